@@ -1,0 +1,271 @@
+#pragma once
+#include "connection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace yrk::db {
+
+class Dataset;
+
+// One column of a dataset: what the server said about it plus what the
+// screen declared (captions, formats, rules). Values are read and written
+// through the dataset's current record.
+class Field {
+public:
+    const QString& name() const { return m_name; }
+    FieldType type() const { return m_type; }
+    int size() const { return m_size; }
+    int index() const { return m_index; }
+    bool isCalculated() const { return m_calculated; }
+    bool belongsToUpdateTable() const { return !m_tableColumn.isEmpty(); }
+    const QString& tableColumn() const { return m_tableColumn; }
+
+    bool readOnly = false;
+    bool required = false;
+    bool visible = true;
+    QString displayLabel;
+    QString displayFormat; // "#,##0.00" style masks for numbers, Qt masks for dates
+    QString editFormat;
+
+    // Field events: OnValidate may throw to refuse the value; OnChange runs
+    // after a value was stored.
+    std::function<void(Field&)> onValidate;
+    std::function<void(Field&)> onChange;
+
+    Dataset& dataset() const { return *m_ds; }
+
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const;
+    int asInt() const;
+    qint64 asLargeInt() const;
+    double asDouble() const;
+    bool asBool() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    QString displayText() const;
+
+    void setValue(const QVariant& v);
+    void clear() { setValue(QVariant()); }
+    // The value the current record had when editing began (the stored row).
+    QVariant oldValue() const;
+
+private:
+    friend class Dataset;
+    Dataset* m_ds = nullptr;
+    QString m_name;
+    FieldType m_type = FieldType::Unknown;
+    int m_size = 0;
+    int m_index = -1;
+    bool m_calculated = false;
+    QString m_tableColumn;
+};
+
+struct MasterLink {
+    QString param;        // parameter of the detail statement
+    QString masterField;  // field of the master that feeds it
+    QString detailField;  // field of a new detail row that takes the master's value (may be empty)
+};
+
+enum class LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+
+// A query over one connection with a client-side cursor, editing that writes
+// one declared table by its key fields, events, master-detail, filtering and
+// sorting. Rows are kept in libpq's result block; only edited or inserted rows
+// are materialised.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert };
+
+    explicit Dataset(Connection* conn = nullptr, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    void setConnection(Connection* conn);
+    Connection* connection() const { return m_conn; }
+    void setSql(const QString& sql);
+    const QString& sql() const { return m_sql; }
+    Params& params() { return m_params; }
+    Dataset& setParam(const QString& name, const QVariant& value, ParamType type = ParamType::Auto);
+    QVariant param(const QString& name) const { return m_params.value(name); }
+
+    // Editing target: the table written by post and delete, and its key.
+    // Updates and deletes find the row by the key values it had when it was
+    // read, so a renamed key is updated in place.
+    void setUpdateTable(const QString& table, const QStringList& keyFields);
+    const QString& updateTable() const { return m_updateTable; }
+    const QStringList& keyFields() const { return m_keyFields; }
+    // Re-read the written row (RETURNING *) after insert and update.
+    void setRefreshAfterPost(bool on) { m_refreshAfterPost = on; }
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool isReadOnly() const { return m_readOnly; }
+    // Columns the result must have; a missing one makes open() fail.
+    void setDeclaredFields(const QStringList& names) { m_declaredFields = names; }
+    // Client-side calculated field, filled by onCalcFields.
+    void addCalculatedField(const QString& name, FieldType type);
+
+    void open();
+    void close();
+    bool isOpen() const { return m_state != Inactive; }
+    bool active() const { return isOpen(); }
+    // Settles a pending edit (posts a changed record, drops an unchanged one),
+    // re-runs the query and keeps the current row by its key where it can.
+    void refresh();
+    void requery() { close(); open(); }
+
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == Edit || m_state == Insert; }
+
+    // Cursor
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int delta);
+    void setRecNo(int recNo); // 1-based, as the record-counter panel shows it
+    int recNo() const { return m_cur + 1; }
+    int currentRow() const { return m_cur; } // 0-based in the visible rows, -1 when empty
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    bool locate(const QStringList& fields, const QVariantList& values, int options = 0);
+    bool locate(const QString& field, const QVariant& value, int options = 0)
+    {
+        return locate(QStringList{field}, QVariantList{value}, options);
+    }
+
+    // Editing
+    void edit();
+    void insert(); // new row before the current one
+    void append(); // new row after the last one
+    void post();
+    void cancel();
+    void deleteRecord();
+    // True when a value changed since edit() or insert().
+    bool isModified() const { return m_modified; }
+
+    // Fields
+    int fieldCount() const { return int(m_fields.size()); }
+    Field& fieldAt(int i) { return *m_fields[size_t(i)]; }
+    const Field& fieldAt(int i) const { return *m_fields[size_t(i)]; }
+    Field* findField(const QString& name) const; // nullptr when absent
+    Field& field(const QString& name) const;    // raises DbError when absent
+    Field& operator[](const QString& name) const { return field(name); }
+    QStringList fieldNames() const;
+    QVariant value(const QString& name) const { return field(name).value(); }
+    void setValue(const QString& name, const QVariant& v) { field(name).setValue(v); }
+
+    // Access by row without moving the cursor (for views and exports).
+    QVariant valueAt(int row, int col) const;
+    bool isNullAt(int row, int col) const;
+    QString textAt(int row, int col) const;
+
+    // Client-side filter over the fetched rows.
+    using RowFilter = std::function<bool(const Dataset&, int rawRow)>;
+    void setFilter(RowFilter filter);
+    void clearFilter() { setFilter({}); }
+    bool isFiltered() const { return bool(m_filter); }
+    QVariant rawValue(int rawRow, int col) const; // for filters: row in the unfiltered order
+
+    // Client-side sort of the fetched rows (stable), by columns.
+    struct SortKey { int column; bool descending = false; };
+    void sort(const std::vector<SortKey>& keys);
+
+    // Master-detail: the detail re-runs whenever the master's row changes.
+    void setMaster(Dataset* master, const std::vector<MasterLink>& links);
+    Dataset* master() const { return m_master; }
+
+    // Events (see Field for field events). BeforePost, BeforeInsert,
+    // BeforeDelete and BeforeCancel may throw to stop the operation.
+    std::function<void(Dataset&)> onNewRecord;
+    std::function<void(Dataset&)> beforeInsert;
+    std::function<void(Dataset&)> beforeEdit;
+    std::function<void(Dataset&)> beforePost;
+    std::function<void(Dataset&)> afterPost;
+    std::function<void(Dataset&)> beforeDelete;
+    std::function<void(Dataset&)> afterDelete;
+    std::function<void(Dataset&)> beforeCancel;
+    std::function<void(Dataset&)> afterCancel;
+    std::function<void(Dataset&)> afterScroll;
+    std::function<void(Dataset&)> afterOpen;
+    std::function<void(Dataset&)> beforeClose;
+    std::function<void(Dataset&)> onCalcFields;
+
+signals:
+    void opened();
+    void closedSignal();
+    void reset();                 // rows replaced (open, refresh, filter, sort)
+    void rowChanged(int row);     // values of a visible row changed
+    void rowInserted(int row);    // a visible row appeared at this index
+    void rowRemoved(int row);     // a visible row disappeared
+    void currentChanged(int row); // the cursor moved
+    void stateChanged(int state);
+
+private:
+    friend class Field;
+    struct LocalRow { std::vector<QVariant> values; };
+
+    void buildFields();
+    void rebuildVisible();
+    int rawIndex(int visibleRow) const;
+    QVariant storedValue(int rawRow, int col) const;
+    QVariant currentValue(int col) const;
+    void setCurrentValue(int col, const QVariant& v);
+    void checkBrowse(const char* op);
+    void scrolled();
+    void masterChanged();
+    void writeInsert();
+    void writeUpdate();
+    void acceptReturned(const Result& r);
+    std::vector<QVariant> rowValues(int rawRow) const;
+    void computeCalc(std::vector<QVariant>& row, int rawRow) const;
+    void setState(State s);
+    void setCursor(int row);
+
+    Connection* m_conn = nullptr;
+    QString m_sql;
+    Params m_params;
+    QString m_updateTable;
+    QStringList m_keyFields;
+    QStringList m_declaredFields;
+    bool m_refreshAfterPost = false;
+    bool m_readOnly = false;
+
+    Result m_result;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<std::pair<QString, FieldType>> m_calcDecl;
+    // raw rows: >= 0 a row of m_result, < 0 the local row -(i+1)
+    std::vector<int> m_rows;
+    std::vector<LocalRow> m_local;
+    std::vector<int> m_visible; // used only when filtered
+    RowFilter m_filter;
+    mutable std::vector<std::vector<QVariant>> m_calcCache; // per raw row, lazily
+    mutable bool m_hasCalc = false;
+
+    State m_state = Inactive;
+    int m_cur = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    // edit buffer
+    std::vector<QVariant> m_buffer;
+    std::vector<QVariant> m_original;
+    int m_editRaw = -1;   // raw row being edited, or insertion position for Insert
+    bool m_modified = false;
+    bool m_appending = false;
+    int m_calcRowOverride = -2; // raw row whose calc fields are being computed
+
+    Dataset* m_master = nullptr;
+    std::vector<MasterLink> m_links;
+    bool m_inEvent = false;
+};
+
+} // namespace yrk::db

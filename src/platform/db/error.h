@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace yrk::db {
+
+// A statement or connection refused by the server. `message()` is the server's
+// primary message verbatim (what the screens show after their own prefix).
+class DbError : public std::runtime_error {
+public:
+    DbError(QString message, QString sqlState = {}, QString detail = {});
+    const QString& message() const { return m_message; }
+    const QString& sqlState() const { return m_sqlState; }
+    const QString& detail() const { return m_detail; }
+
+private:
+    QString m_message;
+    QString m_sqlState;
+    QString m_detail;
+};
+
+// Stops the operation in progress without a further message: whoever raised it
+// has already told the user (or nothing needs saying).
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return "operation aborted"; }
+};
+
+// A rule of the program refused the operation; the text is shown to the user.
+class UserError : public std::runtime_error {
+public:
+    explicit UserError(const QString& message);
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace yrk::db

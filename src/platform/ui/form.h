@@ -1,0 +1,83 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace yrk::ui {
+
+enum class ModalResult { None = 0, Ok = 1, Cancel = 2 };
+
+// Base of every screen window. A form is created once, on first use, and lives
+// until the process ends; closing it only hides it. A form shown modally
+// returns OK or Cancel; the close box means Cancel.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+
+    // The class name the screens use to find each other ("TfrmPartener").
+    virtual QString formName() const;
+
+    ModalResult showModal();
+    void setModalResult(ModalResult r); // closes a modal form
+    ModalResult modalResult() const { return m_modalResult; }
+    bool isModal() const { return m_modal; }
+
+protected:
+    // Hooks that subclasses override instead of Qt's events.
+    virtual void formShow() {}
+    virtual void formActivate() {}
+    // Return false to keep the form open (for example an unposted edit).
+    virtual bool formCloseQuery() { return true; }
+    virtual void formClose() {}
+
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    ModalResult m_modalResult = ModalResult::None;
+    bool m_modal = false;
+    class QEventLoop* m_loop = nullptr;
+};
+
+// Runs for every window that becomes active (caption prefix, translation).
+using ActivationHook = std::function<void(QWidget*)>;
+int addActivationHook(ActivationHook hook); // returns a handle
+void removeActivationHook(int handle);
+// Called by Form on activation; tests may call it directly.
+void notifyActivated(QWidget* w);
+
+// Creates each registered form on first use and keeps it until the process
+// ends. The menu and the screens find each other here by class name.
+class FormRegistry {
+public:
+    static FormRegistry& instance();
+    using Factory = std::function<Form*()>;
+
+    void registerForm(const QString& className, Factory factory);
+    bool isRegistered(const QString& className) const;
+    Form* existing(const QString& className) const;   // nullptr when not yet created
+    Form* get(const QString& className);              // creates on first use; nullptr when unknown
+    template <class T> T* get(const QString& className) { return qobject_cast<T*>(get(className)); }
+    QStringList registeredNames() const;
+    // Drops every created form (tests only; the program never frees forms).
+    void destroyAll();
+
+private:
+    QHash<QString, Factory> m_factories;
+    QHash<QString, Form*> m_instances;
+};
+
+// Static libraries drop objects nobody references, so forms are not
+// registered from static initialisers: each subsystem library exposes
+// `void registerForms()` (for example yrk::nomenclatures::registerForms()),
+// which registers its classes, and the program calls them all at start-up.
+template <class T> void registerFormClass(const QString& className)
+{
+    FormRegistry::instance().registerForm(className, [] { return new T(); });
+}
+
+} // namespace yrk::ui

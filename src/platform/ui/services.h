@@ -1,0 +1,68 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+namespace yrk::ui {
+
+// Message boxes, questions and file choices. Screens never call QMessageBox or
+// QFileDialog themselves: they go through the installed Dialogs, which tests
+// replace with a double that records the texts and answers from a script.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void information(const QString& text, const QString& title = {}) = 0;
+    virtual void warning(const QString& text, const QString& title = {}) = 0;
+    virtual void error(const QString& text, const QString& title = {}) = 0;
+    virtual bool question(const QString& text, const QString& title = {}) = 0; // Yes = true
+    // Returns false when the user cancels; `value` holds the default on entry.
+    virtual bool inputBox(const QString& title, const QString& prompt, QString& value) = 0;
+    // Empty string when cancelled. `filter` in Qt's "Excel (*.xlsx)" form.
+    virtual QString openFile(const QString& title, const QString& dir = {}, const QString& filter = {}) = 0;
+    virtual QStringList openFiles(const QString& title, const QString& dir = {}, const QString& filter = {}) = 0;
+    virtual QString saveFile(const QString& title, const QString& suggested = {}, const QString& filter = {}) = 0;
+    virtual QString chooseFolder(const QString& title, const QString& dir = {}) = 0;
+};
+
+// Opening documents, pages and programs. The result codes are those the
+// screens turn into messages: 0 out of resources, 2 file not found, 3 path not
+// found, 5 access denied, 8 out of memory, 26 sharing violation, 27
+// association incomplete, 31 no associated application; above 32 success.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual int execute(const QString& verb, const QString& file, const QString& parameters = {},
+                        const QString& directory = {}) = 0;
+};
+
+// The current date and time, replaceable so that tests are repeatable.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+};
+
+// Access to the installed services. The defaults are the real widgets, the
+// desktop's opener and the system clock; tests install doubles.
+Dialogs& dialogs();
+Shell& shell();
+Clock& clock();
+void setDialogs(std::shared_ptr<Dialogs> d);
+void setShell(std::shared_ptr<Shell> s);
+void setClock(std::shared_ptr<Clock> c);
+
+// Shows the hourglass for the lifetime of the object (restored even when the
+// operation throws).
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace yrk::ui
