@@ -205,31 +205,40 @@ signals:
     void closedSignal();
     void reset();                 // rows replaced (open, refresh, filter, sort)
     void rowChanged(int row);     // values of a visible row changed
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);    // a visible row appeared at this index
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);     // a visible row disappeared
     void currentChanged(int row); // the cursor moved
     void stateChanged(int state);
 
 private:
     friend class Field;
-    struct LocalRow { std::vector<QVariant> values; };
+    using RowId = int; // >= 0: a row of m_result; < 0: local row -(id+1)
 
     void buildFields();
     void rebuildVisible();
     int rawIndex(int visibleRow) const;
-    QVariant storedValue(int rawRow, int col) const;
+    RowId rowIdAt(int visibleRow) const { return m_rows[size_t(rawIndex(visibleRow))]; }
+    QVariant storedValue(RowId id, int col) const;
+    std::vector<QVariant> rowValues(RowId id) const;
+    void ensureCalc(RowId id) const;
+    void runCalc(std::vector<QVariant>& values) const;
     QVariant currentValue(int col) const;
-    void setCurrentValue(int col, const QVariant& v);
-    void checkBrowse(const char* op);
-    void scrolled();
+    void setCurrentValue(Field& f, const QVariant& v);
+    void checkActive() const;
+    void checkBrowseMode();
+    void checkWritable() const;
     void masterChanged();
     void writeInsert();
     void writeUpdate();
-    void acceptReturned(const Result& r);
-    std::vector<QVariant> rowValues(int rawRow) const;
-    void computeCalc(std::vector<QVariant>& row, int rawRow) const;
+    void acceptReturned(const Result& r, int row);
+    QString qualifiedTable() const;
     void setState(State s);
-    void setCursor(int row);
+    void setCursor(int row, bool forceScroll = false);
+    RowId newLocalRow(std::vector<QVariant> values);
+    void removeVisibleRow(int row);
+    QVariantList keyValues(RowId id) const;
 
     Connection* m_conn = nullptr;
     QString m_sql;
@@ -241,31 +250,28 @@ private:
     bool m_readOnly = false;
 
     Result m_result;
+    int m_resultCols = 0;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::vector<std::pair<QString, FieldType>> m_calcDecl;
-    // raw rows: >= 0 a row of m_result, < 0 the local row -(i+1)
-    std::vector<int> m_rows;
-    std::vector<LocalRow> m_local;
-    std::vector<int> m_visible; // used only when filtered
+    std::vector<RowId> m_rows;                 // rows in display order (unfiltered)
+    std::vector<std::vector<QVariant>> m_local; // edited or inserted rows, every column
+    std::vector<int> m_visible;                // indexes into m_rows, when filtered
     RowFilter m_filter;
-    mutable std::vector<std::vector<QVariant>> m_calcCache; // per raw row, lazily
-    mutable bool m_hasCalc = false;
+    mutable std::vector<std::vector<QVariant>> m_calcResult; // calculated values of result rows, lazily
 
     State m_state = Inactive;
     int m_cur = -1;
     bool m_eof = true;
     bool m_bof = true;
-    // edit buffer
-    std::vector<QVariant> m_buffer;
-    std::vector<QVariant> m_original;
-    int m_editRaw = -1;   // raw row being edited, or insertion position for Insert
+    std::vector<QVariant> m_buffer;   // the record being edited or inserted
+    std::vector<QVariant> m_original; // its values when editing began
     bool m_modified = false;
-    bool m_appending = false;
-    int m_calcRowOverride = -2; // raw row whose calc fields are being computed
+    int m_insertRaw = -1;             // index in m_rows of the inserted placeholder
+    mutable std::vector<QVariant>* m_calcTarget = nullptr; // row whose calculated fields are being filled
 
     Dataset* m_master = nullptr;
     std::vector<MasterLink> m_links;
-    bool m_inEvent = false;
+    QList<QMetaObject::Connection> m_masterConnections;
 };
 
 } // namespace yrk::db
