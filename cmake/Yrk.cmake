@@ -61,3 +61,19 @@ function(yrk_add_subdirectories_recursive dir)
     add_subdirectory(${d})
   endforeach()
 endfunction()
+
+# Adds every folder below DIR (at any depth) that holds a CMakeLists.txt,
+# parents before children, except the precompiled-header owner and the
+# program itself, which the top level adds explicitly. Subsystem folders
+# therefore never add their own subfolders.
+function(yrk_add_source_tree dir)
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l IN LISTS lists)
+    get_filename_component(d ${l} DIRECTORY)
+    if(d STREQUAL "${dir}/pch" OR d STREQUAL "${dir}/app")
+      continue()
+    endif()
+    add_subdirectory(${d})
+  endforeach()
+endfunction()
