@@ -1,9 +1,13 @@
 #pragma once
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <vector>
+
+class QEventLoop;
 
 namespace yrk::ui {
 
@@ -16,12 +20,18 @@ class Form : public QWidget {
     Q_OBJECT
 public:
     explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
 
     // The class name the screens use to find each other ("TfrmPartener").
     virtual QString formName() const;
 
+    // Shows the form application-modal and waits until it closes. Anything but
+    // OK (the close box, a hide, a deleted form) comes back as Cancel. Calling
+    // it on a form already shown modally returns None at once.
     ModalResult showModal();
-    void setModalResult(ModalResult r); // closes a modal form
+    // Closes a modal form (formCloseQuery may refuse; the result then goes back
+    // to None). On a form not shown modally it is only recorded.
+    void setModalResult(ModalResult r);
     ModalResult modalResult() const { return m_modalResult; }
     bool isModal() const { return m_modal; }
 
@@ -40,15 +50,26 @@ protected:
 private:
     ModalResult m_modalResult = ModalResult::None;
     bool m_modal = false;
-    class QEventLoop* m_loop = nullptr;
+    QEventLoop* m_loop = nullptr; // the running modal wait, not owned
 };
 
-// Runs for every window that becomes active (caption prefix, translation).
+// Runs for every window that becomes active (caption prefix, translation):
+// forms and any other top-level window (message boxes, file dialogs), once per
+// activation, hooks in the order they were added. A hook that throws is
+// logged and the others still run. UI thread only.
 using ActivationHook = std::function<void(QWidget*)>;
 int addActivationHook(ActivationHook hook); // returns a handle
 void removeActivationHook(int handle);
-// Called by Form on activation; tests may call it directly.
+// Called on activation; tests may call it directly. Does nothing for nullptr.
 void notifyActivated(QWidget* w);
+
+// Receives what a form hook or an activation hook throws: Qt cannot carry an
+// exception through its event handling, so those are caught at the event and
+// handed here. The program installs the reporter that shows the message box
+// (and stays silent for a deliberate abort); the default only logs it.
+// A formCloseQuery that throws keeps the form open.
+using ExceptionReporter = std::function<void(std::exception_ptr)>;
+void setExceptionReporter(ExceptionReporter reporter);
 
 // Creates each registered form on first use and keeps it until the process
 // ends. The menu and the screens find each other here by class name.
@@ -68,7 +89,7 @@ public:
 
 private:
     QHash<QString, Factory> m_factories;
-    QHash<QString, Form*> m_instances;
+    QHash<QString, QPointer<Form>> m_instances;
 };
 
 // Static libraries drop objects nobody references, so forms are not

@@ -31,6 +31,14 @@ public:
 // screens turn into messages: 0 out of resources, 2 file not found, 3 path not
 // found, 5 access denied, 8 out of memory, 26 sharing violation, 27
 // association incomplete, 31 no associated application; above 32 success.
+//
+// The desktop implementation knows the verbs "open" (any case, or empty) and
+// "print"; others give 31. A page or "mailto:" address goes to the desktop's
+// opener. A local file is resolved against `directory` (else the current
+// folder; backslashes count as separators): a missing file gives 2, a missing
+// folder 3. A program is started detached with `parameters` split at blanks
+// outside double quotes ("" is an empty argument); a document ignores them. "print" hands the file to
+// the print spooler (lp or lpr), 31 when there is none.
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -47,13 +55,19 @@ public:
 };
 
 // Access to the installed services. The defaults are the real widgets, the
-// desktop's opener and the system clock; tests install doubles.
+// desktop's opener and the system clock; tests install doubles. Installing
+// nullptr brings the default back. UI thread only.
 Dialogs& dialogs();
 Shell& shell();
 Clock& clock();
 void setDialogs(std::shared_ptr<Dialogs> d);
 void setShell(std::shared_ptr<Shell> s);
 void setClock(std::shared_ptr<Clock> c);
+// The services currently installed (the defaults when none was), so that
+// whoever replaces one can put it back afterwards.
+std::shared_ptr<Dialogs> installedDialogs();
+std::shared_ptr<Shell> installedShell();
+std::shared_ptr<Clock> installedClock();
 
 // Shows the hourglass for the lifetime of the object (restored even when the
 // operation throws).
@@ -63,6 +77,9 @@ public:
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_set = false;
 };
 
 } // namespace yrk::ui

@@ -1,0 +1,163 @@
+// Written without a blank after #include on purpose: AUTOUIC takes any
+// `#include "ui_*.h"` for the header of a designer form and fails the build
+// when it finds no matching .ui file.
+#include"ui_doubles.h"
+
+#include <QTest>
+
+namespace yrk::test {
+
+namespace {
+const QStringList kMessageKinds = {QStringLiteral("information"), QStringLiteral("warning"),
+                                   QStringLiteral("error"), QStringLiteral("question")};
+}
+
+void DialogsDouble::record(const QString& kind, const QString& text, const QString& title, const QString& filter)
+{
+    m_calls.append({kind, text, title, filter});
+}
+
+void DialogsDouble::unscripted(const QString& kind, const QString& text)
+{
+    const QByteArray message = QStringLiteral("DialogsDouble: no scripted answer for %1 \"%2\"")
+                                   .arg(kind, text)
+                                   .toUtf8();
+    qWarning("%s", message.constData());
+    if (QTest::currentTestFunction())
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+}
+
+void DialogsDouble::information(const QString& text, const QString& title)
+{
+    record(QStringLiteral("information"), text, title);
+}
+
+void DialogsDouble::warning(const QString& text, const QString& title)
+{
+    record(QStringLiteral("warning"), text, title);
+}
+
+void DialogsDouble::error(const QString& text, const QString& title)
+{
+    record(QStringLiteral("error"), text, title);
+}
+
+bool DialogsDouble::question(const QString& text, const QString& title)
+{
+    record(QStringLiteral("question"), text, title);
+    if (m_questions.isEmpty()) {
+        unscripted(QStringLiteral("question"), text);
+        return false;
+    }
+    return m_questions.dequeue();
+}
+
+bool DialogsDouble::inputBox(const QString& title, const QString& prompt, QString& value)
+{
+    record(QStringLiteral("input"), prompt, title);
+    if (m_inputs.isEmpty()) {
+        unscripted(QStringLiteral("input"), prompt);
+        return false;
+    }
+    const std::optional<QString> answer = m_inputs.dequeue();
+    if (!answer)
+        return false;
+    value = *answer;
+    return true;
+}
+
+QString DialogsDouble::openFile(const QString& title, const QString& dir, const QString& filter)
+{
+    record(QStringLiteral("openFile"), dir, title, filter);
+    if (m_files.isEmpty()) {
+        unscripted(QStringLiteral("openFile"), title);
+        return {};
+    }
+    return m_files.dequeue();
+}
+
+QStringList DialogsDouble::openFiles(const QString& title, const QString& dir, const QString& filter)
+{
+    record(QStringLiteral("openFiles"), dir, title, filter);
+    if (m_fileLists.isEmpty()) {
+        unscripted(QStringLiteral("openFiles"), title);
+        return {};
+    }
+    return m_fileLists.dequeue();
+}
+
+QString DialogsDouble::saveFile(const QString& title, const QString& suggested, const QString& filter)
+{
+    record(QStringLiteral("saveFile"), suggested, title, filter);
+    if (m_files.isEmpty()) {
+        unscripted(QStringLiteral("saveFile"), title);
+        return {};
+    }
+    return m_files.dequeue();
+}
+
+QString DialogsDouble::chooseFolder(const QString& title, const QString& dir)
+{
+    record(QStringLiteral("chooseFolder"), dir, title);
+    if (m_files.isEmpty()) {
+        unscripted(QStringLiteral("chooseFolder"), title);
+        return {};
+    }
+    return m_files.dequeue();
+}
+
+int DialogsDouble::pendingAnswers() const
+{
+    return int(m_questions.size() + m_inputs.size() + m_files.size() + m_fileLists.size());
+}
+
+QStringList DialogsDouble::messages() const
+{
+    QStringList texts;
+    for (const DialogCall& call : m_calls) {
+        if (kMessageKinds.contains(call.kind))
+            texts.append(call.text);
+    }
+    return texts;
+}
+
+QString DialogsDouble::lastMessage() const
+{
+    const QStringList texts = messages();
+    return texts.isEmpty() ? QString() : texts.last();
+}
+
+void DialogsDouble::clear()
+{
+    m_calls.clear();
+    m_questions.clear();
+    m_inputs.clear();
+    m_files.clear();
+    m_fileLists.clear();
+}
+
+int ShellDouble::execute(const QString& verb, const QString& file, const QString& parameters,
+                         const QString& directory)
+{
+    m_calls.append({verb, file, parameters, directory});
+    return m_result;
+}
+
+InstallDoubles::InstallDoubles()
+    : m_previousDialogs(ui::installedDialogs())
+    , m_previousShell(ui::installedShell())
+    , m_previousClock(ui::installedClock())
+{
+    ui::setDialogs(m_dialogs);
+    ui::setShell(m_shell);
+    ui::setClock(m_clock);
+}
+
+InstallDoubles::~InstallDoubles()
+{
+    ui::setDialogs(m_previousDialogs);
+    ui::setShell(m_previousShell);
+    ui::setClock(m_previousClock);
+}
+
+} // namespace yrk::test
