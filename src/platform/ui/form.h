@@ -23,6 +23,8 @@ public:
     ~Form() override;
 
     // The class name the screens use to find each other ("TfrmPartener").
+    // Taken from the meta-object, so every form class needs Q_OBJECT (without
+    // it a form reports its base class's name).
     virtual QString formName() const;
 
     // Shows the form application-modal and waits until it closes. Anything but
