@@ -1,0 +1,385 @@
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasetmodel.h"
+#include "support/testdatabase.h"
+
+#include <QtTest>
+
+using namespace yrk::db;
+
+// A small fixture of our own: articles keyed by a user-typed code, and a
+// document with positions for master-detail.
+static const char* kFixture = R"(
+create table t_art (cod varchar(20) primary key, den varchar(50) not null, pret numeric(15,2),
+                    data_ins date, activ boolean default true, nr serial);
+insert into t_art(cod, den, pret, data_ins) values
+  ('A', 'Alfa', 10.50, '2024-03-05'), ('B', 'beta', 20, null), ('C', 'Gama', null, '2024-01-01');
+create table t_doc (nr_doc varchar(15) primary key, partener varchar(50));
+create table t_poz (nr_doc varchar(15) references t_doc on update cascade, scv int, articol varchar(20),
+                    primary key (nr_doc, scv));
+insert into t_doc values ('F1', 'Furnizor 1'), ('F2', 'Furnizor 2');
+insert into t_poz values ('F1', 1, 'A'), ('F1', 2, 'B'), ('F2', 1, 'C');
+)";
+
+class TstDataset : public QObject {
+    Q_OBJECT
+    std::unique_ptr<yrk::test::TestDatabase> m_db;
+    std::unique_ptr<Connection> m_conn;
+
+    std::unique_ptr<Dataset> articles()
+    {
+        auto ds = std::make_unique<Dataset>(m_conn.get());
+        ds->setObjectName("dsArt");
+        ds->setSql("select * from t_art order by cod");
+        ds->setUpdateTable("t_art", {"cod"});
+        ds->open();
+        return ds;
+    }
+    QVariant sql(const QString& q) { return m_conn->scalar(q); }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<yrk::test::TestDatabase>();
+        m_conn = m_db->connect();
+        m_conn->execRaw(kFixture);
+    }
+    void cleanup()
+    {
+        m_conn.reset();
+        m_db.reset();
+    }
+
+    void openAndNavigate()
+    {
+        auto ds = articles();
+        QCOMPARE(ds->recordCount(), 3);
+        QCOMPARE(ds->field("cod").asString(), QString("A"));
+        QCOMPARE(ds->field("pret").type(), FieldType::Numeric);
+        QCOMPARE(ds->field("pret").asDouble(), 10.5);
+        QCOMPARE(ds->field("data_ins").asDate(), QDate(2024, 3, 5));
+        QCOMPARE(ds->field("cod").size(), 20);
+        QVERIFY(ds->bof());
+        QStringList seen;
+        for (ds->first(); !ds->eof(); ds->next())
+            seen << ds->field("cod").asString();
+        QCOMPARE(seen, QStringList({"A", "B", "C"}));
+        QCOMPARE(ds->recNo(), 3);
+        ds->prior();
+        QCOMPARE(ds->field("cod").asString(), QString("B"));
+        QVERIFY(ds->locate("den", "BETA", int(LocateOption::CaseInsensitive)));
+        QCOMPARE(ds->recNo(), 2);
+        QVERIFY(!ds->locate("den", "BETA"));
+    }
+
+    void editPostWritesOnlyChangedColumns()
+    {
+        auto ds = articles();
+        ds->locate("cod", "B");
+        ds->edit();
+        QVERIFY(!ds->isModified());
+        ds->setValue("den", "Beta nou");
+        QVERIFY(ds->isModified());
+        QCOMPARE(ds->field("den").oldValue().toString(), QString("beta"));
+        ds->post();
+        QCOMPARE(ds->state(), Dataset::Browse);
+        QCOMPARE(sql("select den from t_art where cod = 'B'").toString(), QString("Beta nou"));
+        QCOMPARE(ds->field("den").asString(), QString("Beta nou"));
+    }
+
+    void cancelRestores()
+    {
+        auto ds = articles();
+        ds->edit();
+        ds->setValue("den", "x");
+        ds->cancel();
+        QCOMPARE(ds->field("den").asString(), QString("Alfa"));
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa"));
+    }
+
+    void renamedKeyUpdatesTheOriginalRow()
+    {
+        auto ds = articles();
+        ds->edit();
+        ds->setValue("cod", "A2");
+        ds->post();
+        QCOMPARE(sql("select count(*) from t_art where cod = 'A'").toInt(), 0);
+        QCOMPARE(sql("select den from t_art where cod = 'A2'").toString(), QString("Alfa"));
+        // the row is found again by its new key on the next edit
+        ds->edit();
+        ds->setValue("den", "Alfa 2");
+        ds->post();
+        QCOMPARE(sql("select den from t_art where cod = 'A2'").toString(), QString("Alfa 2"));
+    }
+
+    void insertReadsBackDefaults()
+    {
+        auto ds = articles();
+        bool newRecord = false;
+        ds->onNewRecord = [&](Dataset& d) {
+            newRecord = true;
+            d.setValue("pret", 5);
+        };
+        ds->append();
+        QVERIFY(newRecord);
+        QCOMPARE(ds->recordCount(), 4);
+        QCOMPARE(ds->recNo(), 4);
+        ds->setValue("cod", "D");
+        ds->setValue("den", "Delta");
+        ds->post();
+        QCOMPARE(ds->field("activ").asBool(), true); // server default read back
+        QVERIFY(ds->field("nr").asInt() > 0);
+        QCOMPARE(sql("select pret from t_art where cod = 'D'").toDouble(), 5.0);
+    }
+
+    void insertCancelRemovesTheRow()
+    {
+        auto ds = articles();
+        ds->setRecNo(2);
+        ds->insert();
+        QCOMPARE(ds->recordCount(), 4);
+        QCOMPARE(ds->recNo(), 2);
+        ds->cancel();
+        QCOMPARE(ds->recordCount(), 3);
+        QCOMPARE(ds->field("cod").asString(), QString("B"));
+    }
+
+    void failedPostKeepsTheEdit()
+    {
+        auto ds = articles();
+        ds->append();
+        ds->setValue("cod", "A"); // duplicate key
+        ds->setValue("den", "dublura");
+        try {
+            ds->post();
+            QFAIL("post should fail");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sqlState(), QString("23505"));
+            QVERIFY(e.message().startsWith("duplicate key value violates unique constraint"));
+        }
+        QCOMPARE(ds->state(), Dataset::Insert);
+        QCOMPARE(ds->field("den").asString(), QString("dublura"));
+        ds->setValue("cod", "E");
+        ds->post();
+        QCOMPARE(sql("select den from t_art where cod = 'E'").toString(), QString("dublura"));
+    }
+
+    void beforePostAborts()
+    {
+        auto ds = articles();
+        ds->beforePost = [](Dataset&) { throw UserError("Completati denumirea!"); };
+        ds->edit();
+        ds->setValue("den", "x");
+        QVERIFY_THROWS_EXCEPTION(UserError, ds->post());
+        QCOMPARE(ds->state(), Dataset::Edit);
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa"));
+    }
+
+    void requiredAndReadOnlyFields()
+    {
+        auto ds = articles();
+        ds->field("den").required = true;
+        ds->field("nr").readOnly = true;
+        QVERIFY_THROWS_EXCEPTION(UserError, ds->setValue("nr", 7));
+        ds->append();
+        ds->setValue("cod", "F");
+        QVERIFY_THROWS_EXCEPTION(UserError, ds->post());
+    }
+
+    void deleteRemovesTheRow()
+    {
+        auto ds = articles();
+        ds->setRecNo(2);
+        ds->deleteRecord();
+        QCOMPARE(ds->recordCount(), 2);
+        QCOMPARE(ds->field("cod").asString(), QString("C"));
+        QCOMPARE(sql("select count(*) from t_art").toInt(), 2);
+    }
+
+    void refreshSettlesTheEditAndKeepsTheRow()
+    {
+        auto ds = articles();
+        ds->locate("cod", "C");
+        ds->edit();
+        ds->setValue("den", "Gama 2");
+        m_conn->exec("insert into t_art(cod, den) values ('AA', 'nou')");
+        ds->refresh();
+        QCOMPARE(ds->state(), Dataset::Browse);
+        QCOMPARE(ds->recordCount(), 4);
+        QCOMPARE(ds->field("cod").asString(), QString("C"));
+        QCOMPARE(sql("select den from t_art where cod = 'C'").toString(), QString("Gama 2"));
+
+        ds->edit(); // unchanged edit is dropped
+        ds->refresh();
+        QCOMPARE(ds->state(), Dataset::Browse);
+    }
+
+    void updateOfAVanishedRowIsAnError()
+    {
+        auto ds = articles();
+        m_conn->exec("delete from t_art where cod = 'A'");
+        ds->edit();
+        ds->setValue("den", "x");
+        QVERIFY_THROWS_EXCEPTION(DbError, ds->post());
+        QCOMPARE(ds->state(), Dataset::Edit);
+    }
+
+    void masterDetail()
+    {
+        Dataset doc(m_conn.get());
+        doc.setSql("select * from t_doc order by nr_doc");
+        doc.setUpdateTable("t_doc", {"nr_doc"});
+        Dataset poz(m_conn.get());
+        poz.setSql("select * from t_poz where nr_doc = :nr_doc order by scv");
+        poz.setUpdateTable("t_poz", {"nr_doc", "scv"});
+        poz.setMaster(&doc, {{"nr_doc", "nr_doc", "nr_doc"}});
+        doc.open();
+        poz.setParam("nr_doc", doc.value("nr_doc"));
+        poz.open();
+        QCOMPARE(poz.recordCount(), 2);
+        doc.next();
+        QCOMPARE(poz.recordCount(), 1);
+        QCOMPARE(poz.field("articol").asString(), QString("C"));
+        poz.append();
+        QCOMPARE(poz.field("nr_doc").asString(), QString("F2"));
+        poz.setValue("scv", 2);
+        poz.setValue("articol", "A");
+        poz.post();
+        QCOMPARE(sql("select count(*) from t_poz where nr_doc = 'F2'").toInt(), 2);
+        doc.first();
+        QCOMPARE(poz.recordCount(), 2);
+        QCOMPARE(poz.field("articol").asString(), QString("A"));
+    }
+
+    void filterAndSort()
+    {
+        auto ds = articles();
+        ds->setFilter([](const Dataset& d, int raw) { return !d.rawValue(raw, d.field("pret").index()).isNull(); });
+        QCOMPARE(ds->recordCount(), 2);
+        ds->sort({{ds->field("pret").index(), true}});
+        QCOMPARE(ds->field("cod").asString(), QString("A")); // the cursor stays on its row
+        ds->first();
+        QCOMPARE(ds->field("cod").asString(), QString("B"));
+        ds->clearFilter();
+        QCOMPARE(ds->recordCount(), 3);
+    }
+
+    void calculatedFields()
+    {
+        Dataset ds(m_conn.get());
+        ds.setSql("select * from t_art order by cod");
+        ds.setUpdateTable("t_art", {"cod"});
+        ds.addCalculatedField("pret_tva", FieldType::Float);
+        ds.onCalcFields = [](Dataset& d) { d.setValue("pret_tva", d.field("pret").asDouble() * 1.19); };
+        ds.open();
+        QCOMPARE(ds.field("pret_tva").asDouble(), 10.5 * 1.19);
+        ds.edit();
+        ds.setValue("pret", 100);
+        QCOMPARE(ds.field("pret_tva").asDouble(), 119.0);
+        ds.post();
+        QCOMPARE(ds.field("pret_tva").asDouble(), 119.0);
+    }
+
+    void declaredFieldMissingFailsTheOpen()
+    {
+        Dataset ds(m_conn.get());
+        ds.setSql("select cod from t_art");
+        ds.setDeclaredFields({"cod", "den"});
+        QVERIFY_THROWS_EXCEPTION(DbError, ds.open());
+        QVERIFY(!ds.isOpen());
+        Dataset ds2(m_conn.get());
+        ds2.setSql("select cod from t_art");
+        ds2.field("pret").displayFormat = ",0.00"; // configured in advance
+        QVERIFY_THROWS_EXCEPTION(DbError, ds2.open());
+    }
+
+    void untypedParametersLetTheServerConvert()
+    {
+        Dataset ds(m_conn.get());
+        ds.setSql("select * from t_art where data_ins >= :d and data_ins <= :d::date + 1 and cod <> :x");
+        ds.setParam("d", "2024-03-05");
+        ds.setParam("x", "O'Brien");
+        ds.open();
+        QCOMPARE(ds.recordCount(), 1);
+        ds.close();
+        ds.setParam("d", QDate(2024, 1, 1));
+        ds.open();
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.field("cod").asString(), QString("C"));
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        {
+            Transaction tx(*m_conn);
+            m_conn->exec("insert into t_art(cod, den) values ('T1', 'tx')");
+        }
+        QCOMPARE(sql("select count(*) from t_art where cod = 'T1'").toInt(), 0);
+        {
+            Transaction tx(*m_conn);
+            m_conn->exec("insert into t_art(cod, den) values ('T1', 'tx')");
+            {
+                Transaction inner(*m_conn);
+                m_conn->exec("insert into t_art(cod, den) values ('T2', 'tx')");
+            }
+            tx.commit();
+        }
+        QCOMPARE(sql("select string_agg(cod, ',') from t_art where den = 'tx'").toString(), QString("T1"));
+    }
+
+    void copyInLoadsRows()
+    {
+        std::vector<std::vector<QVariant>> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows.push_back({QString("K%1").arg(i), QString("tab\there\\ și \"nl\"\n"), i * 0.5, QVariant()});
+        const long n = m_conn->copyIn("copy t_art(cod, den, pret, data_ins) from stdin", rows);
+        QCOMPARE(n, 1000L);
+        QCOMPARE(sql("select den from t_art where cod = 'K7'").toString(), QString("tab\there\\ și \"nl\"\n"));
+    }
+
+    void unreachableServerNamesIt()
+    {
+        Connection c("pgConn");
+        c.setParams({"127.0.0.1", 1, "yrk", "tavrel", "nu_exista"});
+        try {
+            c.open();
+            QFAIL("open should fail");
+        } catch (const DbError& e) {
+            QVERIFY(e.message().contains("127.0.0.1"));
+            QVERIFY(e.message().contains("1"));
+            QVERIFY(e.message().contains("nu_exista"));
+        }
+    }
+
+    void odbcConnectionString()
+    {
+        const auto p = ConnectionParams::fromConnectionString(
+            "Provider=MSDASQL.1;Persist Security Info=False;Extended Properties=\"DRIVER=PostgreSQL Unicode;"
+            "DATABASE=yrk1;SERVER=10.0.0.5;PORT=5433;UID=yrk;password=tavrel;SSLmode=prefer;ConnSettings=;\"");
+        QCOMPARE(p.database, QString("yrk1"));
+        QCOMPARE(p.host, QString("10.0.0.5"));
+        QCOMPARE(p.port, 5433);
+        QCOMPARE(p.user, QString("yrk"));
+        QCOMPARE(p.password, QString("tavrel"));
+    }
+
+    void modelFollowsTheDataset()
+    {
+        auto ds = articles();
+        DatasetModel model(ds.get());
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.data(model.index(0, ds->field("den").index())).toString(), QString("Alfa"));
+        QCOMPARE(model.data(model.index(0, ds->field("data_ins").index())).toString(), QString("05.03.2024"));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        ds->append();
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(model.rowCount(), 4);
+        QVERIFY(model.setData(model.index(3, ds->field("cod").index()), "M"));
+        ds->setValue("den", "din model");
+        ds->post();
+        QCOMPARE(sql("select den from t_art where cod = 'M'").toString(), QString("din model"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDataset)
+#include "tst_dataset.moc"
