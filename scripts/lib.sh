@@ -1,0 +1,488 @@
+# shellcheck shell=bash disable=SC2034 # variables set here are read by the scripts that source it
+# Shared by run.sh, test.sh and scripts/pg.sh: system packages, the build, and
+# the private PostgreSQL cluster that holds the program's databases.
+#
+# The cluster lives in .local/pg of the checkout (or, when the server's own
+# user cannot reach the checkout, in a /tmp folder named after its path) and
+# listens on 127.0.0.1 only. Its settings trade durability for speed: it holds
+# nothing that cannot be rebuilt from db/.
+
+YRK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
+YRK_LOCAL=$YRK_ROOT/.local
+YRK_BUILD_DIR=$YRK_ROOT/build
+YRK_STAMPS=$YRK_LOCAL/stamps
+
+YRK_PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libpq-dev postgresql
+  libxlsxwriter-dev libzip-dev libpoppler-qt6-dev poppler-utils
+  libcurl4-openssl-dev libssh-dev libgtest-dev
+  xvfb xauth fonts-dejavu-core python3-aiosmtpd
+)
+
+YRK_DEFAULT_PGPORT=54329
+YRK_DB_USER=yrk
+YRK_DB_PASSWORD=tavrel
+YRK_COMPANY_DB=yrk1
+YRK_TEMPLATE_DB=yrk1_tpl
+
+# Set by yrk_pg_start for its callers: whether this run started the server,
+# and whether it created the cluster.
+PG_STARTED='' PG_CREATED=''
+
+yrk_step() { printf '==> %s\n' "$*"; }
+yrk_note() { printf '%s\n' "$*" >&2; }
+yrk_die() {
+  printf 'error: %s\n' "$*" >&2
+  exit 1
+}
+
+# ---------------------------------------------------------------------------
+# Packages
+
+yrk_ensure_packages() {
+  if ! command -v dpkg-query >/dev/null 2>&1; then
+    yrk_note "dpkg-query not found; make sure the equivalents of these Debian packages are installed:"
+    yrk_note "  ${YRK_PACKAGES[*]}"
+    return 0
+  fi
+  local -A installed=()
+  local pkg status
+  while read -r pkg status; do
+    [[ $status == installed ]] && installed[$pkg]=1
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${YRK_PACKAGES[@]}" 2>/dev/null || true)
+
+  local missing=()
+  for pkg in "${YRK_PACKAGES[@]}"; do
+    [[ -n ${installed[$pkg]:-} ]] || missing+=("$pkg")
+  done
+  ((${#missing[@]} == 0)) && return 0
+
+  if ((EUID != 0)); then
+    yrk_note "Some packages are missing. Install them as root, then run this script again:"
+    printf 'apt-get install --no-install-recommends %s\n' "${missing[*]}"
+    exit 1
+  fi
+  yrk_step "Installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q -o Dpkg::Use-Pty=0 --no-install-recommends "${missing[@]}"
+}
+
+# ---------------------------------------------------------------------------
+# Build
+
+yrk_cmakelists_hash() {
+  local dirs=() d
+  for d in src tests bench tools; do
+    [[ -d $YRK_ROOT/$d ]] && dirs+=("$d")
+  done
+  (cd "$YRK_ROOT" && find "${dirs[@]}" -name CMakeLists.txt -print | LC_ALL=C sort | sha256sum | cut -d' ' -f1)
+}
+
+yrk_build() {
+  # ccache hits across clones only with paths made relative to the checkout
+  # and the precompiled header's timestamps ignored.
+  export CCACHE_BASEDIR=$YRK_ROOT
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+
+  local want='' have='' cache=$YRK_BUILD_DIR/CMakeCache.txt
+  case ${YRK_UNITY_BUILD:-} in
+    '') ;;
+    1 | ON | on | true | yes) want=ON ;;
+    0 | OFF | off | false | no) want=OFF ;;
+    *) yrk_die "YRK_UNITY_BUILD must be 1 or 0, not '$YRK_UNITY_BUILD'" ;;
+  esac
+  [[ -f $cache ]] && have=$(sed -n 's/^YRK_UNITY_BUILD:BOOL=//p' "$cache")
+
+  # Subsystem and test folders are found by globbing when CMake configures,
+  # so a folder added since the last configure needs a new one.
+  local lists stamp=$YRK_BUILD_DIR/yrk-cmakelists.sha256
+  lists=$(yrk_cmakelists_hash)
+
+  if [[ ! -f $cache || ! -f $YRK_BUILD_DIR/build.ninja || (-n $want && $want != "$have") ]] \
+    || [[ $(cat "$stamp" 2>/dev/null) != "$lists" ]]; then
+    yrk_step "Configuring in build/"
+    local args=(-S "$YRK_ROOT" -B "$YRK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    [[ -n $want ]] && args+=("-DYRK_UNITY_BUILD=$want")
+    cmake "${args[@]}"
+    printf '%s\n' "$lists" >"$stamp"
+  fi
+  yrk_step "Building"
+  cmake --build "$YRK_BUILD_DIR"
+}
+
+# ---------------------------------------------------------------------------
+# Set-up lock: two scripts of one checkout never build or create databases at
+# the same time. Children started while it is held must not inherit it
+# (a server holding it would block every later run), hence the explicit
+# closing of descriptor 8 wherever a long-lived process is started.
+
+yrk_lock() {
+  mkdir -p "$YRK_LOCAL"
+  exec 8>"$YRK_LOCAL/setup.lock"
+  if ! flock -n 8; then
+    yrk_note "Waiting for another set-up in this checkout to finish..."
+    flock -w 1800 8 || yrk_die "another set-up in $YRK_ROOT holds $YRK_LOCAL/setup.lock"
+  fi
+}
+
+yrk_unlock() {
+  flock -u 8 2>/dev/null || true
+  exec 8>&-
+}
+
+# ---------------------------------------------------------------------------
+# Cluster location
+
+yrk_pg_bin() {
+  local d
+  for d in /usr/lib/postgresql/15/bin /usr/lib/postgresql/*/bin; do
+    [[ -x $d/pg_ctl ]] && {
+      printf '%s\n' "$d"
+      return 0
+    }
+  done
+  d=$(command -v pg_ctl 2>/dev/null) && {
+    dirname "$d"
+    return 0
+  }
+  yrk_die "PostgreSQL server programs not found (is the postgresql package installed?)"
+}
+
+# Runs a command as the user that owns the cluster. initdb and postgres refuse
+# to run as root, so as root the cluster belongs to another user; `cd /` keeps
+# that user from complaining about an unreadable working folder.
+yrk_as_owner() {
+  if [[ -n $PG_OWNER ]]; then
+    (cd / && runuser -u "$PG_OWNER" -- "$@")
+  else
+    "$@"
+  fi
+}
+
+# Sets PG_BIN, PG_OWNER, PG_BASE, PG_DATA, PG_LOG and PG_SOCKDIR.
+yrk_pg_paths() {
+  PG_BIN=$(yrk_pg_bin)
+  mkdir -p "$YRK_LOCAL"
+  PG_BASE=$YRK_LOCAL/pg
+  PG_OWNER=
+  if ((EUID == 0)); then
+    local hash
+    hash=$(printf '%s' "$YRK_ROOT" | sha256sum | cut -c1-12)
+    if [[ -d $PG_BASE/data ]]; then
+      PG_OWNER=$(stat -c %U "$PG_BASE/data")
+    elif [[ -d /tmp/yrk-pg-$hash/data ]]; then
+      PG_BASE=/tmp/yrk-pg-$hash
+      PG_OWNER=$(stat -c %U "$PG_BASE/data")
+    else
+      PG_OWNER=postgres
+      id -u "$PG_OWNER" >/dev/null 2>&1 || yrk_die "user postgres does not exist (is the postgresql package installed?)"
+      # A checkout below a folder closed to other users (a clone in /root)
+      # cannot hold the cluster.
+      yrk_as_owner test -x "$YRK_LOCAL" || PG_BASE=/tmp/yrk-pg-$hash
+    fi
+    [[ $PG_OWNER != root ]] || yrk_die "$PG_BASE/data belongs to root; PostgreSQL cannot run as root"
+  fi
+  PG_DATA=$PG_BASE/data
+  PG_LOG=$PG_BASE/log
+  # Short socket paths: a Unix socket path is limited to 107 bytes.
+  if [[ ${PG_OWNER:-} == postgres ]]; then
+    PG_SOCKDIR=/tmp/yrkpg
+  else
+    PG_SOCKDIR=/tmp/yrkpg-$(id -u "${PG_OWNER:-$(id -un)}")
+  fi
+  if [[ -d $PG_DATA && ! -r $PG_DATA ]]; then
+    yrk_die "$PG_DATA belongs to $(stat -c %U "$PG_DATA"); run this script as that user or as root"
+  fi
+}
+
+# ---------------------------------------------------------------------------
+# Cluster state
+
+# Prints the pid of the live server of PG_DATA; prints nothing when none runs.
+# `pg_ctl status` trusts a leftover postmaster.pid, so the pid is checked
+# against the process that really runs in the data folder.
+yrk_pg_pid() {
+  local pid='' cwd
+  [[ -r $PG_DATA/postmaster.pid ]] && read -r pid <"$PG_DATA/postmaster.pid"
+  [[ $pid =~ ^[0-9]+$ && -d /proc/$pid ]] || return 0
+  if cwd=$(readlink "/proc/$pid/cwd" 2>/dev/null); then
+    [[ $cwd == "$(readlink -f "$PG_DATA")" ]] && printf '%s\n' "$pid"
+  else
+    # Not allowed to look: assume it is the server rather than remove its lock file.
+    printf '%s\n' "$pid"
+  fi
+  return 0
+}
+
+# Succeeds when the server of PG_DATA accepts connections, and sets PG_PORT
+# and PG_SOCKET from it (whatever port it was started on). Waits while a
+# server that is starting or stopping settles.
+yrk_pg_running() {
+  local i pid lines port sock
+  for ((i = 0; i < 120; i++)); do
+    pid=$(yrk_pg_pid)
+    [[ -n $pid ]] || return 1
+    mapfile -t lines <"$PG_DATA/postmaster.pid" 2>/dev/null || lines=()
+    port=${lines[3]:-}
+    sock=${lines[4]:-}
+    if [[ -n $port && -n $sock ]] && "$PG_BIN/pg_isready" -q -h "$sock" -p "$port" -t 2; then
+      PG_PORT=$port
+      PG_SOCKET=$sock
+      return 0
+    fi
+    sleep 0.5
+  done
+  yrk_die "the server of $PG_DATA (pid $pid) does not accept connections; see $PG_LOG"
+}
+
+# Whether something already answers on a port: another cluster, or any
+# other program.
+yrk_port_taken() {
+  local port=$1
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    return 0
+  fi
+  [[ -S $PG_SOCKDIR/.s.PGSQL.$port ]] && "$PG_BIN/pg_isready" -q -h "$PG_SOCKDIR" -p "$port" -t 2
+}
+
+yrk_pg_hba() {
+  cat <<'EOF'
+# Socket connections are trusted; TCP connections need the role's password,
+# as they would against the suite's real server.
+# TYPE  DATABASE     USER  ADDRESS        METHOD
+local   all          all                  trust
+host    all          all   127.0.0.1/32   scram-sha-256
+host    all          all   ::1/128        scram-sha-256
+local   replication  all                  trust
+EOF
+}
+
+# Writes pg_hba.conf when it differs; succeeds when it changed.
+yrk_pg_write_hba() {
+  local file=$PG_DATA/pg_hba.conf
+  if cmp -s "$file" <(yrk_pg_hba); then
+    return 1
+  fi
+  yrk_pg_hba >"$file" # an existing file keeps its owner
+  return 0
+}
+
+# ---------------------------------------------------------------------------
+# Cluster start and stop
+
+yrk_pg_start() {
+  yrk_pg_paths
+  PG_STARTED=''
+  PG_CREATED=''
+  if yrk_pg_running; then
+    if yrk_pg_write_hba; then
+      yrk_psql_admin <<<'SELECT pg_reload_conf();' >/dev/null
+    fi
+    if [[ -n ${YRK_PGPORT:-} && $YRK_PGPORT != "$PG_PORT" ]]; then
+      yrk_note "The cluster already runs on port $PG_PORT; YRK_PGPORT=$YRK_PGPORT applies after 'scripts/pg.sh stop'."
+    fi
+    return 0
+  fi
+
+  if [[ ! -f $PG_DATA/PG_VERSION ]]; then
+    yrk_step "Creating the PostgreSQL cluster in $PG_DATA"
+    if [[ -n $PG_OWNER ]]; then
+      install -d -m 0700 -o "$PG_OWNER" -g "$(id -gn "$PG_OWNER")" "$PG_BASE"
+    else
+      install -d -m 0700 "$PG_BASE"
+    fi
+    yrk_as_owner "$PG_BIN/initdb" -D "$PG_DATA" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+    PG_CREATED=1
+  fi
+  yrk_pg_write_hba || true
+
+  if [[ -n $PG_OWNER ]]; then
+    install -d -m 0755 -o "$PG_OWNER" "$PG_SOCKDIR"
+  else
+    install -d -m 0755 "$PG_SOCKDIR"
+  fi
+  [[ -O $PG_SOCKDIR || -n $PG_OWNER ]] || yrk_die "$PG_SOCKDIR belongs to another user"
+
+  local port
+  if [[ -n ${YRK_PGPORT:-} ]]; then
+    [[ $YRK_PGPORT =~ ^[0-9]+$ ]] || yrk_die "YRK_PGPORT must be a port number, not '$YRK_PGPORT'"
+    port=$YRK_PGPORT
+    yrk_port_taken "$port" && yrk_die "port $port (YRK_PGPORT) is already in use"
+  else
+    # Another checkout's cluster may hold the usual port (a CI clone on the
+    # developer's machine): take the next free one.
+    for ((port = YRK_DEFAULT_PGPORT; port < YRK_DEFAULT_PGPORT + 50; port++)); do
+      yrk_port_taken "$port" || break
+    done
+    ((port < YRK_DEFAULT_PGPORT + 50)) || yrk_die "no free port in $YRK_DEFAULT_PGPORT..$((YRK_DEFAULT_PGPORT + 49))"
+    ((port == YRK_DEFAULT_PGPORT)) || yrk_note "Port $YRK_DEFAULT_PGPORT is taken; the cluster uses port $port."
+  fi
+
+  # No live server owns the data folder (yrk_pg_running said so): a
+  # postmaster.pid left by a killed server would only block the start.
+  rm -f "$PG_DATA/postmaster.pid"
+
+  yrk_step "Starting PostgreSQL on 127.0.0.1:$port"
+  local opts="-p $port -k $PG_SOCKDIR -c listen_addresses=127.0.0.1"
+  opts+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300"
+  if ! yrk_as_owner "$PG_BIN/pg_ctl" -D "$PG_DATA" -l "$PG_LOG" -w -t 60 -s -o "$opts" start 8>&-; then
+    tail -n 20 "$PG_LOG" >&2 || true
+    yrk_die "PostgreSQL did not start (log: $PG_LOG)"
+  fi
+  PG_STARTED=1
+  yrk_pg_running || yrk_die "PostgreSQL started but does not accept connections (log: $PG_LOG)"
+}
+
+yrk_pg_stop() {
+  yrk_pg_paths
+  if [[ -z $(yrk_pg_pid) ]]; then
+    echo "PostgreSQL is not running ($PG_DATA)."
+    return 0
+  fi
+  yrk_as_owner "$PG_BIN/pg_ctl" -D "$PG_DATA" -m fast -w -t 60 -s stop
+  echo "PostgreSQL stopped ($PG_DATA)."
+}
+
+# ---------------------------------------------------------------------------
+# Databases
+
+# psql as the cluster's superuser on the maintenance database, over the socket.
+yrk_psql_admin() {
+  PGOPTIONS='-c client_min_messages=warning' \
+    "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$PG_SOCKET" -p "$PG_PORT" -U postgres -d postgres "$@"
+}
+
+# psql as the program's login on DATABASE.
+yrk_psql_user() {
+  local db=$1
+  shift
+  PGOPTIONS='-c client_min_messages=warning' \
+    "$PG_BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$PG_SOCKET" -p "$PG_PORT" -U "$YRK_DB_USER" -d "$db" "$@"
+}
+
+yrk_db_exists() {
+  [[ $(yrk_psql_admin -At -v db="$1" <<<"SELECT 1 FROM pg_database WHERE datname = :'db';") == 1 ]]
+}
+
+yrk_ensure_role() {
+  yrk_psql_admin -v role="$YRK_DB_USER" -v pw="$YRK_DB_PASSWORD" <<'SQL'
+SELECT format('CREATE ROLE %I LOGIN SUPERUSER PASSWORD %L', :'role', :'pw')
+ WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'role') \gexec
+SQL
+}
+
+# The SQL files of a folder in the order they are applied.
+yrk_sql_files() {
+  [[ -d $1 ]] || return 0
+  find "$1" -maxdepth 1 -type f -name '*.sql' -print | LC_ALL=C sort
+}
+
+# One hash over the names and contents of a folder's SQL files.
+yrk_sql_hash() {
+  local f
+  while IFS= read -r f; do
+    printf '%s %s\n' "$(sha256sum <"$f" | cut -d' ' -f1)" "${f##*/}"
+  done < <(yrk_sql_files "$1") | sha256sum | cut -d' ' -f1
+}
+
+yrk_stamp_read() { cat "$YRK_STAMPS/$1.sha256" 2>/dev/null || true; }
+yrk_stamp_write() {
+  mkdir -p "$YRK_STAMPS"
+  printf '%s\n' "$2" >"$YRK_STAMPS/$1.sha256"
+}
+
+# yrk_db_build NAME DIR [template]
+# Builds a new database from DIR's SQL files (one transaction per file) and
+# only when every file applied puts it in place of NAME, so that a failing
+# file leaves the previous database as it was.
+yrk_db_build() {
+  local name=$1 dir=$2 kind=${3:-} tmp="$1__new" f
+  yrk_psql_admin -v db="$tmp" -v owner="$YRK_DB_USER" <<'SQL'
+DROP DATABASE IF EXISTS :"db" WITH (FORCE);
+CREATE DATABASE :"db" OWNER :"owner" TEMPLATE template0;
+SQL
+  while IFS= read -r f; do
+    if ! yrk_psql_user "$tmp" -1 -f "$f" </dev/null; then
+      yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
+      yrk_die "${f#"$YRK_ROOT"/} failed; $name was left as it was"
+    fi
+  done < <(yrk_sql_files "$dir")
+  yrk_psql_admin -v db="$name" -v tmp="$tmp" <<'SQL'
+SELECT format('ALTER DATABASE %I IS_TEMPLATE false', datname)
+  FROM pg_database WHERE datname = :'db' AND datistemplate \gexec
+DROP DATABASE IF EXISTS :"db" WITH (FORCE);
+ALTER DATABASE :"tmp" RENAME TO :"db";
+SQL
+  if [[ $kind == template ]]; then
+    # Nobody may connect to the template: a single session on it makes every
+    # CREATE DATABASE ... TEMPLATE fail.
+    yrk_psql_admin -v db="$name" <<<'ALTER DATABASE :"db" WITH IS_TEMPLATE true ALLOW_CONNECTIONS false;'
+  fi
+}
+
+# A database rebuilt whenever its folder's SQL changed (or it is missing).
+yrk_db_rebuilt_on_change() {
+  local name=$1 dir=$2 kind=${3:-} hash
+  hash=$(yrk_sql_hash "$dir")
+  if [[ $(yrk_stamp_read "$name") == "$hash" ]] && yrk_db_exists "$name"; then
+    return 0
+  fi
+  yrk_step "Building database $name from ${dir#"$YRK_ROOT"/}"
+  yrk_db_build "$name" "$dir" "$kind"
+  yrk_stamp_write "$name" "$hash"
+}
+
+# Role, reference databases and the company database (created once; its data
+# is kept from then on).
+yrk_db_setup() {
+  yrk_ensure_role
+  yrk_db_rebuilt_on_change yrk_gen "$YRK_ROOT/db/gen"
+  yrk_db_rebuilt_on_change yrk_mgm "$YRK_ROOT/db/mgm"
+
+  local hash
+  hash=$(yrk_sql_hash "$YRK_ROOT/db/company")
+  if ! yrk_db_exists "$YRK_COMPANY_DB"; then
+    yrk_step "Creating database $YRK_COMPANY_DB from db/company"
+    yrk_db_build "$YRK_COMPANY_DB" "$YRK_ROOT/db/company"
+    yrk_stamp_write "$YRK_COMPANY_DB" "$hash"
+  elif [[ $(yrk_stamp_read "$YRK_COMPANY_DB") != "$hash" ]]; then
+    yrk_note "Note: db/company changed since $YRK_COMPANY_DB was created; its data is kept. To rebuild it"
+    yrk_note "(losing its data): scripts/pg.sh psql -d postgres -c 'DROP DATABASE $YRK_COMPANY_DB WITH (FORCE)'"
+    yrk_note "and run this script again."
+  fi
+}
+
+yrk_db_template() {
+  yrk_db_rebuilt_on_change "$YRK_TEMPLATE_DB" "$YRK_ROOT/db/company" template
+}
+
+# Test databases are named yrk_t_<pid>_<n>; those whose process is gone were
+# left by a test that crashed.
+yrk_drop_stale_test_dbs() {
+  local db pid
+  while IFS= read -r db; do
+    pid=${db#yrk_t_}
+    pid=${pid%%_*}
+    [[ -d /proc/$pid ]] && continue
+    yrk_psql_admin -v db="$db" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
+  done < <(yrk_psql_admin -At -v re='^yrk_t_[0-9]+_[0-9]+$' <<<"SELECT datname FROM pg_database WHERE datname ~ :'re';")
+}
+
+# Cluster, role and databases, under the set-up lock held by the caller.
+yrk_setup_databases() {
+  yrk_pg_start
+  yrk_db_setup
+}
+
+yrk_has_display() {
+  [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]
+}
+
+yrk_display_hint() {
+  yrk_note "No display (neither DISPLAY nor WAYLAND_DISPLAY is set). Run the program in a virtual one:"
+  yrk_note "  xvfb-run -a -s \"-screen 0 1280x800x24\" ./run.sh"
+}

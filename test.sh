@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The set-up of run.sh without starting the program, plus the template
+# database the tests clone, then every test. Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
+
+in_ci() { [[ ${CI:-} == true || ${CI:-} == 1 ]]; }
+
+yrk_ensure_packages
+yrk_lock
+yrk_build
+yrk_setup_databases
+yrk_step "Checking the test template $YRK_TEMPLATE_DB"
+yrk_db_template
+yrk_drop_stale_test_dbs
+yrk_unlock
+
+# A CI run leaves nothing behind: the cluster it started is stopped, and one
+# it created outside the checkout is removed.
+# shellcheck disable=SC2317 # called by the trap
+cleanup() {
+  yrk_pg_stop >/dev/null || true
+  if [[ -n $PG_CREATED && $PG_BASE == /tmp/* ]]; then
+    rm -rf "$PG_BASE"
+  fi
+}
+if in_ci && [[ -n $PG_STARTED ]]; then
+  trap cleanup EXIT
+fi
+
+export YRK_TEST_PGHOST=127.0.0.1
+export YRK_TEST_PGPORT=$PG_PORT
+export YRK_TEST_PGUSER=$YRK_DB_USER
+export YRK_TEST_PGPASSWORD=$YRK_DB_PASSWORD
+export YRK_TEST_TEMPLATE=$YRK_TEMPLATE_DB
+export QT_QPA_PLATFORM=offscreen
+# Qt wants a private runtime folder.
+if [[ -z ${XDG_RUNTIME_DIR:-} || ! -d $XDG_RUNTIME_DIR || ! -O $XDG_RUNTIME_DIR
+  || $(stat -c %a "$XDG_RUNTIME_DIR") != 700 ]]; then
+  export XDG_RUNTIME_DIR=/tmp/yrk-runtime-$EUID
+  install -d -m 0700 "$XDG_RUNTIME_DIR"
+fi
+
+yrk_step "Running the tests"
+status=0
+ctest --test-dir "$YRK_BUILD_DIR" --output-on-failure -j"$(nproc)" || status=$?
+
+if ! in_ci && ! yrk_has_display; then
+  yrk_display_hint
+fi
+exit "$status"

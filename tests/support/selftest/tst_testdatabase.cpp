@@ -1,0 +1,107 @@
+#include "platform/db/connection.h"
+#include "support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QtTest>
+
+using yrk::db::Connection;
+using yrk::test::TestDatabase;
+
+// The per-test database: a private clone of the template that disappears
+// with its owner, whatever sessions are still open on it.
+class TstTestDatabase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<Connection> m_admin;
+
+    bool exists(const QString& name)
+    {
+        return m_admin->scalar("select count(*) from pg_database where datname = :name", {{"name", name}}).toInt()
+            == 1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_admin = std::make_unique<Connection>("admin");
+        m_admin->setParams(TestDatabase::adminParams());
+        m_admin->open();
+    }
+
+    void cloneIsNamedAfterTheProcessAndReachable()
+    {
+        TestDatabase db;
+        const QRegularExpression pattern(QStringLiteral("^yrk_t_%1_\\d+$").arg(QCoreApplication::applicationPid()));
+        QVERIFY2(pattern.match(db.name()).hasMatch(), qPrintable(db.name()));
+        QCOMPARE(db.params().database, db.name());
+        QVERIFY(exists(db.name()));
+        auto conn = db.connect();
+        QCOMPARE(conn->scalar("select current_database()").toString(), db.name());
+    }
+
+    void clonesDoNotShareData()
+    {
+        TestDatabase first;
+        TestDatabase second;
+        QVERIFY(first.name() != second.name());
+        first.connect()->execRaw("create table t_only_here (a int)");
+        QCOMPARE(first.connect()->scalar("select to_regclass('t_only_here')::text").toString(), QString("t_only_here"));
+        QVERIFY(second.connect()->scalar("select to_regclass('t_only_here')::text").isNull());
+    }
+
+    void dropsTheDatabaseDespiteOpenSessions()
+    {
+        QString name;
+        std::unique_ptr<Connection> left;
+        {
+            TestDatabase db;
+            name = db.name();
+            left = db.connect();
+        }
+        QVERIFY(!exists(name));
+    }
+
+    void replacesADatabaseLeftByACrashedProcessWithTheSamePid()
+    {
+        QString next;
+        {
+            TestDatabase probe;
+            const QStringList parts = probe.name().split(u'_');
+            next = QStringLiteral("yrk_t_%1_%2").arg(parts.at(2)).arg(parts.at(3).toInt() + 1);
+        }
+        m_admin->execRaw("create database " + m_admin->quoteIdentifier(next));
+        {
+            Connection leftover;
+            leftover.setParams(TestDatabase::adminParams(next));
+            leftover.open();
+            leftover.execRaw("create table leftover (a int)");
+        }
+        TestDatabase db;
+        QCOMPARE(db.name(), next);
+        QCOMPARE(db.connect()->scalar("select count(*) from pg_class where relname = 'leftover'").toInt(), 0);
+    }
+
+    void missingTemplateNamesTheRemedy()
+    {
+        const QByteArray saved = qgetenv("YRK_TEST_TEMPLATE");
+        qputenv("YRK_TEST_TEMPLATE", "yrk_no_such_template");
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("yrk_no_such_template does not exist .*\\./test\\.sh"));
+        QString message;
+        try {
+            TestDatabase db;
+        } catch (const std::runtime_error& e) {
+            message = QString::fromStdString(e.what());
+        }
+        if (saved.isEmpty())
+            qunsetenv("YRK_TEST_TEMPLATE");
+        else
+            qputenv("YRK_TEST_TEMPLATE", saved);
+        QCOMPARE(message, QStringLiteral("TestDatabase: the template database yrk_no_such_template does not exist "
+                                         "on the server %1:%2. Run ./test.sh, which builds it from db/company.")
+                              .arg(TestDatabase::adminParams().host)
+                              .arg(TestDatabase::adminParams().port));
+    }
+};
+
+QTEST_MAIN(TstTestDatabase)
+#include "tst_testdatabase.moc"

@@ -1,0 +1,196 @@
+#include "support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QtGlobal>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace yrk::test {
+
+namespace {
+
+QString envOr(const char* name, const QString& fallback)
+{
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? fallback : QString::fromLocal8Bit(value);
+}
+
+[[noreturn]] void fail(const QString& message)
+{
+    qCritical("TestDatabase: %s", qPrintable(message));
+    throw std::runtime_error("TestDatabase: " + message.toStdString());
+}
+
+// The administrative statements (CREATE/DROP DATABASE) go through libpq
+// directly: they must work whatever state the program's database layer is in.
+class AdminSession {
+public:
+    AdminSession()
+    {
+        const yrk::db::ConnectionParams p = TestDatabase::adminParams();
+        const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), user = p.user.toUtf8(),
+                         password = p.password.toUtf8(), dbname = p.database.toUtf8();
+        const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout",
+                              "application_name", "client_encoding", nullptr};
+        const char* values[] = {host.constData(), port.constData(), user.constData(), password.constData(),
+                                dbname.constData(), "10", "yrk-test-admin", "UTF8", nullptr};
+        m_conn = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            const QString reason = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            fail(QStringLiteral("cannot connect to the test server %1:%2 as %3: %4\n"
+                                "Run ./test.sh, which starts the server and sets YRK_TEST_PGPORT.")
+                     .arg(p.host, QString::number(p.port), p.user, reason));
+        }
+    }
+    ~AdminSession()
+    {
+        if (m_conn)
+            PQfinish(m_conn);
+    }
+    AdminSession(const AdminSession&) = delete;
+    AdminSession& operator=(const AdminSession&) = delete;
+
+    QByteArray identifier(const QString& name) const
+    {
+        const QByteArray utf8 = name.toUtf8();
+        char* quoted = PQescapeIdentifier(m_conn, utf8.constData(), size_t(utf8.size()));
+        if (!quoted)
+            fail(QStringLiteral("cannot quote the name %1: %2").arg(name, lastError()));
+        QByteArray result(quoted);
+        PQfreemem(quoted);
+        return result;
+    }
+
+    bool databaseExists(const QString& name)
+    {
+        const QByteArray utf8 = name.toUtf8();
+        const char* values[] = {utf8.constData()};
+        PGresult* res = PQexecParams(m_conn, "select 1 from pg_database where datname = $1", 1, nullptr, values,
+                                     nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+        const bool found = ok && PQntuples(res) == 1;
+        const QString error = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+        PQclear(res);
+        if (!ok)
+            fail(QStringLiteral("cannot look up database %1: %2").arg(name, error));
+        return found;
+    }
+
+    // Runs a statement; on failure returns false and fills the server's
+    // message and SQLSTATE.
+    bool exec(const QByteArray& sql, QString* error = nullptr, QByteArray* sqlState = nullptr)
+    {
+        PGresult* res = PQexec(m_conn, sql.constData());
+        const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+        if (!ok) {
+            if (error)
+                *error = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : lastError();
+            if (sqlState && res)
+                *sqlState = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+        }
+        PQclear(res);
+        return ok;
+    }
+
+private:
+    QString lastError() const { return QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(); }
+
+    PGconn* m_conn = nullptr;
+};
+
+std::atomic<int> g_counter{0};
+
+} // namespace
+
+TestDatabase::TestDatabase()
+{
+    AdminSession admin;
+    const QString tpl = templateName();
+    if (!admin.databaseExists(tpl))
+    {
+        const yrk::db::ConnectionParams server = adminParams();
+        fail(QStringLiteral("the template database %1 does not exist on the server %2:%3. Run ./test.sh, "
+                            "which builds it from db/company.")
+                 .arg(tpl, server.host, QString::number(server.port)));
+    }
+
+    m_name = QStringLiteral("yrk_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
+    const QByteArray name = admin.identifier(m_name);
+    const QByteArray create = "create database " + name + " template " + admin.identifier(tpl);
+
+    QString error;
+    QByteArray state;
+    for (int attempt = 0;; ++attempt) {
+        if (admin.exec(create, &error, &state))
+            return;
+        if (state == "42P04" && attempt == 0) {
+            // Left by an earlier process that had the same pid and crashed.
+            admin.exec("drop database if exists " + name + " with (force)");
+            continue;
+        }
+        if ((state == "55006" || state == "3D000") && attempt < 50) {
+            // ./test.sh is replacing the template right now: wait briefly.
+            QThread::msleep(100);
+            continue;
+        }
+        break;
+    }
+    fail(QStringLiteral("cannot create database %1 from template %2: %3").arg(m_name, tpl, error));
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        AdminSession admin;
+        QString error;
+        if (!admin.exec("drop database if exists " + admin.identifier(m_name) + " with (force)", &error))
+            qWarning("TestDatabase: cannot drop database %s: %s", qPrintable(m_name), qPrintable(error));
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+}
+
+yrk::db::ConnectionParams TestDatabase::adminParams(const QString& database)
+{
+    yrk::db::ConnectionParams p;
+    p.host = envOr("YRK_TEST_PGHOST", QStringLiteral("127.0.0.1"));
+    bool ok = false;
+    p.port = envOr("YRK_TEST_PGPORT", QStringLiteral("54329")).toInt(&ok);
+    if (!ok)
+        p.port = 54329;
+    p.user = envOr("YRK_TEST_PGUSER", QStringLiteral("yrk"));
+    p.password = envOr("YRK_TEST_PGPASSWORD", QStringLiteral("tavrel"));
+    p.database = database;
+    return p;
+}
+
+QString TestDatabase::templateName()
+{
+    return envOr("YRK_TEST_TEMPLATE", QStringLiteral("yrk1_tpl"));
+}
+
+yrk::db::ConnectionParams TestDatabase::params() const
+{
+    return adminParams(m_name);
+}
+
+QString TestDatabase::name() const
+{
+    return m_name;
+}
+
+std::unique_ptr<yrk::db::Connection> TestDatabase::connect() const
+{
+    auto conn = std::make_unique<yrk::db::Connection>(m_name);
+    conn->setParams(params());
+    conn->open();
+    return conn;
+}
+
+} // namespace yrk::test
