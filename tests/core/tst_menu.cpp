@@ -1,0 +1,471 @@
+// The main menu window: the granted tree, the dispatch of its entries, the
+// caption prefix of every window and the lock-dates window it fills.
+
+#include "core/dmyrk.h"
+#include "core/frmmenufurnizor.h"
+#include "core/globals.h"
+#include "core/startup.h"
+#include "corefixture.h"
+#include "platform/db/dataset.h"
+#include "support/testdatabase.h"
+#include "support/ui_doubles.h"
+
+#include <QLabel>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+#include <memory>
+
+using namespace yrk;
+using namespace yrk::core;
+using yrk::test::TestDatabase;
+
+namespace {
+
+// What the dummy screens report: the order they were made and shown in.
+QStringList g_created;
+QStringList g_shown;
+
+class DummyScreen : public ui::Form {
+public:
+    explicit DummyScreen(QString name) : m_name(std::move(name))
+    {
+        setWindowTitle(m_name);
+        g_created << m_name;
+    }
+    QString formName() const override { return m_name; }
+
+protected:
+    void formShow() override { g_shown << m_name; }
+
+private:
+    QString m_name;
+};
+
+// The report catalogue's two datasets are what the menu parameterises.
+class DummyRaport : public DummyScreen {
+public:
+    DummyRaport() : DummyScreen(QStringLiteral("TfrmRaport"))
+    {
+        for (const char* name : {"dsRaport_Clasa", "dsRaport"})
+            (new db::Dataset(nullptr, this))->setObjectName(QString::fromLatin1(name));
+    }
+    db::Dataset* ds(const char* name) const { return findChild<db::Dataset*>(QString::fromLatin1(name)); }
+};
+
+class DummyBlocari : public DummyScreen {
+public:
+    DummyBlocari() : DummyScreen(QStringLiteral("TfrmFurnizoriBlocari"))
+    {
+        for (const char* name : {"DBText1", "DBText2", "DBText3"})
+            (new QLabel(this))->setObjectName(QString::fromLatin1(name));
+    }
+};
+
+void registerDummy(const QString& name)
+{
+    ui::FormRegistry::instance().registerForm(name, [name] { return new DummyScreen(name); });
+}
+
+// The labels of the tree, indented two blanks a level, in tree order.
+QStringList treeOutline(const QTreeWidget* tree)
+{
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+            ++depth;
+        lines << QString(depth * 2, u' ') + (*it)->text(0);
+    }
+    return lines;
+}
+
+QTreeWidgetItem* nodeWithId(const QTreeWidget* tree, const QString& id)
+{
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+        if (TfrmMenuFurnizor::nodeId(*it) == id)
+            return *it;
+    return nullptr;
+}
+
+// Menu entries of their own, granted to the issuer MENIU only, whose language
+// "XX" gives two top-level entries the same label.
+const char* const kTestMenu = R"(
+insert into emitent (emitent, lang) values ('MENIU', 'XX');
+insert into lang (lang, lang_den) values ('XX', 'Test');
+insert into menuyrk (aplicatie, menuyrk, menuyrk_sup, scv) values
+ ('Furnizori', 'T Grup A', null, 1), ('Furnizori', 'T Grup B', null, 2), ('Furnizori', 'T Grup C', null, 3),
+ ('Furnizori', 'T Grup D', null, 4);
+insert into menuyrk (aplicatie, menuyrk, menuyrk_sup, scv) values
+ ('Furnizori', 'T Unu', 'T Grup A', 1), ('Furnizori', 'T Doi', 'T Grup B', 1),
+ ('Furnizori', 'T Trei', 'T Grup C', 1), ('Furnizori', 'T Patru', 'T Grup C', 2),
+ ('Furnizori', 'T Frunza acordata', 'T Grup D', 1), ('Furnizori', 'T Frunza neacordata', 'T Grup D', 2),
+ ('Furnizori', 'T Mijloc neacordat', 'T Grup D', 3);
+insert into menuyrk (aplicatie, menuyrk, menuyrk_sup, scv) values
+ ('Furnizori', 'T Adanc', 'T Mijloc neacordat', 1);
+insert into menuyrk_lang (aplicatie, menuyrk, lang, menuyrk_lang) values
+ ('Furnizori', 'T Grup A', 'XX', 'Grup'), ('Furnizori', 'T Grup C', 'XX', 'Grup'),
+ ('Furnizori', 'T Grup B', 'XX', 'Beta');
+insert into emitent_menuyrk (emitent, aplicatie, menuyrk) values
+ ('MENIU', 'Furnizori', 'T Grup A'), ('MENIU', 'Furnizori', 'T Grup B'), ('MENIU', 'Furnizori', 'T Grup C'),
+ ('MENIU', 'Furnizori', 'T Grup D'),
+ ('MENIU', 'Furnizori', 'T Unu'), ('MENIU', 'Furnizori', 'T Doi'), ('MENIU', 'Furnizori', 'T Trei'),
+ ('MENIU', 'Furnizori', 'T Patru'), ('MENIU', 'Furnizori', 'T Frunza acordata'),
+ ('MENIU', 'Furnizori', 'T Adanc');
+)";
+
+} // namespace
+
+class TestMenuFurnizor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void treeByLabelAcrossBranches();
+    void nodeRecordsKeepTheUntranslatedEntry();
+    void demoMenuOfALimitedIssuer();
+    void noGrantedEntry();
+
+    void everyMenuIdIsDispatched();
+    void clickOpensTheScreen();
+    void importersReuseOneWindow();
+    void pairsComeToTheFrontInOrder();
+    void necesarCreatedAndShownInDifferentOrders();
+    void reportCatalogueParametersEveryClick();
+    void reportLauncherField();
+    void groupNodeOrMissingScreenOpensNothing();
+
+    void captionPrefix_data();
+    void captionPrefix();
+    void lockDatesWindowFilled();
+
+private:
+    void start(const QString& emitent);
+
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<test::InstallDoubles> m_ui;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestMenuFurnizor::initTestCase()
+{
+    for (const char* name :
+         {"TfrmFurnizoriTurism", "TfrmFurnizorFacturiInterne", "TfrmFurnizorFacturiInterne_Cauta",
+          "TfrmNecesar_Cauta", "TfrmAnalizaNecesarAprovizionat", "TfrmRaportNou", "TfrmFurnizorFactFI_Cauta"})
+        registerDummy(QString::fromLatin1(name));
+    ui::registerFormClass<DummyRaport>(QStringLiteral("TfrmRaport"));
+    ui::registerFormClass<DummyBlocari>(QStringLiteral("TfrmFurnizoriBlocari"));
+}
+
+void TestMenuFurnizor::init()
+{
+    resetGlobals();
+    g_created.clear();
+    g_shown.clear();
+    m_ui = std::make_unique<test::InstallDoubles>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = std::make_unique<TestDatabase>();
+    test::pointGeneralDatabaseAtTestServer(*m_db);
+    TfrmMenuFurnizor::terminate = [](int) {};
+}
+
+void TestMenuFurnizor::cleanup()
+{
+    shutdownCore();
+    TfrmMenuFurnizor::terminate = nullptr;
+    m_db.reset();
+    m_ui.reset();
+}
+
+void TestMenuFurnizor::start(const QString& emitent)
+{
+    QCOMPARE(test::startCore(*m_db, emitent, *m_dir), kExitOk);
+    QVERIFY(frmMenuFurnizor);
+    // the lock-dates window is made while the menu is shown
+    g_created.clear();
+    g_shown.clear();
+}
+
+// ------------------------------------------------------------------ tree
+
+void TestMenuFurnizor::treeByLabelAcrossBranches()
+{
+    test::execSql(*m_db, kTestMenu);
+    start("MENIU");
+
+    QCOMPARE(treeOutline(frmMenuFurnizor->TreeView1), (QStringList{
+                                                          "Grup",
+                                                          "  T Unu",
+                                                          // the second path of the later "Grup" entry
+                                                          // attaches to the first node of that label
+                                                          "  T Patru",
+                                                          "Beta",
+                                                          "  T Doi",
+                                                          // the first path of the later "Grup" entry
+                                                          // makes a top-level node of its own
+                                                          "Grup",
+                                                          "  T Trei",
+                                                          "T Grup D",
+                                                          "  T Frunza acordata",
+                                                          // shown: its leaf is granted, the middle is not
+                                                          "  T Mijloc neacordat",
+                                                          "    T Adanc",
+                                                      }));
+    QVERIFY(frmMenuFurnizor->menuBuilt());
+    QCOMPARE(gLimba, QStringLiteral("XX"));
+}
+
+void TestMenuFurnizor::nodeRecordsKeepTheUntranslatedEntry()
+{
+    test::execSql(*m_db, kTestMenu);
+    start("MENIU");
+
+    const QTreeWidgetItem* first = frmMenuFurnizor->TreeView1->topLevelItem(0);
+    QCOMPARE(first->text(0), QStringLiteral("Grup"));
+    QCOMPARE(TfrmMenuFurnizor::nodeId(first), QStringLiteral("T Grup A"));
+    QCOMPARE(TfrmMenuFurnizor::nodeId(frmMenuFurnizor->TreeView1->topLevelItem(2)), QStringLiteral("T Grup C"));
+    QCOMPARE(TfrmMenuFurnizor::nodeId(frmMenuFurnizor->TreeView1->topLevelItem(1)), QStringLiteral("T Grup B"));
+    QVERIFY(gNodMeniu);
+    QCOMPARE(gNodMeniu->ID, QStringLiteral("T Adanc"));
+}
+
+void TestMenuFurnizor::demoMenuOfALimitedIssuer()
+{
+    start("OPERATOR2");
+    // "Import Facturi" is granted, its top-level group is not: it is missing
+    QCOMPARE(treeOutline(frmMenuFurnizor->TreeView1), (QStringList{
+                                                          "Facturi furnizori",
+                                                          "  FacturiInterne",
+                                                          "  Facturi Externe",
+                                                          "  Generare Facturi din Avize",
+                                                          "Avize si DVI",
+                                                          "  Avize Furnizor",
+                                                          "  DVI",
+                                                          "Rapoarte",
+                                                          "  Liste",
+                                                          "  Extras de cont",
+                                                      }));
+}
+
+void TestMenuFurnizor::noGrantedEntry()
+{
+    test::execSql(*m_db, "delete from emitent_menuyrk where emitent = 'OPERATOR2'");
+    start("OPERATOR2");
+
+    QCOMPARE(m_ui->dialogs().messages(),
+             QStringList{"Nu aveti acordate drepturi detaliate pentru modulul Furnizori !"});
+    QCOMPARE(frmMenuFurnizor->TreeView1->topLevelItemCount(), 0);
+    QVERIFY(!frmMenuFurnizor->menuBuilt());
+    QVERIFY(!frmMenuFurnizor->dsMeniu->isOpen());
+
+    // and no caption prefix for the rest of the run
+    QWidget w;
+    w.setWindowTitle("Facturi");
+    ui::notifyActivated(&w);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Facturi"));
+}
+
+// ------------------------------------------------------------------ dispatch
+
+void TestMenuFurnizor::everyMenuIdIsDispatched()
+{
+    const QStringList ids = {
+        "Facturi Interne", "Facturi Externe", "Import Facturi Turism", "Import Facturi Turism Excel",
+        "Import Facturi din Excel", "Autofacturare din OP-uri", "Import Avize Turism", "Import Avize Turism Excel",
+        "Import FactFE Veruzo", "Import Ravezode FA_RUL", "Import Dedadodidevori FactFI",
+        "Import Dedadodidevori FactFI din Excel", "Import Facturi", "Import Facturi Instructori (World Class)",
+        "Import Facturi UBER", "Import Facturi SFINX", "Import Facturi si Plati Tale Travel", "Import GTA",
+        "Import HOTELBEDS", "Import HOTELSPRO", "Import TRAVCO", "Import Facturi WIZZ AIR din OP",
+        "Import Produse Varu", "Generare Aviz storno pe furnizor periodic", "Import produse Vodire",
+        "Import (Specific)", "Generare Doc. Furnizor din Doc. Client in Holding",
+        "Modifica preturi pe AVZ_FsiNIR din FactFI Holding", "Avize", "Avize Furnizor", "DVI", "CMR",
+        "Vouchere Turism", "Analiza Vouchere Turism", "Transmisie articole catre casa de marcat PSS",
+        "Import date de la casa de marcat PSS", "Import XML DataKlas", "Comenzi Furnizor(vechi)",
+        "Comenzi Furnizor", "Comenzi de Transport", "Analiza Comenzi Furnizor",
+        "Analiza rest de livrat pe comenzi Furnizor", "Analiza Comenzi furnizori AvzF FactFI",
+        "Rest de Incasat Scadente Multiple", "Analiza descarcare 371 DuduZovuv", "Livrari", "Clauze", "Leasing",
+        "Servicii", "Analiza adaosuri", "Analiza Promotii", "Analiza cod_ean dublate",
+        "Monitorizare erori CodBare, PretVanz NIR, %Adaos", "Corectare preturi de vanzare lipsa",
+        "Corectare coduri de bare lipsa", "Inventariere PAD", "Stoc curent cumulat pe furnizori",
+        "Vizualizare Contracte Furnizori", "Analiza Contracte", "Analiza facturare contracte servicii in perioada",
+        "Contracte Drepturi Autor ", "Contracte Drepturi Autor nou", "Istoric vanzari titluri pe autori",
+        "Drepturi autori pe titluri la data", "Contracte Drept Autor", "Analiza Vanzari Contracte Drepturi Autor",
+        "Analiza Drepturi Autor detaliat", "Analiza Vanzari Contracte Drepturi Autor (Nou)",
+        "Analiza Contracte cu Termen Scadent in Perioada", "Analiza Contracte cu Tiraj Epuizat in Perioada",
+        "Analiza Rest de Plata pe Autori", "Preturi la Furnizori", "Analiza Necesar de Aprovizionat", "Liste",
+        "Liste Noi", "Extras de cont", "Generare Facturi din Avize", "Analiza Generare Facturi din Avize",
+        "Blocari", "Cerere oferta aprovizionare", "Program achizitii anual",
+        "Preluare capitole bugetare pe documente cumparare", "FacturiInterne"};
+
+    QStringList tableIds;
+    for (const auto& e : TfrmMenuFurnizor::dispatchTable()) {
+        tableIds << e.id;
+        QVERIFY2(!e.create.isEmpty(), qPrintable(e.id));
+        QCOMPARE(QSet<QString>(e.show.begin(), e.show.end()), QSet<QString>(e.create.begin(), e.create.end()));
+    }
+    QCOMPARE(tableIds, ids);
+
+    // both author-contract entries open one window
+    auto formsOf = [](const QString& id) {
+        for (const auto& e : TfrmMenuFurnizor::dispatchTable())
+            if (e.id == id)
+                return e.create;
+        return QStringList();
+    };
+    QCOMPARE(formsOf("Contracte Drept Autor"), formsOf("Contracte Drepturi Autor nou"));
+    QCOMPARE(formsOf("Contracte Drepturi Autor "), QStringList{"TfrmContracteDrepturiAutor_Nou"});
+}
+
+void TestMenuFurnizor::clickOpensTheScreen()
+{
+    start("YRK");
+    QTreeWidgetItem* item = nodeWithId(frmMenuFurnizor->TreeView1, "Import Facturi Turism");
+    QVERIFY(item);
+    frmMenuFurnizor->TreeView1->setCurrentItem(item);
+    emit frmMenuFurnizor->TreeView1->itemClicked(item, 0);
+
+    ui::Form* importer = ui::FormRegistry::instance().existing("TfrmFurnizoriTurism");
+    QVERIFY(importer && importer->isVisible());
+    QCOMPARE(gTipImport, QStringLiteral("facturi"));
+}
+
+void TestMenuFurnizor::importersReuseOneWindow()
+{
+    start("YRK");
+    frmMenuFurnizor->openMenuEntry("Import Facturi Turism");
+    ui::Form* first = ui::FormRegistry::instance().existing("TfrmFurnizoriTurism");
+    QVERIFY(first);
+    QCOMPARE(gTipImport, QStringLiteral("facturi"));
+
+    frmMenuFurnizor->openMenuEntry("Import Avize Turism");
+    QCOMPARE(ui::FormRegistry::instance().existing("TfrmFurnizoriTurism"), first);
+    QCOMPARE(gTipImport, QStringLiteral("avize"));
+    QCOMPARE(g_created, QStringList{"TfrmFurnizoriTurism"});
+}
+
+void TestMenuFurnizor::pairsComeToTheFrontInOrder()
+{
+    start("YRK");
+    gFacturiExterne = true;
+    frmMenuFurnizor->openMenuEntry("Facturi Interne");
+    QCOMPARE(g_created, (QStringList{"TfrmFurnizorFacturiInterne", "TfrmFurnizorFacturiInterne_Cauta"}));
+    QCOMPARE(g_shown, (QStringList{"TfrmFurnizorFacturiInterne", "TfrmFurnizorFacturiInterne_Cauta"}));
+    QCOMPARE(gFacturiInterne, true);
+    QCOMPARE(gFacturiExterne, false);
+
+    gFacturiExterne = true;
+    gFacturiInterne = false;
+    frmMenuFurnizor->openMenuEntry("FacturiInterne");
+    QCOMPARE(gFacturiInterne, true);
+    QCOMPARE(gFacturiExterne, false);
+}
+
+void TestMenuFurnizor::necesarCreatedAndShownInDifferentOrders()
+{
+    start("YRK");
+    frmMenuFurnizor->openMenuEntry("Analiza Necesar de Aprovizionat");
+    QCOMPARE(g_created, (QStringList{"TfrmNecesar_Cauta", "TfrmAnalizaNecesarAprovizionat"}));
+    QCOMPARE(g_shown, (QStringList{"TfrmAnalizaNecesarAprovizionat", "TfrmNecesar_Cauta"}));
+}
+
+void TestMenuFurnizor::reportCatalogueParametersEveryClick()
+{
+    start("YRK");
+    frmMenuFurnizor->openMenuEntry("Liste");
+    auto* raport = dynamic_cast<DummyRaport*>(ui::FormRegistry::instance().existing("TfrmRaport"));
+    QVERIFY(raport);
+    QCOMPARE(gAplicatieRaport, QStringLiteral("Furnizori"));
+    QCOMPARE(raport->ds("dsRaport_Clasa")->param("aplicatie").toString(), QStringLiteral("Furnizori"));
+    QCOMPARE(raport->ds("dsRaport")->param("aplicatie").toString(), QStringLiteral("Furnizori"));
+    QVERIFY(raport->windowTitle().endsWith("Liste Furnizori"));
+
+    // a second click sets them again on the same window
+    raport->setWindowTitle("Altceva");
+    raport->ds("dsRaport")->setParam("aplicatie", "Clienti");
+    gAplicatieRaport = "Clienti";
+    frmMenuFurnizor->openMenuEntry("Liste");
+    QCOMPARE(ui::FormRegistry::instance().existing("TfrmRaport"), raport);
+    QCOMPARE(raport->ds("dsRaport")->param("aplicatie").toString(), QStringLiteral("Furnizori"));
+    QVERIFY(raport->windowTitle().endsWith("Liste Furnizori"));
+}
+
+void TestMenuFurnizor::reportLauncherField()
+{
+    start("YRK");
+    frmMenuFurnizor->openMenuEntry("Liste Noi");
+    ui::Form* launcher = ui::FormRegistry::instance().existing("TfrmRaportNou");
+    QVERIFY(launcher && launcher->isVisible());
+    QCOMPARE(gAplicatieRaport, QStringLiteral("Furnizori"));
+    QCOMPARE(launcher->property("paramAplicatie").toString(), QStringLiteral("Furnizori"));
+}
+
+void TestMenuFurnizor::groupNodeOrMissingScreenOpensNothing()
+{
+    start("YRK");
+    gTipImport = "neschimbat";
+    frmMenuFurnizor->openMenuEntry("Turism"); // a group entry
+    QVERIFY(g_created.isEmpty());
+
+    // a screen not built into this program: nothing opens, nothing changes
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Import Facturi Turism Excel.*TfrmFurnizoriTurismExcel"));
+    frmMenuFurnizor->openMenuEntry("Import Facturi Turism Excel");
+    QVERIFY(g_created.isEmpty());
+    QCOMPARE(gTipImport, QStringLiteral("neschimbat"));
+    QVERIFY(m_ui->dialogs().messages().isEmpty());
+}
+
+// ------------------------------------------------------------------ caption prefix and lock dates
+
+void TestMenuFurnizor::captionPrefix_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("expected"); // %1 stands for the upper-cased database name
+    QTest::newRow("prefixed") << "Facturi" << "%1 - Facturi";
+    QTest::newRow("name already inside") << "Lista %1 pe luna" << "Lista %1 pe luna";
+    QTest::newRow("lower-case name is no match") << "Lista %2" << "%1 - Lista %2";
+    QTest::newRow("empty caption") << "" << "%1 - ";
+}
+
+void TestMenuFurnizor::captionPrefix()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, expected);
+    start("YRK");
+    const QString upper = gBazaDate.toUpper();
+    const QString lower = gBazaDate.toLower();
+
+    auto fill = [&](QString text) { return text.replace("%1", upper).replace("%2", lower); };
+
+    QWidget w;
+    w.setWindowTitle(fill(caption));
+    ui::notifyActivated(&w);
+    QCOMPARE(w.windowTitle(), fill(expected));
+    // once only
+    ui::notifyActivated(&w);
+    QCOMPARE(w.windowTitle(), fill(expected));
+    ui::notifyActivated(nullptr); // nothing active: nothing happens
+}
+
+void TestMenuFurnizor::lockDatesWindowFilled()
+{
+    start("YRK");
+    ui::Form* blocari = ui::FormRegistry::instance().existing("TfrmFurnizoriBlocari");
+    QVERIFY(blocari);
+    QVERIFY(!blocari->isVisible());
+    auto text = [blocari](const char* name) { return blocari->findChild<QLabel*>(name)->text(); };
+    QCOMPARE(text("DBText1"), QStringLiteral("31.12.2024")); // accounting closed 01.01.2025
+    QCOMPARE(text("DBText2"), QStringLiteral("30.11.2024")); // cost accounting closed 01.12.2024
+    QCOMPARE(text("DBText3"), QStringLiteral("31.12.2024")); // suppliers locked up to that day
+
+    frmMenuFurnizor->openMenuEntry("Blocari");
+    QCOMPARE(ui::FormRegistry::instance().existing("TfrmFurnizoriBlocari"), blocari);
+    QVERIFY(blocari->isVisible());
+}
+
+QTEST_MAIN(TestMenuFurnizor)
+#include "tst_menu.moc"
