@@ -1,0 +1,150 @@
+-- Company database: document types and kinds, and the posting rules that
+-- give a new document its default accounts per type and currency.
+--
+-- The document-type tables are shared with the nomenclature screens; they
+-- are created here only when no earlier file made them.
+
+set client_min_messages = warning;
+
+-- ---------------------------------------------------------------------------
+-- Document types. The flags say what a type is: a payment or a collection
+-- (bank, cash, sundry), whether it moves stock, whether it is posted.
+-- ---------------------------------------------------------------------------
+create table if not exists tip_doc (
+    tip_doc                          varchar(7) not null,
+    clasa                            varchar(50),
+    grupa                            varchar(50),
+    incasare_b                       boolean not null default false,
+    plata_b                          boolean not null default false,
+    incasare_c                       boolean not null default false,
+    plata_c                          boolean not null default false,
+    incasare_debcred                 boolean not null default false,
+    plata_debcred                    boolean not null default false,
+    da_nu_efect_financiar            boolean not null default false,
+    repartizabil                     boolean not null default false,
+    urm_incasare                     boolean not null default false,
+    urm_plata                        boolean not null default false,
+    stoc_intrare                     boolean not null default false,
+    stoc_iesire                      boolean not null default false,
+    da_nu_scadere_completa_stoc      boolean not null default false,
+    da_nu_doc_poz_cu_pret            boolean not null default false,
+    da_nu_cant_negativa              boolean not null default false,
+    da_nu_comanda                    boolean not null default false,
+    special                          boolean not null default false,
+    intocmire                        boolean not null default false,
+    structura                        boolean not null default false,
+    rol_referent                     text,
+    denumire_doc                     varchar(50),
+    da_nu_contare                    boolean not null default false,
+    aplicatie                        varchar(50),
+    calc_nr_doc_regula               varchar(7),
+    data_ultimei_modif               date,
+    serie_doc                        varchar(5),
+    nr_doc                           integer,
+    jurnal                           varchar(10),
+    scv                              integer,
+    nr_zile_data_doc_in_viitor       integer,
+    discontinued                     boolean not null default false,
+    constraint tip_doc_pk primary key (tip_doc)
+);
+
+-- Kinds of a document within its type ("Taxare Inversa", "Marfa din aviz").
+create table if not exists tip_doc_fel (
+    tip_doc                          varchar(7) not null,
+    tip_doc_fel                      varchar(15) not null,
+    discontinued                     boolean not null default false,
+    constraint tip_doc_fel_pk primary key (tip_doc, tip_doc_fel)
+);
+
+-- ---------------------------------------------------------------------------
+-- Posting rules: the default accounts of a document of a type in a currency.
+-- ---------------------------------------------------------------------------
+create table regula_contare (
+    tip_doc                          varchar(7) not null,
+    moneda                           varchar(3) not null,
+    conts_doc                        varchar(7),
+    conta_doc                        varchar(25),
+    conts_doc_tva                    varchar(7),
+    conta_doc_tva                    varchar(25),
+    conts_gar                        varchar(7),
+    conta_gar                        varchar(25),
+    conts_gar_tva                    varchar(7),
+    conta_gar_tva                    varchar(25),
+    conts_gar_coresp                 varchar(7),
+    conta_gar_coresp                 varchar(25),
+    conts_avans                      varchar(7),
+    conta_avans                      varchar(25),
+    conts_avans_tva                  varchar(7),
+    conta_avans_tva                  varchar(25),
+    conts_direct_coresp              varchar(7),
+    conta_direct_coresp              varchar(25),
+    discontinued                     boolean not null default false,
+    constraint regula_contare_pk primary key (tip_doc, moneda),
+    constraint regula_contare_tip_doc_fk foreign key (tip_doc)
+        references tip_doc (tip_doc) on update cascade,
+    constraint regula_contare_moneda_fk foreign key (moneda)
+        references moneda (moneda) on update cascade
+);
+
+-- ---------------------------------------------------------------------------
+-- The types of the purchasing documents and of the documents that pay them,
+-- and the kinds the programs act on.
+-- ---------------------------------------------------------------------------
+insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, urm_plata, urm_incasare, plata_b, plata_c,
+                     incasare_b, incasare_c, plata_debcred, stoc_intrare, da_nu_contare, aplicatie, jurnal)
+values ('FactFI', 'Comercial', 'Furnizori', 'Factura furnizor intern', true, false, false, false,
+        false, false, false, true, true, 'Furnizori', 'JC'),
+       ('FactFE', 'Comercial', 'Furnizori', 'Factura furnizor extern', true, false, false, false,
+        false, false, false, true, true, 'Furnizori', 'JC'),
+       ('AVZ_F', 'Comercial', 'Furnizori', 'Aviz furnizor', false, false, false, false,
+        false, false, false, true, true, 'Furnizori', 'JC'),
+       ('DVI', 'Comercial', 'Furnizori', 'Declaratie vamala de import', true, false, false, false,
+        false, false, false, false, true, 'Furnizori', 'JC'),
+       ('NIR', 'Stoc', 'Receptii', 'Nota de receptie', false, false, false, false,
+        false, false, false, true, false, 'Furnizori', 'JD'),
+       ('Cmd_F', 'Comercial', 'Comenzi', 'Comanda furnizor', false, false, false, false,
+        false, false, false, false, false, 'Furnizori', null),
+       ('Contr_F', 'Comercial', 'Contracte', 'Contract furnizor', false, false, false, false,
+        false, false, false, false, false, 'Furnizori', null),
+       ('Ch_PL', 'Financiar', 'Casa', 'Chitanta de plata', false, false, false, true,
+        false, false, false, false, true, 'Furnizori', 'JCS'),
+       ('OP_PL', 'Financiar', 'Banca', 'Ordin de plata', false, false, true, false,
+        false, false, false, false, true, 'Furnizori', 'JB'),
+       ('CEC_PL', 'Financiar', 'Banca', 'Cec de plata', false, false, true, false,
+        false, false, false, false, true, 'Furnizori', 'JB'),
+       ('BO_PL', 'Financiar', 'Banca', 'Bilet la ordin de plata', false, false, true, false,
+        false, false, false, false, true, 'Furnizori', 'JB'),
+       ('Reg_PL', 'Financiar', 'Diverse', 'Reglare plata', false, false, false, false,
+        false, false, true, false, true, 'Furnizori', 'JD'),
+       ('DIV_PL', 'Financiar', 'Diverse', 'Plata diversa', false, false, false, false,
+        false, false, true, false, true, 'Furnizori', 'JD'),
+       ('Ch_INC', 'Financiar', 'Casa', 'Chitanta de incasare', false, false, false, false,
+        false, true, false, false, true, 'Furnizori', 'JCS'),
+       ('OP_INC', 'Financiar', 'Banca', 'Incasare prin banca', false, false, false, false,
+        true, false, false, false, true, 'Furnizori', 'JB')
+on conflict (tip_doc) do nothing;
+
+insert into tip_doc_fel (tip_doc, tip_doc_fel, discontinued)
+values ('FactFI', 'Taxare Inversa', false),
+       ('FactFI', 'Marfa din aviz', false),
+       ('FactFI', 'Autofacturare', false),
+       ('FactFI', 'Servicii', false),
+       ('FactFI', 'Utilitati', false),
+       ('FactFI', 'Avans', true),
+       ('FactFE', 'Taxare Inversa', false),
+       ('FactFE', 'Autofacturare', false),
+       ('AVZ_F', 'Urmeaza factura', false),
+       ('NIR', 'In Curs', false),
+       ('Cmd_F', 'Transport', false),
+       ('Contr_F', 'Livrari', false),
+       ('Contr_F', 'ServiciiPer', false),
+       ('Contr_F', 'Clauze', false),
+       ('Contr_F', 'Leasing', false)
+on conflict (tip_doc, tip_doc_fel) do nothing;
+
+-- A reverse-charge purchase line is marked with this treatment; the invoice
+-- totals keep its VAT apart.
+insert into tip_tratare_tva (tip_tratare_tva, den_tip_tratare_tva, da_nu_jurnal_cump, da_nu_jurnal_vanz,
+                             da_nu_tva_mare, da_nu_tva_mic, da_nu_tva_zero, discontinued)
+values ('TaxInversa', 'Taxare inversa la cumparare', true, false, true, false, false, false)
+on conflict (tip_tratare_tva) do nothing;
