@@ -1,0 +1,274 @@
+#include "platform/soap/envelope.h"
+
+#include "platform/soap/soaperror.h"
+
+#include <QLocale>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <cmath>
+
+namespace yrk::soap {
+
+namespace {
+
+const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
+// XML 1.0 cannot carry most control characters (not even escaped), nor
+// unpaired surrogates or U+FFFE/U+FFFF: a message holding one would be
+// refused whole by the receiver, so they are left out.
+QString xmlSafe(const QString& text)
+{
+    auto allowed = [](char32_t c) {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+            || (c >= 0x10000 && c <= 0x10FFFF);
+    };
+    bool clean = true;
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (!(u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xFFFD))) {
+            clean = false;
+            break;
+        }
+    }
+    if (clean)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const QList<uint> codes = text.toUcs4();
+    for (const uint c : codes) {
+        if (allowed(c))
+            out.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
+    }
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- writing
+
+EnvelopeWriter::EnvelopeWriter(const QString& serviceNamespace, const QString& operation)
+    : m_xml(new QXmlStreamWriter(&m_bytes))
+{
+    m_xml->writeStartDocument();
+    m_xml->writeNamespace(kEnvelopeNamespace, QStringLiteral("soap"));
+    m_xml->writeStartElement(kEnvelopeNamespace, QStringLiteral("Envelope"));
+    m_xml->writeStartElement(kEnvelopeNamespace, QStringLiteral("Body"));
+    // The operation's prefix is declared on the operation element itself, so
+    // that its children stay in no namespace.
+    m_xml->writeStartElement(QStringLiteral("ns1:") + operation);
+    m_xml->writeAttribute(QStringLiteral("xmlns:ns1"), serviceNamespace);
+}
+
+EnvelopeWriter::~EnvelopeWriter()
+{
+    delete m_xml;
+}
+
+void EnvelopeWriter::beginElement(const QString& name)
+{
+    m_xml->writeStartElement(name);
+}
+
+void EnvelopeWriter::endElement()
+{
+    m_xml->writeEndElement();
+}
+
+void EnvelopeWriter::textElement(const QString& name, const QString& text)
+{
+    m_xml->writeStartElement(name);
+    if (!text.isEmpty())
+        m_xml->writeCharacters(xmlSafe(text));
+    m_xml->writeEndElement();
+}
+
+void EnvelopeWriter::optional(const QString& name, const std::optional<QString>& value)
+{
+    if (value)
+        textElement(name, *value);
+}
+
+void EnvelopeWriter::optional(const QString& name, const std::optional<bool>& value)
+{
+    if (value)
+        textElement(name, boolText(*value));
+}
+
+void EnvelopeWriter::optional(const QString& name, const std::optional<double>& value)
+{
+    if (value)
+        textElement(name, doubleText(*value));
+}
+
+void EnvelopeWriter::optional(const QString& name, const std::optional<QDateTime>& value)
+{
+    if (value)
+        textElement(name, dateTimeText(*value));
+}
+
+QByteArray EnvelopeWriter::finish()
+{
+    m_xml->writeEndDocument();
+    // The writer ends the document with a line break; the message ends with
+    // its last tag.
+    if (m_bytes.endsWith('\n'))
+        m_bytes.chop(1);
+    return m_bytes;
+}
+
+QString EnvelopeWriter::boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString EnvelopeWriter::doubleText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0)
+        return QStringLiteral("0"); // also for -0
+    return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString EnvelopeWriter::dateTimeText(const QDateTime& value)
+{
+    // The callers hand over calendar days: the date and time fields are
+    // written as they are, whatever time zone the value carries.
+    return value.date().toString(QStringLiteral("yyyy-MM-dd")) + u'T'
+        + value.time().toString(QStringLiteral("HH:mm:ss.zzz")) + u'Z';
+}
+
+QByteArray faultEnvelope(const QString& faultCode, const QString& faultString, const QString& detailNamespace,
+                         const QString& detailElement, const QList<QPair<QString, QString>>& detailFields)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    xml.writeNamespace(kEnvelopeNamespace, QStringLiteral("soap"));
+    xml.writeStartElement(kEnvelopeNamespace, QStringLiteral("Envelope"));
+    xml.writeStartElement(kEnvelopeNamespace, QStringLiteral("Body"));
+    xml.writeStartElement(kEnvelopeNamespace, QStringLiteral("Fault"));
+    xml.writeTextElement(QStringLiteral("faultcode"), xmlSafe(faultCode));
+    xml.writeTextElement(QStringLiteral("faultstring"), xmlSafe(faultString));
+    if (!detailElement.isEmpty()) {
+        xml.writeStartElement(QStringLiteral("detail"));
+        xml.writeStartElement(QStringLiteral("ns1:") + detailElement);
+        xml.writeAttribute(QStringLiteral("xmlns:ns1"), detailNamespace);
+        for (const auto& [name, text] : detailFields)
+            xml.writeTextElement(name, xmlSafe(text));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    return bytes;
+}
+
+// ---------------------------------------------------------------- reading
+
+const XmlElement* XmlElement::child(const QString& localName) const
+{
+    for (const XmlElement& c : children) {
+        if (c.name == localName)
+            return &c;
+    }
+    return nullptr;
+}
+
+namespace {
+
+XmlElement readElement(QXmlStreamReader& xml)
+{
+    XmlElement e;
+    e.name = xml.name().toString();
+    const QStringView nil = xml.attributes().value(kXsiNamespace, QStringLiteral("nil"));
+    e.nil = nil == QLatin1String("true") || nil == QLatin1String("1");
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: e.children.append(readElement(xml)); break;
+        case QXmlStreamReader::Characters: e.text += xml.text(); break;
+        case QXmlStreamReader::EndElement: return e;
+        case QXmlStreamReader::DTD:
+            xml.raiseError(QStringLiteral("declaratiile DTD nu sunt permise"));
+            return e;
+        default: break;
+        }
+    }
+    return e;
+}
+
+} // namespace
+
+XmlElement readBodyElement(const QByteArray& envelope)
+{
+    if (envelope.trimmed().isEmpty())
+        throw MalformedMessage(QStringLiteral("Serviciul web a trimis un mesaj gol."));
+
+    QXmlStreamReader xml(envelope);
+    XmlElement root;
+    bool haveRoot = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && !haveRoot) {
+            root = readElement(xml);
+            haveRoot = true;
+        } else if (token == QXmlStreamReader::DTD) {
+            xml.raiseError(QStringLiteral("declaratiile DTD nu sunt permise"));
+        }
+    }
+    if (xml.hasError()) {
+        throw MalformedMessage(QStringLiteral("Mesajul serviciului web nu este un document XML valid: %1 "
+                                              "(linia %2, coloana %3).")
+                                   .arg(xml.errorString())
+                                   .arg(xml.lineNumber())
+                                   .arg(xml.columnNumber()));
+    }
+    const XmlElement* body = root.name == QLatin1String("Envelope") ? root.child(QStringLiteral("Body")) : nullptr;
+    if (!body || body->children.isEmpty()) {
+        throw MalformedMessage(
+            QStringLiteral("Mesajul serviciului web nu este un mesaj SOAP (lipseste Envelope/Body)."));
+    }
+    return body->children.first();
+}
+
+ResponseValue readResponse(const QByteArray& answer, const QString& operation, const QString& resultElement)
+{
+    const XmlElement element = readBodyElement(answer);
+    if (element.name == QLatin1String("Fault")) {
+        const XmlElement* code = element.child(QStringLiteral("faultcode"));
+        const XmlElement* text = element.child(QStringLiteral("faultstring"));
+        const XmlElement* detail = element.child(QStringLiteral("detail"));
+        QString detailName;
+        QHash<QString, QString> fields;
+        if (detail && !detail->children.isEmpty()) {
+            const XmlElement& d = detail->children.first();
+            detailName = d.name;
+            for (const XmlElement& f : d.children) {
+                if (!fields.contains(f.name))
+                    fields.insert(f.name, f.text);
+            }
+        }
+        QString faultString = text ? text->text.trimmed() : QString();
+        if (faultString.isEmpty())
+            faultString = QStringLiteral("Serviciul web a raspuns cu o eroare fara descriere.");
+        throw SoapFault(code ? code->text.trimmed() : QString(), faultString, detailName, fields);
+    }
+    const QString expected = operation + QStringLiteral("Response");
+    if (element.name != expected) {
+        throw MalformedMessage(QStringLiteral("Raspunsul serviciului web nu este cel asteptat: s-a primit %1 "
+                                              "in loc de %2.")
+                                   .arg(element.name, expected));
+    }
+    ResponseValue value;
+    if (const XmlElement* result = element.child(resultElement)) {
+        value.present = true;
+        value.nil = result->nil;
+        value.text = result->text;
+    }
+    return value;
+}
+
+} // namespace yrk::soap

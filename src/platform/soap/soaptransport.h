@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+namespace yrk::soap {
+
+// Carries one SOAP request over HTTP and brings back the answer. Clients take
+// a transport so that tests can replace the network: they assert the exact
+// bytes a client sends and feed it canned answers.
+class SoapTransport {
+public:
+    virtual ~SoapTransport() = default;
+
+    // Posts `envelope` to `url` (query included) with the SOAP action header
+    // and waits at most `timeoutMs` for the whole answer (0 or less: no
+    // limit). Returns the answer's body for a success status, and for status
+    // 500 when it carries XML (SOAP 1.1 sends faults with it). Throws
+    // TransportError when the address is incomplete, the server cannot be
+    // reached, the time runs out, or any other status comes back.
+    virtual QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,
+                            int timeoutMs) = 0;
+};
+
+// The real transport: HTTP (or HTTPS, certificates verified) through
+// QNetworkAccessManager, run to completion in a local event loop that leaves
+// out user input, so the caller blocks as a synchronous call would while the
+// windows still repaint. Each call starts afresh; no setting of one call
+// carries over to the next. UI thread only.
+class HttpSoapTransport : public SoapTransport {
+public:
+    QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,
+                    int timeoutMs) override;
+};
+
+// The installed transport (HttpSoapTransport unless one was installed), which
+// clients use when they were not given their own. Installing nullptr brings
+// the default back. UI thread only.
+SoapTransport& transport();
+std::shared_ptr<SoapTransport> installedTransport();
+void setTransport(std::shared_ptr<SoapTransport> transport);
+
+} // namespace yrk::soap
