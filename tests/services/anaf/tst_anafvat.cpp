@@ -253,8 +253,8 @@ void TestAnafVat::verificareGivesTheTwentyTwoLines()
     const QStringList expected = {
         "cui: 12345674",
         "data: 2024-03-15",
-        // ţ (U+0163) is not one of the letters replaced
-        QString::fromUtf8("denumire: ALFA DISTRIBUTIE SI ASOCIAţII SRL").replace(QChar(0x0163), QChar(0x0162)),
+        // Ț (U+021A) is not one of the letters replaced; Ţ (U+0162) is
+        QString::fromUtf8("denumire: ALFA DISTRIBUȚIE SI ASOCIATII SRL"),
         "adresa: MUN. BUCURESTI, SOS. STEFAN CEL MARE, NR.3",
         "scpTVA:True",
         "data_inceput_ScpTVA:2005-02-01",
