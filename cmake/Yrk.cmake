@@ -3,7 +3,7 @@
 # Adds every direct subfolder of DIR that has a CMakeLists.txt (except those
 # handled explicitly by the caller).
 function(yrk_add_subdirectories dir)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/${dir}/*)
+  file(GLOB children CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/${dir}/*)
   list(SORT children)
   foreach(child IN LISTS children)
     set(path ${dir}/${child})
@@ -54,7 +54,7 @@ endfunction()
 
 # Adds every folder below DIR (at any depth) that holds a CMakeLists.txt.
 function(yrk_add_subdirectories_recursive dir)
-  file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
   list(SORT lists)
   foreach(l IN LISTS lists)
     get_filename_component(d ${l} DIRECTORY)
@@ -67,7 +67,7 @@ endfunction()
 # program itself, which the top level adds explicitly. Subsystem folders
 # therefore never add their own subfolders.
 function(yrk_add_source_tree dir)
-  file(GLOB_RECURSE lists RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
   list(SORT lists)
   foreach(l IN LISTS lists)
     get_filename_component(d ${l} DIRECTORY)
