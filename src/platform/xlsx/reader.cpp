@@ -1,0 +1,684 @@
+#include "platform/xlsx/reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QIODevice>
+#include <QTime>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <zip.h>
+
+namespace yrk::xlsx {
+
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+// One member of the archive as a sequential device, so that the XML reader
+// pulls it in small pieces however large the sheet is.
+class ZipEntryDevice final : public QIODevice {
+public:
+    explicit ZipEntryDevice(zip_file_t* file)
+        : m_file(file)
+    {
+        QIODevice::open(QIODevice::ReadOnly);
+    }
+    ~ZipEntryDevice() override
+    {
+        if (m_file)
+            zip_fclose(m_file);
+    }
+    bool isSequential() const override { return true; }
+    bool failed() const { return m_failed; }
+    QString failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (!m_file || maxSize <= 0)
+            return 0;
+        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (n < 0) {
+            m_failed = true;
+            m_failure = QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file)));
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* m_file = nullptr;
+    bool m_failed = false;
+    QString m_failure;
+};
+
+// Texts may carry characters XML cannot hold as "_xHHHH_".
+QString decodeEscapes(const QString& s)
+{
+    if (!s.contains(QLatin1String("_x")))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'_' && i + 6 < s.size() && s[i + 1] == u'x' && s[i + 6] == u'_') {
+            bool ok = false;
+            const uint code = QStringView(s).mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+enum class DateKind { None, Date, DateTime, Time };
+
+// What a number format makes of a number: the date and time letters count
+// only outside quoted text, escaped characters and bracketed parts (colours,
+// conditions, locales), except the elapsed-time brackets.
+DateKind classifyFormatCode(const QString& code)
+{
+    if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return DateKind::None;
+    bool hasDate = false, hasTime = false, hasMonthOrMinute = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u'"') {
+            const qsizetype end = code.indexOf(u'"', i + 1);
+            if (end < 0)
+                break;
+            i = end;
+            continue;
+        }
+        if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+            continue;
+        }
+        if (c == u'[') {
+            const qsizetype end = code.indexOf(u']', i + 1);
+            if (end < 0)
+                break;
+            const QString inner = code.mid(i + 1, end - i - 1).toLower();
+            if (inner == QLatin1String("h") || inner == QLatin1String("hh") || inner == QLatin1String("m")
+                || inner == QLatin1String("mm") || inner == QLatin1String("s") || inner == QLatin1String("ss"))
+                hasTime = true;
+            i = end;
+            continue;
+        }
+        if (c == u';')
+            break; // the first section decides
+        switch (c.toLower().unicode()) {
+        case u'd':
+        case u'y': hasDate = true; break;
+        case u'h':
+        case u's': hasTime = true; break;
+        case u'm': hasMonthOrMinute = true; break;
+        default: break;
+        }
+    }
+    if (hasDate && hasTime)
+        return DateKind::DateTime;
+    if (hasDate)
+        return DateKind::Date;
+    if (hasTime)
+        return DateKind::Time;
+    if (hasMonthOrMinute)
+        return DateKind::Date; // "mmm", "mmmm yyyy" without the year letter
+    return DateKind::None;
+}
+
+DateKind classifyBuiltin(int id)
+{
+    switch (id) {
+    case 14:
+    case 15:
+    case 16:
+    case 17: return DateKind::Date;
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 45:
+    case 46:
+    case 47: return DateKind::Time;
+    case 22: return DateKind::DateTime;
+    default:
+        if ((id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+            return DateKind::Date;
+        return DateKind::None;
+    }
+}
+
+QVariant serialToDate(double serial, DateKind kind, bool date1904)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466.0) // past 31.12.9999
+        return QVariant(serial);
+    const double days = std::floor(serial);
+    qint64 ms = std::llround((serial - days) * 86400000.0);
+    qint64 whole = qint64(days);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        ++whole;
+    }
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms));
+    if (kind == DateKind::Time && whole == 0)
+        return QVariant(time);
+    QDate date;
+    if (date1904) {
+        date = QDate(1904, 1, 1).addDays(whole);
+    } else {
+        // Excel counts a 29 February 1900 that never was.
+        date = QDate(1899, 12, 30).addDays(whole < 61 ? whole + 1 : whole);
+    }
+    if (kind == DateKind::Date && ms == 0)
+        return QVariant(date);
+    return QVariant(QDateTime(date, time));
+}
+
+QString joinPath(const QString& baseDir, const QString& target)
+{
+    QString path = target.startsWith(u'/') ? target.mid(1) : baseDir + target;
+    QStringList out;
+    for (const QString& part : path.split(u'/')) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!out.isEmpty())
+                out.removeLast();
+            continue;
+        }
+        out << part;
+    }
+    return out.join(u'/');
+}
+
+QString dirOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash + 1);
+}
+
+QString relsOf(const QString& part)
+{
+    return dirOf(part) + QLatin1String("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QLatin1String(".rels");
+}
+
+// The relationship id attribute, whatever prefix its namespace has.
+QString relationshipId(const QXmlStreamAttributes& attrs)
+{
+    for (const QXmlStreamAttribute& a : attrs)
+        if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
+            return a.value().toString();
+    return {};
+}
+
+} // namespace
+
+bool parseCellReference(QStringView ref, int& row, int& column)
+{
+    qsizetype i = 0;
+    qint64 col = 0;
+    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
+        col = col * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+        if (col > kMaxColumns)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == ref.size())
+        return false;
+    qint64 r = 0;
+    for (; i < ref.size(); ++i) {
+        if (!ref[i].isDigit() || ref[i].unicode() >= 128)
+            return false;
+        r = r * 10 + (ref[i].unicode() - u'0');
+        if (r > kMaxRows)
+            return false;
+    }
+    if (r < 1)
+        return false;
+    row = int(r - 1);
+    column = int(col - 1);
+    return true;
+}
+
+struct Reader::Impl {
+    zip_t* zip = nullptr;
+    QString path;
+    struct Sheet {
+        QString name;
+        QString part;
+    };
+    std::vector<Sheet> sheets;
+    QStringList sharedStrings;
+    bool sharedStringsRead = false;
+    QString sharedStringsPart;
+    std::vector<DateKind> styleKinds; // by cellXfs index
+    bool date1904 = false;
+
+    ~Impl()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
+
+    [[noreturn]] void malformed(const QString& why) const
+    {
+        throw Error(QStringLiteral("Fisierul %1 nu este un fisier Excel (.xlsx) valid: %2")
+                        .arg(QDir::toNativeSeparators(path), why));
+    }
+
+    zip_int64_t locate(const QString& part) const
+    {
+        const QByteArray name = part.toUtf8();
+        zip_int64_t i = zip_name_locate(zip, name.constData(), 0);
+        if (i < 0)
+            i = zip_name_locate(zip, name.constData(), ZIP_FL_NOCASE);
+        return i;
+    }
+
+    std::unique_ptr<ZipEntryDevice> openPart(const QString& part, bool required) const
+    {
+        const zip_int64_t i = locate(part);
+        if (i < 0) {
+            if (required)
+                malformed(QStringLiteral("lipseste partea %1").arg(part));
+            return {};
+        }
+        zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        if (!f)
+            malformed(QStringLiteral("partea %1 nu poate fi citita: %2")
+                          .arg(part, QString::fromUtf8(zip_error_strerror(zip_get_error(zip)))));
+        return std::make_unique<ZipEntryDevice>(f);
+    }
+
+    void finish(QXmlStreamReader& xml, const ZipEntryDevice& dev, const QString& part) const
+    {
+        if (dev.failed())
+            malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(part, dev.failure()));
+        if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            malformed(QStringLiteral("partea %1, linia %2: %3").arg(part).arg(xml.lineNumber()).arg(xml.errorString()));
+        if (xml.hasError())
+            malformed(QStringLiteral("partea %1 este incompleta").arg(part));
+    }
+
+    // Id -> target of a part's relationships.
+    QHash<QString, QPair<QString, QString>> relationships(const QString& part) const
+    {
+        QHash<QString, QPair<QString, QString>> out; // id -> (type, resolved target)
+        const QString rels = relsOf(part);
+        auto dev = openPart(rels, false);
+        if (!dev)
+            return out;
+        QXmlStreamReader xml(dev.get());
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+                const auto a = xml.attributes();
+                if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                    continue;
+                out.insert(a.value(QLatin1String("Id")).toString(),
+                           {a.value(QLatin1String("Type")).toString(),
+                            joinPath(dirOf(part), a.value(QLatin1String("Target")).toString())});
+            }
+        }
+        finish(xml, *dev, rels);
+        return out;
+    }
+
+    void readWorkbook()
+    {
+        QString workbookPart;
+        for (const auto& [type, target] : relationships(QString())) // package relationships: _rels/.rels
+            if (type.endsWith(QLatin1String("/officeDocument")))
+                workbookPart = target;
+        if (workbookPart.isEmpty())
+            workbookPart = QStringLiteral("xl/workbook.xml");
+        const auto rels = relationships(workbookPart);
+        QString stylesPart;
+        for (auto it = rels.cbegin(); it != rels.cend(); ++it) {
+            if (it->first.endsWith(QLatin1String("/sharedStrings")))
+                sharedStringsPart = it->second;
+            else if (it->first.endsWith(QLatin1String("/styles")))
+                stylesPart = it->second;
+        }
+
+        auto dev = openPart(workbookPart, true);
+        QXmlStreamReader xml(dev.get());
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("workbookPr")) {
+                const auto v = xml.attributes().value(QLatin1String("date1904"));
+                date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            } else if (xml.name() == QLatin1String("sheet")) {
+                const QString name = xml.attributes().value(QLatin1String("name")).toString();
+                const QString id = relationshipId(xml.attributes());
+                const auto rel = rels.find(id);
+                if (rel == rels.end())
+                    malformed(QStringLiteral("foaia %1 nu are continut").arg(name));
+                sheets.push_back({name, rel->second});
+            }
+        }
+        finish(xml, *dev, workbookPart);
+        if (!stylesPart.isEmpty())
+            readStyles(stylesPart);
+    }
+
+    void readStyles(const QString& part)
+    {
+        auto dev = openPart(part, false);
+        if (!dev)
+            return;
+        QHash<int, DateKind> custom;
+        QXmlStreamReader xml(dev.get());
+        bool inCellXfs = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs"))
+                inCellXfs = false;
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("numFmt")) {
+                const auto a = xml.attributes();
+                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                              classifyFormatCode(a.value(QLatin1String("formatCode")).toString()));
+            } else if (xml.name() == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+                const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+                styleKinds.push_back(custom.contains(id) ? custom.value(id) : classifyBuiltin(id));
+            }
+        }
+        finish(xml, *dev, part);
+    }
+
+    // Text of a string item: plain <t> or the runs of rich text, without
+    // the phonetic hints.
+    QString readStringItem(QXmlStreamReader& xml) const
+    {
+        const QString end = xml.name().toString();
+        QString text;
+        int phonetic = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                if (xml.name() == QLatin1String("rPh"))
+                    ++phonetic;
+                else if (xml.name() == QLatin1String("t") && phonetic == 0)
+                    text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (xml.isEndElement()) {
+                if (xml.name() == QLatin1String("rPh"))
+                    --phonetic;
+                else if (xml.name() == end)
+                    break;
+            }
+        }
+        return decodeEscapes(text);
+    }
+
+    void readSharedStrings()
+    {
+        if (sharedStringsRead)
+            return;
+        sharedStringsRead = true;
+        if (sharedStringsPart.isEmpty())
+            sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+        auto dev = openPart(sharedStringsPart, false);
+        if (!dev)
+            return;
+        QXmlStreamReader xml(dev.get());
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+                sharedStrings << readStringItem(xml);
+        }
+        finish(xml, *dev, sharedStringsPart);
+    }
+
+    QVariant cellValue(const QString& type, const QString& v, int style, const QString& inlineText, bool hasInline,
+                       const QString& ref) const
+    {
+        if (type == QLatin1String("inlineStr"))
+            return hasInline ? QVariant(inlineText) : QVariant(v);
+        if (v.isNull() && !hasInline)
+            return {};
+        if (type == QLatin1String("s")) {
+            bool ok = false;
+            const int i = v.trimmed().toInt(&ok);
+            if (!ok || i < 0 || i >= sharedStrings.size())
+                malformed(QStringLiteral("celula %1 trimite la un text inexistent (%2)").arg(ref, v));
+            return sharedStrings[i];
+        }
+        if (type == QLatin1String("str") || type == QLatin1String("e"))
+            return decodeEscapes(v);
+        if (type == QLatin1String("b"))
+            return QVariant(v.trimmed() == QLatin1String("1") || v.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        if (type == QLatin1String("d")) {
+            const QString t = v.trimmed();
+            if (t.contains(u'T')) {
+                const QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+                if (dt.isValid())
+                    return dt;
+            }
+            const QDate dd = QDate::fromString(t, Qt::ISODate);
+            if (dd.isValid())
+                return dd;
+            malformed(QStringLiteral("celula %1 are o data invalida (%2)").arg(ref, v));
+        }
+        if (v.trimmed().isEmpty())
+            return {};
+        bool ok = false;
+        const double d = v.trimmed().toDouble(&ok);
+        if (!ok)
+            malformed(QStringLiteral("celula %1 are un numar invalid (%2)").arg(ref, v));
+        const DateKind kind = style >= 0 && size_t(style) < styleKinds.size() ? styleKinds[size_t(style)] : DateKind::None;
+        if (kind != DateKind::None)
+            return serialToDate(d, kind, date1904);
+        return d;
+    }
+
+    void forEachRow(int index, const std::function<bool(int, const QVariantList&)>& onRow)
+    {
+        if (index < 0 || size_t(index) >= sheets.size())
+            throw Error(QStringLiteral("Fisierul %1 nu are foaia numarul %2").arg(QDir::toNativeSeparators(path)).arg(index + 1));
+        readSharedStrings();
+        const QString part = sheets[size_t(index)].part;
+        auto dev = openPart(part, true);
+        QXmlStreamReader xml(dev.get());
+
+        int nextRow = 0;
+        int currentRow = -1;
+        int nextCol = 0;
+        std::vector<std::pair<int, QVariant>> cells;
+        auto flush = [&]() -> bool {
+            if (currentRow < 0)
+                return true;
+            int last = -1;
+            for (const auto& [c, v] : cells)
+                if (v.isValid() && c > last)
+                    last = c;
+            bool goOn = true;
+            if (last >= 0) {
+                QVariantList row(last + 1);
+                for (auto& [c, v] : cells)
+                    if (c <= last)
+                        row[c] = std::move(v);
+                goOn = onRow(currentRow, row);
+            }
+            cells.clear();
+            currentRow = -1;
+            return goOn;
+        };
+
+        bool inSheetData = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isEndElement()) {
+                if (xml.name() == QLatin1String("row")) {
+                    if (!flush())
+                        return;
+                } else if (xml.name() == QLatin1String("sheetData")) {
+                    inSheetData = false;
+                }
+                continue;
+            }
+            if (!xml.isStartElement())
+                continue;
+            const auto name = xml.name();
+            if (name == QLatin1String("sheetData")) {
+                inSheetData = true;
+            } else if (inSheetData && name == QLatin1String("row")) {
+                const auto r = xml.attributes().value(QLatin1String("r"));
+                int row = nextRow;
+                if (!r.isEmpty()) {
+                    bool ok = false;
+                    row = r.toInt(&ok) - 1;
+                    if (!ok || row < 0 || row >= kMaxRows)
+                        malformed(QStringLiteral("numar de rand invalid (%1)").arg(r.toString()));
+                }
+                if (row >= kMaxRows)
+                    malformed(QStringLiteral("prea multe randuri"));
+                currentRow = row;
+                nextRow = row + 1;
+                nextCol = 0;
+            } else if (inSheetData && name == QLatin1String("c")) {
+                if (currentRow < 0) { // a cell outside any row: take it as its own row
+                    currentRow = nextRow++;
+                    nextCol = 0;
+                }
+                const auto a = xml.attributes();
+                const QString ref = a.value(QLatin1String("r")).toString();
+                int col = nextCol;
+                if (!ref.isEmpty()) {
+                    int refRow = 0;
+                    if (!parseCellReference(ref, refRow, col))
+                        malformed(QStringLiteral("referinta de celula invalida (%1)").arg(ref));
+                }
+                if (col >= kMaxColumns)
+                    malformed(QStringLiteral("prea multe coloane"));
+                nextCol = col + 1;
+                const QString type = a.value(QLatin1String("t")).toString();
+                const auto s = a.value(QLatin1String("s"));
+                const int style = s.isEmpty() ? -1 : s.toInt();
+                QString v;
+                QString inlineText;
+                bool hasInline = false;
+                while (!xml.atEnd()) {
+                    xml.readNext();
+                    if (xml.isEndElement() && xml.name() == QLatin1String("c"))
+                        break;
+                    if (!xml.isStartElement())
+                        continue;
+                    if (xml.name() == QLatin1String("v")) {
+                        v = xml.readElementText();
+                        if (v.isNull())
+                            v = QLatin1String("");
+                    } else if (xml.name() == QLatin1String("is")) {
+                        inlineText = readStringItem(xml);
+                        hasInline = true;
+                    } else {
+                        xml.skipCurrentElement(); // formulas, extensions
+                    }
+                }
+                const QString cellRef = ref.isEmpty() ? QStringLiteral("R%1C%2").arg(currentRow + 1).arg(col + 1) : ref;
+                cells.emplace_back(col, cellValue(type, v, style, inlineText, hasInline, cellRef));
+            }
+        }
+        finish(xml, *dev, part);
+        flush();
+    }
+};
+
+Reader::Reader(const QString& path)
+    : d(std::make_unique<Impl>())
+    , m_path(path)
+{
+    d->path = path;
+    int err = 0;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (!QFile::exists(path))
+        throw Error(QStringLiteral("Fisierul %1 nu exista").arg(QDir::toNativeSeparators(path)));
+    d->zip = zip_open(encoded.constData(), ZIP_RDONLY, &err);
+    if (!d->zip) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        if (err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS)
+            throw Error(QStringLiteral("Fisierul %1 nu este un fisier Excel (.xlsx) valid: %2")
+                            .arg(QDir::toNativeSeparators(path), why));
+        throw Error(QStringLiteral("Fisierul %1 nu poate fi deschis: %2").arg(QDir::toNativeSeparators(path), why));
+    }
+    d->readWorkbook();
+    if (d->sheets.empty())
+        d->malformed(QStringLiteral("registrul nu are nicio foaie"));
+}
+
+Reader::~Reader() = default;
+
+QStringList Reader::sheetNames() const
+{
+    QStringList names;
+    for (const auto& s : d->sheets)
+        names << s.name;
+    return names;
+}
+
+int Reader::sheetIndex(const QString& name) const
+{
+    for (size_t i = 0; i < d->sheets.size(); ++i)
+        if (d->sheets[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+void Reader::forEachRow(int index, const std::function<bool(int, const QVariantList&)>& onRow) const
+{
+    d->forEachRow(index, onRow);
+}
+
+std::vector<QVariantList> Reader::readSheet(int index) const
+{
+    std::vector<QVariantList> rows;
+    d->forEachRow(index, [&](int row, const QVariantList& cells) {
+        if (size_t(row) < rows.size()) {
+            // Rows out of order: merge into the row already read.
+            QVariantList& have = rows[size_t(row)];
+            for (qsizetype c = 0; c < cells.size(); ++c) {
+                if (!cells[c].isValid())
+                    continue;
+                if (c >= have.size())
+                    have.resize(c + 1);
+                have[c] = cells[c];
+            }
+            return true;
+        }
+        rows.resize(size_t(row));
+        rows.push_back(cells);
+        return true;
+    });
+    return rows;
+}
+
+std::vector<QVariantList> Reader::readSheet(const QString& name) const
+{
+    const int i = sheetIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Fisierul %1 nu are foaia %2").arg(QDir::toNativeSeparators(m_path), name));
+    return readSheet(i);
+}
+
+std::vector<QVariantList> Reader::readFirstSheet(const QString& path)
+{
+    Reader r(path);
+    return r.readSheet(0);
+}
+
+} // namespace yrk::xlsx
