@@ -1,0 +1,395 @@
+#include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
+
+#include <poppler-qt6.h>
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace yrk::report;
+
+namespace {
+
+// Invoices of two suppliers, sorted by supplier as a list query returns them.
+ReportData invoices()
+{
+    ReportData d({QStringLiteral("partener"), QStringLiteral("nr_doc"), QStringLiteral("data_doc"),
+                  QStringLiteral("cant"), QStringLiteral("valoare")});
+    d.appendRow({QStringLiteral("Alfa SRL"), QStringLiteral("F1"), QDate(2024, 3, 1), 1, 10.5});
+    d.appendRow({QStringLiteral("Alfa SRL"), QStringLiteral("F2"), QDate(2024, 3, 2), 2, 1234.5});
+    d.appendRow({QStringLiteral("Ţesătoria Nouă"), QStringLiteral("F3"), QDate(2024, 3, 5), 3, -3.0});
+    return d;
+}
+
+ReportData ownCompany()
+{
+    ReportData d({QStringLiteral("eu"), QStringLiteral("eu_cui")});
+    d.appendRow({QStringLiteral("Firma Mea SA"), QStringLiteral("RO123")});
+    return d;
+}
+
+const QByteArray kProject = R"({ "layouts": [
+  { "name": "Facturi",
+    "title": "Facturi furnizori {Rpt_filtrat}",
+    "header": [ "{RvConEu.eu}, CUI {RvConEu.eu_cui}", "Perioada: {Data_Incep} - {Data_Sf}" ],
+    "body": [ { "connection": "RvConFacturi",
+                "groups": [ { "field": "partener", "header": "Furnizor: {partener}" } ],
+                "columns": [ { "field": "nr_doc", "caption": "Numar" },
+                             { "field": "data_doc", "caption": "Data" },
+                             { "field": "cant", "caption": "Cant", "sum": true },
+                             { "field": "valoare", "caption": "Valoare", "format": "#,##0.00", "sum": true } ],
+                "totals": "Total general" } ],
+    "footer": [ "Intocmit," ] },
+  { "name": "Document",
+    "body": [ { "connection": "doc", "newPage": true,
+                "lines": [ "Factura {nr_doc} din {data_doc:dd.MM.yyyy}", "Furnizor: {partener}" ],
+                "detail": { "connection": "poz", "link": { "nr_doc": "nr_doc" },
+                            "columns": [ { "field": "articol", "caption": "Articol" },
+                                         { "field": "valoare", "caption": "Valoare", "sum": true } ],
+                            "totals": "Total factura {nr_doc}" } } ] },
+  { "name": "Texte",
+    "title": "{{literal}} {Lipsa}|{Titlu}|{RvConEu.eu}",
+    "body": [ { "connection": "RvConFacturi", "lines": [ "{nr_doc}/{RvConEu.eu}/{Titlu}" ] } ] },
+  { "name": "CampLipsa",
+    "body": [ { "connection": "RvConFacturi", "columns": [ { "field": "scadenta" } ] } ] },
+  { "name": "ConexiuneLipsa", "header": [ "{RvConData_list.data_incep}" ] }
+] })";
+
+DataConnections connections()
+{
+    return {{QStringLiteral("RvConFacturi"), invoices()}, {QStringLiteral("rvconeu"), ownCompany()}};
+}
+
+ReportParams params()
+{
+    return {{QStringLiteral("Rpt_filtrat"), QStringLiteral("(F)")},
+            {QStringLiteral("Data_Incep"), QStringLiteral("01.03.2024")},
+            {QStringLiteral("Data_Sf"), QStringLiteral("31.03.2024")}};
+}
+
+RenderedReport render(const QString& layout, const DataConnections& data = connections(),
+                      const ReportParams& p = params())
+{
+    static const ReportProject project = ReportProject::parse(kProject, QStringLiteral("rpt_yrk\\Test.rav"));
+    return renderReport(project.layout(layout), data, p);
+}
+
+QStringList pdfPages(const QByteArray& pdf)
+{
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
+    if (!doc)
+        return {};
+    QStringList pages;
+    for (int i = 0; i < doc->numPages(); ++i)
+        pages.append(doc->page(i)->text(QRectF()));
+    return pages;
+}
+
+QString renderError(const QString& layout, const DataConnections& data = connections())
+{
+    try {
+        render(layout, data);
+    } catch (const ReportError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+} // namespace
+
+class TstReportRender : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fontHasRomanianLetters()
+    {
+        const QFontMetrics fm(QFont(QStringLiteral("DejaVu Sans")));
+        for (char32_t c : {U'ă', U'â', U'î', U'ș', U'ț', U'Ș', U'Ț', U'ş', U'ţ'})
+            QVERIFY(fm.inFontUcs4(c));
+    }
+
+    void values_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("null") << QVariant() << "" << "";
+        QTest::newRow("date") << QVariant(QDate(2024, 3, 1)) << "" << "01.03.2024";
+        QTest::newRow("date with a pattern") << QVariant(QDate(2024, 3, 1)) << "yyyy-MM" << "2024-03";
+        QTest::newRow("midnight moment") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(0, 0))) << "" << "01.03.2024";
+        QTest::newRow("moment") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(14, 5, 9))) << "" << "01.03.2024 14:05";
+        QTest::newRow("fraction") << QVariant(1234567.5) << "" << "1.234.567,50";
+        QTest::newRow("price keeps its decimals") << QVariant(0.123456) << "" << "0,123456";
+        QTest::newRow("binary noise rounded away") << QVariant(0.1 + 0.2) << "" << "0,30";
+        QTest::newRow("negative") << QVariant(-1234.5) << "" << "-1.234,50";
+        QTest::newRow("negative zero after rounding") << QVariant(-0.001) << "#,##0.00" << "0,00";
+        QTest::newRow("integer is not grouped") << QVariant(2024) << "" << "2024";
+        QTest::newRow("large integer") << QVariant(qlonglong(12345678901)) << "" << "12345678901";
+        QTest::newRow("mask with grouping") << QVariant(1234.5) << "#,##0.00" << "1.234,50";
+        QTest::newRow("mask without decimals") << QVariant(1234.5) << "0" << "1235";
+        QTest::newRow("mask with optional decimals") << QVariant(2.5) << "0.0##" << "2,5";
+        QTest::newRow("mask on an integer") << QVariant(7) << "0.00" << "7,00";
+        QTest::newRow("mask with text around") << QVariant(19.0) << "0 %" << "19 %";
+        QTest::newRow("true") << QVariant(true) << "" << "Da";
+        QTest::newRow("false") << QVariant(false) << "" << "Nu";
+        QTest::newRow("text") << QVariant(QStringLiteral("Şurub")) << "" << "Şurub";
+    }
+
+    void values()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(formatValue(value, format), text);
+    }
+
+    void groupsAndSumsAsText()
+    {
+        QCOMPARE(toText(render(QStringLiteral("Facturi"))),
+                 QStringLiteral("Facturi furnizori (F)\n"
+                                "=====================\n"
+                                "\n"
+                                "Firma Mea SA, CUI RO123\n"
+                                "Perioada: 01.03.2024 - 31.03.2024\n"
+                                "\n"
+                                "Numar                 Data        Cant  Valoare\n"
+                                "--------------------  ----------  ----  --------\n"
+                                "Furnizor: Alfa SRL\n"
+                                "F1                    01.03.2024     1     10,50\n"
+                                "F2                    02.03.2024     2  1.234,50\n"
+                                "Total Alfa SRL                       3  1.245,00\n"
+                                "Furnizor: Ţesătoria Nouă\n"
+                                "F3                    05.03.2024     3     -3,00\n"
+                                "Total Ţesătoria Nouă                 3     -3,00\n"
+                                "------------------------------------------------\n"
+                                "Total general                        6  1.242,00\n"
+                                "\n"
+                                "\n"
+                                "Intocmit,\n"));
+    }
+
+    void masterDetailAsText()
+    {
+        ReportData doc({QStringLiteral("nr_doc"), QStringLiteral("data_doc"), QStringLiteral("partener")});
+        doc.appendRow({QStringLiteral("F1"), QDate(2024, 3, 1), QStringLiteral("Alfa SRL")});
+        doc.appendRow({QStringLiteral("F2"), QDate(2024, 3, 2), QStringLiteral("Beta SRL")});
+        doc.appendRow({QStringLiteral("F3"), QDate(2024, 3, 3), QStringLiteral("Gama SRL")});
+        ReportData poz({QStringLiteral("nr_doc"), QStringLiteral("articol"), QStringLiteral("valoare")});
+        poz.appendRow({QStringLiteral("F2"), QStringLiteral("Cuie"), 5.0});
+        poz.appendRow({QStringLiteral("F1"), QStringLiteral("Ciment"), 100.0});
+        poz.appendRow({QStringLiteral("F1"), QStringLiteral("Var"), 20.25});
+        const RenderedReport r = render(QStringLiteral("Document"),
+                                        {{QStringLiteral("doc"), doc}, {QStringLiteral("poz"), poz}});
+        QCOMPARE(toText(r), QStringLiteral("Factura F1 din 01.03.2024\n"
+                                           "Furnizor: Alfa SRL\n"
+                                           "Articol           Valoare\n"
+                                           "----------------  -------\n"
+                                           "Ciment             100,00\n"
+                                           "Var                 20,25\n"
+                                           "-------------------------\n"
+                                           "Total factura F1   120,25\n"
+                                           "\n"
+                                           "\f\n"
+                                           "Factura F2 din 02.03.2024\n"
+                                           "Furnizor: Beta SRL\n"
+                                           "Articol           Valoare\n"
+                                           "----------------  -------\n"
+                                           "Cuie                 5,00\n"
+                                           "-------------------------\n"
+                                           "Total factura F2     5,00\n"
+                                           "\n"
+                                           "\f\n"
+                                           "Factura F3 din 03.03.2024\n"
+                                           "Furnizor: Gama SRL\n"
+                                           "Articol           Valoare\n"
+                                           "----------------  -------\n"
+                                           "-------------------------\n"
+                                           "Total factura F3     0,00\n"));
+        // Each document on its own page, its positions with it.
+        const QStringList pages = pdfPages(toPdf(r));
+        QCOMPARE(pages.size(), 3);
+        QVERIFY(pages[0].contains(QStringLiteral("Ciment")) && pages[0].contains(QStringLiteral("Alfa SRL")));
+        QVERIFY(!pages[0].contains(QStringLiteral("Cuie")));
+        QVERIFY(pages[1].contains(QStringLiteral("Cuie")) && pages[1].contains(QStringLiteral("Beta SRL")));
+    }
+
+    void placeholders()
+    {
+        ReportParams p = params();
+        p.append({QStringLiteral("titlu"), QStringLiteral("T")});
+        const RenderedReport r = render(QStringLiteral("Texte"), connections(), p);
+        QCOMPARE(r.title, QStringLiteral("{literal} |T|Firma Mea SA"));
+        QStringList texts;
+        for (const RenderedBlock& b : r.blocks) {
+            if (b.kind == RenderedBlock::Text)
+                texts << b.text;
+        }
+        QCOMPARE(texts, (QStringList{QStringLiteral("F1/Firma Mea SA/T"), QStringLiteral("F2/Firma Mea SA/T"),
+                                     QStringLiteral("F3/Firma Mea SA/T")}));
+    }
+
+    void whatALayoutLacks_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("field") << "CampLipsa" << false
+                               << "Raportul \"CampLipsa\": conexiunea de date \"RvConFacturi\" nu are campul \"scadenta\".";
+        QTest::newRow("connection") << "ConexiuneLipsa" << false
+                                    << "Raportul \"ConexiuneLipsa\" foloseste conexiunea de date \"RvConData_list\", care nu a fost data.";
+        QTest::newRow("closed dataset") << "Facturi" << true
+                                        << "Raportul \"Facturi\": setul de date al conexiunii \"RvConFacturi\" nu este deschis.";
+    }
+
+    void whatALayoutLacks()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, closed);
+        QFETCH(QString, message);
+        DataConnections data = connections();
+        if (closed)
+            data.insert(QStringLiteral("RvConFacturi"), ReportData::closed());
+        QCOMPARE(renderError(layout, data), message);
+    }
+
+    void genericLayoutShowsVisibleColumns()
+    {
+        ReportData d = invoices();
+        d.setVisible(d.columnIndex(QStringLiteral("cant")), false);
+        d.setCaption(d.columnIndex(QStringLiteral("nr_doc")), QStringLiteral("NrDoc"));
+        const RenderedReport r = renderReport(ReportLayout::generic(QStringLiteral("lista"), QStringLiteral("Lista {x}")),
+                                              {{QStringLiteral("lista"), d}}, {});
+        QCOMPARE(r.title, QStringLiteral("Lista {x}"));
+        QCOMPARE(r.tables.size(), 1);
+        QStringList captions;
+        for (const RenderedColumn& c : r.tables[0].columns)
+            captions << c.caption;
+        QCOMPARE(captions, (QStringList{QStringLiteral("partener"), QStringLiteral("NrDoc"), QStringLiteral("data_doc"),
+                                        QStringLiteral("valoare")}));
+        QCOMPARE(r.tables[0].columns[3].align, Qt::Alignment(Qt::AlignRight));
+        QCOMPARE(r.tables[0].columns[0].align, Qt::Alignment(Qt::AlignLeft));
+    }
+
+    void pdfReadsBack()
+    {
+        const QByteArray pdf = toPdf(render(QStringLiteral("Facturi")));
+        QVERIFY(pdf.startsWith("%PDF"));
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        for (const char* expected : {"Facturi furnizori (F)", "Firma Mea SA", "Furnizor: Ţesătoria Nouă", "1.234,50",
+                                     "Total general", "1.242,00", "Pagina 1 din 1"}) {
+            QVERIFY2(pages[0].contains(QString::fromUtf8(expected)), expected);
+        }
+    }
+
+    // A long list runs over several pages; each page repeats the column
+    // headings and says which page it is.
+    void longListOverPages()
+    {
+        ReportData d({QStringLiteral("nr"), QStringLiteral("articol")});
+        for (int i = 1; i <= 300; ++i)
+            d.appendRow({i, QStringLiteral("Articol %1").arg(i)});
+        const RenderedReport r = renderReport(ReportLayout::generic(QStringLiteral("l"), QStringLiteral("Articole")),
+                                              {{QStringLiteral("l"), d}}, {});
+        const QStringList pages = pdfPages(toPdf(r));
+        QVERIFY(pages.size() >= 3);
+        for (int i = 0; i < pages.size(); ++i) {
+            QVERIFY2(pages[i].contains(QStringLiteral("articol")), qPrintable(QString::number(i)));
+            QVERIFY(pages[i].contains(QStringLiteral("Pagina %1 din %2").arg(i + 1).arg(pages.size())));
+        }
+        QVERIFY(pages.last().contains(QStringLiteral("Articol 300")));
+        QCOMPARE(PagedReport(r).pageCount(), pages.size());
+    }
+
+    void landscapePage()
+    {
+        ReportLayout l = ReportLayout::generic(QStringLiteral("l"), QStringLiteral("x"));
+        l.page.orientation = QPageLayout::Landscape;
+        const RenderedReport r = renderReport(l, {{QStringLiteral("l"), invoices()}}, {});
+        std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(toPdf(r));
+        QVERIFY(doc);
+        const QSizeF size = doc->page(0)->pageSizeF();
+        QVERIFY(size.width() > size.height());
+    }
+
+    void html()
+    {
+        ReportData d = invoices();
+        d.appendRow({QStringLiteral("<script>&"), QStringLiteral("F9"), QVariant(), 0, 0.0});
+        const QString h = toHtml(renderReport(ReportLayout::generic(QStringLiteral("l"), QStringLiteral("Lista")),
+                                              {{QStringLiteral("l"), d}}, {}));
+        QVERIFY(h.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QVERIFY(h.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+        QVERIFY(h.contains(QStringLiteral("<th>partener</th>")));
+        QVERIFY(h.contains(QStringLiteral("<td>Ţesătoria Nouă</td>")));
+        QVERIFY(h.contains(QStringLiteral("<td class=\"r\">1.234,50</td>")));
+        QVERIFY(h.contains(QStringLiteral("&lt;script&gt;&amp;")));
+        QVERIFY(!h.contains(QStringLiteral("<script>")));
+        QCOMPARE(h.count(QStringLiteral("<table>")), 1);
+        QCOMPARE(h.count(QStringLiteral("</table>")), 1);
+    }
+
+    void rtf()
+    {
+        const QByteArray r = toRtf(render(QStringLiteral("Facturi")));
+        QVERIFY(r.startsWith("{\\rtf1\\ansi"));
+        QVERIFY(r.endsWith("}\n"));
+        // "Ţesătoria Nouă": letters beyond ASCII as Unicode escapes.
+        QVERIFY(r.contains("\\u354?es\\u259?toria Nou\\u259?"));
+        QCOMPARE(r.count('{') - r.count("\\{"), r.count('}') - r.count("\\}"));
+        const QByteArray braces = toRtf(renderReport(ReportLayout::generic(QStringLiteral("l"), QStringLiteral("a{b}c\\d")),
+                                                     {{QStringLiteral("l"), invoices()}}, {}));
+        QVERIFY(braces.contains("a\\{b\\}c\\\\d"));
+    }
+
+    void files_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("pdf") << "raport.pdf" << QByteArray("%PDF");
+        QTest::newRow("PDF in capitals") << "RAPORT.PDF" << QByteArray("%PDF");
+        QTest::newRow("html") << "raport.html" << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("htm") << "raport.htm" << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("rtf") << "raport.rtf" << QByteArray("{\\rtf1");
+        QTest::newRow("text") << "raport.txt" << QByteArray("Facturi furnizori (F)\n====");
+    }
+
+    void files()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        writeReportFile(render(QStringLiteral("Facturi")), path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith(start));
+    }
+
+    void fileThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown format") << "/tmp/raport.xls"
+                                        << "Formatul fisierului \"/tmp/raport.xls\" nu este cunoscut (pdf, html, rtf, txt).";
+        QTest::newRow("missing folder") << "/nu/exista/raport.pdf" << "Fisierul \"/nu/exista/raport.pdf\" nu poate fi scris: ";
+    }
+
+    void fileThatCannotBeWritten()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        try {
+            writeReportFile(render(QStringLiteral("Facturi")), path);
+            QFAIL("no error");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+        }
+    }
+};
+
+QTEST_MAIN(TstReportRender)
+#include "tst_reportrender.moc"
