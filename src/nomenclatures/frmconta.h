@@ -1,0 +1,26 @@
+#pragma once
+#include "nomenclatures/nomenclatureform.h"
+
+namespace yrk::nomenclatures {
+
+// The analytic accounts as a chooser: a document takes the pair synthetic
+// account `conts` + analytic account `conta` of the current row.
+class TfrmConta : public NomenclatureForm {
+    Q_OBJECT
+public:
+    explicit TfrmConta(QWidget* parent = nullptr);
+
+    db::Dataset* dsConta() const { return dataset(); }
+
+    // A LIKE pattern of the synthetic account (the caller adds any "%"); when
+    // set, the next show narrows the list to it. Cleared whenever the
+    // screen closes.
+    QString vConts;
+
+protected:
+    void formShow() override;
+    void formClose() override;
+    bool setPublicField(const QString& name, const QVariant& value) override;
+};
+
+} // namespace yrk::nomenclatures
