@@ -96,11 +96,49 @@ public:
     void conYRKAfterConnect();
 
     // ------------------------------------------------------------ list-SQL builders
-    // The period-table writers (scrie_data_list, scrie_data_list_pg) and the
-    // list-SQL builders (CreateSql, CreateSql1, CreateSqlArticol,
-    // CreateSqlPartenerArticol, CreateSqlComisionar, CreateSqlArticolPg) are
-    // members of this module, declared in this section and defined in
-    // dmyrk_listsql.cpp, next to the choosers they drive.
+    // The period-table writers and the list-SQL builders, defined in
+    // listsql.cpp next to the choosers they drive (see listsql.h).
+
+    // Writes the list period into the one row of data_list, on conYRK
+    // (scrie_data_list) or pgConn (scrie_data_list_pg). Errors reach the caller.
+    void scrie_data_list(const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
+                         const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
+    void scrie_data_list_pg(const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
+                            const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
+
+    // Each builder closes `vds`, clears gFiltrat, shows the choosers its flags
+    // ask for, sets the statement vsql + " " + where + " " + vorder (the
+    // chooser conditions added to the trimmed vwhere), writes the period,
+    // opens `vds` and returns true; gFiltrat is "(F)" when a chooser narrowed
+    // the list. A cancelled chooser returns false with `vds` closed. The
+    // selection tables are temporary tables of vds's connection, dropped once
+    // the list is open (or has failed to open).
+    bool CreateSql(const QString& partenerfiltru, bool chp, bool chgrp, const QString& vview, const QString& vsql,
+                   const QString& vwhere, const QString& vorder, db::Dataset* vds, const QDate& vdata_incep,
+                   const QDate& vdata_sf, const QDate& vdata_incep_f, const QDate& vdata_sf_f,
+                   const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
+    bool CreateSql1(const QString& partenerfiltru, bool chp, bool chgrp, bool chloc, const QString& vview,
+                    const QString& vsql, const QString& vwhere, const QString& vorder, db::Dataset* vds,
+                    const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
+                    const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
+    bool CreateSqlArticol(const QString& articolfiltru, bool cha, bool chgra, const QString& vview,
+                          const QString& vsql, const QString& vwhere, const QString& vorder, db::Dataset* vds,
+                          const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
+                          const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
+    bool CreateSqlPartenerArticol(const QString& articolfiltru, bool cha, bool chp, const QString& vview,
+                                  const QString& vsql, const QString& vwhere, const QString& vorder,
+                                  db::Dataset* vds, const QDate& vdata_incep, const QDate& vdata_sf,
+                                  const QDate& vdata_incep_f, const QDate& vdata_sf_f,
+                                  const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
+    bool CreateSqlComisionar(const QString& comisionarfiltru, bool chc, const QString& vview, const QString& vsql,
+                             const QString& vwhere, const QString& vorder, db::Dataset* vds,
+                             const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
+                             const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
+    // The twin for lists on pgConn: the period goes through scrie_data_list_pg.
+    bool CreateSqlArticolPg(const QString& articolfiltru, bool cha, bool chgra, const QString& vview,
+                            const QString& vsql, const QString& vwhere, const QString& vorder, db::Dataset* vds,
+                            const QDate& vdata_incep, const QDate& vdata_sf, const QDate& vdata_incep_f,
+                            const QDate& vdata_sf_f, const QDate& vdata_incep_bal, const QDate& vdata_sf_bal);
 
 private:
     db::Connection* makeConnection(const char* name, const QString& database, bool connectOnFirstUse);

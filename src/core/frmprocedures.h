@@ -6,6 +6,7 @@
 
 #include "platform/db/dataset.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -46,6 +47,66 @@ public:
     // Writes an empty file named `pNumeFisier` (relative to the current
     // folder); nothing is fetched. Returns true.
     bool fisierBilantScurt(int pAn, const QString& pPerioada, const QString& pNumeFisier);
+
+    // ------------------------------------------------------------ printing through the report service
+    // (frmprocedures_print.cpp) Each routine asks the report service to
+    // render one report as PDF for the issuing company (user gEmitent,
+    // password gParola, database gBazaDate, report pRptNume), writes the
+    // bytes to a file and opens it through the shell with the verb, once per
+    // copy (0 copies: the file only). The result is the text of the last
+    // shell failure, empty when every opening succeeded. A fault of the
+    // service or of the network, or a file that cannot be written, raises
+    // before anything is written or opened.
+    //
+    // File names are stripped of < > : " / \ | ? * and get ".pdf"; the file
+    // goes to the temporary folder, except for printDocNumeSlv
+    // (folderExpFacturi) and the three routines that always write "rpt.pdf".
+
+    // "rpt.pdf", opened once with "open"; the date is sent at 00:00.
+    QString printDoc(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                     bool pDaNuMarcheazaListarea, const QString& pRptNume);
+    // The document's date is sent at noon.
+    QString printDocNume(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                         bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
+                         const QString& pPrintOpen, int pNrExemplare);
+    // As printDocNume, the date at 00:00, the shell also given "27 &l1S"
+    // (double-sided printing for the program registered for PDF files).
+    QString printDocNumeDuplex(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                               bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
+                               const QString& pPrintOpen, int pNrExemplare);
+    // As printDocNume, the date at 00:00, the file in folderExpFacturi.
+    QString printDocNumeSlv(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
+                            bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
+                            const QString& pPrintOpen, int pNrExemplare);
+    // "rpt.pdf", opened once with "open"; date (noon) and number only.
+    QString printFoaieParcurs(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume);
+    QString printDocFaraTip(const QDate& pDataDoc, const QString& pNrDoc, const QString& pRptNume);
+    QString printRaportUnParam(const QString& pNrDoc, const QString& pRptNume, const QString& pFileName,
+                               const QString& pPrintOpen, int pNrExemplare);
+    // Title and WHERE text go to the service as they are; waits up to 20 minutes.
+    QString printRaportDoiParam(const QString& pTitluRaport, const QString& pWhere, const QString& pRptNume,
+                                const QString& pFileName, const QString& pPrintOpen, int pNrExemplare);
+    // The list at a date (00:00) for a partner; pWhere is not sent. Waits up to 10 minutes.
+    QString printConfInstPlata(const QDate& pData, const QString& pNumeLista, const QString& pPartener,
+                               const QString& pWhere, const QString& pRptNume, const QString& pFileName,
+                               const QString& pPrintOpen, int pNrExemplare);
+    // The six period dates (each at noon), reporting currency and rate, title
+    // and WHERE text. Waits up to 10 minutes.
+    QString printRaportDataList(const QDate& pDataIncep, const QDate& pDataSf, const QDate& pDataIncepFin,
+                                const QDate& pDataSfFin, const QDate& pDataIncepBal, const QDate& pDataSfBal,
+                                const QString& pMonedaRaportare, double pCursRaportare, const QString& pTitluRaport,
+                                const QString& pWhere, const QString& pRptNume, const QString& pFileName,
+                                const QString& pPrintOpen, int pNrExemplare);
+
+    // The folder printDocNumeSlv writes into (it must exist), with its
+    // trailing separator.
+    QString folderExpFacturi = defaultFolderExpFacturi();
+    static QString defaultFolderExpFacturi(); // C:\ExpFacturi\ on Windows, ~/ExpFacturi/ elsewhere
+    // The file name as the print routines write it: the characters Windows
+    // refuses in a name removed.
+    static QString cleanFileName(const QString& name);
+    // The message for a shell result, empty for success and unknown codes.
+    static QString shellErrorText(int code);
 };
 
 // The shared instance; reach it through procedures(), which creates it on

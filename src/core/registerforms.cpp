@@ -1,5 +1,7 @@
 #include "registerforms.h"
 
+#include "choosers/multiselect.h"
+#include "frmalegetipizat.h"
 #include "platform/ui/form.h"
 
 namespace yrk::core {
@@ -7,6 +9,8 @@ namespace yrk::core {
 void registerForms()
 {
     // The core's choosers and dialogs register here as they are written.
+    registerChoosers();
+    ui::registerFormClass<TfrmAlegeTipizat>(QStringLiteral("TfrmAlegeTipizat"));
 }
 
 } // namespace yrk::core

@@ -1,0 +1,221 @@
+#include "frmalegetipizat.h"
+
+#include "dmyrk.h"
+#include "errorreport.h"
+#include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
+#include "traducere.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace yrk::core {
+
+using db::Dataset;
+using db::ParamType;
+
+namespace {
+
+grid::ColumnSpec column(const QString& field, const QString& caption, bool readOnly = true)
+{
+    grid::ColumnSpec c;
+    c.field = field;
+    c.caption = caption;
+    c.readOnly = readOnly;
+    return c;
+}
+
+// Closes the template query however the rule ends.
+struct CloseTemplates {
+    ~CloseTemplates()
+    {
+        if (frmAlegeTipizat && frmAlegeTipizat->dsTipizat->isEditing())
+            frmAlegeTipizat->dsTipizat->cancel();
+        if (frmAlegeTipizat)
+            frmAlegeTipizat->dsTipizat->close();
+    }
+};
+
+PrintTemplate currentTemplate(const Dataset& ds)
+{
+    PrintTemplate t;
+    t.raport = ds.field(QStringLiteral("raport")).asString();
+    t.den_raport = ds.field(QStringLiteral("den_raport")).asString();
+    t.r_java_service = ds.field(QStringLiteral("r_java_service")).asString();
+    t.da_nu_r_java_service = ds.field(QStringLiteral("da_nu_r_java_service")).asBool();
+    return t;
+}
+
+} // namespace
+
+TfrmAlegeTipizat::TfrmAlegeTipizat(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("frmAlegeTipizat"));
+    setWindowTitle(QStringLiteral("frmAlegeTipizat"));
+
+    dsTipizat = new Dataset(dmYRK ? dmYRK->pgConn : nullptr, this);
+    dsTipizat->setObjectName(QStringLiteral("dsTipizat"));
+    dsTipizat->setSql(QStringLiteral(R"(
+select * from raport_tipizate where tipizat = :pTipizat and da_nu_valuta = :pMoneda and not discontinued order by den_raport
+)"));
+    dsTipizat->setUpdateTable(QStringLiteral("raport_tipizate"), {QStringLiteral("id_raport_tipizate")});
+    dsTipizat->setRefreshAfterPost(true);
+    dsTipizat->afterOpen = [](Dataset& ds) {
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            db::Field& f = ds.fieldAt(i);
+            f.readOnly = f.name() != QLatin1String("den_raport") && f.name() != QLatin1String("discontinued");
+        }
+    };
+
+    m_grid = new grid::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("cxGrid1"));
+    m_grid->setDataset(dsTipizat);
+    grid::GridDescription g;
+    g.columns = {column(QStringLiteral("den_raport"), QStringLiteral("DenumireRaport"), false),
+                 column(QStringLiteral("raport"), QStringLiteral("Raport")),
+                 column(QStringLiteral("tipizat"), QStringLiteral("Tipizat")),
+                 column(QStringLiteral("da_nu_valuta"), QStringLiteral("Valuta")),
+                 column(QStringLiteral("da_nu_email"), QStringLiteral("Email")),
+                 column(QStringLiteral("discontinued"), QStringLiteral("Inactiv"), false)};
+    g.options.appendAllowed = false;
+    g.options.deleteAllowed = false;
+    g.options.navigator = true;
+    m_grid->setup(g);
+    if (grid::Navigator* nav = m_grid->navigator()) {
+        QList<grid::Navigator::Button> buttons = grid::Navigator::allButtons();
+        buttons.removeAll(grid::Navigator::Insert);
+        buttons.removeAll(grid::Navigator::Delete);
+        nav->setButtons(buttons);
+    }
+
+    m_ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ok->setObjectName(QStringLiteral("cxButton1"));
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, [this] {
+        runReported([&] {
+            // A name typed or a template withdrawn in the grid is kept.
+            if (dsTipizat->isEditing())
+                dsTipizat->post();
+            setModalResult(ui::ModalResult::Ok);
+        });
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    resize(720, 360);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmAlegeTipizat::~TfrmAlegeTipizat()
+{
+    if (frmAlegeTipizat == this)
+        frmAlegeTipizat = nullptr;
+}
+
+void TfrmAlegeTipizat::openTemplates(const QString& pTipizat, bool pMoneda)
+{
+    if (dsTipizat->isEditing())
+        dsTipizat->cancel();
+    dsTipizat->close();
+    dsTipizat->setConnection(dmYRK->pgConn);
+    dsTipizat->setParam(QStringLiteral("pTipizat"), pTipizat, ParamType::Text);
+    dsTipizat->setParam(QStringLiteral("pMoneda"), pMoneda, ParamType::Bool);
+    dsTipizat->open();
+}
+
+void TfrmAlegeTipizat::formActivate()
+{
+    traducereLaActivare(this);
+}
+
+void TfrmAlegeTipizat::formClose()
+{
+    // Closing without "Ok" leaves the templates as they were.
+    if (modalResult() != ui::ModalResult::Ok && dsTipizat->isEditing())
+        dsTipizat->cancel();
+}
+
+TfrmAlegeTipizat& alegeTipizat()
+{
+    auto& registry = ui::FormRegistry::instance();
+    if (!registry.isRegistered(QStringLiteral("TfrmAlegeTipizat")))
+        ui::registerFormClass<TfrmAlegeTipizat>(QStringLiteral("TfrmAlegeTipizat"));
+    frmAlegeTipizat = registry.get<TfrmAlegeTipizat>(QStringLiteral("TfrmAlegeTipizat"));
+    return *frmAlegeTipizat;
+}
+
+TemplateChoice chooseTemplateByCount(const QString& pTipizat, bool pMoneda)
+{
+    TfrmAlegeTipizat& form = alegeTipizat();
+    CloseTemplates closer;
+    form.openTemplates(pTipizat, pMoneda);
+    Dataset& ds = *form.dsTipizat;
+    TemplateChoice choice;
+    const int count = ds.recordCount();
+    if (count == 0) {
+        choice.outcome = TemplateChoice::BuiltInDefault;
+        return choice;
+    }
+    if (count > 1 && form.showModal() != ui::ModalResult::Ok) {
+        choice.outcome = TemplateChoice::Cancelled;
+        return choice;
+    }
+    if (ds.isEmpty()) { // every template was withdrawn in the dialog
+        choice.outcome = TemplateChoice::Cancelled;
+        return choice;
+    }
+    choice.outcome = TemplateChoice::Chosen;
+    choice.tipizat = currentTemplate(ds);
+    return choice;
+}
+
+std::optional<PrintTemplate> firstReportServiceTemplate(const QString& pTipizat, bool pMoneda)
+{
+    TfrmAlegeTipizat& form = alegeTipizat();
+    CloseTemplates closer;
+    form.openTemplates(pTipizat, pMoneda);
+    Dataset& ds = *form.dsTipizat;
+    for (ds.first(); !ds.eof(); ds.next())
+        if (ds.field(QStringLiteral("da_nu_r_java_service")).asBool())
+            return currentTemplate(ds);
+    return std::nullopt;
+}
+
+PrintTemplate onlyTemplate(const QString& pTipizat, bool pMoneda)
+{
+    TfrmAlegeTipizat& form = alegeTipizat();
+    CloseTemplates closer;
+    form.openTemplates(pTipizat, pMoneda);
+    Dataset& ds = *form.dsTipizat;
+    if (ds.recordCount() != 1)
+        throw db::UserError(QStringLiteral("In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele ")
+                            + pTipizat);
+    ds.first();
+    return currentTemplate(ds);
+}
+
+void fillTemplateCombo(QComboBox* combo, const QString& pTipizat, bool pMoneda)
+{
+    TfrmAlegeTipizat& form = alegeTipizat();
+    CloseTemplates closer;
+    form.openTemplates(pTipizat, pMoneda);
+    Dataset& ds = *form.dsTipizat;
+    combo->clear();
+    for (ds.first(); !ds.eof(); ds.next())
+        if (ds.field(QStringLiteral("da_nu_r_java_service")).asBool())
+            combo->addItem(ds.field(QStringLiteral("r_java_service")).asString());
+    if (combo->count() > 0)
+        combo->setCurrentIndex(0);
+}
+
+} // namespace yrk::core
