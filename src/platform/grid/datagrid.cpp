@@ -1085,6 +1085,7 @@ void DataGrid::insertRecord()
     if (!m_ds)
         return;
     settle();
+    m_positionBeforeInsert = currentPosition();
     m_ds->insert();
 }
 
@@ -1093,6 +1094,7 @@ void DataGrid::appendRecord()
     if (!m_ds)
         return;
     settle();
+    m_positionBeforeInsert = currentPosition();
     m_ds->append();
 }
 
@@ -1131,7 +1133,14 @@ void DataGrid::cancelRecord()
     if (!m_ds)
         return;
     discardEditor();
+    const bool wasInsert = m_ds->state() == db::Dataset::Insert;
     m_ds->cancel();
+    // The dataset lands on its own neighbour of the dropped row, which in a
+    // sorted or filtered grid can be anywhere: the grid goes back to the
+    // record it was on before the insert.
+    if (wasInsert && m_positionBeforeInsert >= 0 && recordCount() > 0)
+        moveToPosition(std::min(m_positionBeforeInsert, recordCount() - 1));
+    m_positionBeforeInsert = -1;
 }
 
 void DataGrid::refreshData()

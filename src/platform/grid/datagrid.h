@@ -259,6 +259,7 @@ private:
     std::vector<SummarySpec> m_summaries;
 
     bool m_syncing = false;
+    int m_positionBeforeInsert = -1;
     bool m_fitted = false;
     int m_filterUpdateDepth = 0;
     bool m_filterDirty = false;

@@ -580,13 +580,19 @@ void FilterPanel::rebuild()
     clear->setObjectName(QStringLiteral("clearFilter"));
     clear->setText(QStringLiteral("\u2715"));
     clear->setToolTip(QStringLiteral("Sterge filtrul"));
-    connect(clear, &QToolButton::clicked, m_grid, [g = m_grid] { g->guarded([g] { g->clearFilter(); }); });
+    // Every change rebuilds this panel, so the changes wait until the
+    // clicked box has finished its signal.
+    connect(clear, &QToolButton::clicked, m_grid, [g = m_grid] {
+        QTimer::singleShot(0, g, [g] { g->guarded([g] { g->clearFilter(); }); });
+    });
     m_row->addWidget(clear);
     auto* active = new QCheckBox(this);
     active->setObjectName(QStringLiteral("filterActive"));
     active->setToolTip(QStringLiteral("Filtru activ"));
     active->setChecked(f.isActive());
-    connect(active, &QCheckBox::toggled, m_grid, [g = m_grid](bool on) { g->guarded([g, on] { g->setFilterActive(on); }); });
+    connect(active, &QCheckBox::toggled, m_grid, [g = m_grid](bool on) {
+        QTimer::singleShot(0, g, [g, on] { g->guarded([g, on] { g->setFilterActive(on); }); });
+    });
     m_row->addWidget(active);
     for (const auto& e : f.entries()) {
         const FilterCondition& c = e.condition;
@@ -602,7 +608,6 @@ void FilterPanel::rebuild()
         box->setEnabled(f.isActive());
         const FilterHandle handle = e.handle;
         connect(box, &QCheckBox::toggled, m_grid, [g = m_grid, handle](bool on) {
-            // Deferred: the panel is rebuilt by the change.
             QTimer::singleShot(0, g, [g, handle, on] { g->guarded([g, handle, on] { g->setFilterConditionEnabled(handle, on); }); });
         });
         m_row->addWidget(box);

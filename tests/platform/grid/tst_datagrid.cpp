@@ -1,0 +1,425 @@
+#include "gridfixture.h"
+#include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
+#include "support/ui_doubles.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace yrk;
+using namespace yrk::grid;
+
+Q_DECLARE_METATYPE(yrk::grid::FilterOperator)
+
+// The grid over a dataset: filter, sort, grouping with totals, selection,
+// navigation, editing, incremental search and layouts.
+class TstDataGrid : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::GridFixture> m_fx;
+    std::unique_ptr<test::InstallDoubles> m_doubles;
+    std::unique_ptr<db::Dataset> m_ds;
+    std::unique_ptr<DataGrid> m_grid;
+
+    void makeGrid(const GridOptions& options)
+    {
+        m_grid = std::make_unique<DataGrid>();
+        GridDescription d;
+        d.columns = test::GridFixture::columns();
+        d.options = options;
+        m_grid->setup(d);
+        m_grid->setDataset(m_ds.get());
+        m_grid->resize(900, 400);
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+    }
+    QStringList codes() const { return test::GridFixture::codes(*m_grid); }
+    QString currentCode() const { return m_ds->field("cod").asString(); }
+    int col(const char* field) const { return m_grid->columnOfField(QString::fromLatin1(field)); }
+    QToolButton* navButton(const char* name) const
+    {
+        return m_grid->navigator()->findChild<QToolButton*>(QString::fromLatin1(name));
+    }
+    QString counter() const { return m_grid->navigator()->counter()->text(); }
+
+private slots:
+    void initTestCase() { m_fx = std::make_unique<test::GridFixture>(); }
+    void cleanupTestCase() { m_fx.reset(); }
+
+    void init()
+    {
+        m_fx->reset();
+        m_doubles = std::make_unique<test::InstallDoubles>();
+        m_ds = m_fx->articles();
+        makeGrid(GridOptions{});
+    }
+    void cleanup()
+    {
+        m_grid.reset();
+        m_ds.reset();
+        m_doubles.reset();
+    }
+
+    // ------------------------------------------------------------ filter
+
+    void filterConditions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<FilterOperator>("op");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<QStringList>("expected");
+        using O = FilterOperator;
+        QTest::newRow("text equal, case kept") << "den" << O::Equal << QVariant("Alfa") << false << QStringList{"A1"};
+        QTest::newRow("text equal, any case") << "den" << O::Equal << QVariant("ALFA") << true << QStringList{"A1"};
+        QTest::newRow("like a prefix, any case") << "den" << O::Like << QVariant("alfa%") << true << QStringList{"A1", "A2"};
+        QTest::newRow("like a prefix, case kept") << "den" << O::Like << QVariant("alfa%") << false << QStringList{"A2"};
+        QTest::newRow("underscore is any one character") << "cod" << O::Like << QVariant("C_1") << true
+                                                         << QStringList{"C_1", "C11"};
+        QTest::newRow("percent inside") << "den" << O::Like << QVariant("%m%") << true << QStringList{"A2", "C_1", "C11"};
+        QTest::newRow("not like") << "den" << O::NotLike << QVariant("g%") << true << QStringList{"A1", "A2", "B1"};
+        QTest::newRow("amount equal") << "pret" << O::Equal << QVariant(20) << true << QStringList{"A2"};
+        QTest::newRow("amount greater") << "pret" << O::Greater << QVariant(10) << true << QStringList{"A1", "A2", "C11"};
+        QTest::newRow("amount typed with a decimal comma") << "pret" << O::Equal << QVariant("10,50") << true
+                                                           << QStringList{"A1"};
+        QTest::newRow("flag false") << "activ" << O::Equal << QVariant(false) << true << QStringList{"B1", "C11"};
+        QTest::newRow("date from") << "data_doc" << O::GreaterEqual << QVariant(QDate(2024, 3, 2)) << true
+                                   << QStringList{"A2", "C11"};
+        QTest::newRow("date typed") << "data_doc" << O::Equal << QVariant("01.03.2024") << true << QStringList{"A1"};
+        QTest::newRow("is null") << "pret" << O::IsNull << QVariant() << true << QStringList{"C_1"};
+        QTest::newRow("is not null") << "obs" << O::IsNotNull << QVariant() << true << QStringList{"A2", "C_1"};
+        QTest::newRow("like on an amount matches what the grid shows")
+            << "pret" << O::Like << QVariant("1%") << true << QStringList{"A1", "C11"};
+        QTest::newRow("null matches no pattern") << "obs" << O::Like << QVariant("%") << true << QStringList{"A2", "C_1"};
+        QTest::newRow("equal to null") << "pret" << O::Equal << QVariant() << true << QStringList{"C_1"};
+        QTest::newRow("a column that is not there lets nothing through")
+            << "nu_exista" << O::Equal << QVariant(1) << true << QStringList();
+    }
+    void filterConditions()
+    {
+        QFETCH(QString, field);
+        QFETCH(FilterOperator, op);
+        QFETCH(QVariant, value);
+        QFETCH(bool, caseInsensitive);
+        m_grid->setFilterCaseInsensitive(caseInsensitive);
+        m_grid->addFilterCondition(field, op, value);
+        QTEST(codes(), "expected");
+        // The dataset keeps all its rows: the filter is the grid's.
+        QCOMPARE(m_ds->recordCount(), 5);
+    }
+
+    void conditionsAreJoinedByAndAndSwitchedOffInThePanel()
+    {
+        m_grid->addFilterCondition("activ", FilterOperator::Equal, true, "True");
+        const FilterHandle g = m_grid->addFilterCondition("den", FilterOperator::Like, "g%", "g%");
+        QCOMPARE(codes(), QStringList{"C_1"});
+
+        auto* panel = m_grid->findChild<QFrame*>("filterPanel");
+        QVERIFY(panel->isVisible());
+        auto* box = panel->findChild<QCheckBox*>(QStringLiteral("filterCondition_%1").arg(g));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("[Denumire] like g%"));
+        QVERIFY(box->isChecked());
+        box->click();
+        QTRY_COMPARE(codes(), (QStringList{"A1", "A2", "C_1"}));
+        QVERIFY(!m_grid->filter().find(g)->enabled);
+        auto* again = panel->findChild<QCheckBox*>(QStringLiteral("filterCondition_%1").arg(g));
+        QVERIFY(again && !again->isChecked());
+
+        panel->findChild<QCheckBox*>("filterActive")->click();
+        QTRY_COMPARE(codes().size(), 5);
+        QVERIFY(!m_grid->isFilterActive());
+    }
+
+    void codeRemovesItsOwnConditionByHandle()
+    {
+        m_grid->addFilterCondition("activ", FilterOperator::Equal, true, "True");
+        const FilterHandle search = m_grid->addFilterCondition("den", FilterOperator::Like, "b%");
+        QCOMPARE(codes(), QStringList());
+        QVERIFY(m_grid->removeFilterCondition(search));
+        QCOMPARE(codes(), (QStringList{"A1", "A2", "C_1"}));
+        QVERIFY(!m_grid->removeFilterCondition(search));
+        m_grid->addFilterCondition("den", FilterOperator::Like, "A%");
+        QCOMPARE(codes(), (QStringList{"A1", "A2"}));
+    }
+
+    void filterRowAppliesAsTyped()
+    {
+        GridOptions o;
+        o.filterRow = true;
+        makeGrid(o);
+        auto* den = m_grid->findChild<QLineEdit*>(QStringLiteral("filterRow_%1").arg(col("den")));
+        auto* pret = m_grid->findChild<QLineEdit*>(QStringLiteral("filterRow_%1").arg(col("pret")));
+        QVERIFY(den && pret && den->isVisible());
+        QTest::keyClicks(den, "ga");
+        QCOMPARE(codes(), (QStringList{"C_1", "C11"}));
+        QTest::keyClicks(pret, "100");
+        QCOMPARE(codes(), QStringList{"C11"});
+        den->selectAll();
+        QTest::keyClick(den, Qt::Key_Delete);
+        QCOMPARE(codes(), QStringList{"C11"});
+        QCOMPARE(m_grid->filterRowText("den"), QString());
+        QCOMPARE(m_grid->filterRowText("pret"), QStringLiteral("100"));
+    }
+
+    // ------------------------------------------------------------ sort
+
+    void headerClickSorts()
+    {
+        QHeaderView* h = m_grid->view()->header();
+        const QPoint pret(h->sectionViewportPosition(col("pret")) + 5, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, pret);
+        QCOMPARE(codes(), (QStringList{"C_1", "B1", "A1", "A2", "C11"})); // an empty amount first
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, pret);
+        QCOMPARE(codes(), (QStringList{"C11", "A2", "A1", "B1", "C_1"}));
+        m_grid->setSort("den", Qt::AscendingOrder);
+        QCOMPARE(codes(), (QStringList{"A1", "A2", "B1", "C_1", "C11"}));
+        QCOMPARE(h->sortIndicatorSection(), col("den"));
+    }
+
+    // ------------------------------------------------------------ grouping and totals
+
+    void groupsCarryTheirTotals()
+    {
+        m_grid->setSummaries({{"pret", SummaryKind::Sum, ",0.00", SummarySpec::GroupFooter},
+                              {"cod", SummaryKind::Count, "", SummarySpec::GroupFooter},
+                              {"pret", SummaryKind::Sum, "", SummarySpec::Footer}});
+        m_grid->setGroupFooterMode(GroupFooterMode::Always);
+        m_grid->setGrouping({"partener"});
+        GridModel* m = m_grid->model();
+        QCOMPARE(m->rowCount(), 4); // P1, its footer, P2, its footer
+        const QModelIndex p1 = m->index(0, 0);
+        QCOMPARE(m->groupText(p1), QStringLiteral("Partener : P1"));
+        QCOMPARE(m->rowCount(p1), 3);
+        QCOMPARE(m->kind(m->index(1, 0)), GridModel::NodeKind::GroupFooter);
+        QCOMPARE(m->groupFooterText(m->index(1, 0), col("pret")), QStringLiteral("115.75"));
+        QCOMPARE(m->groupFooterText(m->index(1, 0), col("cod")), QStringLiteral("3"));
+        QCOMPARE(m->groupFooterText(m->index(3, 0), col("pret")), QStringLiteral("20.00"));
+        QCOMPARE(m->groupFooterText(m->index(3, 0), col("cod")), QStringLiteral("2"));
+        QCOMPARE(m_grid->footerText("pret"), QStringLiteral("135.75")); // the column's own mask
+        QCOMPARE(codes(), (QStringList{"A1", "B1", "C11", "A2", "C_1"}));
+
+        // Footers shown only with their group open.
+        m_grid->setGroupFooterMode(GroupFooterMode::WhenExpanded);
+        m_grid->collapseAll();
+        QVERIFY(m_grid->view()->isRowHidden(1, {}));
+        m_grid->expandAll();
+        QVERIFY(!m_grid->view()->isRowHidden(1, {}));
+        QVERIFY(m_grid->view()->isExpanded(m->index(0, 0)));
+
+        // Totals follow the filter; open groups stay open.
+        m_grid->addFilterCondition("activ", FilterOperator::Equal, true);
+        QCOMPARE(m->groupFooterText(m->index(1, 0), col("pret")), QStringLiteral("10.50"));
+        QCOMPARE(m->groupFooterText(m->index(1, 0), col("cod")), QStringLiteral("1"));
+        QCOMPARE(m_grid->footerText("pret"), QStringLiteral("30.50"));
+        QVERIFY(m_grid->view()->isExpanded(m->index(2, 0)));
+    }
+
+    void groupsNestAndTotalsAddUp()
+    {
+        m_grid->setSummaries({{"cant", SummaryKind::Sum, "0", SummarySpec::GroupFooter}});
+        m_grid->setGroupFooterMode(GroupFooterMode::Always);
+        m_grid->setGrouping({"partener", "activ"});
+        GridModel* m = m_grid->model();
+        const QModelIndex p1 = m->index(0, 0);
+        // P1: inactive (B1, C11), its footer, active (A1), its footer.
+        QCOMPARE(m->rowCount(p1), 4);
+        QCOMPARE(m->groupText(m->index(0, 0, p1)), QStringLiteral("Activ : False"));
+        QCOMPARE(m->groupFooterText(m->index(1, 0, p1), col("cant")), QStringLiteral("5"));
+        QCOMPARE(m->groupFooterText(m->index(3, 0, p1), col("cant")), QStringLiteral("2"));
+        QCOMPARE(m->groupFooterText(m->index(1, 0), col("cant")), QStringLiteral("7"));
+        QCOMPARE(m->groupPath(m->index(2, 0, p1)), (QVariantList{"P1", true}));
+    }
+
+    // ------------------------------------------------------------ selection and columns
+
+    void selectionComesBackInTheOrderMade()
+    {
+        GridOptions o;
+        o.multiSelect = true;
+        makeGrid(o);
+        QItemSelectionModel* sm = m_grid->view()->selectionModel();
+        GridModel* m = m_grid->model();
+        sm->clearSelection();
+        for (int p : {3, 0, 2})
+            sm->select(m->indexOfPosition(p), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(m_grid->selectedDatasetRows(), (QList<int>{3, 0, 2}));
+        sm->select(m->indexOfPosition(0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        QCOMPARE(m_grid->selectedDatasetRows(), (QList<int>{3, 2}));
+        // Re-sorting keeps the records and their order.
+        m_grid->setSort("den", Qt::DescendingOrder);
+        QCOMPARE(m_grid->selectedDatasetRows(), (QList<int>{3, 2}));
+    }
+
+    void columnsShownAndHiddenByField()
+    {
+        QVERIFY(m_grid->setColumnVisibleByField("pret", false));
+        QVERIFY(m_grid->view()->isColumnHidden(col("pret")));
+        QVERIFY(!m_grid->visibleColumnsInViewOrder().contains(col("pret")));
+        QVERIFY(m_grid->setColumnVisibleByField("PRET", true));
+        QVERIFY(!m_grid->view()->isColumnHidden(col("pret")));
+        QVERIFY(!m_grid->setColumnVisibleByField("nu_exista", false));
+    }
+
+    // ------------------------------------------------------------ navigation and editing
+
+    void navigatorMovesInViewOrderAndCounts()
+    {
+        GridOptions o;
+        o.navigator = true;
+        makeGrid(o);
+        QCOMPARE(counter(), QStringLiteral("1 / 5"));
+        QCOMPARE(m_grid->navigator()->hint(Navigator::Post), QStringLiteral("Salvare"));
+        QCOMPARE(m_grid->navigator()->hint(Navigator::Cancel), QStringLiteral("Anulare"));
+        navButton("navNext")->click();
+        QCOMPARE(counter(), QStringLiteral("2 / 5"));
+        m_grid->setSort("cod", Qt::DescendingOrder); // C_1 C11 B1 A2 A1 in some order of the last two letters
+        navButton("navLast")->click();
+        QCOMPARE(currentCode(), QStringLiteral("A1"));
+        QCOMPARE(counter(), QStringLiteral("5 / 5"));
+        m_grid->addFilterCondition("activ", FilterOperator::Equal, false);
+        QCOMPARE(counter(), QStringLiteral("1 / 2")); // its record filtered out, the first one is current
+        navButton("navLast")->click();
+        QCOMPARE(counter(), QStringLiteral("2 / 2"));
+
+        // Down on the last record appends a new one below it.
+        m_grid->view()->setFocus();
+        QTest::keyClick(m_grid->view(), Qt::Key_Down);
+        QCOMPARE(m_ds->state(), db::Dataset::Insert);
+        QCOMPARE(counter(), QStringLiteral("3 / 3"));
+        QVERIFY(navButton("navPost")->isEnabled());
+        navButton("navCancel")->click();
+        QCOMPARE(m_ds->state(), db::Dataset::Browse);
+        QCOMPARE(counter(), QStringLiteral("2 / 2")); // back on the record it was appended after
+        QCOMPARE(currentCode(), QStringLiteral("B1"));
+    }
+
+    void editsGoThroughTheDataset()
+    {
+        GridOptions o;
+        o.navigator = true;
+        makeGrid(o);
+        GridModel* m = m_grid->model();
+        QVERIFY(m->setData(m->indexOfPosition(1, col("den")), "Alfa noua"));
+        QCOMPARE(m_ds->state(), db::Dataset::Edit);
+        QCOMPARE(currentCode(), QStringLiteral("A2"));
+        navButton("navPost")->click();
+        QCOMPARE(m_fx->scalar("select den from t_art where nr = 2").toString(), QStringLiteral("Alfa noua"));
+        QVERIFY(m->setData(m->indexOfPosition(0, col("activ")), Qt::Unchecked, Qt::CheckStateRole));
+        m_grid->postRecord();
+        QCOMPARE(m_fx->scalar("select activ from t_art where nr = 1").toBool(), false);
+    }
+
+    void aRefusedValueKeepsWhatWasTypedAndSaysWhy()
+    {
+        QTreeView* v = m_grid->view();
+        const QModelIndex pret = m_grid->model()->indexOfPosition(0, col("pret"));
+        v->setCurrentIndex(pret);
+        v->edit(pret);
+        auto* editor = qobject_cast<QLineEdit*>(v->indexWidget(pret));
+        QVERIFY(editor);
+        editor->setText("abc");
+        try {
+            m_grid->postRecord();
+            QFAIL("a text was taken for an amount");
+        } catch (const db::UserError& e) {
+            QCOMPARE(e.message(), QStringLiteral("'abc' nu este o valoare valida pentru campul pret"));
+        }
+        QCOMPARE(qobject_cast<QLineEdit*>(v->indexWidget(pret))->text(), QStringLiteral("abc"));
+
+        // Committed by Enter: the message, then the editor again with the text.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(m_doubles->dialogs().messages(),
+                     QStringList{QStringLiteral("'abc' nu este o valoare valida pentru campul pret")});
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(v->indexWidget(pret)));
+        QCOMPARE(qobject_cast<QLineEdit*>(v->indexWidget(pret))->text(), QStringLiteral("abc"));
+        QCOMPARE(m_fx->scalar("select pret from t_art where nr = 1").toDouble(), 10.5);
+    }
+
+    void deleteAsksFirst()
+    {
+        GridOptions o;
+        o.navigator = true;
+        makeGrid(o);
+        navButton("navNext")->click();
+        m_doubles->dialogs().answerQuestion(false);
+        navButton("navDelete")->click();
+        QCOMPARE(m_doubles->dialogs().messages(), QStringList{"Stergeti inregistrarea?"});
+        QCOMPARE(m_fx->scalar("select count(*) from t_art").toInt(), 5);
+        m_doubles->dialogs().answerQuestion(true);
+        navButton("navDelete")->click();
+        QCOMPARE(m_fx->scalar("select count(*) from t_art where cod = 'A2'").toInt(), 0);
+        QCOMPARE(codes(), (QStringList{"A1", "B1", "C_1", "C11"}));
+        QCOMPARE(counter(), QStringLiteral("2 / 4"));
+    }
+
+    // ------------------------------------------------------------ incremental search
+
+    void incrementalSearchFindsTheFirstMatch()
+    {
+        GridOptions o;
+        o.incrementalSearch = true;
+        o.editable = false;
+        makeGrid(o);
+        QTreeView* v = m_grid->view();
+        v->setFocus();
+        v->setCurrentIndex(m_grid->model()->indexOfPosition(0, col("den")));
+        QTest::keyClicks(v, "ga");
+        QCOMPARE(currentCode(), QStringLiteral("C_1"));
+        QCOMPARE(m_grid->incrementalSearchText(), QStringLiteral("ga"));
+        QTest::keyClick(v, Qt::Key_X); // "gax" matches nothing and is refused
+        QCOMPARE(m_grid->incrementalSearchText(), QStringLiteral("ga"));
+        QCOMPARE(currentCode(), QStringLiteral("C_1"));
+        QTest::keyClicks(v, "mm");
+        QCOMPARE(currentCode(), QStringLiteral("C11"));
+        QTest::keyClick(v, Qt::Key_Backspace);
+        QCOMPARE(m_grid->incrementalSearchText(), QStringLiteral("gam"));
+        QCOMPARE(currentCode(), QStringLiteral("C11"));
+        QTest::keyClick(v, Qt::Key_Escape);
+        QCOMPARE(m_grid->incrementalSearchText(), QString());
+    }
+
+    // ------------------------------------------------------------ layouts
+
+    void layoutComesBackAsSaved()
+    {
+        m_grid->moveColumn(col("pret"), 0);
+        m_grid->setColumnVisibleByField("obs", false);
+        m_grid->setColumnWidth(col("den"), 177);
+        m_grid->setSortKeys({{col("den"), Qt::DescendingOrder}, {col("cod"), Qt::AscendingOrder}});
+        m_grid->setGrouping({"partener"});
+        m_grid->setFilterCaseInsensitive(true);
+        m_grid->addFilterCondition("activ", FilterOperator::Equal, true, "True");
+        const FilterHandle off = m_grid->addFilterCondition("data_doc", FilterOperator::GreaterEqual, QDate(2024, 3, 2));
+        m_grid->setFilterConditionEnabled(off, false);
+        m_grid->setSummaries({{"pret", SummaryKind::Sum, ",0.00", SummarySpec::GroupFooter},
+                              {"cant", SummaryKind::Max, "", SummarySpec::Footer}});
+        m_grid->setGroupFooterMode(GroupFooterMode::Always);
+        const GridLayout saved = m_grid->currentLayout();
+        const QByteArray bytes = saved.toBytes();
+
+        DataGrid other;
+        other.setColumns(test::GridFixture::columns());
+        other.setDataset(m_ds.get());
+        const auto restored = GridLayout::fromBytes(bytes);
+        QVERIFY(restored);
+        QCOMPARE(*restored, saved);
+        other.applyLayout(*restored);
+        QCOMPARE(other.currentLayout(), saved);
+        QCOMPARE(test::GridFixture::codes(other), codes());
+        QCOMPARE(other.visibleColumnsInViewOrder().first(), col("pret"));
+        QCOMPARE(other.footerText("cant"), QStringLiteral("3"));
+
+        QString why;
+        QVERIFY(!GridLayout::fromBytes("[General]\nx=1\n", &why));
+        QVERIFY(!why.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstDataGrid)
+#include "tst_datagrid.moc"
