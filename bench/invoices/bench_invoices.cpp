@@ -1,0 +1,275 @@
+// Internal supplier invoices at volume: fills a scratch company database with
+// 200,000 invoices of 5 positions each (and one invoice of 500 positions),
+// then times, through the real screens, "Cauta" of the search list over 10
+// days and over a whole year, opening the 500-position invoice in the
+// editor, and adding and posting a position with the totals recomputed.
+// Prints the figures and the plans of the list, position and sums queries
+// with the indexes they use.
+//
+// Needs the local cluster (./test.sh or ./run.sh started it). The scratch
+// database is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl) as
+// yrk_bench_inv and dropped at the end unless YRK_BENCH_KEEP=1.
+//
+//   build/bench/invoices/bench_invoices [number of invoices]
+
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "core/registerforms.h"
+#include "core/startup.h"
+#include "invoices/frmfurnizorfactfi.h"
+#include "invoices/frmfurnizorfactfi_cauta.h"
+#include "invoices/registerforms.h"
+#include "nomenclatures/registerforms.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/form.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace yrk;
+
+namespace {
+
+const char* const kDatabase = "yrk_bench_inv";
+
+int port()
+{
+    const int p = qEnvironmentVariableIntValue("YRK_PGPORT");
+    return p ? p : 54329;
+}
+
+db::ConnectionParams paramsFor(const QString& database)
+{
+    return {QStringLiteral("127.0.0.1"), port(), QStringLiteral("yrk"), QStringLiteral("tavrel"), database};
+}
+
+// Two years of invoices of 500 suppliers, a fifth of them at the second
+// work point; five lines each, over the demo articles.
+const char* const kGenerate = R"(
+insert into partener (partener, cod_cci, da_nu_furnizor)
+select 'BENCH FURNIZOR ' || lpad(i::text, 4, '0'), 'RO' || (10000000 + i), true
+  from generate_series(1, 500) i
+on conflict do nothing;
+
+insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs,
+                 val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, emitent, operator,
+                 da_nu_contare, da_nu_jurnal_tva, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, jurnal, data_crono)
+select date '2023-01-01' + (i % 730), 'FactFI', 'B' || lpad(i::text, 9, '0'),
+       'BENCH FURNIZOR ' || lpad((1 + i % 500)::text, 4, '0'),
+       case when i % 5 = 0 then 'Punct Lucru Ploiesti' else 'Sediu Bucuresti' end,
+       case when i % 5 = 0 then 'M02' else 'M01' end, 'Lei', 1,
+       178.5, 28.5, 150, date '2023-01-01' + (i % 730), date '2023-01-31' + (i % 730), 'YRK', 'YRK',
+       true, true, '401', '401', '4426', '4426', 'JC', timestamp '2023-01-01 08:00' + (i % 730) * interval '1 day'
+  from generate_series(1, :n) i;
+
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie,
+                     da_nu_nevoi_firma)
+select d.data_doc, d.tip_doc, d.nr_doc, s,
+       (array['Cafea boabe Zarivo 1kg', 'Apa minerala Montebrun 0.5L', 'Mouse Nordica fara fir',
+              'Monitor Nordica 24', 'Transport marfa intern'])[s],
+       'BUC', s, 10 * s, 19, '371', '371.01', d.magazie_sursa, false
+  from doc d
+  cross join generate_series(1, 5) s
+ where d.tip_doc = 'FactFI' and d.nr_doc like 'B%';
+
+insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs,
+                 val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, emitent, operator,
+                 da_nu_contare, da_nu_jurnal_tva, conts_doc, conta_doc, jurnal, data_crono)
+values (date '2024-06-15', 'FactFI', 'MARE-500', 'BENCH FURNIZOR 0001', 'Sediu Bucuresti', 'M01', 'Lei', 1,
+        0, 0, 0, date '2024-06-15', date '2024-07-15', 'YRK', 'YRK', true, true, '401', '401', 'JC',
+        timestamp '2024-06-15 09:00');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie)
+select date '2024-06-15', 'FactFI', 'MARE-500', s, 'Cafea boabe Zarivo 1kg', 'KG', 1 + s % 7, 58, 9, '371', '371.01', 'M01'
+  from generate_series(1, 500) s;
+
+analyze doc;
+analyze doc_poz;
+analyze partener;
+)";
+
+double ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The plan of a statement, and the indexes it reads.
+void explain(db::Connection& conn, const char* title, const QString& sql, const db::Params& params)
+{
+    const db::Result r = conn.exec(QStringLiteral("explain (analyze, buffers, costs off) ") + sql, params);
+    QStringList lines;
+    QStringList indexes;
+    static const QRegularExpression indexUse(QStringLiteral("(Index Only Scan|Index Scan|Bitmap Index Scan)"
+                                                            "(?: Backward)? (?:using|on) (\\w+)"));
+    bool seq = false;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString line = r.text(i, 0);
+        lines << line;
+        const auto m = indexUse.match(line);
+        if (m.hasMatch() && !indexes.contains(m.captured(2)))
+            indexes << m.captured(2);
+        if (line.contains(QStringLiteral("Seq Scan on doc ")) || line.contains(QStringLiteral("Seq Scan on doc_poz")))
+            seq = true;
+    }
+    std::printf("\n--- plan: %s\n    indexes used: %s%s\n", title,
+                indexes.isEmpty() ? "none" : indexes.join(QStringLiteral(", ")).toUtf8().constData(),
+                seq ? "  (sequential scan of doc or doc_poz!)" : "");
+    for (const QString& l : lines)
+        std::printf("    %s\n", l.toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int invoices = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const QString tpl = qEnvironmentVariableIsSet("YRK_BENCH_TEMPLATE") ? qEnvironmentVariable("YRK_BENCH_TEMPLATE")
+                                                                        : QStringLiteral("yrk1_tpl");
+
+    db::Connection admin(QStringLiteral("admin"));
+    admin.setParams(paramsFor(QStringLiteral("postgres")));
+    admin.open();
+    admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
+    admin.execRaw(QStringLiteral("create database %1 template %2").arg(QLatin1String(kDatabase), tpl));
+
+    QElapsedTimer t;
+    {
+        db::Connection conn(QStringLiteral("gen"));
+        conn.setParams(paramsFor(QString::fromLatin1(kDatabase)));
+        conn.open();
+        // the generator is one script with :n in two places: bind it per statement
+        t.start();
+        for (const QString& stmt : QString::fromLatin1(kGenerate).split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
+            if (stmt.trimmed().isEmpty())
+                continue;
+            if (stmt.contains(QStringLiteral(":n")))
+                conn.exec(stmt, db::Params().set(QStringLiteral("n"), invoices, db::ParamType::Int4));
+            else
+                conn.execRaw(stmt);
+        }
+        const qlonglong nDoc = conn.scalar(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toLongLong();
+        const qlonglong nPoz = conn.scalar(QStringLiteral("select count(*) from doc_poz")).toLongLong();
+        std::printf("generated %lld invoices and %lld positions in %.0f ms\n", nDoc, nPoz, ms(t));
+    }
+
+    // The program itself against the scratch database.
+    core::registerForms();
+    nomenclatures::registerForms();
+    invoices::registerForms();
+    QTemporaryDir lockDir;
+    core::StartupOptions options;
+    options.enterEventLoop = false;
+    options.lockDirectory = lockDir.path();
+    options.iconDirectory = lockDir.path();
+    const int rc = core::runStartup({QStringLiteral("127.0.0.1"), QString::fromLatin1(kDatabase), QStringLiteral("YRK"),
+                                     QStringLiteral("kqz"), QString::number(port())},
+                                    options);
+    if (rc != core::kExitOk) {
+        std::fprintf(stderr, "start-up failed (%d)\n", rc);
+        return 1;
+    }
+    core::gLimba.clear();
+    // The issuer sees every work point for the unrestricted list; the
+    // restricted one is timed below.
+    core::gSchimbarePunctLucru = true;
+
+    auto* list = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFactFI_Cauta>(
+        QStringLiteral("TfrmFurnizorFactFI_Cauta"));
+    list->show();
+    auto cauta = [&](const char* title, const QDate& from, const QDate& to) {
+        list->setPeriod(from, to);
+        QElapsedTimer tt;
+        tt.start();
+        list->Cauta();
+        const double open = ms(tt);
+        // a user scrolls to the end: every row's rest to pay is computed
+        list->dsFactFI()->last();
+        std::printf("Cauta %-38s %7d rows  %8.1f ms (query and open), %8.1f ms to the last row\n", title,
+                    list->dsFactFI()->recordCount(), open, ms(tt));
+    };
+    cauta("10 days, every work point", QDate(2024, 3, 1), QDate(2024, 3, 10));
+    cauta("a whole year, every work point", QDate(2024, 1, 1), QDate(2024, 12, 31));
+    core::gSchimbarePunctLucru = false;
+    core::gPunctLucru = QStringLiteral("Punct Lucru Ploiesti");
+    cauta("10 days, one work point", QDate(2024, 3, 1), QDate(2024, 3, 10));
+    cauta("a whole year, one work point", QDate(2024, 1, 1), QDate(2024, 12, 31));
+    core::gSchimbarePunctLucru = true;
+    core::gPunctLucru = QStringLiteral("Sediu Bucuresti");
+
+    // The 500-position invoice, opened from the list.
+    list->setPeriod(QDate(2024, 6, 15), QDate(2024, 6, 15));
+    list->Cauta();
+    list->dsFactFI()->locate(QStringLiteral("nr_doc"), QStringLiteral("MARE-500"));
+    t.start();
+    list->Editeaza();
+    auto* editor = invoices::frmFurnizorFactFI;
+    std::printf("open the 500-position invoice in the editor      %8.1f ms (%d positions, total %.2f)\n", ms(t),
+                editor->dsDocPoz->recordCount(), editor->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble());
+
+    // Following the list: the open editor shows the next invoice.
+    t.start();
+    list->dsFactFI()->first();
+    std::printf("editor follows the list to another invoice          %8.1f ms\n", ms(t));
+    list->dsFactFI()->locate(QStringLiteral("nr_doc"), QStringLiteral("MARE-500"));
+
+    // Adding and posting a line: insert, save, sums and totals, header re-read.
+    double worst = 0, total = 0;
+    const int rounds = 20;
+    for (int i = 0; i < rounds; ++i) {
+        t.start();
+        editor->dsDocPoz->append();
+        editor->dsDocPoz->setValue(QStringLiteral("articol"), QStringLiteral("Mouse Nordica fara fir"));
+        editor->dsDocPoz->setValue(QStringLiteral("cant"), 2.0);
+        editor->dsDocPoz->setValue(QStringLiteral("pret"), 65.0);
+        editor->dsDocPoz->setValue(QStringLiteral("proc_tva"), 19.0);
+        editor->dsDocPoz->post();
+        const double e = ms(t);
+        worst = std::max(worst, e);
+        total += e;
+    }
+    std::printf("add and post a position, totals recomputed: mean %6.1f ms, worst %6.1f ms (%d rounds; now %d lines,"
+                " rest %.2f)\n",
+                total / rounds, worst, rounds, editor->dsDocPoz->recordCount(), editor->dsCalcule->totals.valRest);
+
+    // The plans, on a connection of its own.
+    {
+        db::Connection conn(QStringLiteral("plans"));
+        conn.setParams(paramsFor(QString::fromLatin1(kDatabase)));
+        conn.open();
+        const invoices::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
+        explain(conn, "search list, 10 days", spec.sql,
+                db::Params()
+                    .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)
+                    .set(QStringLiteral("pDataSfarsit"), QDate(2024, 3, 10), db::ParamType::Date));
+        explain(conn, "search list, a year", spec.sql,
+                db::Params()
+                    .set(QStringLiteral("pDataInceput"), QDate(2024, 1, 1), db::ParamType::Date)
+                    .set(QStringLiteral("pDataSfarsit"), QDate(2024, 12, 31), db::ParamType::Date));
+        explain(conn, "search list, 10 days, one work point", spec.sqlWorkPoint,
+                db::Params()
+                    .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)
+                    .set(QStringLiteral("pDataSfarsit"), QDate(2024, 3, 10), db::ParamType::Date)
+                    .set(QStringLiteral("pEuPunctLucru"), QStringLiteral("Punct Lucru Ploiesti"), db::ParamType::Text));
+        const db::Params key = db::Params()
+                                   .set(QStringLiteral("data_doc"), QDate(2024, 6, 15), db::ParamType::Date)
+                                   .set(QStringLiteral("tip_doc"), QStringLiteral("FactFI"), db::ParamType::Text)
+                                   .set(QStringLiteral("nr_doc"), QStringLiteral("MARE-500"), db::ParamType::Text);
+        explain(conn, "editor header", editor->dsDoc->sql(), key);
+        explain(conn, "editor positions", editor->dsDocPoz->sql(), key);
+        explain(conn, "position sums", editor->dsDocPozSum->sql(), key);
+        explain(conn, "payments sum", editor->dsDocFinSum->sql(), key);
+        explain(conn, "reductions sum", editor->dsDocDiminSum->sql(), key);
+    }
+
+    ui::FormRegistry::instance().destroyAll();
+    core::shutdownCore();
+    if (qgetenv("YRK_BENCH_KEEP") != "1")
+        admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
+    return 0;
+}

@@ -1,0 +1,1646 @@
+#include "frmfurnizorfactfi.h"
+
+#include "core/dmyrk.h"
+#include "core/errorreport.h"
+#include "core/frmprocedures.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "core/traducere.h"
+#include "dbcontrols.h"
+#include "frmdocpozinitial.h"
+#include "gridtools.h"
+#include "nomenclatures/chooser.h"
+#include "nomenclatures/nomenclatureform.h"
+#include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/formatfloat.h"
+#include "platform/ui/services.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace yrk::invoices {
+
+using db::Dataset;
+using db::ParamType;
+using nomenclatures::choose;
+
+namespace {
+
+const QString kFormaWin = QStringLiteral("frmFurnizorFactFI");
+const QString kMesajScadenta = QStringLiteral("Data Scadentei trebuie sa fie ulterioara Datei Facturii");
+const QString kMesajLipsaCurs = QStringLiteral("Completati cursul valutar al monedei la data documentului!");
+const QString kMesajPunctLucru =
+    QStringLiteral("Nu sunteti un emitent cu drept de schimbare punct de lucru pe document!");
+
+bool isEmpty(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+QString text(const Dataset& ds, const char* field)
+{
+    return ds.value(QString::fromLatin1(field)).toString();
+}
+
+// The key fields of a document, in the order every call takes them.
+std::vector<db::MasterLink> keyLink(const char* dateParam = "data_doc", const char* typeParam = "tip_doc",
+                                    const char* numberParam = "nr_doc", bool detailFields = false)
+{
+    auto f = [&](const char* s) { return detailFields ? QString::fromLatin1(s) : QString(); };
+    return {{QString::fromLatin1(dateParam), QStringLiteral("data_doc"), f("data_doc")},
+            {QString::fromLatin1(typeParam), QStringLiteral("tip_doc"), f("tip_doc")},
+            {QString::fromLatin1(numberParam), QStringLiteral("nr_doc"), f("nr_doc")}};
+}
+
+void openOrRefresh(Dataset* ds)
+{
+    if (ds->isOpen())
+        ds->refresh();
+    else
+        ds->open();
+}
+
+grid::ColumnSpec col(const char* field, const char* caption, grid::ColumnSpec::Kind kind = grid::ColumnSpec::Text)
+{
+    grid::ColumnSpec c;
+    c.field = QString::fromLatin1(field);
+    c.caption = QString::fromLatin1(caption);
+    c.kind = kind;
+    return c;
+}
+
+// A header lookup: the chooser, what it is handed and what comes back.
+struct HeaderLookup {
+    QString chooser;
+    std::vector<std::pair<QString, QString>> copy; // chooser field -> header field
+};
+
+// A grid lookup copying into the current position; a copy marked `ifEmpty`
+// fills only an empty field.
+struct PositionCopy {
+    QString from;
+    QString to;
+    bool ifEmpty = false;
+};
+struct PositionLookup {
+    QString chooser;
+    std::vector<PositionCopy> copy;
+};
+
+const std::map<QString, HeaderLookup>& headerLookups()
+{
+    static const std::map<QString, HeaderLookup> m = {
+        {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie_sursa"}}}},
+        {QStringLiteral("eu_punct_lucru"),
+         {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
+        {QStringLiteral("emitent"), {QStringLiteral("TfrmEmitenti"), {{"emitent", "emitent"}}}},
+        {QStringLiteral("proc_tva"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva"}}}},
+        {QStringLiteral("gr_doc"), {QStringLiteral("TfrmGrDoc"), {{"gr_doc", "gr_doc"}}}},
+        {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
+        {QStringLiteral("loc"), {QStringLiteral("TfrmLoc"), {{"loc", "loc"}}}},
+        {QStringLiteral("activitate"), {QStringLiteral("TfrmActivitate"), {{"activitate", "activitate"}}}},
+        {QStringLiteral("sursa_finantare"),
+         {QStringLiteral("Tfrmbuget_lookup"),
+          {{"sursa_finantare", "sursa_finantare"}, {"capitol_bugetar", "capitol_bugetar"}}}},
+        {QStringLiteral("capitol_bugetar"),
+         {QStringLiteral("Tfrmbuget_lookup"),
+          {{"sursa_finantare", "sursa_finantare"}, {"capitol_bugetar", "capitol_bugetar"}}}},
+        {QStringLiteral("mod_livrare_marfa"),
+         {QStringLiteral("TfrmModLivrareMarfa"), {{"mod_livrare_marfa", "mod_livrare_marfa"}}}},
+        {QStringLiteral("transport"), {QStringLiteral("TfrmDiscountAlteTransport"), {{"transport", "transport"}}}},
+    };
+    return m;
+}
+
+const std::map<QString, PositionLookup>& positionLookups()
+{
+    static const std::map<QString, PositionLookup> m = {
+        {QStringLiteral("detaliu_articol"),
+         {QStringLiteral("TfrmDetaliu_articol"), {{"detaliu_articol", "detaliu_articol"}}}},
+        {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{"um", "um"}}}},
+        {QStringLiteral("proc_tva"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva"}}}},
+        {QStringLiteral("proc_tva_inclus"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva_inclus"}}}},
+        {QStringLiteral("conts"),
+         {QStringLiteral("TfrmConta"),
+          {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
+        {QStringLiteral("conta"),
+         {QStringLiteral("TfrmConta"),
+          {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
+        {QStringLiteral("gr_chelt_ven_postc"),
+         {QStringLiteral("TfrmGr_Chelt_Ven_Postc"), {{"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
+        {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
+        {QStringLiteral("nr_obiect"),
+         {QStringLiteral("TfrmObiect_urm_chelt"),
+          {{"nr_obiect", "nr_obiect"},
+           {"loc", "loc", true},
+           {"com_int", "com_int", true},
+           {"gr_chelt_ven_postc", "gr_chelt_ven_postc", true}}}},
+        {QStringLiteral("tip_tratare_tva"),
+         {QStringLiteral("TfrmTipTratareTVA"), {{"tip_tratare_tva", "tip_tratare_tva"}}}},
+        {QStringLiteral("tip_deductibilitate"),
+         {QStringLiteral("TfrmTip_deductibilitate"), {{"tip_deductibilitate", "tip_deductibilitate"}}}},
+        {QStringLiteral("acciza_id"), {QStringLiteral("TfrmAcciza"), {{"acciza_id", "acciza_id"}}}},
+        {QStringLiteral("lot"), {QStringLiteral("TfrmBilete"), {{"ticket", "lot"}}}},
+        {QStringLiteral("activitate"), {QStringLiteral("TfrmActivitate"), {{"activitate", "activitate"}}}},
+        {QStringLiteral("sursa_finantare"),
+         {QStringLiteral("Tfrmbuget_lookup"),
+          {{"sursa_finantare", "sursa_finantare"}, {"capitol_bugetar", "capitol_bugetar"}}}},
+        {QStringLiteral("capitol_bugetar"),
+         {QStringLiteral("Tfrmbuget_lookup"),
+          {{"sursa_finantare", "sursa_finantare"}, {"capitol_bugetar", "capitol_bugetar"}}}},
+        {QStringLiteral("col_jurnal_v"), {QStringLiteral("TfrmCol_jurnal_c"), {{"col_jurnal_v", "col_jurnal_v"}}}},
+        {QStringLiteral("magazie"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie"}}}},
+    };
+    return m;
+}
+
+} // namespace
+
+// ================================================================ CalculeRecord
+
+void CalculeRecord::setTotals(const Totals& t)
+{
+    totals = t;
+    emit changed();
+}
+
+void CalculeRecord::setZileScadenta(int zile)
+{
+    zileScadenta = zile;
+    emit changed();
+}
+
+// ================================================================ creation
+
+TfrmFurnizorFactFI::TfrmFurnizorFactFI(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("frmFurnizorFactFI"));
+    setWindowTitle(QStringLiteral("Factura Furnizor Intern"));
+    frmFurnizorFactFI = this;
+    createDatasets();
+    buildUi();
+    connect(qApp, &QApplication::focusChanged, this, &TfrmFurnizorFactFI::onFocusChanged);
+}
+
+TfrmFurnizorFactFI::~TfrmFurnizorFactFI()
+{
+    if (frmFurnizorFactFI == this)
+        frmFurnizorFactFI = nullptr;
+}
+
+void TfrmFurnizorFactFI::createDatasets()
+{
+    db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
+    auto make = [&](const char* name, const QString& sql) {
+        auto* ds = new Dataset(conn, this);
+        ds->setObjectName(QString::fromLatin1(name));
+        ds->setSql(sql);
+        return ds;
+    };
+
+    m_headerSql = QStringLiteral(R"(
+select doc.*,
+       case when doc.procedura_import in ('o_import_xml_efactura_furn_factura', 'o_import_xml_efactura_furn_creditnote')
+            then 'PreluatDinEFactura' end as import_anaf
+  from doc
+ where doc.data_doc = :data_doc and doc.tip_doc = :tip_doc and doc.nr_doc = :nr_doc
+)");
+    dsDoc = make("dsDoc", m_headerSql);
+    dsDoc->setUpdateTable(QStringLiteral("doc"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
+                                                  QStringLiteral("nr_doc")});
+    dsDoc->setRefreshAfterPost(true);
+    dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
+    dsDoc->onCalcFields = [](Dataset& ds) {
+        ds.setValue(QStringLiteral("rest_de_plata"), restDePlata(HeaderValues::fromDataset(ds)));
+    };
+
+    dsDocPoz = make("dsDocPoz", QStringLiteral(R"(
+select doc_poz.*, articol.cod_art
+  from doc_poz
+  left join articol on articol.articol = doc_poz.articol
+ where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
+ order by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv
+)"));
+    dsDocPoz->setUpdateTable(QStringLiteral("doc_poz"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
+                                                         QStringLiteral("nr_doc"), QStringLiteral("scv")});
+    dsDocPoz->setRefreshAfterPost(true);
+    dsDocPoz->setMaster(dsDoc, keyLink("data_doc", "tip_doc", "nr_doc", true));
+
+    dsDocPozSum = make("dsDocPozSum", QStringLiteral(R"(
+select s.data_doc, s.tip_doc, s.nr_doc,
+       (s.marfa_sum + s.tva_total - s.tva_sum_invers)::numeric(18,2) as doc_sum,
+       (s.tva_total - s.tva_sum_invers)::numeric(18,2) as tva_sum,
+       s.tva_sum_invers,
+       s.marfa_sum
+  from (select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc,
+               round(sum(coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0))::numeric, 2)::numeric(18,2) as marfa_sum,
+               round(sum(case when coalesce(doc.da_nu_ue, false) then 0
+                              else coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) * coalesce(doc_poz.proc_tva, 0) / 100
+                         end)::numeric, 2)::numeric(18,2) as tva_total,
+               round(sum(case when coalesce(doc_poz.tip_tratare_tva, '') = 'TaxInversa'
+                              then coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) * coalesce(doc_poz.proc_tva, 0) / 100
+                              else 0
+                         end)::numeric, 2)::numeric(18,2) as tva_sum_invers
+          from doc_poz
+          join doc on doc.data_doc = doc_poz.data_doc and doc.tip_doc = doc_poz.tip_doc and doc.nr_doc = doc_poz.nr_doc
+         where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
+         group by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc) s
+)"));
+    dsDocPozSum->setReadOnly(true);
+    dsDocPozSum->setMaster(dsDoc, keyLink());
+
+    dsDocDiminSum = make("dsDocDiminSum", QStringLiteral(R"(
+select data_doc_negru, tip_doc_negru, nr_doc_negru, sum(val_dimin) as val_dimin_sum
+  from doc_dimin
+ where data_doc_negru = :data_doc and tip_doc_negru = :tip_doc and nr_doc_negru = :nr_doc
+ group by data_doc_negru, tip_doc_negru, nr_doc_negru
+)"));
+    dsDocDiminSum->setReadOnly(true);
+    dsDocDiminSum->setMaster(dsDoc, keyLink());
+
+    dsDocFinSum = make("dsDocFinSum", QStringLiteral(R"(
+select data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) as val_com_sum
+  from doc_fin
+ where data_doc_com = :data_doc and tip_doc_com = :tip_doc and nr_doc_com = :nr_doc
+ group by data_doc_com, tip_doc_com, nr_doc_com
+)"));
+    dsDocFinSum->setReadOnly(true);
+    dsDocFinSum->setMaster(dsDoc, keyLink());
+
+    dsCalcule = new CalculeRecord(this);
+    dsCalcule->setObjectName(QStringLiteral("dsCalcule"));
+
+    dsRegulaContare = make("dsRegulaContare", QStringLiteral(R"(
+select regula_contare.*, tip_doc.jurnal
+  from regula_contare
+  join tip_doc on tip_doc.tip_doc = regula_contare.tip_doc
+ where tip_doc.tip_doc = 'FactFI' and regula_contare.moneda = :pMoneda
+)"));
+    dsRegulaContare->setReadOnly(true);
+
+    dsPartMonConta = make("dsPartMonConta", QStringLiteral(R"(
+select * from part_mon_conta where moneda = :pMoneda and partener = :pPartener
+)"));
+    dsPartMonConta->setReadOnly(true);
+
+    dsVerifContMoneda = make("dsVerifContMoneda", QStringLiteral(R"(
+select moneda as moneda_cont from conta where conts = :pContsDoc and conta = :pContaDoc
+)"));
+    dsVerifContMoneda->setReadOnly(true);
+
+    dsEmitent = make("dsEmitent", QStringLiteral(R"(
+select emitent.*, casa.conts, casa.conta, casa.jurnal
+  from emitent
+  left join casa on casa.casa = emitent.casa
+ where emitent.emitent = :pEmitent
+)"));
+    dsEmitent->setReadOnly(true);
+
+    dsPartener = make("dsPartener", QStringLiteral(R"(select * from partener where partener = :pPartener)"));
+    dsPartener->setReadOnly(true);
+    dsTara = make("dsTara", QStringLiteral(R"(
+select tara.da_nu_ue from partener join tara on tara.tara = partener.tara where partener.partener = :pPartener
+)"));
+    dsTara->setReadOnly(true);
+
+    dsArticol = make("dsArticol", QStringLiteral(R"(select * from articol where cod_art = :pcod_art)"));
+    dsArticol->setReadOnly(true);
+    dsArticolRand = make("dsArticolRand", QStringLiteral(R"(select * from articol where articol = :pArticol)"));
+    dsArticolRand->setReadOnly(true);
+    dsArticolLang = make("dsArticolLang", QStringLiteral(R"(
+select * from articol_lang where articol = :pArticol and lang = :pLang
+)"));
+    dsArticolLang->setReadOnly(true);
+
+    dsPret = make("dsPret", QStringLiteral(R"(
+select * from o_pos_proceseaza_pret(:pCodArt, :pArticol, :pPartener, :pEuPunctLucru, :pDataDoc, :pNrDoc, :pTipDoc,
+                                    :pPartenerPunctLucru, :pNrUmAmbalare)
+)"));
+    dsPret->setReadOnly(true);
+
+    dsDocCreare = make("dsDocCreare", QStringLiteral(R"(
+select * from doc_creare where data_doc_sursa = :data_doc and tip_doc_sursa = :tip_doc and nr_doc_sursa = :nr_doc
+)"));
+    dsDocCreare->setReadOnly(true);
+    dsDocCreare->setMaster(dsDoc, keyLink());
+
+    dsConta = make("dsConta", QStringLiteral(R"(
+select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:conts) and lower(conta) = lower(:conta)
+)"));
+    dsConta->setReadOnly(true);
+
+    dsPartenerArticol = make("dsPartenerArticol", QStringLiteral(R"(
+select partener_articol.articol
+  from partener_articol
+  join articol on articol.articol = partener_articol.articol
+ where partener_articol.partener = :partener and not articol.discontinued
+ limit 1
+)"));
+    dsPartenerArticol->setReadOnly(true);
+
+    // ------------------------------------------------------------ events
+    dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
+    dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
+    dsDoc->afterPost = [this](Dataset&) { headerAfterPost(); };
+    dsDoc->afterScroll = [this](Dataset&) { headerScrolled(); };
+    dsDoc->afterOpen = [this](Dataset& ds) {
+        ds.field(QStringLiteral("import_anaf")).readOnly = true;
+        // A new issue date moves the due date by the days to pay.
+        ds.field(QStringLiteral("data_emitere")).onChange = [this](db::Field& f) {
+            if (!f.isNull() && dsCalcule->isOpen())
+                dsDoc->setValue(QStringLiteral("data_scadenta"), f.asDate().addDays(dsCalcule->zileScadenta));
+        };
+    };
+    // Any change of the header data recomputes the totals.
+    connect(dsDoc, &Dataset::reset, this, [this] { CalcValFact(); });
+    connect(dsDoc, &Dataset::stateChanged, this, [this](int) { CalcValFact(); });
+    connect(dsDoc, &Dataset::rowChanged, this, [this](int) {
+        CalcValFact();
+        lblTvaLaIncasare->setVisible(dsDoc->value(QStringLiteral("da_nu_tva_la_incasare")).toBool());
+    });
+
+    dsDocPoz->onNewRecord = [this](Dataset&) { positionNewRecord(); };
+    dsDocPoz->beforePost = [this](Dataset&) { positionBeforePost(); };
+    dsDocPoz->afterPost = [this](Dataset&) { positionAfterChange(); };
+    dsDocPoz->afterDelete = [this](Dataset&) { positionAfterChange(); };
+    dsDocPoz->afterOpen = [this](Dataset& ds) {
+        ds.field(QStringLiteral("cod_art")).readOnly = true;
+        ds.field(QStringLiteral("val_poz_recalc")).onChange = [this](db::Field&) { valPozTyped(); };
+        ds.field(QStringLiteral("conta")).onChange = [this](db::Field&) { contaChanged(); };
+    };
+    connect(dsDocPoz, &Dataset::currentChanged, this, [this](int) { core::runReported([this] { showArticolLang(); }); });
+}
+
+// ================================================================ screen
+
+DbEdit* TfrmFurnizorFactFI::edit(const QString& field) const
+{
+    const auto it = m_edits.find(field);
+    return it == m_edits.end() ? nullptr : it->second;
+}
+
+QToolButton* TfrmFurnizorFactFI::lookupButton(const QString& field) const
+{
+    const auto it = m_lookupButtons.find(field);
+    return it == m_lookupButtons.end() ? nullptr : it->second;
+}
+
+QPushButton* TfrmFurnizorFactFI::actionButton(const QString& caption) const
+{
+    const auto it = m_actions.find(caption);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void TfrmFurnizorFactFI::buildUi()
+{
+    auto* top = new QHBoxLayout;
+    auto action = [&](const QString& caption, const char* name, std::function<void()> run) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        // The action buttons take no focus, so pressing one does not count as
+        // leaving the panel being edited: the action's own guard speaks.
+        b->setFocusPolicy(Qt::NoFocus);
+        if (run)
+            connect(b, &QPushButton::clicked, this, [run] { core::runReported(run); });
+        else
+            b->setEnabled(false);
+        m_actions[caption] = b;
+        return b;
+    };
+    btnMenu = action(QStringLiteral("Menu"), "btnMenu", [this] { Menu(); });
+    btnProvenienta = action(QStringLiteral("Provenienta"), "btnProvenienta", [this] { Provenienta(); });
+    btnCautare = action(QStringLiteral("Cautare"), "btnCautare", [this] { Cautare(); });
+    auto* help = action(QStringLiteral("help"), "lblHelp", [this] { Help(); });
+    auto* helpImport = action(QStringLiteral("helpImport"), "lblHelpImport", [this] { HelpImport(); });
+    help->setFlat(true);
+    helpImport->setFlat(true);
+    top->addWidget(btnMenu);
+    top->addWidget(btnProvenienta);
+    top->addWidget(btnCautare);
+    for (const char* c : {"Emitere NIR", "Contare", "Plati", "Garantii", "Diverse Plati", "Plati Directe",
+                          "Diminuari", "Postcalcul Niv3", "Autofacturare"})
+        top->addWidget(action(QString::fromLatin1(c), "", nullptr));
+    top->addStretch(1);
+    top->addWidget(help);
+    top->addWidget(helpImport);
+
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(top);
+    l->addWidget(buildHeader());
+    l->addWidget(buildPositions(), 1);
+    buildPopupMenu();
+    resize(1280, 860);
+}
+
+QWidget* TfrmFurnizorFactFI::buildHeader()
+{
+    pnlAntet = new QWidget(this);
+    pnlAntet->setObjectName(QStringLiteral("pnlAntet"));
+    auto* grid = new QGridLayout(pnlAntet);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto box = [&](const QString& caption, const QString& field, bool lookup = false, bool readOnly = false,
+                   Dataset* ds = nullptr, const QString& format = {}) -> QWidget* {
+        ds = ds ? ds : dsDoc;
+        DbEdit* e = nullptr;
+        QWidget* w = nullptr;
+        if (lookup) {
+            auto* le = new DbLookupEdit(ds, field, pnlAntet);
+            e = le->edit();
+            m_lookupButtons[field] = le->button();
+            connect(le->button(), &QToolButton::clicked, this,
+                    [this, field] { core::runReported([&] { lookupHeader(field); }); });
+            w = le;
+        } else {
+            e = new DbEdit(ds, field, pnlAntet);
+            w = e;
+        }
+        e->setFieldReadOnly(readOnly);
+        e->setDisplayFormat(format);
+        if (ds == dsDoc && !m_edits.count(field))
+            m_edits[field] = e;
+        e->setAccessibleName(caption);
+        return w;
+    };
+    auto row = [&](QFormLayout* f, const char* caption, QWidget* w) {
+        f->addRow(QString::fromLatin1(caption), w);
+    };
+
+    // identity of the invoice
+    auto* f1 = new QFormLayout;
+    row(f1, "DataDoc", box(QStringLiteral("DataDoc"), QStringLiteral("data_doc")));
+    row(f1, "TipDoc", box(QStringLiteral("TipDoc"), QStringLiteral("tip_doc"), false, true));
+    row(f1, "NrDoc", box(QStringLiteral("NrDoc"), QStringLiteral("nr_doc")));
+    row(f1, "Partener", box(QStringLiteral("Partener"), QStringLiteral("partener"), true));
+    row(f1, "PL Partener", box(QStringLiteral("PL Partener"), QStringLiteral("partener_punct_lucru"), true));
+    row(f1, "Magazie", box(QStringLiteral("Magazie"), QStringLiteral("magazie_sursa"), true));
+    row(f1, "Moneda", box(QStringLiteral("Moneda"), QStringLiteral("moneda"), true));
+    row(f1, "Curs", box(QStringLiteral("Curs"), QStringLiteral("curs")));
+    auto* f2 = new QFormLayout;
+    row(f2, "PL", box(QStringLiteral("PL"), QStringLiteral("eu_punct_lucru"), true));
+    row(f2, "Emitent", box(QStringLiteral("Emitent"), QStringLiteral("emitent"), true));
+    row(f2, "Operator", box(QStringLiteral("Operator"), QStringLiteral("operator")));
+    row(f2, "TVA", box(QStringLiteral("TVA"), QStringLiteral("proc_tva"), true));
+    row(f2, "NrDocScanat", box(QStringLiteral("NrDocScanat"), QStringLiteral("nr_doc_scanat")));
+    row(f2, "ImportANAF", box(QStringLiteral("ImportANAF"), QStringLiteral("import_anaf"), false, true));
+    row(f2, "Obs", box(QStringLiteral("Obs"), QStringLiteral("obs_txt")));
+
+    auto* baza = new QGroupBox(QStringLiteral("Contract / Comanda"), pnlAntet);
+    auto* bl = new QHBoxLayout(baza);
+    bl->addWidget(box(QStringLiteral("DataDocBaza"), QStringLiteral("data_doc_baza")));
+    bl->addWidget(box(QStringLiteral("TipDocBaza"), QStringLiteral("tip_doc_baza"), false, true));
+    bl->addWidget(box(QStringLiteral("NrDocBaza"), QStringLiteral("nr_doc_baza")));
+    auto* bazaButton = new QPushButton(QStringLiteral(" ..."), baza);
+    bazaButton->setObjectName(QStringLiteral("btnDocBaza"));
+    bazaButton->setEnabled(false); // chosen among the supplier's orders and contracts by later work
+    m_actions[QStringLiteral(" ...")] = bazaButton;
+    bl->addWidget(bazaButton);
+    f2->addRow(baza);
+
+    auto* tvaInc = new DbCheckBox(dsDoc, QStringLiteral("da_nu_tva_la_incasare"), QStringLiteral("TVA la Incasare"),
+                                  pnlAntet);
+    lblTvaLaIncasare = new QLabel(QStringLiteral("Factura cu TVA la Incasare"), pnlAntet);
+    lblTvaLaIncasare->setObjectName(QStringLiteral("lblTvaLaIncasare"));
+    lblTvaLaIncasare->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblTvaLaIncasare->setVisible(false);
+    auto* tvaRow = new QHBoxLayout;
+    tvaRow->addWidget(tvaInc);
+    tvaRow->addWidget(lblTvaLaIncasare);
+    f2->addRow(tvaRow);
+
+    // stated against computed values
+    const QString valoare = QStringLiteral("#,##0.00");
+    auto* grpDif = new QGroupBox(QStringLiteral(" Valoare DocumentFurnizor/ Calculata/ Diferente "), pnlAntet);
+    grpDif->setObjectName(QStringLiteral("grpValoareDiferente"));
+    auto* gd = new QGridLayout(grpDif);
+    auto calcBox = [&](const char* name) {
+        auto* e = new QLineEdit(grpDif);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        return e;
+    };
+    struct DifRow {
+        const char* caption;
+        const char* stated;
+        const char* computed;
+        const char* dif;
+    };
+    const DifRow rows[] = {{"Total", "val_mon", "doc_sum", "dif_doc_calc"},
+                           {"TVA", "val_mon_tva", "tva_sum", "dif_tva_calc"},
+                           {"Baza", "val_mon_marfa", "marfa_sum", "dif_marfa_calc"}};
+    std::map<QString, QLineEdit*> calcBoxes;
+    for (int r = 0; r < 3; ++r) {
+        gd->addWidget(new QLabel(QString::fromLatin1(rows[r].caption), grpDif), r, 0);
+        gd->addWidget(box(QString::fromLatin1(rows[r].caption), QString::fromLatin1(rows[r].stated), false, false,
+                          dsDoc, valoare),
+                      r, 1);
+        gd->addWidget(box(QString::fromLatin1(rows[r].caption), QString::fromLatin1(rows[r].computed), false, true,
+                          dsDocPozSum, valoare),
+                      r, 2);
+        QLineEdit* d = calcBox(rows[r].dif);
+        calcBoxes[QString::fromLatin1(rows[r].dif)] = d;
+        gd->addWidget(d, r, 3);
+    }
+    auto* grpVal = new QGroupBox(QStringLiteral(" Valoare "), pnlAntet);
+    grpVal->setObjectName(QStringLiteral("grpValoare"));
+    auto* gv = new QFormLayout(grpVal);
+    auto* document = new DbEdit(dsDoc, QStringLiteral("val_mon"), grpVal);
+    document->setObjectName(QStringLiteral("val_mon_document"));
+    document->setFieldReadOnly(true);
+    document->setDisplayFormat(valoare);
+    gv->addRow(QStringLiteral("Document"), document);
+    for (const auto& [caption, name] : {std::pair{"Diminuari", "val_dimin"}, std::pair{"Plati", "val_incpl"},
+                                        std::pair{"Rest", "val_rest"}}) {
+        QLineEdit* e = calcBox(name);
+        calcBoxes[QString::fromLatin1(name)] = e;
+        gv->addRow(QString::fromLatin1(caption), e);
+    }
+    connect(dsCalcule, &CalculeRecord::changed, this, [this, calcBoxes] {
+        const Totals& t = dsCalcule->totals;
+        const std::pair<const char*, double> values[] = {{"dif_doc_calc", t.difDocCalc},
+                                                         {"dif_tva_calc", t.difTvaCalc},
+                                                         {"dif_marfa_calc", t.difMarfaCalc},
+                                                         {"val_dimin", t.valDimin},
+                                                         {"val_incpl", t.valIncpl},
+                                                         {"val_rest", t.valRest}};
+        for (const auto& [name, v] : values)
+            calcBoxes.at(QString::fromLatin1(name))->setText(grid::formatFloat(QStringLiteral("#,##0.00"), v));
+        if (!ZileScadenta->hasFocus())
+            ZileScadenta->setText(QString::number(dsCalcule->zileScadenta));
+    });
+
+    // other information
+    auto* grpAlte = new QGroupBox(QStringLiteral(" Alte Informatii "), pnlAntet);
+    auto* fa = new QFormLayout(grpAlte);
+    fa->addRow(QStringLiteral("GrFactura"), box(QStringLiteral("GrFactura"), QStringLiteral("gr_doc"), true));
+    fa->addRow(QStringLiteral("ComInt"), box(QStringLiteral("ComInt"), QStringLiteral("com_int"), true));
+    fa->addRow(QStringLiteral("Loc"), box(QStringLiteral("Loc"), QStringLiteral("loc"), true));
+    fa->addRow(QStringLiteral("Activitate"), box(QStringLiteral("Activitate"), QStringLiteral("activitate"), true));
+    fa->addRow(QStringLiteral("Agent"), box(QStringLiteral("Agent"), QStringLiteral("comisionar"), true));
+    fa->addRow(QStringLiteral("TipFactura"), box(QStringLiteral("TipFactura"), QStringLiteral("tip_doc_fel"), true));
+    fa->addRow(QStringLiteral("Week"), box(QStringLiteral("Week"), QStringLiteral("transport_nr")));
+
+    // due date and budget
+    pgInformatii = new QTabWidget(pnlAntet);
+    pgInformatii->setObjectName(QStringLiteral("pgInformatii"));
+    auto* tabScadenta = new QWidget(pgInformatii);
+    auto* fs = new QFormLayout(tabScadenta);
+    fs->addRow(QStringLiteral("DataInchidere"), box(QStringLiteral("DataInchidere"), QStringLiteral("data_inchidere")));
+    fs->addRow(QStringLiteral("DataEmitere"), box(QStringLiteral("DataEmitere"), QStringLiteral("data_emitere")));
+    fs->addRow(QStringLiteral("ProcPenalizare"),
+               box(QStringLiteral("ProcPenalizare"), QStringLiteral("proc_penaliz_intirziere")));
+    ZileScadenta = new QLineEdit(tabScadenta);
+    ZileScadenta->setObjectName(QStringLiteral("ZileScadenta"));
+    ZileScadenta->installEventFilter(this);
+    fs->addRow(QStringLiteral("ZileScadenta"), ZileScadenta);
+    fs->addRow(QStringLiteral("DataScadenta"), box(QStringLiteral("DataScadenta"), QStringLiteral("data_scadenta")));
+    fs->addRow(QStringLiteral("DataINCOTERMS"), box(QStringLiteral("DataINCOTERMS"), QStringLiteral("data_incarcare")));
+    fs->addRow(QStringLiteral("ModLivMarfa"),
+               box(QStringLiteral("ModLivMarfa"), QStringLiteral("mod_livrare_marfa"), true));
+    fs->addRow(QStringLiteral("Transportator"),
+               box(QStringLiteral("Transportator"), QStringLiteral("termeni_livrare")));
+    fs->addRow(QStringLiteral("NaturaTranzactie"),
+               box(QStringLiteral("NaturaTranzactie"), QStringLiteral("transport"), true));
+    pgInformatii->addTab(tabScadenta, QStringLiteral("Scadenta"));
+    tabBuget = new QWidget(pgInformatii);
+    tabBuget->setObjectName(QStringLiteral("tabInformatiiBuget"));
+    auto* fb = new QFormLayout(tabBuget);
+    fb->addRow(QStringLiteral("SursaFinantare"),
+               box(QStringLiteral("SursaFinantare"), QStringLiteral("sursa_finantare"), true));
+    fb->addRow(QStringLiteral("CapitolBugetar"),
+               box(QStringLiteral("CapitolBugetar"), QStringLiteral("capitol_bugetar"), true));
+    auto* budgetButtons = new QHBoxLayout;
+    for (const char* c : {"Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL", "Listare Ordonantare Plata"}) {
+        auto* b = new QPushButton(QString::fromLatin1(c), tabBuget);
+        b->setEnabled(false);
+        m_actions[QString::fromLatin1(c)] = b;
+        budgetButtons->addWidget(b);
+    }
+    fb->addRow(budgetButtons);
+    pgInformatii->addTab(tabBuget, QStringLiteral("Informatii Buget"));
+
+    navAntet = new RecordNavigator(dsDoc, pnlAntet);
+    navAntet->setObjectName(QStringLiteral("navAntet"));
+
+    grid->addLayout(f1, 0, 0);
+    grid->addLayout(f2, 0, 1);
+    grid->addWidget(grpDif, 0, 2);
+    grid->addWidget(grpVal, 0, 3);
+    grid->addWidget(grpAlte, 1, 0);
+    grid->addWidget(pgInformatii, 1, 1, 1, 2);
+    grid->addWidget(navAntet, 2, 0, 1, 4);
+
+    // the date rules
+    edit(QStringLiteral("data_doc"))->onExit = [this] { dataDocExit(); };
+    edit(QStringLiteral("data_scadenta"))->onExit = [this] { dataScadentaExit(); };
+    edit(QStringLiteral("sursa_finantare"))->onExit = [this] { dataScadentaExit(); };
+    return pnlAntet;
+}
+
+QWidget* TfrmFurnizorFactFI::buildPositions()
+{
+    auto* panel = new QWidget(this);
+    auto* l = new QVBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("CodArt"), panel));
+    CodArt = new QLineEdit(panel);
+    CodArt->setObjectName(QStringLiteral("CodArt"));
+    CodArt->installEventFilter(this);
+    connect(CodArt, &QLineEdit::returnPressed, this, [this] { gridPoz->setFocus(); });
+    bar->addWidget(CodArt);
+    lblArticolLang = new QLabel(panel);
+    lblArticolLang->setObjectName(QStringLiteral("lblArticolLang"));
+    bar->addWidget(lblArticolLang, 1);
+    auto* extragere = new QPushButton(QStringLiteral(" Extragere TVA"), panel);
+    extragere->setEnabled(false);
+    m_actions[QStringLiteral(" Extragere TVA")] = extragere;
+    bar->addWidget(extragere);
+    auto* dataExtragere = new DbEdit(dsDoc, QStringLiteral("data_extragere_tva"), panel);
+    dataExtragere->setFieldReadOnly(true);
+    m_edits[QStringLiteral("data_extragere_tva")] = dataExtragere;
+    bar->addWidget(new QLabel(QStringLiteral("DataExtragereTVA"), panel));
+    bar->addWidget(dataExtragere);
+
+    auto* print = new QGroupBox(QStringLiteral("Print Factura"), panel);
+    auto* pl = new QHBoxLayout(print);
+    cmbTipizat = new QComboBox(print);
+    cmbTipizat->setObjectName(QStringLiteral("cmbTipizat"));
+    pl->addWidget(cmbTipizat);
+    auto* printButton = new QPushButton(QStringLiteral("Print"), print);
+    printButton->setEnabled(false);
+    m_actions[QStringLiteral("Print")] = printButton;
+    pl->addWidget(printButton);
+    bar->addWidget(print);
+    auto* printNir = new QPushButton(QStringLiteral(" PRINT NIR "), panel);
+    printNir->setEnabled(false);
+    m_actions[QStringLiteral(" PRINT NIR ")] = printNir;
+    bar->addWidget(printNir);
+    btnDuplicarePozitie = new QPushButton(QStringLiteral("Duplicare Pozitie"), panel);
+    btnDuplicarePozitie->setObjectName(QStringLiteral("btnDuplicarePozitie"));
+    connect(btnDuplicarePozitie, &QPushButton::clicked, this,
+            [this] { core::runReported([this] { DuplicarePozitie(); }); });
+    m_actions[QStringLiteral("Duplicare Pozitie")] = btnDuplicarePozitie;
+    bar->addWidget(btnDuplicarePozitie);
+    btnGridStyle = new QPushButton(QStringLiteral("Salvare/Restaurare Mod Prezentare Grid"), panel);
+    btnGridStyle->setObjectName(QStringLiteral("btnGridStyle"));
+    connect(btnGridStyle, &QPushButton::clicked, this, [this] { core::runReported([this] { GridStyle(); }); });
+    m_actions[QStringLiteral("Salvare/Restaurare Mod Prezentare Grid")] = btnGridStyle;
+    bar->addWidget(btnGridStyle);
+
+    gridPoz = new grid::DataGrid(panel);
+    gridPoz->setObjectName(QStringLiteral("gridPoz"));
+    gridPoz->setDataset(dsDocPoz);
+    using K = grid::ColumnSpec;
+    std::vector<grid::ColumnSpec> cols = {
+        col("scv", "Scv"),
+        col("cod_art", "CodArt"),
+        col("articol", "Articol", K::Ellipsis),
+        col("detaliu_articol", "DetaliuArticol", K::Ellipsis),
+        col("detaliu_text", "DetaliuText"),
+        col("um", "UM", K::Ellipsis),
+        col("cant", "Cant"),
+        col("pret", "Pret"),
+        col("val_poz_recalc", "ValPoz"),
+        col("proc_tva", "ProcTVA", K::Ellipsis),
+        col("proc_tva_inclus", "ProcTvaInitial", K::Ellipsis),
+        col("tip_tratare_tva", "TipTratareTva", K::Ellipsis),
+        col("tip_deductibilitate", "TipDeductibilitate", K::Ellipsis),
+        col("proc_deductibilitate", "ProcDed"),
+        col("conts", "Conts", K::Ellipsis),
+        col("conta", "Conta", K::Ellipsis),
+        col("gr_chelt_ven_postc", "GrCheltVenPostc", K::Ellipsis),
+        col("com_int", "ComInt", K::Ellipsis),
+        col("loc", "Loc", K::Ellipsis),
+        col("nr_obiect", "NrObiect", K::Ellipsis),
+        col("activitate", "Activitate", K::Ellipsis),
+        col("magazie", "Magazie", K::Ellipsis),
+        col("lot", "Lot", K::Ellipsis),
+        col("acciza_id", "Acciza", K::Ellipsis),
+        col("val_lei_acciza", "ValLeiAcciza"),
+        col("col_jurnal_v", "Col Jurnal V", K::Ellipsis),
+        col("sursa_finantare", "SursaFinantare", K::Ellipsis),
+        col("capitol_bugetar", "CapitolBugetar", K::Ellipsis),
+        col("greutate_bruta", "GreutateBruta"),
+        col("greutate_neta", "GreutateNeta"),
+        col("grad_alcoolic", "GradAlcoolic"),
+        col("da_nu_bun_de_capital", "BunDeCapital"),
+        col("da_nu_nevoi_firma", "NevoiFirma"),
+        col("da_nu_avans", "Avans"),
+        col("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
+        col("proc_discont_emitent", "%disc"),
+        col("adaos", "Adaos"),
+        col("proc_adaos", "ProcAdaos"),
+        col("nr_luni_garantie", "NrLuniGarantie"),
+        col("data_expirare", "DataExpirare"),
+        col("nr_pachete", "NrColete"),
+        col("locatie_magazie", "LocColet"),
+        col("data_incep", "DataIncep"),
+        col("data_sf", "DataSf"),
+        col("data_confirmare", "DataConfirmare"),
+        col("cine_confirma", "CineConfirma"),
+        col("cod_rezervare_furn", "CodRezervareFurn"),
+        col("tara_vanzare", "TaraOrigine"),
+        col("bvc_suma_aprobata", "SumaAchitataComInt"),
+        col("data_doc_initial", "DataDocInitial", K::Ellipsis),
+        col("tip_doc_initial", "TipDocInitial", K::Ellipsis),
+        col("nr_doc_initial", "NrDocInitial", K::Ellipsis),
+        col("scv_initial", "ScvInitial", K::Ellipsis),
+    };
+    for (auto& c : cols) {
+        if (c.field == QLatin1String("cant") || c.field == QLatin1String("pret"))
+            c.displayFormat = QStringLiteral("#,##0.######");
+        if (c.kind != K::Ellipsis)
+            continue;
+        const QString field = c.field;
+        c.onEllipsis = [this, field] { core::runReported([&] { lookupPosition(field); }); };
+    }
+    grid::GridDescription d;
+    d.columns = cols;
+    d.options.navigator = true;
+    d.options.appendAllowed = true;
+    d.options.filterRow = false;
+    gridPoz->setup(d);
+
+    l->addLayout(bar);
+    l->addWidget(gridPoz, 1);
+    return panel;
+}
+
+void TfrmFurnizorFactFI::buildPopupMenu()
+{
+    // Every entry belongs to an action that later work brings: the menu is
+    // complete, its entries disabled until their actions exist.
+    popupMenu = new QMenu(QStringLiteral("Menu"), this);
+    popupMenu->setObjectName(QStringLiteral("popupMenu"));
+    auto entries = [&](QMenu* m, std::initializer_list<const char*> captions) {
+        for (const char* c : captions)
+            m->addAction(QString::fromLatin1(c))->setEnabled(false);
+    };
+    QMenu* generare = popupMenu->addMenu(QStringLiteral("GenerareFactura"));
+    entries(generare, {"din Avize", "din Comenzi", "din Facturi Furnizori", "din Licitatii", "din Clienti Turism",
+                       "Generare replica factura Turism", "din Vanzari Custodie"});
+    entries(popupMenu, {"GenerareFacturaDinComandaHolding ", "Anulare Generare Factura"});
+    QMenu* copiere = popupMenu->addMenu(QStringLiteral("Copiere factura"));
+    entries(copiere, {"Negru", "Rosu"});
+    entries(popupMenu, {"Emitere documente pentru TVA", "Anulare documente emise pentru TVA",
+                        "Completare TipTratareTVA", "Diferente preturi achizitie", "Emitere NIR cu Adaos",
+                        "Emitere NIR,BC,NP", "Nir Asociat", "Emitere AVZ_F", "Anulare generare AVZ_F", "Alte Contari",
+                        "Scadente multiple"});
+    QMenu* import = popupMenu->addMenu(QStringLiteral("Import pozitii"));
+    entries(import, {"Import pozitii factura", "Import pozitii factura din excel",
+                     "Import pozitii factura prin coduri", "Import pozitii factura prin coduri (excel)",
+                     "Import pozitii factura prin cod art", "Import pozitii excel prin cod bare/cod producator",
+                     "Import pozitii factura din Excel -  Vavaro eTransport", "Import pozitii factura Vuvudazo",
+                     "Import pozitii factura Odeon"});
+    entries(popupMenu,
+            {"Import factura IATA", "Import factura IATA - plati CARD", "Import factura GoGlobal ",
+             "Import factura GOTHAER", "Import factura BlueAir", "Import facturi cu id_serviciu",
+             "Import factura Kourkounis / Thassos", "Import factura asigurari Mondial",
+             "Import factura asigurari Mondial din Excel", "Import factura Mondial din Excel_2020",
+             "Import Factura Eurolife din Excel", "Import facturi WHITE DECOR",
+             "Articole facturate anterior pe comanda", "Propagare preturi pe pozitii avize cu pret 0",
+             "Facturi De Marfa Asociate", "Valoare factura in pret vinzare", "Listare etichete cod bare",
+             "Vizualizare document scanat", "Marire Pret cu Procent",
+             "Modificare Pret in cascada pe NIR-uri generate", "Continut Document", "Inlocuire Articol",
+             "Receptie depozit externalizat"});
+}
+
+// ================================================================ opening
+
+void TfrmFurnizorFactFI::setDocumentKey(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc)
+{
+    vDataDoc = dataDoc;
+    vTipDoc = tipDoc;
+    vNrDoc = nrDoc;
+}
+
+void TfrmFurnizorFactFI::reopenDocument()
+{
+    dsDocPoz->close();
+    dsDoc->close();
+    dsDoc->setParam(QStringLiteral("data_doc"), vDataDoc, ParamType::Date);
+    dsDoc->setParam(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text);
+    dsDoc->setParam(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text);
+    dsDoc->open();
+    dsDocPoz->open();
+}
+
+void TfrmFurnizorFactFI::formShow()
+{
+    core::runReported([this] { runShowSequence(); });
+}
+
+void TfrmFurnizorFactFI::runShowSequence()
+{
+    // Columns the issuer's role hides, applied on every showing.
+    core::dmYRK->applyRoleColumns(kFormaWin, QStringLiteral("doc_poz"), [this](const QString& column, bool visible) {
+        return gridPoz->setColumnVisibleByField(column, visible);
+    });
+    dsCalcule->open();
+    openOrRefresh(dsDocPoz);
+    dsEmitent->close();
+    dsEmitent->setParam(QStringLiteral("pEmitent"), core::gEmitent, ParamType::Text);
+    dsEmitent->open();
+    openOrRefresh(dsDocPozSum);
+    openOrRefresh(dsDocDiminSum);
+    dsDoc->close();
+    dsDoc->setSql(m_headerSql);
+    reopenDocument();
+    openOrRefresh(dsDocFinSum);
+    applyBudgetVisibility();
+    fillTemplates();
+    CalcValFact();
+}
+
+void TfrmFurnizorFactFI::applyBudgetVisibility()
+{
+    const bool buget = core::gContabilitateBugetara;
+    pgInformatii->setTabVisible(pgInformatii->indexOf(tabBuget), buget);
+    gridPoz->setColumnVisibleByField(QStringLiteral("sursa_finantare"), buget);
+    gridPoz->setColumnVisibleByField(QStringLiteral("capitol_bugetar"), buget);
+}
+
+void TfrmFurnizorFactFI::fillTemplates()
+{
+    const bool valuta = dsDoc->value(QStringLiteral("moneda")).toString() != kLei;
+    core::procedures().umpleComboBoxTipizate(cmbTipizat, kTipDocFactFI, true, valuta);
+}
+
+void TfrmFurnizorFactFI::formActivate()
+{
+    core::traducereLaActivare(this);
+}
+
+void TfrmFurnizorFactFI::guardEdits()
+{
+    core::procedures().VerificareDs(*dsDocPoz);
+    core::procedures().VerificareDs(*dsDoc);
+}
+
+bool TfrmFurnizorFactFI::formCloseQuery()
+{
+    try {
+        guardEdits();
+    } catch (const db::Abort&) {
+        return false;
+    }
+    return true;
+}
+
+void TfrmFurnizorFactFI::formClose()
+{
+    for (Dataset* ds : {dsDocPoz, dsDoc, dsDocPozSum, dsDocFinSum, dsDocDiminSum, dsRegulaContare, dsPartMonConta})
+        ds->close();
+    dsCalcule->close();
+}
+
+// ================================================================ totals
+
+void TfrmFurnizorFactFI::CalcValFact()
+{
+    if (!dsCalcule->isOpen())
+        return;
+    dsCalcule->setTotals(calcValFact(HeaderValues::fromDataset(*dsDoc), PositionSums::fromDataset(*dsDocPozSum)));
+}
+
+// ================================================================ header rules
+
+void TfrmFurnizorFactFI::headerNewRecord()
+{
+    Dataset& d = *dsDoc;
+    d.setValue(QStringLiteral("data_crono"), ui::clock().now());
+    d.setValue(QStringLiteral("tip_doc"), kTipDocFactFI);
+    d.setValue(QStringLiteral("moneda"), kLei);
+    d.setValue(QStringLiteral("emitent"), core::gEmitent);
+    d.setValue(QStringLiteral("operator"), core::gEmitent);
+    d.setValue(QStringLiteral("da_nu_contare"), true);
+    d.setValue(QStringLiteral("da_nu_jurnal_tva"), true);
+    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
+    dsCalcule->open();
+    CalcValFact();
+    if (DbEdit* e = edit(QStringLiteral("data_doc")); e && isVisible())
+        QTimer::singleShot(0, e, [e] { e->setFocus(); });
+}
+
+void TfrmFurnizorFactFI::headerBeforePost()
+{
+    Dataset& d = *dsDoc;
+    ui::WaitCursor wait;
+    // Whatever happens below, the header is read again by the key it is
+    // being saved under.
+    struct KeepKey {
+        TfrmFurnizorFactFI* f;
+        ~KeepKey()
+        {
+            Dataset& d = *f->dsDoc;
+            d.setParam(QStringLiteral("data_doc"), d.value(QStringLiteral("data_doc")), ParamType::Date);
+            d.setParam(QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc")), ParamType::Text);
+            d.setParam(QStringLiteral("nr_doc"), d.value(QStringLiteral("nr_doc")), ParamType::Text);
+        }
+    } keepKey{this};
+
+    if (d.field(QStringLiteral("data_emitere")).isNull())
+        d.setValue(QStringLiteral("data_emitere"), d.value(QStringLiteral("data_doc")));
+    if (d.field(QStringLiteral("data_scadenta")).isNull())
+        d.setValue(QStringLiteral("data_scadenta"), d.value(QStringLiteral("data_emitere")));
+    dsCalcule->setZileScadenta(zileIntre(d.value(QStringLiteral("data_scadenta")).toDate(),
+                                         d.value(QStringLiteral("data_emitere")).toDate()));
+
+    if (isEmpty(d.value(QStringLiteral("moneda")))) {
+        d.setValue(QStringLiteral("moneda"), kLei);
+        d.setValue(QStringLiteral("curs"), 1.0);
+    }
+    const QString moneda = text(d, "moneda");
+    if (moneda == kLei)
+        d.setValue(QStringLiteral("curs"), 1.0);
+    if (d.field(QStringLiteral("da_nu_jurnal_tva")).isNull())
+        d.setValue(QStringLiteral("da_nu_jurnal_tva"), true);
+    if (d.field(QStringLiteral("da_nu_contare")).isNull())
+        d.setValue(QStringLiteral("da_nu_contare"), true);
+
+    // The currency of the partner account the invoice carries.
+    dsVerifContMoneda->close();
+    dsVerifContMoneda->setParam(QStringLiteral("pContsDoc"), d.value(QStringLiteral("conts_doc")), ParamType::Text);
+    dsVerifContMoneda->setParam(QStringLiteral("pContaDoc"), d.value(QStringLiteral("conta_doc")), ParamType::Text);
+    dsVerifContMoneda->open();
+    const QString monedaCont =
+        dsVerifContMoneda->isEmpty() ? QString() : text(*dsVerifContMoneda, "moneda_cont");
+    dsVerifContMoneda->close();
+
+    // Accounts are filled when none is set, or when the partner account is
+    // not in the invoice's currency (a currency change); hand-set accounts
+    // in the right currency are kept.
+    const bool faraConturi = isEmpty(d.value(QStringLiteral("conts_doc")))
+                             && isEmpty(d.value(QStringLiteral("conts_doc_tva")))
+                             && isEmpty(d.value(QStringLiteral("conts_gar")))
+                             && isEmpty(d.value(QStringLiteral("conts_gar_coresp")));
+    if (faraConturi || moneda != monedaCont) {
+        dsRegulaContare->close();
+        dsRegulaContare->setParam(QStringLiteral("pMoneda"), moneda, ParamType::Text);
+        dsRegulaContare->open();
+        if (!dsRegulaContare->isEmpty()) {
+            dsRegulaContare->first();
+            for (const char* c : {"conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva", "conts_gar", "conta_gar",
+                                  "conts_gar_tva", "conta_gar_tva", "jurnal"})
+                d.setValue(QString::fromLatin1(c), dsRegulaContare->value(QString::fromLatin1(c)));
+        }
+        dsPartMonConta->close();
+        dsPartMonConta->setParam(QStringLiteral("pMoneda"), moneda, ParamType::Text);
+        dsPartMonConta->setParam(QStringLiteral("pPartener"), d.value(QStringLiteral("partener")), ParamType::Text);
+        dsPartMonConta->open();
+        if (!dsPartMonConta->isEmpty()) {
+            d.setValue(QStringLiteral("conts_doc"), dsPartMonConta->value(QStringLiteral("conts_furn")));
+            d.setValue(QStringLiteral("conta_doc"), dsPartMonConta->value(QStringLiteral("conta_furn")));
+        }
+    }
+
+    if (isEmpty(d.value(QStringLiteral("magazie_sursa"))) && !core::gMagazieSursaDefault.isEmpty())
+        d.setValue(QStringLiteral("magazie_sursa"), core::gMagazieSursaDefault);
+    // The editor shows the invoice it saved the next time it is shown.
+    vDataDoc = d.value(QStringLiteral("data_doc")).toDate();
+    vTipDoc = text(d, "tip_doc");
+    vNrDoc = text(d, "nr_doc");
+}
+
+void TfrmFurnizorFactFI::headerAfterPost()
+{
+    dsDoc->refresh();
+}
+
+void TfrmFurnizorFactFI::headerScrolled()
+{
+    lblTvaLaIncasare->setVisible(dsDoc->value(QStringLiteral("da_nu_tva_la_incasare")).toBool());
+    if (dsCalcule->isOpen())
+        dsCalcule->setZileScadenta(zileIntre(dsDoc->value(QStringLiteral("data_emitere")).toDate(),
+                                             dsDoc->value(QStringLiteral("data_scadenta")).toDate()));
+}
+
+void TfrmFurnizorFactFI::dataDocExit()
+{
+    Dataset& d = *dsDoc;
+    if (d.state() != Dataset::Insert || d.field(QStringLiteral("data_doc")).isNull())
+        return;
+    const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+    if (d.value(QStringLiteral("data_emitere")).toDate() != dataDoc)
+        d.setValue(QStringLiteral("data_emitere"), dataDoc);
+    if (d.value(QStringLiteral("data_scadenta")).toDate() != dataDoc)
+        d.setValue(QStringLiteral("data_scadenta"), dataDoc);
+}
+
+void TfrmFurnizorFactFI::dataScadentaExit()
+{
+    Dataset& d = *dsDoc;
+    if (!d.isOpen() || (d.currentRow() < 0 && !d.isEditing()))
+        return;
+    const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+    const QDate scadenta = d.value(QStringLiteral("data_scadenta")).toDate();
+    if (dataDoc.isValid() && scadenta.isValid() && dataDoc > scadenta) {
+        ui::dialogs().information(kMesajScadenta);
+        return;
+    }
+    dsCalcule->setZileScadenta(zileIntre(scadenta, d.value(QStringLiteral("data_emitere")).toDate()));
+}
+
+void TfrmFurnizorFactFI::zileScadentaExit()
+{
+    bool ok = false;
+    const int zile = ZileScadenta->text().trimmed().toInt(&ok);
+    if (!ok) {
+        ZileScadenta->setText(QString::number(dsCalcule->zileScadenta));
+        return;
+    }
+    dsCalcule->zileScadenta = zile;
+    Dataset& d = *dsDoc;
+    if (!d.isOpen())
+        return;
+    d.edit();
+    // Without an issue date there is nothing to count the days from.
+    const QDate emitere = d.value(QStringLiteral("data_emitere")).toDate();
+    if (emitere.isValid())
+        d.setValue(QStringLiteral("data_scadenta"), emitere.addDays(zile));
+}
+
+// ================================================================ positions
+
+int TfrmFurnizorFactFI::nextScv() const
+{
+    // One more than the highest line number, so that a line added after a
+    // delete never takes the number of one still there.
+    const db::Field* f = dsDocPoz->findField(QStringLiteral("scv"));
+    int max = 0;
+    if (f)
+        for (int row = 0; row < dsDocPoz->recordCount(); ++row) {
+            const QVariant v = dsDocPoz->valueAt(row, f->index());
+            if (!isEmpty(v))
+                max = std::max(max, v.toInt());
+        }
+    return max + 1;
+}
+
+void TfrmFurnizorFactFI::positionNewRecord()
+{
+    dsDocPoz->setValue(QStringLiteral("scv"), nextScv());
+    dsDocPoz->setValue(QStringLiteral("da_nu_nevoi_firma"), core::gNevoiFirma);
+}
+
+void TfrmFurnizorFactFI::positionBeforePost()
+{
+    Dataset& p = *dsDocPoz;
+    m_inPositionPost = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_inPositionPost};
+
+    if (p.state() == Dataset::Insert && text(*dsDoc, "tip_doc_fel") == kMarfaDinAviz) {
+        // Goods already received on delivery notes go to the partner's
+        // delivery-note account.
+        dsPartMonConta->close();
+        dsPartMonConta->setParam(QStringLiteral("pMoneda"), dsDoc->value(QStringLiteral("moneda")), ParamType::Text);
+        dsPartMonConta->setParam(QStringLiteral("pPartener"), dsDoc->value(QStringLiteral("partener")),
+                                 ParamType::Text);
+        dsPartMonConta->open();
+        if (!dsPartMonConta->isEmpty()) {
+            p.setValue(QStringLiteral("conts"), dsPartMonConta->value(QStringLiteral("conts_avzf")));
+            p.setValue(QStringLiteral("conta"), dsPartMonConta->value(QStringLiteral("conta_avzf")));
+        }
+    }
+    if (!p.field(QStringLiteral("val_poz_recalc")).isNull())
+        p.setValue(QStringLiteral("val_poz_recalc"),
+                   p.value(QStringLiteral("cant")).toDouble() * p.value(QStringLiteral("pret")).toDouble());
+}
+
+void TfrmFurnizorFactFI::positionAfterChange()
+{
+    openOrRefresh(dsDocPozSum);
+    CalcValFact();
+    // The header may carry values the database changed; an unsaved header
+    // edit is left to its user.
+    if (dsDoc->isOpen() && !dsDoc->isEditing())
+        dsDoc->refresh();
+}
+
+void TfrmFurnizorFactFI::valPozTyped()
+{
+    if (m_inPositionPost)
+        return;
+    Dataset& p = *dsDocPoz;
+    double pret = 0;
+    if (pretDinValPoz(p.value(QStringLiteral("val_poz_recalc")).toDouble(), p.value(QStringLiteral("cant")).toDouble(),
+                      pret))
+        p.setValue(QStringLiteral("pret"), pret);
+}
+
+void TfrmFurnizorFactFI::contaChanged()
+{
+    Dataset& p = *dsDocPoz;
+    if (!isEmpty(p.value(QStringLiteral("gr_chelt_ven_postc"))))
+        return;
+    dsConta->close();
+    dsConta->setParam(QStringLiteral("conts"), p.value(QStringLiteral("conts")), ParamType::Text);
+    dsConta->setParam(QStringLiteral("conta"), p.value(QStringLiteral("conta")), ParamType::Text);
+    dsConta->open();
+    if (!dsConta->isEmpty())
+        p.setValue(QStringLiteral("gr_chelt_ven_postc"), dsConta->value(QStringLiteral("gr_chelt_ven_postc")));
+    dsConta->close();
+}
+
+void TfrmFurnizorFactFI::DuplicarePozitie()
+{
+    if (!dsDocPoz->isOpen() || dsDocPoz->isEmpty())
+        return;
+    core::DuplicarePozitiePg(*dsDocPoz);
+    // The copy takes the next free line number, not the count of lines.
+    dsDocPoz->setValue(QStringLiteral("scv"), nextScv());
+}
+
+void TfrmFurnizorFactFI::showArticolLang()
+{
+    Dataset* lang = core::dmYRK->dsEmitentLang;
+    if (!lang->isOpen()) {
+        lang->setParam(QStringLiteral("emitent"), core::gEmitent);
+        lang->open();
+    }
+    if (lang->isEmpty() || !lang->value(QStringLiteral("da_nu_traducere_articol")).toBool()) {
+        lblArticolLang->clear();
+        return;
+    }
+    dsArticolLang->close();
+    dsArticolLang->setParam(QStringLiteral("pArticol"), dsDocPoz->value(QStringLiteral("articol")), ParamType::Text);
+    dsArticolLang->setParam(QStringLiteral("pLang"), lang->value(QStringLiteral("lang")), ParamType::Text);
+    dsArticolLang->open();
+    lblArticolLang->setText(dsArticolLang->isEmpty() ? QString() : text(*dsArticolLang, "articol_lang"));
+}
+
+// ================================================================ guards
+
+bool TfrmFurnizorFactFI::headerPanelMayLose()
+{
+    if (!dsDoc->isEditing())
+        return true;
+    ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
+    return false;
+}
+
+bool TfrmFurnizorFactFI::positionsGridMayLose()
+{
+    if (!dsDocPoz->isEditing())
+        return true;
+    ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack"));
+    return false;
+}
+
+bool TfrmFurnizorFactFI::insideOf(QWidget* w, QWidget* container) const
+{
+    return w && container && (w == container || container->isAncestorOf(w));
+}
+
+void TfrmFurnizorFactFI::onFocusChanged(QWidget* old, QWidget* now)
+{
+    if (m_settingFocus || !old || !now || old->window() != this || now->window() != this)
+        return;
+    QWidget* back = nullptr;
+    if (insideOf(old, pnlAntet) && !insideOf(now, pnlAntet) && !headerPanelMayLose())
+        back = old;
+    else if (insideOf(old, gridPoz) && !insideOf(now, gridPoz) && !positionsGridMayLose())
+        back = old;
+    if (!back)
+        return;
+    QPointer<QWidget> target(back);
+    QTimer::singleShot(0, this, [this, target] {
+        if (!target)
+            return;
+        m_settingFocus = true;
+        target->setFocus();
+        m_settingFocus = false;
+    });
+}
+
+bool TfrmFurnizorFactFI::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == CodArt)
+            core::runReported([this] { CodArtExit(); });
+        else if (watched == ZileScadenta)
+            core::runReported([this] { zileScadentaExit(); });
+    }
+    return ui::Form::eventFilter(watched, event);
+}
+
+// ================================================================ buttons
+
+void TfrmFurnizorFactFI::Menu()
+{
+    guardEdits();
+    popupMenu->popup(mapToGlobal(btnMenu->geometry().bottomLeft()));
+}
+
+void TfrmFurnizorFactFI::Provenienta()
+{
+    guardEdits();
+    ui::Form* view = ui::FormRegistry::instance().get(QStringLiteral("TfrmDocCreare"));
+    if (!view)
+        throw db::UserError(QStringLiteral("Fereastra TfrmDocCreare nu este disponibila"));
+    if (auto* list = view->findChild<Dataset*>(QStringLiteral("dsDocCreare")))
+        list->setMaster(dsDoc, keyLink());
+    view->show();
+    view->raise();
+}
+
+void TfrmFurnizorFactFI::Cautare()
+{
+    guardEdits();
+    ui::Form* list = ui::FormRegistry::instance().get(QStringLiteral("TfrmFurnizorFactFI_Cauta"));
+    if (!list)
+        throw db::UserError(QStringLiteral("Fereastra TfrmFurnizorFactFI_Cauta nu este disponibila"));
+    list->show();
+    list->raise();
+    list->activateWindow();
+}
+
+void TfrmFurnizorFactFI::GridStyle()
+{
+    ui::WaitCursor wait;
+    showGridLayouts(kTipDocFactFI, gridPoz);
+}
+
+void TfrmFurnizorFactFI::Help()
+{
+    ui::shell().execute(QStringLiteral("open"), nomenclatures::helpPageAddress(QStringLiteral("help_yrk/frmFurnizorFactFI.htm")));
+}
+
+void TfrmFurnizorFactFI::HelpImport()
+{
+    ui::shell().execute(QStringLiteral("open"),
+                        nomenclatures::helpPageAddress(QStringLiteral("help_yrk/frmFurnizorFactFI_Import.htm")));
+}
+
+// ================================================================ lookups
+
+bool TfrmFurnizorFactFI::rateAt(const QString& moneda, const QDate& date, double& curs)
+{
+    if (moneda == kLei) {
+        curs = 1;
+        return true;
+    }
+    if (!date.isValid())
+        return false;
+    const QVariant v = core::dmYRK->pgConn->scalar(
+        QStringLiteral("select curs_bnr from curs where moneda = :moneda and data_curs = :data_curs and curs_bnr > 0"),
+        db::Params().set(QStringLiteral("moneda"), moneda, ParamType::Text)
+            .set(QStringLiteral("data_curs"), date, ParamType::Date));
+    if (isEmpty(v))
+        return false;
+    curs = v.toDouble();
+    return true;
+}
+
+void TfrmFurnizorFactFI::setCurrencyOnPartner(const QString& moneda)
+{
+    Dataset& d = *dsDoc;
+    if (moneda == text(d, "moneda"))
+        return;
+    // A currency never goes onto the invoice without its rate.
+    double curs = 1;
+    if (!rateAt(moneda, d.value(QStringLiteral("data_doc")).toDate(), curs)) {
+        ui::dialogs().information(kMesajLipsaCurs);
+        return;
+    }
+    d.setValue(QStringLiteral("moneda"), moneda);
+    d.setValue(QStringLiteral("curs"), curs);
+}
+
+void TfrmFurnizorFactFI::lookupHeader(const QString& field)
+{
+    Dataset& d = *dsDoc;
+    if (!d.isOpen())
+        return;
+
+    if (field == QLatin1String("partener")) {
+        const auto row = choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+        if (!row)
+            return;
+        d.edit();
+        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
+        const QString monedaDefault = row->value(QStringLiteral("moneda_default")).toString();
+        if (!monedaDefault.isEmpty())
+            setCurrencyOnPartner(monedaDefault);
+        const QVariant zile = row->value(QStringLiteral("nr_zile_scadenta_default"));
+        const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+        if (!isEmpty(zile) && dataDoc.isValid()) {
+            const QDate scadenta = dataDoc.addDays(zile.toInt());
+            d.setValue(QStringLiteral("data_scadenta"), scadenta);
+            dsCalcule->setZileScadenta(zileIntre(scadenta, dataDoc));
+        }
+        return;
+    }
+    if (field == QLatin1String("partener_punct_lucru")) {
+        const auto row = choose(QStringLiteral("TfrmPartenerPunctLucru"),
+                                {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))}});
+        if (!row)
+            return;
+        d.edit();
+        d.setValue(QStringLiteral("partener_punct_lucru"), row->value(QStringLiteral("partener_punct_lucru")));
+        return;
+    }
+    if (field == QLatin1String("moneda")) {
+        const auto row = choose(QStringLiteral("TfrmMoneda"));
+        if (!row)
+            return;
+        const QString moneda = row->value(QStringLiteral("moneda")).toString();
+        if (moneda == kLei) {
+            d.edit();
+            d.setValue(QStringLiteral("moneda"), kLei);
+            d.setValue(QStringLiteral("curs"), 1.0);
+            return;
+        }
+        const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+        core::gDataCurs = dataDoc;
+        const auto rate = choose(QStringLiteral("TfrmMonedaCurs"), {{QStringLiteral("data_curs"), dataDoc},
+                                                                     {QStringLiteral("moneda"), moneda}});
+        if (!rate)
+            return;
+        const QVariant curs = rate->value(QStringLiteral("curs_bnr"));
+        if (isEmpty(curs) || curs.toDouble() <= 0) {
+            // Without a rate the invoice keeps its currency and its rate.
+            ui::dialogs().information(kMesajLipsaCurs);
+            return;
+        }
+        d.edit();
+        d.setValue(QStringLiteral("moneda"), moneda);
+        d.setValue(QStringLiteral("curs"), curs.toDouble());
+        return;
+    }
+    if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {
+        ui::dialogs().information(kMesajPunctLucru);
+        return;
+    }
+    if (field == QLatin1String("comisionar")) {
+        // The issuers' list shows only the agents for this choice.
+        nomenclatures::NomenclatureForm* list = nomenclatures::nomenclatureForm(QStringLiteral("TfrmEmitenti"));
+        if (!list)
+            throw db::UserError(QStringLiteral("Fereastra TfrmEmitenti nu este disponibila"));
+        Dataset* ds = list->dataset();
+        const QString sql = ds->sql();
+        struct Restore {
+            Dataset* ds;
+            QString sql;
+            ~Restore()
+            {
+                ds->close();
+                ds->setSql(sql);
+            }
+        } restore{ds, sql};
+        ds->close();
+        ds->setSql(QStringLiteral("select * from emitent where este_comisionar order by emitent"));
+        ds->open();
+        const auto row = choose(QStringLiteral("TfrmEmitenti"));
+        if (!row)
+            return;
+        d.edit();
+        d.setValue(QStringLiteral("comisionar"), row->value(QStringLiteral("emitent")));
+        return;
+    }
+    if (field == QLatin1String("tip_doc_fel")) {
+        const bool nomenclature = ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmTipDocFel"));
+        const auto row = nomenclature
+                             ? choose(QStringLiteral("TfrmTipDocFel"), {{QStringLiteral("vTipDoc"), text(d, "tip_doc")}})
+                             : choose(QStringLiteral("TfrmTip_doc_fel"), {{QStringLiteral("tip_doc"), text(d, "tip_doc")}});
+        if (!row)
+            return;
+        d.edit();
+        d.setValue(QStringLiteral("tip_doc_fel"), row->value(QStringLiteral("tip_doc_fel")));
+        return;
+    }
+    const auto it = headerLookups().find(field);
+    if (it == headerLookups().end())
+        return;
+    const auto row = choose(it->second.chooser);
+    if (!row)
+        return;
+    d.edit();
+    for (const auto& [from, to] : it->second.copy)
+        d.setValue(to, row->value(from));
+}
+
+void TfrmFurnizorFactFI::lookupPosition(const QString& field)
+{
+    Dataset& p = *dsDocPoz;
+    if (!p.isOpen())
+        return;
+    if (field == QLatin1String("articol")) {
+        alegeArticol();
+        return;
+    }
+    if (field == QLatin1String("data_doc_initial") || field == QLatin1String("tip_doc_initial")
+        || field == QLatin1String("nr_doc_initial") || field == QLatin1String("scv_initial")) {
+        auto* chooser = ui::FormRegistry::instance().get<TfrmDocPozInitial>(QStringLiteral("TfrmDocPozInitial"));
+        if (!chooser)
+            throw db::UserError(QStringLiteral("Fereastra TfrmDocPozInitial nu este disponibila"));
+        // A contract-based invoice settles advances in any currency.
+        const QString moneda =
+            text(*dsDoc, "tip_doc_baza") == QLatin1String("Contr_F") ? QStringLiteral("%") : text(*dsDoc, "moneda");
+        chooser->construiesteTabela(text(*dsDoc, "partener"), moneda, text(*dsDoc, "tip_doc"));
+        if (chooser->showModal() != ui::ModalResult::Ok)
+            return;
+        const QVariantMap row = chooser->chosenRow();
+        if (row.isEmpty())
+            return;
+        p.edit();
+        p.setValue(QStringLiteral("data_doc_initial"), row.value(QStringLiteral("data_doc")));
+        p.setValue(QStringLiteral("tip_doc_initial"), row.value(QStringLiteral("tip_doc")));
+        p.setValue(QStringLiteral("nr_doc_initial"), row.value(QStringLiteral("nr_doc")));
+        p.setValue(QStringLiteral("scv_initial"), row.value(QStringLiteral("scv")));
+        return;
+    }
+    if (field == QLatin1String("loc")) {
+        const auto row = choose(QStringLiteral("TfrmLoc"));
+        if (!row)
+            return;
+        p.edit();
+        p.setValue(QStringLiteral("loc"), row->value(QStringLiteral("loc")));
+        if (isEmpty(p.value(QStringLiteral("com_int"))) && !isEmpty(row->value(QStringLiteral("com_int"))))
+            p.setValue(QStringLiteral("com_int"), row->value(QStringLiteral("com_int")));
+        return;
+    }
+    const auto it = positionLookups().find(field);
+    if (it == positionLookups().end())
+        return;
+    const auto row = choose(it->second.chooser);
+    if (!row)
+        return;
+    p.edit();
+    for (const PositionCopy& c : it->second.copy) {
+        if (c.ifEmpty && !p.field(c.to).isNull())
+            continue;
+        p.setValue(c.to, row->value(c.from));
+    }
+}
+
+void TfrmFurnizorFactFI::alegeArticol()
+{
+    Dataset& p = *dsDocPoz;
+    const QString partener = text(*dsDoc, "partener");
+    dsPartener->close();
+    dsPartener->setParam(QStringLiteral("pPartener"), partener, ParamType::Text);
+    dsPartener->open();
+    const QString politica = dsPartener->isEmpty() ? QString() : text(*dsPartener, "politica_pret");
+
+    dsPartenerArticol->close();
+    dsPartenerArticol->setParam(QStringLiteral("partener"), partener, ParamType::Text);
+    dsPartenerArticol->open();
+    const bool areLista = !dsPartenerArticol->isEmpty();
+    dsPartenerArticol->close();
+
+    auto copyIfFilled = [&](const QVariantMap& from, const char* source, const char* target) {
+        const QVariant v = from.value(QString::fromLatin1(source));
+        if (!isEmpty(v))
+            p.setValue(QString::fromLatin1(target), v);
+    };
+
+    static const QStringList listaFurnizor = {QStringLiteral("furnizor"), QStringLiteral("clfurn"),
+                                              QStringLiteral("clfurn_gr")};
+    if (!areLista || !listaFurnizor.contains(politica)) {
+        const auto art = choose(QStringLiteral("TfrmArticol"));
+        if (!art)
+            return;
+        p.edit();
+        for (const auto& [source, target] :
+             {std::pair{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+              {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
+              {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
+              {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+              {"conts_cump", "conts"}, {"conta_cump", "conta"}})
+            copyIfFilled(*art, source, target);
+
+        // The server's price of the article for this partner and invoice.
+        ui::WaitCursor wait;
+        struct Close {
+            Dataset* ds;
+            ~Close() { ds->close(); }
+        } close{dsPret};
+        const Dataset& d = *dsDoc;
+        dsPret->close();
+        dsPret->setParam(QStringLiteral("pCodArt"), QString(), ParamType::Text);
+        dsPret->setParam(QStringLiteral("pArticol"), p.value(QStringLiteral("articol")), ParamType::Text);
+        dsPret->setParam(QStringLiteral("pPartener"), d.value(QStringLiteral("partener")), ParamType::Text);
+        dsPret->setParam(QStringLiteral("pEuPunctLucru"), d.value(QStringLiteral("eu_punct_lucru")), ParamType::Text);
+        dsPret->setParam(QStringLiteral("pDataDoc"), d.value(QStringLiteral("data_doc")), ParamType::Date);
+        dsPret->setParam(QStringLiteral("pNrDoc"), d.value(QStringLiteral("nr_doc")), ParamType::Text);
+        dsPret->setParam(QStringLiteral("pTipDoc"), d.value(QStringLiteral("tip_doc")), ParamType::Text);
+        dsPret->setParam(QStringLiteral("pPartenerPunctLucru"), d.value(QStringLiteral("partener_punct_lucru")),
+                         ParamType::Text);
+        dsPret->setParam(QStringLiteral("pNrUmAmbalare"), QVariant(), ParamType::Int4);
+        dsPret->open();
+        p.edit();
+        if (!dsPret->isEmpty() && !dsPret->field(QStringLiteral("discount")).isNull()
+            && text(*dsPret, "politica") == QLatin1String("dealer_poz")) {
+            p.setValue(QStringLiteral("proc_discont_emitent"), dsPret->value(QStringLiteral("discount")));
+            if (!dsPret->field(QStringLiteral("pret_vanz_lei")).isNull())
+                p.setValue(QStringLiteral("pret"), dsPret->value(QStringLiteral("pret_vanz_lei")));
+        }
+        return;
+    }
+
+    const auto row = choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}});
+    if (!row)
+        return;
+    dsArticolRand->close();
+    dsArticolRand->setParam(QStringLiteral("pArticol"), row->value(QStringLiteral("articol")), ParamType::Text);
+    dsArticolRand->open();
+    p.edit();
+    p.setValue(QStringLiteral("articol"), row->value(QStringLiteral("articol")));
+    // The list's price in the invoice's currency: as kept when the row is in
+    // that currency, otherwise through the Lei price and the invoice's rate.
+    const QString moneda = text(*dsDoc, "moneda");
+    const QString monedaLista = row->value(QStringLiteral("moneda")).toString();
+    const QVariant pretMon = row->value(QStringLiteral("pret_la_furnizor"));
+    const QVariant pretLei = row->value(QStringLiteral("pret_la_furnizor_lei"));
+    const double curs = dsDoc->value(QStringLiteral("curs")).toDouble();
+    QVariant pret;
+    if (moneda == kLei)
+        pret = !isEmpty(pretLei) ? pretLei : (monedaLista == kLei ? pretMon : QVariant());
+    else if (monedaLista == moneda && !isEmpty(pretMon))
+        pret = pretMon;
+    else if (!isEmpty(pretLei) && curs > 0)
+        pret = pretLei.toDouble() / curs;
+    if (!isEmpty(pret))
+        p.setValue(QStringLiteral("pret"), pret);
+    if (!dsArticolRand->isEmpty()) {
+        QVariantMap art;
+        for (const QString& f : dsArticolRand->fieldNames())
+            art.insert(f, dsArticolRand->value(f));
+        for (const auto& [source, target] :
+             {std::pair{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+              {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
+              {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+              {"conts_cump", "conts"}, {"conta_cump", "conta"}})
+            copyIfFilled(art, source, target);
+    }
+    dsArticolRand->close();
+}
+
+void TfrmFurnizorFactFI::CodArtExit()
+{
+    const QString cod = CodArt->text().trimmed();
+    if (cod.isEmpty())
+        return;
+    Dataset& p = *dsDocPoz;
+    if (!p.isOpen())
+        return;
+    ui::WaitCursor wait;
+    struct Close {
+        Dataset* ds;
+        ~Close() { ds->close(); }
+    } close{dsArticol};
+    dsArticol->close();
+    dsArticol->setParam(QStringLiteral("pcod_art"), cod, ParamType::Text);
+    dsArticol->open();
+
+    const bool inserted = !p.isEditing();
+    if (inserted)
+        p.append();
+    if (dsArticol->isEmpty()) {
+        // Only the line this entry started goes; a line already being edited
+        // keeps what was typed in it.
+        if (inserted)
+            p.cancel();
+        ui::dialogs().information(QStringLiteral("Cod incorect!"));
+        return;
+    }
+    try {
+        p.setValue(QStringLiteral("articol"), dsArticol->value(QStringLiteral("articol")));
+        for (const auto& [source, target] :
+             {std::pair{"proc_tva", "proc_tva"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
+              {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}}) {
+            const QVariant v = dsArticol->value(QString::fromLatin1(source));
+            if (!isEmpty(v))
+                p.setValue(QString::fromLatin1(target), v);
+        }
+    } catch (const std::exception&) {
+        if (inserted)
+            p.cancel();
+        ui::dialogs().information(QStringLiteral("Cod incorect!"));
+        return;
+    }
+    // The code is used up: leaving the box again adds no second line.
+    CodArt->clear();
+}
+
+} // namespace yrk::invoices

@@ -1,0 +1,76 @@
+#pragma once
+// The arithmetic of an internal supplier invoice: what remains to be paid,
+// the totals record that sets the supplier's stated values against the sum
+// of the positions, the price derived from a typed line value and the days
+// to the due date. Pure functions, so that the rules are checked without a
+// screen; the editor reads its rows into these structures.
+
+#include <QDate>
+#include <QString>
+
+namespace yrk::db {
+class Dataset;
+}
+
+namespace yrk::invoices {
+
+// Document type and the kinds and treatments that change the arithmetic.
+inline const QString kTipDocFactFI = QStringLiteral("FactFI");
+inline const QString kTaxareInversa = QStringLiteral("Taxare Inversa"); // kind: reverse charge
+inline const QString kMarfaDinAviz = QStringLiteral("Marfa din aviz"); // kind: goods received on notes
+inline const QString kTaxInversa = QStringLiteral("TaxInversa");       // line treatment: reverse charge
+inline const QString kLei = QStringLiteral("Lei");
+
+// The header values the totals read; an empty column counts as 0.
+struct HeaderValues {
+    QString tipDocFel;
+    double valMon = 0;
+    double valMonTva = 0;
+    double valMonMarfa = 0;
+    double valMonPl = 0;
+    double valMonInc = 0;
+    double valMonPlPreviz = 0;
+    double valMonIncPreviz = 0;
+    double valMonDiminNegru = 0;
+    double valMonDiminRosu = 0;
+
+    // The current row of a dataset holding doc columns (absent columns read 0).
+    static HeaderValues fromDataset(const db::Dataset& ds);
+};
+
+// What the supplier is still owed: the value less payments and black
+// reductions, plus collections and red reductions, scheduled amounts
+// included; a reverse-charge invoice owes its VAT to the state instead.
+double restDePlata(const HeaderValues& h);
+
+// The sums of the positions of one invoice, each rounded to 2 decimals.
+struct PositionSums {
+    double docSum = 0;
+    double tvaSum = 0;
+    double tvaSumInvers = 0;
+    double marfaSum = 0;
+
+    static PositionSums fromDataset(const db::Dataset& ds); // no row: all 0
+};
+
+// The totals record shown beside the header.
+struct Totals {
+    double difDocCalc = 0;   // stated total - computed total
+    double difMarfaCalc = 0; // stated base - computed base
+    double difTvaCalc = 0;   // stated VAT - computed VAT
+    double valDimin = 0;     // net reductions
+    double valIncpl = 0;     // net payments
+    double valRest = 0;      // remaining to pay
+};
+
+Totals calcValFact(const HeaderValues& h, const PositionSums& s);
+
+// The unit price of a line whose value was typed: value / quantity kept to
+// 5 decimals, an exact half going to the even neighbour. Nothing when the
+// value or the quantity is empty or 0.
+bool pretDinValPoz(double valPoz, double cant, double& pret);
+
+// Whole days between two dates, without sign (0 when either is empty).
+int zileIntre(const QDate& a, const QDate& b);
+
+} // namespace yrk::invoices

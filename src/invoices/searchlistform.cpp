@@ -1,0 +1,298 @@
+#include "searchlistform.h"
+
+#include "core/dmyrk.h"
+#include "core/errorreport.h"
+#include "core/globals.h"
+#include "core/traducere.h"
+#include "documenteditor.h"
+#include "gridtools.h"
+#include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/services.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace yrk::invoices {
+
+using db::Dataset;
+
+namespace {
+
+QDateEdit* dateBox(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, const char* name,
+                    const std::function<void()>& action)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    QObject::connect(b, &QPushButton::clicked, parent, [action] { core::runReported(action); });
+    return b;
+}
+
+} // namespace
+
+SearchListForm::SearchListForm(SearchListSpec spec, QWidget* parent) : ui::Form(parent), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.className.mid(1)); // the global's name: frm...
+    setWindowTitle(m_spec.caption);
+
+    m_list = new Dataset(nullptr, this);
+    m_list->setObjectName(m_spec.datasetName);
+    if (!m_spec.updateTable.isEmpty())
+        m_list->setUpdateTable(m_spec.updateTable, m_spec.keyFields);
+    for (const auto& [name, type] : m_spec.calculatedFields)
+        m_list->addCalculatedField(name, type);
+    if (m_spec.calcFields)
+        m_list->onCalcFields = m_spec.calcFields;
+
+    auto* top = new QHBoxLayout;
+    auto* period = new QGroupBox(this);
+    period->setObjectName(QStringLiteral("grpPerioada"));
+    auto* pl = new QHBoxLayout(period);
+    DataInceput = dateBox(period, "DataInceput");
+    DataSfarsit = dateBox(period, "DataSfarsit");
+    btnCauta = button(this, QStringLiteral("Cauta"), "btnCauta", [this] { Cauta(); });
+    pl->addWidget(new QLabel(QStringLiteral("DataInceput"), period));
+    pl->addWidget(DataInceput);
+    pl->addWidget(new QLabel(QStringLiteral("DataSfarsit"), period));
+    pl->addWidget(DataSfarsit);
+    pl->addWidget(btnCauta);
+    top->addWidget(period);
+
+    btnEditeaza = button(this, QStringLiteral("Editeaza"), "btnEditeaza", [this] { Editeaza(); });
+    btnExportGrid = button(this, QStringLiteral("E&xportGrid"), "btnExportGrid", [this] { ExportGrid(); });
+    btnDeschide = button(this, QStringLiteral("&Deschide"), "btnDeschide", [this] { Deschide(); });
+    top->addWidget(btnEditeaza);
+    top->addWidget(btnExportGrid);
+    top->addWidget(btnDeschide);
+    auto* lastFile = new QLabel(QStringLiteral("Ultimul fisier exportat:"), this);
+    lastFile->setObjectName(QStringLiteral("lblUltimulFisierExportat"));
+    lblUltimulFisier = new QLabel(this);
+    lblUltimulFisier->setObjectName(QStringLiteral("lblFisierExportat"));
+    top->addWidget(lastFile);
+    top->addWidget(lblUltimulFisier, 1);
+    if (m_spec.eFacturaButton) {
+        btnEFactura = button(this, QStringLiteral("e-Factura"), "btnEFactura", [this] { EFactura(); });
+        top->addWidget(btnEFactura);
+    }
+    if (m_spec.eTransportButton) {
+        btnETransport = button(this, QStringLiteral("e-Transport"), "btnETransport", [this] { ETransport(); });
+        top->addWidget(btnETransport);
+    }
+    if (!m_spec.gridLayoutName.isEmpty()) {
+        btnGridStyle = button(this, QStringLiteral("Salvare/Restaurare Mod Prezentare Grid"), "btnGridStyle",
+                              [this] { GridStyle(); });
+        top->addWidget(btnGridStyle);
+    }
+
+    m_grid = new grid::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("gridLista"));
+    m_grid->setDataset(m_list);
+    grid::GridDescription d;
+    d.columns = m_spec.columns;
+    d.options.editable = false;
+    d.options.appendAllowed = false;
+    d.options.filterRow = true;
+    d.options.navigator = true;
+    m_grid->setup(d);
+
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(top);
+    l->addWidget(m_grid, 1);
+
+    connect(m_list, &Dataset::currentChanged, this, [this](int) { followList(); });
+    connect(m_grid, &grid::DataGrid::recordActivated, this, [this](int) { core::runReported([this] { Editeaza(); }); });
+    resize(1100, 600);
+}
+
+QDate SearchListForm::dataInceput() const
+{
+    return DataInceput->date();
+}
+
+QDate SearchListForm::dataSfarsit() const
+{
+    return DataSfarsit->date();
+}
+
+void SearchListForm::setPeriod(const QDate& from, const QDate& to)
+{
+    DataInceput->setDate(from);
+    DataSfarsit->setDate(to);
+}
+
+void SearchListForm::formShow()
+{
+    const int zile = core::gNrZilePrezentareDoc > 0 ? core::gNrZilePrezentareDoc : 10;
+    const QDate azi = ui::clock().today();
+    setPeriod(azi.addDays(-zile), azi);
+    btnCauta->setFocus();
+}
+
+void SearchListForm::formActivate()
+{
+    core::traducereLaActivare(this);
+}
+
+void SearchListForm::formClose()
+{
+    m_list->close();
+}
+
+ui::Form* SearchListForm::editorForm(bool create) const
+{
+    if (m_spec.editorClass.isEmpty())
+        return nullptr;
+    ui::FormRegistry& registry = ui::FormRegistry::instance();
+    if (!create)
+        return registry.existing(m_spec.editorClass);
+    ui::Form* f = registry.get(m_spec.editorClass);
+    if (!f)
+        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(m_spec.editorClass));
+    return f;
+}
+
+DocumentEditor* SearchListForm::editor(bool create) const
+{
+    return dynamic_cast<DocumentEditor*>(editorForm(create));
+}
+
+void SearchListForm::Cauta()
+{
+    ui::WaitCursor wait;
+    m_list->close();
+    m_list->setConnection(core::dmYRK->pgConn);
+    // Without the right to see every work point the issuer lists only his own.
+    m_list->setSql(core::gSchimbarePunctLucru ? m_spec.sql : m_spec.sqlWorkPoint);
+    if (ui::Form* ed = editorForm(false); ed && ed->isVisible()) {
+        if (!ed->close())
+            return; // the editor kept an unsaved record; the list stays closed
+    }
+    m_list->params().clear();
+    m_list->setParam(QStringLiteral("pDataInceput"), dataInceput(), db::ParamType::Date);
+    m_list->setParam(QStringLiteral("pDataSfarsit"), dataSfarsit(), db::ParamType::Date);
+    if (!core::gSchimbarePunctLucru)
+        m_list->setParam(QStringLiteral("pEuPunctLucru"), core::gPunctLucru, db::ParamType::Text);
+    m_list->open();
+}
+
+void SearchListForm::Editeaza()
+{
+    ui::Form* form = editorForm(true);
+    DocumentEditor* ed = dynamic_cast<DocumentEditor*>(form);
+    if (!ed)
+        throw db::UserError(QStringLiteral("Fereastra %1 nu este un editor de documente").arg(m_spec.editorClass));
+    const bool hasRow = m_list->isOpen() && m_list->currentRow() >= 0;
+    ed->setDocumentKey(hasRow ? m_list->value(QStringLiteral("data_doc")).toDate() : QDate(),
+                       hasRow ? m_list->value(QStringLiteral("tip_doc")).toString() : QString(),
+                       hasRow ? m_list->value(QStringLiteral("nr_doc")).toString() : QString());
+    if (form->isVisible())
+        ed->reopenDocument();
+    else
+        form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void SearchListForm::followList()
+{
+    if (m_following || !m_list->isOpen() || m_list->currentRow() < 0)
+        return;
+    ui::Form* form = editorForm(false);
+    if (!form || !form->isVisible())
+        return;
+    DocumentEditor* ed = dynamic_cast<DocumentEditor*>(form);
+    if (!ed)
+        return;
+    m_following = true;
+    core::runReported([&] {
+        ed->setDocumentKey(m_list->value(QStringLiteral("data_doc")).toDate(),
+                           m_list->value(QStringLiteral("tip_doc")).toString(),
+                           m_list->value(QStringLiteral("nr_doc")).toString());
+        ed->runShowSequence();
+    });
+    m_following = false;
+}
+
+void SearchListForm::ExportGrid()
+{
+    const QString file = exportGridToFile(m_grid);
+    if (!file.isEmpty())
+        lblUltimulFisier->setText(file);
+}
+
+QString SearchListForm::shellErrorMessage(int code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("Insuficienta memorie sau resurse system!");
+    case 2:
+        return QStringLiteral("Fisier Inexistent!");
+    case 3:
+        return QStringLiteral("Director Inexistent!");
+    case 5:
+        return QStringLiteral("Nu aveti acces asupra fisierului!");
+    case 8:
+        return QStringLiteral("Insuficienta memorie!");
+    case 26:
+        return QStringLiteral("Sharing violation!");
+    case 27:
+        return QStringLiteral("Aplicatie asocitata in mod eronat!");
+    case 31:
+        return QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!");
+    default:
+        return {};
+    }
+}
+
+void SearchListForm::Deschide()
+{
+    const QString file = lblUltimulFisier->text();
+    if (file.isEmpty())
+        return;
+    const QString message = shellErrorMessage(ui::shell().execute(QStringLiteral("Open"), file));
+    if (!message.isEmpty())
+        throw db::UserError(message);
+}
+
+QString SearchListForm::siblingParameters()
+{
+    const QStringList values = {core::gServer, core::gBazaDate, core::gPort, core::gEmitent, core::gParola};
+    QStringList quoted;
+    for (const QString& v : values)
+        quoted << u'"' + v + u'"';
+    return quoted.join(u' ');
+}
+
+void SearchListForm::EFactura()
+{
+    // A failure of the shell to start the program is not reported.
+    ui::shell().execute(QStringLiteral("open"), QStringLiteral("eInvoiceClient.exe"), siblingParameters(), QString());
+}
+
+void SearchListForm::ETransport()
+{
+    if (core::gNumeExeETransport.isEmpty())
+        throw db::UserError(QStringLiteral("Nu aveti drepturi de acces pentru a utiliza aplicatia e-Transport."));
+    ui::shell().execute(QStringLiteral("open"), core::gNumeExeETransport, siblingParameters(), QString());
+}
+
+void SearchListForm::GridStyle()
+{
+    ui::WaitCursor wait;
+    showGridLayouts(m_spec.gridLayoutName, m_grid);
+}
+
+} // namespace yrk::invoices
