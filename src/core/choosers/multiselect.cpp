@@ -128,7 +128,7 @@ void TfrmMultiSelect::resetStatements()
 
 void TfrmMultiSelect::dropSelectionTable()
 {
-    if (m_description.table.isEmpty())
+    if (m_description.table.isEmpty() || !m_description.dropAfterUse)
         return;
     if (m_list->isOpen() && m_list->connection() == connection())
         m_list->close();

@@ -90,7 +90,9 @@ public:
     void resetStatements();
 
     // The clean-up callers run after use: drops this session's selection
-    // table when it exists (never an ordinary table of the same name).
+    // table when it exists (never an ordinary table of the same name). The
+    // account table is kept for the caller's later query; its next show
+    // replaces it.
     void dropSelectionTable();
 
     db::Dataset* listDataset() const { return m_list; }
