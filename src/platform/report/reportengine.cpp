@@ -318,7 +318,7 @@ private:
     }
 
     QStringList sumCells(const std::vector<Column>& cols, const Sums& sums, const std::vector<bool>& integral,
-                         const QString& caption) const
+                         const QString& caption, int* captionColumn) const
     {
         QStringList cells;
         bool captionPlaced = false;
@@ -329,6 +329,7 @@ private:
                 else
                     cells.append(formatValue(QVariant(sums.values[i]), cols[i].format));
             } else if (!captionPlaced) {
+                *captionColumn = int(cells.size());
                 cells.append(caption);
                 captionPlaced = true;
             } else {
@@ -472,8 +473,10 @@ private:
                     const QString caption = g.footer
                         ? expand(*g.footer)
                         : QStringLiteral("Total ") + formatValue(data.value(lastRow, groupCols[level]));
+                    int captionColumn = -1;
                     add(RenderedBlock::GroupFooter, QString(), tableIndex,
-                        sumCells(cols, groupSums[level], integral, caption));
+                        sumCells(cols, groupSums[level], integral, caption, &captionColumn));
+                    m_out.blocks.last().captionColumn = captionColumn;
                 }
                 groupSums[level].reset(cols.size());
             }
@@ -527,7 +530,9 @@ private:
             closeGroups(0, previous);
         if (!section.noTotals && (anySum || section.totals)) {
             const QString caption = section.totals ? expand(*section.totals) : QStringLiteral("Total");
-            add(RenderedBlock::Total, QString(), tableIndex, sumCells(cols, total, integral, caption));
+            int captionColumn = -1;
+            add(RenderedBlock::Total, QString(), tableIndex, sumCells(cols, total, integral, caption, &captionColumn));
+            m_out.blocks.last().captionColumn = captionColumn;
         }
         add(RenderedBlock::Gap);
     }
@@ -551,7 +556,7 @@ private:
             }
             for (int c = 0; c < table.columns.size(); ++c) {
                 if (table.columns[c].weight <= 0)
-                    table.columns[c].weight = std::clamp(longest[size_t(c)], 3, 40) + 1;
+                    table.columns[c].weight = std::clamp(longest[size_t(c)], 3, 40) + 2;
             }
         }
     }

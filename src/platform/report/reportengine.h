@@ -35,6 +35,7 @@ struct RenderedBlock {
     QString text;       // Title, Text, GroupHeader
     QStringList cells;  // Row, GroupFooter, Total
     int table = -1;     // Heading, Row, GroupHeader, GroupFooter, Total
+    int captionColumn = -1; // GroupFooter, Total: the cell holding the caption
 };
 
 struct RenderedReport {

@@ -29,6 +29,9 @@ QFont reportFont(double points, bool bold)
     f.setPixelSize(std::max(1, qRound(points * kUnits / 72.0)));
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Without shaping there are no ligatures: "fi" stays two letters that a
+    // reader of the PDF can search and copy.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -146,17 +149,29 @@ void PagedReport::paintItem(QPainter& p, const Item& item) const
     const QRectF full(m_content.left(), item.y, m_content.width(), item.height);
     const QPen rule(Qt::black, mm(0.15));
 
-    auto cells = [&](int table, const QStringList& texts, const QFont& font, double y, double h, bool captions) {
+    // The caption of a total row, left-aligned, runs over the empty cells
+    // after it.
+    auto cells = [&](int table, const QStringList& texts, const QFont& font, double y, double h, bool captions,
+                     int spill = -1) {
         const QList<double>& edges = columnEdges(table);
         const RenderedTable& t = m_report.tables[table];
         const QFontMetricsF fm(font);
         p.setFont(font);
-        for (int c = 0; c < t.columns.size() && c < texts.size(); ++c) {
-            const QRectF cell(edges[c] + pad, y, edges[c + 1] - edges[c] - 2 * pad, h);
+        const int count = int(std::min(t.columns.size(), texts.size()));
+        for (int c = 0; c < count; ++c) {
+            if (texts[c].isEmpty())
+                continue;
+            Qt::Alignment align = captions && t.columns[c].align != Qt::AlignRight ? Qt::AlignLeft
+                                                                                   : t.columns[c].align;
+            int last = c;
+            if (c == spill) {
+                align = Qt::AlignLeft;
+                while (last + 1 < count && texts[last + 1].isEmpty())
+                    ++last;
+            }
+            const QRectF cell(edges[c] + pad, y, edges[last + 1] - edges[c] - 2 * pad, h);
             if (cell.width() <= 0)
                 continue;
-            const Qt::Alignment align = captions && t.columns[c].align != Qt::AlignRight ? Qt::AlignLeft
-                                                                                         : t.columns[c].align;
             p.drawText(cell, int(align | Qt::AlignVCenter), fm.elidedText(texts[c], Qt::ElideRight, cell.width()));
         }
     };
@@ -201,7 +216,7 @@ void PagedReport::paintItem(QPainter& p, const Item& item) const
         p.setPen(rule);
         p.drawLine(QPointF(edges.first(), item.y), QPointF(edges.last(), item.y));
         p.setPen(Qt::black);
-        cells(b.table, b.cells, m_bold, item.y, item.height, false);
+        cells(b.table, b.cells, m_bold, item.y, item.height, false, b.captionColumn);
         break;
     }
     case RenderedBlock::Heading:

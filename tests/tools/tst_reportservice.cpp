@@ -1,0 +1,387 @@
+#include "platform/db/connection.h"
+#include "platform/soap/envelope.h"
+#include "platform/soap/soaptransport.h"
+#include "report-service/httpserver.h"
+#include "report-service/reportservice.h"
+#include "services/yrkwebreport.h"
+#include "support/testdatabase.h"
+
+#include <poppler-qt6.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QtTest>
+
+using namespace yrk::services;
+using yrk::reportservice::HttpServer;
+using yrk::reportservice::ReportService;
+
+namespace {
+
+// The document tables as the requests need them, for a database that does
+// not have them yet.
+const char* kMinimalDocuments = R"(
+create table if not exists doc (data_doc date not null, tip_doc varchar(7) not null, nr_doc varchar(15) not null,
+    partener varchar(100), moneda varchar(3), val_mon double precision, data_listare timestamp,
+    primary key (data_doc, tip_doc, nr_doc));
+create table if not exists doc_poz (data_doc date not null, tip_doc varchar(7) not null, nr_doc varchar(15) not null,
+    scv integer not null, articol varchar(200), um varchar(5), cant double precision, pret double precision,
+    proc_tva double precision, primary key (data_doc, tip_doc, nr_doc, scv));
+)";
+
+const char* kFixture = R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon)
+values ('2024-03-01', 'FactFI', 'F-77', 'Ţesătoria Nouă SRL', 'Lei', 833.60),
+       ('2024-03-20', 'FactFI', 'F-78', 'Alfa Profil SRL', 'Lei', 10),
+       ('2024-04-02', 'NIR', 'F-77', 'Ţesătoria Nouă SRL', 'Lei', 833.60);
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values ('2024-03-01', 'FactFI', 'F-77', 1, 'Ciment Portland', 'sac', 10, 50, 19),
+       ('2024-03-01', 'FactFI', 'F-77', 2, 'Var hidratat', 'kg', 2, 100.25, 19),
+       ('2024-03-20', 'FactFI', 'F-78', 1, 'Cuie', 'kg', 1, 10, 0);
+insert into raport_tipizate (tipizat, raport, den_raport, r_java_service, da_nu_r_java_service)
+values ('FactFI', 'Report1', 'Factura standard', 'FactFI_Standard', true),
+       ('FactFI', 'Report2', 'Factura veche', 'FactFI_Veche', true);
+update raport_tipizate set discontinued = true where r_java_service = 'FactFI_Veche';
+create view v_test_pozitii as
+    select p.nr_doc, p.data_doc, d.partener, p.articol, p.cant from doc_poz p join doc d using (data_doc, tip_doc, nr_doc);
+)";
+
+QString pdfText(const QByteArray& pdf)
+{
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
+    if (!doc)
+        return QStringLiteral("<not a PDF>");
+    QString text;
+    for (int i = 0; i < doc->numPages(); ++i)
+        text += doc->page(i)->text(QRectF()) + u'\n';
+    return text;
+}
+
+} // namespace
+
+class TstReportService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<yrk::test::TestDatabase> m_db;
+    std::unique_ptr<yrk::db::Connection> m_conn;
+    std::unique_ptr<ReportService> m_service;
+    std::unique_ptr<HttpServer> m_http;
+    std::unique_ptr<YrkWebReport> m_client;
+
+    accessClass access(const QString& report, const QString& database = {}) const
+    {
+        accessClass a;
+        a.user = QStringLiteral("YRK");
+        a.password = QStringLiteral("kqz");
+        a.dataBase = database.isEmpty() ? m_db->name() : database;
+        a.fileType = QStringLiteral("pdf");
+        a.reportName = report;
+        return a;
+    }
+
+    static parametersClass invoice(const QString& number = QStringLiteral("F-77"))
+    {
+        parametersClass p;
+        p.dataDoc = YrkWebReport::atNoon(QDate(2024, 3, 1));
+        p.tipDoc = QStringLiteral("FactFI");
+        p.nrDoc = number;
+        p.marcheazaListare = false;
+        return p;
+    }
+
+    // The message of the service's fault raised by `call`.
+    template <class F> QString faultOf(F call)
+    {
+        try {
+            call();
+        } catch (const Exception& e) {
+            return e.message();
+        } catch (const yrk::soap::SoapError& e) {
+            return QStringLiteral("<other error> ") + e.message();
+        }
+        return QStringLiteral("<no error>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<yrk::test::TestDatabase>();
+        m_conn = m_db->connect();
+        m_conn->execRaw(QString::fromUtf8(kMinimalDocuments));
+        m_conn->execRaw(QString::fromUtf8(kFixture));
+
+        yrk::db::ConnectionParams server = m_db->params();
+        server.database.clear();
+        m_service = std::make_unique<ReportService>(server);
+        m_http = std::make_unique<HttpServer>(*m_service);
+        QVERIFY(m_http->listen(QHostAddress::LocalHost, 0));
+        m_client = std::make_unique<YrkWebReport>(std::make_shared<yrk::soap::HttpSoapTransport>());
+        m_client->setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(m_http->port())));
+    }
+
+    void cleanupTestCase()
+    {
+        m_http.reset();
+        m_conn.reset();
+        m_db.reset();
+    }
+
+    void version() { QCOMPARE(m_client->version(), QStringLiteral("yrk-report-service 1.0")); }
+
+    void documentRoundTrip()
+    {
+        const QByteArray pdf = m_client->printDoc(access(QStringLiteral("FactFI_Standard")), invoice());
+        QVERIFY(pdf.startsWith("%PDF"));
+        const QString text = pdfText(pdf);
+        for (const char* expected : {"FactFI_Standard", "F-77", "Ţesătoria Nouă SRL", "01.03.2024", "Ciment Portland",
+                                     "Var hidratat", "700,50", "133,10", "833,60", "Total document", "ZARIVO"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + u'\n' + text));
+        }
+        QVERIFY(!text.contains(QStringLiteral("Cuie")));
+    }
+
+    // Each way of naming a document finds the same one.
+    void documentKeys_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("printDoc at midnight") << "printDoc midnight";
+        QTest::newRow("printDocFaraTip") << "printDocFaraTip";
+        QTest::newRow("printFoaieParcurs") << "printFoaieParcurs";
+        QTest::newRow("printRaportUnParam, the latest of that number") << "printRaportUnParam";
+        QTest::newRow("the service's own name") << "Document";
+    }
+
+    void documentKeys()
+    {
+        QFETCH(QString, operation);
+        parametersClass p;
+        p.dataDoc = YrkWebReport::atNoon(QDate(2024, 3, 1));
+        p.nrDoc = QStringLiteral("F-77");
+        QByteArray pdf;
+        const accessClass a = access(QStringLiteral("FactFI_Standard"));
+        if (operation == QLatin1String("printDoc midnight")) {
+            p.dataDoc = YrkWebReport::atMidnight(QDate(2024, 3, 1));
+            p.tipDoc = QStringLiteral("FactFI");
+            pdf = m_client->printDoc(a, p);
+        } else if (operation == QLatin1String("printDocFaraTip")) {
+            pdf = m_client->printDocFaraTip(a, p);
+        } else if (operation == QLatin1String("printFoaieParcurs")) {
+            pdf = m_client->printFoaieParcurs(a, p);
+        } else if (operation == QLatin1String("printRaportUnParam")) {
+            parametersClass number;
+            number.nrDoc = QStringLiteral("F-77");
+            pdf = m_client->printRaportUnParam(a, number);
+        } else {
+            p.tipDoc = QStringLiteral("FactFI");
+            pdf = m_client->printDoc(access(QStringLiteral("Document")), p);
+        }
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("F-77")), qPrintable(text));
+        if (operation == QLatin1String("printRaportUnParam"))
+            QVERIFY2(text.contains(QStringLiteral("NIR")), qPrintable(text)); // the NIR of 2 April is the latest
+        else
+            QVERIFY2(text.contains(QStringLiteral("Ciment Portland")), qPrintable(text));
+    }
+
+    void markedAsPrinted()
+    {
+        const auto listed = [&] {
+            return m_conn->scalar(QStringLiteral("select data_listare is not null from doc where nr_doc = 'F-78'")).toBool();
+        };
+        parametersClass p = invoice(QStringLiteral("F-78"));
+        p.dataDoc = YrkWebReport::atNoon(QDate(2024, 3, 20));
+        m_client->printDoc(access(QStringLiteral("FactFI_Standard")), p);
+        QVERIFY(!listed());
+        p.marcheazaListare = true;
+        m_client->printDoc(access(QStringLiteral("FactFI_Standard")), p);
+        QVERIFY(listed());
+    }
+
+    void faults_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown report") << "unknown report"
+                                        << "Raportul \"Necunoscut\" nu este cunoscut de serviciul de rapoarte.";
+        QTest::newRow("inactive template") << "inactive template"
+                                           << "Raportul \"FactFI_Veche\" nu este cunoscut de serviciul de rapoarte.";
+        QTest::newRow("missing document") << "missing document"
+                                          << "Documentul FactFI nr. NU-EXISTA din 01.03.2024 nu exista.";
+        QTest::newRow("no document number") << "no number" << "Cererea nu numeste documentul (nrDoc).";
+        QTest::newRow("unknown list") << "unknown list"
+                                      << "Raportul \"rNuExista\" nu este cunoscut de serviciul de rapoarte.";
+        QTest::newRow("system catalogue is not a list") << "catalogue"
+                                                        << "Raportul \"pg_catalog.pg_user\" nu este cunoscut de serviciul de rapoarte.";
+        QTest::newRow("condition pasted with a second statement")
+            << "injection" << "Conditia nu este acceptata: caracter nepermis \";\" (la pozitia 20).";
+        QTest::newRow("another file type") << "xls" << "Formatul \"xls\" nu este produs; serviciul produce doar pdf.";
+    }
+
+    void faults()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        const QString got = faultOf([&] {
+            if (what == QLatin1String("unknown report")) {
+                m_client->printDoc(access(QStringLiteral("Necunoscut")), invoice());
+            } else if (what == QLatin1String("inactive template")) {
+                m_client->printDoc(access(QStringLiteral("FactFI_Veche")), invoice());
+            } else if (what == QLatin1String("missing document")) {
+                m_client->printDoc(access(QStringLiteral("FactFI_Standard")), invoice(QStringLiteral("NU-EXISTA")));
+            } else if (what == QLatin1String("no number")) {
+                parametersClass p = invoice();
+                p.nrDoc.reset();
+                m_client->printDoc(access(QStringLiteral("FactFI_Standard")), p);
+            } else if (what == QLatin1String("unknown list")) {
+                m_client->printRaportDoiParam(access(QStringLiteral("rNuExista")), QString(), QString());
+            } else if (what == QLatin1String("catalogue")) {
+                m_client->printRaportDoiParam(access(QStringLiteral("pg_catalog.pg_user")), QString(), QString());
+            } else if (what == QLatin1String("injection")) {
+                m_client->printRaportDoiParam(access(QStringLiteral("v_test_pozitii")), QString(),
+                                              QStringLiteral("where articol = 'x'; drop table doc_poz"));
+            } else {
+                accessClass a = access(QStringLiteral("FactFI_Standard"));
+                a.fileType = QStringLiteral("xls");
+                m_client->printDoc(a, invoice());
+            }
+        });
+        QCOMPARE(got, message);
+        QVERIFY(m_conn->scalar(QStringLiteral("select to_regclass('doc_poz') is not null")).toBool());
+    }
+
+    void unknownDatabase()
+    {
+        const QString got = faultOf([&] {
+            m_client->printDoc(access(QStringLiteral("FactFI_Standard"), QStringLiteral("yrk_nu_exista")), invoice());
+        });
+        QVERIFY2(got.startsWith(QStringLiteral("Eroare la baza de date: ")), qPrintable(got));
+    }
+
+    void listWithCondition()
+    {
+        const QByteArray pdf = m_client->printRaportDoiParam(access(QStringLiteral("v_test_pozitii")),
+                                                            QStringLiteral("Pozitii cu ciment"),
+                                                            QStringLiteral(" where articol = 'Ciment Portland' "));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Pozitii cu ciment")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Ciment Portland")));
+        QVERIFY(!text.contains(QStringLiteral("Var hidratat")));
+        QVERIFY(!text.contains(QStringLiteral("Cuie")));
+    }
+
+    // Dates in the conditions are written day first, as the screens do.
+    void periodList()
+    {
+        paramDataList p;
+        p.dataIncep = YrkWebReport::atNoon(QDate(2024, 3, 1));
+        p.dataSf = YrkWebReport::atNoon(QDate(2024, 3, 10));
+        p.monedaRaportare = QStringLiteral("Lei");
+        p.cursRaportare = 1;
+        p.titluRaport = QString();
+        p.whereClause = QStringLiteral("where data_doc between '01.03.2024' and '10.03.2024'");
+        const QString text = pdfText(m_client->printRaportDataList(access(QStringLiteral("v_test_pozitii")), p, 600000));
+        QVERIFY2(text.contains(QStringLiteral("Perioada: 01.03.2024 - 10.03.2024")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("v_test_pozitii"))); // no title: the report's name
+        QVERIFY(text.contains(QStringLiteral("Var hidratat")));
+        QVERIFY(!text.contains(QStringLiteral("Cuie")));
+        QVERIFY(pdfText(m_client->printRaportDataListOLD(access(QStringLiteral("v_test_pozitii")), p))
+                    .contains(QStringLiteral("Ciment Portland")));
+    }
+
+    void listOfOnePartner()
+    {
+        parametersClassListaDocCuData p;
+        p.dataList = YrkWebReport::atMidnight(QDate(2024, 3, 31));
+        p.numeLista = QStringLiteral("Confirmari");
+        p.partener = QStringLiteral("Alfa Profil SRL");
+        const QString text = pdfText(m_client->printConfInstPlata(access(QStringLiteral("v_test_pozitii")), p));
+        QVERIFY2(text.contains(QStringLiteral("Partener: Alfa Profil SRL")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Cuie")));
+        QVERIFY(!text.contains(QStringLiteral("Ciment")));
+    }
+
+    void wholeList()
+    {
+        const QString text = pdfText(m_client->printSalRaportFaraParam(access(QStringLiteral("V_TEST_POZITII"))));
+        for (const char* expected : {"Ciment Portland", "Var hidratat", "Cuie"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(text));
+    }
+
+    void httpRefusals_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("GET of the description") << "GET" << "/ZaruZovivaRivizod/YrkWebReportService?WSDL" << 405;
+        QTest::newRow("another path") << "POST" << "/alt/YrkWebReportService" << 404;
+    }
+
+    void httpRefusals()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QNetworkAccessManager nam;
+        nam.setProxy(QNetworkProxy::NoProxy);
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_http->port()).arg(path)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
+        QNetworkReply* reply = method == QLatin1String("GET") ? nam.get(request) : nam.post(request, QByteArray("<x/>"));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+        delete reply;
+    }
+
+    void unreadableRequestIsAClientFault()
+    {
+        yrk::soap::HttpSoapTransport transport;
+        const QByteArray answer = transport.post(m_client->url(), QString(), "nu este XML", 10000);
+        try {
+            yrk::soap::readResponse(answer, QStringLiteral("printDoc"));
+            QFAIL("no fault");
+        } catch (const yrk::soap::SoapFault& f) {
+            QCOMPARE(f.faultCode(), QStringLiteral("soap:Client"));
+            QVERIFY2(f.message().startsWith(QStringLiteral("Cererea nu poate fi citita: ")), qPrintable(f.message()));
+        }
+    }
+
+    // The program as run.sh starts it.
+    void standaloneProgram()
+    {
+        const yrk::db::ConnectionParams p = m_db->params();
+        QProcess process;
+        process.start(QStringLiteral(YRK_REPORT_SERVICE_BIN),
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db-host"), p.host,
+                       QStringLiteral("--db-port"), QString::number(p.port), QStringLiteral("--db-user"), p.user,
+                       QStringLiteral("--db-password"), p.password});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
+        const QString line = QString::fromUtf8(process.readLine()).trimmed();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^yrk-report-service asculta pe (http://127\\.0\\.0\\.1:\\d+)(/\\S+)$")).match(line);
+        QVERIFY2(m.hasMatch(), qPrintable(line));
+        QCOMPARE(m.captured(2), YrkWebReport::ServicePath);
+
+        YrkWebReport client(std::make_shared<yrk::soap::HttpSoapTransport>());
+        client.setUrl(QUrl(m.captured(1) + m.captured(2) + QStringLiteral("?WSDL")));
+        QCOMPARE(client.version(), QStringLiteral("yrk-report-service 1.0"));
+        const QString text = pdfText(client.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()));
+        QVERIFY2(text.contains(QStringLiteral("Ţesătoria Nouă SRL")), qPrintable(text));
+
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+    }
+
+    void portInUse()
+    {
+        QProcess process;
+        process.start(QStringLiteral(YRK_REPORT_SERVICE_BIN), {QStringLiteral("--port"), QString::number(m_http->port())});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().contains("nu pot asculta pe 127.0.0.1:"));
+    }
+};
+
+QTEST_MAIN(TstReportService)
+#include "tst_reportservice.moc"

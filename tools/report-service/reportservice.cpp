@@ -1,0 +1,438 @@
+#include "reportservice.h"
+
+#include "platform/db/error.h"
+#include "platform/db/result.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
+#include "platform/soap/envelope.h"
+#include "platform/soap/soaperror.h"
+#include "whereclause.h"
+
+#include <QDateTime>
+#include <functional>
+#include <optional>
+
+namespace yrk::reportservice {
+
+namespace {
+
+using report::DataConnections;
+using report::ReportData;
+using report::ReportLayout;
+using soap::XmlElement;
+
+const QString kNamespace = QStringLiteral("http://yrkWebReport/");
+constexpr int kMaxListColumns = 12;
+
+// A request the service cannot serve; `client` marks the caller's mistake.
+struct Fault {
+    QString message;
+    bool client = false;
+};
+
+// The service's own layouts.
+const QByteArray kServiceProject = R"({ "layouts": [ {
+  "name": "Document",
+  "title": "{Raport}",
+  "header": [ "{eu.eu}", "CUI {eu.eu_cui}, {eu.adresa}" ],
+  "body": [ {
+    "connection": "doc",
+    "lines": [ "Document {tip_doc} nr. {nr_doc} din {data_doc}", "Partener: {partener}", "Moneda: {moneda}" ],
+    "detail": {
+      "connection": "doc_poz",
+      "link": { "nr_doc": "nr_doc" },
+      "columns": [
+        { "field": "scv", "caption": "Nr.", "width": 4 },
+        { "field": "articol", "caption": "Articol", "width": 28 },
+        { "field": "um", "caption": "UM", "width": 5 },
+        { "field": "cant", "caption": "Cantitate", "width": 11, "align": "right", "format": "#,##0.###" },
+        { "field": "pret", "caption": "Pret", "width": 10, "align": "right", "format": "#,##0.00##" },
+        { "field": "valoare", "caption": "Valoare", "width": 11, "format": "#,##0.00", "sum": true },
+        { "field": "proc_tva", "caption": "% TVA", "width": 7, "align": "right", "format": "0.##" },
+        { "field": "tva", "caption": "TVA", "width": 10, "format": "#,##0.00", "sum": true },
+        { "field": "total", "caption": "Total", "width": 11, "format": "#,##0.00", "sum": true }
+      ],
+      "totals": "Total document"
+    }
+  } ],
+  "footer": [ "Semnatura si stampila furnizorului" ]
+} ] })";
+
+const report::ReportProject& serviceProject()
+{
+    static const report::ReportProject project =
+        report::ReportProject::parse(kServiceProject, QStringLiteral("YrkWebReportService"));
+    return project;
+}
+
+QString text(const XmlElement* parent, const QString& child)
+{
+    if (!parent)
+        return {};
+    const XmlElement* e = parent->child(child);
+    return e && !e->nil ? e->text : QString();
+}
+
+bool has(const XmlElement* parent, const QString& child)
+{
+    return parent && parent->child(child) && !parent->child(child)->nil;
+}
+
+std::optional<QDate> date(const XmlElement* parent, const QString& child)
+{
+    if (!has(parent, child))
+        return std::nullopt;
+    const QString t = text(parent, child).trimmed();
+    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(t, Qt::ISODate);
+    // The client sends the calendar day as it is, at noon or midnight: the
+    // day is read without any time-zone conversion.
+    const QDate d = dt.isValid() ? dt.date() : QDate::fromString(t.left(10), Qt::ISODate);
+    if (!d.isValid())
+        throw Fault{QStringLiteral("Data \"%1\" (%2) nu este valida.").arg(t, child), true};
+    return d;
+}
+
+QString day(const QDate& d)
+{
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// Texts that come from a request are printed as they are, never read as
+// placeholders of a layout.
+QString literal(const QString& s)
+{
+    return QString(s).replace(u'{', QStringLiteral("{{")).replace(u'}', QStringLiteral("}}"));
+}
+
+QString quoted(const QString& identifier)
+{
+    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+bool relationExists(db::Connection& conn, const QString& name)
+{
+    return conn.scalar(QStringLiteral("select to_regclass(:name) is not null"), {{QStringLiteral("name"), name}})
+        .toBool();
+}
+
+QStringList columnsOf(db::Connection& conn, const QString& qualifiedQuoted)
+{
+    const db::Result r = conn.exec(QStringLiteral("select * from ") + qualifiedQuoted + QStringLiteral(" limit 0"));
+    QStringList names;
+    for (int c = 0; c < r.columnCount(); ++c)
+        names.append(r.columnName(c));
+    return names;
+}
+
+class Request {
+public:
+    Request(const db::ConnectionParams& server, const XmlElement& operation, QString& summary)
+        : m_server(server)
+        , m_op(operation)
+        , m_summary(summary)
+    {
+        m_access = m_op.child(QStringLiteral("accessPoint"));
+    }
+
+    QByteArray answer()
+    {
+        const QString op = m_op.name;
+        m_summary = op;
+        if (op == QLatin1String("version"))
+            return respond(ReportService::Version);
+
+        static const QStringList documents{QStringLiteral("printDoc"), QStringLiteral("printDocFaraTip"),
+                                           QStringLiteral("printFoaieParcurs"), QStringLiteral("printRaportUnParam")};
+        static const QStringList lists{QStringLiteral("printRaportDoiParam"), QStringLiteral("printRaportDataList"),
+                                       QStringLiteral("printRaportDataListOLD"), QStringLiteral("printConfInstPlata"),
+                                       QStringLiteral("printSalRaportFaraParam")};
+        if (!documents.contains(op) && !lists.contains(op))
+            throw Fault{QStringLiteral("Operatia \"%1\" nu este cunoscuta.").arg(op), true};
+
+        checkAccess();
+        db::Connection conn(QStringLiteral("report-service"));
+        db::ConnectionParams params = m_server;
+        params.database = m_database;
+        conn.setParams(params);
+        conn.open();
+        // The lists' conditions write dates the Romanian way ('31.03.2024').
+        conn.execRaw(QStringLiteral("set datestyle to 'ISO, DMY'"));
+
+        const QByteArray pdf = documents.contains(op) ? document(conn) : list(conn);
+        return respond(QString::fromLatin1(pdf.toBase64()));
+    }
+
+private:
+    QByteArray respond(const QString& value)
+    {
+        soap::EnvelopeWriter w(kNamespace, m_op.name + QStringLiteral("Response"));
+        w.textElement(QStringLiteral("return"), value);
+        return w.finish();
+    }
+
+    void checkAccess()
+    {
+        if (!m_access)
+            throw Fault{QStringLiteral("Cererea nu are accessPoint."), true};
+        m_database = text(m_access, QStringLiteral("dataBase")).trimmed();
+        m_report = text(m_access, QStringLiteral("reportName")).trimmed();
+        m_summary += QStringLiteral(" %1 %2").arg(m_database, m_report);
+        if (m_database.isEmpty())
+            throw Fault{QStringLiteral("Cererea nu numeste baza de date (dataBase)."), true};
+        if (m_report.isEmpty())
+            throw Fault{QStringLiteral("Cererea nu numeste raportul (reportName)."), true};
+        const QString type = text(m_access, QStringLiteral("fileType")).trimmed();
+        if (!type.isEmpty() && type.compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+            throw Fault{QStringLiteral("Formatul \"%1\" nu este produs; serviciul produce doar pdf.").arg(type), true};
+    }
+
+    [[noreturn]] void unknownReport() const
+    {
+        throw Fault{QStringLiteral("Raportul \"%1\" nu este cunoscut de serviciul de rapoarte.").arg(m_report)};
+    }
+
+    // ------------------------------------------------------------ documents
+
+    bool knownDocumentReport(db::Connection& conn) const
+    {
+        if (serviceProject().hasLayout(m_report))
+            return true;
+        if (!relationExists(conn, QStringLiteral("raport_tipizate")))
+            return false;
+        return conn
+            .scalar(QStringLiteral("select exists (select 1 from raport_tipizate where r_java_service = :name "
+                                   "and da_nu_r_java_service and not discontinued)"),
+                    {{QStringLiteral("name"), m_report}})
+            .toBool();
+    }
+
+    QByteArray document(db::Connection& conn)
+    {
+        const QString op = m_op.name;
+        const XmlElement* p = m_op.child(op == QLatin1String("printDoc") ? QStringLiteral("paramsCall")
+                                                                         : QStringLiteral("parametersClass"));
+        const bool needsDate = op != QLatin1String("printRaportUnParam");
+        const bool needsType = op == QLatin1String("printDoc");
+        const std::optional<QDate> dataDoc = date(p, QStringLiteral("dataDoc"));
+        const QString tipDoc = text(p, QStringLiteral("tipDoc"));
+        const QString nrDoc = text(p, QStringLiteral("nrDoc"));
+        if (!has(p, QStringLiteral("nrDoc")) || nrDoc.isEmpty())
+            throw Fault{QStringLiteral("Cererea nu numeste documentul (nrDoc)."), true};
+        if (needsDate && !dataDoc)
+            throw Fault{QStringLiteral("Cererea nu are data documentului (dataDoc)."), true};
+        if (needsType && tipDoc.isEmpty())
+            throw Fault{QStringLiteral("Cererea nu are tipul documentului (tipDoc)."), true};
+        m_summary += QStringLiteral(" %1 %2 %3").arg(tipDoc, nrDoc, dataDoc ? day(*dataDoc) : QString());
+
+        if (!knownDocumentReport(conn))
+            unknownReport();
+        if (!relationExists(conn, QStringLiteral("doc")) || !relationExists(conn, QStringLiteral("doc_poz"))) {
+            throw Fault{QStringLiteral("Baza de date \"%1\" nu are tabelele documentelor (doc, doc_poz).")
+                            .arg(m_database)};
+        }
+
+        QString sql = QStringLiteral("select * from doc where nr_doc = :nr_doc");
+        db::Params key{{QStringLiteral("nr_doc"), nrDoc}};
+        if (needsDate) {
+            sql += QStringLiteral(" and data_doc = :data_doc");
+            key.set(QStringLiteral("data_doc"), *dataDoc, db::ParamType::Date);
+        }
+        if (!tipDoc.isEmpty()) {
+            sql += QStringLiteral(" and tip_doc = :tip_doc");
+            key.set(QStringLiteral("tip_doc"), tipDoc);
+        }
+        sql += QStringLiteral(" order by data_doc desc, tip_doc limit 1");
+        const db::Result header = conn.exec(sql, key);
+        if (header.rowCount() == 0) {
+            QString what = tipDoc.isEmpty() ? QStringLiteral("Documentul") : QStringLiteral("Documentul %1").arg(tipDoc);
+            what += QStringLiteral(" nr. %1").arg(nrDoc);
+            if (dataDoc)
+                what += QStringLiteral(" din %1").arg(day(*dataDoc));
+            throw Fault{what + QStringLiteral(" nu exista.")};
+        }
+        const QDate docDate = header.value(0, QStringLiteral("data_doc")).toDate();
+        const QString docType = header.value(0, QStringLiteral("tip_doc")).toString();
+        const db::Params docKey{{QStringLiteral("data_doc"), docDate},
+                                {QStringLiteral("tip_doc"), docType},
+                                {QStringLiteral("nr_doc"), nrDoc}};
+
+        // The positions with the columns the layout prints; a column the
+        // table lacks prints empty.
+        const QStringList have = columnsOf(conn, QStringLiteral("doc_poz"));
+        auto col = [&](const QString& name, const QString& nullType) {
+            return have.contains(name) ? quoted(name) : QStringLiteral("null::") + nullType;
+        };
+        const QString cant = col(QStringLiteral("cant"), QStringLiteral("float8"));
+        const QString pret = col(QStringLiteral("pret"), QStringLiteral("float8"));
+        const QString rate = col(QStringLiteral("proc_tva"), QStringLiteral("float8"));
+        const QString value = QStringLiteral("round((coalesce(%1, 0) * coalesce(%2, 0))::numeric, 2)").arg(cant, pret);
+        const QString vat =
+            QStringLiteral("round((coalesce(%1, 0) * coalesce(%2, 0) * coalesce(%3, 0) / 100)::numeric, 2)")
+                .arg(cant, pret, rate);
+        const QString positions = QStringLiteral("select nr_doc, scv, ") + col(QStringLiteral("articol"), QStringLiteral("text"))
+            + QStringLiteral(" as articol, ") + col(QStringLiteral("um"), QStringLiteral("text")) + QStringLiteral(" as um, ")
+            + cant + QStringLiteral(" as cant, ") + pret + QStringLiteral(" as pret, ") + value
+            + QStringLiteral(" as valoare, ") + rate + QStringLiteral(" as proc_tva, ") + vat + QStringLiteral(" as tva, ")
+            + value + QStringLiteral(" + ") + vat
+            + QStringLiteral(" as total from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc "
+                             "and nr_doc = :nr_doc order by scv");
+        const db::Result rows = conn.exec(positions, docKey);
+
+        if (text(p, QStringLiteral("marcheazaListare")).trimmed() == QLatin1String("true")
+            && header.columnIndex(QStringLiteral("data_listare")) >= 0) {
+            conn.exec(QStringLiteral("update doc set data_listare = localtimestamp "
+                                     "where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
+                      docKey);
+        }
+
+        DataConnections data{{QStringLiteral("doc"), ReportData::fromResult(header)},
+                             {QStringLiteral("doc_poz"), ReportData::fromResult(rows)},
+                             {QStringLiteral("eu"), ownCompany(conn)}};
+        const report::ReportParams params{{QStringLiteral("Raport"), m_report}};
+        const ReportLayout& layout = serviceProject().layout(QStringLiteral("Document"));
+        return report::toPdf(report::renderReport(layout, data, params));
+    }
+
+    ReportData ownCompany(db::Connection& conn) const
+    {
+        if (relationExists(conn, QStringLiteral("eu")))
+            return ReportData::fromResult(conn.exec(QStringLiteral("select * from eu")));
+        return ReportData({QStringLiteral("eu"), QStringLiteral("eu_cui"), QStringLiteral("adresa")});
+    }
+
+    // ------------------------------------------------------------ lists
+
+    QByteArray list(db::Connection& conn)
+    {
+        const QString op = m_op.name;
+        QString title;
+        QString where;
+        QStringList header;
+        QString partner;
+        bool filterPartner = false;
+        if (op == QLatin1String("printRaportDoiParam")) {
+            title = text(&m_op, QStringLiteral("pTitluRaport"));
+            where = text(&m_op, QStringLiteral("pWhere"));
+        } else if (op == QLatin1String("printRaportDataList") || op == QLatin1String("printRaportDataListOLD")) {
+            const XmlElement* p = m_op.child(QStringLiteral("paramDataList"));
+            title = text(p, QStringLiteral("titluRaport"));
+            where = text(p, QStringLiteral("whereClause"));
+            const auto start = date(p, QStringLiteral("dataIncep"));
+            const auto end = date(p, QStringLiteral("dataSf"));
+            if (start || end) {
+                header.append(QStringLiteral("Perioada: %1 - %2").arg(start ? day(*start) : QString(),
+                                                                        end ? day(*end) : QString()));
+            }
+            const QString currency = text(p, QStringLiteral("monedaRaportare"));
+            if (!currency.isEmpty())
+                header.append(QStringLiteral("Moneda: %1").arg(currency));
+        } else if (op == QLatin1String("printConfInstPlata")) {
+            const XmlElement* p = m_op.child(QStringLiteral("paramsCall"));
+            title = text(p, QStringLiteral("numeLista"));
+            if (const auto at = date(p, QStringLiteral("dataList")))
+                header.append(QStringLiteral("La data: %1").arg(day(*at)));
+            partner = text(p, QStringLiteral("partener"));
+            filterPartner = has(p, QStringLiteral("partener")) && !partner.isEmpty();
+            if (filterPartner)
+                header.append(QStringLiteral("Partener: %1").arg(partner));
+        }
+
+        // The report is a table or view of the company database.
+        const db::Result rel = conn.exec(
+            QStringLiteral("select n.nspname, c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                           "where c.oid = to_regclass(:name) and c.relkind in ('r', 'v', 'm', 'p', 'f') "
+                           "and n.nspname not in ('pg_catalog', 'information_schema') "
+                           "and n.nspname not like 'pg\\_%'"),
+            {{QStringLiteral("name"), m_report}});
+        if (rel.rowCount() == 0)
+            unknownReport();
+        const QString relation = rel.value(0, 1).toString();
+        const QString source = quoted(rel.value(0, 0).toString()) + u'.' + quoted(relation);
+        const QStringList columns = columnsOf(conn, source);
+
+        SafeCondition condition;
+        try {
+            condition = translateWhere(where, columns, relation);
+        } catch (const WhereError& e) {
+            throw Fault{e.message(), true};
+        }
+        if (filterPartner) {
+            if (!columns.contains(QStringLiteral("partener")))
+                throw Fault{QStringLiteral("Lista \"%1\" nu are coloana partener.").arg(m_report), true};
+            condition.sql += condition.sql.isEmpty() ? QStringLiteral("where ") : QStringLiteral(" and ");
+            condition.sql += QStringLiteral("\"partener\" = :partener_lista");
+            condition.params.set(QStringLiteral("partener_lista"), partner);
+        }
+        const db::Result rows = conn.exec(QStringLiteral("select * from %1 %2").arg(source, condition.sql),
+                                          condition.params);
+
+        // A list without a layout of its own prints the relation's first
+        // columns, as many as stay readable across a landscape page, and says so.
+        ReportData data = ReportData::fromResult(rows);
+        for (int c = kMaxListColumns; c < data.columnCount(); ++c)
+            data.setVisible(c, false);
+        if (data.columnCount() > kMaxListColumns) {
+            header.append(QStringLiteral("Sunt afisate primele %1 din %2 coloane.")
+                              .arg(kMaxListColumns)
+                              .arg(data.columnCount()));
+        }
+        ReportLayout layout = ReportLayout::generic(QStringLiteral("lista"), title.isEmpty() ? m_report : title);
+        layout.header.append(QStringLiteral("{eu.eu}"));
+        for (const QString& line : header)
+            layout.header.append(literal(line));
+        if (columns.size() > 6)
+            layout.page.orientation = QPageLayout::Landscape;
+        const DataConnections connections{{QStringLiteral("lista"), data}, {QStringLiteral("eu"), ownCompany(conn)}};
+        return report::toPdf(report::renderReport(layout, connections, {}));
+    }
+
+    const db::ConnectionParams& m_server;
+    const XmlElement& m_op;
+    QString& m_summary;
+    const XmlElement* m_access = nullptr;
+    QString m_database;
+    QString m_report;
+};
+
+QByteArray fault(const QString& message, bool client)
+{
+    return soap::faultEnvelope(client ? QStringLiteral("soap:Client") : QStringLiteral("soap:Server"), message,
+                               kNamespace, QStringLiteral("Exception"), {{QStringLiteral("message"), message}});
+}
+
+} // namespace
+
+ReportService::ReportService(db::ConnectionParams server)
+    : m_server(std::move(server))
+{
+}
+
+ServiceAnswer ReportService::handle(const QByteArray& request)
+{
+    m_summary.clear();
+    try {
+        const XmlElement operation = soap::readBodyElement(request);
+        Request r(m_server, operation, m_summary);
+        return ServiceAnswer{200, r.answer()};
+    } catch (const Fault& f) {
+        m_summary += QStringLiteral(" -> ") + f.message;
+        return ServiceAnswer{500, fault(f.message, f.client)};
+    } catch (const soap::SoapError& e) {
+        m_summary += QStringLiteral(" -> ") + e.message();
+        return ServiceAnswer{500, fault(QStringLiteral("Cererea nu poate fi citita: ") + e.message(), true)};
+    } catch (const db::DbError& e) {
+        m_summary += QStringLiteral(" -> ") + e.message();
+        return ServiceAnswer{500, fault(QStringLiteral("Eroare la baza de date: ") + e.message(), false)};
+    } catch (const db::UserError& e) {
+        m_summary += QStringLiteral(" -> ") + e.message();
+        return ServiceAnswer{500, fault(e.message(), false)};
+    } catch (const std::exception& e) {
+        m_summary += QStringLiteral(" -> ") + QString::fromUtf8(e.what());
+        return ServiceAnswer{500, fault(QString::fromUtf8(e.what()), false)};
+    }
+}
+
+} // namespace yrk::reportservice
