@@ -684,8 +684,9 @@ void TfrmArticolForma::scriePreturi(const PreturiArticol& p)
     pune("pret_fara_adaos_mon", p.pretFaraAdaosMon, acum.pretFaraAdaosMon);
     pune("pret_vanz_mon", p.pretVanzMon, acum.pretVanzMon);
     pune("pret_vanz_lei", p.pretVanzLei, acum.pretVanzLei);
-    // after the sale price, whose change dates the price itself
-    if (p.dataPret != citestePreturi().dataPret)
+    // only a date the calculation set itself; a changed sale price has dated
+    // the price already
+    if (p.dataPret != acum.dataPret)
         dsArticol->setValue(QStringLiteral("data_pret"), p.dataPret ? QVariant(*p.dataPret) : QVariant());
 }
 

@@ -170,10 +170,12 @@ void LegaturaCampuri::incepeEditarea(QWidget* w)
 {
     if (m_arat)
         return;
+    // Marked first: entering edit mode shows the record again, which must
+    // not overwrite what is being typed.
+    m_nescrise.insert(w);
     try {
         if (!m_ds->isEditing())
             m_ds->edit();
-        m_nescrise.insert(w);
     } catch (const std::exception& e) {
         ui::dialogs().error(mesajDe(e));
         m_nescrise.remove(w);
