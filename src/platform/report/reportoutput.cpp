@@ -54,6 +54,26 @@ bool isTableRow(RenderedBlock::Kind k)
         || k == RenderedBlock::Total;
 }
 
+// One line of text in a cell, cut short with an ellipsis when it does not
+// fit. Placed by its baseline: the rows of a long list are drawn this way
+// rather than through the general text layout, which costs several times more.
+void drawLine(QPainter& p, const QFontMetricsF& fm, const QRectF& cell, Qt::Alignment align, const QString& text)
+{
+    QString shown = text;
+    double width = fm.horizontalAdvance(shown);
+    if (width > cell.width()) {
+        shown = fm.elidedText(text, Qt::ElideRight, cell.width());
+        width = fm.horizontalAdvance(shown);
+    }
+    double x = cell.left();
+    if (align & Qt::AlignRight)
+        x = cell.right() - width;
+    else if (align & Qt::AlignHCenter)
+        x = cell.left() + (cell.width() - width) / 2;
+    const double baseline = cell.top() + (cell.height() - fm.height()) / 2 + fm.ascent();
+    p.drawText(QPointF(x, baseline), shown);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- pages
@@ -172,7 +192,7 @@ void PagedReport::paintItem(QPainter& p, const Item& item) const
             const QRectF cell(edges[c] + pad, y, edges[last + 1] - edges[c] - 2 * pad, h);
             if (cell.width() <= 0)
                 continue;
-            p.drawText(cell, int(align | Qt::AlignVCenter), fm.elidedText(texts[c], Qt::ElideRight, cell.width()));
+            drawLine(p, fm, cell, align, texts[c]);
         }
     };
 
@@ -203,13 +223,10 @@ void PagedReport::paintItem(QPainter& p, const Item& item) const
         p.drawText(full, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), b.text);
         break;
     case RenderedBlock::Row: cells(b.table, b.cells, m_base, item.y, item.height, false); break;
-    case RenderedBlock::GroupHeader: {
+    case RenderedBlock::GroupHeader:
         p.setFont(m_bold);
-        const QRectF r = full.adjusted(pad, 0, -pad, 0);
-        p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter),
-                   QFontMetricsF(m_bold).elidedText(b.text, Qt::ElideRight, r.width()));
+        drawLine(p, QFontMetricsF(m_bold), full.adjusted(pad, 0, -pad, 0), Qt::AlignLeft, b.text);
         break;
-    }
     case RenderedBlock::GroupFooter:
     case RenderedBlock::Total: {
         const QList<double>& edges = columnEdges(b.table);
