@@ -379,3 +379,43 @@ begin
     return true;
 end;
 $$;
+
+-- ---------------------------------------------------------------------------
+-- Audit row of a change of partener_cifra_afaceri, written by the change's
+-- own statement so that the two stand or fall together. The screen announces
+-- the change just before writing it, in the session setting
+-- yrk.actiune_partener_cifra_afaceri: a JSON object with the row's partener
+-- and data_schimbare_plafon, "stergere" (true for a delete) and the audit
+-- values data_actiune, actiune, emitent, eu_punct_lucru and obs. A change
+-- nobody announced (the server's own) writes no audit row; an announcement is
+-- used once.
+-- ---------------------------------------------------------------------------
+create or replace function o_trg_partener_cifra_afaceri_actiune()
+returns trigger
+language plpgsql as $$
+declare
+    a jsonb := nullif(current_setting('yrk.actiune_partener_cifra_afaceri', true), '')::jsonb;
+    r partener_cifra_afaceri%rowtype;
+begin
+    if tg_op = 'DELETE' then
+        r := old;
+    else
+        r := new;
+    end if;
+    if a is null
+       or (a ->> 'partener') is distinct from r.partener
+       or (a ->> 'data_schimbare_plafon')::date is distinct from r.data_schimbare_plafon
+       or coalesce((a ->> 'stergere')::boolean, false) <> (tg_op = 'DELETE') then
+        return null;
+    end if;
+    perform set_config('yrk.actiune_partener_cifra_afaceri', '', false);
+    insert into actiuni_baza_date (data_actiune, actiune, emitent, eu_punct_lucru, obs)
+    values ((a ->> 'data_actiune')::timestamp, cast(a ->> 'actiune' as varchar(50)), a ->> 'emitent',
+            a ->> 'eu_punct_lucru', cast(a ->> 'obs' as varchar(50)));
+    return null;
+end;
+$$;
+
+create trigger partener_cifra_afaceri_actiune
+    after insert or update or delete on partener_cifra_afaceri
+    for each row execute function o_trg_partener_cifra_afaceri_actiune();

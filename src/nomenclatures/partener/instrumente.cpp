@@ -1,0 +1,105 @@
+#include "nomenclatures/partener/instrumente.h"
+
+#include "nomenclatures/chooser.h"
+#include "nomenclatures/frmdatasourcetoexcel.h"
+#include "nomenclatures/nomenclatureform.h"
+#include "platform/grid/gridexport.h"
+#include "platform/xlsx/error.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/form.h"
+#include "platform/ui/services.h"
+
+#include <memory>
+
+namespace yrk::nomenclatures::partener {
+
+QString exportaGrid(grid::DataGrid* grid)
+{
+    ui::Form* f = ui::FormRegistry::instance().get(QStringLiteral("Tfrm_Export_Grid"));
+    if (!f)
+        throw db::UserError(QStringLiteral("Fereastra Tfrm_Export_Grid nu este disponibila."));
+    f->setProperty("ExpGrid", QVariant::fromValue<QObject*>(grid));
+    if (f->showModal() != ui::ModalResult::Ok)
+        return {};
+    return f->property("sFileName").toString();
+}
+
+void deschideFisierExportat(const QString& fisier)
+{
+    if (fisier.isEmpty())
+        return;
+    QString mesaj;
+    switch (ui::shell().execute(QStringLiteral("Open"), fisier)) {
+    case 0: mesaj = QStringLiteral("Insuficienta memorie sau resurse system!"); break;
+    case 2: mesaj = QStringLiteral("Fisier Inexistent!"); break;
+    case 3: mesaj = QStringLiteral("Director Inexistent!"); break;
+    case 5: mesaj = QStringLiteral("Nu aveti acces asupra fisierului!"); break;
+    case 8: mesaj = QStringLiteral("Insuficienta memorie!"); break;
+    case 26: mesaj = QStringLiteral("Sharing violation!"); break;
+    case 27: mesaj = QStringLiteral("Aplicatie asocitata in mod eronat!"); break;
+    case 31: mesaj = QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!"); break;
+    default: return;
+    }
+    throw db::UserError(mesaj);
+}
+
+std::optional<QVariantMap> alegeComisionar()
+{
+    NomenclatureForm* emitenti = nomenclatureForm(QStringLiteral("TfrmEmitenti"));
+    if (!emitenti)
+        throw db::UserError(QStringLiteral("Fereastra TfrmEmitenti nu este disponibila."));
+    db::Dataset* ds = emitenti->dataset();
+    const QString sql = ds->sql();
+    struct Restore {
+        db::Dataset* ds;
+        QString sql;
+        ~Restore()
+        {
+            ds->close();
+            ds->setSql(sql);
+        }
+    } restore{ds, sql};
+    ds->close();
+    ds->setSql(QStringLiteral(R"(select * from emitent where este_comisionar)"));
+    return choose(QStringLiteral("TfrmEmitenti"));
+}
+
+QVariant partenerDinContext(const QVariantMap& context)
+{
+    for (auto it = context.constBegin(); it != context.constEnd(); ++it)
+        if (it.key().compare(QLatin1String("partener"), Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+QString dsouToExcel(db::Dataset& ds, const QString& fileName)
+{
+    auto* f = ui::FormRegistry::instance().get<TfrmDataSourceToExcel>(QStringLiteral("TfrmDataSourceToExcel"));
+    std::unique_ptr<TfrmDataSourceToExcel> local;
+    if (!f) {
+        local = std::make_unique<TfrmDataSourceToExcel>();
+        f = local.get();
+    }
+    f->flName = fileName;
+    f->DataSource1 = &ds;
+    f->btnExportClick();
+    f->DataSource1 = nullptr;
+    return f->exportedFile();
+}
+
+QString numeClasaEroare(const std::exception& e)
+{
+    if (auto* x = dynamic_cast<const grid::ExportError*>(&e))
+        return x->className();
+    if (dynamic_cast<const xlsx::Error*>(&e))
+        return QStringLiteral("XlsxError");
+    if (dynamic_cast<const db::DbError*>(&e))
+        return QStringLiteral("DbError");
+    if (dynamic_cast<const db::UserError*>(&e))
+        return QStringLiteral("UserError");
+    return QStringLiteral("Exception");
+}
+
+} // namespace yrk::nomenclatures::partener
