@@ -217,6 +217,8 @@ private slots:
         QTest::newRow("condition pasted with a second statement")
             << "injection" << "Conditia nu este acceptata: caracter nepermis \";\" (la pozitia 20).";
         QTest::newRow("another file type") << "xls" << "Formatul \"xls\" nu este produs; serviciul produce doar pdf.";
+        QTest::newRow("database given as a connection string")
+            << "conninfo" << "Numele bazei de date \"host=10.1.1.1 dbname=yrk1\" nu este acceptat.";
     }
 
     void faults()
@@ -241,6 +243,9 @@ private slots:
             } else if (what == QLatin1String("injection")) {
                 m_client->printRaportDoiParam(access(QStringLiteral("v_test_pozitii")), QString(),
                                               QStringLiteral("where articol = 'x'; drop table doc_poz"));
+            } else if (what == QLatin1String("conninfo")) {
+                m_client->printDoc(access(QStringLiteral("FactFI_Standard"), QStringLiteral("host=10.1.1.1 dbname=yrk1")),
+                                   invoice());
             } else {
                 accessClass a = access(QStringLiteral("FactFI_Standard"));
                 a.fileType = QStringLiteral("xls");

@@ -10,6 +10,7 @@
 #include "whereclause.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <functional>
 #include <optional>
 
@@ -182,6 +183,11 @@ private:
         m_summary += QStringLiteral(" %1 %2").arg(m_database, m_report);
         if (m_database.isEmpty())
             throw Fault{QStringLiteral("Cererea nu numeste baza de date (dataBase)."), true};
+        // Only a plain database name: a connection string or address in its
+        // place would send the service's login to another server.
+        static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_$.-]{0,62}$"));
+        if (!plainName.match(m_database).hasMatch())
+            throw Fault{QStringLiteral("Numele bazei de date \"%1\" nu este acceptat.").arg(m_database), true};
         if (m_report.isEmpty())
             throw Fault{QStringLiteral("Cererea nu numeste raportul (reportName)."), true};
         const QString type = text(m_access, QStringLiteral("fileType")).trimmed();
