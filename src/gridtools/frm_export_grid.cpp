@@ -107,6 +107,12 @@ Tfrm_Export_Grid::Tfrm_Export_Grid(QWidget* parent)
     core::traducereLaActivare(this);
 }
 
+Tfrm_Export_Grid::~Tfrm_Export_Grid()
+{
+    if (frm_Export_Grid == this)
+        frm_Export_Grid = nullptr;
+}
+
 QObject* Tfrm_Export_Grid::expGridObject() const
 {
     return ExpGrid.data();

@@ -29,6 +29,7 @@ class Tfrm_Export_Grid : public ui::Form {
 
 public:
     explicit Tfrm_Export_Grid(QWidget* parent = nullptr);
+    ~Tfrm_Export_Grid() override;
 
     // The grid to export; set by the caller before every show (not owned).
     QPointer<grid::DataGrid> ExpGrid;

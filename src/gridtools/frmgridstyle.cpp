@@ -91,8 +91,8 @@ TfrmGridStyle::TfrmGridStyle(QWidget* parent)
     top->addWidget(lblGridName, 1);
     main->addLayout(top);
 
-    cxGrid1 = new grid::DataGrid(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    gridStiluri = new grid::DataGrid(this);
+    gridStiluri->setObjectName(QStringLiteral("gridStiluri"));
     grid::GridDescription d;
     grid::ColumnSpec name;
     name.field = QStringLiteral("style_name");
@@ -116,14 +116,14 @@ TfrmGridStyle::TfrmGridStyle(QWidget* parent)
     d.columns = {name, created, owner, inactive};
     d.options.navigator = true;
     d.options.filterCaseInsensitive = true;
-    cxGrid1->setup(d);
-    cxGrid1->setDataset(ds_style);
+    gridStiluri->setup(d);
+    gridStiluri->setDataset(ds_style);
     // Rows are posted by "Salveaza" or by leaving them.
-    cxGrid1->navigator()->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next,
+    gridStiluri->navigator()->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next,
                                       grid::Navigator::Last, grid::Navigator::Insert, grid::Navigator::Delete,
                                       grid::Navigator::Edit, grid::Navigator::Cancel, grid::Navigator::Refresh});
-    cxGrid1->setMinimumSize(460, 220);
-    main->addWidget(cxGrid1, 1);
+    gridStiluri->setMinimumSize(460, 220);
+    main->addWidget(gridStiluri, 1);
 
     auto* bottom = new QHBoxLayout();
     rgFiltru = new QGroupBox(QStringLiteral(" Filtru "), this);
@@ -214,20 +214,20 @@ void TfrmGridStyle::formClose()
 
 void TfrmGridStyle::FiltruClick(int index)
 {
-    cxGrid1->beginFilterUpdate();
+    gridStiluri->beginFilterUpdate();
     struct End {
         grid::DataGrid* g;
         ~End() { g->endFilterUpdate(); }
-    } end{cxGrid1};
-    cxGrid1->clearFilter();
+    } end{gridStiluri};
+    gridStiluri->clearFilter();
     m_filtru = 0;
     if (index == 0 || index == 1) {
         const bool inactive = index == 1;
-        m_filtru = cxGrid1->addFilterCondition(QStringLiteral("discontinued"), grid::FilterOperator::Equal, inactive,
+        m_filtru = gridStiluri->addFilterCondition(QStringLiteral("discontinued"), grid::FilterOperator::Equal, inactive,
                                                inactive ? QStringLiteral("True") : QStringLiteral("False"));
-        cxGrid1->setFilterActive(true);
+        gridStiluri->setFilterActive(true);
     } else {
-        cxGrid1->setFilterActive(false);
+        gridStiluri->setFilterActive(false);
     }
 }
 
@@ -240,7 +240,7 @@ void TfrmGridStyle::Salveaza()
     // The current row is overwritten; with no row in the list (or none the
     // list shows) a new one is made.
     if (!ds_style->isEditing()) {
-        if (cxGrid1->recordCount() == 0)
+        if (gridStiluri->recordCount() == 0)
             ds_style->append();
         else
             ds_style->edit();
@@ -267,7 +267,7 @@ void TfrmGridStyle::Restaureaza()
 {
     if (!v_grid)
         return;
-    if (!ds_style->isOpen() || cxGrid1->recordCount() == 0) {
+    if (!ds_style->isOpen() || gridStiluri->recordCount() == 0) {
         ui::dialogs().information(kMesajStilInvalid);
         return;
     }
@@ -289,11 +289,11 @@ void TfrmGridStyle::Restaureaza()
     }
     // The row moves to the current form; the ownership rule applies, so a
     // row of another issuer is refused after its layout was restored.
-    cxGrid1->setUpdatesEnabled(false);
+    gridStiluri->setUpdatesEnabled(false);
     struct Resume {
         grid::DataGrid* g;
         ~Resume() { g->setUpdatesEnabled(true); }
-    } resume{cxGrid1};
+    } resume{gridStiluri};
     ds_style->edit();
     ds_style->setValue(QStringLiteral("grid_style_string"), QStringLiteral(" "));
     ds_style->setValue(QStringLiteral("discontinued"), false);
@@ -312,6 +312,22 @@ TfrmGridStyle* creazaFrmGridStyle()
     if (!frmGridStyle)
         frmGridStyle = new TfrmGridStyle();
     return frmGridStyle;
+}
+
+void afiseazaStiluriGrid(const QString& gridName, grid::DataGrid* grid)
+{
+    ui::WaitCursor wait;
+    TfrmGridStyle* f = creazaFrmGridStyle();
+    const bool sameList = f->isVisible() && f->v_grid_name == gridName;
+    f->v_grid_name = gridName;
+    f->v_grid = grid;
+    // Open on another grid's layouts: shown anew, which reads the list of
+    // this one.
+    if (f->isVisible() && !sameList)
+        f->hide();
+    f->show();
+    f->raise();
+    f->activateWindow();
 }
 
 bool restaurareUltimulStil(const QString& gridName, grid::DataGrid* grid, SursaStil sursa)

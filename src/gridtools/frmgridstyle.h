@@ -50,7 +50,7 @@ public:
     // Controls.
     QLabel* lblGrid = nullptr;          // "Grid"
     QLabel* lblGridName = nullptr;      // the grid name
-    grid::DataGrid* cxGrid1 = nullptr;  // the list of layouts
+    grid::DataGrid* gridStiluri = nullptr;  // the list of layouts
     QGroupBox* rgFiltru = nullptr;      // " Filtru "
     QRadioButton* rbActive = nullptr;   // "active"
     QRadioButton* rbInactive = nullptr; // "inactive"
@@ -89,6 +89,10 @@ private:
 // The one instance, created on first use and kept until exit.
 inline TfrmGridStyle* frmGridStyle = nullptr;
 TfrmGridStyle* creazaFrmGridStyle();
+
+// What the layout buttons of the screens do: the window for `gridName` and
+// `grid`, shown without waiting.
+void afiseazaStiluriGrid(const QString& gridName, grid::DataGrid* grid);
 
 // Which stored form of the latest layout a screen restores.
 enum class SursaStil {

@@ -176,7 +176,7 @@ private slots:
         const QByteArray theirs = layoutBytes(arrange, m_ds);
         insertRow("FactFI", "al lor", owner, QDate(2024, 1, 10), " ", theirs);
         showFor("FactFI", m_grid.get());
-        DataGrid* list = m_form->cxGrid1;
+        DataGrid* list = m_form->gridStiluri;
         GridModel* m = list->model();
         if (action == "rename") {
             QVERIFY(m->setData(m->indexOfPosition(0, list->columnOfField("style_name")), "al nostru"));
@@ -290,14 +290,14 @@ private slots:
         insertRow("Necesar", "d", "YRK", QDate(2024, 1, 1), " ", QVariant());
         showFor("FactFI", m_grid.get());
         QVERIFY(m_form->rbToate->isChecked());
-        QCOMPARE(m_form->cxGrid1->recordCount(), 3);
+        QCOMPARE(m_form->gridStiluri->recordCount(), 3);
         m_form->rbActive->click();
-        QCOMPARE(m_form->cxGrid1->recordCount(), 2);
+        QCOMPARE(m_form->gridStiluri->recordCount(), 2);
         m_form->rbInactive->click();
-        QCOMPARE(m_form->cxGrid1->recordCount(), 1);
+        QCOMPARE(m_form->gridStiluri->recordCount(), 1);
         m_form->rbToate->click();
-        QCOMPARE(m_form->cxGrid1->recordCount(), 3);
-        QVERIFY(!m_form->cxGrid1->isFilterActive());
+        QCOMPARE(m_form->gridStiluri->recordCount(), 3);
+        QVERIFY(!m_form->gridStiluri->isFilterActive());
     }
 
     void twoScreensWithTheSameNameShareTheirLayouts()
@@ -309,7 +309,7 @@ private slots:
 
         auto other = makeGrid();
         showFor("FactFI", other.get());
-        QCOMPARE(m_form->cxGrid1->recordCount(), 1);
+        QCOMPARE(m_form->gridStiluri->recordCount(), 1);
         m_form->btnRestaureaza->click();
         QCOMPARE(other->currentLayout(), withFootersAlways(m_grid->currentLayout()));
         other->setGrouping({});
