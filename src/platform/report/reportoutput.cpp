@@ -370,24 +370,27 @@ QString toHtml(const RenderedReport& report)
             h += QStringLiteral("<td%1>%2</td>").arg(alignClass(b.table, c), b.cells[c].toHtmlEscaped());
         h += QStringLiteral("</tr>\n");
     };
+    auto openTable = [&](int table) {
+        closeTable();
+        open = table;
+        h += QStringLiteral("<table>\n<thead><tr>");
+        const RenderedTable& t = report.tables[table];
+        for (int c = 0; c < t.columns.size(); ++c)
+            h += QStringLiteral("<th%1>%2</th>").arg(alignClass(table, c), t.columns[c].caption.toHtmlEscaped());
+        h += QStringLiteral("</tr></thead>\n<tbody>\n");
+    };
     for (const RenderedBlock& b : report.blocks) {
         if (!isTableRow(b.kind) && b.kind != RenderedBlock::Heading)
             closeTable();
+        // A master row after its detail's table reopens the master's table.
+        else if (isTableRow(b.kind) && b.table != open)
+            openTable(b.table);
         switch (b.kind) {
         case RenderedBlock::Title: h += QStringLiteral("<h1>%1</h1>\n").arg(b.text.toHtmlEscaped()); break;
         case RenderedBlock::Text:
             h += QStringLiteral("<p>%1</p>\n").arg(b.text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
             break;
-        case RenderedBlock::Heading: {
-            closeTable();
-            open = b.table;
-            h += QStringLiteral("<table>\n<thead><tr>");
-            const RenderedTable& t = report.tables[b.table];
-            for (int c = 0; c < t.columns.size(); ++c)
-                h += QStringLiteral("<th%1>%2</th>").arg(alignClass(b.table, c), t.columns[c].caption.toHtmlEscaped());
-            h += QStringLiteral("</tr></thead>\n<tbody>\n");
-            break;
-        }
+        case RenderedBlock::Heading: openTable(b.table); break;
         case RenderedBlock::Row: row(b, QString()); break;
         case RenderedBlock::GroupHeader:
             h += QStringLiteral("<tr class=\"grup\"><td colspan=\"%1\">%2</td></tr>\n")

@@ -285,6 +285,16 @@ private slots:
         }
     }
 
+    void pdfTextHasNoLigatures()
+    {
+        ReportData d({QStringLiteral("den")});
+        d.appendRow({QStringLiteral("afisate profil fluture")});
+        const QStringList pages = pdfPages(toPdf(renderReport(
+            ReportLayout::generic(QStringLiteral("l"), QStringLiteral("fise")), {{QStringLiteral("l"), d}}, {})));
+        QVERIFY2(pages.value(0).contains(QStringLiteral("afisate profil fluture")), qPrintable(pages.value(0)));
+        QVERIFY(pages.value(0).contains(QStringLiteral("fise")));
+    }
+
     // A long list runs over several pages; each page repeats the column
     // headings and says which page it is.
     void longListOverPages()
@@ -330,6 +340,31 @@ private slots:
         QVERIFY(!h.contains(QStringLiteral("<script>")));
         QCOMPARE(h.count(QStringLiteral("<table>")), 1);
         QCOMPARE(h.count(QStringLiteral("</table>")), 1);
+    }
+
+    // Rows of a tabular master around the tables of its details each stay
+    // inside a table of their own columns.
+    void htmlOfNestedTables()
+    {
+        const ReportProject p = ReportProject::parse(R"({"layouts":[{"name":"L","body":[{"connection":"m",
+            "columns":[{"field":"nr"}],
+            "detail":{"connection":"d","link":{"nr":"nr"},"columns":[{"field":"nr"},{"field":"art"}]}}]}]})",
+                                                     QStringLiteral("p"));
+        const ReportData m({QStringLiteral("nr")}, {{1}, {2}});
+        const ReportData d({QStringLiteral("nr"), QStringLiteral("art")}, {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}});
+        const QString h = toHtml(renderReport(p.layout(QStringLiteral("L")),
+                                              {{QStringLiteral("m"), m}, {QStringLiteral("d"), d}}, {}));
+        QCOMPARE(h.count(QStringLiteral("<table>")), 4);
+        QCOMPARE(h.count(QStringLiteral("</table>")), 4);
+        qsizetype depth = 0;
+        for (qsizetype i = 0; i < h.size(); ++i) {
+            if (h.mid(i, 7) == QLatin1String("<table>"))
+                ++depth;
+            else if (h.mid(i, 8) == QLatin1String("</table>"))
+                --depth;
+            else if (h.mid(i, 4) == QLatin1String("<tr>"))
+                QCOMPARE(depth, qsizetype(1));
+        }
     }
 
     void rtf()
