@@ -86,6 +86,9 @@ void cuFereastraModala(const QString& formName, std::function<void(ui::Form*)> a
             return;
         }
         action(modal);
+        // a check that failed inside the action must not leave the test waiting
+        if (modal->isVisible() && modal->isModal())
+            modal->close();
     });
     timer->start();
 }

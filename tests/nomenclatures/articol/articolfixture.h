@@ -41,7 +41,8 @@ private:
 
 // Runs `action` as soon as the form named `formName` waits shown modally
 // (the chooser or window the code under test shows), so that the test can
-// press its buttons. Fails the test when it never shows.
+// press its buttons. Fails the test when it never shows; closes the form
+// when the action left it open.
 void cuFereastraModala(const QString& formName, std::function<void(ui::Form*)> action);
 
 } // namespace yrk::test
