@@ -116,6 +116,7 @@ int main(int argc, char** argv)
         d.options.footer = true;
         grid.setup(d);
         grid.setDataset(&ds);
+        const double attachMs = double(t.nsecsElapsed()) / 1e6;
         grid.resize(1280, 800);
         grid.show();
         grid.view()->viewport()->repaint();
@@ -123,7 +124,8 @@ int main(int argc, char** argv)
         const double gridMs = double(t.nsecsElapsed()) / 1e6;
 
         line("dataset open (server query, 100,000 x 20)", openMs);
-        line("grid: attach, measure columns, show and first paint", gridMs);
+        line("grid: attach the dataset and measure the columns", attachMs);
+        line("grid: attach, measure, show and first paint", gridMs);
         line("open into the grid, total", openMs + gridMs);
 
         // Scrolling: page by page through the whole grid, each page painted.
