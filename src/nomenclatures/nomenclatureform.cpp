@@ -258,8 +258,14 @@ void NomenclatureForm::configureDataset()
                     ds.setValue(d.field, d.value());
         };
     }
-    if (m_spec.requeryAfterPost)
-        m_ds->afterPost = [](db::Dataset& ds) { ds.refresh(); };
+    m_ds->afterPost = [this](db::Dataset& ds) {
+        if (m_spec.requeryAfterPost)
+            ds.refresh();
+        // A row posted inactive (or otherwise out of the filter) leaves the
+        // grid at once rather than at the next show.
+        if (grid::GridModel* model = m_grid->model())
+            model->rebuild();
+    };
 }
 
 void NomenclatureForm::configureGrid()
