@@ -27,6 +27,19 @@ DataGrid::ErrorReporter& reporterSlot()
     return reporter;
 }
 
+// A group's keys as one text, the value's type included (1 and "1" differ).
+QString groupPathKey(const QVariantList& path)
+{
+    QString key;
+    for (const QVariant& v : path) {
+        key += QString::number(v.typeId());
+        key += u':';
+        key += v.isNull() ? QStringLiteral("\u2400") : v.toString();
+        key += QChar(0x1F);
+    }
+    return key;
+}
+
 bool isTextField(const db::Field* f)
 {
     return !f || f->type() == db::FieldType::String || f->type() == db::FieldType::Memo
@@ -473,10 +486,26 @@ void DataGrid::onModelReset()
     const bool fromDataset = m_resetFromDataset;
     m_resetFromDataset = false;
     m_view->setRootIsDecorated(m_model->isGrouped());
-    for (const QVariantList& path : std::as_const(m_savedExpanded)) {
-        const QModelIndex i = m_model->indexOfGroupPath(path);
-        if (i.isValid())
-            m_view->expand(i);
+    if (!m_savedExpanded.isEmpty() && m_model->isGrouped()) {
+        // One walk over the new groups, whatever their number.
+        QSet<QString> wanted;
+        for (const QVariantList& path : std::as_const(m_savedExpanded))
+            wanted.insert(groupPathKey(path));
+        std::function<void(const QModelIndex&, const QString&)> walk = [&](const QModelIndex& parent,
+                                                                             const QString& prefix) {
+            const int n = m_model->rowCount(parent);
+            for (int r = 0; r < n; ++r) {
+                const QModelIndex i = m_model->index(r, 0, parent);
+                if (m_model->kind(i) != GridModel::NodeKind::Group)
+                    continue;
+                const QString key = prefix + groupPathKey({m_model->groupPath(i).constLast()});
+                if (!wanted.contains(key))
+                    continue;
+                m_view->expand(i);
+                walk(i, key);
+            }
+        };
+        walk({}, QString());
     }
     m_savedExpanded.clear();
     updateFooterRowsVisibility();
