@@ -206,7 +206,10 @@ WireValue toWire(const QVariant& v, ParamType type)
     case ParamType::Timestamp: w.oid = 1114; break;
     case ParamType::Bytea: w.oid = 17; break;
     }
-    if (!v.isValid() || v.isNull()) {
+    // An invalid date or moment is an empty value, not the empty text the
+    // server would refuse.
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QDate && !v.toDate().isValid())
+        || (v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid())) {
         w.isNull = true;
         return w;
     }
