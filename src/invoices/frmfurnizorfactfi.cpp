@@ -8,7 +8,7 @@
 #include "core/traducere.h"
 #include "dbcontrols.h"
 #include "frmdocpozinitial.h"
-#include "gridtools.h"
+#include "searchlistform.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/error.h"
@@ -351,6 +351,13 @@ select partener_articol.articol
  limit 1
 )"));
     dsPartenerArticol->setReadOnly(true);
+
+    // The lists that follow the header start on no invoice.
+    for (Dataset* ds : {dsDocPoz, dsDocPozSum, dsDocDiminSum, dsDocFinSum, dsDocCreare}) {
+        ds->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
+        ds->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
+        ds->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
+    }
 
     // ------------------------------------------------------------ events
     dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };

@@ -5,7 +5,8 @@
 #include "core/globals.h"
 #include "core/traducere.h"
 #include "documenteditor.h"
-#include "gridtools.h"
+#include "gridtools/frm_export_grid.h"
+#include "gridtools/frmgridstyle.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
@@ -228,7 +229,7 @@ void SearchListForm::followList()
 
 void SearchListForm::ExportGrid()
 {
-    const QString file = exportGridToFile(m_grid);
+    const QString file = gridtools::exportaGrid(m_grid);
     if (!file.isEmpty())
         lblUltimulFisier->setText(file);
 }
@@ -293,6 +294,15 @@ void SearchListForm::GridStyle()
 {
     ui::WaitCursor wait;
     showGridLayouts(m_spec.gridLayoutName, m_grid);
+}
+
+void showGridLayouts(const QString& name, grid::DataGrid* grid)
+{
+    gridtools::TfrmGridStyle* f = gridtools::creazaFrmGridStyle();
+    f->v_grid_name = name;
+    f->v_grid = grid;
+    f->show();
+    f->raise();
 }
 
 } // namespace yrk::invoices

@@ -109,4 +109,7 @@ private:
     bool m_following = false;
 };
 
+// The saved-layouts window for `grid` under the layout name `name` (not modal).
+void showGridLayouts(const QString& name, grid::DataGrid* grid);
+
 } // namespace yrk::invoices
