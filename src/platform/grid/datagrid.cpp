@@ -162,10 +162,11 @@ void DataGrid::setDataset(db::Dataset* ds)
     // Connected before the model so that the grid knows a reset comes from
     // the dataset when the model's reset arrives.
     connect(ds, &db::Dataset::reset, this, &DataGrid::onDatasetReset);
+    m_lastState = ds->state();
     m_model = new GridModel(ds, this);
     connect(ds, &db::Dataset::opened, this, &DataGrid::onDatasetOpened);
     connect(ds, &db::Dataset::currentChanged, this, &DataGrid::onDatasetCurrentChanged);
-    connect(ds, &db::Dataset::stateChanged, this, [this] { emit currentRecordChanged(); });
+    connect(ds, &db::Dataset::stateChanged, this, &DataGrid::onDatasetStateChanged);
     attachModel();
 }
 
@@ -600,6 +601,32 @@ void DataGrid::syncViewToDataset()
         sm->clearCurrentIndex();
     }
     m_syncing = false;
+}
+
+void DataGrid::onDatasetStateChanged(int state)
+{
+    const int previous = m_lastState;
+    m_lastState = state;
+    emit currentRecordChanged();
+    if (state != db::Dataset::Browse || (previous != db::Dataset::Edit && previous != db::Dataset::Insert))
+        return;
+    // A record just written may no longer pass the filter or belong where it
+    // stands in the order: the grid places it again once the dataset has
+    // finished with it (the dataset's own after-post work runs first).
+    if (m_replacePending || !m_model)
+        return;
+    m_replacePending = true;
+    const int row = m_ds->currentRow();
+    QTimer::singleShot(0, this, [this, row] {
+        m_replacePending = false;
+        if (!m_model || !m_ds || !m_ds->isOpen() || m_ds->isEditing())
+            return;
+        const bool ordered = !m_model->sortKeys().empty() || m_model->isGrouped();
+        const bool dropped = m_model->filter().filters() && row >= 0 && row < m_ds->recordCount()
+                             && m_model->positionOfDatasetRow(row) >= 0 && !m_model->acceptsRow(row);
+        if (ordered || dropped)
+            m_model->rebuild();
+    });
 }
 
 void DataGrid::onDatasetCurrentChanged(int row)

@@ -222,6 +222,7 @@ private:
     void applyFilterNow();
     void onViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     void onDatasetCurrentChanged(int row);
+    void onDatasetStateChanged(int state);
     void onDatasetReset();
     void onDatasetOpened();
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
@@ -260,6 +261,8 @@ private:
 
     bool m_syncing = false;
     int m_positionBeforeInsert = -1;
+    int m_lastState = 0;
+    bool m_replacePending = false;
     bool m_fitted = false;
     int m_filterUpdateDepth = 0;
     bool m_filterDirty = false;

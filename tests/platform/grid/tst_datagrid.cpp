@@ -315,6 +315,22 @@ private slots:
         QCOMPARE(m_fx->scalar("select activ from t_art where nr = 1").toBool(), false);
     }
 
+    void aWrittenRecordTakesItsPlaceInTheFilterAndOrder()
+    {
+        m_grid->addFilterCondition("activ", FilterOperator::Equal, true);
+        m_grid->setSort("den", Qt::AscendingOrder);
+        GridModel* m = m_grid->model();
+        QCOMPARE(codes(), (QStringList{"A1", "A2", "C_1"}));
+        QVERIFY(m->setData(m->indexOfPosition(0, col("den")), "Zeta"));
+        m_grid->postRecord();
+        QTRY_COMPARE(codes(), (QStringList{"A2", "C_1", "A1"}));
+        QCOMPARE(currentCode(), QStringLiteral("A1"));
+        QVERIFY(m->setData(m->indexOfPosition(1, col("activ")), Qt::Unchecked, Qt::CheckStateRole));
+        m_grid->postRecord();
+        QTRY_COMPARE(codes(), (QStringList{"A2", "A1"}));
+        QCOMPARE(m_fx->scalar("select activ from t_art where cod = 'C_1'").toBool(), false);
+    }
+
     void aRefusedValueKeepsWhatWasTypedAndSaysWhy()
     {
         QTreeView* v = m_grid->view();
