@@ -1,6 +1,8 @@
 #include "nomenclatures/articol/frmarticolforma.h"
 
 #include "core/dmyrk.h"
+#include "core/frmalegetipizat.h"
+#include "core/frmprocedures.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/traducere.h"
@@ -8,6 +10,7 @@
 #include "nomenclatures/articol/satelitarticol.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/error.h"
+#include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
 
 #include <QCheckBox>
@@ -35,21 +38,6 @@ const QString kSqlCopiereDetaliiAnimale =
 const QString kSqlImportCatalog = QStringLiteral(R"(SELECT o_import_articol_din_catalog(:pcodart))");
 
 const QString kApasatiCommit = QStringLiteral("Apasati Commit sau RollBack..");
-// The report project of the labels, relative to the current folder.
-const QString kProiectEtichete = QStringLiteral("rpt_yrk/Rv_Retail.rav");
-
-TiparireEtichete& tiparireEtichete()
-{
-    static TiparireEtichete f;
-    return f;
-}
-
-TiparireServiciu& tiparireServiciu()
-{
-    static TiparireServiciu f;
-    return f;
-}
-
 // A box of the form: the field, the caption beside it, and the "..." button
 // that fills it, if any.
 struct Camp {
@@ -333,9 +321,6 @@ std::vector<RandEticheta> randuriEtichete(const db::Dataset& articol, int n, boo
     return randuri;
 }
 
-void setTiparireEtichete(TiparireEtichete f) { tiparireEtichete() = std::move(f); }
-void setTiparireServiciu(TiparireServiciu f) { tiparireServiciu() = std::move(f); }
-
 QString whereArticol(const QString& articol)
 {
     QString literal = articol;
@@ -345,22 +330,10 @@ QString whereArticol(const QString& articol)
 
 void tiparesteEtichetaServiciu(const QString& tipizat, const QString& articol)
 {
-    db::Dataset sabloane(core::dmYRK->pgConn);
-    sabloane.setSql(QStringLiteral(R"(select * from raport_tipizate
- where tipizat = :pTipizat and da_nu_valuta = :pMoneda and not discontinued
- order by den_raport)"));
-    sabloane.setParam(QStringLiteral("pTipizat"), tipizat, db::ParamType::Text);
-    sabloane.setParam(QStringLiteral("pMoneda"), false, db::ParamType::Bool);
-    sabloane.setReadOnly(true);
-    sabloane.open();
-    if (sabloane.recordCount() != 1)
-        throw db::UserError(
-            QStringLiteral("In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele %1").arg(tipizat));
-    const QString raport = sabloane.field(QStringLiteral("r_java_service")).asString();
-    if (!tiparireServiciu())
-        throw db::UserError(QStringLiteral("Serviciul de rapoarte nu este disponibil"));
+    const core::PrintTemplate sablon = core::onlyTemplate(tipizat, false);
     ui::WaitCursor wait;
-    tiparireServiciu()(raport, whereArticol(articol), raport, raport, QStringLiteral("Open"), 1);
+    core::procedures().printRaportDoiParam(sablon.r_java_service, whereArticol(articol), sablon.r_java_service,
+                                           sablon.r_java_service, QStringLiteral("Open"), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -934,34 +907,26 @@ void TfrmArticolForma::tiparesteEtichete(const QString& raport, const QString& p
     const int n = cereNumar(prompt, ok);
     if (!ok)
         return;
-    const auto randuri = randuriEtichete(*dsArticol, n, etichetaRaft);
-    if (!tiparireEtichete())
-        throw db::UserError(QStringLiteral("Tiparirea prin proiecte de rapoarte nu este disponibila"));
-    tiparireEtichete()(kProiectEtichete, raport, randuri);
+    report::ReportData randuri({QStringLiteral("id"), QStringLiteral("articol"), QStringLiteral("cod_bare"),
+                                QStringLiteral("pret"), QStringLiteral("pret_cu_tva"), QStringLiteral("um")});
+    auto valoare = [](const std::optional<double>& v) { return v ? QVariant(*v) : QVariant(); };
+    for (const RandEticheta& r : randuriEtichete(*dsArticol, n, etichetaRaft))
+        randuri.appendRow({r.id, r.articol, r.codBare, valoare(r.pret), valoare(r.pretCuTva),
+                           r.um.isEmpty() ? QVariant() : QVariant(r.um)});
+    report::ReportRun run(kProiectEtichete);
+    run.setDataConnection(kConexiuneEtichete, randuri);
+    run.execute(raport);
 }
 
 void TfrmArticolForma::ImagePrintFCClick()
 {
     m_legatura->scrieTot();
-    db::Dataset sabloane(core::dmYRK->pgConn);
-    sabloane.setSql(QStringLiteral(R"(select * from raport_tipizate
- where tipizat = :pTipizat and da_nu_valuta = :pMoneda and not discontinued
- order by den_raport)"));
-    sabloane.setParam(QStringLiteral("pTipizat"), QStringLiteral("COD_B"), db::ParamType::Text);
-    sabloane.setParam(QStringLiteral("pMoneda"), false, db::ParamType::Bool);
-    sabloane.setReadOnly(true);
-    sabloane.open();
+    const core::TemplateChoice ales = core::chooseTemplateByCount(QStringLiteral("COD_B"), false);
     QString raport = QStringLiteral("Cod_Bare");
-    if (sabloane.recordCount() == 1) {
-        raport = sabloane.field(QStringLiteral("raport")).asString();
-    } else if (sabloane.recordCount() > 1) {
-        const auto ales = choose(QStringLiteral("TfrmAlegeTipizat"),
-                                 {{QStringLiteral("pTipizat"), QStringLiteral("COD_B")},
-                                  {QStringLiteral("pMoneda"), false}});
-        if (!ales)
-            return;
-        raport = valoareDin(*ales, QStringLiteral("raport")).toString();
-    }
+    if (ales.outcome == core::TemplateChoice::Cancelled)
+        return;
+    if (ales.outcome == core::TemplateChoice::Chosen && !ales.tipizat.raport.isEmpty())
+        raport = ales.tipizat.raport;
     tiparesteEtichete(raport, QStringLiteral("Numar Exemplare ?"), false);
 }
 

@@ -41,18 +41,10 @@ struct RandEticheta {
 // price with VAT only, shelf labels also the price and the unit. The price
 // with VAT is empty when the sale price or the VAT rate is.
 std::vector<RandEticheta> randuriEtichete(const db::Dataset& articol, int n, bool etichetaRaft);
+// The label project and the name of its data connection.
+inline const QString kProiectEtichete = QStringLiteral("rpt_yrk\\Rv_Retail.rav");
+inline const QString kConexiuneEtichete = QStringLiteral("RvdsCod_Bare");
 
-// Runs a report of a report project over the label rows (the report engine
-// is attached at start-up; tests record the calls).
-using TiparireEtichete = std::function<void(const QString& proiect, const QString& raport,
-                                            const std::vector<RandEticheta>& randuri)>;
-void setTiparireEtichete(TiparireEtichete f);
-
-// Prints through the report service: title, WHERE text, report name, file
-// name, shell verb, copies (the shared routine of the report service).
-using TiparireServiciu = std::function<void(const QString& titlu, const QString& where, const QString& raport,
-                                            const QString& fisier, const QString& verb, int exemplare)>;
-void setTiparireServiciu(TiparireServiciu f);
 // The WHERE text that names one article to the report service, with the name
 // as an SQL string literal: the service takes the condition as text.
 QString whereArticol(const QString& articol);

@@ -24,6 +24,7 @@ public:
 
     DialogsDouble& dialogs() { return m_ui->dialogs(); }
     FixedClock& clock() { return m_ui->clock(); }
+    ShellDouble& shell() { return m_ui->shell(); }
     const TestDatabase& database() const { return *m_db; }
 
     // SQL on the test database through a connection of the test's own.

@@ -6,10 +6,14 @@
 #include "core/globals.h"
 #include "nomenclatures/articol/frmarticolforma.h"
 #include "nomenclatures/nomenclatureform.h"
+#include "core/frmalegetipizat.h"
 #include "platform/db/dataset.h"
+#include "platform/report/recordingreportrunner.h"
+#include "platform/soap/fakesoaptransport.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -18,12 +22,6 @@ using namespace yrk::nomenclatures::articol;
 using yrk::test::cuFereastraModala;
 
 namespace {
-
-struct TiparireInregistrata {
-    QString proiect;
-    QString raport;
-    std::vector<RandEticheta> randuri;
-};
 
 // The check digit of the first 12 digits of an EAN-13 code.
 int cifraControl(const QString& cod)
@@ -82,28 +80,18 @@ private:
     void tasteaza(TfrmArticolForma& f, const QString& camp, const QString& text);
 
     test::ArticolFixture m_fx;
-    std::vector<TiparireInregistrata> m_tipariri;
-    QStringList m_serviciu;
+    std::unique_ptr<report::InstallRecordingReportRunner> m_rapoarte;
 };
 
 void TestFrmArticolForma::init()
 {
     m_fx.init();
-    m_tipariri.clear();
-    m_serviciu.clear();
-    setTiparireEtichete([this](const QString& proiect, const QString& raport, const std::vector<RandEticheta>& r) {
-        m_tipariri.push_back({proiect, raport, r});
-    });
-    setTiparireServiciu([this](const QString& titlu, const QString& where, const QString& raport,
-                               const QString& fisier, const QString& verb, int exemplare) {
-        m_serviciu = {titlu, where, raport, fisier, verb, QString::number(exemplare)};
-    });
+    m_rapoarte = std::make_unique<report::InstallRecordingReportRunner>();
 }
 
 void TestFrmArticolForma::cleanup()
 {
-    setTiparireEtichete({});
-    setTiparireServiciu({});
+    m_rapoarte.reset();
     m_fx.cleanup();
 }
 
@@ -382,17 +370,20 @@ void TestFrmArticolForma::douaCoduriGenerateInainteDeSalvareNuSeRepeta()
 void TestFrmArticolForma::eticheteLocale_data()
 {
     QTest::addColumn<QStringList>("sabloane"); // raport of each active COD_B template
+    QTest::addColumn<QString>("alesInLista");  // picked in the template chooser; empty: cancelled
     QTest::addColumn<QString>("raport");       // empty: nothing printed
 
-    QTest::newRow("no template: Cod_Bare") << QStringList() << "Cod_Bare";
-    QTest::newRow("one template Cod_Bare") << QStringList{"Cod_Bare"} << "Cod_Bare";
-    QTest::newRow("one template of its own") << QStringList{"CodMic"} << "CodMic";
-    QTest::newRow("two templates, chooser cancelled") << QStringList{"CodMic", "CodMare"} << "";
+    QTest::newRow("no template: Cod_Bare") << QStringList() << "" << "Cod_Bare";
+    QTest::newRow("one template Cod_Bare") << QStringList{"Cod_Bare"} << "" << "Cod_Bare";
+    QTest::newRow("one template of its own") << QStringList{"CodMic"} << "" << "CodMic";
+    QTest::newRow("two templates, one picked") << QStringList{"CodMic", "CodMare"} << "CodMare" << "CodMare";
+    QTest::newRow("two templates, chooser cancelled") << QStringList{"CodMic", "CodMare"} << "" << "";
 }
 
 void TestFrmArticolForma::eticheteLocale()
 {
     QFETCH(QStringList, sabloane);
+    QFETCH(QString, alesInLista);
     QFETCH(QString, raport);
     for (const QString& s : sabloane)
         m_fx.exec("insert into raport_tipizate (tipizat, raport, den_raport) values ('COD_B', :r, :r)",
@@ -404,55 +395,57 @@ void TestFrmArticolForma::eticheteLocale()
               "('COD_B', 'Valuta', 'Valuta', true)");
 
     TfrmArticolForma& f = forma(QStringLiteral("Apa minerala Montebrun 0.5L"));
-    if (raport.isEmpty()) {
-        ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmAlegeTipizat"), [] {
-            nomenclatures::NomenclatureSpec s;
-            s.className = QStringLiteral("TfrmAlegeTipizat");
-            s.sql = QStringLiteral("select * from raport_tipizate where tipizat = :pTipizat and da_nu_valuta = :pMoneda");
-            s.inactiveFilter = nomenclatures::InactiveFilter::None;
-            return new nomenclatures::NomenclatureForm(s);
+    if (sabloane.size() > 1)
+        cuFereastraModala("TfrmAlegeTipizat", [alesInLista](ui::Form* w) {
+            auto* lista = static_cast<core::TfrmAlegeTipizat*>(w);
+            QCOMPARE(lista->dsTipizat->recordCount(), 2);
+            if (alesInLista.isEmpty())
+                return; // closed without Ok
+            QVERIFY(lista->dsTipizat->locate("raport", alesInLista));
+            lista->okButton()->click();
         });
-        cuFereastraModala("TfrmAlegeTipizat", [](ui::Form* chooser) { chooser->close(); });
-    } else {
+    if (!raport.isEmpty())
         m_fx.dialogs().answerInput(QStringLiteral("3"));
-    }
     f.ImagePrintFCClick();
     if (raport.isEmpty()) {
-        QVERIFY(m_tipariri.empty());
+        QCOMPARE(m_rapoarte->runner().count(), 0);
         QCOMPARE(m_fx.dialogs().calls().size(), 0);
         return;
     }
     QCOMPARE(m_fx.dialogs().calls().size(), 1);
     QCOMPARE(m_fx.dialogs().calls().at(0).title, QStringLiteral("Listare Cod Bare"));
     QCOMPARE(m_fx.dialogs().calls().at(0).text, QStringLiteral("Numar Exemplare ?"));
-    QCOMPARE(m_tipariri.size(), size_t(1));
-    const TiparireInregistrata& t = m_tipariri.front();
-    QCOMPARE(t.proiect, QStringLiteral("rpt_yrk/Rv_Retail.rav"));
-    QCOMPARE(t.raport, raport);
-    QCOMPARE(t.randuri.size(), size_t(3));
+    QCOMPARE(m_rapoarte->runner().count(), 1);
+    const report::ReportRequest& r = m_rapoarte->runner().lastRequest();
+    QCOMPARE(r.project, QStringLiteral("rpt_yrk\\Rv_Retail.rav"));
+    QCOMPARE(r.layout, raport);
+    const report::ReportData* etichete = r.connection("RvdsCod_Bare");
+    QVERIFY(etichete);
+    QCOMPARE(etichete->rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        const RandEticheta& r = t.randuri[size_t(i)];
-        QCOMPARE(r.id, i + 1);
-        QCOMPARE(r.articol, QStringLiteral("Apa minerala Montebrun 0.5L"));
-        QCOMPARE(r.codBare, QStringLiteral("5940000000028"));
-        QCOMPARE(*r.pretCuTva, 2.4 * 1.09);
-        QVERIFY(!r.pret);
-        QVERIFY(r.um.isEmpty());
+        QCOMPARE(etichete->value(i, "id").toInt(), i + 1);
+        QCOMPARE(etichete->value(i, "articol").toString(), QStringLiteral("Apa minerala Montebrun 0.5L"));
+        QCOMPARE(etichete->value(i, "cod_bare").toString(), QStringLiteral("5940000000028"));
+        QCOMPARE(etichete->value(i, "pret_cu_tva").toDouble(), 2.4 * 1.09);
+        QVERIFY(etichete->value(i, "pret").isNull());
+        QVERIFY(etichete->value(i, "um").isNull());
     }
 }
 
 void TestFrmArticolForma::etichetaRaftPoartaPretulSiUm()
 {
+    m_rapoarte->runner().setRendering(true); // the label project has the layout
     TfrmArticolForma& f = forma(QStringLiteral("Apa minerala Montebrun 0.5L"));
     m_fx.dialogs().answerInput(std::nullopt); // cancelled: one pair
     f.Image1Click();
     QCOMPARE(m_fx.dialogs().calls().at(0).text, QStringLiteral("Numar Perechi ?"));
-    QCOMPARE(m_tipariri.size(), size_t(1));
-    QCOMPARE(m_tipariri.front().raport, QStringLiteral("Eticheta"));
-    QCOMPARE(m_tipariri.front().randuri.size(), size_t(1));
-    const RandEticheta& r = m_tipariri.front().randuri.front();
-    QCOMPARE(*r.pret, 2.4);
-    QCOMPARE(r.um, QStringLiteral("BUC"));
+    QCOMPARE(m_rapoarte->runner().count(), 1);
+    QCOMPARE(m_rapoarte->runner().lastRequest().layout, QStringLiteral("Eticheta"));
+    const report::ReportData* etichete = m_rapoarte->runner().lastRequest().connection("RvdsCod_Bare");
+    QCOMPARE(etichete->rowCount(), 1);
+    QCOMPARE(etichete->value(0, "pret").toDouble(), 2.4);
+    QCOMPARE(etichete->value(0, "um").toString(), QStringLiteral("BUC"));
+    QVERIFY(m_rapoarte->runner().runs().last().text.contains(QStringLiteral("Apa minerala Montebrun 0.5L")));
 
     // a row without a VAT rate has no price with VAT
     f.adauga();
@@ -469,7 +462,7 @@ void TestFrmArticolForma::numarDeExemplareInvalidNuTipareste()
     m_fx.dialogs().answerInput(QStringLiteral("doi"));
     f.ImagePrintFCClick();
     QCOMPARE(m_fx.dialogs().lastMessage(), QStringLiteral("'doi' nu este un numar intreg valid"));
-    QVERIFY(m_tipariri.empty());
+    QCOMPARE(m_rapoarte->runner().count(), 0);
 }
 
 void TestFrmArticolForma::etichetaPrinServiciu_data()
@@ -489,17 +482,36 @@ void TestFrmArticolForma::etichetaPrinServiciu()
         m_fx.exec("insert into raport_tipizate (tipizat, raport, den_raport, r_java_service, da_nu_r_java_service) "
                   "values ('EtichetaArt', 'Eticheta', :d, 'eticheta_articol', true)",
                   db::Params().set("d", QString::number(i)));
+    core::gServerRapoarte = QStringLiteral("rapoarte.test");
+    core::gProtocolRapoarte = QStringLiteral("http");
+    auto serviciu = std::make_shared<soap::FakeSoapTransport>();
+    const auto anterior = soap::installedTransport();
+    soap::setTransport(serviciu);
+    serviciu->answer(R"(<?xml version="1.0" ?><S:Envelope xmlns:S="http://schemas.xmlsoap.org/soap/envelope/"><S:Body>)"
+                     R"(<ns2:printRaportDoiParamResponse xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return>)"
+                     R"(</ns2:printRaportDoiParamResponse></S:Body></S:Envelope>)");
     TfrmArticolForma& f = forma(QStringLiteral("Ceai d'Orient 50g"));
+    QString mesaj;
     try {
         f.cxButton2Click();
-        QVERIFY(eroare.isEmpty());
     } catch (const db::UserError& e) {
-        QCOMPARE(e.message(), eroare);
-        QVERIFY(m_serviciu.isEmpty());
+        mesaj = e.message();
+    }
+    soap::setTransport(anterior);
+    QCOMPARE(mesaj, eroare);
+    if (!eroare.isEmpty()) {
+        QCOMPARE(serviciu->requests().size(), 0);
         return;
     }
-    QCOMPARE(m_serviciu, (QStringList{"eticheta_articol", " where articol = 'Ceai d''Orient 50g' ", "eticheta_articol",
-                                      "eticheta_articol", "Open", "1"}));
+    QCOMPARE(serviciu->requests().size(), 1);
+    const QByteArray cerere = serviciu->lastRequest().envelope;
+    QVERIFY2(cerere.contains("<pTitluRaport>eticheta_articol</pTitluRaport>"
+                             "<pWhere> where articol = 'Ceai d''Orient 50g' </pWhere>"),
+             cerere.constData());
+    QVERIFY(cerere.contains("<reportName>eticheta_articol</reportName>"));
+    QCOMPARE(m_fx.shell().calls().size(), 1);
+    QCOMPARE(m_fx.shell().calls().at(0).verb, QStringLiteral("Open"));
+    QVERIFY(m_fx.shell().calls().at(0).file.endsWith(QStringLiteral("eticheta_articol.pdf")));
 }
 
 // ---------------------------------------------------------------------------
