@@ -489,7 +489,9 @@ TfrmPartenerContact::TfrmPartenerContact(QWidget* parent)
     dataset()->onNewRecord = [previous](db::Dataset& ds) {
         if (previous)
             previous(ds);
-        ds.setValue(QStringLiteral("scv"), ds.recordCount() + 1);
+        // The line after those already listed (the new row is counted already).
+        const int existente = ds.recordCount() - (ds.state() == db::Dataset::Insert ? 1 : 0);
+        ds.setValue(QStringLiteral("scv"), existente + 1);
         ds.setValue(QStringLiteral("data_ins"), ui::clock().today());
     };
     auto* mail = new QPushButton(QStringLiteral("Mailto"), this);
