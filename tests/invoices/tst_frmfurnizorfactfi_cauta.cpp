@@ -1,0 +1,326 @@
+// The search list of the internal supplier invoices: its period, the work
+// point restriction, the rows it shows, opening and following the editor,
+// the sibling programs and the exported file.
+
+#include "core/globals.h"
+#include "invoicefixture.h"
+#include "invoices/dbcontrols.h"
+#include "invoices/frmfurnizorfactfi.h"
+#include "invoices/frmfurnizorfactfi_cauta.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace yrk;
+using invoices::TfrmFurnizorFactFI;
+using invoices::TfrmFurnizorFactFI_Cauta;
+
+namespace {
+
+// Invoices of March 2024 at two work points, one of them with an apostrophe.
+const char* const kInvoices = R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, moneda, curs, val_mon, val_mon_tva, tip_doc_fel,
+                 procedura_import)
+values (date '2024-03-01', 'FactFI', 'L-1', 'O''BRIEN TRADING SRL', 'Sediu Bucuresti', 'Lei', 1, 119, 19,
+        'Taxare Inversa', 'o_import_xml_efactura_furn'),
+       (date '2024-03-02', 'FactFI', 'L-2', 'ALFA DISTRIBUTIE SRL', 'Punct D''Arc', 'Lei', 1, 238, 38, null,
+        'o_import_xml_efactura_furn_factura'),
+       (date '2024-03-02', 'FactFI', 'L-3', 'BETA IMPORT SRL', 'Sediu Bucuresti', 'EUR', 4.97, 100, 0, null, null),
+       (date '2024-03-20', 'FactFI', 'L-4', 'BETA IMPORT SRL', 'Sediu Bucuresti', 'EUR', 4.97, 50, 0, null, null),
+       (date '2024-03-02', 'AVZ_F', 'A-1', 'BETA IMPORT SRL', 'Sediu Bucuresti', 'Lei', 1, 10, 0, null, null);
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva) values
+ (date '2024-03-01', 'FactFI', 'L-1', 1, 'Transport marfa intern', 1, 100, 19),
+ (date '2024-03-02', 'FactFI', 'L-2', 1, 'Cafea boabe Zarivo 1kg', 2, 100, 19),
+ (date '2024-03-02', 'FactFI', 'L-2', 2, 'Mouse Nordica fara fir', 1, 0, 19);
+)";
+
+} // namespace
+
+class TstFrmFurnizorFactFI_Cauta : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showingProposesThePeriod_data();
+    void showingProposesThePeriod();
+    void workPointOfTheIssuer_data();
+    void workPointOfTheIssuer();
+    void rowsShowRestAndOrigin();
+    void searchRefusedWhileTheEditorHoldsAnEdit();
+    void theOpenEditorFollowsTheList();
+    void editOnAnEmptyList();
+    void siblingPrograms_data();
+    void siblingPrograms();
+    void openingTheLastExport_data();
+    void openingTheLastExport();
+
+private:
+    TfrmFurnizorFactFI_Cauta* list();
+    QStringList numbers();
+
+    test::InvoiceFixture m_fx;
+};
+
+void TstFrmFurnizorFactFI_Cauta::initTestCase()
+{
+    test::registerAllForms();
+}
+
+void TstFrmFurnizorFactFI_Cauta::init()
+{
+    m_fx.start();
+    m_fx.exec(QString::fromLatin1(kInvoices));
+    core::gSchimbarePunctLucru = true;
+}
+
+void TstFrmFurnizorFactFI_Cauta::cleanup()
+{
+    m_fx.stop();
+}
+
+TfrmFurnizorFactFI_Cauta* TstFrmFurnizorFactFI_Cauta::list()
+{
+    auto* l = ui::FormRegistry::instance().get<TfrmFurnizorFactFI_Cauta>(QStringLiteral("TfrmFurnizorFactFI_Cauta"));
+    if (!l->isVisible())
+        l->show();
+    return l;
+}
+
+QStringList TstFrmFurnizorFactFI_Cauta::numbers()
+{
+    QStringList out;
+    db::Dataset* ds = list()->dsFactFI();
+    for (int row = 0; row < ds->recordCount(); ++row)
+        out << ds->valueAt(row, ds->field(QStringLiteral("nr_doc")).index()).toString();
+    return out;
+}
+
+void TstFrmFurnizorFactFI_Cauta::showingProposesThePeriod_data()
+{
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QDate>("from");
+    QTest::newRow("the issuer's days") << 30 << QDate(2024, 2, 14);
+    QTest::newRow("no days: ten") << 0 << QDate(2024, 3, 5);
+}
+
+void TstFrmFurnizorFactFI_Cauta::showingProposesThePeriod()
+{
+    QFETCH(int, days);
+    core::gNrZilePrezentareDoc = days;
+    TfrmFurnizorFactFI_Cauta* l = list();
+    QTEST(l->DataInceput->date(), "from");
+    QCOMPARE(l->DataSfarsit->date(), QDate(2024, 3, 15));
+    // nothing is read until "Cauta"
+    QVERIFY(!l->dsFactFI()->isOpen());
+    l->btnCauta->click();
+    QVERIFY(l->dsFactFI()->isOpen());
+}
+
+void TstFrmFurnizorFactFI_Cauta::workPointOfTheIssuer_data()
+{
+    QTest::addColumn<bool>("everyWorkPoint");
+    QTest::addColumn<QString>("workPoint");
+    QTest::addColumn<QStringList>("invoices");
+
+    QTest::newRow("with the right: every work point") << true << "Sediu Bucuresti" << QStringList{"L-1", "L-2", "L-3"};
+    QTest::newRow("without it: his own") << false << "Sediu Bucuresti" << QStringList{"L-1", "L-3"};
+    QTest::newRow("a work point with an apostrophe") << false << "Punct D'Arc" << QStringList{"L-2"};
+    QTest::newRow("a work point that matches nothing") << false << "' or ''='" << QStringList{};
+}
+
+void TstFrmFurnizorFactFI_Cauta::workPointOfTheIssuer()
+{
+    QFETCH(bool, everyWorkPoint);
+    QFETCH(QString, workPoint);
+    core::gSchimbarePunctLucru = everyWorkPoint;
+    core::gPunctLucru = workPoint;
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->btnCauta->click();
+    QVERIFY(m_fx.dialogs().messages().isEmpty());
+    QTEST(numbers(), "invoices");
+}
+
+void TstFrmFurnizorFactFI_Cauta::rowsShowRestAndOrigin()
+{
+    m_fx.exec(QStringLiteral(
+        "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) "
+        "values (date '2024-03-05', 'OP_PL', 'OP-9', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 100);"
+        "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, "
+        "val_com) values (date '2024-03-05', 'OP_PL', 'OP-9', date '2024-03-02', 'FactFI', 'L-2', 100, 100)"));
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    l->Cauta();
+    db::Dataset* ds = l->dsFactFI();
+    QStringList rows;
+    for (ds->first(); !ds->eof(); ds->next())
+        rows << QStringLiteral("%1|%2|%3|%4|%5").arg(ds->value("nr_doc").toString(), ds->value("partener").toString(),
+                                                     ds->value("cod_cci").toString(),
+                                                     QString::number(ds->value("rest_de_plata").toDouble()),
+                                                     ds->value("este_efactura").toBool() ? "e-Factura" : "-");
+    QCOMPARE(rows, (QStringList{"L-1|O'BRIEN TRADING SRL|RO28601426|100|e-Factura",
+                                "L-2|ALFA DISTRIBUTIE SRL|RO12345674|138|e-Factura", "L-3|BETA IMPORT SRL|18473958|100|-",
+                                "L-4|BETA IMPORT SRL|18473958|50|-"}));
+    // the grid's column of the rest
+    QCOMPARE(l->grid()->column(l->grid()->columnOfField(QStringLiteral("rest_de_plata"))).caption,
+             QStringLiteral("RestDePlata"));
+    // a start after the end finds nothing
+    l->setPeriod(QDate(2024, 3, 31), QDate(2024, 3, 1));
+    l->Cauta();
+    QVERIFY(ds->isOpen());
+    QCOMPARE(ds->recordCount(), 0);
+}
+
+void TstFrmFurnizorFactFI_Cauta::searchRefusedWhileTheEditorHoldsAnEdit()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    l->btnEditeaza->click();
+    auto* ed = invoices::frmFurnizorFactFI;
+    QVERIFY(ed && ed->isVisible());
+    ed->dsDoc->edit();
+    ed->dsDoc->setValue(QStringLiteral("obs_txt"), QStringLiteral("nesalvat"));
+    l->btnCauta->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Tastati Commit sau RollBack.."});
+    QVERIFY(!l->dsFactFI()->isOpen());
+    QVERIFY(ed->isVisible());
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("obs_txt")).toString(), QStringLiteral("nesalvat"));
+
+    // saved, the search goes on and closes the editor
+    ed->dsDoc->post();
+    l->btnCauta->click();
+    QVERIFY(l->dsFactFI()->isOpen());
+    QVERIFY(!ed->isVisible());
+}
+
+void TstFrmFurnizorFactFI_Cauta::theOpenEditorFollowsTheList()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    db::Dataset* ds = l->dsFactFI();
+    // moving before the editor is open opens nothing
+    ds->next();
+    QVERIFY(!ui::FormRegistry::instance().existing(QStringLiteral("TfrmFurnizorFactFI")));
+    ds->first();
+    l->Editeaza();
+    TfrmFurnizorFactFI* ed = invoices::frmFurnizorFactFI;
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-1"));
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("partener")).toString(), QStringLiteral("O'BRIEN TRADING SRL"));
+    QCOMPARE(ed->dsDocPoz->recordCount(), 1);
+    QCOMPARE(ed->dsCalcule->totals.valRest, 100.0);
+
+    ds->next();
+    QCOMPARE(ed->vNrDoc, QStringLiteral("L-2"));
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-2"));
+    QCOMPARE(ed->dsDocPoz->recordCount(), 2);
+    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble(), 238.0);
+    QCOMPARE(ed->edit(QStringLiteral("import_anaf"))->text(), QStringLiteral("PreluatDinEFactura"));
+
+    // the first one came from e-Factura's plain import: flagged in the list, no text in the editor
+    ds->first();
+    QCOMPARE(ed->edit(QStringLiteral("import_anaf"))->text(), QString());
+    QVERIFY(ds->value(QStringLiteral("este_efactura")).toBool());
+
+    // "Editeaza" on a showing editor reopens it on the focused row
+    ds->last();
+    l->Editeaza();
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-3"));
+    QVERIFY(ed->dsDocPoz->isEmpty());
+}
+
+void TstFrmFurnizorFactFI_Cauta::editOnAnEmptyList()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2023, 1, 1), QDate(2023, 1, 31));
+    l->Cauta();
+    QVERIFY(l->dsFactFI()->isEmpty());
+    l->btnEditeaza->click();
+    TfrmFurnizorFactFI* ed = invoices::frmFurnizorFactFI;
+    QVERIFY(ed && ed->isVisible());
+    QVERIFY(ed->dsDoc->isOpen());
+    QVERIFY(ed->dsDoc->isEmpty());
+    ed->dsDoc->insert();
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("tip_doc")).toString(), QStringLiteral("FactFI"));
+    ed->dsDoc->cancel();
+}
+
+void TstFrmFurnizorFactFI_Cauta::siblingPrograms_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("program"); // gNumeExeETransport
+    QTest::addColumn<QString>("file");    // empty: nothing started
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("e-Factura") << "btnEFactura" << "" << "eInvoiceClient.exe" << QStringList{};
+    QTest::newRow("e-Transport") << "btnETransport" << "eTransport.exe" << "eTransport.exe" << QStringList{};
+    QTest::newRow("e-Transport without the right")
+        << "btnETransport" << "" << "" << QStringList{"Nu aveti drepturi de acces pentru a utiliza aplicatia e-Transport."};
+}
+
+void TstFrmFurnizorFactFI_Cauta::siblingPrograms()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, program);
+    QFETCH(QString, file);
+    core::gNumeExeETransport = program;
+    core::gParola = QStringLiteral("pa ss");
+    list()->findChild<QPushButton*>(button)->click();
+    QTEST(m_fx.dialogs().messages(), "messages");
+    const QList<test::ShellCall> calls = m_fx.ui().shell().calls();
+    if (file.isEmpty()) {
+        QVERIFY(calls.isEmpty());
+        return;
+    }
+    QCOMPARE(calls.size(), 1);
+    const db::ConnectionParams p = m_fx.db().params();
+    QCOMPARE(calls[0].verb, QStringLiteral("open"));
+    QCOMPARE(calls[0].file, file);
+    QCOMPARE(calls[0].parameters,
+             QStringLiteral("\"%1\" \"%2\" \"%3\" \"YRK\" \"pa ss\"").arg(p.host, p.database).arg(p.port));
+    QCOMPARE(calls[0].directory, QString());
+}
+
+void TstFrmFurnizorFactFI_Cauta::openingTheLastExport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("nothing exported yet") << "" << 42 << QStringList{};
+    QTest::newRow("opened") << "/tmp/lista.xlsx" << 42 << QStringList{};
+    QTest::newRow("missing file") << "/tmp/lista.xlsx" << 2 << QStringList{"Fisier Inexistent!"};
+    QTest::newRow("missing folder") << "/tmp/lista.xlsx" << 3 << QStringList{"Director Inexistent!"};
+    QTest::newRow("no access") << "/tmp/lista.xlsx" << 5 << QStringList{"Nu aveti acces asupra fisierului!"};
+    QTest::newRow("no application")
+        << "/tmp/lista.xlsx" << 31 << QStringList{"Nu exista nici o alplicatie asociata acestui tip de fisier!"};
+    QTest::newRow("out of resources") << "/tmp/lista.xlsx" << 0 << QStringList{"Insuficienta memorie sau resurse system!"};
+}
+
+void TstFrmFurnizorFactFI_Cauta::openingTheLastExport()
+{
+    QFETCH(QString, file);
+    QFETCH(int, result);
+    m_fx.ui().shell().setResult(result);
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->lblUltimulFisier->setText(file);
+    l->btnDeschide->click();
+    QTEST(m_fx.dialogs().messages(), "messages");
+    if (file.isEmpty()) {
+        QVERIFY(m_fx.ui().shell().calls().isEmpty());
+    } else {
+        QCOMPARE(m_fx.ui().shell().calls().size(), 1);
+        QCOMPARE(m_fx.ui().shell().calls()[0].verb, QStringLiteral("Open"));
+        QCOMPARE(m_fx.ui().shell().calls()[0].file, file);
+    }
+}
+
+QTEST_MAIN(TstFrmFurnizorFactFI_Cauta)
+#include "tst_frmfurnizorfactfi_cauta.moc"
