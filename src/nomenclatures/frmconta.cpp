@@ -2,8 +2,9 @@
 
 #include "platform/grid/datagrid.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QShortcut>
 
 namespace yrk::nomenclatures {
 
@@ -30,14 +31,32 @@ NomenclatureSpec specTfrmConta()
     return s;
 }
 
+// F2 anywhere in the window presses "Ok", whichever control has the focus:
+// the window sees the keys before its controls do.
+class F2PressesOk : public QObject {
+public:
+    explicit F2PressesOk(TfrmConta* form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2
+            && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_form) {
+            m_form->pressOk();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TfrmConta* m_form;
+};
+
 } // namespace
 
 TfrmConta::TfrmConta(QWidget* parent) : NomenclatureForm(specTfrmConta(), parent)
 {
-    // F2 anywhere in the window presses "Ok".
-    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
-    f2->setContext(Qt::WindowShortcut);
-    connect(f2, &QShortcut::activated, this, &TfrmConta::pressOk);
+    qApp->installEventFilter(new F2PressesOk(this));
 }
 
 void TfrmConta::formShow()
@@ -46,8 +65,13 @@ void TfrmConta::formShow()
     // The user types the beginning of an account at once.
     if (auto* first = grid()->findChild<QLineEdit*>(QStringLiteral("filterRow_0")))
         first->setFocus();
+    if (m_vContsCondition) {
+        grid()->removeFilterCondition(*m_vContsCondition);
+        m_vContsCondition.reset();
+    }
     if (!vConts.isEmpty())
-        grid()->addFilterCondition(QStringLiteral("conts"), grid::FilterOperator::Like, vConts, vConts);
+        m_vContsCondition =
+            grid()->addFilterCondition(QStringLiteral("conts"), grid::FilterOperator::Like, vConts, vConts);
     grid()->setFilterActive(true);
 }
 
@@ -55,6 +79,10 @@ void TfrmConta::formClose()
 {
     NomenclatureForm::formClose();
     vConts.clear();
+    if (m_vContsCondition) {
+        grid()->removeFilterCondition(*m_vContsCondition);
+        m_vContsCondition.reset();
+    }
 }
 
 bool TfrmConta::setPublicField(const QString& name, const QVariant& value)
