@@ -8,6 +8,7 @@
 #include "gridtools/frmgridstyle.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
 
 #include <QComboBox>
@@ -331,6 +332,11 @@ void TfrmArticol::construiesteInterfata()
     d.options.deleteAllowed = false;
     cxGrid1DBTableView1->setup(d);
     cxGrid1DBTableView1->setGridStyle(grid::standardYrk());
+    // cells are saved or dropped from the navigator; rows are neither added nor deleted here
+    if (grid::Navigator* nav = cxGrid1DBTableView1->navigator()) {
+        using B = grid::Navigator::Button;
+        nav->setButtons({B::First, B::Prior, B::Next, B::Last, B::Post, B::Cancel, B::Refresh});
+    }
     connect(cxGrid1DBTableView1, &grid::DataGrid::recordActivated, this, [this] {
         try {
             cxButton_OkClick();

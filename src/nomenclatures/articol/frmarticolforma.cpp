@@ -844,8 +844,7 @@ void TfrmArticolForma::BitBtn2Click()
     if (dsArticolCop->isEmpty())
         throw db::UserError(QStringLiteral("Articolul %1 nu mai exista").arg(sursa));
 
-    if (dsArticol->isEditing())
-        dsArticol->cancel();
+    // a pending edit of the source is settled as any insert settles it
     dsArticol->insert();
     for (int i = 0; i < dsArticol->fieldCount(); ++i) {
         db::Field& f = dsArticol->fieldAt(i);
