@@ -39,7 +39,8 @@ QString valoareConexiune(const QString& v)
 QString TfrmEntitatiPublice::conexiuneGenerala()
 {
     const db::ConnectionParams& p = core::dmYRK->pgConYrkGen->params();
-    return QStringLiteral("dbname=yrk_gen port=%1 host=%2 user=%3 password=%4")
+    return QStringLiteral("dbname=%1 port=%2 host=%3 user=%4 password=%5")
+        .arg(valoareConexiune(p.database.isEmpty() ? QStringLiteral("yrk_gen") : p.database))
         .arg(p.port)
         .arg(valoareConexiune(p.host), valoareConexiune(QString::fromLatin1(core::kDbUser)),
              valoareConexiune(QString::fromLatin1(core::kDbPassword)));

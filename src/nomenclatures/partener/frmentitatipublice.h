@@ -31,8 +31,9 @@ public:
     // The label "Lista entitatilor publice (ANAF)".
     void deschideLista();
 
-    // The dblink connection to the general database: its host and port are
-    // those of the data module's general-database connection.
+    // The dblink connection to the general database: the server, port and
+    // database of the data module's general-database connection, the
+    // program's shared login.
     static QString conexiuneGenerala();
 
 protected:
