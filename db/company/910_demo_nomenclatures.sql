@@ -352,6 +352,10 @@ values ('51.01', 'Autoritati executive', null, false),
        ('66.02', 'Sanatate', null, false),
        ('70.02', 'Locuinte, servicii si dezvoltare publica', null, true);
 
+-- two yearly budgets; the budget lookup offers the lines of the latest
+insert into doc (data_doc, tip_doc, nr_doc)
+values (date '2024-01-05', 'BVC_B', '1'), (date '2025-01-08', 'BVC_B', '1');
+
 insert into doc_bvc (data_doc, tip_doc, nr_doc, sursa_finantare, capitol_bugetar, valoare)
 values (date '2024-01-05', 'BVC_B', '1', 'Buget local', '51.01', 120000),
        (date '2024-01-05', 'BVC_B', '1', 'Buget local', '65.02', 300000),

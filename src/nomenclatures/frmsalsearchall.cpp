@@ -68,11 +68,15 @@ TfrmSalSearchAll::TfrmSalSearchAll(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmSalSearchAll"));
     setWindowTitle(QStringLiteral("frmSalSearchAll"));
+    // Compact, so that a list of a few rows fits the smallest window.
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(4);
     auto* top = new QHBoxLayout;
 
     auto* searchGroup = new QGroupBox(QStringLiteral("Cauta"), this);
     auto* searchRow = new QHBoxLayout(searchGroup);
+    searchRow->setContentsMargins(4, 2, 4, 2);
     m_cbKey = new QComboBox(searchGroup);
     m_cbKey->setObjectName(QStringLiteral("cbKey"));
     m_edCauta = new QLineEdit(searchGroup);
@@ -89,6 +93,7 @@ TfrmSalSearchAll::TfrmSalSearchAll(QWidget* parent) : ui::Form(parent)
 
     auto* optionsGroup = new QGroupBox(QStringLiteral("Optiuni cautare"), this);
     auto* optionsRow = new QHBoxLayout(optionsGroup);
+    optionsRow->setContentsMargins(4, 2, 4, 2);
     m_caseSensitive = new QCheckBox(QStringLiteral("CaseSensitive"), optionsGroup);
     m_caseSensitive->setObjectName(QStringLiteral("cbCaseSensitive"));
     m_cbCautaOpt = new QComboBox(optionsGroup);
@@ -100,6 +105,7 @@ TfrmSalSearchAll::TfrmSalSearchAll(QWidget* parent) : ui::Form(parent)
 
     auto* filterGroup = new QGroupBox(QStringLiteral("Filtru"), this);
     auto* filterRow = new QHBoxLayout(filterGroup);
+    filterRow->setContentsMargins(4, 2, 4, 2);
     m_cbKeyF = new QComboBox(filterGroup);
     m_cbKeyF->setObjectName(QStringLiteral("cbKeyF"));
     m_edFiltru = new QLineEdit(filterGroup);
@@ -110,8 +116,8 @@ TfrmSalSearchAll::TfrmSalSearchAll(QWidget* parent) : ui::Form(parent)
 
     top->addWidget(searchGroup, 2);
     top->addWidget(optionsGroup, 1);
-    top->addWidget(filterGroup, 2);
     outer->addLayout(top);
+    outer->addWidget(filterGroup);
 
     m_ds = new db::Dataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this);
     m_ds->setObjectName(QStringLiteral("dsSearch"));
