@@ -13,7 +13,11 @@
 #include "platform/grid/formatfloat.h"
 #include "nomenclatures/nomenclatureform.h"
 
+#include "gridtools/frmgridstyle.h"
+
+#include <QComboBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -88,6 +92,10 @@ private slots:
     void initialPositionsListOpenAdvances();
     void kindChooserListsTheActiveKinds();
     void pendingActionsAreDisabled();
+    void buttonsWithoutAnUnsavedRecord();
+    void templatesOfTheInvoiceCurrency_data();
+    void templatesOfTheInvoiceCurrency();
+    void budgetInformationOnlyForBudgetAccounting();
 
 private:
     TfrmFurnizorFactFI* open(const QString& nrDoc, const QDate& data = kData);
@@ -908,6 +916,70 @@ void TstFrmFurnizorFactFI::pendingActionsAreDisabled()
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
     QVERIFY(m_ed->actionButton(QStringLiteral("Menu"))->isEnabled());
     QVERIFY(m_ed->actionButton(QStringLiteral("Duplicare Pozitie"))->isEnabled());
+}
+
+void TstFrmFurnizorFactFI::buttonsWithoutAnUnsavedRecord()
+{
+    insertInvoice(QStringLiteral("BT-1"), {}, {});
+    open(QStringLiteral("BT-1"));
+    m_ed->actionButton(QStringLiteral("Menu"))->click();
+    QVERIFY(m_ed->popupMenu->isVisible());
+    m_ed->popupMenu->hide();
+    ScriptedChooser::answer(QStringLiteral("TfrmFurnizorFactFI_Cauta"), std::nullopt);
+    m_ed->actionButton(QStringLiteral("Cautare"))->click();
+    QCOMPARE(ScriptedChooser::shown(), QStringList{"TfrmFurnizorFactFI_Cauta {}"});
+    m_ed->btnGridStyle->click();
+    QVERIFY(gridtools::frmGridStyle && gridtools::frmGridStyle->isVisible());
+    QCOMPARE(gridtools::frmGridStyle->v_grid_name, QStringLiteral("FactFI"));
+    QCOMPARE(gridtools::frmGridStyle->v_grid.data(), m_ed->gridPoz);
+    m_ed->actionButton(QStringLiteral("help"))->click();
+    m_ed->actionButton(QStringLiteral("helpImport"))->click();
+    const QList<test::ShellCall> calls = m_fx.ui().shell().calls();
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls[0].verb, QStringLiteral("open"));
+    QVERIFY2(calls[0].file.endsWith(QStringLiteral("help_yrk/frmFurnizorFactFI.htm")), qPrintable(calls[0].file));
+    QVERIFY2(calls[1].file.endsWith(QStringLiteral("help_yrk/frmFurnizorFactFI_Import.htm")), qPrintable(calls[1].file));
+    QVERIFY(m_fx.dialogs().messages().isEmpty());
+}
+
+void TstFrmFurnizorFactFI::templatesOfTheInvoiceCurrency_data()
+{
+    QTest::addColumn<QString>("moneda");
+    QTest::addColumn<QStringList>("templates");
+    QTest::newRow("Lei") << "Lei" << QStringList{"factura_lei_a", "factura_lei_b"};
+    QTest::newRow("EUR") << "EUR" << QStringList{"factura_valuta"};
+}
+
+void TstFrmFurnizorFactFI::templatesOfTheInvoiceCurrency()
+{
+    QFETCH(QString, moneda);
+    m_fx.exec(QStringLiteral(
+        "delete from raport_tipizate where tipizat = 'FactFI';"
+        "insert into raport_tipizate (tipizat, den_raport, r_java_service, da_nu_r_java_service, da_nu_valuta, "
+        "discontinued) values "
+        "('FactFI', 'B', 'factura_lei_b', true, false, false), ('FactFI', 'A', 'factura_lei_a', true, false, false), "
+        "('FactFI', 'C', 'factura_proiect', false, false, false), ('FactFI', 'D', 'factura_veche', true, false, true), "
+        "('FactFI', 'E', 'factura_valuta', true, true, false), ('FactFE', 'F', 'factura_externa', true, false, false)"));
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) "
+                             "values (date '2024-03-10', 'FactFI', 'TP-1', 'TEST FURNIZOR SRL', '%1', 1)").arg(moneda));
+    open(QStringLiteral("TP-1"));
+    QStringList items;
+    for (int i = 0; i < m_ed->cmbTipizat->count(); ++i)
+        items << m_ed->cmbTipizat->itemText(i);
+    QTEST(items, "templates");
+    QCOMPARE(m_ed->cmbTipizat->currentIndex(), 0);
+}
+
+void TstFrmFurnizorFactFI::budgetInformationOnlyForBudgetAccounting()
+{
+    for (bool buget : {false, true}) {
+        core::gContabilitateBugetara = buget;
+        open(QString(), QDate());
+        QCOMPARE(m_ed->pgInformatii->isTabVisible(m_ed->pgInformatii->indexOf(m_ed->tabBuget)), buget);
+        for (const char* field : {"sursa_finantare", "capitol_bugetar"})
+            QCOMPARE(m_ed->gridPoz->isColumnVisible(m_ed->gridPoz->columnOfField(QString::fromLatin1(field))), buget);
+        QVERIFY(m_ed->close());
+    }
 }
 
 QTEST_MAIN(TstFrmFurnizorFactFI)

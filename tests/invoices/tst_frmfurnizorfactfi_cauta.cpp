@@ -10,7 +10,13 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 
+#include "gridtools/frm_export_grid.h"
+#include "gridtools/frmgridstyle.h"
+
 #include <QDateEdit>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -59,6 +65,7 @@ private slots:
     void siblingPrograms();
     void openingTheLastExport_data();
     void openingTheLastExport();
+    void exportAndLayouts();
 
 private:
     TfrmFurnizorFactFI_Cauta* list();
@@ -320,6 +327,30 @@ void TstFrmFurnizorFactFI_Cauta::openingTheLastExport()
         QCOMPARE(m_fx.ui().shell().calls()[0].verb, QStringLiteral("Open"));
         QCOMPARE(m_fx.ui().shell().calls()[0].file, file);
     }
+}
+
+void TstFrmFurnizorFactFI_Cauta::exportAndLayouts()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("facturi.xlsx"));
+    m_fx.dialogs().answerFile(file);
+    QTimer::singleShot(0, [] {
+        gridtools::frm_Export_Grid->setFormatAles(grid::ExportFormat::Xlsx);
+        gridtools::frm_Export_Grid->btnExportaClick();
+    });
+    l->btnExportGrid->click();
+    QCOMPARE(l->lblUltimulFisier->text(), file);
+    QVERIFY(QFileInfo(file).size() > 0);
+    l->btnDeschide->click();
+    QCOMPARE(m_fx.ui().shell().calls().size(), 1);
+    QCOMPARE(m_fx.ui().shell().calls()[0].file, file);
+
+    l->btnGridStyle->click();
+    QCOMPARE(gridtools::frmGridStyle->v_grid_name, QStringLiteral("FactFICauta"));
+    QCOMPARE(gridtools::frmGridStyle->v_grid.data(), l->grid());
 }
 
 QTEST_MAIN(TstFrmFurnizorFactFI_Cauta)
