@@ -96,6 +96,7 @@ private slots:
     void templatesOfTheInvoiceCurrency_data();
     void templatesOfTheInvoiceCurrency();
     void budgetInformationOnlyForBudgetAccounting();
+    void translatedArticleNameOfTheCurrentLine();
 
 private:
     TfrmFurnizorFactFI* open(const QString& nrDoc, const QDate& data = kData);
@@ -980,6 +981,21 @@ void TstFrmFurnizorFactFI::budgetInformationOnlyForBudgetAccounting()
             QCOMPARE(m_ed->gridPoz->isColumnVisible(m_ed->gridPoz->columnOfField(QString::fromLatin1(field))), buget);
         QVERIFY(m_ed->close());
     }
+}
+
+void TstFrmFurnizorFactFI::translatedArticleNameOfTheCurrentLine()
+{
+    insertInvoice(QStringLiteral("TR-1"), {}, {});
+    m_fx.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol) values "
+                             "(date '2024-03-10', 'FactFI', 'TR-1', 1, 'Cafea boabe Zarivo 1kg'), "
+                             "(date '2024-03-10', 'FactFI', 'TR-1', 2, 'Mouse Nordica fara fir')"));
+    // the issuer YRK works in English, where article names are translated
+    open(QStringLiteral("TR-1"));
+    QCOMPARE(m_ed->lblArticolLang->text(), QStringLiteral("Zarivo coffee beans 1kg"));
+    poz().next();
+    QCOMPARE(m_ed->lblArticolLang->text(), QString()); // no English name
+    poz().first();
+    QCOMPARE(m_ed->lblArticolLang->text(), QStringLiteral("Zarivo coffee beans 1kg"));
 }
 
 QTEST_MAIN(TstFrmFurnizorFactFI)
