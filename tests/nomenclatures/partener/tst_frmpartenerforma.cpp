@@ -66,6 +66,8 @@ private slots:
     void anafRefusals();
     void anafUnknownCodeShowsTheAnswer();
 
+    void lookupsCopyIntoThePartner();
+    void salesAgentChooserListsOnlyAgents();
     void satellitesGetThePartner();
     void detailsButtonsFollowTheSetting();
     void closeIsRefusedWhileEditing();
@@ -228,6 +230,58 @@ void TestFrmPartenerForma::anafUnknownCodeShowsTheAnswer()
     forma->preluareAnaf();
     QCOMPARE(fx.dialogs().messages(), QStringList{"Cui negasit.\nRaspuns ANAF = " + QString::fromLatin1(raspuns)});
     QCOMPARE(fx.scalar(QStringLiteral("select count(*) from partener where cod_cci like '%18473958'")).toInt(), 1);
+}
+
+void TestFrmPartenerForma::lookupsCopyIntoThePartner()
+{
+    fx.loadSql(QStringLiteral("db/gen/130_partener.sql"));
+    fx.loadSql(QStringLiteral("db/gen/930_demo_partener.sql"));
+    TfrmPartenerForma* forma = frmPartenerForma();
+    forma->incarca(QStringLiteral("EUROTECH GMBH"));
+    whenModal("TfrmIsoTara", [](ui::Form* f) {
+        auto* c = static_cast<nomenclatures::NomenclatureForm*>(f);
+        c->dataset()->locate(QStringLiteral("cod_tara"), QStringLiteral("AT"));
+        c->pressOk();
+    });
+    forma->cautare(QStringLiteral("CodIsoTara"));
+    QCOMPARE(forma->dsPartener->state(), db::Dataset::Edit);
+    QCOMPARE(forma->edit(QStringLiteral("adr_cod_iso_tara"))->text(), QStringLiteral("AT"));
+
+    // Closed without Ok: the partner is left as it was.
+    whenModal("TfrmMoneda", [](ui::Form* f) { f->close(); });
+    forma->cautare(QStringLiteral("MonedaDefault"));
+    QCOMPARE(forma->dsPartener->value(QStringLiteral("moneda_default")).toString(), QStringLiteral("EUR"));
+    forma->salvare();
+    QCOMPARE(fx.scalar(QStringLiteral("select adr_cod_iso_tara from partener where partener = 'EUROTECH GMBH'")).toString(),
+             QStringLiteral("AT"));
+
+    // A partner shown read-only refuses the copy.
+    forma->dsPartener->setReadOnly(true);
+    whenModal("TfrmIsoTara", [](ui::Form* f) { static_cast<nomenclatures::NomenclatureForm*>(f)->pressOk(); });
+    QVERIFY_THROWS_EXCEPTION(std::exception, forma->cautare(QStringLiteral("CodIsoTara")));
+    QCOMPARE(forma->dsPartener->state(), db::Dataset::Browse);
+}
+
+void TestFrmPartenerForma::salesAgentChooserListsOnlyAgents()
+{
+    fx.exec(QStringLiteral("insert into emitent (emitent, este_comisionar) values ('AGENT ION', true), ('AGENT ANA', true)"));
+    TfrmPartenerForma* forma = frmPartenerForma();
+    forma->incarca(QStringLiteral("GAMMA RETAIL SRL"));
+    QStringList listat;
+    whenModal("TfrmEmitenti", [&](ui::Form* f) {
+        auto* c = static_cast<nomenclatures::NomenclatureForm*>(f);
+        listat = test::gridColumn(c, QStringLiteral("emitent"));
+        c->dataset()->locate(QStringLiteral("emitent"), QStringLiteral("AGENT ION"));
+        c->pressOk();
+    });
+    forma->cautare(QStringLiteral("AgentVanzari"));
+    listat.sort();
+    QCOMPARE(listat, (QStringList{"AGENT ANA", "AGENT ION"}));
+    QCOMPARE(forma->dsPartener->value(QStringLiteral("comisionar_default")).toString(), QStringLiteral("AGENT ION"));
+    // The issuer chooser lists every issuer again for the other screens.
+    QCOMPARE(nomenclatures::nomenclatureForm(QStringLiteral("TfrmEmitenti"))->dataset()->sql(),
+             QStringLiteral("select * from emitent order by emitent"));
+    forma->anulare();
 }
 
 void TestFrmPartenerForma::satellitesGetThePartner()
