@@ -289,14 +289,36 @@ void TfrmPartenerForma::buildUi()
         ++pozitie;
     }
 
-    // Outside pages.
-    auto* pagini = new QGroupBox(QStringLiteral(" verificare CUI web "), content);
-    auto* hp = new QHBoxLayout(pagini);
-    for (const char* p : {"mFinante", "ONRC", "ANAF TVA incasare", "ANAF inactivi", "Aplica", "Iban"}) {
-        const QString control = QString::fromLatin1(p);
-        hp->addWidget(buton(control, pagini, [this, control] { deschidePagina(control); }));
+    // Outside pages, each in the group that names what it checks.
+    const struct {
+        const char* grup;
+        const char* control;
+        const char* text;
+    } pagini[] = {
+        {" verificare CUI web ", "mFinante", "mFinante"},
+        {" verificare CUI web ", "ONRC", "ONRC"},
+        {" Verificare plata TVA la incasare ", "ANAF TVA incasare", "ANAF"},
+        {" Agenti inactivati ", "ANAF inactivi", "ANAF"},
+        {"ANAF split TVA", "Aplica", "Aplica"},
+        {"ANAF split TVA", "Iban", "Iban"},
+    };
+    auto* paginiBox = new QWidget(content);
+    auto* hp = new QHBoxLayout(paginiBox);
+    hp->setContentsMargins(0, 0, 0, 0);
+    QHash<QString, QHBoxLayout*> grupuriPagini;
+    for (const auto& p : pagini) {
+        const QString grup = QString::fromLatin1(p.grup);
+        if (!grupuriPagini.contains(grup)) {
+            auto* box = new QGroupBox(grup, paginiBox);
+            grupuriPagini.insert(grup, new QHBoxLayout(box));
+            hp->addWidget(box);
+        }
+        const QString control = QString::fromLatin1(p.control);
+        QPushButton* b = buton(control, paginiBox, [this, control] { deschidePagina(control); });
+        b->setText(QString::fromLatin1(p.text));
+        grupuriPagini.value(grup)->addWidget(b);
     }
-    grid->addWidget(pagini, pozitie / 2, pozitie % 2);
+    grid->addWidget(paginiBox, pozitie / 2, pozitie % 2);
     ++pozitie;
 
     // Satellites.

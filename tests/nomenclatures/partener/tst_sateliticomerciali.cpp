@@ -7,11 +7,14 @@
 
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/partener/frmpartener.h"
+#include "nomenclatures/partener/frmpartenerforma.h"
+#include "nomenclatures/partener/panoupartener.h"
 #include "nomenclatures/partener/satelitpartener.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QtTest>
@@ -31,6 +34,7 @@ private slots:
     void accountChooserFollowsKindAndCurrency();
     void pricePoliciesAreEditedNotAdded();
     void listMenuOpensOnlyScreensThatExist();
+    void panelEditsThePartnerRowOfTheDetailForm();
 
 private:
     test::PartenerFixture fx;
@@ -124,6 +128,29 @@ void TestSatelitiComerciali::listMenuOpensOnlyScreensThatExist()
     QCOMPARE(test::gridColumn(static_cast<nomenclatures::NomenclatureForm*>(comis), QStringLiteral("nr_zile_int")),
              (QStringList{"30", "60", "90"}));
     comis->close();
+}
+
+void TestSatelitiComerciali::panelEditsThePartnerRowOfTheDetailForm()
+{
+    TfrmPartenerForma* forma = frmPartenerForma();
+    forma->incarca(QStringLiteral("POPESCU ION"));
+    auto* panou = ui::FormRegistry::instance().get<PanouPartener>(QStringLiteral("Tfrmpartener_AlteInformatii"));
+    panou->show();
+    whenModal("TfrmTip_Benef_taxe", [](ui::Form* f) {
+        auto* c = static_cast<nomenclatures::NomenclatureForm*>(f);
+        c->dataset()->locate(QStringLiteral("tip_benef_taxe"), QStringLiteral("Buget local"));
+        c->pressOk();
+    });
+    panou->cautare(QStringLiteral("Tip benef taxe"));
+    // The change is the detail form's pending edit, saved by its post.
+    QCOMPARE(forma->dsPartener->state(), db::Dataset::Edit);
+    QCOMPARE(panou->edit(QStringLiteral("tip_benef_taxe"))->text(), QStringLiteral("Buget local"));
+    QCOMPARE(fx.scalar(QStringLiteral("select tip_benef_taxe from partener where partener = 'POPESCU ION'")).isNull(),
+             true);
+    forma->salvare();
+    QCOMPARE(fx.scalar(QStringLiteral("select tip_benef_taxe from partener where partener = 'POPESCU ION'")).toString(),
+             QStringLiteral("Buget local"));
+    panou->close();
 }
 
 QTEST_MAIN(TestSatelitiComerciali)
