@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -97,6 +98,7 @@ private slots:
     void templatesOfTheInvoiceCurrency();
     void budgetInformationOnlyForBudgetAccounting();
     void translatedArticleNameOfTheCurrentLine();
+    void agentIsChosenAmongTheAgents();
 
 private:
     TfrmFurnizorFactFI* open(const QString& nrDoc, const QDate& data = kData);
@@ -996,6 +998,30 @@ void TstFrmFurnizorFactFI::translatedArticleNameOfTheCurrentLine()
     QCOMPARE(m_ed->lblArticolLang->text(), QString()); // no English name
     poz().first();
     QCOMPARE(m_ed->lblArticolLang->text(), QStringLiteral("Zarivo coffee beans 1kg"));
+}
+
+void TstFrmFurnizorFactFI::agentIsChosenAmongTheAgents()
+{
+    m_fx.exec(QStringLiteral("insert into emitent (emitent, este_comisionar) values ('AGENT UNU', true), "
+                             "('AGENT DOI', true)"));
+    insertInvoice(QStringLiteral("AG-1"), {}, {});
+    open(QStringLiteral("AG-1"));
+    nomenclatures::NomenclatureForm* issuers = nomenclatures::nomenclatureForm(QStringLiteral("TfrmEmitenti"));
+    const QString sql = issuers->dataset()->sql();
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        db::Dataset* ds = issuers->dataset();
+        for (ds->first(); !ds->eof(); ds->next())
+            listed << ds->value("emitent").toString();
+        ds->last();
+        issuers->pressOk();
+    });
+    m_ed->lookupButton(QStringLiteral("comisionar"))->click();
+    QCOMPARE(listed, (QStringList{"AGENT DOI", "AGENT UNU"}));
+    QCOMPARE(doc().value("comisionar").toString(), QStringLiteral("AGENT UNU"));
+    // the issuers' list is the whole list again for its other callers
+    QCOMPARE(issuers->dataset()->sql(), sql);
+    doc().cancel();
 }
 
 QTEST_MAIN(TstFrmFurnizorFactFI)
