@@ -4,6 +4,7 @@
 
 #include "nomfixture.h"
 
+#include "core/globals.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
@@ -222,6 +223,38 @@ private slots:
         whenModal("TfrmJudet", [](ui::Form* f) { f->close(); });
         QVERIFY(!choose("TfrmJudet"));
         QVERIFY(fx.dialogs().messages().isEmpty());
+    }
+
+    void enterInTheSearchBoxPressesOk()
+    {
+        whenModal("TfrmJudet", [](ui::Form* form) {
+            auto* f = static_cast<NomenclatureForm*>(form);
+            auto* box = f->findChild<QLineEdit*>("cxTextEdit1");
+            QTest::keyClicks(box, "tim");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const auto row = choose("TfrmJudet");
+        QVERIFY(row);
+        QCOMPARE(row->value("judet").toString(), QString("Timis"));
+    }
+
+    void captionsAreTranslatedOnActivationUnlessTheScreenDoesNot_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("ok");
+        QTest::newRow("translated") << "TfrmJudet" << "Accept";
+        QTest::newRow("not translated") << "TfrmBanca_centrala" << "Ok";
+    }
+    void captionsAreTranslatedOnActivationUnlessTheScreenDoesNot()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, ok);
+        fx.exec("insert into den_frm_lang (lang, den, den_lang) values ('EN', 'ok', 'Accept')");
+        core::gLimba = "EN";
+        NomenclatureForm* f = fx.form(screen);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QCOMPARE(f->findChild<QPushButton*>("cxButton1")->text(), ok);
     }
 
     void chooserRefusesUnknownNames()
