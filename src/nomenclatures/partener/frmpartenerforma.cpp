@@ -258,7 +258,12 @@ void TfrmPartenerForma::buildUi()
                     h->setContentsMargins(0, 0, 0, 0);
                     h->addWidget(e, 1);
                     const QString nume = QString::fromLatin1(k.buton);
-                    h->addWidget(buton(nume, row, [this, nume] { cautare(nume); }));
+                    QPushButton* b = buton(nume, row, [this, nume] { cautare(nume); });
+                    // The address lookups are bare "..." buttons beside their box.
+                    if (nume == QLatin1String("Localitate") || nume == QLatin1String("CodIsoTara")
+                        || nume == QLatin1String("Tara") || nume == QLatin1String("Localit"))
+                        b->setText(QStringLiteral("..."));
+                    h->addWidget(b);
                     camp = row;
                 }
                 if (c.field == std::string_view("email_adr")) {
