@@ -1,5 +1,13 @@
+#include "core/errorreport.h"
 #include "core/registerforms.h"
 #include "core/startup.h"
+#include "gridtools/registerforms.h"
+#include "invoices/registerforms.h"
+#include "nomenclatures/articol/registerforms.h"
+#include "nomenclatures/partener/registerforms.h"
+#include "nomenclatures/registerforms.h"
+#include "platform/grid/datagrid.h"
+#include "services/mail/frmvizualizareemail.h"
 
 #include <QApplication>
 
@@ -9,7 +17,16 @@ int main(int argc, char* argv[])
     // Only the main menu's close ends the program, after it has logged out.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Every screen is known to the registry by its class name before the menu
+    // can open one.
     yrk::core::registerForms();
+    yrk::gridtools::registerForms();
+    yrk::nomenclatures::registerForms();
+    yrk::nomenclatures::partener::registerForms();
+    yrk::nomenclatures::articol::registerForms();
+    yrk::services::mail::registerForms();
+    yrk::invoices::registerForms();
+    yrk::grid::DataGrid::setErrorReporter(yrk::core::reportException);
 
     return yrk::core::runStartup(QApplication::arguments().mid(1));
 }
