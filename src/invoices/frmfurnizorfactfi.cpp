@@ -193,11 +193,14 @@ TfrmFurnizorFactFI::TfrmFurnizorFactFI(QWidget* parent) : ui::Form(parent)
     frmFurnizorFactFI = this;
     createDatasets();
     buildUi();
-    connect(qApp, &QApplication::focusChanged, this, &TfrmFurnizorFactFI::onFocusChanged);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &TfrmFurnizorFactFI::onFocusChanged);
 }
 
 TfrmFurnizorFactFI::~TfrmFurnizorFactFI()
 {
+    // The child widgets give up the focus while they are destroyed, after
+    // this class is gone.
+    disconnect(m_focusConnection);
     if (frmFurnizorFactFI == this)
         frmFurnizorFactFI = nullptr;
 }

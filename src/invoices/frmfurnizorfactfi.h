@@ -188,6 +188,7 @@ private:
     std::map<QString, QPushButton*> m_actions;
     bool m_inPositionPost = false;
     bool m_settingFocus = false;
+    QMetaObject::Connection m_focusConnection;
 };
 
 // The editor, once created (not owned).

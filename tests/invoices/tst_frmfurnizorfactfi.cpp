@@ -15,7 +15,9 @@
 
 #include "gridtools/frmgridstyle.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTreeView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTimer>
@@ -571,6 +573,21 @@ void TstFrmFurnizorFactFI::leavingAPanelWithAnUnsavedRecord()
     QVERIFY(!m_ed->positionsGridMayLose());
     QCOMPARE(m_fx.dialogs().messages(), (QStringList{"Apasati Commit sau RollBack..", "Tastati Commit sau RollBack"}));
     QVERIFY(poz().isEditing());
+    poz().cancel();
+    m_fx.dialogs().clear();
+
+    // typed in a header box, then the focus moves to the grid: it comes back
+    m_ed->activateWindow();
+    QApplication::setActiveWindow(m_ed);
+    invoices::DbEdit* obs = m_ed->edit(QStringLiteral("obs_txt"));
+    obs->setFocus();
+    QTRY_VERIFY(obs->hasFocus());
+    QTest::keyClicks(obs, QStringLiteral("de verificat"));
+    m_ed->gridPoz->view()->setFocus();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Apasati Commit sau RollBack.."});
+    QCOMPARE(doc().value("obs_txt").toString(), QStringLiteral("de verificat"));
+    QTRY_VERIFY(obs->hasFocus());
+    QVERIFY(doc().isEditing());
 }
 
 void TstFrmFurnizorFactFI::dateRules()
