@@ -144,7 +144,7 @@ void TestProcedures::printTemplates_data()
     QTest::newRow("strict kind, currency") << "ExtrContFurnD" << true << true << QStringList{"ExtrasValuta"};
     QTest::newRow("kinds beginning with it, any case")
         << "ExtrContFurnD" << false << false << QStringList{"ExtrasEN", "ExtrasRO"};
-    QTest::newRow("nothing matches") << "FactFI" << true << false << QStringList{};
+    QTest::newRow("nothing matches") << "Cmd_L_F" << true << false << QStringList{};
 }
 
 void TestProcedures::printTemplates()
