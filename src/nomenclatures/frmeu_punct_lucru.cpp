@@ -85,8 +85,11 @@ select * from eu_punct_lucru_perioade_covid where eu_punct_lucru = :eu_punct_luc
     m_covidGrid->setObjectName(QStringLiteral("cxGrid2"));
     m_covidGrid->setDataset(m_covid);
     grid::GridDescription d;
-    d.columns = {grid::ColumnSpec{QStringLiteral("data_incep_covid")}, grid::ColumnSpec{QStringLiteral("data_sf_covid")},
-                 grid::ColumnSpec{QStringLiteral("emitent")}};
+    for (const char* field : {"data_incep_covid", "data_sf_covid", "emitent"}) {
+        grid::ColumnSpec c;
+        c.field = QString::fromLatin1(field);
+        d.columns.push_back(c);
+    }
     d.options.navigator = true;
     m_covidGrid->setup(d);
     body()->addWidget(m_covidGrid);
