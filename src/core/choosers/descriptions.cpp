@@ -12,13 +12,13 @@ namespace {
 
 using grid::ColumnSpec;
 
-// Widths are given in characters of the grid's font, as the columns hold them.
-ColumnSpec column(const QString& field, int chars = 0, bool readOnly = true)
+// The grid measures the widths; the columns are captioned with their names.
+ColumnSpec column(const QString& field)
 {
     ColumnSpec c;
     c.field = field;
-    c.width = chars > 0 ? 8 * chars : 0;
-    c.readOnly = readOnly;
+    c.caption = field;
+    c.readOnly = true;
     return c;
 }
 
@@ -26,8 +26,8 @@ ColumnSpec tick()
 {
     ColumnSpec c;
     c.field = QStringLiteral("da_nu_listare");
+    c.caption = c.field;
     c.kind = ColumnSpec::CheckBox;
-    c.width = 70;
     return c;
 }
 
@@ -45,8 +45,8 @@ QList<ChooserDescription> makeDescriptions()
         d.listName = QStringLiteral("dsTemp_part_list");
         d.listSql = QStringLiteral(R"(select * from temp_partener_listare order by partener)");
         d.keyFields = {QStringLiteral("partener")};
-        d.columns = {tick(), column(QStringLiteral("partener"), 100), column(QStringLiteral("gr_partener")),
-                     column(QStringLiteral("cod_cci")), column(QStringLiteral("localit"), 30)};
+        d.columns = {tick(), column(QStringLiteral("partener")), column(QStringLiteral("gr_partener")),
+                     column(QStringLiteral("cod_cci")), column(QStringLiteral("localit"))};
         d.filterRow = true;
         d.filterColumns = {{QString(), QStringLiteral("partener")}};
         d.patternUpdateSql = QStringLiteral(R"(update  temp_partener_listare set da_nu_listare=true where partener ilike :partener_select;)");
@@ -64,7 +64,7 @@ QList<ChooserDescription> makeDescriptions()
         d.listName = QStringLiteral("dsTemp_grupe_list");
         d.listSql = QStringLiteral(R"(select * from temp_grupe_partener_listare)");
         d.keyFields = {QStringLiteral("gr_partener")};
-        d.columns = {tick(), column(QStringLiteral("gr_partener")), column(QStringLiteral("grupa_partener"), 50)};
+        d.columns = {tick(), column(QStringLiteral("gr_partener")), column(QStringLiteral("grupa_partener"))};
         d.translatesOnActivation = true;
         list << d;
     }
@@ -111,7 +111,7 @@ QList<ChooserDescription> makeDescriptions()
         d.listName = QStringLiteral("dsTemp_loc_listare");
         d.listSql = QStringLiteral(R"(select * from temp_loc_listare)");
         d.keyFields = {QStringLiteral("loc")};
-        d.columns = {tick(), column(QStringLiteral("loc"), 50)};
+        d.columns = {tick(), column(QStringLiteral("loc"))};
         d.translatesOnActivation = true;
         list << d;
     }
@@ -124,7 +124,7 @@ QList<ChooserDescription> makeDescriptions()
         d.listName = QStringLiteral("dsTemp_mag_listare");
         d.listSql = QStringLiteral(R"(select * from temp_mag_listare)");
         d.keyFields = {QStringLiteral("magazie")};
-        d.columns = {column(QStringLiteral("magazie"), 5), tick()};
+        d.columns = {column(QStringLiteral("magazie")), tick()};
         list << d;
     }
     {
@@ -136,7 +136,7 @@ QList<ChooserDescription> makeDescriptions()
         d.listName = QStringLiteral("dsTemp_comis_list");
         d.listSql = QStringLiteral(R"(select * from  temp_comisionar_listare)");
         d.keyFields = {QStringLiteral("comisionar")};
-        d.columns = {column(QStringLiteral("comisionar"), 100), tick()};
+        d.columns = {column(QStringLiteral("comisionar")), tick()};
         d.filterColumns = {{QStringLiteral("Comisionar"), QStringLiteral("comisionar")}};
         list << d;
     }
@@ -152,8 +152,8 @@ QList<ChooserDescription> makeDescriptions()
         // replaces it.
         d.dropAfterUse = false;
         d.keyFields = {QStringLiteral("conts"), QStringLiteral("conta"), QStringLiteral("moneda")};
-        d.columns = {column(QStringLiteral("conts"), 7), column(QStringLiteral("conta"), 25),
-                     column(QStringLiteral("moneda"), 3), tick()};
+        d.columns = {column(QStringLiteral("conts")), column(QStringLiteral("conta")),
+                     column(QStringLiteral("moneda")), tick()};
         d.filterColumns = {{QString(), QStringLiteral("conts")}};
         d.filterLabel = QStringLiteral("Conts");
         d.patternUpdateSql = QStringLiteral(R"(update  temp_cont_listare set da_nu_listare=true where conts  ilike :cont_select)");
@@ -167,7 +167,7 @@ QList<ChooserDescription> makeDescriptions()
         d.session = S::Ado;
         d.listName = QStringLiteral("dsproducator_select");
         d.listSql = QStringLiteral(R"(select distinct producator from articol order by producator)");
-        d.columns = {column(QStringLiteral("producator"), 100)};
+        d.columns = {column(QStringLiteral("producator"))};
         d.filterColumns = {{QString(), QStringLiteral("producator")}};
         d.filterLabel = QStringLiteral("Cautare Producator: ");
         d.trimFilterText = false;

@@ -5,6 +5,7 @@
 #include "core/traducere.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -97,6 +98,14 @@ TfrmMultiSelect::TfrmMultiSelect(const ChooserDescription& description, QWidget*
     g.options.navigator = !m_description.table.isEmpty();
     m_grid->setup(g);
     m_grid->setFilterCaseInsensitive(true);
+    if (grid::Navigator* nav = m_grid->navigator()) {
+        // The candidates are fixed by the creation statement: no row is added,
+        // removed or re-read here.
+        QList<grid::Navigator::Button> buttons = grid::Navigator::allButtons();
+        for (const auto b : {grid::Navigator::Insert, grid::Navigator::Delete, grid::Navigator::Refresh})
+            buttons.removeAll(b);
+        nav->setButtons(buttons);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
