@@ -75,7 +75,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, s,
        'BUC', s, 10 * s, 19, '371', '371.01', d.magazie_sursa, false
   from doc d
   cross join generate_series(1, 5) s
- where d.tip_doc = 'FactFI' and d.nr_doc like 'B%';
+ where d.tip_doc = 'FactFI' and d.nr_doc like 'B000%';
 
 insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs,
                  val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, emitent, operator,
@@ -182,7 +182,24 @@ int main(int argc, char** argv)
     auto* list = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFactFI_Cauta>(
         QStringLiteral("TfrmFurnizorFactFI_Cauta"));
     list->show();
+    // The same statement on a connection of its own: what the server and the
+    // transfer take, without the list's dataset and grid.
+    db::Connection raw(QStringLiteral("raw"));
+    raw.setParams(paramsFor(QString::fromLatin1(kDatabase)));
+    raw.open();
     auto cauta = [&](const char* title, const QDate& from, const QDate& to) {
+        {
+            const invoices::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
+            db::Params p;
+            p.set(QStringLiteral("pDataInceput"), from, db::ParamType::Date);
+            p.set(QStringLiteral("pDataSfarsit"), to, db::ParamType::Date);
+            if (!core::gSchimbarePunctLucru)
+                p.set(QStringLiteral("pEuPunctLucru"), core::gPunctLucru, db::ParamType::Text);
+            QElapsedTimer tr;
+            tr.start();
+            const db::Result r = raw.exec(core::gSchimbarePunctLucru ? spec.sql : spec.sqlWorkPoint, p);
+            std::printf("      statement alone (server and transfer): %7d rows  %8.1f ms\n", r.rowCount(), ms(tr));
+        }
         list->setPeriod(from, to);
         QElapsedTimer tt;
         tt.start();

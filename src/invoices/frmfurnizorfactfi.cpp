@@ -433,6 +433,8 @@ void TfrmFurnizorFactFI::buildUi()
     };
     btnMenu = action(QStringLiteral("Menu"), "btnMenu", [this] { Menu(); });
     btnProvenienta = action(QStringLiteral("Provenienta"), "btnProvenienta", [this] { Provenienta(); });
+    // the view of the documents made from the invoice comes with later work
+    btnProvenienta->setEnabled(ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmDocCreare")));
     btnCautare = action(QStringLiteral("Cautare"), "btnCautare", [this] { Cautare(); });
     auto* help = action(QStringLiteral("help"), "lblHelp", [this] { Help(); });
     auto* helpImport = action(QStringLiteral("helpImport"), "lblHelpImport", [this] { HelpImport(); });
@@ -653,6 +655,12 @@ QWidget* TfrmFurnizorFactFI::buildHeader()
     grid->addWidget(grpAlte, 1, 0);
     grid->addWidget(pgInformatii, 1, 1, 1, 2);
     grid->addWidget(navAntet, 2, 0, 1, 4);
+
+    // A chooser that is not part of the program yet leaves its button off.
+    const ui::FormRegistry& registry = ui::FormRegistry::instance();
+    for (const auto& [field, lookup] : headerLookups())
+        if (!registry.isRegistered(lookup.chooser))
+            m_lookupButtons.at(field)->setEnabled(false);
 
     // the date rules
     edit(QStringLiteral("data_doc"))->onExit = [this] { dataDocExit(); };

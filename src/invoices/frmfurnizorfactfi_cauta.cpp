@@ -98,4 +98,10 @@ TfrmFurnizorFactFI_Cauta::TfrmFurnizorFactFI_Cauta(QWidget* parent) : SearchList
     frmFurnizorFactFI_Cauta = this;
 }
 
+TfrmFurnizorFactFI_Cauta::~TfrmFurnizorFactFI_Cauta()
+{
+    if (frmFurnizorFactFI_Cauta == this)
+        frmFurnizorFactFI_Cauta = nullptr;
+}
+
 } // namespace yrk::invoices

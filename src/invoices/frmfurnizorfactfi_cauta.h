@@ -10,6 +10,7 @@ class TfrmFurnizorFactFI_Cauta : public SearchListForm {
     Q_OBJECT
 public:
     explicit TfrmFurnizorFactFI_Cauta(QWidget* parent = nullptr);
+    ~TfrmFurnizorFactFI_Cauta() override;
 
     static SearchListSpec description();
     db::Dataset* dsFactFI() const { return list(); }

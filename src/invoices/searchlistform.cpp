@@ -114,7 +114,6 @@ SearchListForm::SearchListForm(SearchListSpec spec, QWidget* parent) : ui::Form(
     l->addWidget(m_grid, 1);
 
     connect(m_list, &Dataset::currentChanged, this, [this](int) { followList(); });
-    connect(m_grid, &grid::DataGrid::recordActivated, this, [this](int) { core::runReported([this] { Editeaza(); }); });
     resize(1100, 600);
 }
 
