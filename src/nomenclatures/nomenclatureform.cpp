@@ -175,9 +175,7 @@ void NomenclatureForm::buildUi()
             connect(m_searchCombo, &QComboBox::currentTextChanged, this, [this] {
                 // Another column: the text goes first (searching once with
                 // nothing), then the new column gets its condition.
-                m_changingSearchField = true;
                 m_searchEdit->clear();
-                m_changingSearchField = false;
                 core::runReported([this] { applyQuickSearch(); });
             });
         }
@@ -317,8 +315,7 @@ void NomenclatureForm::applyInactiveFilter()
     if (m_spec.inactiveFilter == InactiveFilter::OnCreate || m_spec.inactiveFilter == InactiveFilter::OnEveryShow) {
         m_grid->clearFilter();
         m_fci1.reset();
-        m_inactiveCondition = m_grid->addFilterCondition(m_spec.inactiveField, grid::FilterOperator::Equal, false,
-                                                         QStringLiteral("False"));
+        m_grid->addFilterCondition(m_spec.inactiveField, grid::FilterOperator::Equal, false, QStringLiteral("False"));
     }
     m_grid->setFilterActive(m_spec.inactiveFilter != InactiveFilter::None);
     m_grid->endFilterUpdate();

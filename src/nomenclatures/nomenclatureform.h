@@ -116,8 +116,6 @@ private:
     // The quick search's own condition in the grid filter, replaced on
     // every change of the search text.
     std::optional<grid::FilterHandle> m_fci1;
-    std::optional<grid::FilterHandle> m_inactiveCondition;
-    bool m_changingSearchField = false;
     bool m_firstShow = true;
 };
 
