@@ -80,6 +80,11 @@ void GridTreeView::updateGeometries()
     if (m.top() != headerHeight + h)
         setViewportMargins(m.left(), headerHeight + h, m.right(), m.bottom());
     const QRect vg = viewport()->geometry();
+    // The tree view placed its header against the viewport as it stood before
+    // the filter row took its place; put the header back above the row, or the
+    // row would cover the captions.
+    if (!header()->isHidden())
+        header()->setGeometry(vg.left(), vg.top() - h - headerHeight, vg.width(), headerHeight);
     m_filterRow->setGeometry(vg.left(), vg.top() - h, vg.width(), h);
     m_filterRow->relayout();
 }

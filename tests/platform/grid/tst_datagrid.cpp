@@ -156,6 +156,11 @@ private slots:
         auto* den = m_grid->findChild<QLineEdit*>(QStringLiteral("filterRow_%1").arg(col("den")));
         auto* pret = m_grid->findChild<QLineEdit*>(QStringLiteral("filterRow_%1").arg(col("pret")));
         QVERIFY(den && pret && den->isVisible());
+        // the captions stay readable above the filter row
+        QHeaderView* header = m_grid->view()->header();
+        QWidget* row = m_grid->findChild<QWidget*>(QStringLiteral("filterRow"));
+        QVERIFY(header->isVisible() && header->height() > 0);
+        QCOMPARE(header->geometry().bottom() + 1, row->geometry().top());
         QTest::keyClicks(den, "ga");
         QCOMPARE(codes(), (QStringList{"C_1", "C11"}));
         QTest::keyClicks(pret, "100");
