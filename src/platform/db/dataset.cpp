@@ -896,13 +896,25 @@ void Dataset::insert()
     checkBrowseMode();
     if (beforeInsert)
         beforeInsert(*this);
-    const int total = m_resultCols + int(m_calcDecl.size());
     const int visRow = std::max(0, m_cur);
-    int raw;
-    if (recordCount() == 0)
-        raw = int(m_rows.size());
-    else
-        raw = rawIndex(visRow);
+    const int raw = recordCount() == 0 ? int(m_rows.size()) : rawIndex(visRow);
+    startNewRecord(visRow, raw);
+}
+
+void Dataset::append()
+{
+    checkWritable();
+    checkBrowseMode();
+    if (beforeInsert)
+        beforeInsert(*this);
+    startNewRecord(recordCount(), int(m_rows.size()));
+}
+
+// A new record is a visible placeholder row from the start, so that views show
+// it where it is being typed; cancel removes it again.
+void Dataset::startNewRecord(int visRow, int raw)
+{
+    const int total = m_resultCols + int(m_calcDecl.size());
     emit rowAboutToBeInserted(visRow);
     const RowId id = newLocalRow(std::vector<QVariant>(size_t(total)));
     m_rows.insert(m_rows.begin() + raw, id);
@@ -912,42 +924,6 @@ void Dataset::insert()
                 ++v;
         m_visible.insert(m_visible.begin() + visRow, raw);
     }
-    m_insertRaw = raw;
-    m_buffer.assign(size_t(total), QVariant());
-    m_original = m_buffer;
-    setState(Insert);
-    emit rowInserted(visRow);
-    m_cur = visRow;
-    if (m_master && m_master->isOpen() && m_master->currentRow() >= 0) {
-        for (const MasterLink& l : m_links)
-            if (!l.detailField.isEmpty())
-                if (Field* f = findField(l.detailField))
-                    m_buffer[size_t(f->m_index)] = coerce(m_master->value(l.masterField), f->m_type, f->m_name);
-    }
-    if (onNewRecord)
-        onNewRecord(*this);
-    if (!m_calcDecl.empty())
-        runCalc(m_buffer);
-    m_modified = false;
-    emit currentChanged(m_cur);
-    emit rowChanged(m_cur);
-    m_eof = m_bof = false;
-}
-
-void Dataset::append()
-{
-    checkWritable();
-    checkBrowseMode();
-    if (beforeInsert)
-        beforeInsert(*this);
-    const int total = m_resultCols + int(m_calcDecl.size());
-    const int visRow = recordCount();
-    const int raw = int(m_rows.size());
-    emit rowAboutToBeInserted(visRow);
-    const RowId id = newLocalRow(std::vector<QVariant>(size_t(total)));
-    m_rows.push_back(id);
-    if (m_filter)
-        m_visible.push_back(raw);
     m_insertRaw = raw;
     m_buffer.assign(size_t(total), QVariant());
     m_original = m_buffer;

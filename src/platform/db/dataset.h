@@ -237,6 +237,7 @@ private:
     void setState(State s);
     void setCursor(int row, bool forceScroll = false);
     RowId newLocalRow(std::vector<QVariant> values);
+    void startNewRecord(int visRow, int raw);
     void removeVisibleRow(int row);
     QVariantList keyValues(RowId id) const;
 
