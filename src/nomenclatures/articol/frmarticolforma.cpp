@@ -369,7 +369,7 @@ TfrmArticolForma::TfrmArticolForma(QWidget* parent)
     dsGen->setSql(kSqlGen);
     dsGen->setReadOnly(true);
 
-    m_legatura = new LegaturaCampuri(dsArticol, this);
+    m_legatura = new ui::FieldBinder(dsArticol, this);
     construiesteInterfata();
     leagaEvenimente();
 }
@@ -444,7 +444,7 @@ void TfrmArticolForma::construiesteInterfata()
         grid->addWidget(label, row, colBase);
         grid->addWidget(edit, row, colBase + 1);
         m_controale.insert(label->objectName(), label);
-        m_legatura->leaga(edit, field);
+        m_legatura->bind(edit, field);
         if (c.buton) {
             auto* b = new QToolButton(this);
             b->setObjectName(QLatin1String(c.buton));
@@ -473,7 +473,7 @@ void TfrmArticolForma::construiesteInterfata()
     ambalare->addItems({QStringLiteral("I"), QStringLiteral("V")});
     cap->addWidget(new QLabel(QStringLiteral("Packaging"), this), r, 4);
     cap->addWidget(ambalare, r, 5);
-    m_legatura->leaga(ambalare, QStringLiteral("packaging"));
+    m_legatura->bind(ambalare, QStringLiteral("packaging"));
     main->addLayout(cap);
 
     auto* bife = new QGridLayout;
@@ -481,7 +481,7 @@ void TfrmArticolForma::construiesteInterfata()
         auto* c = new QCheckBox(QString::fromUtf8(kBife[i].caption), this);
         c->setObjectName(QStringLiteral("chk_") + QLatin1String(kBife[i].field));
         bife->addWidget(c, int(i / 5), int(i % 5));
-        m_legatura->leaga(c, QLatin1String(kBife[i].field));
+        m_legatura->bind(c, QLatin1String(kBife[i].field));
     }
     main->addLayout(bife);
 
@@ -564,7 +564,7 @@ void TfrmArticolForma::leagaEvenimente()
         coloreazaPanel1();
     });
     connect(dsArticol, &db::Dataset::currentChanged, this, [this] { coloreazaPanel1(); });
-    connect(m_legatura, &LegaturaCampuri::campParasit, this, &TfrmArticolForma::laParasireCamp);
+    connect(m_legatura, &ui::FieldBinder::fieldLeft, this, &TfrmArticolForma::laParasireCamp);
 }
 
 void TfrmArticolForma::incarca(const QString& articol, std::optional<Acces> acces)
@@ -683,7 +683,7 @@ void TfrmArticolForma::Button3Click()
 {
     if (!dsArticol->isEditing())
         dsArticol->edit();
-    m_legatura->scrieTot();
+    m_legatura->writeAll();
     PreturiArticol p = citestePreturi();
     try {
         calcul(p, ui::clock().today());
@@ -710,7 +710,7 @@ void TfrmArticolForma::formActivate()
 
 bool TfrmArticolForma::formCloseQuery()
 {
-    m_legatura->scrieTot();
+    m_legatura->writeAll();
     if (dsArticol->isEditing()) {
         ui::dialogs().information(kApasatiCommit);
         return false;
@@ -761,7 +761,7 @@ void TfrmArticolForma::coloreazaPanel1()
 
 void TfrmArticolForma::adauga()
 {
-    m_legatura->scrieTot();
+    m_legatura->writeAll();
     dsArticol->insert();
 }
 
@@ -781,7 +781,7 @@ void TfrmArticolForma::modifica()
 
 void TfrmArticolForma::salveaza()
 {
-    if (!m_legatura->scrieTot())
+    if (!m_legatura->writeAll())
         return;
     if (dsArticol->isEditing())
         dsArticol->post();
@@ -791,7 +791,7 @@ void TfrmArticolForma::anuleaza()
 {
     if (dsArticol->isEditing())
         dsArticol->cancel();
-    m_legatura->reciteste();
+    m_legatura->reread();
 }
 
 void TfrmArticolForma::reimprospateaza()
@@ -816,7 +816,7 @@ void TfrmArticolForma::lookupClick(const QString& buton)
         for (const Cautare& c : cautari()) {
             if (buton != QLatin1String(c.buton))
                 continue;
-            m_legatura->scrieTot();
+            m_legatura->writeAll();
             const auto rand = choose(QLatin1String(c.chooser), c.context);
             if (!rand)
                 return;
@@ -836,7 +836,7 @@ void TfrmArticolForma::lookupClick(const QString& buton)
 
 void TfrmArticolForma::BitBtn2Click()
 {
-    m_legatura->scrieTot();
+    m_legatura->writeAll();
     const QString sursa = dsArticol->field(QStringLiteral("articol")).asString();
     dsArticolCop->close();
     dsArticolCop->setParam(QStringLiteral("pArticol"), sursa, db::ParamType::Text);
@@ -867,7 +867,7 @@ void TfrmArticolForma::BitBtn2Click()
 
 void TfrmArticolForma::Button1Click()
 {
-    m_legatura->scrieTot();
+    m_legatura->writeAll();
     if (dsArticol->isOpen() && (!dsArticol->isEmpty() || dsArticol->isEditing())
         && !dsArticol->field(QStringLiteral("cod_bare")).asString().trimmed().isEmpty()) {
         ui::dialogs().information(QStringLiteral("Exista deja un cod de bare pentru acest articol!"));
@@ -919,7 +919,7 @@ void TfrmArticolForma::tiparesteEtichete(const QString& raport, const QString& p
 
 void TfrmArticolForma::ImagePrintFCClick()
 {
-    m_legatura->scrieTot();
+    m_legatura->writeAll();
     const core::TemplateChoice ales = core::chooseTemplateByCount(QStringLiteral("COD_B"), false);
     QString raport = QStringLiteral("Cod_Bare");
     if (ales.outcome == core::TemplateChoice::Cancelled)
@@ -931,13 +931,13 @@ void TfrmArticolForma::ImagePrintFCClick()
 
 void TfrmArticolForma::Image1Click()
 {
-    m_legatura->scrieTot();
+    m_legatura->writeAll();
     tiparesteEtichete(QStringLiteral("Eticheta"), QStringLiteral("Numar Perechi ?"), true);
 }
 
 void TfrmArticolForma::cxButton2Click()
 {
-    m_legatura->scrieTot();
+    m_legatura->writeAll();
     auto* box = qobject_cast<QLineEdit*>(m_legatura->widget(QStringLiteral("articol")));
     tiparesteEtichetaServiciu(QStringLiteral("EtichetaArt"),
                               box ? box->text() : dsArticol->field(QStringLiteral("articol")).asString());
@@ -983,7 +983,7 @@ void TfrmArticolForma::satelitClick(const QString& buton)
         for (const Satelit& s : sateliti()) {
             if (buton != QLatin1String(s.buton))
                 continue;
-            m_legatura->scrieTot();
+            m_legatura->writeAll();
             if (dsArticol->isEditing())
                 dsArticol->post();
             ui::Form* f = ui::FormRegistry::instance().get(QLatin1String(s.fereastra));

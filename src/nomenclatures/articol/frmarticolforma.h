@@ -3,7 +3,7 @@
 // search list loads the chosen row into dsArticol, where every caller reads
 // it.
 
-#include "nomenclatures/articol/legaturacampuri.h"
+#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/articol/preturiarticol.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/form.h"
@@ -71,7 +71,7 @@ public:
     // The current row as the picker hands it on (empty when there is none).
     QVariantMap randCurent() const;
 
-    LegaturaCampuri& legatura() { return *m_legatura; }
+    ui::FieldBinder& legatura() { return *m_legatura; }
 
     // ------------------------------------------------------------ actions
     void Button3Click();      // "&Calcul"
@@ -123,7 +123,7 @@ private:
     int cereNumar(const QString& prompt, bool& ok);
     void arataEroare(const std::exception& e);
 
-    LegaturaCampuri* m_legatura = nullptr;
+    ui::FieldBinder* m_legatura = nullptr;
     QTabWidget* m_pagini = nullptr;
     QHash<QString, QWidget*> m_controale; // buttons and captions by name
     std::vector<QWidget*> m_politicaPret; // shown only with the price-policy right

@@ -4,7 +4,7 @@
 #include "core/errorreport.h"
 #include "core/globals.h"
 #include "core/traducere.h"
-#include "nomenclatures/articol/legaturacampuri.h"
+#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/partener/frmpartener.h"
 #include "nomenclatures/partener/instrumente.h"
@@ -215,8 +215,8 @@ void TfrmPartenerForma::buildUi()
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
 
-    m_legaturi = new articol::LegaturaCampuri(dsPartener, this);
-    connect(m_legaturi, &articol::LegaturaCampuri::campParasit, this, [this](const QString& field) {
+    m_legaturi = new ui::FieldBinder(dsPartener, this);
+    connect(m_legaturi, &ui::FieldBinder::fieldLeft, this, [this](const QString& field) {
         if (field == QLatin1String("cod_cci"))
             core::runReported([this] { verificaCui(); });
     });
@@ -239,7 +239,7 @@ void TfrmPartenerForma::buildUi()
                 auto* cb = new QCheckBox(QString::fromUtf8(c.caption), box);
                 cb->setObjectName(QStringLiteral("cb_") + QString::fromLatin1(c.field));
                 bife->addWidget(cb, i / 3, i % 3);
-                m_legaturi->leaga(cb, QString::fromLatin1(c.field));
+                m_legaturi->bind(cb, QString::fromLatin1(c.field));
                 ++i;
             }
         } else {
@@ -248,7 +248,7 @@ void TfrmPartenerForma::buildUi()
                 const QString caption = QString::fromUtf8(c.caption);
                 auto* e = new QLineEdit(box);
                 e->setObjectName(QStringLiteral("ed_") + QString::fromLatin1(c.field));
-                m_legaturi->leaga(e, QString::fromLatin1(c.field));
+                m_legaturi->bind(e, QString::fromLatin1(c.field));
                 QWidget* camp = e;
                 for (const Cautare& k : cautari()) {
                     if (caption.trimmed() != QLatin1String(k.buton))
@@ -439,7 +439,7 @@ void TfrmPartenerForma::preluareAnaf()
         return;
     }
     ui::WaitCursor wait;
-    m_legaturi->scrieTot();
+    m_legaturi->writeAll();
     if (!dsPartener->isOpen() || dsPartener->field(QStringLiteral("cod_cci")).isNull()) {
         ui::dialogs().information(QStringLiteral("Completati CUI-ul!"));
         return;
@@ -571,7 +571,7 @@ void TfrmPartenerForma::deschidePagina(const QString& control)
 {
     QString adresa;
     if (control == QLatin1String("Mailto")) {
-        m_legaturi->scrieTot();
+        m_legaturi->writeAll();
         adresa = QStringLiteral("Mailto:") + (dsPartener->isOpen() ? dsPartener->field(QStringLiteral("email_adr")).asString() : QString());
     } else {
         adresa = adresaPagina(control);
@@ -593,7 +593,7 @@ void TfrmPartenerForma::editare() { dsPartener->edit(); }
 
 void TfrmPartenerForma::salvare()
 {
-    if (!m_legaturi->scrieTot())
+    if (!m_legaturi->writeAll())
         return;
     dsPartener->post();
 }

@@ -21,8 +21,8 @@ class QToolButton;
 namespace yrk::db {
 class Dataset;
 }
-namespace yrk::nomenclatures::articol {
-class LegaturaCampuri;
+namespace yrk::ui {
+class FieldBinder;
 }
 
 namespace yrk::nomenclatures::partener {
@@ -74,7 +74,7 @@ public:
     QLineEdit* edit(const QString& field) const;
     QCheckBox* checkBox(const QString& field) const;
     QPushButton* buton(const QString& caption) const; // lookup, satellite and action buttons
-    articol::LegaturaCampuri* legaturi() const { return m_legaturi; }
+    ui::FieldBinder* legaturi() const { return m_legaturi; }
 
 protected:
     void formShow() override;
@@ -86,7 +86,7 @@ private:
     void buildUi();
     void afterPartnerPost();
 
-    articol::LegaturaCampuri* m_legaturi = nullptr; // owned (child)
+    ui::FieldBinder* m_legaturi = nullptr; // owned (child)
     QLineEdit* m_editCui = nullptr;
     QHash<QString, QPushButton*> m_butoane;
     bool m_cuiValid = true;

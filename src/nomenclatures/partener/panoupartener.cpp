@@ -2,7 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/traducere.h"
-#include "nomenclatures/articol/legaturacampuri.h"
+#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/partener/frmpartenerforma.h"
 #include "platform/db/dataset.h"
@@ -20,12 +20,12 @@ PanouPartener::PanouPartener(DescrierePanou descriere, QWidget* parent) : ui::Fo
     setObjectName(m_d.className.mid(1));
     setWindowTitle(m_d.caption);
     db::Dataset* ds = frmPartenerForma()->dsPartener;
-    m_legaturi = new articol::LegaturaCampuri(ds, this);
+    m_legaturi = new ui::FieldBinder(ds, this);
     auto* form = new QFormLayout(this);
     for (const auto& [field, caption] : m_d.campuri) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("ed_") + field);
-        m_legaturi->leaga(e, field);
+        m_legaturi->bind(e, field);
         QWidget* camp = e;
         for (const DescrierePanou::Cautare& c : m_d.cautari) {
             if (c.in != field)

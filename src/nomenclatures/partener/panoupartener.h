@@ -12,8 +12,8 @@
 
 class QLineEdit;
 
-namespace yrk::nomenclatures::articol {
-class LegaturaCampuri;
+namespace yrk::ui {
+class FieldBinder;
 }
 
 namespace yrk::nomenclatures::partener {
@@ -47,7 +47,7 @@ protected:
 
 private:
     DescrierePanou m_d;
-    articol::LegaturaCampuri* m_legaturi = nullptr; // owned (child)
+    ui::FieldBinder* m_legaturi = nullptr; // owned (child)
 };
 
 void registerPanouri();

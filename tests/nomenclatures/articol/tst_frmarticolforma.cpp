@@ -109,7 +109,7 @@ void TestFrmArticolForma::tasteaza(TfrmArticolForma& f, const QString& camp, con
     e->selectAll();
     QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClicks(e, text);
-    f.legatura().parasesteCamp(e);
+    f.legatura().leave(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -199,7 +199,7 @@ void TestFrmArticolForma::parasireaCaseteiFaraEditareNuSchimbaNimic()
 {
     TfrmArticolForma& f = forma(QStringLiteral("Cafea boabe Zarivo 1kg"));
     for (const char* camp : {"proc_adaos", "pret_vanz_lei", "pret_vanz_mon", "curs_de_schimb", "rotunjire_lei"})
-        f.legatura().parasesteCamp(f.controlCamp(QLatin1String(camp)));
+        f.legatura().leave(f.controlCamp(QLatin1String(camp)));
     QCOMPARE(f.dsArticol->state(), db::Dataset::Browse);
     QCOMPARE(f.dsArticol->field("pret_vanz_lei").asDouble(), 75.0);
     QCOMPARE(f.dsArticol->field("pret_fara_adaos_lei").asDouble(), 60.0);

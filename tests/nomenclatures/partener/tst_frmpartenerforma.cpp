@@ -6,7 +6,7 @@
 #include "partenerfixture.h"
 
 #include "core/globals.h"
-#include "nomenclatures/articol/legaturacampuri.h"
+#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "nomenclatures/partener/frmpartener.h"
 #include "nomenclatures/partener/frmpartenerforma.h"
@@ -46,7 +46,7 @@ void tasteaza(TfrmPartenerForma* forma, QLineEdit* e, const QString& text)
 {
     e->setText(text);
     emit e->textEdited(text);
-    forma->legaturi()->parasesteCamp(e);
+    forma->legaturi()->leave(e);
 }
 
 } // namespace
