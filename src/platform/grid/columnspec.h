@@ -20,6 +20,9 @@ struct ColumnSpec {
     Kind kind = Text;      // a Boolean field shows a check box whatever the kind
     QStringList pickList;  // PickList: the values offered
     std::function<void()> onEllipsis; // Ellipsis: the "..." button of the cell
+    // Ellipsis: whether the button may be pressed now (a lookup whose chooser
+    // is not in the program stays off); none: always.
+    std::function<bool()> ellipsisEnabled;
     Qt::Alignment alignment = {};     // 0: numbers right, the rest left
     QString name;          // the column's own name, for code that looks it up
 };

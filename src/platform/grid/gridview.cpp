@@ -340,6 +340,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         QPointer<DataGrid> grid(m_grid);
         const int column = index.column();
         auto* ed = new EllipsisEditor(parent, nullptr);
+        if (const auto& enabled = m_grid->column(column).ellipsisEnabled; enabled && !enabled())
+            ed->findChild<QToolButton*>(QStringLiteral("ellipsisButton"))->setEnabled(false);
         // The lookup runs once the editor is gone, so that what it writes
         // into the record is what the cell shows.
         QObject::connect(ed->findChild<QToolButton*>(QStringLiteral("ellipsisButton")), &QToolButton::clicked, ed,

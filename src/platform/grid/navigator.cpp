@@ -116,7 +116,10 @@ void Navigator::updateState()
     m_buttons[Next]->setEnabled(open && count > 0 && pos < count - 1);
     m_buttons[Last]->setEnabled(open && count > 0 && pos < count - 1);
     m_buttons[Insert]->setEnabled(writable);
-    m_buttons[Delete]->setEnabled(writable && g->options().deleteAllowed && count > 0);
+    // A list that does not edit in place may still delete the record it
+    // writes (a search list deletes the document of its row).
+    const bool deletable = open && !ds->isReadOnly() && (g->options().editable || !ds->updateTable().isEmpty());
+    m_buttons[Delete]->setEnabled(deletable && g->options().deleteAllowed && count > 0);
     m_buttons[Edit]->setEnabled(writable && !editing && count > 0);
     m_buttons[Post]->setEnabled(editing);
     m_buttons[Cancel]->setEnabled(editing);
