@@ -189,7 +189,7 @@ int main(int argc, char** argv)
     raw.open();
     auto cauta = [&](const char* title, const QDate& from, const QDate& to) {
         {
-            const invoices::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
+            const docbase::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
             db::Params p;
             p.set(QStringLiteral("pDataInceput"), from, db::ParamType::Date);
             p.set(QStringLiteral("pDataSfarsit"), to, db::ParamType::Date);
@@ -259,7 +259,7 @@ int main(int argc, char** argv)
         db::Connection conn(QStringLiteral("plans"));
         conn.setParams(paramsFor(QString::fromLatin1(kDatabase)));
         conn.open();
-        const invoices::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
+        const docbase::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
         explain(conn, "search list, 10 days", spec.sql,
                 db::Params()
                     .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)

@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-namespace yrk::invoices {
+namespace yrk::docbase {
 
 class DocumentEditor {
 public:
@@ -18,6 +18,10 @@ public:
     virtual void reopenDocument() = 0;
     // Everything the editor does when it becomes visible.
     virtual void runShowSequence() = 0;
+    // Asked before the document under the editor changes (the list moved,
+    // "Editeaza" again): false when an unposted header or position would be
+    // lost; the user has been told and the editor stays on its document.
+    virtual bool mayLeaveDocument() { return true; }
 };
 
-} // namespace yrk::invoices
+} // namespace yrk::docbase

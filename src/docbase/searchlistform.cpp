@@ -12,13 +12,14 @@
 #include "platform/ui/services.h"
 
 #include <QDateEdit>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace yrk::invoices {
+namespace yrk::docbase {
 
 using db::Dataset;
 
@@ -135,7 +136,8 @@ void SearchListForm::setPeriod(const QDate& from, const QDate& to)
 
 void SearchListForm::formShow()
 {
-    const int zile = core::gNrZilePrezentareDoc > 0 ? core::gNrZilePrezentareDoc : 10;
+    // The start-up puts 10 in place of an issuer without a value; 0 is today.
+    const int zile = std::max(0, core::gNrZilePrezentareDoc);
     const QDate azi = ui::clock().today();
     setPeriod(azi.addDays(-zile), azi);
     btnCauta->setFocus();
@@ -194,6 +196,9 @@ void SearchListForm::Editeaza()
     DocumentEditor* ed = dynamic_cast<DocumentEditor*>(form);
     if (!ed)
         throw db::UserError(QStringLiteral("Fereastra %1 nu este un editor de documente").arg(m_spec.editorClass));
+    // An unposted header or position stays, and so does the editor's document.
+    if (form->isVisible() && !ed->mayLeaveDocument())
+        return;
     const bool hasRow = m_list->isOpen() && m_list->currentRow() >= 0;
     ed->setDocumentKey(hasRow ? m_list->value(QStringLiteral("data_doc")).toDate() : QDate(),
                        hasRow ? m_list->value(QStringLiteral("tip_doc")).toString() : QString(),
@@ -215,6 +220,10 @@ void SearchListForm::followList()
         return;
     DocumentEditor* ed = dynamic_cast<DocumentEditor*>(form);
     if (!ed)
+        return;
+    // Typing in the editor is never dropped for the list's sake: the editor
+    // stays on its document until its record is posted or cancelled.
+    if (!ed->mayLeaveDocument())
         return;
     m_following = true;
     core::runReported([&] {
@@ -304,4 +313,4 @@ void showGridLayouts(const QString& name, grid::DataGrid* grid)
     f->raise();
 }
 
-} // namespace yrk::invoices
+} // namespace yrk::docbase

@@ -24,7 +24,7 @@ namespace yrk::grid {
 class DataGrid;
 }
 
-namespace yrk::invoices {
+namespace yrk::docbase {
 
 class DocumentEditor;
 
@@ -112,4 +112,4 @@ private:
 // The saved-layouts window for `grid` under the layout name `name` (not modal).
 void showGridLayouts(const QString& name, grid::DataGrid* grid);
 
-} // namespace yrk::invoices
+} // namespace yrk::docbase

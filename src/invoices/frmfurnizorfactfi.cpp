@@ -6,9 +6,9 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/traducere.h"
-#include "dbcontrols.h"
 #include "frmdocpozinitial.h"
-#include "searchlistform.h"
+#include "docbase/searchlistform.h"
+#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/error.h"
@@ -35,6 +35,10 @@
 namespace yrk::invoices {
 
 using db::Dataset;
+using docbase::keyLink;
+using docbase::openOrRefresh;
+using ui::DbCheckBox;
+using ui::DbEdit;
 using db::ParamType;
 using nomenclatures::choose;
 
@@ -54,24 +58,6 @@ bool isEmpty(const QVariant& v)
 QString text(const Dataset& ds, const char* field)
 {
     return ds.value(QString::fromLatin1(field)).toString();
-}
-
-// The key fields of a document, in the order every call takes them.
-std::vector<db::MasterLink> keyLink(const char* dateParam = "data_doc", const char* typeParam = "tip_doc",
-                                    const char* numberParam = "nr_doc", bool detailFields = false)
-{
-    auto f = [&](const char* s) { return detailFields ? QString::fromLatin1(s) : QString(); };
-    return {{QString::fromLatin1(dateParam), QStringLiteral("data_doc"), f("data_doc")},
-            {QString::fromLatin1(typeParam), QStringLiteral("tip_doc"), f("tip_doc")},
-            {QString::fromLatin1(numberParam), QStringLiteral("nr_doc"), f("nr_doc")}};
-}
-
-void openOrRefresh(Dataset* ds)
-{
-    if (ds->isOpen())
-        ds->refresh();
-    else
-        ds->open();
 }
 
 grid::ColumnSpec col(const char* field, const char* caption, grid::ColumnSpec::Kind kind = grid::ColumnSpec::Text)
@@ -168,7 +154,24 @@ const std::map<QString, PositionLookup>& positionLookups()
     return m;
 }
 
+// The chooser of a header lookup box.
+QString headerChooser(const QString& field)
+{
+    static const std::map<QString, QString> special = {
+        {QStringLiteral("partener"), QStringLiteral("TfrmPartener")},
+        {QStringLiteral("partener_punct_lucru"), QStringLiteral("TfrmPartenerPunctLucru")},
+        {QStringLiteral("moneda"), QStringLiteral("TfrmMoneda")},
+        {QStringLiteral("comisionar"), QStringLiteral("TfrmEmitenti")},
+        {QStringLiteral("tip_doc_fel"), QStringLiteral("TfrmTip_doc_fel")},
+    };
+    if (const auto it = special.find(field); it != special.end())
+        return it->second;
+    const auto it = headerLookups().find(field);
+    return it == headerLookups().end() ? QString() : it->second.chooser;
+}
+
 } // namespace
+
 
 // ================================================================ CalculeRecord
 
@@ -184,23 +187,175 @@ void CalculeRecord::setZileScadenta(int zile)
     emit changed();
 }
 
+docbase::EditorSpec TfrmFurnizorFactFI::description()
+{
+    using docbase::ActionEntry;
+    docbase::EditorSpec s;
+    s.className = QStringLiteral("TfrmFurnizorFactFI");
+    s.caption = QStringLiteral("Factura Furnizor Intern");
+    s.tipDoc = kTipDocFactFI;
+    s.headerSql = QStringLiteral(R"(
+select doc.*,
+       case when doc.procedura_import in ('o_import_xml_efactura_furn_factura', 'o_import_xml_efactura_furn_creditnote')
+            then 'PreluatDinEFactura' end as import_anaf
+  from doc
+ where doc.data_doc = :data_doc and doc.tip_doc = :tip_doc and doc.nr_doc = :nr_doc
+)");
+    s.positionsSql = QStringLiteral(R"(
+select doc_poz.*, articol.cod_art
+  from doc_poz
+  left join articol on articol.articol = doc_poz.articol
+ where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
+ order by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv
+)");
+    using K = grid::ColumnSpec;
+    std::vector<grid::ColumnSpec> cols = {
+        col("scv", "Scv"),
+        col("cod_art", "CodArt"),
+        col("articol", "Articol", K::Ellipsis),
+        col("detaliu_articol", "DetaliuArticol", K::Ellipsis),
+        col("detaliu_text", "DetaliuText"),
+        col("um", "UM", K::Ellipsis),
+        col("cant", "Cant"),
+        col("pret", "Pret"),
+        col("val_poz_recalc", "ValPoz"),
+        col("proc_tva", "ProcTVA", K::Ellipsis),
+        col("proc_tva_inclus", "ProcTvaInitial", K::Ellipsis),
+        col("tip_tratare_tva", "TipTratareTva", K::Ellipsis),
+        col("tip_deductibilitate", "TipDeductibilitate", K::Ellipsis),
+        col("proc_deductibilitate", "ProcDed"),
+        col("conts", "Conts", K::Ellipsis),
+        col("conta", "Conta", K::Ellipsis),
+        col("gr_chelt_ven_postc", "GrCheltVenPostc", K::Ellipsis),
+        col("com_int", "ComInt", K::Ellipsis),
+        col("loc", "Loc", K::Ellipsis),
+        col("nr_obiect", "NrObiect", K::Ellipsis),
+        col("activitate", "Activitate", K::Ellipsis),
+        col("magazie", "Magazie", K::Ellipsis),
+        col("lot", "Lot", K::Ellipsis),
+        col("acciza_id", "Acciza", K::Ellipsis),
+        col("val_lei_acciza", "ValLeiAcciza"),
+        col("col_jurnal_v", "Col Jurnal V", K::Ellipsis),
+        col("sursa_finantare", "SursaFinantare", K::Ellipsis),
+        col("capitol_bugetar", "CapitolBugetar", K::Ellipsis),
+        col("greutate_bruta", "GreutateBruta"),
+        col("greutate_neta", "GreutateNeta"),
+        col("grad_alcoolic", "GradAlcoolic"),
+        col("da_nu_bun_de_capital", "BunDeCapital"),
+        col("da_nu_nevoi_firma", "NevoiFirma"),
+        col("da_nu_avans", "Avans"),
+        col("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
+        col("proc_discont_emitent", "%disc"),
+        col("adaos", "Adaos"),
+        col("proc_adaos", "ProcAdaos"),
+        col("nr_luni_garantie", "NrLuniGarantie"),
+        col("data_expirare", "DataExpirare"),
+        col("nr_pachete", "NrColete"),
+        col("locatie_magazie", "LocColet"),
+        col("data_incep", "DataIncep"),
+        col("data_sf", "DataSf"),
+        col("data_confirmare", "DataConfirmare"),
+        col("cine_confirma", "CineConfirma"),
+        col("cod_rezervare_furn", "CodRezervareFurn"),
+        col("tara_vanzare", "TaraOrigine"),
+        col("bvc_suma_aprobata", "SumaAchitataComInt"),
+        col("data_doc_initial", "DataDocInitial", K::Ellipsis),
+        col("tip_doc_initial", "TipDocInitial", K::Ellipsis),
+        col("nr_doc_initial", "NrDocInitial", K::Ellipsis),
+        col("scv_initial", "ScvInitial", K::Ellipsis),
+    };
+    for (auto& c : cols)
+        if (c.field == QLatin1String("cant") || c.field == QLatin1String("pret"))
+            c.displayFormat = QStringLiteral("#,##0.######");
+    s.positionColumns = cols;
+    for (const auto& [field, lookup] : positionLookups())
+        s.positionChoosers[field] = lookup.chooser;
+    s.gridLayoutName = kTipDocFactFI;
+    s.searchListClass = QStringLiteral("TfrmFurnizorFactFI_Cauta");
+    s.templateKind = kTipDocFactFI;
+    s.helpPage = QStringLiteral("help_yrk/frmFurnizorFactFI.htm");
+    s.helpImportPage = QStringLiteral("help_yrk/frmFurnizorFactFI_Import.htm");
+
+    // Every button and popup entry, by the action it runs; an action that is
+    // not part of the program leaves its entry off.
+    s.buttons = {
+        {QStringLiteral("Menu")},
+        {QStringLiteral("Provenienta")},
+        {QStringLiteral("Cautare")},
+        {QStringLiteral("Emitere NIR")},
+        {QStringLiteral("Contare")},
+        {QStringLiteral("Plati"),
+         {},
+         {{QStringLiteral("Plati")}, {QStringLiteral("Rest Plata Split TVA")},
+          {QStringLiteral("Plati Detaliat pe Split TVA")}}},
+        {QStringLiteral("Garantii")},
+        {QStringLiteral("Diverse Plati")},
+        {QStringLiteral("Plati Directe"),
+         {},
+         {{QStringLiteral("Din casa")}, {QStringLiteral("Din Deconturi")}, {QStringLiteral("CEC-uri")},
+          {QStringLiteral("Bilete la Ordin")}, {QStringLiteral("DIV_PL")}}},
+        {QStringLiteral("Diminuari"), {}, {{QStringLiteral("Diminueaza")}, {QStringLiteral("Este Diminuata")}}},
+        {QStringLiteral("Postcalcul Niv3")},
+        {QStringLiteral("Autofacturare")},
+    };
+    auto entries = [](std::initializer_list<const char*> captions) {
+        std::vector<ActionEntry> v;
+        for (const char* c : captions)
+            v.push_back({QString::fromLatin1(c)});
+        return v;
+    };
+    s.menu = {{QStringLiteral("GenerareFactura"),
+               {},
+               entries({"din Avize", "din Comenzi", "din Facturi Furnizori", "din Licitatii", "din Clienti Turism",
+                        "Generare replica factura Turism", "din Vanzari Custodie"})},
+              {QStringLiteral("GenerareFacturaDinComandaHolding ")},
+              {QStringLiteral("Anulare Generare Factura")},
+              {QStringLiteral("Copiere factura"), {}, entries({"Negru", "Rosu"})}};
+    for (auto& e : entries({"Emitere documente pentru TVA", "Anulare documente emise pentru TVA",
+                            "Completare TipTratareTVA", "Diferente preturi achizitie", "Emitere NIR cu Adaos",
+                            "Emitere NIR,BC,NP", "Nir Asociat", "Emitere AVZ_F", "Anulare generare AVZ_F",
+                            "Alte Contari", "Scadente multiple"}))
+        s.menu.push_back(e);
+    s.menu.push_back({QStringLiteral("Import pozitii"),
+                      {},
+                      entries({"Import pozitii factura", "Import pozitii factura din excel",
+                               "Import pozitii factura prin coduri", "Import pozitii factura prin coduri (excel)",
+                               "Import pozitii factura prin cod art",
+                               "Import pozitii excel prin cod bare/cod producator",
+                               "Import pozitii factura din Excel -  Vavaro eTransport",
+                               "Import pozitii factura Vuvudazo", "Import pozitii factura Odeon"})});
+    for (auto& e : entries({"Import factura IATA", "Import factura IATA - plati CARD", "Import factura GoGlobal ",
+                            "Import factura GOTHAER", "Import factura BlueAir", "Import facturi cu id_serviciu",
+                            "Import factura Kourkounis / Thassos", "Import factura asigurari Mondial",
+                            "Import factura asigurari Mondial din Excel", "Import factura Mondial din Excel_2020",
+                            "Import Factura Eurolife din Excel", "Import facturi WHITE DECOR",
+                            "Articole facturate anterior pe comanda", "Propagare preturi pe pozitii avize cu pret 0",
+                            "Facturi De Marfa Asociate", "Valoare factura in pret vinzare",
+                            "Listare etichete cod bare", "Vizualizare document scanat", "Marire Pret cu Procent",
+                            "Modificare Pret in cascada pe NIR-uri generate", "Continut Document",
+                            "Inlocuire Articol", "Receptie depozit externalizat"}))
+        s.menu.push_back(e);
+    s.positionButtons = {{QStringLiteral(" PRINT NIR ")}, {QStringLiteral("Duplicare Pozitie")}};
+    return s;
+}
+
 // ================================================================ creation
 
-TfrmFurnizorFactFI::TfrmFurnizorFactFI(QWidget* parent) : ui::Form(parent)
+TfrmFurnizorFactFI::TfrmFurnizorFactFI(QWidget* parent) : docbase::DocumentEditorForm(description(), parent)
 {
-    setObjectName(QStringLiteral("frmFurnizorFactFI"));
-    setWindowTitle(QStringLiteral("Factura Furnizor Intern"));
     frmFurnizorFactFI = this;
+    // the view of the documents made from the invoice comes with the links
+    addLocalAction(QStringLiteral("Provenienta"), [this] { Provenienta(); },
+                   [] { return ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmDocCreare")); });
+    addLocalAction(QStringLiteral("Duplicare Pozitie"), [this] { DuplicarePozitie(); });
     createDatasets();
     buildUi();
-    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &TfrmFurnizorFactFI::onFocusChanged);
+    btnDuplicarePozitie = actionButton(QStringLiteral("Duplicare Pozitie"));
+    btnDuplicarePozitie->setObjectName(QStringLiteral("btnDuplicarePozitie"));
 }
 
 TfrmFurnizorFactFI::~TfrmFurnizorFactFI()
 {
-    // The child widgets give up the focus while they are destroyed, after
-    // this class is gone.
-    disconnect(m_focusConnection);
     if (frmFurnizorFactFI == this)
         frmFurnizorFactFI = nullptr;
 }
@@ -215,33 +370,10 @@ void TfrmFurnizorFactFI::createDatasets()
         return ds;
     };
 
-    m_headerSql = QStringLiteral(R"(
-select doc.*,
-       case when doc.procedura_import in ('o_import_xml_efactura_furn_factura', 'o_import_xml_efactura_furn_creditnote')
-            then 'PreluatDinEFactura' end as import_anaf
-  from doc
- where doc.data_doc = :data_doc and doc.tip_doc = :tip_doc and doc.nr_doc = :nr_doc
-)");
-    dsDoc = make("dsDoc", m_headerSql);
-    dsDoc->setUpdateTable(QStringLiteral("doc"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
-                                                  QStringLiteral("nr_doc")});
-    dsDoc->setRefreshAfterPost(true);
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
     dsDoc->onCalcFields = [](Dataset& ds) {
         ds.setValue(QStringLiteral("rest_de_plata"), restDePlata(HeaderValues::fromDataset(ds)));
     };
-
-    dsDocPoz = make("dsDocPoz", QStringLiteral(R"(
-select doc_poz.*, articol.cod_art
-  from doc_poz
-  left join articol on articol.articol = doc_poz.articol
- where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
- order by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv
-)"));
-    dsDocPoz->setUpdateTable(QStringLiteral("doc_poz"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
-                                                         QStringLiteral("nr_doc"), QStringLiteral("scv")});
-    dsDocPoz->setRefreshAfterPost(true);
-    dsDocPoz->setMaster(dsDoc, keyLink("data_doc", "tip_doc", "nr_doc", true));
 
     dsDocPozSum = make("dsDocPozSum", QStringLiteral(R"(
 select s.data_doc, s.tip_doc, s.nr_doc,
@@ -356,7 +488,7 @@ select partener_articol.articol
     dsPartenerArticol->setReadOnly(true);
 
     // The lists that follow the header start on no invoice.
-    for (Dataset* ds : {dsDocPoz, dsDocPozSum, dsDocDiminSum, dsDocFinSum, dsDocCreare}) {
+    for (Dataset* ds : {dsDocPozSum, dsDocDiminSum, dsDocFinSum, dsDocCreare}) {
         ds->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
         ds->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
         ds->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
@@ -380,7 +512,8 @@ select partener_articol.articol
     connect(dsDoc, &Dataset::stateChanged, this, [this](int) { CalcValFact(); });
     connect(dsDoc, &Dataset::rowChanged, this, [this](int) {
         CalcValFact();
-        lblTvaLaIncasare->setVisible(dsDoc->value(QStringLiteral("da_nu_tva_la_incasare")).toBool());
+        if (lblTvaLaIncasare)
+            lblTvaLaIncasare->setVisible(dsDoc->value(QStringLiteral("da_nu_tva_la_incasare")).toBool());
     });
 
     dsDocPoz->onNewRecord = [this](Dataset&) { positionNewRecord(); };
@@ -397,96 +530,16 @@ select partener_articol.articol
 
 // ================================================================ screen
 
-DbEdit* TfrmFurnizorFactFI::edit(const QString& field) const
+void TfrmFurnizorFactFI::buildHeader()
 {
-    const auto it = m_edits.find(field);
-    return it == m_edits.end() ? nullptr : it->second;
-}
-
-QToolButton* TfrmFurnizorFactFI::lookupButton(const QString& field) const
-{
-    const auto it = m_lookupButtons.find(field);
-    return it == m_lookupButtons.end() ? nullptr : it->second;
-}
-
-QPushButton* TfrmFurnizorFactFI::actionButton(const QString& caption) const
-{
-    const auto it = m_actions.find(caption);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
-void TfrmFurnizorFactFI::buildUi()
-{
-    auto* top = new QHBoxLayout;
-    auto action = [&](const QString& caption, const char* name, std::function<void()> run) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        // The action buttons take no focus, so pressing one does not count as
-        // leaving the panel being edited: the action's own guard speaks.
-        b->setFocusPolicy(Qt::NoFocus);
-        if (run)
-            connect(b, &QPushButton::clicked, this, [run] { core::runReported(run); });
-        else
-            b->setEnabled(false);
-        m_actions[caption] = b;
-        return b;
-    };
-    btnMenu = action(QStringLiteral("Menu"), "btnMenu", [this] { Menu(); });
-    btnProvenienta = action(QStringLiteral("Provenienta"), "btnProvenienta", [this] { Provenienta(); });
-    // the view of the documents made from the invoice comes with later work
-    btnProvenienta->setEnabled(ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmDocCreare")));
-    btnCautare = action(QStringLiteral("Cautare"), "btnCautare", [this] { Cautare(); });
-    auto* help = action(QStringLiteral("help"), "lblHelp", [this] { Help(); });
-    auto* helpImport = action(QStringLiteral("helpImport"), "lblHelpImport", [this] { HelpImport(); });
-    help->setFlat(true);
-    helpImport->setFlat(true);
-    top->addWidget(btnMenu);
-    top->addWidget(btnProvenienta);
-    top->addWidget(btnCautare);
-    for (const char* c : {"Emitere NIR", "Contare", "Plati", "Garantii", "Diverse Plati", "Plati Directe",
-                          "Diminuari", "Postcalcul Niv3", "Autofacturare"})
-        top->addWidget(action(QString::fromLatin1(c), "", nullptr));
-    top->addStretch(1);
-    top->addWidget(help);
-    top->addWidget(helpImport);
-
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(top);
-    l->addWidget(buildHeader());
-    l->addWidget(buildPositions(), 1);
-    buildPopupMenu();
-    resize(1280, 860);
-}
-
-QWidget* TfrmFurnizorFactFI::buildHeader()
-{
-    pnlAntet = new QWidget(this);
-    pnlAntet->setObjectName(QStringLiteral("pnlAntet"));
     auto* grid = new QGridLayout(pnlAntet);
     grid->setContentsMargins(0, 0, 0, 0);
 
+    // The header's boxes: a lookup box names its chooser.
     auto box = [&](const QString& caption, const QString& field, bool lookup = false, bool readOnly = false,
                    Dataset* ds = nullptr, const QString& format = {}) -> QWidget* {
-        ds = ds ? ds : dsDoc;
-        DbEdit* e = nullptr;
-        QWidget* w = nullptr;
-        if (lookup) {
-            auto* le = new DbLookupEdit(ds, field, pnlAntet);
-            e = le->edit();
-            m_lookupButtons[field] = le->button();
-            connect(le->button(), &QToolButton::clicked, this,
-                    [this, field] { core::runReported([&] { lookupHeader(field); }); });
-            w = le;
-        } else {
-            e = new DbEdit(ds, field, pnlAntet);
-            w = e;
-        }
-        e->setFieldReadOnly(readOnly);
-        e->setDisplayFormat(format);
-        if (ds == dsDoc && !m_edits.count(field))
-            m_edits[field] = e;
-        e->setAccessibleName(caption);
-        return w;
+        return DocumentEditorForm::box(caption, field, lookup ? headerChooser(field) : QString(), readOnly, ds,
+                                       format);
     };
     auto row = [&](QFormLayout* f, const char* caption, QWidget* w) {
         f->addRow(QString::fromLatin1(caption), w);
@@ -516,10 +569,8 @@ QWidget* TfrmFurnizorFactFI::buildHeader()
     bl->addWidget(box(QStringLiteral("DataDocBaza"), QStringLiteral("data_doc_baza")));
     bl->addWidget(box(QStringLiteral("TipDocBaza"), QStringLiteral("tip_doc_baza"), false, true));
     bl->addWidget(box(QStringLiteral("NrDocBaza"), QStringLiteral("nr_doc_baza")));
-    auto* bazaButton = new QPushButton(QStringLiteral(" ..."), baza);
+    QPushButton* bazaButton = makeButton({QStringLiteral(" ...")}, baza);
     bazaButton->setObjectName(QStringLiteral("btnDocBaza"));
-    bazaButton->setEnabled(false); // chosen among the supplier's orders and contracts by later work
-    m_actions[QStringLiteral(" ...")] = bazaButton;
     bl->addWidget(bazaButton);
     f2->addRow(baza);
 
@@ -636,17 +687,10 @@ QWidget* TfrmFurnizorFactFI::buildHeader()
     fb->addRow(QStringLiteral("CapitolBugetar"),
                box(QStringLiteral("CapitolBugetar"), QStringLiteral("capitol_bugetar"), true));
     auto* budgetButtons = new QHBoxLayout;
-    for (const char* c : {"Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL", "Listare Ordonantare Plata"}) {
-        auto* b = new QPushButton(QString::fromLatin1(c), tabBuget);
-        b->setEnabled(false);
-        m_actions[QString::fromLatin1(c)] = b;
-        budgetButtons->addWidget(b);
-    }
+    for (const char* c : {"Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL", "Listare Ordonantare Plata"})
+        budgetButtons->addWidget(makeButton({QString::fromLatin1(c)}, tabBuget));
     fb->addRow(budgetButtons);
     pgInformatii->addTab(tabBuget, QStringLiteral("Informatii Buget"));
-
-    navAntet = new RecordNavigator(dsDoc, pnlAntet);
-    navAntet->setObjectName(QStringLiteral("navAntet"));
 
     grid->addLayout(f1, 0, 0);
     grid->addLayout(f2, 0, 1);
@@ -656,220 +700,33 @@ QWidget* TfrmFurnizorFactFI::buildHeader()
     grid->addWidget(pgInformatii, 1, 1, 1, 2);
     grid->addWidget(navAntet, 2, 0, 1, 4);
 
-    // A chooser that is not part of the program yet leaves its button off.
-    const ui::FormRegistry& registry = ui::FormRegistry::instance();
-    for (const auto& [field, lookup] : headerLookups())
-        if (!registry.isRegistered(lookup.chooser))
-            m_lookupButtons.at(field)->setEnabled(false);
-
     // the date rules
     edit(QStringLiteral("data_doc"))->onExit = [this] { dataDocExit(); };
     edit(QStringLiteral("data_scadenta"))->onExit = [this] { dataScadentaExit(); };
     edit(QStringLiteral("sursa_finantare"))->onExit = [this] { dataScadentaExit(); };
-    return pnlAntet;
 }
 
-QWidget* TfrmFurnizorFactFI::buildPositions()
+void TfrmFurnizorFactFI::buildPositionsBar(QHBoxLayout* bar)
 {
-    auto* panel = new QWidget(this);
-    auto* l = new QVBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("CodArt"), panel));
-    CodArt = new QLineEdit(panel);
+    bar->addWidget(new QLabel(QStringLiteral("CodArt"), this));
+    CodArt = new QLineEdit(this);
     CodArt->setObjectName(QStringLiteral("CodArt"));
     CodArt->installEventFilter(this);
     connect(CodArt, &QLineEdit::returnPressed, this, [this] { gridPoz->setFocus(); });
     bar->addWidget(CodArt);
-    lblArticolLang = new QLabel(panel);
+    lblArticolLang = new QLabel(this);
     lblArticolLang->setObjectName(QStringLiteral("lblArticolLang"));
     bar->addWidget(lblArticolLang, 1);
-    auto* extragere = new QPushButton(QStringLiteral(" Extragere TVA"), panel);
-    extragere->setEnabled(false);
-    m_actions[QStringLiteral(" Extragere TVA")] = extragere;
-    bar->addWidget(extragere);
-    auto* dataExtragere = new DbEdit(dsDoc, QStringLiteral("data_extragere_tva"), panel);
-    dataExtragere->setFieldReadOnly(true);
-    m_edits[QStringLiteral("data_extragere_tva")] = dataExtragere;
-    bar->addWidget(new QLabel(QStringLiteral("DataExtragereTVA"), panel));
-    bar->addWidget(dataExtragere);
+    bar->addWidget(makeButton({QStringLiteral(" Extragere TVA")}, this));
+    bar->addWidget(new QLabel(QStringLiteral("DataExtragereTVA"), this));
+    bar->addWidget(box(QStringLiteral("DataExtragereTVA"), QStringLiteral("data_extragere_tva"), {}, true));
 
-    auto* print = new QGroupBox(QStringLiteral("Print Factura"), panel);
-    auto* pl = new QHBoxLayout(print);
-    cmbTipizat = new QComboBox(print);
-    cmbTipizat->setObjectName(QStringLiteral("cmbTipizat"));
-    pl->addWidget(cmbTipizat);
-    auto* printButton = new QPushButton(QStringLiteral("Print"), print);
-    printButton->setEnabled(false);
-    m_actions[QStringLiteral("Print")] = printButton;
-    pl->addWidget(printButton);
-    bar->addWidget(print);
-    auto* printNir = new QPushButton(QStringLiteral(" PRINT NIR "), panel);
-    printNir->setEnabled(false);
-    m_actions[QStringLiteral(" PRINT NIR ")] = printNir;
-    bar->addWidget(printNir);
-    btnDuplicarePozitie = new QPushButton(QStringLiteral("Duplicare Pozitie"), panel);
-    btnDuplicarePozitie->setObjectName(QStringLiteral("btnDuplicarePozitie"));
-    connect(btnDuplicarePozitie, &QPushButton::clicked, this,
-            [this] { core::runReported([this] { DuplicarePozitie(); }); });
-    m_actions[QStringLiteral("Duplicare Pozitie")] = btnDuplicarePozitie;
-    bar->addWidget(btnDuplicarePozitie);
-    btnGridStyle = new QPushButton(QStringLiteral("Salvare/Restaurare Mod Prezentare Grid"), panel);
-    btnGridStyle->setObjectName(QStringLiteral("btnGridStyle"));
-    connect(btnGridStyle, &QPushButton::clicked, this, [this] { core::runReported([this] { GridStyle(); }); });
-    m_actions[QStringLiteral("Salvare/Restaurare Mod Prezentare Grid")] = btnGridStyle;
-    bar->addWidget(btnGridStyle);
-
-    gridPoz = new grid::DataGrid(panel);
-    gridPoz->setObjectName(QStringLiteral("gridPoz"));
-    gridPoz->setDataset(dsDocPoz);
-    using K = grid::ColumnSpec;
-    std::vector<grid::ColumnSpec> cols = {
-        col("scv", "Scv"),
-        col("cod_art", "CodArt"),
-        col("articol", "Articol", K::Ellipsis),
-        col("detaliu_articol", "DetaliuArticol", K::Ellipsis),
-        col("detaliu_text", "DetaliuText"),
-        col("um", "UM", K::Ellipsis),
-        col("cant", "Cant"),
-        col("pret", "Pret"),
-        col("val_poz_recalc", "ValPoz"),
-        col("proc_tva", "ProcTVA", K::Ellipsis),
-        col("proc_tva_inclus", "ProcTvaInitial", K::Ellipsis),
-        col("tip_tratare_tva", "TipTratareTva", K::Ellipsis),
-        col("tip_deductibilitate", "TipDeductibilitate", K::Ellipsis),
-        col("proc_deductibilitate", "ProcDed"),
-        col("conts", "Conts", K::Ellipsis),
-        col("conta", "Conta", K::Ellipsis),
-        col("gr_chelt_ven_postc", "GrCheltVenPostc", K::Ellipsis),
-        col("com_int", "ComInt", K::Ellipsis),
-        col("loc", "Loc", K::Ellipsis),
-        col("nr_obiect", "NrObiect", K::Ellipsis),
-        col("activitate", "Activitate", K::Ellipsis),
-        col("magazie", "Magazie", K::Ellipsis),
-        col("lot", "Lot", K::Ellipsis),
-        col("acciza_id", "Acciza", K::Ellipsis),
-        col("val_lei_acciza", "ValLeiAcciza"),
-        col("col_jurnal_v", "Col Jurnal V", K::Ellipsis),
-        col("sursa_finantare", "SursaFinantare", K::Ellipsis),
-        col("capitol_bugetar", "CapitolBugetar", K::Ellipsis),
-        col("greutate_bruta", "GreutateBruta"),
-        col("greutate_neta", "GreutateNeta"),
-        col("grad_alcoolic", "GradAlcoolic"),
-        col("da_nu_bun_de_capital", "BunDeCapital"),
-        col("da_nu_nevoi_firma", "NevoiFirma"),
-        col("da_nu_avans", "Avans"),
-        col("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
-        col("proc_discont_emitent", "%disc"),
-        col("adaos", "Adaos"),
-        col("proc_adaos", "ProcAdaos"),
-        col("nr_luni_garantie", "NrLuniGarantie"),
-        col("data_expirare", "DataExpirare"),
-        col("nr_pachete", "NrColete"),
-        col("locatie_magazie", "LocColet"),
-        col("data_incep", "DataIncep"),
-        col("data_sf", "DataSf"),
-        col("data_confirmare", "DataConfirmare"),
-        col("cine_confirma", "CineConfirma"),
-        col("cod_rezervare_furn", "CodRezervareFurn"),
-        col("tara_vanzare", "TaraOrigine"),
-        col("bvc_suma_aprobata", "SumaAchitataComInt"),
-        col("data_doc_initial", "DataDocInitial", K::Ellipsis),
-        col("tip_doc_initial", "TipDocInitial", K::Ellipsis),
-        col("nr_doc_initial", "NrDocInitial", K::Ellipsis),
-        col("scv_initial", "ScvInitial", K::Ellipsis),
-    };
-    for (auto& c : cols) {
-        if (c.field == QLatin1String("cant") || c.field == QLatin1String("pret"))
-            c.displayFormat = QStringLiteral("#,##0.######");
-        if (c.kind != K::Ellipsis)
-            continue;
-        const QString field = c.field;
-        c.onEllipsis = [this, field] { core::runReported([&] { lookupPosition(field); }); };
-    }
-    grid::GridDescription d;
-    d.columns = cols;
-    d.options.navigator = true;
-    d.options.appendAllowed = true;
-    d.options.filterRow = false;
-    gridPoz->setup(d);
-
-    l->addLayout(bar);
-    l->addWidget(gridPoz, 1);
-    return panel;
-}
-
-void TfrmFurnizorFactFI::buildPopupMenu()
-{
-    // Every entry belongs to an action that later work brings: the menu is
-    // complete, its entries disabled until their actions exist.
-    popupMenu = new QMenu(QStringLiteral("Menu"), this);
-    popupMenu->setObjectName(QStringLiteral("popupMenu"));
-    auto entries = [&](QMenu* m, std::initializer_list<const char*> captions) {
-        for (const char* c : captions)
-            m->addAction(QString::fromLatin1(c))->setEnabled(false);
-    };
-    QMenu* generare = popupMenu->addMenu(QStringLiteral("GenerareFactura"));
-    entries(generare, {"din Avize", "din Comenzi", "din Facturi Furnizori", "din Licitatii", "din Clienti Turism",
-                       "Generare replica factura Turism", "din Vanzari Custodie"});
-    entries(popupMenu, {"GenerareFacturaDinComandaHolding ", "Anulare Generare Factura"});
-    QMenu* copiere = popupMenu->addMenu(QStringLiteral("Copiere factura"));
-    entries(copiere, {"Negru", "Rosu"});
-    entries(popupMenu, {"Emitere documente pentru TVA", "Anulare documente emise pentru TVA",
-                        "Completare TipTratareTVA", "Diferente preturi achizitie", "Emitere NIR cu Adaos",
-                        "Emitere NIR,BC,NP", "Nir Asociat", "Emitere AVZ_F", "Anulare generare AVZ_F", "Alte Contari",
-                        "Scadente multiple"});
-    QMenu* import = popupMenu->addMenu(QStringLiteral("Import pozitii"));
-    entries(import, {"Import pozitii factura", "Import pozitii factura din excel",
-                     "Import pozitii factura prin coduri", "Import pozitii factura prin coduri (excel)",
-                     "Import pozitii factura prin cod art", "Import pozitii excel prin cod bare/cod producator",
-                     "Import pozitii factura din Excel -  Vavaro eTransport", "Import pozitii factura Vuvudazo",
-                     "Import pozitii factura Odeon"});
-    entries(popupMenu,
-            {"Import factura IATA", "Import factura IATA - plati CARD", "Import factura GoGlobal ",
-             "Import factura GOTHAER", "Import factura BlueAir", "Import facturi cu id_serviciu",
-             "Import factura Kourkounis / Thassos", "Import factura asigurari Mondial",
-             "Import factura asigurari Mondial din Excel", "Import factura Mondial din Excel_2020",
-             "Import Factura Eurolife din Excel", "Import facturi WHITE DECOR",
-             "Articole facturate anterior pe comanda", "Propagare preturi pe pozitii avize cu pret 0",
-             "Facturi De Marfa Asociate", "Valoare factura in pret vinzare", "Listare etichete cod bare",
-             "Vizualizare document scanat", "Marire Pret cu Procent",
-             "Modificare Pret in cascada pe NIR-uri generate", "Continut Document", "Inlocuire Articol",
-             "Receptie depozit externalizat"});
 }
 
 // ================================================================ opening
 
-void TfrmFurnizorFactFI::setDocumentKey(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc)
+void TfrmFurnizorFactFI::beforeOpenDocument()
 {
-    vDataDoc = dataDoc;
-    vTipDoc = tipDoc;
-    vNrDoc = nrDoc;
-}
-
-void TfrmFurnizorFactFI::reopenDocument()
-{
-    dsDocPoz->close();
-    dsDoc->close();
-    dsDoc->setParam(QStringLiteral("data_doc"), vDataDoc, ParamType::Date);
-    dsDoc->setParam(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text);
-    dsDoc->setParam(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text);
-    dsDoc->open();
-    dsDocPoz->open();
-}
-
-void TfrmFurnizorFactFI::formShow()
-{
-    core::runReported([this] { runShowSequence(); });
-}
-
-void TfrmFurnizorFactFI::runShowSequence()
-{
-    // Columns the issuer's role hides, applied on every showing.
-    core::dmYRK->applyRoleColumns(kFormaWin, QStringLiteral("doc_poz"), [this](const QString& column, bool visible) {
-        return gridPoz->setColumnVisibleByField(column, visible);
-    });
     dsCalcule->open();
     openOrRefresh(dsDocPoz);
     dsEmitent->close();
@@ -877,13 +734,12 @@ void TfrmFurnizorFactFI::runShowSequence()
     dsEmitent->open();
     openOrRefresh(dsDocPozSum);
     openOrRefresh(dsDocDiminSum);
-    dsDoc->close();
-    dsDoc->setSql(m_headerSql);
-    reopenDocument();
+}
+
+void TfrmFurnizorFactFI::afterOpenDocument()
+{
     openOrRefresh(dsDocFinSum);
     applyBudgetVisibility();
-    fillTemplates();
-    CalcValFact();
 }
 
 void TfrmFurnizorFactFI::applyBudgetVisibility()
@@ -894,38 +750,20 @@ void TfrmFurnizorFactFI::applyBudgetVisibility()
     gridPoz->setColumnVisibleByField(QStringLiteral("capitol_bugetar"), buget);
 }
 
-void TfrmFurnizorFactFI::fillTemplates()
-{
-    const bool valuta = dsDoc->value(QStringLiteral("moneda")).toString() != kLei;
-    core::procedures().umpleComboBoxTipizate(cmbTipizat, kTipDocFactFI, true, valuta);
-}
-
-void TfrmFurnizorFactFI::formActivate()
-{
-    core::traducereLaActivare(this);
-}
-
-void TfrmFurnizorFactFI::guardEdits()
-{
-    core::procedures().VerificareDs(*dsDocPoz);
-    core::procedures().VerificareDs(*dsDoc);
-}
-
-bool TfrmFurnizorFactFI::formCloseQuery()
-{
-    try {
-        guardEdits();
-    } catch (const db::Abort&) {
-        return false;
-    }
-    return true;
-}
-
 void TfrmFurnizorFactFI::formClose()
 {
-    for (Dataset* ds : {dsDocPoz, dsDoc, dsDocPozSum, dsDocFinSum, dsDocDiminSum, dsRegulaContare, dsPartMonConta})
+    for (Dataset* ds : {dsDocPozSum, dsDocFinSum, dsDocDiminSum, dsRegulaContare, dsPartMonConta})
         ds->close();
     dsCalcule->close();
+    DocumentEditorForm::formClose();
+}
+
+void TfrmFurnizorFactFI::refreshDocument()
+{
+    DocumentEditorForm::refreshDocument();
+    for (Dataset* ds : {dsDocPozSum, dsDocDiminSum, dsDocFinSum})
+        if (ds->isOpen())
+            ds->refresh();
 }
 
 // ================================================================ totals
@@ -942,6 +780,9 @@ void TfrmFurnizorFactFI::CalcValFact()
 void TfrmFurnizorFactFI::headerNewRecord()
 {
     Dataset& d = *dsDoc;
+    // A new invoice owes nothing to the one shown before it: its days to pay
+    // come from its own dates when it is saved.
+    dsCalcule->setZileScadenta(0);
     d.setValue(QStringLiteral("data_crono"), ui::clock().now());
     d.setValue(QStringLiteral("tip_doc"), kTipDocFactFI);
     d.setValue(QStringLiteral("moneda"), kLei);
@@ -1206,50 +1047,6 @@ void TfrmFurnizorFactFI::showArticolLang()
     lblArticolLang->setText(dsArticolLang->isEmpty() ? QString() : text(*dsArticolLang, "articol_lang"));
 }
 
-// ================================================================ guards
-
-bool TfrmFurnizorFactFI::headerPanelMayLose()
-{
-    if (!dsDoc->isEditing())
-        return true;
-    ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
-    return false;
-}
-
-bool TfrmFurnizorFactFI::positionsGridMayLose()
-{
-    if (!dsDocPoz->isEditing())
-        return true;
-    ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack"));
-    return false;
-}
-
-bool TfrmFurnizorFactFI::insideOf(QWidget* w, QWidget* container) const
-{
-    return w && container && (w == container || container->isAncestorOf(w));
-}
-
-void TfrmFurnizorFactFI::onFocusChanged(QWidget* old, QWidget* now)
-{
-    if (m_settingFocus || !old || !now || old->window() != this || now->window() != this)
-        return;
-    QWidget* back = nullptr;
-    if (insideOf(old, pnlAntet) && !insideOf(now, pnlAntet) && !headerPanelMayLose())
-        back = old;
-    else if (insideOf(old, gridPoz) && !insideOf(now, gridPoz) && !positionsGridMayLose())
-        back = old;
-    if (!back)
-        return;
-    QPointer<QWidget> target(back);
-    QTimer::singleShot(0, this, [this, target] {
-        if (!target)
-            return;
-        m_settingFocus = true;
-        target->setFocus();
-        m_settingFocus = false;
-    });
-}
-
 bool TfrmFurnizorFactFI::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
@@ -1263,12 +1060,6 @@ bool TfrmFurnizorFactFI::eventFilter(QObject* watched, QEvent* event)
 
 // ================================================================ buttons
 
-void TfrmFurnizorFactFI::Menu()
-{
-    guardEdits();
-    popupMenu->popup(mapToGlobal(btnMenu->geometry().bottomLeft()));
-}
-
 void TfrmFurnizorFactFI::Provenienta()
 {
     guardEdits();
@@ -1279,34 +1070,6 @@ void TfrmFurnizorFactFI::Provenienta()
         list->setMaster(dsDoc, keyLink());
     view->show();
     view->raise();
-}
-
-void TfrmFurnizorFactFI::Cautare()
-{
-    guardEdits();
-    ui::Form* list = ui::FormRegistry::instance().get(QStringLiteral("TfrmFurnizorFactFI_Cauta"));
-    if (!list)
-        throw db::UserError(QStringLiteral("Fereastra TfrmFurnizorFactFI_Cauta nu este disponibila"));
-    list->show();
-    list->raise();
-    list->activateWindow();
-}
-
-void TfrmFurnizorFactFI::GridStyle()
-{
-    ui::WaitCursor wait;
-    showGridLayouts(kTipDocFactFI, gridPoz);
-}
-
-void TfrmFurnizorFactFI::Help()
-{
-    ui::shell().execute(QStringLiteral("open"), nomenclatures::helpPageAddress(QStringLiteral("help_yrk/frmFurnizorFactFI.htm")));
-}
-
-void TfrmFurnizorFactFI::HelpImport()
-{
-    ui::shell().execute(QStringLiteral("open"),
-                        nomenclatures::helpPageAddress(QStringLiteral("help_yrk/frmFurnizorFactFI_Import.htm")));
 }
 
 // ================================================================ lookups

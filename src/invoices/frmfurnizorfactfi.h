@@ -4,37 +4,20 @@
 // supplier stated against what the positions add up to. It opens the key its
 // search list hands it; a new invoice starts with Insert in the header's
 // navigator. Saving the header fills dates, currency, accounts and the
-// warehouse by fixed rules.
+// warehouse by fixed rules. Everything a document editor shares (navigators,
+// guards, role columns, layouts, templates, the actions) is the base's; this
+// class holds the invoice's save rules, totals and lookups.
 
-#include "documenteditor.h"
+#include "docbase/documenteditorform.h"
 #include "invoicetotals.h"
-#include "platform/db/dataset.h"
-#include "platform/ui/form.h"
 
-#include <QDate>
-#include <QMenu>
 #include <QObject>
-#include <QString>
-#include <functional>
-#include <map>
 
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QTabWidget;
-class QToolButton;
-
-namespace yrk::grid {
-class DataGrid;
-}
 
 namespace yrk::invoices {
-
-class DbEdit;
-class DbLookupEdit;
-class RecordNavigator;
 
 // The totals record beside the header: the differences between the stated
 // and the computed values, reductions, payments, the rest and the days to
@@ -61,25 +44,18 @@ private:
     bool m_open = false;
 };
 
-class TfrmFurnizorFactFI : public ui::Form, public DocumentEditor {
+class TfrmFurnizorFactFI : public docbase::DocumentEditorForm {
     Q_OBJECT
 public:
     explicit TfrmFurnizorFactFI(QWidget* parent = nullptr);
     ~TfrmFurnizorFactFI() override;
 
-    // ------------------------------------------------------------ public fields
-    QDate vDataDoc;
-    QString vTipDoc;
-    QString vNrDoc;
-
-    // DocumentEditor
-    void setDocumentKey(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc) override;
-    void reopenDocument() override;
-    void runShowSequence() override;
+    // The editor's description: datasets' statements, grid columns, actions.
+    static docbase::EditorSpec description();
 
     // ------------------------------------------------------------ datasets (owned, on pgConn)
-    db::Dataset* dsDoc = nullptr;           // the header of one key, with import_anaf and rest_de_plata
-    db::Dataset* dsDocPoz = nullptr;        // its positions, with the article's code
+    // dsDoc (the header, with import_anaf and rest_de_plata) and dsDocPoz (the
+    // positions with the article's code) are the base's.
     db::Dataset* dsDocPozSum = nullptr;     // the position sums
     db::Dataset* dsDocDiminSum = nullptr;   // reductions of the invoice
     db::Dataset* dsDocFinSum = nullptr;     // payments of the invoice
@@ -101,43 +77,28 @@ public:
     // ------------------------------------------------------------ totals
     // Recomputes the totals record from the header row and the position sums.
     void CalcValFact();
+    void recalcTotals() override { CalcValFact(); }
+    void refreshDocument() override;
 
     // ------------------------------------------------------------ controls
-    QWidget* pnlAntet = nullptr;            // the header panel
-    grid::DataGrid* gridPoz = nullptr;      // the positions
-    RecordNavigator* navAntet = nullptr;
     QLineEdit* CodArt = nullptr;
     QLabel* lblArticolLang = nullptr;
     QLabel* lblTvaLaIncasare = nullptr;     // "Factura cu TVA la Incasare"
     QLineEdit* ZileScadenta = nullptr;
     QTabWidget* pgInformatii = nullptr;     // "Scadenta" and "Informatii Buget"
     QWidget* tabBuget = nullptr;
-    QComboBox* cmbTipizat = nullptr;        // the print templates
-    QMenu* popupMenu = nullptr;             // "Menu"
-    QPushButton* btnMenu = nullptr;
-    QPushButton* btnProvenienta = nullptr;
-    QPushButton* btnCautare = nullptr;
-    QPushButton* btnGridStyle = nullptr;
     QPushButton* btnDuplicarePozitie = nullptr;
-    DbEdit* edit(const QString& field) const;     // the header box of a field
-    QToolButton* lookupButton(const QString& field) const; // its "..." button
-    QPushButton* actionButton(const QString& caption) const;
 
-    // ------------------------------------------------------------ actions (the buttons call these)
-    void Menu();
+    // ------------------------------------------------------------ the editor's own actions
     void Provenienta();
-    void Cautare();
-    void GridStyle();
-    void Help();
-    void HelpImport();
     void DuplicarePozitie();
     // Leaving the article-code box.
     void CodArtExit();
 
     // Header lookups, by the field they fill ("partener", "moneda", ...).
-    void lookupHeader(const QString& field);
+    void lookupHeader(const QString& field) override;
     // Grid lookups, by the position field of the column ("articol", "conta", ...).
-    void lookupPosition(const QString& field);
+    void lookupPosition(const QString& field) override;
     // The article picker of the current position.
     void alegeArticol();
 
@@ -154,41 +115,24 @@ public:
     void positionAfterChange();
     void valPozTyped();
     void contaChanged();
-    // Leaving the header panel or the positions grid with an unsaved record:
-    // false (and the user told) keeps the focus where it was.
-    bool headerPanelMayLose();
-    bool positionsGridMayLose();
 
 protected:
-    void formShow() override;
-    void formActivate() override;
-    bool formCloseQuery() override;
+    void buildHeader() override;
+    void buildPositionsBar(QHBoxLayout* bar) override;
+    void beforeOpenDocument() override;
+    void afterOpenDocument() override;
     void formClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createDatasets();
-    void buildUi();
-    QWidget* buildHeader();
-    QWidget* buildPositions();
-    void buildPopupMenu();
     void applyBudgetVisibility();
-    void fillTemplates();
     void showArticolLang();
     int nextScv() const;
-    void guardEdits(); // throws db::Abort after the message
-    void onFocusChanged(QWidget* old, QWidget* now);
-    bool insideOf(QWidget* w, QWidget* container) const;
     void setCurrencyOnPartner(const QString& moneda);
     bool rateAt(const QString& moneda, const QDate& date, double& curs);
 
-    QString m_headerSql;
-    std::map<QString, DbEdit*> m_edits;
-    std::map<QString, QToolButton*> m_lookupButtons;
-    std::map<QString, QPushButton*> m_actions;
     bool m_inPositionPost = false;
-    bool m_settingFocus = false;
-    QMetaObject::Connection m_focusConnection;
 };
 
 // The editor, once created (not owned).

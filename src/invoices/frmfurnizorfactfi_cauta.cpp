@@ -19,9 +19,9 @@ ColumnSpec column(const char* field, const char* caption, const QString& format 
 
 } // namespace
 
-SearchListSpec TfrmFurnizorFactFI_Cauta::description()
+docbase::SearchListSpec TfrmFurnizorFactFI_Cauta::description()
 {
-    SearchListSpec s;
+    docbase::SearchListSpec s;
     s.className = QStringLiteral("TfrmFurnizorFactFI_Cauta");
     s.caption = QStringLiteral("Facturi Furnizori Interne");
     s.datasetName = QStringLiteral("dsFactFI");

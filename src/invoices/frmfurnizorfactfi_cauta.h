@@ -2,17 +2,17 @@
 // The search list of the internal supplier invoices: the entry of the
 // invoices from the main menu, and the list the editor's "Cautare" shows.
 
-#include "searchlistform.h"
+#include "docbase/searchlistform.h"
 
 namespace yrk::invoices {
 
-class TfrmFurnizorFactFI_Cauta : public SearchListForm {
+class TfrmFurnizorFactFI_Cauta : public docbase::SearchListForm {
     Q_OBJECT
 public:
     explicit TfrmFurnizorFactFI_Cauta(QWidget* parent = nullptr);
     ~TfrmFurnizorFactFI_Cauta() override;
 
-    static SearchListSpec description();
+    static docbase::SearchListSpec description();
     db::Dataset* dsFactFI() const { return list(); }
 };
 

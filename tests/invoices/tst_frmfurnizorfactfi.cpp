@@ -3,8 +3,9 @@
 // lookups with the article picker and the article-code entry.
 
 #include "core/globals.h"
+#include "docbase/documentaction.h"
 #include "invoicefixture.h"
-#include "invoices/dbcontrols.h"
+#include "platform/ui/dbcontrols.h"
 #include "invoices/frmdocpozinitial.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "platform/db/dataset.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QTreeView>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
 #include <QLineEdit>
@@ -94,7 +96,8 @@ private slots:
     void articleCodeEntry();
     void initialPositionsListOpenAdvances();
     void kindChooserListsTheActiveKinds();
-    void pendingActionsAreDisabled();
+    void actionsSwitchOnWithTheirRegistration();
+    void newInvoiceAfterOneWithDaysToPay();
     void buttonsWithoutAnUnsavedRecord();
     void templatesOfTheInvoiceCurrency_data();
     void templatesOfTheInvoiceCurrency();
@@ -164,7 +167,7 @@ void TstFrmFurnizorFactFI::newInvoiceTakesItsDefaultsAndSaveRules()
     open(QString(), QDate());
     QVERIFY2(doc().isOpen(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
     QVERIFY(doc().isEmpty());
-    m_ed->navAntet->button(invoices::RecordNavigator::Insert)->click();
+    m_ed->navAntet->button(ui::RecordNavigator::Insert)->click();
     QCOMPARE(doc().state(), db::Dataset::Insert);
     QCOMPARE(doc().value("tip_doc").toString(), QStringLiteral("FactFI"));
     QCOMPARE(doc().value("moneda").toString(), QStringLiteral("Lei"));
@@ -176,7 +179,7 @@ void TstFrmFurnizorFactFI::newInvoiceTakesItsDefaultsAndSaveRules()
     doc().setValue("data_doc", kData);
     doc().setValue("nr_doc", QStringLiteral("NF-1"));
     doc().setValue("partener", QStringLiteral("TEST FURNIZOR SRL"));
-    m_ed->navAntet->button(invoices::RecordNavigator::Post)->click();
+    m_ed->navAntet->button(ui::RecordNavigator::Post)->click();
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
 
     QCOMPARE(m_fx.rows("select data_emitere, data_scadenta, curs, da_nu_contare, da_nu_jurnal_tva, conts_doc, "
@@ -330,7 +333,7 @@ void TstFrmFurnizorFactFI::keyThatDoesNotExistStartsANewInvoice()
     QVERIFY(poz().isEmpty());
     QVERIFY(m_fx.dialogs().messages().isEmpty());
     QCOMPARE(m_ed->edit("nr_doc")->text(), QString());
-    m_ed->navAntet->button(invoices::RecordNavigator::Insert)->click();
+    m_ed->navAntet->button(ui::RecordNavigator::Insert)->click();
     QCOMPARE(doc().state(), db::Dataset::Insert);
     QCOMPARE(m_ed->edit("tip_doc")->text(), QStringLiteral("FactFI"));
     QCOMPARE(m_ed->edit("moneda")->text(), QStringLiteral("Lei"));
@@ -579,7 +582,7 @@ void TstFrmFurnizorFactFI::leavingAPanelWithAnUnsavedRecord()
     // typed in a header box, then the focus moves to the grid: it comes back
     m_ed->activateWindow();
     QApplication::setActiveWindow(m_ed);
-    invoices::DbEdit* obs = m_ed->edit(QStringLiteral("obs_txt"));
+    ui::DbEdit* obs = m_ed->edit(QStringLiteral("obs_txt"));
     obs->setFocus();
     QTRY_VERIFY(obs->hasFocus());
     QTest::keyClicks(obs, QStringLiteral("de verificat"));
@@ -920,22 +923,76 @@ void TstFrmFurnizorFactFI::kindChooserListsTheActiveKinds()
     f->close();
 }
 
-void TstFrmFurnizorFactFI::pendingActionsAreDisabled()
+void TstFrmFurnizorFactFI::actionsSwitchOnWithTheirRegistration()
 {
-    open(QString(), QDate());
-    for (const char* caption : {"Print", " PRINT NIR ", "Emitere NIR", "Contare", "Plati", "Garantii", "Diverse Plati",
-                                "Plati Directe", "Diminuari", " Extragere TVA", "Postcalcul Niv3", "Autofacturare",
-                                " ...", "Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL",
-                                "Listare Ordonantare Plata"}) {
-        QPushButton* b = m_ed->actionButton(QString::fromLatin1(caption));
-        QVERIFY2(b, caption);
-        QVERIFY2(!b->isEnabled(), caption);
-    }
-    for (QAction* a : m_ed->popupMenu->findChildren<QAction*>())
-        if (!a->menu() && !a->text().isEmpty())
-            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    // Two entries whose actions are out of the program: a button and a popup
+    // entry are off, and so is the button whose popup holds only such entries.
+    docbase::ActionRegistry& registry = docbase::ActionRegistry::instance();
+    const QStringList ids = {"Postcalcul Niv3", "Diferente preturi achizitie", "Diminueaza", "Este Diminuata"};
+    for (const QString& id : ids)
+        registry.remove(id);
+    insertInvoice(QStringLiteral("AC-1"), {}, {});
+    open(QStringLiteral("AC-1"));
+    QVERIFY(!m_ed->actionButton(QStringLiteral("Postcalcul Niv3"))->isEnabled());
+    QVERIFY(!m_ed->menuAction(QStringLiteral("Diferente preturi achizitie"))->isEnabled());
+    QVERIFY(!m_ed->actionButton(QStringLiteral("Diminuari"))->isEnabled());
     QVERIFY(m_ed->actionButton(QStringLiteral("Menu"))->isEnabled());
     QVERIFY(m_ed->actionButton(QStringLiteral("Duplicare Pozitie"))->isEnabled());
+
+    // Registered, they are on at the next showing, without the editor knowing them.
+    QStringList ran;
+    registry.add(QStringLiteral("Postcalcul Niv3"), [&](docbase::DocumentContext& ctx) {
+        ran << QStringLiteral("%1 %2 %3").arg(ctx.formName, ctx.key().nrDoc,
+                                              QString::number(ctx.positions == m_ed->dsDocPoz));
+    });
+    registry.add(QStringLiteral("Diminueaza"), [&](docbase::DocumentContext&) { ran << QStringLiteral("dim"); });
+    open(QStringLiteral("AC-1"));
+    QVERIFY(m_ed->actionButton(QStringLiteral("Postcalcul Niv3"))->isEnabled());
+    QVERIFY(m_ed->actionButton(QStringLiteral("Diminuari"))->isEnabled());
+    QVERIFY(!m_ed->menuAction(QStringLiteral("Diferente preturi achizitie"))->isEnabled());
+    m_ed->actionButton(QStringLiteral("Postcalcul Niv3"))->click();
+    QCOMPARE(ran, QStringList{"frmFurnizorFactFI AC-1 1"});
+
+    // An unposted header stops the action before it runs, and stays as typed.
+    doc().edit();
+    doc().setValue("obs_txt", QStringLiteral("in lucru"));
+    m_ed->actionButton(QStringLiteral("Postcalcul Niv3"))->click();
+    m_ed->menuAction(QStringLiteral("Diminueaza"))->trigger();
+    QCOMPARE(ran, QStringList{"frmFurnizorFactFI AC-1 1"});
+    QCOMPARE(m_fx.dialogs().messages(), (QStringList{"Tastati Commit sau RollBack..", "Tastati Commit sau RollBack.."}));
+    QCOMPARE(doc().state(), db::Dataset::Edit);
+    QCOMPARE(doc().value("obs_txt").toString(), QStringLiteral("in lucru"));
+    doc().cancel();
+    for (const QString& id : ids)
+        registry.remove(id);
+
+    // A lookup whose chooser is not in the program is off, in the header and in the grid.
+    QVERIFY(!ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmBilete")));
+    const int col = m_ed->gridPoz->columnOfField(QStringLiteral("lot"));
+    QVERIFY(m_ed->gridPoz->column(col).ellipsisEnabled);
+    QVERIFY(!m_ed->gridPoz->column(col).ellipsisEnabled());
+    QVERIFY(m_ed->gridPoz->column(m_ed->gridPoz->columnOfField(QStringLiteral("conts"))).ellipsisEnabled());
+    QVERIFY(m_ed->lookupButton(QStringLiteral("partener"))->isEnabled());
+}
+
+void TstFrmFurnizorFactFI::newInvoiceAfterOneWithDaysToPay()
+{
+    insertInvoice(QStringLiteral("Z-30"), QStringLiteral("data_emitere, data_scadenta"),
+                  QStringLiteral("date '2024-03-10', date '2024-04-09'"));
+    open(QStringLiteral("Z-30"));
+    QCOMPARE(m_ed->ZileScadenta->text(), QStringLiteral("30"));
+
+    m_ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+    QCOMPARE(m_ed->ZileScadenta->text(), QStringLiteral("0"));
+    doc().setValue("data_doc", QDate(2024, 3, 12));
+    doc().setValue("data_emitere", QDate(2024, 3, 12));
+    doc().setValue("nr_doc", QStringLiteral("Z-0"));
+    doc().setValue("partener", QStringLiteral("TEST FURNIZOR SRL"));
+    m_ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    QCOMPARE(m_fx.rows("select data_emitere, data_scadenta from doc where nr_doc = 'Z-0'"),
+             QStringList{"2024-03-12|2024-03-12"});
+    QCOMPARE(m_ed->ZileScadenta->text(), QStringLiteral("0"));
 }
 
 void TstFrmFurnizorFactFI::buttonsWithoutAnUnsavedRecord()

@@ -2,9 +2,13 @@
 // point restriction, the rows it shows, opening and following the editor,
 // the sibling programs and the exported file.
 
+#include "core/dmyrk.h"
+#include "core/errorreport.h"
 #include "core/globals.h"
+#include "platform/db/connection.h"
+#include "platform/grid/navigator.h"
 #include "invoicefixture.h"
-#include "invoices/dbcontrols.h"
+#include "platform/ui/dbcontrols.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "invoices/frmfurnizorfactfi_cauta.h"
 #include "platform/db/dataset.h"
@@ -17,6 +21,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -61,6 +66,9 @@ private slots:
     void searchRefusedWhileTheEditorHoldsAnEdit();
     void theOpenEditorFollowsTheList();
     void editOnAnEmptyList();
+    void listMovesNeverDropTyping();
+    void deletingARowDeletesTheDocument();
+    void oneFailureOneMessage();
     void siblingPrograms_data();
     void siblingPrograms();
     void openingTheLastExport_data();
@@ -113,7 +121,7 @@ void TstFrmFurnizorFactFI_Cauta::showingProposesThePeriod_data()
     QTest::addColumn<int>("days");
     QTest::addColumn<QDate>("from");
     QTest::newRow("the issuer's days") << 30 << QDate(2024, 2, 14);
-    QTest::newRow("no days: ten") << 0 << QDate(2024, 3, 5);
+    QTest::newRow("no days: today") << 0 << QDate(2024, 3, 15);
 }
 
 void TstFrmFurnizorFactFI_Cauta::showingProposesThePeriod()
@@ -241,6 +249,90 @@ void TstFrmFurnizorFactFI_Cauta::theOpenEditorFollowsTheList()
     l->Editeaza();
     QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-3"));
     QVERIFY(ed->dsDocPoz->isEmpty());
+}
+
+void TstFrmFurnizorFactFI_Cauta::listMovesNeverDropTyping()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    db::Dataset* ds = l->dsFactFI();
+    l->Editeaza();
+    TfrmFurnizorFactFI* ed = invoices::frmFurnizorFactFI;
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-1"));
+
+    // a header value typed, not posted: neither a move of the list nor
+    // "Editeaza" again takes the editor away from it
+    ui::DbEdit* obs = ed->edit(QStringLiteral("obs_txt"));
+    obs->setText(QStringLiteral("de verificat"));
+    QVERIFY(obs->commit());
+    ds->next();
+    l->btnEditeaza->click();
+    QCOMPARE(m_fx.dialogs().messages(),
+             (QStringList{"Tastati Commit sau RollBack..", "Tastati Commit sau RollBack.."}));
+    QCOMPARE(ed->dsDoc->state(), db::Dataset::Edit);
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-1"));
+    QCOMPARE(obs->text(), QStringLiteral("de verificat"));
+    ed->dsDoc->post();
+    QCOMPARE(m_fx.value("select obs_txt from doc where nr_doc = 'L-1'"), QStringLiteral("de verificat"));
+
+    // a half-typed position is neither posted nor lost by a move of the list
+    m_fx.dialogs().clear();
+    ed->dsDocPoz->append();
+    ed->dsDocPoz->setValue(QStringLiteral("articol"), QStringLiteral("Cafea boabe Zarivo 1kg"));
+    ds->last();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Tastati Commit sau RollBack.."});
+    QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Insert);
+    QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'L-1'"), QStringLiteral("1"));
+    ed->dsDocPoz->cancel();
+
+    // once nothing is pending the editor follows again
+    ds->first();
+    ds->next();
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-2"));
+}
+
+void TstFrmFurnizorFactFI_Cauta::deletingARowDeletesTheDocument()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    db::Dataset* ds = l->dsFactFI();
+    ds->next(); // L-2, with two positions
+    QToolButton* del = l->grid()->navigator()->button(grid::Navigator::Delete);
+    QVERIFY(del->isEnabled());
+    m_fx.dialogs().answerQuestion(false);
+    del->click();
+    QCOMPARE(m_fx.value("select count(*) from doc where nr_doc = 'L-2'"), QStringLiteral("1"));
+    m_fx.dialogs().answerQuestion(true);
+    del->click();
+    QCOMPARE(m_fx.dialogs().messages(), (QStringList{"Stergeti inregistrarea?", "Stergeti inregistrarea?"}));
+    QCOMPARE(m_fx.value("select count(*) from doc where nr_doc = 'L-2'"), QStringLiteral("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'L-2'"), QStringLiteral("0"));
+    QCOMPARE(numbers(), (QStringList{"L-1", "L-3"}));
+    // the list is never edited in place
+    QVERIFY(!l->grid()->navigator()->button(grid::Navigator::Insert)->isVisible()
+            || !l->grid()->navigator()->button(grid::Navigator::Insert)->isEnabled());
+}
+
+void TstFrmFurnizorFactFI_Cauta::oneFailureOneMessage()
+{
+    // failures reach the user as the program reports them
+    grid::DataGrid::setErrorReporter(core::reportException);
+    TfrmFurnizorFactFI_Cauta* l = list();
+    // a list already shown, then the server ends the program's session (a
+    // stopped database)
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    l->dsFactFI()->next();
+    db::Connection* conn = core::dmYRK->pgConn;
+    const QString pid = conn->scalar(QStringLiteral("select pg_backend_pid()")).toString();
+    m_fx.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->btnCauta->click();
+    QCOMPARE(m_fx.dialogs().messages().size(), 1);
+    QVERIFY(!l->dsFactFI()->isOpen());
+    grid::DataGrid::setErrorReporter(nullptr);
 }
 
 void TstFrmFurnizorFactFI_Cauta::editOnAnEmptyList()

@@ -6,7 +6,7 @@
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "invoicefixture.h"
-#include "invoices/dbcontrols.h"
+#include "platform/ui/dbcontrols.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "invoices/frmfurnizorfactfi_cauta.h"
 #include "nomenclatures/articol/frmarticol.h"
@@ -119,12 +119,12 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
 
     // the supplier's stated totals typed in the header, then saved
     for (const auto& [field, text] : {std::pair{"val_mon", "850"}, {"val_mon_tva", "90"}, {"val_mon_marfa", "760"}}) {
-        invoices::DbEdit* box = ed->edit(QString::fromLatin1(field));
+        ui::DbEdit* box = ed->edit(QString::fromLatin1(field));
         box->setText(QString::fromLatin1(text));
         box->setModified(true);
         QVERIFY(box->commit());
     }
-    ed->navAntet->button(invoices::RecordNavigator::Post)->click();
+    ed->navAntet->button(ui::RecordNavigator::Post)->click();
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
     QCOMPARE(ed->dsCalcule->totals.difDocCalc, 0.0);
     QCOMPARE(ed->dsCalcule->totals.difTvaCalc, 0.0);

@@ -1,0 +1,511 @@
+#include "documenteditorform.h"
+
+#include "core/dmyrk.h"
+#include "core/errorreport.h"
+#include "core/frmprocedures.h"
+#include "core/globals.h"
+#include "core/traducere.h"
+#include "nomenclatures/nomenclatureform.h"
+#include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/services.h"
+#include "searchlistform.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace yrk::docbase {
+
+using db::Dataset;
+using db::ParamType;
+
+std::vector<db::MasterLink> keyLink(const char* dateParam, const char* typeParam, const char* numberParam,
+                                    bool detailFields)
+{
+    auto f = [&](const char* s) { return detailFields ? QString::fromLatin1(s) : QString(); };
+    return {{QString::fromLatin1(dateParam), QStringLiteral("data_doc"), f("data_doc")},
+            {QString::fromLatin1(typeParam), QStringLiteral("tip_doc"), f("tip_doc")},
+            {QString::fromLatin1(numberParam), QStringLiteral("nr_doc"), f("nr_doc")}};
+}
+
+void openOrRefresh(Dataset* ds)
+{
+    if (ds->isOpen())
+        ds->refresh();
+    else
+        ds->open();
+}
+
+namespace {
+
+bool insideOf(QWidget* w, QWidget* container)
+{
+    return w && container && (w == container || container->isAncestorOf(w));
+}
+
+} // namespace
+
+// ================================================================ creation
+
+DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::Form(parent), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.className.mid(1)); // the global's name: frm...
+    setWindowTitle(m_spec.caption);
+
+    db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
+    m_headerSql = m_spec.headerSql;
+    dsDoc = new Dataset(conn, this);
+    dsDoc->setObjectName(QStringLiteral("dsDoc"));
+    dsDoc->setSql(m_headerSql);
+    dsDoc->setUpdateTable(QStringLiteral("doc"),
+                          {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")});
+    dsDoc->setRefreshAfterPost(true);
+
+    dsDocPoz = new Dataset(conn, this);
+    dsDocPoz->setObjectName(QStringLiteral("dsDocPoz"));
+    dsDocPoz->setSql(m_spec.positionsSql);
+    dsDocPoz->setUpdateTable(m_spec.positionsTable, {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
+                                                     QStringLiteral("nr_doc"), QStringLiteral("scv")});
+    dsDocPoz->setRefreshAfterPost(true);
+    dsDocPoz->setMaster(dsDoc, keyLink("data_doc", "tip_doc", "nr_doc", true));
+    // The positions start on no document.
+    dsDocPoz->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
+    dsDocPoz->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
+    dsDocPoz->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
+
+    addLocalAction(QStringLiteral("Menu"), [this] { Menu(); });
+    addLocalAction(QStringLiteral("Cautare"), [this] { Cautare(); });
+    addLocalAction(QStringLiteral("help"), [this] { Help(); });
+    addLocalAction(QStringLiteral("helpImport"), [this] { HelpImport(); });
+    addLocalAction(QStringLiteral("Salvare/Restaurare Mod Prezentare Grid"), [this] { GridStyle(); });
+}
+
+DocumentEditorForm::~DocumentEditorForm()
+{
+    // The child widgets give up the focus while they are destroyed, after
+    // this class is gone.
+    disconnect(m_focusConnection);
+}
+
+QString DocumentEditorForm::formName() const
+{
+    return objectName();
+}
+
+void DocumentEditorForm::addLocalAction(const QString& id, std::function<void()> run, std::function<bool()> available)
+{
+    m_local[id] = {std::move(run), std::move(available)};
+}
+
+bool DocumentEditorForm::hasAction(const QString& id) const
+{
+    if (const auto it = m_local.find(id); it != m_local.end())
+        return !it->second.available || it->second.available();
+    return ActionRegistry::instance().contains(id);
+}
+
+bool DocumentEditorForm::entryEnabled(const ActionEntry& e) const
+{
+    if (e.children.empty())
+        return hasAction(e.actionId());
+    for (const ActionEntry& c : e.children)
+        if (entryEnabled(c))
+            return true;
+    return false;
+}
+
+void DocumentEditorForm::updateActionStates()
+{
+    for (auto& [button, entry] : m_buttonEntries)
+        button->setEnabled(entryEnabled(entry));
+    for (auto& [action, entry] : m_menuEntries)
+        action->setEnabled(entryEnabled(entry));
+    const ui::FormRegistry& registry = ui::FormRegistry::instance();
+    for (const auto& [field, chooser] : m_lookupChoosers)
+        if (QToolButton* b = lookupButton(field))
+            b->setEnabled(registry.isRegistered(chooser));
+}
+
+void DocumentEditorForm::runEntry(const QString& id)
+{
+    core::runReported([&] {
+        if (const auto it = m_local.find(id); it != m_local.end()) {
+            it->second.run();
+            return;
+        }
+        DocumentContext ctx = context();
+        runAction(id, ctx);
+    });
+}
+
+DocumentContext DocumentEditorForm::context()
+{
+    DocumentContext ctx;
+    ctx.formName = formName();
+    ctx.window = this;
+    ctx.header = dsDoc;
+    ctx.positions = dsDocPoz;
+    ctx.recalc = [this] { recalcTotals(); };
+    ctx.refresh = [this] { refreshDocument(); };
+    return ctx;
+}
+
+QPushButton* DocumentEditorForm::makeButton(const ActionEntry& e, QWidget* parent)
+{
+    auto* b = new QPushButton(e.caption, parent);
+    b->setObjectName(QStringLiteral("btn") + e.actionId().remove(u' '));
+    // The action buttons take no focus, so pressing one does not count as
+    // leaving the panel being edited: the action's own guard speaks.
+    b->setFocusPolicy(Qt::NoFocus);
+    if (e.children.empty()) {
+        const QString id = e.actionId();
+        connect(b, &QPushButton::clicked, this, [this, id] { runEntry(id); });
+    } else {
+        auto* menu = new QMenu(e.caption, b);
+        addEntries(menu, e.children);
+        connect(b, &QPushButton::clicked, this, [this, menu, b] {
+            core::runReported([&] {
+                guardEdits();
+                menu->popup(b->mapToGlobal(b->rect().bottomLeft()));
+            });
+        });
+    }
+    m_buttons[e.caption] = b;
+    m_buttonEntries.emplace_back(b, e);
+    b->setEnabled(entryEnabled(e));
+    return b;
+}
+
+void DocumentEditorForm::addEntries(QMenu* menu, const std::vector<ActionEntry>& entries)
+{
+    for (const ActionEntry& e : entries) {
+        QAction* a = nullptr;
+        if (e.children.empty()) {
+            a = menu->addAction(e.caption);
+            const QString id = e.actionId();
+            connect(a, &QAction::triggered, this, [this, id] { runEntry(id); });
+        } else {
+            QMenu* sub = menu->addMenu(e.caption);
+            addEntries(sub, e.children);
+            a = sub->menuAction();
+        }
+        m_menuActions[e.caption] = a;
+        m_menuEntries.emplace_back(a, e);
+        a->setEnabled(entryEnabled(e));
+    }
+}
+
+void DocumentEditorForm::buildUi()
+{
+    auto* top = new QHBoxLayout;
+    for (const ActionEntry& e : m_spec.buttons)
+        top->addWidget(makeButton(e, this));
+    top->addStretch(1);
+    for (const char* h : {"help", "helpImport"}) {
+        if ((qstrcmp(h, "help") == 0 ? m_spec.helpPage : m_spec.helpImportPage).isEmpty())
+            continue;
+        QPushButton* b = makeButton({QString::fromLatin1(h)}, this);
+        b->setFlat(true);
+        top->addWidget(b);
+    }
+
+    pnlAntet = new QWidget(this);
+    pnlAntet->setObjectName(QStringLiteral("pnlAntet"));
+    navAntet = new ui::RecordNavigator(dsDoc, pnlAntet);
+    navAntet->setObjectName(QStringLiteral("navAntet"));
+    buildHeader();
+
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(top);
+    l->addWidget(pnlAntet);
+    l->addWidget(buildPositions(), 1);
+
+    popupMenu = new QMenu(QStringLiteral("Menu"), this);
+    popupMenu->setObjectName(QStringLiteral("popupMenu"));
+    addEntries(popupMenu, m_spec.menu);
+    updateActionStates();
+    resize(1280, 860);
+}
+
+QWidget* DocumentEditorForm::buildPositions()
+{
+    auto* panel = new QWidget(this);
+    auto* l = new QVBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+    buildPositionsBar(bar);
+    if (!m_spec.templateKind.isEmpty()) {
+        auto* print = new QGroupBox(QStringLiteral("Print Factura"), panel);
+        auto* pl = new QHBoxLayout(print);
+        cmbTipizat = new QComboBox(print);
+        cmbTipizat->setObjectName(QStringLiteral("cmbTipizat"));
+        pl->addWidget(cmbTipizat);
+        pl->addWidget(makeButton({QStringLiteral("Print")}, print));
+        bar->addWidget(print);
+    }
+    for (const ActionEntry& e : m_spec.positionButtons)
+        bar->addWidget(makeButton(e, panel));
+    if (!m_spec.gridLayoutName.isEmpty()) {
+        btnGridStyle = makeButton({QStringLiteral("Salvare/Restaurare Mod Prezentare Grid")}, panel);
+        btnGridStyle->setObjectName(QStringLiteral("btnGridStyle"));
+        bar->addWidget(btnGridStyle);
+    }
+
+    gridPoz = new grid::DataGrid(panel);
+    gridPoz->setObjectName(QStringLiteral("gridPoz"));
+    gridPoz->setDataset(dsDocPoz);
+    std::vector<grid::ColumnSpec> cols = m_spec.positionColumns;
+    for (auto& c : cols) {
+        if (c.kind != grid::ColumnSpec::Ellipsis)
+            continue;
+        const QString field = c.field;
+        if (!c.onEllipsis)
+            c.onEllipsis = [this, field] { core::runReported([&] { lookupPosition(field); }); };
+        if (const auto it = m_spec.positionChoosers.find(field); it != m_spec.positionChoosers.end() && !c.ellipsisEnabled)
+            c.ellipsisEnabled = [chooser = it->second] { return ui::FormRegistry::instance().isRegistered(chooser); };
+    }
+    grid::GridDescription d;
+    d.columns = cols;
+    d.options.navigator = true;
+    d.options.appendAllowed = true;
+    d.options.filterRow = false;
+    gridPoz->setup(d);
+
+    l->addLayout(bar);
+    l->addWidget(gridPoz, 1);
+    return panel;
+}
+
+QWidget* DocumentEditorForm::box(const QString& caption, const QString& field, const QString& chooser, bool readOnly,
+                                 Dataset* ds, const QString& format)
+{
+    ds = ds ? ds : dsDoc;
+    ui::DbEdit* e = nullptr;
+    QWidget* w = nullptr;
+    if (!chooser.isEmpty()) {
+        auto* le = new ui::DbLookupEdit(ds, field, pnlAntet);
+        e = le->edit();
+        m_lookupButtons[field] = le->button();
+        m_lookupChoosers[field] = chooser;
+        connect(le->button(), &QToolButton::clicked, this,
+                [this, field] { core::runReported([&] { lookupHeader(field); }); });
+        le->button()->setEnabled(ui::FormRegistry::instance().isRegistered(chooser));
+        w = le;
+    } else {
+        e = new ui::DbEdit(ds, field, pnlAntet);
+        w = e;
+    }
+    e->setFieldReadOnly(readOnly);
+    e->setDisplayFormat(format);
+    if (ds == dsDoc && !m_edits.count(field))
+        m_edits[field] = e;
+    e->setAccessibleName(caption);
+    return w;
+}
+
+ui::DbEdit* DocumentEditorForm::edit(const QString& field) const
+{
+    const auto it = m_edits.find(field);
+    return it == m_edits.end() ? nullptr : it->second;
+}
+
+QToolButton* DocumentEditorForm::lookupButton(const QString& field) const
+{
+    const auto it = m_lookupButtons.find(field);
+    return it == m_lookupButtons.end() ? nullptr : it->second;
+}
+
+QPushButton* DocumentEditorForm::actionButton(const QString& caption) const
+{
+    const auto it = m_buttons.find(caption);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+QAction* DocumentEditorForm::menuAction(const QString& caption) const
+{
+    const auto it = m_menuActions.find(caption);
+    return it == m_menuActions.end() ? nullptr : it->second;
+}
+
+// ================================================================ opening
+
+void DocumentEditorForm::setDocumentKey(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc)
+{
+    vDataDoc = dataDoc;
+    vTipDoc = tipDoc;
+    vNrDoc = nrDoc;
+}
+
+bool DocumentEditorForm::mayLeaveDocument()
+{
+    // Typing still in a box counts as an unposted edit too.
+    if (auto* box = qobject_cast<ui::DbEdit*>(QApplication::focusWidget()); box && box->window() == this)
+        box->commit();
+    try {
+        guardEdits();
+    } catch (const db::Abort&) {
+        return false;
+    }
+    return true;
+}
+
+void DocumentEditorForm::reopenDocument()
+{
+    dsDocPoz->close();
+    dsDoc->close();
+    dsDoc->setParam(QStringLiteral("data_doc"), vDataDoc, ParamType::Date);
+    dsDoc->setParam(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text);
+    dsDoc->setParam(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text);
+    dsDoc->open();
+    dsDocPoz->open();
+}
+
+void DocumentEditorForm::refreshDocument()
+{
+    if (dsDoc->isOpen() && !dsDoc->isEditing())
+        dsDoc->refresh();
+    if (dsDocPoz->isOpen() && !dsDocPoz->isEditing())
+        dsDocPoz->refresh();
+}
+
+void DocumentEditorForm::formShow()
+{
+    if (!m_focusConnection)
+        m_focusConnection =
+            connect(qApp, &QApplication::focusChanged, this, &DocumentEditorForm::onFocusChanged);
+    core::runReported([this] { runShowSequence(); });
+}
+
+void DocumentEditorForm::runShowSequence()
+{
+    // Columns the issuer's role hides, applied on every showing.
+    core::dmYRK->applyRoleColumns(formName(), m_spec.positionsTable, [this](const QString& column, bool visible) {
+        return gridPoz->setColumnVisibleByField(column, visible);
+    });
+    beforeOpenDocument();
+    dsDoc->close();
+    dsDoc->setSql(m_headerSql);
+    reopenDocument();
+    afterOpenDocument();
+    fillTemplates();
+    updateActionStates();
+    recalcTotals();
+}
+
+void DocumentEditorForm::fillTemplates()
+{
+    if (!cmbTipizat)
+        return;
+    const bool valuta = dsDoc->isOpen() && dsDoc->currentRow() >= 0
+                        && dsDoc->value(QStringLiteral("moneda")).toString() != QLatin1String("Lei");
+    core::procedures().umpleComboBoxTipizate(cmbTipizat, m_spec.templateKind, true, valuta);
+}
+
+void DocumentEditorForm::formActivate()
+{
+    core::traducereLaActivare(this);
+}
+
+void DocumentEditorForm::guardEdits()
+{
+    core::procedures().VerificareDs(*dsDocPoz);
+    core::procedures().VerificareDs(*dsDoc);
+}
+
+bool DocumentEditorForm::formCloseQuery()
+{
+    return mayLeaveDocument();
+}
+
+void DocumentEditorForm::formClose()
+{
+    dsDocPoz->close();
+    dsDoc->close();
+}
+
+// ================================================================ guards
+
+bool DocumentEditorForm::headerPanelMayLose()
+{
+    if (!dsDoc->isEditing())
+        return true;
+    ui::dialogs().information(m_spec.headerGuardText);
+    return false;
+}
+
+bool DocumentEditorForm::positionsGridMayLose()
+{
+    if (!dsDocPoz->isEditing())
+        return true;
+    ui::dialogs().information(m_spec.gridGuardText);
+    return false;
+}
+
+void DocumentEditorForm::onFocusChanged(QWidget* old, QWidget* now)
+{
+    if (m_settingFocus || !old || !now || old->window() != this || now->window() != this)
+        return;
+    QWidget* back = nullptr;
+    if (insideOf(old, pnlAntet) && !insideOf(now, pnlAntet) && !headerPanelMayLose())
+        back = old;
+    else if (insideOf(old, gridPoz) && !insideOf(now, gridPoz) && !positionsGridMayLose())
+        back = old;
+    if (!back)
+        return;
+    QPointer<QWidget> target(back);
+    QTimer::singleShot(0, this, [this, target] {
+        if (!target)
+            return;
+        m_settingFocus = true;
+        target->setFocus();
+        m_settingFocus = false;
+    });
+}
+
+// ================================================================ own buttons
+
+void DocumentEditorForm::Menu()
+{
+    guardEdits();
+    QPushButton* b = actionButton(QStringLiteral("Menu"));
+    popupMenu->popup(b ? b->mapToGlobal(b->rect().bottomLeft()) : mapToGlobal(QPoint(0, 0)));
+}
+
+void DocumentEditorForm::Cautare()
+{
+    guardEdits();
+    ui::Form* list = ui::FormRegistry::instance().get(m_spec.searchListClass);
+    if (!list)
+        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(m_spec.searchListClass));
+    list->show();
+    list->raise();
+    list->activateWindow();
+}
+
+void DocumentEditorForm::GridStyle()
+{
+    ui::WaitCursor wait;
+    showGridLayouts(m_spec.gridLayoutName, gridPoz);
+}
+
+void DocumentEditorForm::Help()
+{
+    ui::shell().execute(QStringLiteral("open"), nomenclatures::helpPageAddress(m_spec.helpPage));
+}
+
+void DocumentEditorForm::HelpImport()
+{
+    ui::shell().execute(QStringLiteral("open"), nomenclatures::helpPageAddress(m_spec.helpImportPage));
+}
+
+} // namespace yrk::docbase

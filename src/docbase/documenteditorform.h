@@ -1,0 +1,210 @@
+#pragma once
+// The shape every document editor shares: a header dataset and its positions
+// (master-detail on the document key), the header panel with its navigator,
+// the positions grid with its own, the action buttons and the popup "Menu"
+// listed as captions -> action ids, the unposted-edit guards, the role
+// columns, the saved layouts, the print-template combo, the caption
+// translation and the hand-over from the search list.
+//
+// An editor is an `EditorSpec` plus a subclass holding only what the document
+// does differently: its header boxes, its save rules, totals and lookups.
+
+#include "documentaction.h"
+#include "documenteditor.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/columnspec.h"
+#include "platform/ui/form.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <map>
+#include <vector>
+
+class QComboBox;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace yrk::grid {
+class DataGrid;
+}
+namespace yrk::ui {
+class DbEdit;
+class RecordNavigator;
+}
+
+namespace yrk::docbase {
+
+// One button or popup entry: its caption and the id of the action it runs.
+// An entry with `children` opens a popup of them (a button) or is a submenu
+// (in a popup). An entry is enabled exactly when its action is in the program
+// (a local action of the editor, or one in the action registry); a popup
+// entry is enabled when any of its children is.
+struct ActionEntry {
+    QString caption;
+    QString id; // empty: the caption trimmed
+    std::vector<ActionEntry> children = {};
+
+    QString actionId() const { return id.isEmpty() ? caption.trimmed() : id; }
+};
+
+struct EditorSpec {
+    QString className;  // "TfrmFurnizorFactFI"
+    QString caption;    // window caption
+    QString tipDoc;     // "FactFI": the document type of a new header
+    QString headerSql;  // one document by :data_doc, :tip_doc, :nr_doc
+    QString positionsSql;
+    QString positionsTable = QStringLiteral("doc_poz"); // role columns and writes
+    std::vector<grid::ColumnSpec> positionColumns;
+    // The chooser behind the "..." of a position column, by field: the button
+    // is off while that chooser is not in the program.
+    std::map<QString, QString> positionChoosers;
+    QString gridLayoutName; // saved layouts of the positions grid
+    QString searchListClass; // "Cautare"
+    QString templateKind;    // print templates of the combo ("FactFI"); empty: no combo
+    QString helpPage;        // "help_yrk/frmFurnizorFactFI.htm"
+    QString helpImportPage;
+    std::vector<ActionEntry> buttons; // the bar above the header
+    std::vector<ActionEntry> menu;    // the popup "Menu"
+    std::vector<ActionEntry> positionButtons; // the bar above the positions
+    // The texts of the focus guards (the older editors word them otherwise).
+    QString headerGuardText = QStringLiteral("Apasati Commit sau RollBack..");
+    QString gridGuardText = QStringLiteral("Tastati Commit sau RollBack");
+};
+
+class DocumentEditorForm : public ui::Form, public DocumentEditor {
+    Q_OBJECT
+public:
+    explicit DocumentEditorForm(EditorSpec spec, QWidget* parent = nullptr);
+    ~DocumentEditorForm() override;
+
+    const EditorSpec& spec() const { return m_spec; }
+    QString formName() const override;
+
+    // ------------------------------------------------------------ public fields
+    QDate vDataDoc;
+    QString vTipDoc;
+    QString vNrDoc;
+
+    // DocumentEditor
+    void setDocumentKey(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc) override;
+    void reopenDocument() override;
+    void runShowSequence() override;
+    bool mayLeaveDocument() override;
+
+    // ------------------------------------------------------------ datasets (owned)
+    db::Dataset* dsDoc = nullptr;    // the header of one key
+    db::Dataset* dsDocPoz = nullptr; // its positions
+
+    // ------------------------------------------------------------ controls
+    QWidget* pnlAntet = nullptr; // the header panel
+    grid::DataGrid* gridPoz = nullptr;
+    ui::RecordNavigator* navAntet = nullptr;
+    QComboBox* cmbTipizat = nullptr; // the print templates
+    QMenu* popupMenu = nullptr;      // "Menu"
+    QPushButton* btnGridStyle = nullptr;
+
+    // The header box of a field, its "..." button, an action button or popup
+    // entry by caption.
+    ui::DbEdit* edit(const QString& field) const;
+    QToolButton* lookupButton(const QString& field) const;
+    QPushButton* actionButton(const QString& caption) const;
+    QAction* menuAction(const QString& caption) const;
+
+    // The context the actions of this editor run on.
+    DocumentContext context();
+    // Runs an entry's action with its guard; reports what it throws.
+    void runEntry(const QString& id);
+    // Whether an action id is in the program for this editor.
+    bool hasAction(const QString& id) const;
+    // Enables every button and entry whose action is in the program.
+    void updateActionStates();
+
+    // The unposted-edit guard on the positions, then the header; throws
+    // db::Abort after "Tastati Commit sau RollBack..".
+    void guardEdits();
+
+    // Recomputes the totals (the editors' CalcValFact); nothing by default.
+    virtual void recalcTotals() {}
+    // Reads the header and the positions again after the server changed them.
+    virtual void refreshDocument();
+
+    // Leaving the header panel or the positions grid with an unsaved record:
+    // false (and the user told) keeps the focus where it was.
+    bool headerPanelMayLose();
+    bool positionsGridMayLose();
+
+    // The editor's own buttons.
+    void Menu();
+    void Cautare();
+    void GridStyle();
+    void Help();
+    void HelpImport();
+
+protected:
+    // Builds the header panel's content (the layout of `pnlAntet` is empty).
+    virtual void buildHeader() = 0;
+    // Adds the editor's own widgets to the bar above the positions.
+    virtual void buildPositionsBar(QHBoxLayout* bar) { Q_UNUSED(bar) }
+    // Actions of the editor itself (its own buttons), by id; `available` says
+    // whether what the action opens is in the program (none: always).
+    void addLocalAction(const QString& id, std::function<void()> run, std::function<bool()> available = {});
+    // The header lookup of `field` ("..."); the chooser is named so that its
+    // button is off while the chooser is not in the program.
+    virtual void lookupHeader(const QString& field) { Q_UNUSED(field) }
+    virtual void lookupPosition(const QString& field) { Q_UNUSED(field) }
+    // Steps of the show sequence around the opening of the document.
+    virtual void beforeOpenDocument() {}
+    virtual void afterOpenDocument() {}
+
+    // A header box bound to `field`, registered for edit(); with `chooser` a
+    // lookup box whose "..." runs lookupHeader(field).
+    QWidget* box(const QString& caption, const QString& field, const QString& chooser = {}, bool readOnly = false,
+                 db::Dataset* ds = nullptr, const QString& format = {});
+    QPushButton* makeButton(const ActionEntry& e, QWidget* parent);
+    void fillTemplates();
+
+    void formShow() override;
+    void formActivate() override;
+    bool formCloseQuery() override;
+    void formClose() override;
+
+    QString m_headerSql;
+
+    // Builds the screen; the subclass calls it at the end of its constructor,
+    // once its own datasets exist.
+    void buildUi();
+
+private:
+    QWidget* buildPositions();
+    void addEntries(QMenu* menu, const std::vector<ActionEntry>& entries);
+    bool entryEnabled(const ActionEntry& e) const;
+    void onFocusChanged(QWidget* old, QWidget* now);
+
+    EditorSpec m_spec;
+    std::map<QString, ui::DbEdit*> m_edits;
+    std::map<QString, QToolButton*> m_lookupButtons;
+    std::map<QString, QString> m_lookupChoosers;
+    std::map<QString, QPushButton*> m_buttons;
+    std::vector<std::pair<QPushButton*, ActionEntry>> m_buttonEntries;
+    std::map<QString, QAction*> m_menuActions;
+    std::vector<std::pair<QAction*, ActionEntry>> m_menuEntries;
+    struct LocalAction {
+        std::function<void()> run;
+        std::function<bool()> available;
+    };
+    std::map<QString, LocalAction> m_local;
+    bool m_settingFocus = false;
+    QMetaObject::Connection m_focusConnection;
+};
+
+// The key fields of a document as a master link of a dataset that follows
+// the header: parameters named `data_doc`, `tip_doc`, `nr_doc` by default.
+std::vector<db::MasterLink> keyLink(const char* dateParam = "data_doc", const char* typeParam = "tip_doc",
+                                    const char* numberParam = "nr_doc", bool detailFields = false);
+// Opens a closed dataset, refreshes an open one.
+void openOrRefresh(db::Dataset* ds);
+
+} // namespace yrk::docbase
