@@ -181,7 +181,8 @@ void CautareComInt::setCautare(const QString& text, const QString& camp, Pozitie
 
 void CautareComInt::setDoarDeschise(bool doarDeschise)
 {
-    (doarDeschise ? m_deschise : m_toate)->setChecked(true);
+    // as a click on the option group, which searches again
+    (doarDeschise ? m_deschise : m_toate)->click();
 }
 
 bool CautareComInt::doarDeschise() const { return m_deschise->isChecked(); }

@@ -23,7 +23,8 @@ public:
 
     // The controls of the search, as the user sets them.
     void setCautare(const QString& text, const QString& camp, Pozitie pozitie);
-    void setDoarDeschise(bool doarDeschise); // "Comenzile deschise" / "Toate comenzile"
+    // A click on "Comenzile deschise" / "Toate comenzile": searches again.
+    void setDoarDeschise(bool doarDeschise);
     bool doarDeschise() const;
 
     // The LIKE pattern the search uses (lower-cased).

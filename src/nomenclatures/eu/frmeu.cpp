@@ -273,7 +273,7 @@ TfrmEu::TfrmEu(QWidget* parent) : ui::Form(parent)
             }
             form->addRow(QString::fromUtf8(c.label), edit);
         }
-        columns->addWidget(box, index / 3 * 2, index % 3);
+        columns->addWidget(box, index / 3, index % 3);
         ++index;
     }
     auto* bife = new QGroupBox(QStringLiteral(" Setari "), content);
