@@ -131,7 +131,6 @@ private slots:
         QCOMPARE(f->listaReges("reges_cod_act_id_pf")->count(), 2);
         QVERIFY(!f->gbReges()->isVisible());
         f->comutaReges();
-            auto* c = fx.form("TfrmCom_int"); c->show(); static_cast<CautareComInt*>(c)->setCautare("", "com_int", CautareComInt::Pozitie::Inceput); static_cast<CautareComInt*>(c)->setDoarDeschise(false); c->resize(1200, 500); c->grab().save("/tmp/nomwork/comint.png"); }
         QVERIFY(f->gbReges()->isVisible());
         QCOMPARE(f->gbReges()->geometry().bottom() + 1 + 2, f->buton("Reges")->mapTo(f, QPoint(0, 0)).y());
         f->comutaReges();
