@@ -4,6 +4,7 @@
 #include "gridtools/registerforms.h"
 #include "invoices/registerforms.h"
 #include "nomenclatures/articol/registerforms.h"
+#include "nomenclatures/eu/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"
 #include "nomenclatures/registerforms.h"
 #include "platform/grid/datagrid.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
     yrk::nomenclatures::registerForms();
     yrk::nomenclatures::partener::registerForms();
     yrk::nomenclatures::articol::registerForms();
+    yrk::nomenclatures::eu::registerForms();
     yrk::services::mail::registerForms();
     yrk::invoices::registerForms();
     yrk::grid::DataGrid::setErrorReporter(yrk::core::reportException);

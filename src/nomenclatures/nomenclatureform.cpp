@@ -256,6 +256,8 @@ void NomenclatureForm::configureDataset()
                     ds.setValue(d.field, d.value());
         };
     }
+    if (m_spec.beforePost)
+        m_ds->beforePost = m_spec.beforePost;
     m_ds->afterPost = [this](db::Dataset& ds) {
         if (m_spec.requeryAfterPost)
             ds.refresh();
@@ -324,7 +326,8 @@ void NomenclatureForm::applyInactiveFilter()
 void NomenclatureForm::applyQuickSearch()
 {
     const QString field = m_searchCombo ? m_searchCombo->currentText() : m_spec.search.fields.value(0);
-    const QString pattern = m_searchEdit->text() + u'%';
+    const QString typed = m_spec.search.trimmed ? m_searchEdit->text().trimmed() : m_searchEdit->text();
+    const QString pattern = typed + u'%';
     m_grid->beginFilterUpdate();
     struct EndUpdate {
         grid::DataGrid* g;
@@ -363,6 +366,8 @@ QString NomenclatureForm::searchField() const
 void NomenclatureForm::openMainDataset()
 {
     core::runReported([this] {
+        if (m_spec.showRefresh == ShowRefresh::Nothing)
+            return;
         if (m_spec.showRefresh == ShowRefresh::Requery || !m_ds->isOpen()) {
             m_ds->close();
             m_ds->open();
@@ -471,6 +476,8 @@ void NomenclatureForm::setChooserContext(const QVariantMap& context)
 
 bool NomenclatureForm::setPublicField(const QString&, const QVariant&) { return false; }
 
+void NomenclatureForm::prepareLookup(const Lookup&) {}
+
 QVariantMap NomenclatureForm::chosenRow() const
 {
     QVariantMap row;
@@ -493,6 +500,7 @@ void NomenclatureForm::runLookup(const QString& column)
             l = &candidate;
     if (!l)
         throw db::UserError(QStringLiteral("Coloana %1 nu are lista de alegere.").arg(column));
+    prepareLookup(*l);
     const std::optional<QVariantMap> row = choose(l->chooser, l->context);
     if (!row)
         return;

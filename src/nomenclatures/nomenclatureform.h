@@ -77,6 +77,9 @@ protected:
     // Public fields a screen adds (named "v..."): store the value and return
     // true, or false for a name the screen does not have.
     virtual bool setPublicField(const QString& name, const QVariant& value);
+    // Before a lookup's chooser is shown: a screen may prepare the chooser
+    // for the current row (its statement, its parameters).
+    virtual void prepareLookup(const Lookup& lookup);
 
     // Opens the main dataset, or refreshes it when open (or closes and opens
     // it, as the description says). A database error is shown and leaves an

@@ -14,6 +14,7 @@
 
 namespace yrk::db {
 class Connection;
+class Dataset;
 }
 
 namespace yrk::nomenclatures {
@@ -51,6 +52,7 @@ enum class InactiveFilter {
 enum class ShowRefresh {
     OpenOrRefresh, // refresh when open (settling a pending edit), else open
     Requery,       // close and open again
+    Nothing,       // left as it is: the screen's own search opens it
 };
 
 // Buttons of the grid's navigator.
@@ -104,6 +106,7 @@ struct QuickSearch {
     QString groupCaption = QStringLiteral(" Filtru ");
     QString label;                    // caption in front of the text box, if any
     bool focusOnShow = false;         // the text box takes the focus when the screen shows
+    bool trimmed = false;             // blanks around the typed text are dropped
     bool enabled() const { return !fields.isEmpty(); }
 };
 
@@ -142,6 +145,9 @@ struct NomenclatureSpec {
     QuickSearch search;
     std::vector<Lookup> lookups;
     std::vector<NewRowDefault> defaults;
+    // Runs before every post of the main dataset (stamps of the author and
+    // time); may throw to refuse the post.
+    std::function<void(db::Dataset&)> beforePost;
 
     bool okButton = true;
     QString okObjectName = QStringLiteral("cxButton1");

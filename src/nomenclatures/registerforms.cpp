@@ -10,6 +10,10 @@ void registerForms()
     registerCompanyForms();
     registerVatAndLookupForms();
     registerListForms();
+    registerInternalOrderForms();
+    registerDocumentTypeForms();
+    registerCostObjectForms();
+    registerOwnCompanyForms();
 }
 
 } // namespace yrk::nomenclatures

@@ -13,5 +13,9 @@ void registerAccountForms();
 void registerCompanyForms();
 void registerVatAndLookupForms();
 void registerListForms();
+void registerInternalOrderForms();
+void registerDocumentTypeForms();
+void registerCostObjectForms();
+void registerOwnCompanyForms();
 
 } // namespace yrk::nomenclatures
