@@ -7,6 +7,7 @@
 #include "nomenclatures/eu/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"
 #include "nomenclatures/registerforms.h"
+#include "payments/registerforms.h"
 #include "platform/grid/datagrid.h"
 #include "services/mail/frmvizualizareemail.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     yrk::nomenclatures::eu::registerForms();
     yrk::services::mail::registerForms();
     yrk::invoices::registerForms();
+    yrk::payments::registerForms();
     yrk::grid::DataGrid::setErrorReporter(yrk::core::reportException);
 
     return yrk::core::runStartup(QApplication::arguments().mid(1));

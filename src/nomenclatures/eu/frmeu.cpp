@@ -2,7 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/traducere.h"
-#include "nomenclatures/articol/legaturacampuri.h"
+#include "platform/ui/dbcontrols.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -235,7 +235,7 @@ TfrmEu::TfrmEu(QWidget* parent) : ui::Form(parent)
     dsRgTipSocietate = lista("dsRgTipSocietate", QStringLiteral(R"(select * from reges_tip_societate)"));
     dsRgFormaProprietate = lista("dsRgFormaProprietate", QStringLiteral(R"(select * from reges_forma_proprietate)"));
     dsRgTiipActIdPf = lista("dsRgTiipActIdPf", QStringLiteral(R"(select * from reges_tip_act_identitate_pf)"));
-    m_legatura = new articol::LegaturaCampuri(dsEu, this);
+    m_legatura = new ui::FieldBinder(dsEu, this);
 
     auto* outer = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
@@ -250,7 +250,7 @@ TfrmEu::TfrmEu(QWidget* parent) : ui::Form(parent)
             const QString field = QString::fromLatin1(c.field);
             auto* edit = new QLineEdit(box);
             edit->setObjectName(QStringLiteral("cxDBTextEdit_") + field);
-            m_legatura->leaga(edit, field);
+            m_legatura->bind(edit, field);
             m_editoare.insert(field, edit);
             const Alegere* a = alegereDe(field);
             if (a && field == QLatin1String("cod_caen")) {
@@ -282,7 +282,7 @@ TfrmEu::TfrmEu(QWidget* parent) : ui::Form(parent)
     for (const Camp& c : kBife) {
         auto* box = new QCheckBox(QString::fromUtf8(c.label), bife);
         box->setObjectName(QStringLiteral("cxDBCheckBox_") + QString::fromLatin1(c.field));
-        m_legatura->leaga(box, QString::fromLatin1(c.field));
+        m_legatura->bind(box, QString::fromLatin1(c.field));
         m_editoare.insert(QString::fromLatin1(c.field), box);
         bifeGrid->addWidget(box, n / 3, n % 3);
         ++n;
@@ -298,7 +298,7 @@ TfrmEu::TfrmEu(QWidget* parent) : ui::Form(parent)
         auto* combo = new QComboBox(m_gbReges);
         combo->setObjectName(QStringLiteral("cxDBLookupComboBox_") + QString::fromLatin1(r.field));
         combo->setEditable(true);
-        m_legatura->leaga(combo, QString::fromLatin1(r.field));
+        m_legatura->bind(combo, QString::fromLatin1(r.field));
         m_reges.insert(QString::fromLatin1(r.field), combo);
         regesForm->addRow(QString::fromLatin1(r.label), combo);
     }
@@ -310,7 +310,7 @@ TfrmEu::TfrmEu(QWidget* parent) : ui::Form(parent)
         {"Modificare", [this] { dsEu->edit(); }},
         {"Salvare",
          [this] {
-             if (m_legatura->scrieTot() && dsEu->isEditing())
+             if (m_legatura->writeAll() && dsEu->isEditing())
                  dsEu->post();
          }},
         {"Anulare", [this] { dsEu->cancel(); }},
@@ -385,7 +385,7 @@ void TfrmEu::formShow()
             combo->setCurrentText(current);
             combo->blockSignals(false);
         }
-        m_legatura->reciteste();
+        m_legatura->reread();
     });
 }
 

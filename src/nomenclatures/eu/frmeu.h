@@ -17,8 +17,8 @@ class QPushButton;
 namespace yrk::db {
 class Dataset;
 }
-namespace yrk::nomenclatures::articol {
-class LegaturaCampuri;
+namespace yrk::ui {
+class FieldBinder;
 }
 
 namespace yrk::nomenclatures::eu {
@@ -57,7 +57,7 @@ protected:
 
 private:
     db::Dataset* lista(const char* name, const QString& sql);
-    articol::LegaturaCampuri* m_legatura = nullptr;
+    ui::FieldBinder* m_legatura = nullptr;
     QHash<QString, QWidget*> m_editoare;
     QHash<QString, QComboBox*> m_reges;
     QHash<QString, QPushButton*> m_butoane;

@@ -1,0 +1,164 @@
+#include "frmdoccontare.h"
+
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "core/traducere.h"
+#include "money.h"
+#include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/services.h"
+
+#include <QVBoxLayout>
+
+namespace yrk::payments {
+
+namespace {
+
+db::Connection* pgConn()
+{
+    return core::dmYRK ? core::dmYRK->pgConn : nullptr;
+}
+
+const QString kLei = QStringLiteral("Lei");
+
+} // namespace
+
+void verificaLinieContare(db::Dataset& ds)
+{
+    ds.setValue(QStringLiteral("aplicatie"), core::gAplicatie);
+    ds.setValue(QStringLiteral("dbcr"), QStringLiteral("DB"));
+    const db::Field& vDb = ds.field(QStringLiteral("valoare_db"));
+    const db::Field& vCr = ds.field(QStringLiteral("valoare_cr"));
+    const db::Field& vLei = ds.field(QStringLiteral("valoare_lei"));
+    auto num = [](const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); };
+    if (ds.value(QStringLiteral("moneda_db")).toString() == kLei
+        && ds.value(QStringLiteral("moneda_cr")).toString() == kLei) {
+        ds.setValue(QStringLiteral("curs_db"), 1.0);
+        ds.setValue(QStringLiteral("curs_cr"), 1.0);
+        if (num(vLei) != num(vDb) || num(vLei) != num(vCr))
+            throw db::UserError(QStringLiteral("Atentie  valorile db,cr,lei nu sunt bine completate pt moneda Lei "));
+    }
+    if (vDb.isNull() || vCr.isNull() || vLei.isNull())
+        throw db::UserError(QStringLiteral("Valoare_db, Valoare_cr,Valoare_lei trebuie completate obligatoriu !"));
+    ds.setValue(QStringLiteral("curs_db"), num(vDb) == 0 ? 0.0 : roundHalfEven(num(vLei) / num(vDb), 2));
+    ds.setValue(QStringLiteral("curs_cr"), num(vCr) == 0 ? 0.0 : roundHalfEven(num(vLei) / num(vCr), 2));
+}
+
+DocContareForm::DocContareForm(DocContareDescription description, QWidget* parent)
+    : ui::Form(parent), m_d(description)
+{
+    setWindowTitle(QStringLiteral("Alte Contari"));
+    dsDocContare = new db::Dataset(pgConn(), this);
+    dsDocContare->setObjectName(QStringLiteral("dsDocContare"));
+    dsDocContare->setSql(QStringLiteral(R"(select * from doc_contare
+ where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
+   and not (doc_contare.da_nu_view_contab_det))"));
+    dsDocContare->setUpdateTable(QStringLiteral("doc_contare"), {QStringLiteral("id_doc_contare")});
+    dsDocContare->onNewRecord = [](db::Dataset& ds) {
+        ds.setValue(QStringLiteral("scv"), ds.recordCount());
+        ds.setValue(QStringLiteral("da_nu_view_contab_det"), false);
+    };
+    dsDocContare->beforePost = [](db::Dataset& ds) { verificaLinieContare(ds); };
+
+    dsConta = new db::Dataset(pgConn(), this);
+    dsConta->setObjectName(QStringLiteral("dsConta"));
+    dsConta->setSql(QStringLiteral(R"(select * from conta)"));
+
+    auto* l = new QVBoxLayout(this);
+    grid = new grid::DataGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setDataset(dsDocContare);
+    std::vector<grid::ColumnSpec> cols;
+    const std::vector<std::pair<const char*, const char*>> shown = {
+        {"scv", "Scv"}, {"explicatie", "Explicatie"}, {"jurnal", "Jurnal"}, {"conts_db", "ContsDB"},
+        {"conta_db", "ContaDB"}, {"conts_cr", "ContsCR"}, {"conta_cr", "ContaCR"}, {"valoare_db", "ValoareDB"},
+        {"valoare_cr", "ValoareCR"}, {"valoare_lei", "ValoareLei"}, {"moneda_db", "MonedaDB"},
+        {"moneda_cr", "MonedaCR"}, {"curs_db", "CursDB"}, {"curs_cr", "CursCR"},
+        {"gr_chelt_ven_postc", "GrCheltVenPostc"}, {"aplicatie", "Aplicatie"}, {"proc_tva", "ProcTVA"},
+        {"partener", "Partener"}, {"com_int", "ComInt"}, {"activitate", "Activitate"}, {"loc", "Loc"}};
+    for (const auto& [f, c] : shown)
+        cols.push_back({QString::fromLatin1(f), QString::fromLatin1(c)});
+    grid->setColumns(cols);
+    l->addWidget(grid);
+
+    if (m_d.verificaConturi) {
+        dsDocContare->afterOpen = [this](db::Dataset& ds) {
+            ds.field(QStringLiteral("conta_db")).onChange = [this](db::Field& f) {
+                verificaCont(f, "conts_db", "moneda_db", "curs_db",
+                             QStringLiteral("Conturi debitoare inexistente! Folositi butonul de cautare ...Ellipsis sau Cancel"));
+            };
+            ds.field(QStringLiteral("conta_cr")).onChange = [this](db::Field& f) {
+                verificaCont(f, "conts_cr", "moneda_cr", "curs_cr",
+                             QStringLiteral("Conturi creditore inexistente! Folositi butonul de cautare ...Ellipsis sau Cancel"));
+            };
+        };
+    }
+}
+
+// A typed analytic account must exist in the chart (letter case aside); it
+// brings its currency, and the rate 1 for Lei.
+void DocContareForm::verificaCont(db::Field& f, const char* conts, const char* moneda, const char* curs,
+                                  const QString& mesaj)
+{
+    db::Dataset& ds = f.dataset();
+    if (!ds.isEditing())
+        return;
+    if (!dsConta->isOpen())
+        dsConta->open();
+    const QString s = ds.value(QString::fromLatin1(conts)).toString().toLower();
+    const QString a = f.asString().toLower();
+    for (int row = 0; row < dsConta->recordCount(); ++row) {
+        if (dsConta->valueAt(row, dsConta->field(QStringLiteral("conts")).index()).toString().toLower() == s
+            && dsConta->valueAt(row, dsConta->field(QStringLiteral("conta")).index()).toString().toLower() == a) {
+            const QString m = dsConta->valueAt(row, dsConta->field(QStringLiteral("moneda")).index()).toString();
+            ds.setValue(QString::fromLatin1(moneda), m);
+            if (m == kLei)
+                ds.setValue(QString::fromLatin1(curs), 1.0);
+            return;
+        }
+    }
+    throw db::UserError(mesaj);
+}
+
+void DocContareForm::follow(db::Dataset* header)
+{
+    dsDocContare->close();
+    dsDocContare->setMaster(header, {{QStringLiteral("data_doc"), QStringLiteral("data_doc"), QStringLiteral("data_doc")},
+                                     {QStringLiteral("tip_doc"), QStringLiteral("tip_doc"), QStringLiteral("tip_doc")},
+                                     {QStringLiteral("nr_doc"), QStringLiteral("nr_doc"), QStringLiteral("nr_doc")}});
+}
+
+void DocContareForm::formShow()
+{
+    if (dsDocContare->isOpen())
+        dsDocContare->refresh();
+    else
+        dsDocContare->open();
+    if (dsConta->isOpen())
+        dsConta->refresh();
+    else
+        dsConta->open();
+}
+
+void DocContareForm::formActivate()
+{
+    core::traducereLaActivare(this);
+}
+
+TfrmDocContare::TfrmDocContare(QWidget* parent) : DocContareForm({true}, parent)
+{
+    setObjectName(QStringLiteral("frmDocContare"));
+}
+
+TfrmDoc_contare::TfrmDoc_contare(QWidget* parent) : DocContareForm({true}, parent)
+{
+    setObjectName(QStringLiteral("frmDoc_contare"));
+}
+
+TfrmDoc_Contare_pg::TfrmDoc_Contare_pg(QWidget* parent) : DocContareForm({false}, parent)
+{
+    setObjectName(QStringLiteral("frmDoc_Contare_pg"));
+    dsDocContare->setRefreshAfterPost(true);
+}
+
+} // namespace yrk::payments

@@ -1,0 +1,294 @@
+#include "frmfurnizoricontare.h"
+
+#include "core/dmyrk.h"
+#include "core/errorreport.h"
+#include "core/traducere.h"
+#include "platform/db/connection.h"
+#include "platform/grid/datagrid.h"
+#include "platform/report/reportrun.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace yrk::payments {
+
+namespace {
+
+db::Connection* pgConn()
+{
+    return core::dmYRK ? core::dmYRK->pgConn : nullptr;
+}
+
+// The accounting note of one invoice: the lines the database generates for
+// it and its free posting lines, every missing account as an empty text.
+const char* kNotaSql = R"(select n.data_doc, n.nr_doc, n.conts_cr, n.conta_cr, n.conts_db, n.conta_db, n.valoare_lei,
+       n.explicatie, n.partener, n.eu_punct_lucru, c1.den_conta, c2.den_conta as denumire_conta_coresp
+  from (select v.data_doc, v.nr_doc, coalesce(v.conts_doc, '') as conts_cr, coalesce(v.conta_doc, '') as conta_cr,
+               coalesce(v.conts_coresp, '') as conts_db, coalesce(v.conta_coresp, '') as conta_db,
+               sum(round(v.val_poz_lei::numeric, 2))::numeric(18,2) as valoare_lei,
+               v.explicatie, v.partener, v.eu_punct_lucru
+          from view_contab_furn v
+         where v.data_doc_sursa = :data_doc and v.tip_doc_sursa = :tip_doc and v.nr_doc_sursa = :nr_doc
+         group by v.data_doc, v.tip_doc, v.nr_doc, v.conts_doc, v.conta_doc, v.conts_coresp, v.conta_coresp,
+                  v.explicatie, v.partener, v.eu_punct_lucru
+        union all
+        select c.data_doc, c.nr_doc, coalesce(c.conts_cr, ''), coalesce(c.conta_cr, ''), coalesce(c.conts_db, ''),
+               coalesce(c.conta_db, ''), round(c.valoare_lei::numeric, 2)::numeric(18,2), c.explicatie, c.partener,
+               null
+          from doc_contare c
+         where c.data_doc = :data_doc1 and c.tip_doc = :tip_doc1 and c.nr_doc = :nr_doc1) n
+  left join conta c1 on c1.conts = n.conts_cr and c1.conta = n.conta_cr
+  left join conta c2 on c2.conts = n.conts_db and c2.conta = n.conta_db
+ order by n.conts_db, n.conta_db, n.conts_cr, n.conta_cr)";
+
+const QStringList kAllFields = {
+    "conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva", "conts_gar", "conta_gar", "conts_gar_tva",
+    "conta_gar_tva", "jurnal", "da_nu_contare", "moneda_ref", "curs_ref", "da_nu_jurnal_tva",
+    "da_nu_validat_contabil", "da_nu_decl394", "da_nu_ue", "da_nu_nontransfer", "tip_jurnal_c", "tip_tratare_tva",
+    "cod_cci_platitor_tva", "data_doc_ue_baza", "tip_doc_ue_baza", "nr_doc_ue_baza", "data_crono", "nr_doc_scanat",
+    "col_jurnal_v", "data_pvr"};
+
+const QStringList kAccountFields = {"conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva", "conts_gar",
+                                    "conta_gar", "conts_gar_tva", "conta_gar_tva"};
+
+} // namespace
+
+FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidget* parent)
+    : ui::Form(parent), m_d(std::move(description))
+{
+    setWindowTitle(m_d.title);
+    if (m_d.ownRow) {
+        dsDoc = new db::Dataset(pgConn(), this);
+        dsDoc->setObjectName(QStringLiteral("dsDoc"));
+        dsDoc->setSql(QStringLiteral(
+            R"(select * from doc where data_doc = :pDataDoc and tip_doc = :pTipDoc and nr_doc = :pNrDoc)"));
+        dsDoc->setUpdateTable(QStringLiteral("doc"),
+                              {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")});
+    }
+    dsRegulaContare = new db::Dataset(pgConn(), this);
+    dsRegulaContare->setObjectName(QStringLiteral("dsRegulaContare"));
+    dsRegulaContare->setSql(QStringLiteral(R"(select r.*, t.jurnal
+  from regula_contare r
+  join tip_doc t on t.tip_doc = r.tip_doc
+ where t.tip_doc = :pTipDoc and r.moneda = :pMoneda)"));
+    dsPartMonConta = new db::Dataset(pgConn(), this);
+    dsPartMonConta->setObjectName(QStringLiteral("dsPartMonConta"));
+    dsPartMonConta->setSql(
+        QStringLiteral(R"(select * from part_mon_conta where moneda = :pMoneda and partener = :pPartener)"));
+    dsNotaC = new db::Dataset(pgConn(), this);
+    dsNotaC->setObjectName(QStringLiteral("dsNotaC"));
+    dsNotaC->setSql(QString::fromLatin1(kNotaSql));
+    dsNotaC->setReadOnly(true);
+
+    auto* l = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    for (const QString& f : m_d.fields) {
+        QWidget* w;
+        if (f.startsWith(QLatin1String("da_nu_"))) {
+            auto* c = new QCheckBox(f, this);
+            connect(c, &QCheckBox::toggled, this, [this, f](bool on) {
+                if (m_loading || !dsDoc)
+                    return;
+                core::runReported([&] {
+                    if (!dsDoc->isEditing())
+                        dsDoc->edit();
+                    dsDoc->setValue(f, on);
+                });
+            });
+            w = c;
+        } else {
+            auto* e = new QLineEdit(this);
+            e->setReadOnly(f == QLatin1String("data_crono") || f == QLatin1String("data_doc_ue_baza"));
+            connect(e, &QLineEdit::textEdited, this, [this, f](const QString& t) {
+                if (m_loading || !dsDoc)
+                    return;
+                core::runReported([&] {
+                    if (!dsDoc->isEditing())
+                        dsDoc->edit();
+                    dsDoc->setValue(f, t.isEmpty() ? QVariant() : QVariant(t));
+                });
+            });
+            w = e;
+        }
+        w->setObjectName(f);
+        m_controls.insert(f, w);
+        form->addRow(f.startsWith(QLatin1String("da_nu_")) ? QString() : f, w);
+    }
+    l->addLayout(form);
+    btnContareImplicita = new QPushButton(m_d.captionContareImplicita, this);
+    btnContareImplicita->setObjectName(QStringLiteral("btnContareImplicita"));
+    connect(btnContareImplicita, &QPushButton::clicked, this,
+            [this] { core::runReported([this] { contareImplicita(); }); });
+    l->addWidget(btnContareImplicita);
+    if (m_d.ownRow) {
+        btnSalvare = new QPushButton(QStringLiteral("Salvare"), this);
+        btnSalvare->setObjectName(QStringLiteral("btnSalvare"));
+        connect(btnSalvare, &QPushButton::clicked, this, [this] {
+            core::runReported([this] {
+                if (dsDoc->isEditing())
+                    dsDoc->post();
+            });
+        });
+        l->addWidget(btnSalvare);
+    }
+    btnListare = new QPushButton(QStringLiteral("Listare"), this);
+    btnListare->setObjectName(QStringLiteral("btnListare"));
+    connect(btnListare, &QPushButton::clicked, this, [this] { core::runReported([this] { listare(); }); });
+    l->addWidget(btnListare);
+    gridNota = new grid::DataGrid(this);
+    gridNota->setObjectName(QStringLiteral("gridNota"));
+    gridNota->setDataset(dsNotaC);
+    std::vector<grid::ColumnSpec> cols;
+    for (const char* f : {"data_doc", "nr_doc", "conts_db", "conta_db", "conts_cr", "conta_cr", "valoare_lei",
+                          "explicatie"})
+        cols.push_back({QString::fromLatin1(f)});
+    gridNota->setColumns(cols);
+    l->addWidget(gridNota);
+}
+
+QLineEdit* FurnizoriContareForm::edit(const QString& field) const
+{
+    return qobject_cast<QLineEdit*>(m_controls.value(field));
+}
+
+QCheckBox* FurnizoriContareForm::checkBox(const QString& field) const
+{
+    return qobject_cast<QCheckBox*>(m_controls.value(field));
+}
+
+void FurnizoriContareForm::follow(db::Dataset* header)
+{
+    dsDoc = header;
+}
+
+void FurnizoriContareForm::loadControls()
+{
+    m_loading = true;
+    const bool has = dsDoc && dsDoc->isOpen() && dsDoc->currentRow() >= 0;
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        const db::Field* f = has ? dsDoc->findField(it.key()) : nullptr;
+        if (auto* c = qobject_cast<QCheckBox*>(it.value()))
+            c->setChecked(f && f->asBool());
+        else if (auto* e = qobject_cast<QLineEdit*>(it.value()))
+            e->setText(f ? f->displayText() : QString());
+    }
+    m_loading = false;
+}
+
+void FurnizoriContareForm::formShow()
+{
+    if (m_d.ownRow) {
+        dsDoc->close();
+        dsDoc->setParam(QStringLiteral("pDataDoc"), vDataDoc);
+        dsDoc->setParam(QStringLiteral("pTipDoc"), vTipDoc);
+        dsDoc->setParam(QStringLiteral("pNrDoc"), vNrDoc);
+        dsDoc->open();
+    }
+    loadControls();
+    deschideNota();
+}
+
+void FurnizoriContareForm::formActivate()
+{
+    core::traducereLaActivare(this);
+}
+
+void FurnizoriContareForm::deschideNota()
+{
+    if (!dsDoc || !dsDoc->isOpen() || dsDoc->currentRow() < 0)
+        return;
+    const QDate d = dsDoc->value(QStringLiteral("data_doc")).toDate();
+    const QVariant tip = dsDoc->value(QStringLiteral("tip_doc"));
+    const QVariant nr = dsDoc->value(QStringLiteral("nr_doc"));
+    // The period row as the note's print reads it: from the first day of
+    // the invoice's month to the day before the month's last.
+    const QDate incep(d.year(), d.month(), 1);
+    const QDate sf = incep.addMonths(1).addDays(-2);
+    db::Connection* conn = pgConn();
+    conn->exec(QStringLiteral("update data_list set data_incep = :pDataIncep, data_sf = :pDataSf"),
+               db::Params().set(QStringLiteral("pDataIncep"), incep).set(QStringLiteral("pDataSf"), sf));
+    dsNotaC->close();
+    dsNotaC->setParam(QStringLiteral("data_doc"), d);
+    dsNotaC->setParam(QStringLiteral("tip_doc"), tip);
+    dsNotaC->setParam(QStringLiteral("nr_doc"), nr);
+    dsNotaC->setParam(QStringLiteral("data_doc1"), d);
+    dsNotaC->setParam(QStringLiteral("tip_doc1"), tip);
+    dsNotaC->setParam(QStringLiteral("nr_doc1"), nr);
+    dsNotaC->open();
+}
+
+void FurnizoriContareForm::contareImplicita()
+{
+    if (!dsDoc || !dsDoc->isOpen() || dsDoc->currentRow() < 0)
+        return;
+    const QVariant moneda = dsDoc->value(QStringLiteral("moneda"));
+    dsRegulaContare->close();
+    dsPartMonConta->close();
+    dsRegulaContare->setParam(QStringLiteral("pTipDoc"), m_d.tipDocRegula);
+    dsRegulaContare->setParam(QStringLiteral("pMoneda"), moneda);
+    dsPartMonConta->setParam(QStringLiteral("pMoneda"), moneda);
+    dsPartMonConta->setParam(QStringLiteral("pPartener"), dsDoc->value(QStringLiteral("partener")));
+    dsRegulaContare->open();
+    if (!dsRegulaContare->isEmpty()) {
+        if (!dsDoc->isEditing())
+            dsDoc->edit();
+        // The rule wins whole, empty accounts included.
+        for (const QString& f : kAccountFields)
+            dsDoc->setValue(f, dsRegulaContare->value(f));
+        dsDoc->setValue(QStringLiteral("jurnal"), dsRegulaContare->value(QStringLiteral("jurnal")));
+    }
+    dsPartMonConta->open();
+    if (!dsPartMonConta->isEmpty()) {
+        if (!dsDoc->isEditing())
+            dsDoc->edit();
+        dsDoc->setValue(QStringLiteral("conts_doc"), dsPartMonConta->value(QStringLiteral("conts_furn")));
+        dsDoc->setValue(QStringLiteral("conta_doc"), dsPartMonConta->value(QStringLiteral("conta_furn")));
+    }
+    if (m_d.ownRow && dsDoc->isEditing())
+        dsDoc->post();
+    loadControls();
+}
+
+void FurnizoriContareForm::listare()
+{
+    db::Dataset* eu = core::dmYRK->dsEuPg;
+    if (eu->isOpen())
+        eu->refresh();
+    else
+        eu->open();
+    report::ReportRun run(QStringLiteral("rpt_yrk\\RvFurnizori_Contare.rav"));
+    run.setDataConnection(QStringLiteral("RvDSCNotaC"), dsNotaC);
+    run.setDataConnection(QStringLiteral("RvDSCEu"), eu);
+    run.execute(QStringLiteral("Report1"));
+}
+
+TfrmFurnizoriContare::TfrmFurnizoriContare(QWidget* parent)
+    : FurnizoriContareForm({QStringLiteral("Contare"), QStringLiteral("FactFI"), true, kAllFields,
+                            QStringLiteral("Contare implicita (PartMonConta, RegulaContare)")},
+                           parent)
+{
+    setObjectName(QStringLiteral("frmFurnizoriContare"));
+}
+
+TfrmFurnizori_Contare::TfrmFurnizori_Contare(QWidget* parent)
+    : FurnizoriContareForm({QStringLiteral("Contare"), QStringLiteral("FactFI"), false, kAllFields,
+                            QStringLiteral("Contare implicita (Part_mon_conta, Regula_contare)")},
+                           parent)
+{
+    setObjectName(QStringLiteral("frmFurnizori_Contare"));
+}
+
+TfrmFurnizoriExt_Contare::TfrmFurnizoriExt_Contare(QWidget* parent)
+    : FurnizoriContareForm({QStringLiteral("Conturi"), QStringLiteral("FactFE"), false,
+                            kAccountFields + QStringList{QStringLiteral("jurnal"),
+                                                         QStringLiteral("da_nu_validat_contabil")},
+                            QStringLiteral("Contare implicita (Part_mon_conta, Regula_contare)")},
+                           parent)
+{
+    setObjectName(QStringLiteral("frmFurnizoriExt_Contare"));
+}
+
+} // namespace yrk::payments

@@ -1,0 +1,97 @@
+#pragma once
+// The posting header of a supplier invoice: its account pairs, journal and
+// purchase-journal attributes, the default posting from the posting rules
+// and the partner's accounts, and the accounting note the database derives
+// for it. One shape for three windows: the one that keeps its own copy of
+// the invoice row and saves it, and the two that edit an editor's record
+// (which the editor saves).
+
+#include "platform/db/dataset.h"
+#include "platform/ui/form.h"
+
+#include <QDate>
+#include <QMap>
+#include <QStringList>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace yrk::grid {
+class DataGrid;
+}
+
+namespace yrk::payments {
+
+struct ContareDescription {
+    QString title;
+    QString tipDocRegula;         // the document type whose posting rule fills the accounts
+    bool ownRow = true;           // reads and saves its own copy of the invoice row
+    QStringList fields;           // the header columns it shows
+    QString captionContareImplicita;
+};
+
+class FurnizoriContareForm : public ui::Form {
+    Q_OBJECT
+public:
+    // Own-row windows: the invoice key, set by the opener.
+    QDate vDataDoc;
+    QString vTipDoc;
+    QString vNrDoc;
+
+    // The invoice row edited (owned for own-row windows, the editor's
+    // otherwise), the rule and partner-account lookups and the note.
+    db::Dataset* dsDoc = nullptr;
+    db::Dataset* dsRegulaContare = nullptr;
+    db::Dataset* dsPartMonConta = nullptr;
+    db::Dataset* dsNotaC = nullptr;
+    grid::DataGrid* gridNota = nullptr;
+    QPushButton* btnContareImplicita = nullptr;
+    QPushButton* btnListare = nullptr;
+    QPushButton* btnSalvare = nullptr;
+
+    // Windows on an editor's record: the record to edit (not owned).
+    void follow(db::Dataset* header);
+
+    // Fills the accounts from the posting rule of the invoice's currency,
+    // then the supplier account from the partner's accounts; the own-row
+    // window saves the row.
+    void contareImplicita();
+    // Writes the note's period and reads the note of the invoice again.
+    void deschideNota();
+    void listare();
+
+    QLineEdit* edit(const QString& field) const;
+    QCheckBox* checkBox(const QString& field) const;
+
+protected:
+    FurnizoriContareForm(ContareDescription description, QWidget* parent);
+    void formShow() override;
+    void formActivate() override;
+
+private:
+    void loadControls();
+    ContareDescription m_d;
+    QMap<QString, QWidget*> m_controls;
+    bool m_loading = false;
+};
+
+class TfrmFurnizoriContare : public FurnizoriContareForm {
+    Q_OBJECT
+public:
+    explicit TfrmFurnizoriContare(QWidget* parent = nullptr);
+};
+
+class TfrmFurnizori_Contare : public FurnizoriContareForm {
+    Q_OBJECT
+public:
+    explicit TfrmFurnizori_Contare(QWidget* parent = nullptr);
+};
+
+class TfrmFurnizoriExt_Contare : public FurnizoriContareForm {
+    Q_OBJECT
+public:
+    explicit TfrmFurnizoriExt_Contare(QWidget* parent = nullptr);
+};
+
+} // namespace yrk::payments

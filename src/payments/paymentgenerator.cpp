@@ -1,0 +1,643 @@
+#include "paymentgenerator.h"
+
+#include "core/dmyrk.h"
+#include "core/errorreport.h"
+#include "core/globals.h"
+#include "core/traducere.h"
+#include "nomenclatures/chooser.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/ui/services.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace yrk::payments {
+
+namespace {
+
+db::Connection& pg()
+{
+    if (!core::dmYRK || !core::dmYRK->pgConn)
+        throw db::UserError(QStringLiteral("Nu exista conexiune la baza de date"));
+    return *core::dmYRK->pgConn;
+}
+
+const QString kLei = QStringLiteral("Lei");
+
+} // namespace
+
+// ---------------------------------------------------------------- the shape
+
+PaymentGenerator::PaymentGenerator(const GeneratorDescription& description, QWidget* parent) : ui::Form(parent)
+{
+    setWindowTitle(description.title);
+    auto* layout = new QFormLayout(this);
+    for (const GeneratorBox& b : description.boxes) {
+        QWidget* w = nullptr;
+        switch (b.kind) {
+        case BoxKind::Date: {
+            auto* d = new QDateEdit(this);
+            d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            d->setCalendarPopup(true);
+            w = d;
+            break;
+        }
+        case BoxKind::Check:
+            w = new QCheckBox(b.caption, this);
+            break;
+        case BoxKind::Text:
+        case BoxKind::ReadOnlyText:
+        case BoxKind::Chooser: {
+            auto* e = new QLineEdit(this);
+            e->setReadOnly(b.kind == BoxKind::ReadOnlyText);
+            w = e;
+            break;
+        }
+        }
+        w->setObjectName(b.name);
+        m_boxes.insert(b.name, w);
+        if (b.kind == BoxKind::Chooser) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(w);
+            auto* dots = new QPushButton(QStringLiteral("..."), this);
+            dots->setObjectName(b.name + QStringLiteral("_btn"));
+            const QString name = b.name;
+            connect(dots, &QPushButton::clicked, this, [this, name] { core::runReported([&] { onChooser(name); }); });
+            row->addWidget(dots);
+            layout->addRow(b.caption, row);
+        } else if (b.kind == BoxKind::Check) {
+            layout->addRow(w);
+        } else {
+            layout->addRow(b.caption, w);
+        }
+    }
+    btnGenereaza = new QPushButton(description.buttonCaption, this);
+    btnGenereaza->setObjectName(QStringLiteral("btnGenereaza"));
+    btnGenereaza->setDefault(true);
+    connect(btnGenereaza, &QPushButton::clicked, this, [this] { core::runReported([this] { genereaza(); }); });
+    layout->addRow(btnGenereaza);
+}
+
+QLineEdit* PaymentGenerator::text(const QString& name) const
+{
+    return qobject_cast<QLineEdit*>(m_boxes.value(name));
+}
+
+QDateEdit* PaymentGenerator::date(const QString& name) const
+{
+    return qobject_cast<QDateEdit*>(m_boxes.value(name));
+}
+
+QCheckBox* PaymentGenerator::check(const QString& name) const
+{
+    return qobject_cast<QCheckBox*>(m_boxes.value(name));
+}
+
+void PaymentGenerator::setFromInvoice(const db::Dataset& header)
+{
+    auto str = [&](const char* n) {
+        const db::Field* f = header.findField(QString::fromLatin1(n));
+        return f ? f->asString() : QString();
+    };
+    vDataDoc = header.field(QStringLiteral("data_doc")).asDate();
+    vTipDoc = str("tip_doc");
+    vNrDoc = str("nr_doc");
+    vTipDocFel = str("tip_doc_fel");
+    vPartener = str("partener");
+    vMoneda = str("moneda");
+    const db::Field* curs = header.findField(QStringLiteral("curs"));
+    vCurs = curs && !curs->isNull() ? curs->asDouble() : 1;
+    vJurnal = str("jurnal");
+    vMagSursa = str("magazie_sursa");
+    const InvoiceFigures f = InvoiceFigures::fromHeader(header);
+    vValMon = f.valMon;
+    vValMonInc = f.valMonInc;
+    vValMonPl = f.valMonPl;
+    vValMonPlPreviz = f.valMonPlPreviz;
+    vValMonDiminNegru = f.valMonDiminNegru;
+    vValMonDiminRosu = f.valMonDiminRosu;
+    vValMonTva = f.valMonTva;
+}
+
+InvoiceFigures PaymentGenerator::figures() const
+{
+    InvoiceFigures f;
+    f.tipDocFel = vTipDocFel;
+    f.valMon = vValMon;
+    f.valMonTva = vValMonTva;
+    f.valMonPl = vValMonPl;
+    f.valMonPlPreviz = vValMonPlPreviz;
+    f.valMonInc = vValMonInc;
+    f.valMonDiminNegru = vValMonDiminNegru;
+    f.valMonDiminRosu = vValMonDiminRosu;
+    return f;
+}
+
+QString PaymentGenerator::descriereFactura() const
+{
+    return QStringLiteral("Plata Factura ") + vNrDoc + QStringLiteral(" din ")
+           + vDataDoc.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+void PaymentGenerator::formShow()
+{
+    ui::WaitCursor wait;
+    prepare();
+}
+
+void PaymentGenerator::formActivate()
+{
+    core::traducereLaActivare(this);
+}
+
+void PaymentGenerator::genereaza()
+{
+    const QString refuz = refusal();
+    if (!refuz.isEmpty()) {
+        ui::dialogs().information(refuz);
+        return;
+    }
+    PaymentRows r = rows();
+    {
+        ui::WaitCursor wait;
+        try {
+            write(r);
+        } catch (const db::DbError& e) {
+            ui::dialogs().error(e.message());
+        }
+    }
+    close();
+}
+
+// The payment and its link stand or fall together: a link that cannot be
+// written takes the payment back with it.
+void PaymentGenerator::write(const PaymentRows& r)
+{
+    QVariantMap doc = r.doc;
+    doc.insert(QStringLiteral("data_doc"), r.dataDoc);
+    doc.insert(QStringLiteral("tip_doc"), r.tipDoc);
+    doc.insert(QStringLiteral("nr_doc"), r.nrDoc);
+    doc.insert(QStringLiteral("partener"), vPartener);
+    doc.insert(QStringLiteral("eu_punct_lucru"), core::gPunctLucru);
+    doc.insert(QStringLiteral("da_nu_direct"), false);
+    doc.insert(QStringLiteral("operator"), core::gEmitent);
+    doc.insert(QStringLiteral("emitent"), core::gEmitent);
+    doc.insert(QStringLiteral("data_crono"), QDateTime::currentDateTime());
+
+    db::Connection& conn = pg();
+    QStringList cols;
+    QStringList marks;
+    db::Params p;
+    for (auto it = doc.cbegin(); it != doc.cend(); ++it) {
+        cols << conn.quoteIdentifier(it.key());
+        marks << u':' + it.key();
+        p.set(it.key(), it.value());
+    }
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("insert into doc (%1) values (%2)").arg(cols.join(u','), marks.join(u',')), p);
+    conn.exec(QStringLiteral(R"(insert into doc_fin (data_doc_com, tip_doc_com, nr_doc_com, data_doc_fin, tip_doc_fin,
+                   nr_doc_fin, val_fin, val_com, da_nu_garantie, data_repartizare)
+values (:data_doc_com, :tip_doc_com, :nr_doc_com, :data_doc_fin, :tip_doc_fin, :nr_doc_fin, :val_fin, :val_com,
+        :da_nu_garantie, :data_repartizare))"),
+              db::Params()
+                  .set(QStringLiteral("data_doc_com"), vDataDoc)
+                  .set(QStringLiteral("tip_doc_com"), vTipDoc)
+                  .set(QStringLiteral("nr_doc_com"), vNrDoc)
+                  .set(QStringLiteral("data_doc_fin"), r.dataDoc)
+                  .set(QStringLiteral("tip_doc_fin"), r.tipDoc)
+                  .set(QStringLiteral("nr_doc_fin"), r.nrDoc)
+                  .set(QStringLiteral("val_fin"), r.valFin)
+                  .set(QStringLiteral("val_com"), r.valCom)
+                  .set(QStringLiteral("da_nu_garantie"), r.daNuGarantie)
+                  .set(QStringLiteral("data_repartizare"), r.dataDoc));
+    tx.commit();
+}
+
+// ---------------------------------------------------------------- cash payment
+
+TfrmFactPlataChitanta::TfrmFactPlataChitanta(QWidget* parent)
+    : PaymentGenerator({QStringLiteral("Plata factura din casa"),
+                        QStringLiteral("Genereaza"),
+                        {{QStringLiteral("Casa"), QStringLiteral("Casa"), BoxKind::Chooser},
+                         {QStringLiteral("DataDoc"), QStringLiteral("DataDoc"), BoxKind::Date},
+                         {QStringLiteral("NrChitanta"), QStringLiteral("NrChitanta")},
+                         {QStringLiteral("Valoare"), QStringLiteral("Valoare")},
+                         {QStringLiteral("Moneda"), QStringLiteral("Moneda")},
+                         {QStringLiteral("Curs"), QStringLiteral("Curs")},
+                         {QStringLiteral("conts_doc"), QString()},
+                         {QStringLiteral("conta_doc"), QString()}}},
+                       parent)
+{
+    setObjectName(QStringLiteral("frmFactPlataChitanta"));
+    // Leaving the date reads the rate of the new day.
+    connect(date(QStringLiteral("DataDoc")), &QDateEdit::editingFinished, this, [this] {
+        core::runReported([this] {
+            if (text(QStringLiteral("Moneda"))->text().trimmed().isEmpty())
+                ui::dialogs().information(QStringLiteral("Alegeti mai intai o casa!"));
+            else
+                citesteCurs();
+        });
+    });
+}
+
+void TfrmFactPlataChitanta::prepare()
+{
+    date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
+    text(QStringLiteral("NrChitanta"))->clear();
+    text(QStringLiteral("Casa"))->setText(core::gCasa);
+    text(QStringLiteral("Moneda"))->setText(vMoneda);
+    text(QStringLiteral("Curs"))->setText(formatGeneral(vCurs));
+    text(QStringLiteral("conts_doc"))->clear();
+    text(QStringLiteral("conta_doc"))->clear();
+    core::gSumaPlatiDirecte = restPropus(figures());
+    text(QStringLiteral("Valoare"))->setText(formatGeneral(core::gSumaPlatiDirecte));
+    text(QStringLiteral("Casa"))->setFocus();
+}
+
+bool TfrmFactPlataChitanta::citesteCurs()
+{
+    const QString moneda = text(QStringLiteral("Moneda"))->text().trimmed();
+    if (moneda == kLei) {
+        text(QStringLiteral("Curs"))->setText(QStringLiteral("1"));
+        return true;
+    }
+    const db::Result r = pg().exec(
+        QStringLiteral(R"(select curs_bnr from curs where moneda = :pMoneda and data_curs = :pDataCurs)"),
+        db::Params()
+            .set(QStringLiteral("pMoneda"), moneda)
+            .set(QStringLiteral("pDataCurs"), date(QStringLiteral("DataDoc"))->date()));
+    if (r.rowCount() == 0 || r.isNull(0, 0)) {
+        ui::dialogs().information(QStringLiteral("Nu aveti completat cursul BNR !"));
+        close();
+        return false;
+    }
+    text(QStringLiteral("Curs"))->setText(formatGeneral(r.value(0, 0).toDouble()));
+    return true;
+}
+
+void TfrmFactPlataChitanta::onChooser(const QString&)
+{
+    const auto row = nomenclatures::choose(QStringLiteral("TfrmCasa"));
+    if (!row)
+        return;
+    text(QStringLiteral("Casa"))->setText(row->value(QStringLiteral("casa")).toString());
+    text(QStringLiteral("Moneda"))->setText(row->value(QStringLiteral("moneda")).toString());
+    text(QStringLiteral("conts_doc"))->setText(row->value(QStringLiteral("conts")).toString());
+    text(QStringLiteral("conta_doc"))->setText(row->value(QStringLiteral("conta")).toString());
+    citesteCurs();
+}
+
+QString TfrmFactPlataChitanta::refusal()
+{
+    if (text(QStringLiteral("Moneda"))->text().trimmed().isEmpty())
+        return QStringLiteral("Completati cursul BNR in nomenclator si realegeti casa!");
+    if (date(QStringLiteral("DataDoc"))->date() < vDataDoc)
+        return QStringLiteral("Data platii nu poate fi mai mica decat data Facturii!");
+    // Compared in ten-thousandths, as the amounts are kept.
+    const double valoare = parseAmount(text(QStringLiteral("Valoare"))->text());
+    const double rest = core::gSumaPlatiDirecte;
+    if (std::llround(valoare * 10000) > std::llround(rest * 10000))
+        return QStringLiteral("Valoare plata ") + formatGeneral(valoare)
+               + QStringLiteral(" mai mare decat restul de plata ") + formatGeneral(roundHalfEven(rest, 4))
+               + QStringLiteral(" !");
+    return {};
+}
+
+PaymentRows TfrmFactPlataChitanta::rows()
+{
+    PaymentRows r;
+    r.dataDoc = date(QStringLiteral("DataDoc"))->date();
+    r.tipDoc = QStringLiteral("Ch_PL");
+    r.nrDoc = text(QStringLiteral("NrChitanta"))->text();
+    const QString moneda = text(QStringLiteral("Moneda"))->text().trimmed();
+    const double valoare = parseAmount(text(QStringLiteral("Valoare"))->text());
+    const double curs = parseAmount(text(QStringLiteral("Curs"))->text());
+    r.doc = {{QStringLiteral("casa"), text(QStringLiteral("Casa"))->text()},
+             {QStringLiteral("conts_doc"), text(QStringLiteral("conts_doc"))->text()},
+             {QStringLiteral("conta_doc"), text(QStringLiteral("conta_doc"))->text()},
+             {QStringLiteral("jurnal"), vJurnal},
+             {QStringLiteral("val_mon"), valoare},
+             {QStringLiteral("moneda"), moneda},
+             {QStringLiteral("curs"), curs},
+             {QStringLiteral("reprezentind"), descriereFactura()},
+             {QStringLiteral("da_nu_contare"), true}};
+    r.valFin = valoare;
+    r.valCom = moneda == vMoneda ? valoare : valoare * curs / vCurs;
+    return r;
+}
+
+// ---------------------------------------------------------------- settlement account
+
+TfrmFactPlataDecont::TfrmFactPlataDecont(QWidget* parent)
+    : PaymentGenerator({QStringLiteral("Plata factura prin decont"),
+                        QStringLiteral("Genereaza"),
+                        {{QStringLiteral("DataDoc"), QStringLiteral("DataDoc"), BoxKind::Date},
+                         {QStringLiteral("NrChitanta"), QStringLiteral("NrChitanta")},
+                         {QStringLiteral("Valoare"), QStringLiteral("Valoare")},
+                         {QStringLiteral("Debitor"), QStringLiteral("Debitor"), BoxKind::Chooser},
+                         {QStringLiteral("conts_doc"), QString()},
+                         {QStringLiteral("conta_doc"), QString()}}},
+                       parent)
+{
+    setObjectName(QStringLiteral("frmFactPlataDecont"));
+}
+
+void TfrmFactPlataDecont::prepare()
+{
+    date(QStringLiteral("DataDoc"))->setFocus();
+    m_rest = restPropus(figures());
+    date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
+    text(QStringLiteral("NrChitanta"))->setText(
+        core::dmYRK->nextDocumentNumber(QStringLiteral("Ch_PL"), core::gEmitent, vMagSursa, vDataDoc));
+    text(QStringLiteral("Valoare"))->setText(formatGeneral(m_rest));
+    for (const char* n : {"Debitor", "conts_doc", "conta_doc"})
+        text(QString::fromLatin1(n))->clear();
+}
+
+void TfrmFactPlataDecont::onChooser(const QString&)
+{
+    const auto row = nomenclatures::choose(QStringLiteral("TfrmDeb_Cred"));
+    if (!row)
+        return;
+    text(QStringLiteral("Debitor"))->setText(row->value(QStringLiteral("partener")).toString());
+    text(QStringLiteral("conts_doc"))->setText(row->value(QStringLiteral("conts")).toString());
+    text(QStringLiteral("conta_doc"))->setText(row->value(QStringLiteral("conta")).toString());
+}
+
+QString TfrmFactPlataDecont::refusal()
+{
+    if (text(QStringLiteral("Debitor"))->text().trimmed().isEmpty())
+        return QStringLiteral("Completati Nume Debitor!");
+    if (date(QStringLiteral("DataDoc"))->date() < vDataDoc)
+        return QStringLiteral("Data platii nu poate fi mai mica decat data Facturii!");
+    const double valoare = parseAmount(text(QStringLiteral("Valoare"))->text());
+    if (std::llround(valoare * 10000) - std::llround(m_rest * 10000) > 100)
+        return QStringLiteral("Valoare plata mai mare decat restul de plata!");
+    return {};
+}
+
+PaymentRows TfrmFactPlataDecont::rows()
+{
+    PaymentRows r;
+    r.dataDoc = date(QStringLiteral("DataDoc"))->date();
+    r.tipDoc = QStringLiteral("Ch_PL");
+    r.nrDoc = text(QStringLiteral("NrChitanta"))->text();
+    const double valoare = parseAmount(text(QStringLiteral("Valoare"))->text());
+    r.doc = {{QStringLiteral("deb_cred"), text(QStringLiteral("Debitor"))->text()},
+             {QStringLiteral("conts_doc"), text(QStringLiteral("conts_doc"))->text()},
+             {QStringLiteral("conta_doc"), text(QStringLiteral("conta_doc"))->text()},
+             {QStringLiteral("jurnal"), vJurnal},
+             {QStringLiteral("val_mon"), valoare},
+             {QStringLiteral("moneda"), kLei},
+             {QStringLiteral("curs"), 1.0},
+             {QStringLiteral("reprezentind"), descriereFactura()},
+             {QStringLiteral("da_nu_contare"), true}};
+    r.valFin = valoare;
+    r.valCom = valoare;
+    return r;
+}
+
+// ---------------------------------------------------------------- cheque or note
+
+TfrmFactPlataCEC_BO::TfrmFactPlataCEC_BO(QWidget* parent)
+    : PaymentGenerator({QStringLiteral("Plata factura prin CEC / Bilet la ordin"),
+                        QStringLiteral("Genereaza"),
+                        {{QStringLiteral("DataDoc"), QStringLiteral("DataDoc"), BoxKind::Date},
+                         {QStringLiteral("NrDoc"), QStringLiteral("NrDoc")},
+                         {QStringLiteral("ValoarePlata"), QStringLiteral("ValoarePlata")},
+                         {QStringLiteral("DataScadenta"), QStringLiteral("DataScadenta"), BoxKind::Date},
+                         {QStringLiteral("Observatii"), QStringLiteral("Observatii")},
+                         {QStringLiteral("ValoareFactura"), QStringLiteral("ValoareFactura")},
+                         {QStringLiteral("Banca"), QStringLiteral("Banca"), BoxKind::Chooser},
+                         {QStringLiteral("ContBancaEu"), QStringLiteral("Cont"), BoxKind::ReadOnlyText},
+                         {QStringLiteral("FurnizorBanca"), QStringLiteral("FurnizorBanca"), BoxKind::Chooser},
+                         {QStringLiteral("ContBanca"), QStringLiteral("Cont"), BoxKind::ReadOnlyText},
+                         {QStringLiteral("Moneda"), QStringLiteral("Moneda"), BoxKind::ReadOnlyText}}},
+                       parent)
+{
+    setObjectName(QStringLiteral("frmFactPlataCEC_BO"));
+}
+
+void TfrmFactPlataCEC_BO::prepare()
+{
+    // Cheques and promissory notes post against the cheque rule in Lei.
+    const db::Result rule = pg().exec(QStringLiteral(R"(select r.*, t.jurnal
+  from regula_contare r
+  join tip_doc t on t.tip_doc = r.tip_doc
+ where r.tip_doc = 'CEC_PL' and r.moneda = 'Lei')"));
+    m_contsCoresp = rule.rowCount() ? rule.value(0, QStringLiteral("conts_doc")).toString() : QString();
+    m_contaCoresp = rule.rowCount() ? rule.value(0, QStringLiteral("conta_doc")).toString() : QString();
+    const double rest = restPropus(figures());
+    date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
+    text(QStringLiteral("NrDoc"))->clear();
+    text(QStringLiteral("ValoarePlata"))->setText(formatGeneral(rest));
+    date(QStringLiteral("DataScadenta"))->setDate(vDataDoc);
+    for (const char* n : {"FurnizorBanca", "ContBanca", "Observatii"})
+        text(QString::fromLatin1(n))->clear();
+    text(QStringLiteral("ValoareFactura"))->setText(formatGeneral(rest));
+    text(QStringLiteral("NrDoc"))->setFocus();
+}
+
+void TfrmFactPlataCEC_BO::onChooser(const QString& box)
+{
+    if (box == QLatin1String("Banca")) {
+        const auto row = nomenclatures::choose(QStringLiteral("TfrmEu_Banca"));
+        if (!row)
+            return;
+        text(QStringLiteral("Banca"))->setText(row->value(QStringLiteral("banca")).toString());
+        text(QStringLiteral("ContBancaEu"))->setText(row->value(QStringLiteral("cont_banca")).toString());
+        text(QStringLiteral("Moneda"))->setText(row->value(QStringLiteral("moneda")).toString());
+        return;
+    }
+    const auto row = nomenclatures::choose(QStringLiteral("TfrmPartener_Banca"), {{QStringLiteral("vPartener"), vPartener}});
+    if (!row)
+        return;
+    text(QStringLiteral("FurnizorBanca"))->setText(row->value(QStringLiteral("banca")).toString());
+    text(QStringLiteral("ContBanca"))->setText(row->value(QStringLiteral("cont_banca")).toString());
+}
+
+PaymentRows TfrmFactPlataCEC_BO::rows()
+{
+    PaymentRows r;
+    r.dataDoc = date(QStringLiteral("DataDoc"))->date();
+    r.tipDoc = vTipDocFin;
+    r.nrDoc = text(QStringLiteral("NrDoc"))->text();
+    const double plata = parseAmount(text(QStringLiteral("ValoarePlata"))->text());
+    r.doc = {{QStringLiteral("conts_direct_coresp"), m_contsCoresp},
+             {QStringLiteral("conta_direct_coresp"), m_contaCoresp},
+             {QStringLiteral("jurnal"), vJurnal},
+             {QStringLiteral("banca_eu"), text(QStringLiteral("Banca"))->text()},
+             {QStringLiteral("cont_banca_eu"), text(QStringLiteral("ContBancaEu"))->text()},
+             {QStringLiteral("banca"), text(QStringLiteral("FurnizorBanca"))->text()},
+             {QStringLiteral("cont_banca"), text(QStringLiteral("ContBanca"))->text()},
+             {QStringLiteral("obs_txt"), text(QStringLiteral("Observatii"))->text()},
+             {QStringLiteral("data_scadenta"), date(QStringLiteral("DataScadenta"))->date()},
+             {QStringLiteral("val_mon"), plata},
+             {QStringLiteral("moneda"), kLei},
+             {QStringLiteral("curs"), 1.0},
+             {QStringLiteral("reprezentind"), descriereFactura()},
+             {QStringLiteral("da_nu_contare"), true}};
+    r.valFin = plata;
+    r.valCom = parseAmount(text(QStringLiteral("ValoareFactura"))->text());
+    return r;
+}
+
+// ---------------------------------------------------------------- regularisation
+
+TfrmFactPlataRegl::TfrmFactPlataRegl(QWidget* parent)
+    : PaymentGenerator({QStringLiteral("Reglare plata factura"),
+                        QStringLiteral("Genereaza Reg_PL"),
+                        {{QStringLiteral("DataDocReg"), QStringLiteral("DataDocReg"), BoxKind::Date},
+                         {QStringLiteral("NrDocReg"), QStringLiteral("NrDocReg")},
+                         {QStringLiteral("ValoareReg"), QStringLiteral("ValoareReg")},
+                         {QStringLiteral("MonedaFactura"), QStringLiteral("MonedaFactura"), BoxKind::ReadOnlyText},
+                         {QStringLiteral("Curs"), QStringLiteral("Curs")},
+                         {QStringLiteral("conts"), QStringLiteral("Cont"), BoxKind::ReadOnlyText},
+                         {QStringLiteral("conta"), QString(), BoxKind::ReadOnlyText},
+                         {QStringLiteral("ContRegMon"), QStringLiteral("ContRegMon"), BoxKind::Chooser},
+                         {QStringLiteral("Jurnal"), QStringLiteral("Jurnal")},
+                         {QStringLiteral("DaNuGarantie"), QStringLiteral("Da/ Nu Garantie"), BoxKind::Check},
+                         {QStringLiteral("DaNuContare"), QStringLiteral("Da/ Nu Contare"), BoxKind::Check}}},
+                       parent)
+{
+    setObjectName(QStringLiteral("frmFactPlataRegl"));
+    text(QStringLiteral("ContRegMon"))->setReadOnly(true);
+}
+
+void TfrmFactPlataRegl::prepare()
+{
+    db::Connection& conn = pg();
+    date(QStringLiteral("DataDocReg"))->setDate(vDataDoc);
+    const db::Result acc = conn.exec(
+        QStringLiteral(R"(select conts_doc as conts, conta_doc as conta, moneda from regula_contare
+ where tip_doc = 'Reg_PL' and moneda = :moneda)"),
+        db::Params().set(QStringLiteral("moneda"), vMoneda));
+    text(QStringLiteral("conts"))->setText(acc.rowCount() ? acc.value(0, QStringLiteral("conts")).toString() : QString());
+    text(QStringLiteral("conta"))->setText(acc.rowCount() ? acc.value(0, QStringLiteral("conta")).toString() : QString());
+    text(QStringLiteral("ContRegMon"))->setText(acc.rowCount() ? acc.value(0, QStringLiteral("moneda")).toString() : QString());
+    text(QStringLiteral("MonedaFactura"))->setText(vMoneda);
+    if (vMoneda == kLei) {
+        text(QStringLiteral("Curs"))->setText(QStringLiteral("1"));
+    } else {
+        const db::Result curs = conn.exec(
+            QStringLiteral(R"(select curs_bnr from curs where data_curs = :data_reg and moneda = :moneda_reg)"),
+            db::Params().set(QStringLiteral("data_reg"), vDataDoc).set(QStringLiteral("moneda_reg"), vMoneda));
+        if (curs.rowCount() == 0)
+            ui::dialogs().information(
+                QStringLiteral("Completati cursul monedei facturii la data reglarii, apoi generati reglarea !!"));
+        else
+            text(QStringLiteral("Curs"))->setText(formatGeneral(curs.value(0, 0).toDouble()));
+    }
+    const db::Result tip = conn.exec(QStringLiteral(R"(select jurnal from tip_doc where tip_doc = 'Reg_PL')"));
+    text(QStringLiteral("Jurnal"))->setText(tip.rowCount() ? tip.value(0, 0).toString() : QString());
+    const double rest = restReglare(figures());
+    text(QStringLiteral("NrDocReg"))->setText(
+        core::dmYRK->nextDocumentNumber(QStringLiteral("Reg_PL"), core::gEmitent, vMagSursa, vDataDoc));
+    text(QStringLiteral("ValoareReg"))->setText(formatGeneral(rest));
+    check(QStringLiteral("DaNuGarantie"))->setChecked(false);
+    check(QStringLiteral("DaNuContare"))->setChecked(true);
+}
+
+void TfrmFactPlataRegl::onChooser(const QString&)
+{
+    const auto row = nomenclatures::choose(QStringLiteral("TfrmConta_part"),
+                                           {{QStringLiteral("moneda"), vMoneda}, {QStringLiteral("conts"), QStringLiteral("%")}});
+    if (!row)
+        return;
+    text(QStringLiteral("conts"))->setText(row->value(QStringLiteral("conts")).toString());
+    text(QStringLiteral("conta"))->setText(row->value(QStringLiteral("conta")).toString());
+    text(QStringLiteral("ContRegMon"))->setText(row->value(QStringLiteral("moneda")).toString());
+}
+
+QString TfrmFactPlataRegl::refusal()
+{
+    if (date(QStringLiteral("DataDocReg"))->date() < vDataDoc)
+        return QStringLiteral("Data reglarii nu poate fi mai mica decat data Facturii!");
+    return {};
+}
+
+PaymentRows TfrmFactPlataRegl::rows()
+{
+    PaymentRows r;
+    r.dataDoc = date(QStringLiteral("DataDocReg"))->date();
+    r.tipDoc = QStringLiteral("Reg_PL");
+    r.nrDoc = text(QStringLiteral("NrDocReg"))->text();
+    const double valoare = parseAmount(text(QStringLiteral("ValoareReg"))->text());
+    const double curs = parseAmount(text(QStringLiteral("Curs"))->text());
+    const QString monedaCont = text(QStringLiteral("ContRegMon"))->text();
+    // An account in Lei takes the value converted at the rate; one in the
+    // invoice's currency takes it as it is.
+    const bool lei = monedaCont == kLei;
+    r.doc = {{QStringLiteral("conts_doc"), text(QStringLiteral("conts"))->text()},
+             {QStringLiteral("conta_doc"), text(QStringLiteral("conta"))->text()},
+             {QStringLiteral("jurnal"), text(QStringLiteral("Jurnal"))->text()},
+             {QStringLiteral("val_mon"), lei ? valoare * curs : valoare},
+             {QStringLiteral("moneda"), lei ? kLei : monedaCont},
+             {QStringLiteral("curs"), lei ? 1.0 : curs},
+             {QStringLiteral("reprezentind"),
+              QStringLiteral("FactFI ") + vNrDoc + u'/' + vDataDoc.toString(QStringLiteral("dd.MM.yyyy"))},
+             {QStringLiteral("da_nu_contare"), check(QStringLiteral("DaNuContare"))->isChecked()}};
+    r.valFin = lei ? valoare * curs : valoare;
+    r.valCom = valoare;
+    r.daNuGarantie = check(QStringLiteral("DaNuGarantie"))->isChecked();
+    return r;
+}
+
+// ---------------------------------------------------------------- sundry document
+
+TfrmDIV_PLdinDocCom::TfrmDIV_PLdinDocCom(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("frmDIV_PLdinDocCom"));
+    setWindowTitle(QStringLiteral("DIV_PL"));
+    auto* l = new QFormLayout(this);
+    l->addRow(new QLabel(QStringLiteral("Se va genera un document DIV_PL cu:"), this));
+    Data = new QDateEdit(this);
+    Data->setObjectName(QStringLiteral("Data"));
+    Data->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    l->addRow(QStringLiteral("Data"), Data);
+    Valoare = new QLineEdit(this);
+    Valoare->setObjectName(QStringLiteral("Valoare"));
+    l->addRow(QStringLiteral("Valoare"), Valoare);
+    l->addRow(new QLabel(QStringLiteral("Se va conta automat si se va asocia documentului comercial."), this));
+    btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    connect(btnOk, &QPushButton::clicked, this, [this] { core::runReported([this] { ok(); }); });
+    l->addRow(btnOk);
+}
+
+void TfrmDIV_PLdinDocCom::formShow()
+{
+    Data->setDate(ui::clock().today());
+    Valoare->setText(formatGeneral(rest));
+    btnOk->setEnabled(true);
+}
+
+void TfrmDIV_PLdinDocCom::ok()
+{
+    if (!btnOk->isEnabled())
+        return;
+    const double valoare = parseAmount(Valoare->text());
+    const db::Result r = pg().exec(
+        QStringLiteral(R"(select o_ins_doc_financiar(:pemitent, :pdatadocfin, :ptipdocfin, :pnrdocfin, :pdatadoccom,
+                            :ptipdoccom, :pnrdoccom, :pvalmon) as pnrdocfin)"),
+        db::Params()
+            .set(QStringLiteral("pemitent"), core::gEmitent)
+            .set(QStringLiteral("pdatadocfin"), Data->date())
+            .set(QStringLiteral("ptipdocfin"), QStringLiteral("DIV_PL"))
+            .setNull(QStringLiteral("pnrdocfin"), db::ParamType::Text)
+            .set(QStringLiteral("pdatadoccom"), vDataDoc)
+            .set(QStringLiteral("ptipdoccom"), vTipDoc)
+            .set(QStringLiteral("pnrdoccom"), vNrDoc)
+            .set(QStringLiteral("pvalmon"), valoare, db::ParamType::Float8));
+    btnOk->setEnabled(false);
+    ui::dialogs().information(QStringLiteral("S-a generat documentul financiar DIV_PL cu numarul ")
+                              + r.value(0, 0).toString() + QStringLiteral(" si s-a repartizat pe factura."));
+}
+
+} // namespace yrk::payments

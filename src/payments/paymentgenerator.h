@@ -1,0 +1,202 @@
+#pragma once
+// The screens that pay or settle an invoice from its editor: a small modal
+// form per kind of payment, filled by the opener from the invoice's header.
+// They are one shape: boxes described per member, a proposed rest, checks in
+// a fixed order and two rows written in one transaction, the payment
+// document (`doc`) and its link to the invoice (`doc_fin`). A member says
+// only what sets it apart: its boxes, what it proposes, what it refuses and
+// the values of the two rows.
+
+#include "money.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/form.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QVariantMap>
+#include <vector>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QFormLayout;
+
+namespace yrk::payments {
+
+enum class BoxKind { Text, ReadOnlyText, Date, Check, Chooser };
+
+// One box of a generator: its object name (also what the tests find it by),
+// the caption beside it and its kind. A Chooser box is a text with a "..."
+// button that runs the member's onChooser().
+struct GeneratorBox {
+    QString name;
+    QString caption;
+    BoxKind kind = BoxKind::Text;
+};
+
+struct GeneratorDescription {
+    QString title;
+    QString buttonCaption = QStringLiteral("Genereaza");
+    std::vector<GeneratorBox> boxes;
+};
+
+// The two rows of one generation. `doc` holds the payment's columns beyond
+// those every member writes the same way (key, partner, work point, issuer).
+struct PaymentRows {
+    QDate dataDoc;
+    QString tipDoc;
+    QString nrDoc;
+    QVariantMap doc;
+    double valFin = 0;
+    double valCom = 0;
+    bool daNuGarantie = false;
+};
+
+class PaymentGenerator : public ui::Form {
+    Q_OBJECT
+public:
+    // The invoice, as the opener hands it over.
+    QDate vDataDoc;
+    QString vTipDoc;
+    QString vNrDoc;
+    QString vTipDocFel;
+    QString vPartener;
+    QString vMoneda;
+    double vCurs = 1;
+    QString vJurnal;
+    QString vMagSursa;
+    QString vTipDocFin;
+    double vValMon = 0;
+    double vValMonInc = 0;
+    double vValMonPl = 0;
+    double vValMonPlPreviz = 0;
+    double vValMonDiminNegru = 0;
+    double vValMonDiminRosu = 0;
+    double vValMonTva = 0;
+
+    // Copies every field above from the current record of an invoice header.
+    void setFromInvoice(const db::Dataset& header);
+
+    QLineEdit* text(const QString& name) const;
+    QDateEdit* date(const QString& name) const;
+    QCheckBox* check(const QString& name) const;
+    QPushButton* btnGenereaza = nullptr;
+
+    // The default button: checks, then writes both rows in one transaction
+    // and closes. A refusal leaves the form open with nothing written; a
+    // failed write shows the database's message, leaves nothing and closes.
+    void genereaza();
+
+protected:
+    explicit PaymentGenerator(const GeneratorDescription& description, QWidget* parent = nullptr);
+
+    InvoiceFigures figures() const;
+    QString descriereFactura() const; // "Plata Factura <nr> din <date>"
+
+    void formShow() override;
+    void formActivate() override;
+
+    // What the member proposes when shown.
+    virtual void prepare() = 0;
+    // The text that refuses the generation, empty when it may go on.
+    virtual QString refusal() { return {}; }
+    virtual PaymentRows rows() = 0;
+    // The "..." button of a Chooser box.
+    virtual void onChooser(const QString& box) {}
+
+private:
+    void write(const PaymentRows& r);
+
+    QMap<QString, QWidget*> m_boxes;
+};
+
+// Cash payment from a cash desk (`Ch_PL`): the desk's currency and the
+// national bank's rate on the payment date.
+class TfrmFactPlataChitanta : public PaymentGenerator {
+    Q_OBJECT
+public:
+    explicit TfrmFactPlataChitanta(QWidget* parent = nullptr);
+    // Reads the rate of the currency box on the payment date into the rate
+    // box; false (after the message, the form closing) when there is none.
+    bool citesteCurs();
+
+protected:
+    void prepare() override;
+    QString refusal() override;
+    PaymentRows rows() override;
+    void onChooser(const QString& box) override;
+};
+
+// Payment through an employee's settlement account (`Ch_PL` with a debtor).
+class TfrmFactPlataDecont : public PaymentGenerator {
+    Q_OBJECT
+public:
+    explicit TfrmFactPlataDecont(QWidget* parent = nullptr);
+
+protected:
+    void prepare() override;
+    QString refusal() override;
+    PaymentRows rows() override;
+    void onChooser(const QString& box) override;
+
+private:
+    double m_rest = 0;
+};
+
+// A cheque (`CEC_PL`) or promissory note (`BO_PL`), by vTipDocFin.
+class TfrmFactPlataCEC_BO : public PaymentGenerator {
+    Q_OBJECT
+public:
+    explicit TfrmFactPlataCEC_BO(QWidget* parent = nullptr);
+
+protected:
+    void prepare() override;
+    PaymentRows rows() override;
+    void onChooser(const QString& box) override;
+
+private:
+    QString m_contsCoresp;
+    QString m_contaCoresp;
+};
+
+// A regularisation (`Reg_PL`) against an account of the invoice's currency
+// or of Lei.
+class TfrmFactPlataRegl : public PaymentGenerator {
+    Q_OBJECT
+public:
+    explicit TfrmFactPlataRegl(QWidget* parent = nullptr);
+
+protected:
+    void prepare() override;
+    QString refusal() override;
+    PaymentRows rows() override;
+    void onChooser(const QString& box) override;
+};
+
+// A sundry financial document (`DIV_PL`) that the server creates, numbers,
+// posts and links in one call.
+class TfrmDIV_PLdinDocCom : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TfrmDIV_PLdinDocCom(QWidget* parent = nullptr);
+
+    double rest = 0;
+    QDate vDataDoc;
+    QString vTipDoc;
+    QString vNrDoc;
+
+    QDateEdit* Data = nullptr;
+    QLineEdit* Valoare = nullptr;
+    QPushButton* btnOk = nullptr;
+
+    // Generates the document once; the button stays off until the form is
+    // shown again, so a second press cannot pay the invoice twice.
+    void ok();
+
+protected:
+    void formShow() override;
+};
+
+} // namespace yrk::payments

@@ -1,0 +1,39 @@
+#include "registerforms.h"
+
+#include "frmdoccontare.h"
+#include "frmdocfinshow.h"
+#include "frmfurnizoriblocari.h"
+#include "frmfurnizoricontare.h"
+#include "frmgarantie.h"
+#include "frmsplittva.h"
+#include "paymentactions.h"
+#include "paymentgenerator.h"
+#include "platform/ui/form.h"
+
+namespace yrk::payments {
+
+void registerForms()
+{
+    ui::registerFormClass<TfrmFactPlataChitanta>(QStringLiteral("TfrmFactPlataChitanta"));
+    ui::registerFormClass<TfrmFactPlataDecont>(QStringLiteral("TfrmFactPlataDecont"));
+    ui::registerFormClass<TfrmFactPlataCEC_BO>(QStringLiteral("TfrmFactPlataCEC_BO"));
+    ui::registerFormClass<TfrmFactPlataRegl>(QStringLiteral("TfrmFactPlataRegl"));
+    ui::registerFormClass<TfrmDIV_PLdinDocCom>(QStringLiteral("TfrmDIV_PLdinDocCom"));
+    ui::registerFormClass<TfrmDocFinShow>(QStringLiteral("TfrmDocFinShow"));
+    ui::registerFormClass<TfrmDoc_fin_show>(QStringLiteral("TfrmDoc_fin_show"));
+    ui::registerFormClass<TfrmDoc_Comp_Show>(QStringLiteral("TfrmDoc_Comp_Show"));
+    ui::registerFormClass<TfrmFurnizoriContare>(QStringLiteral("TfrmFurnizoriContare"));
+    ui::registerFormClass<TfrmFurnizori_Contare>(QStringLiteral("TfrmFurnizori_Contare"));
+    ui::registerFormClass<TfrmFurnizoriExt_Contare>(QStringLiteral("TfrmFurnizoriExt_Contare"));
+    ui::registerFormClass<TfrmDocContare>(QStringLiteral("TfrmDocContare"));
+    ui::registerFormClass<TfrmDoc_contare>(QStringLiteral("TfrmDoc_contare"));
+    ui::registerFormClass<TfrmDoc_Contare_pg>(QStringLiteral("TfrmDoc_Contare_pg"));
+    ui::registerFormClass<TfrmFurnizoriBlocari>(QStringLiteral("TfrmFurnizoriBlocari"));
+    ui::registerFormClass<TfrmSplitTVA>(QStringLiteral("TfrmSplitTVA"));
+    ui::registerFormClass<TfrmPlatiDetaliat_SplitTVA>(QStringLiteral("TfrmPlatiDetaliat_SplitTVA"));
+    ui::registerFormClass<TfrmGarantie_>(QStringLiteral("TfrmGarantie_"));
+    ui::registerFormClass<TfrmDataScadentaFurnizor>(QStringLiteral("TfrmDataScadentaFurnizor"));
+    registerActions();
+}
+
+} // namespace yrk::payments

@@ -1,0 +1,134 @@
+// The amount in words of a receipt, and the rest to pay of an invoice.
+#include "payments/money.h"
+#include "payments/sumainlitere.h"
+
+#include <QtTest>
+
+using namespace yrk::payments;
+
+class TstPaymentMath : public QObject {
+    Q_OBJECT
+private slots:
+    void sumaInLitere_data();
+    void sumaInLitere();
+    void grupInLitere_data();
+    void grupInLitere();
+    void rest_data();
+    void rest();
+    void roundsHalvesToEven_data();
+    void roundsHalvesToEven();
+};
+
+void TstPaymentMath::sumaInLitere_data()
+{
+    QTest::addColumn<double>("suma");
+    QTest::addColumn<QString>("moneda");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unit") << 1.0 << "Lei" << "unu Lei 00 %";
+    QTest::newRow("tens with units") << 21.0 << "Lei" << "douazecisiunu Lei 00 %";
+    QTest::newRow("tens joined to feminine") << 60.0 << "Lei" << "sasezeci Lei 00 %";
+    QTest::newRow("twenty") << 20.0 << "Lei" << "douazeci Lei 00 %";
+    QTest::newRow("teen") << 15.0 << "Lei" << "cinsprezece Lei 00 %";
+    QTest::newRow("hundred and ten") << 110.0 << "Lei" << "osutazece Lei 00 %";
+    QTest::newRow("hundreds and cents") << 125.50 << "Lei" << "osutadouazecisicinci Lei 50 %";
+    QTest::newRow("two hundred") << 200.0 << "EUR" << "douasute EUR 00 %";
+    QTest::newRow("one thousand one") << 1001.0 << "Lei" << "omieunu Lei 00 %";
+    QTest::newRow("thousands") << 2000.0 << "Lei" << "doimii Lei 00 %";
+    QTest::newRow("feminine two in thousands") << 22000.0 << "Lei" << "douazecisidouamii Lei 00 %";
+    QTest::newRow("teen thousands") << 112000.0 << "Lei" << "osutadoisprezecemii Lei 00 %";
+    QTest::newRow("one million") << 1000000.0 << "Lei" << "unmilion Lei 00 %";
+    QTest::newRow("millions") << 3000000.0 << "Lei" << "treimilioane Lei 00 %";
+    QTest::newRow("one billion") << 1000000000.0 << "Lei" << "unmiliard Lei 00 %";
+    QTest::newRow("units group keeps masculine two") << 1002.0 << "Lei" << "omiedoi Lei 00 %";
+    QTest::newRow("zero units") << 0.07 << "Lei" << " Lei 07 %";
+    QTest::newRow("more decimals keep the integer words") << 2.999 << "Lei" << "doi Lei 00 %";
+}
+
+void TstPaymentMath::sumaInLitere()
+{
+    QFETCH(double, suma);
+    QFETCH(QString, moneda);
+    QFETCH(QString, text);
+    QCOMPARE(fncSumaInLitere(suma, moneda), text);
+}
+
+void TstPaymentMath::grupInLitere_data()
+{
+    QTest::addColumn<QString>("grup");
+    QTest::addColumn<int>("ordin");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty group") << "000" << 3 << "";
+    QTest::newRow("one thousand") << "001" << 2 << "omie";
+    QTest::newRow("two millions") << "002" << 3 << "doimilioane";
+    QTest::newRow("feminine two billions past twenty") << "122" << 4 << "osutadouazecisidouamiliarde";
+    QTest::newRow("hundreds only") << "900" << 1 << "nouasute";
+}
+
+void TstPaymentMath::grupInLitere()
+{
+    QFETCH(QString, grup);
+    QFETCH(int, ordin);
+    QFETCH(QString, text);
+    QCOMPARE(fncGrupInLitere(grup, ordin), text);
+}
+
+void TstPaymentMath::rest_data()
+{
+    QTest::addColumn<QString>("fel");
+    QTest::addColumn<double>("valMon");
+    QTest::addColumn<double>("tva");
+    QTest::addColumn<double>("pl");
+    QTest::addColumn<double>("inc");
+    QTest::addColumn<double>("negru");
+    QTest::addColumn<double>("rosu");
+    QTest::addColumn<double>("rest");
+    QTest::newRow("reverse charge leaves out the VAT") << "Taxare Inversa" << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1000.0;
+    QTest::newRow("any other kind pays the VAT") << "Marfa" << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1190.0;
+    QTest::newRow("paid in full") << "" << 1190.0 << 190.0 << 1190.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("collected back and reduced") << "" << 1000.0 << 0.0 << 600.0 << 100.0 << 50.0 << 20.0 << 470.0;
+    QTest::newRow("red invoice") << "" << -200.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << -200.0;
+}
+
+void TstPaymentMath::rest()
+{
+    QFETCH(QString, fel);
+    InvoiceFigures f;
+    f.tipDocFel = fel;
+    QFETCH(double, valMon);
+    QFETCH(double, tva);
+    QFETCH(double, pl);
+    QFETCH(double, inc);
+    QFETCH(double, negru);
+    QFETCH(double, rosu);
+    QFETCH(double, rest);
+    f.valMon = valMon;
+    f.valMonTva = tva;
+    f.valMonPl = pl;
+    f.valMonInc = inc;
+    f.valMonDiminNegru = negru;
+    f.valMonDiminRosu = rosu;
+    QCOMPARE(restDePlata(f), rest);
+    QCOMPARE(restPropus(f), rest);
+    f.valMonPlPreviz = 10;
+    QCOMPARE(restReglare(f), rest - 10);
+}
+
+void TstPaymentMath::roundsHalvesToEven_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("rounded");
+    QTest::newRow("half down to even") << 0.125 << 0.12;
+    QTest::newRow("half up to even") << 0.135 << 0.14;
+    QTest::newRow("not a half") << 0.1251 << 0.13;
+    QTest::newRow("negative half") << -0.125 << -0.12;
+}
+
+void TstPaymentMath::roundsHalvesToEven()
+{
+    QFETCH(double, x);
+    QFETCH(double, rounded);
+    QCOMPARE(roundHalfEven(x, 2), rounded);
+}
+
+QTEST_GUILESS_MAIN(TstPaymentMath)
+#include "tst_paymentmath.moc"

@@ -1,0 +1,173 @@
+// Posting an invoice: the default accounts, the accounting note, the free
+// posting lines and their checks, and the lock dates window.
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "docbase/documentaction.h"
+#include "paymentsfixture.h"
+#include "payments/frmdoccontare.h"
+#include "payments/frmfurnizoriblocari.h"
+#include "payments/frmfurnizoricontare.h"
+#include "platform/db/error.h"
+#include "platform/ui/form.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace yrk;
+using namespace yrk::test;
+
+class TstPostings : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { m_f.stopAll(); }
+
+    void defaultPostingTakesRuleThenPartner();
+    void noteOfInvoiceOnMonthEnd();
+    void postingLineChecks_data();
+    void postingLineChecks();
+    void newLineNumberFollowsTheCount();
+    void lockDatesAfterTheDatesChange();
+
+private:
+    PaymentsFixture m_f;
+};
+
+void TstPostings::defaultPostingTakesRuleThenPartner()
+{
+    m_f.startWith();
+    m_f.exec("update doc set conts_doc_tva = 'x', conta_doc_tva = 'x', jurnal = null where nr_doc = 'T1';"
+             "update regula_contare set conts_doc_tva = null, conta_doc_tva = null where tip_doc = 'FactFI' and moneda = 'Lei';"
+             "insert into part_mon_conta (partener, moneda, conts_furn, conta_furn) "
+             "values ('ALFA DISTRIBUTIE SRL', 'Lei', '401', '401.ALFA') on conflict (partener, moneda) "
+             "do update set conts_furn = '401', conta_furn = '401.ALFA';"
+             "insert into conta (conts, conta, moneda, den_conta) values ('401', '401.ALFA', 'Lei', 'Alfa') "
+             "on conflict do nothing");
+    docbase::runAction("Contare", m_f.ctx());
+    auto* w = ui::FormRegistry::instance().get<payments::TfrmFurnizoriContare>("TfrmFurnizoriContare");
+    QVERIFY(w->isVisible());
+    w->btnContareImplicita->click();
+    // The partner's account wins the document pair; the rule's empty VAT
+    // account clears the invoice's; the journal is the type's.
+    QCOMPARE(m_f.rows("select conts_doc, conta_doc, coalesce(conts_doc_tva, '-'), coalesce(conta_doc_tva, '-'), "
+                      "conts_gar, jurnal from doc where nr_doc = 'T1'"),
+             QStringList{"401|401.ALFA|-|-|401|JC"});
+}
+
+void TstPostings::noteOfInvoiceOnMonthEnd()
+{
+    InvoiceSpec s;
+    s.data = QDate(2024, 2, 29);
+    m_f.startWith(s);
+    m_f.exec("update doc set conts_doc_tva = '4426', conta_doc_tva = '4426' where nr_doc = 'T1';"
+             "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts, conta) "
+             "values ('2024-02-29', 'FactFI', 'T1', 1, 'Marfa', 10, 100, 19, '371', '371.01');"
+             "insert into doc_contare (data_doc, tip_doc, nr_doc, scv, conts_db, conta_db, conts_cr, conta_cr, "
+             "valoare_lei, explicatie) values ('2024-02-29', 'FactFI', 'T1', 1, '301', '301', '401', '401', 5.555, 'Liber');");
+    docbase::runAction("Contare", m_f.ctx());
+    auto* w = ui::FormRegistry::instance().get<payments::TfrmFurnizoriContare>("TfrmFurnizoriContare");
+    // The period ends the day before the month's last day; the invoice of
+    // that last day still has its note.
+    QCOMPARE(m_f.rows("select data_incep, data_sf from data_list"), QStringList{"2024-02-01|2024-02-28"});
+    QStringList nota;
+    for (int r = 0; r < w->dsNotaC->recordCount(); ++r) {
+        w->dsNotaC->setRecNo(r + 1);
+        nota << QStringList{w->dsNotaC->value("conts_db").toString(), w->dsNotaC->value("conta_db").toString(),
+                            w->dsNotaC->value("conts_cr").toString(), w->dsNotaC->value("valoare_lei").toString(),
+                            w->dsNotaC->value("explicatie").toString()}
+                    .join('|');
+    }
+    nota.sort();
+    QCOMPARE(nota, (QStringList{"301|301|401|5.56|Liber", "371|371.01|401|1000|Marfa", "4426|4426|401|190|TVA"}));
+}
+
+void TstPostings::postingLineChecks_data()
+{
+    QTest::addColumn<QString>("monDb");
+    QTest::addColumn<QVariant>("valDb");
+    QTest::addColumn<QString>("monCr");
+    QTest::addColumn<QVariant>("valCr");
+    QTest::addColumn<QVariant>("valLei");
+    QTest::addColumn<QString>("result"); // "curs_db|curs_cr" or the refusal
+    const QString lei = "Atentie  valorile db,cr,lei nu sunt bine completate pt moneda Lei ";
+    const QString empty = "Valoare_db, Valoare_cr,Valoare_lei trebuie completate obligatoriu !";
+    QTest::newRow("Lei balanced") << "Lei" << QVariant(100.0) << "Lei" << QVariant(100.0) << QVariant(100.0) << "1|1";
+    QTest::newRow("Lei unbalanced") << "Lei" << QVariant(100.0) << "Lei" << QVariant(100.0) << QVariant(99.0) << lei;
+    QTest::newRow("Lei with empty lei value") << "Lei" << QVariant(100.0) << "Lei" << QVariant(100.0) << QVariant() << lei;
+    QTest::newRow("foreign with empty credit") << "EUR" << QVariant(100.0) << "Lei" << QVariant() << QVariant(497.0) << empty;
+    QTest::newRow("rates derived") << "EUR" << QVariant(1000.0) << "Lei" << QVariant(4973.0) << QVariant(4973.0) << "4.97|1";
+    QTest::newRow("zero debit") << "EUR" << QVariant(0.0) << "Lei" << QVariant(10.0) << QVariant(10.0) << "0|1";
+}
+
+void TstPostings::postingLineChecks()
+{
+    QFETCH(QString, monDb);
+    QFETCH(QVariant, valDb);
+    QFETCH(QString, monCr);
+    QFETCH(QVariant, valCr);
+    QFETCH(QVariant, valLei);
+    QFETCH(QString, result);
+    m_f.startWith();
+    docbase::runAction("Alte Contari", m_f.ctx());
+    auto* w = ui::FormRegistry::instance().get<payments::TfrmDocContare>("TfrmDocContare");
+    db::Dataset& ds = *w->dsDocContare;
+    ds.append();
+    ds.setValue("conts_db", "301");
+    ds.setValue("moneda_db", monDb);
+    ds.setValue("valoare_db", valDb);
+    ds.setValue("conts_cr", "401");
+    ds.setValue("moneda_cr", monCr);
+    ds.setValue("valoare_cr", valCr);
+    ds.setValue("valoare_lei", valLei);
+    try {
+        ds.post();
+    } catch (const db::UserError& e) {
+        QCOMPARE(e.message(), result);
+        QVERIFY(ds.isEditing()); // the user's values stay to be corrected
+        QCOMPARE(m_f.value("select count(*) from doc_contare where nr_doc = 'T1'"), QString("0"));
+        ds.cancel();
+        return;
+    }
+    QCOMPARE(m_f.rows("select curs_db, curs_cr from doc_contare where nr_doc = 'T1'"), QStringList{result});
+    QCOMPARE(m_f.rows("select dbcr, aplicatie, scv from doc_contare where nr_doc = 'T1'"),
+             QStringList{"DB|Furnizori|1"});
+}
+
+void TstPostings::newLineNumberFollowsTheCount()
+{
+    m_f.startWith();
+    for (int i = 1; i <= 3; ++i)
+        m_f.exec(QStringLiteral("insert into doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei) values "
+                                "('2024-03-01', 'FactFI', 'T1', %1, 1)").arg(i));
+    m_f.exec("delete from doc_contare where scv = 2");
+    docbase::runAction("Alte Contari", m_f.ctx());
+    auto* w = ui::FormRegistry::instance().get<payments::TfrmDocContare>("TfrmDocContare");
+    w->dsDocContare->append();
+    QCOMPARE(w->dsDocContare->value("scv").toInt(), 3);
+    QCOMPARE(w->dsDocContare->value("nr_doc").toString(), QString("T1"));
+    w->dsDocContare->cancel();
+}
+
+void TstPostings::lockDatesAfterTheDatesChange()
+{
+    m_f.startWith();
+    auto* w = ui::FormRegistry::instance().get<payments::TfrmFurnizoriBlocari>("TfrmFurnizoriBlocari");
+    QVERIFY(w);
+    core::dmYRK->dsAplicatie->close();
+    m_f.exec("update aplicatie set data_co = '2024-03-01' where aplicatie = 'Contabilitate';"
+             "update aplicatie set data_co = '2024-01-01' where aplicatie = 'Postcalcul';"
+             "update aplicatie set data_blocare = '2024-02-15' where aplicatie = 'Furnizori'");
+    w->show();
+    w->btnQuery->click();
+    QCOMPARE(w->DBText1->text(), QString("29.02.2024"));
+    QCOMPARE(w->DBText2->text(), QString("31.12.2023"));
+    QCOMPARE(w->DBText3->text(), QString("15.02.2024"));
+    QCOMPARE(core::gDataCoContabilitate, QDate(2024, 3, 1));
+    // An open list is not read again: a later change is not seen.
+    m_f.exec("update aplicatie set data_blocare = '2024-03-10' where aplicatie = 'Furnizori'");
+    w->btnQuery->click();
+    QCOMPARE(w->DBText3->text(), QString("15.02.2024"));
+}
+
+QTEST_MAIN(TstPostings)
+#include "tst_postings.moc"
