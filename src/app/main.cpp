@@ -1,15 +1,7 @@
 #include "core/errorreport.h"
-#include "core/registerforms.h"
 #include "core/startup.h"
-#include "gridtools/registerforms.h"
-#include "invoices/registerforms.h"
-#include "nomenclatures/articol/registerforms.h"
-#include "nomenclatures/eu/registerforms.h"
-#include "nomenclatures/partener/registerforms.h"
-#include "nomenclatures/registerforms.h"
-#include "payments/registerforms.h"
 #include "platform/grid/datagrid.h"
-#include "services/mail/frmvizualizareemail.h"
+#include "registerall.h"
 
 #include <QApplication>
 
@@ -21,15 +13,7 @@ int main(int argc, char* argv[])
 
     // Every screen is known to the registry by its class name before the menu
     // can open one.
-    yrk::core::registerForms();
-    yrk::gridtools::registerForms();
-    yrk::nomenclatures::registerForms();
-    yrk::nomenclatures::partener::registerForms();
-    yrk::nomenclatures::articol::registerForms();
-    yrk::nomenclatures::eu::registerForms();
-    yrk::services::mail::registerForms();
-    yrk::invoices::registerForms();
-    yrk::payments::registerForms();
+    yrk::app::registerAllForms();
     yrk::grid::DataGrid::setErrorReporter(yrk::core::reportException);
 
     return yrk::core::runStartup(QApplication::arguments().mid(1));

@@ -1,14 +1,10 @@
 #include "invoicefixture.h"
 
+#include "app/registerall.h"
+
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
-#include "core/registerforms.h"
 #include "core/startup.h"
-#include "gridtools/registerforms.h"
-#include "invoices/registerforms.h"
-#include "nomenclatures/articol/registerforms.h"
-#include "nomenclatures/partener/registerforms.h"
-#include "nomenclatures/registerforms.h"
 #include "platform/db/connection.h"
 
 #include <QTimer>
@@ -80,16 +76,7 @@ void ScriptedChooser::reset()
 
 void registerAllForms()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    core::registerForms();
-    gridtools::registerForms();
-    nomenclatures::registerForms();
-    nomenclatures::articol::registerForms();
-    nomenclatures::partener::registerForms();
-    invoices::registerForms();
+    app::registerAllForms();
 }
 
 InvoiceFixture::InvoiceFixture() = default;

@@ -1180,6 +1180,9 @@ void Dataset::setMaster(Dataset* master, const std::vector<MasterLink>& links)
         if (s == Browse)
             masterChanged();
     });
+    // A master already on a record is followed from now on, not from its
+    // next move.
+    masterChanged();
 }
 
 void Dataset::masterChanged()

@@ -249,6 +249,16 @@ private slots:
         doc.first();
         QCOMPARE(poz.recordCount(), 2);
         QCOMPARE(poz.field("articol").asString(), QString("A"));
+
+        // linked to a master already on a record, the detail opens on that
+        // record without waiting for the master to move
+        Dataset later(m_conn.get());
+        later.setSql("select * from t_poz where nr_doc = :nr_doc order by scv");
+        doc.last();
+        later.setMaster(&doc, {{"nr_doc", "nr_doc", "nr_doc"}});
+        later.open();
+        QCOMPARE(later.recordCount(), 2);
+        QCOMPARE(later.field("nr_doc").asString(), QString("F2"));
     }
 
     void filterAndSort()

@@ -1,0 +1,32 @@
+#include "registerall.h"
+
+#include "core/registerforms.h"
+#include "gridtools/registerforms.h"
+#include "invoices/registerforms.h"
+#include "nomenclatures/articol/registerforms.h"
+#include "nomenclatures/eu/registerforms.h"
+#include "nomenclatures/partener/registerforms.h"
+#include "nomenclatures/registerforms.h"
+#include "payments/registerforms.h"
+#include "services/mail/frmvizualizareemail.h"
+
+namespace yrk::app {
+
+void registerAllForms()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    core::registerForms();
+    gridtools::registerForms();
+    nomenclatures::registerForms();
+    nomenclatures::partener::registerForms();
+    nomenclatures::articol::registerForms();
+    nomenclatures::eu::registerForms();
+    services::mail::registerForms();
+    invoices::registerForms();
+    payments::registerForms();
+}
+
+} // namespace yrk::app
