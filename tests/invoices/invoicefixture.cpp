@@ -12,7 +12,7 @@
 #include "platform/db/connection.h"
 
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace yrk::test {
 
