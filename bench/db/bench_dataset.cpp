@@ -55,6 +55,15 @@ int main(int argc, char** argv)
               i * 0.25, date '2023-01-01' + (i % 700), 'furnizor ' || (i % 500), 'gestiune ' || (i % 7), 'obs'
             from generate_series(1, 100000) i;
             analyze b;)");
+        QElapsedTimer t;
+        const long before = residentKb();
+        Dataset ds(&conn);
+        ds.setSql("select * from b order by id");
+        ds.setUpdateTable("b", {"id"});
+        ds.open();
+        // Memory first, before the repeated opens leave freed memory to reuse.
+        const long afterOpen = residentKb();
+
         const int n = yrk::bench::runs();
         const char* const sql = "select * from b order by id";
         // The baseline: the same statement through libpq alone, every value
@@ -80,14 +89,6 @@ int main(int argc, char** argv)
         };
         const yrk::bench::Pair p = yrk::bench::measurePair(n, open, bare);
         yrk::bench::print("open into a dataset (100,000 x 20)", "bare libpq fetch, every value read", p);
-
-        QElapsedTimer t;
-        const long before = residentKb();
-        Dataset ds(&conn);
-        ds.setSql(sql);
-        ds.setUpdateTable("b", {"id"});
-        ds.open();
-        const long afterOpen = residentKb();
 
         t.start();
         DatasetModel model(&ds);
