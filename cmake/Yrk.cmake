@@ -16,19 +16,48 @@ function(yrk_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# The Qt headers nearly every translation unit includes; one precompiled
-# header is built once and reused by all libraries and tests.
+# Every target sees the same Qt modules. GCC refuses a precompiled header
+# when a macro the header tests differs between the header and the unit
+# (QT_NETWORK_LIB, QT_PRINTSUPPORT_LIB ...), so a target that links one more
+# Qt module than the header's owner would silently parse everything again.
+add_library(yrk_qt INTERFACE)
+target_link_libraries(yrk_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Xml
+                      Qt6::Concurrent)
+
+# The same for test code, with QtTest. QtTest defines the test's own build
+# and source folders as macros (for QFINDTESTDATA, unused here); they differ
+# between folders and would invalidate the shared header, so they are
+# removed. YRK_SOURCE_DIR is the one folder tests may read files from.
+add_library(yrk_qt_test INTERFACE)
+target_link_libraries(yrk_qt_test INTERFACE yrk_qt Qt6::Test)
+target_compile_options(yrk_qt_test INTERFACE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+target_compile_definitions(yrk_qt_test INTERFACE YRK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+# The system headers most units include, directly or through the project's
+# own headers. One precompiled header is built once and reused by every
+# library; the tests reuse a second one that adds QtTest. The list stays
+# short on purpose: a unit pays for loading the whole header (the umbrella
+# <QtWidgets> or <QtTest> would make every unit slower, not faster).
+# Project headers never join it: each change would rebuild everything.
 set(YRK_PCH_HEADERS
-  <QString> <QStringList> <QVariant> <QDate> <QDateTime> <QList> <QHash>
-  <QObject> <QWidget> <QDialog> <QAbstractItemModel> <functional> <memory> <vector>)
+  <QString> <QStringList> <QVariant> <QDate> <QDateTime> <QList> <QHash> <QSet> <QByteArray>
+  <QObject> <QPointer> <QTimer> <QFile> <QDir> <QLocale> <QRegularExpression>
+  <QAbstractItemModel> <QApplication> <QWidget> <QDialog> <QKeyEvent>
+  <QPushButton> <QToolButton> <QLabel> <QLineEdit> <QComboBox> <QCheckBox> <QGroupBox> <QDateEdit>
+  <QVBoxLayout> <QHBoxLayout> <QTreeView> <QHeaderView>
+  <algorithm> <functional> <memory> <optional> <stdexcept> <vector>)
+set(YRK_TEST_PCH_HEADERS ${YRK_PCH_HEADERS} <QTest> <QSignalSpy> <QTemporaryDir>)
 
 function(_yrk_apply_common target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   if(YRK_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
-  if(TARGET yrk_pch)
-    target_precompile_headers(${target} REUSE_FROM yrk_pch)
+endfunction()
+
+function(_yrk_use_pch target owner)
+  if(TARGET ${owner})
+    target_precompile_headers(${target} REUSE_FROM ${owner})
   endif()
 endfunction()
 
@@ -37,8 +66,22 @@ function(yrk_add_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets ${A_DEPS})
+  target_link_libraries(${name} PUBLIC yrk_qt ${A_DEPS})
   _yrk_apply_common(${name})
+  _yrk_use_pch(${name} yrk_pch)
+endfunction()
+
+# yrk_add_test_library(name SOURCES ... DEPS ...): code shared by several
+# test programs (fixtures, fake servers), compiled once.
+function(yrk_add_test_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PUBLIC yrk_qt_test ${A_DEPS})
+  _yrk_apply_common(${name})
+  _yrk_use_pch(${name} yrk_testpch)
+  # No designer forms in tests; AUTOUIC would take ui_doubles.h for one.
+  set_target_properties(${name} PROPERTIES AUTOUIC OFF)
 endfunction()
 
 # yrk_add_test(name SOURCES ... DEPS ...): a QtTest executable registered with CTest.
@@ -46,10 +89,55 @@ function(yrk_add_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE Qt6::Test yrk_testsupport ${A_DEPS})
+  target_link_libraries(${name} PRIVATE yrk_qt_test yrk_testsupport ${A_DEPS})
   _yrk_apply_common(${name})
+  _yrk_use_pch(${name} yrk_testpch)
+  set_target_properties(${name} PROPERTIES AUTOUIC OFF)
+  # A test program's own moc output is included by its .cpp; the generated
+  # mocs_compilation.cpp is then empty and need not load the header.
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                              TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()
+
+# yrk_add_test_folder(DEPS ... [EXCEPT file ...]): the convention of a test
+# folder. Every tst_<name>.cpp is the test program tst_<name>; every other
+# .cpp/.h of the folder (fixtures, fakes) is compiled once into the folder's
+# test library, yrk_fix_<folder path>, which the folder's programs link and
+# other folders may link too. DEPS are what the folder's code needs. Files
+# named in EXCEPT are left to the folder's CMakeLists.txt (a program with a
+# name or definitions of its own).
+function(yrk_add_test_folder)
+  cmake_parse_arguments(A "" "" "DEPS;EXCEPT" ${ARGN})
+  file(GLOB _fixture CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER _fixture EXCLUDE REGEX "^tst_")
+  file(GLOB _tests CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  list(SORT _tests)
+  set(_deps ${A_DEPS})
+  if(_fixture)
+    yrk_test_folder_library(_lib)
+    list(SORT _fixture)
+    yrk_add_test_library(${_lib} SOURCES ${_fixture} DEPS yrk_testsupport ${A_DEPS})
+    set(_deps ${_lib})
+  endif()
+  foreach(_src IN LISTS _tests)
+    if(_src IN_LIST A_EXCEPT)
+      continue()
+    endif()
+    get_filename_component(_name ${_src} NAME_WE)
+    yrk_add_test(${_name} SOURCES ${_src} DEPS ${_deps})
+  endforeach()
+endfunction()
+
+# The name of the current test folder's library: yrk_fix_ and the folder's
+# path below tests/ with / turned into _ (tests/services/anaf ->
+# yrk_fix_services_anaf).
+function(yrk_test_folder_library out)
+  file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" _rel "${_rel}")
+  set(${out} yrk_fix_${_rel} PARENT_SCOPE)
 endfunction()
 
 # Adds every folder below DIR (at any depth) that holds a CMakeLists.txt.

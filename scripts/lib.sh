@@ -13,7 +13,7 @@ YRK_BUILD_DIR=$YRK_ROOT/build
 YRK_STAMPS=$YRK_LOCAL/stamps
 
 YRK_PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libpq-dev postgresql
   libxlsxwriter-dev libzip-dev libpoppler-qt6-dev poppler-utils

@@ -1,6 +1,11 @@
 // Opens 100,000 rows x 20 columns into a Dataset and a QTableView over it and
-// prints the times and the process's resident memory. Needs the local cluster
+// prints the times and the process's resident memory. The open is set
+// against a bare libpq fetch of the same statement that reads every value
+// (the floor: server, transfer and nothing else). Needs the local cluster
 // (./test.sh or ./run.sh started it); creates and drops its own database.
+//
+//   bench_dataset            (YRK_PGPORT: server port; YRK_BENCH_RUNS: runs, at least 5)
+#include "common/benchstats.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasetmodel.h"
@@ -11,6 +16,8 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <cstdio>
+#include <cstring>
+#include <libpq-fe.h>
 
 using namespace yrk::db;
 
@@ -50,15 +57,40 @@ int main(int argc, char** argv)
             analyze b;)");
         QElapsedTimer t;
         const long before = residentKb();
-        t.start();
         Dataset ds(&conn);
         ds.setSql("select * from b order by id");
         ds.setUpdateTable("b", {"id"});
         ds.open();
-        const qint64 openMs = t.elapsed();
+        // Memory first, before the repeated opens leave freed memory to reuse.
         const long afterOpen = residentKb();
 
-        t.restart();
+        const int n = yrk::bench::runs();
+        const char* const sql = "select * from b order by id";
+        // The baseline: the same statement through libpq alone, every value
+        // read once (as the dataset reads every value to convert it).
+        auto bare = [&]() -> double {
+            PGresult* r = PQexecParams(conn.handle(), sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+            qsizetype bytes = 0;
+            const int rows = PQntuples(r), cols = PQnfields(r);
+            for (int i = 0; i < rows; ++i)
+                for (int c = 0; c < cols; ++c)
+                    bytes += PQgetisnull(r, i, c) ? 0 : qsizetype(std::strlen(PQgetvalue(r, i, c)));
+            PQclear(r);
+            static volatile qsizetype sink;
+            sink = bytes;
+            return -1;
+        };
+        auto open = [&]() -> double {
+            Dataset d(&conn);
+            d.setSql(sql);
+            d.setUpdateTable("b", {"id"});
+            d.open();
+            return -1;
+        };
+        const yrk::bench::Pair p = yrk::bench::measurePair(n, open, bare);
+        yrk::bench::print("open into a dataset (100,000 x 20)", "bare libpq fetch, every value read", p);
+
+        t.start();
         DatasetModel model(&ds);
         QTableView view;
         view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -69,17 +101,18 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         const qint64 viewMs = t.elapsed();
 
-        t.restart();
-        for (int i = 0; i < 50; ++i) {
-            view.scrollTo(model.index(i * 2000, 0));
-            view.viewport()->repaint();
-        }
-        const qint64 scrollMs = t.elapsed();
+        const yrk::bench::Stats scroll = yrk::bench::measure(n, [&]() -> double {
+            for (int i = 0; i < 50; ++i) {
+                view.scrollTo(model.index(i * 2000, 0));
+                view.viewport()->repaint();
+            }
+            return -1;
+        });
 
-        std::printf("rows %d x %d columns\n", ds.recordCount(), ds.fieldCount());
-        std::printf("open into dataset: %lld ms, memory +%ld KiB\n", (long long)openMs, afterOpen - before);
-        std::printf("model + view shown: %lld ms\n", (long long)viewMs);
-        std::printf("50 jumps with repaint: %lld ms (%.1f ms per screen)\n", (long long)scrollMs, scrollMs / 50.0);
+        std::printf("rows %d x %d columns, memory of the open dataset +%ld KiB\n", ds.recordCount(), ds.fieldCount(),
+                    afterOpen - before);
+        std::printf("model + view shown: %lld ms (once)\n", (long long)viewMs);
+        yrk::bench::print("50 jumps with repaint", scroll);
     }
     admin.execRaw("drop database if exists yrk_bench_dataset");
     return 0;

@@ -1,8 +1,11 @@
 // The grid at volume: 100,000 rows x 20 columns opened into a DataGrid,
 // scrolled, sorted and grouped, and exported to .xlsx, against libxlsxwriter
-// writing the same cells by itself. Prints the times. Needs the local
+// writing the same cells by itself (the export's median over several runs,
+// taken in turns with the baseline's, and their ratio). Prints the times;
+// YRK_BENCH_RUNS sets the runs (at least 5). Needs the local
 // cluster (./test.sh or ./run.sh started it; YRK_PGPORT overrides the port);
 // creates and drops its own scratch database.
+#include "common/benchstats.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
@@ -170,13 +173,8 @@ int main(int argc, char** argv)
         grid.setSummaries({});
         grid.clearSort();
 
-        // Export against libxlsxwriter alone.
-        QTemporaryDir dir;
-        t.restart();
-        const grid::ExportPlan plan = grid::makeExportPlan(grid, true);
-        grid::writeExport(plan, grid::ExportFormat::Xlsx, dir.filePath("grid.xlsx"));
-        const double exportMs = double(t.nsecsElapsed()) / 1e6;
-
+        // Export against libxlsxwriter alone, on the same cells taken out of
+        // the dataset beforehand.
         std::vector<std::vector<Cell>> cells;
         cells.reserve(size_t(ds.recordCount()) + 1);
         std::vector<Cell> header;
@@ -202,11 +200,17 @@ int main(int argc, char** argv)
             }
             cells.push_back(std::move(row));
         }
-        const double rawMs = writeRaw(cells, dir.filePath("raw.xlsx"));
-        line("xlsx export of the grid (100,000 x 20)", exportMs);
-        line("libxlsxwriter alone, same cells already in memory", rawMs);
-        std::printf("%-58s %9.2f\n", "ratio export / libxlsxwriter alone", exportMs / rawMs);
-        std::printf("%-58s %9lld / %lld bytes\n", "file sizes (export / alone)",
+        QTemporaryDir dir;
+        const bench::Pair p = bench::measurePair(
+            bench::runs(),
+            [&]() -> double {
+                const grid::ExportPlan plan = grid::makeExportPlan(grid, true);
+                grid::writeExport(plan, grid::ExportFormat::Xlsx, dir.filePath("grid.xlsx"));
+                return -1;
+            },
+            [&]() -> double { return writeRaw(cells, dir.filePath("raw.xlsx")); });
+        bench::print("xlsx export of the grid (100,000 x 20)", "libxlsxwriter alone, same cells already in memory", p);
+        std::printf("%-56s %9lld / %lld bytes\n", "file sizes (export / alone)",
                     qlonglong(QFile(dir.filePath("grid.xlsx")).size()), qlonglong(QFile(dir.filePath("raw.xlsx")).size()));
         ds.close();
     } catch (const std::exception& e) {

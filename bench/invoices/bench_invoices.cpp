@@ -4,7 +4,9 @@
 // days and over a whole year, opening the 500-position invoice in the
 // editor, and adding and posting a position with the totals recomputed.
 // Prints the figures and the plans of the list, position and sums queries
-// with the indexes they use.
+// with the indexes they use. Each figure is a median over several runs
+// (YRK_BENCH_RUNS, at least 5); the search list is set against a bare libpq
+// fetch of the same statement and rows, timed in turns with it.
 //
 // Needs the local cluster (./test.sh or ./run.sh started it). The scratch
 // database is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl) as
@@ -12,6 +14,7 @@
 //
 //   build/bench/invoices/bench_invoices [number of invoices]
 
+#include "common/benchstats.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "core/registerforms.h"
@@ -22,6 +25,7 @@
 #include "nomenclatures/registerforms.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/params.h"
 #include "platform/ui/form.h"
 
 #include <QApplication>
@@ -30,6 +34,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
+#include <libpq-fe.h>
+#include <vector>
 
 using namespace yrk;
 
@@ -182,33 +189,66 @@ int main(int argc, char** argv)
     auto* list = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFactFI_Cauta>(
         QStringLiteral("TfrmFurnizorFactFI_Cauta"));
     list->show();
-    // The same statement on a connection of its own: what the server and the
-    // transfer take, without the list's dataset and grid.
+    // The baseline: the same statement and parameters on a connection of its
+    // own through libpq alone, every value of every row read once: what the
+    // server and the transfer take, without the list's dataset and grid.
     db::Connection raw(QStringLiteral("raw"));
     raw.setParams(paramsFor(QString::fromLatin1(kDatabase)));
     raw.open();
+    const int runs = bench::runs();
     auto cauta = [&](const char* title, const QDate& from, const QDate& to) {
-        {
-            const docbase::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
-            db::Params p;
-            p.set(QStringLiteral("pDataInceput"), from, db::ParamType::Date);
-            p.set(QStringLiteral("pDataSfarsit"), to, db::ParamType::Date);
-            if (!core::gSchimbarePunctLucru)
-                p.set(QStringLiteral("pEuPunctLucru"), core::gPunctLucru, db::ParamType::Text);
-            QElapsedTimer tr;
-            tr.start();
-            const db::Result r = raw.exec(core::gSchimbarePunctLucru ? spec.sql : spec.sqlWorkPoint, p);
-            std::printf("      statement alone (server and transfer): %7d rows  %8.1f ms\n", r.rowCount(), ms(tr));
+        const docbase::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
+        db::Params p;
+        p.set(QStringLiteral("pDataInceput"), from, db::ParamType::Date);
+        p.set(QStringLiteral("pDataSfarsit"), to, db::ParamType::Date);
+        if (!core::gSchimbarePunctLucru)
+            p.set(QStringLiteral("pEuPunctLucru"), core::gPunctLucru, db::ParamType::Text);
+        const db::TranslatedSql t = db::translateParams(core::gSchimbarePunctLucru ? spec.sql : spec.sqlWorkPoint);
+        const QByteArray sql = t.sql.toUtf8();
+        std::vector<db::WireValue> wire;
+        for (const QString& name : t.names) {
+            const db::Param* param = p.find(name);
+            wire.push_back(param ? db::toWire(param->value, param->type) : db::WireValue{});
         }
-        list->setPeriod(from, to);
-        QElapsedTimer tt;
-        tt.start();
-        list->Cauta();
-        const double open = ms(tt);
-        // a user scrolls to the end: every row's rest to pay is computed
-        list->dsFactFI()->last();
-        std::printf("Cauta %-38s %7d rows  %8.1f ms (query and open), %8.1f ms to the last row\n", title,
-                    list->dsFactFI()->recordCount(), open, ms(tt));
+        std::vector<const char*> values;
+        std::vector<Oid> types;
+        for (const db::WireValue& w : wire) {
+            values.push_back(w.isNull ? nullptr : w.text.constData());
+            types.push_back(w.oid);
+        }
+        int bareRows = 0;
+        auto bare = [&]() -> double {
+            PGresult* r = PQexecParams(raw.handle(), sql.constData(), int(values.size()), types.data(),
+                                       values.data(), nullptr, nullptr, 0);
+            if (PQresultStatus(r) != PGRES_TUPLES_OK)
+                std::fprintf(stderr, "bare fetch failed: %s\n", PQresultErrorMessage(r));
+            bareRows = PQntuples(r);
+            qsizetype bytes = 0;
+            for (int i = 0; i < bareRows; ++i)
+                for (int c = 0; c < PQnfields(r); ++c)
+                    bytes += qsizetype(std::strlen(PQgetvalue(r, i, c)));
+            PQclear(r);
+            static volatile qsizetype sink;
+            sink = bytes;
+            return -1;
+        };
+        std::vector<double> toLast;
+        auto search = [&]() -> double {
+            list->setPeriod(from, to);
+            QElapsedTimer tt;
+            tt.start();
+            list->Cauta();
+            const double open = ms(tt);
+            // a user scrolls to the end: every row's rest to pay is computed
+            list->dsFactFI()->last();
+            toLast.push_back(ms(tt));
+            return open;
+        };
+        const bench::Pair pair = bench::measurePair(runs, search, bare);
+        std::printf("\nCauta %s: %d rows in the list, %d rows fetched bare\n", title, list->dsFactFI()->recordCount(),
+                    bareRows);
+        bench::print("  search list, query and open", "  bare libpq fetch of the same statement and rows", pair);
+        bench::print("  search list, query, open and scroll to the last row", bench::summarize(toLast));
     };
     cauta("10 days, every work point", QDate(2024, 3, 1), QDate(2024, 3, 10));
     cauta("a whole year, every work point", QDate(2024, 1, 1), QDate(2024, 12, 31));
@@ -236,9 +276,10 @@ int main(int argc, char** argv)
     list->dsFactFI()->locate(QStringLiteral("nr_doc"), QStringLiteral("MARE-500"));
 
     // Adding and posting a line: insert, save, sums and totals, header re-read.
-    double worst = 0, total = 0;
-    const int rounds = 20;
-    for (int i = 0; i < rounds; ++i) {
+    // No baseline yet: the server functions that post a position alone are
+    // to come (bench/README.md says how to add them).
+    std::vector<double> posts;
+    for (int i = 0; i < std::max(20, runs); ++i) {
         t.start();
         editor->dsDocPoz->append();
         editor->dsDocPoz->setValue(QStringLiteral("articol"), QStringLiteral("Mouse Nordica fara fir"));
@@ -246,13 +287,12 @@ int main(int argc, char** argv)
         editor->dsDocPoz->setValue(QStringLiteral("pret"), 65.0);
         editor->dsDocPoz->setValue(QStringLiteral("proc_tva"), 19.0);
         editor->dsDocPoz->post();
-        const double e = ms(t);
-        worst = std::max(worst, e);
-        total += e;
+        posts.push_back(ms(t));
     }
-    std::printf("add and post a position, totals recomputed: mean %6.1f ms, worst %6.1f ms (%d rounds; now %d lines,"
-                " rest %.2f)\n",
-                total / rounds, worst, rounds, editor->dsDocPoz->recordCount(), editor->dsCalcule->totals.valRest);
+    std::printf("\n");
+    bench::print("add and post a position, totals recomputed", bench::summarize(posts));
+    std::printf("  (now %d lines, rest %.2f; no baseline yet)\n", editor->dsDocPoz->recordCount(),
+                editor->dsCalcule->totals.valRest);
 
     // The plans, on a connection of its own.
     {

@@ -1,8 +1,11 @@
 // Time to print a 10,000-row list: lay the layout out over the rows, then
-// write it as PDF (and, for comparison, as text and HTML).
+// write it as PDF (and, for comparison, as text and HTML). The print is set
+// against the floor of any PDF list: QPdfWriter painting the same rows as
+// plain lines of text, one page after another, timed in turns with it.
 //
-//   QT_QPA_PLATFORM=offscreen bench_report [rows [file.pdf]]
+//   QT_QPA_PLATFORM=offscreen bench_report [rows [file.pdf]]   (YRK_BENCH_RUNS: runs, at least 5)
 
+#include "common/benchstats.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
@@ -10,7 +13,10 @@
 #include <QDate>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <cstdio>
 
 using namespace yrk::report;
@@ -57,6 +63,40 @@ int main(int argc, char** argv)
     toPdf(renderReport(ReportLayout::generic(QStringLiteral("RvConFacturi"), QStringLiteral("x")),
                        {{QStringLiteral("RvConFacturi"), ReportData({QStringLiteral("a")}, {{1}})}}, {}));
 
+    // The baseline: the same rows painted as plain lines into a PDF.
+    auto plainPdf = [&]() -> double {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&out);
+        writer.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+        const int lineHeight = painter.fontMetrics().height();
+        const int pageHeight = painter.viewport().height();
+        int y = lineHeight;
+        for (int r = 0; r < data.rowCount(); ++r) {
+            QString line;
+            for (int c = 0; c < data.columnCount(); ++c)
+                line += data.value(r, c).toString() + QLatin1String("  ");
+            if (y > pageHeight) {
+                writer.newPage();
+                y = lineHeight;
+            }
+            painter.drawText(0, y, line);
+            y += lineHeight;
+        }
+        painter.end();
+        return -1;
+    };
+    qint64 pdfBytes = 0;
+    auto print = [&]() -> double {
+        const QByteArray pdf = toPdf(renderReport(project.layout(QStringLiteral("Lista")), connections, params));
+        pdfBytes = pdf.size();
+        return -1;
+    };
+    const yrk::bench::Pair p = yrk::bench::measurePair(yrk::bench::runs(), print, plainPdf);
+
+    // One print taken apart, for where the time goes.
     QElapsedTimer t;
     t.start();
     const RenderedReport rendered = renderReport(project.layout(QStringLiteral("Lista")), connections, params);
@@ -70,11 +110,11 @@ int main(int argc, char** argv)
     const QString html = toHtml(rendered);
     const qint64 htmlMs = t.restart();
 
-    std::printf("rows %d, blocks %lld, pages %d\n", rows, static_cast<long long>(rendered.blocks.size()),
-                paged.pageCount());
-    std::printf("layout %lld ms, pages %lld ms\n", static_cast<long long>(layoutMs), static_cast<long long>(pagingMs));
-    std::printf("pdf  %lld ms (%lld KiB)  <- print time of the list\n", static_cast<long long>(pdfMs),
-                static_cast<long long>(pdf.size() / 1024));
+    yrk::bench::print("print of the list: layout and PDF", "plain lines of text painted into a PDF", p);
+    std::printf("rows %d, blocks %lld, pages %d, PDF %lld KiB\n", rows, static_cast<long long>(rendered.blocks.size()),
+                paged.pageCount(), static_cast<long long>(pdfBytes / 1024));
+    std::printf("one print taken apart: layout %lld ms, pages %lld ms, pdf %lld ms\n", static_cast<long long>(layoutMs),
+                static_cast<long long>(pagingMs), static_cast<long long>(pdfMs));
     std::printf("text %lld ms (%lld KiB), html %lld ms (%lld KiB)\n", static_cast<long long>(textMs),
                 static_cast<long long>(text.toUtf8().size() / 1024), static_cast<long long>(htmlMs),
                 static_cast<long long>(html.toUtf8().size() / 1024));

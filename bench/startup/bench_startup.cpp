@@ -1,9 +1,12 @@
 // Times the program's start-up until the main menu is shown, against a copy
 // of the demo company database, without a display (offscreen). Needs the
 // local cluster and the template database that ./test.sh builds; creates and
-// drops its own database. Prints the time of each run in milliseconds.
+// drops its own database. Prints the median and spread of the runs, set
+// against opening a bare libpq connection to the same database (the part of
+// start-up no code of the program can save), timed in turns with them.
 //
-//   bench_startup [runs]        (YRK_PGPORT selects the server port)
+//   bench_startup [runs]        (at least 5; YRK_PGPORT selects the server port)
+#include "common/benchstats.h"
 #include "core/frmmenufurnizor.h"
 #include "core/registerforms.h"
 #include "core/startup.h"
@@ -14,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <memory>
 
 using namespace yrk;
@@ -46,7 +50,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(5, atoi(argv[1])) : bench::runs();
     const int port = qEnvironmentVariableIntValue("YRK_PGPORT") ? qEnvironmentVariableIntValue("YRK_PGPORT") : 54329;
     const QString database = QStringLiteral("yrk_bench_startup");
 
@@ -75,17 +79,35 @@ int main(int argc, char** argv)
     const QStringList params{QStringLiteral("127.0.0.1"), database, QStringLiteral("YRK"), QStringLiteral("kqz"),
                              QString::number(port)};
 
+    const QByteArray conninfo = QStringLiteral("host=127.0.0.1 port=%1 user=yrk password=tavrel dbname=%2")
+                                    .arg(port)
+                                    .arg(database)
+                                    .toUtf8();
     int status = 0;
-    for (int run = 1; run <= runs && status == 0; ++run) {
-        QElapsedTimer t;
-        t.start();
-        status = core::runStartup(params, options);
-        QApplication::processEvents();
-        const qint64 ms = t.elapsed();
-        if (status == 0)
-            std::printf("run %d: start-up to menu shown %lld ms\n", run, static_cast<long long>(ms));
-        core::shutdownCore();
-    }
+    const bench::Pair p = bench::measurePair(
+        runs,
+        [&]() -> double {
+            if (status != 0)
+                return 0;
+            QElapsedTimer t;
+            t.start();
+            status = core::runStartup(params, options);
+            QApplication::processEvents();
+            const double ms = bench::elapsedMs(t);
+            core::shutdownCore();
+            return ms;
+        },
+        [&]() -> double {
+            PGconn* c = PQconnectdb(conninfo.constData());
+            if (PQstatus(c) != CONNECTION_OK)
+                std::fprintf(stderr, "bare connection failed: %s\n", PQerrorMessage(c));
+            PQfinish(c);
+            return -1;
+        });
+    if (status == 0)
+        bench::print("start-up to the menu shown", "a bare libpq connection to the same database", p);
+    else
+        std::fprintf(stderr, "start-up failed (%d)\n", status);
 
     admin.execRaw(QStringLiteral("drop database if exists yrk_bench_startup with (force)"));
     return status;

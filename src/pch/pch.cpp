@@ -1,1 +1,1 @@
-// Owner of the shared precompiled header.
+// Owner of a shared precompiled header.

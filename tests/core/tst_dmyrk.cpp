@@ -8,7 +8,7 @@
 #include "support/ui_doubles.h"
 
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 #include <thread>
 

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace yrk;

@@ -8,7 +8,7 @@
 #include "platform/db/connection.h"
 
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace yrk::test {
 

@@ -5,7 +5,7 @@
 #include "platform/db/connection.h"
 #include "support/testdatabase.h"
 
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using yrk::test::TestDatabase;

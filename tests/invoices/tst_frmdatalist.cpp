@@ -9,7 +9,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using invoices::TfrmData_list;

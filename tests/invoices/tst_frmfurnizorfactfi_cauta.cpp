@@ -24,7 +24,7 @@
 #include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using invoices::TfrmFurnizorFactFI;

@@ -3,7 +3,7 @@
 
 #include "invoices/invoicetotals.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk::invoices;
 

@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace yrk::test {
 

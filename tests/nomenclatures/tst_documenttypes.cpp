@@ -12,7 +12,7 @@
 #include "platform/ui/form.h"
 
 #include <QPlainTextEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::nomenclatures;

@@ -12,7 +12,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/form.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::nomenclatures;

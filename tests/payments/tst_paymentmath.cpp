@@ -2,7 +2,7 @@
 #include "payments/money.h"
 #include "payments/sumainlitere.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk::payments;
 

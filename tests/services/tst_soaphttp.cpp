@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 
 using yrk::soap::HttpSoapTransport;
 using yrk::soap::TransportError;

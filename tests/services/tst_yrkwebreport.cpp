@@ -1,7 +1,7 @@
 #include "platform/soap/fakesoaptransport.h"
 #include "services/yrkwebreport.h"
 
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace yrk::services;

@@ -12,7 +12,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk::services;
 using yrk::reportservice::HttpServer;

@@ -1,6 +1,6 @@
 #include "report-service/whereclause.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk::reportservice;
 

@@ -108,11 +108,6 @@ QString literal(const QString& s)
     return QString(s).replace(u'{', QStringLiteral("{{")).replace(u'}', QStringLiteral("}}"));
 }
 
-QString quoted(const QString& identifier)
-{
-    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 bool relationExists(db::Connection& conn, const QString& name)
 {
     return conn.scalar(QStringLiteral("select to_regclass(:name) is not null"), {{QStringLiteral("name"), name}})

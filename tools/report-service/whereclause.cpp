@@ -17,11 +17,6 @@ struct Token {
     int position = 0; // 1-based, for messages
 };
 
-QString quoted(const QString& identifier)
-{
-    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 class Reader {
 public:
     Reader(const QString& text, const QStringList& columns, const QString& relation)
@@ -420,6 +415,11 @@ private:
 };
 
 } // namespace
+
+QString quoted(const QString& identifier)
+{
+    return u'"' + QString(identifier).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
 
 SafeCondition translateWhere(const QString& text, const QStringList& columns, const QString& relation)
 {

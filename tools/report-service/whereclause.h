@@ -36,4 +36,7 @@ struct SafeCondition {
 // qualify a column ("doc.data_doc"). Throws WhereError.
 SafeCondition translateWhere(const QString& text, const QStringList& columns, const QString& relation);
 
+// An identifier as SQL text: in double quotes, inner quotes doubled.
+QString quoted(const QString& identifier);
+
 } // namespace yrk::reportservice

@@ -10,7 +10,7 @@
 #include "platform/db/error.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace yrk;

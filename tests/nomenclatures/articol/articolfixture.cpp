@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace yrk::test {
 

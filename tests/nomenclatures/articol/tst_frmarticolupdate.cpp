@@ -9,7 +9,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridlayout.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::nomenclatures::articol;

@@ -5,7 +5,7 @@
 #include "platform/db/error.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk::nomenclatures::articol;
 

@@ -12,7 +12,7 @@
 
 #include <QFrame>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::nomenclatures;

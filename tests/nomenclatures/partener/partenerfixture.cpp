@@ -5,7 +5,7 @@
 #include "services/mail/frmvizualizareemail.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 namespace yrk::test {
 

@@ -13,7 +13,7 @@
 #include "platform/grid/gridmodel.h"
 
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::nomenclatures::partener;

@@ -8,7 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::nomenclatures::partener;

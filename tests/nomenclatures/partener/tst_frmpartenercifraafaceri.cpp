@@ -11,7 +11,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::nomenclatures::partener;

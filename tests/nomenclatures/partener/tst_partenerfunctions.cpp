@@ -6,7 +6,7 @@
 #include "platform/db/error.h"
 #include "support/testdatabase.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 

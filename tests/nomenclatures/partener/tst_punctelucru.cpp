@@ -11,7 +11,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::nomenclatures::partener;

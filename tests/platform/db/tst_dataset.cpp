@@ -3,7 +3,7 @@
 #include "platform/db/datasetmodel.h"
 #include "support/testdatabase.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk::db;
 

@@ -1,6 +1,6 @@
 #include "platform/db/params.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk::db;
 

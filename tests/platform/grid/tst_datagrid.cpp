@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeView>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::grid;

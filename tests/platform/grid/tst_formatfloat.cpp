@@ -1,6 +1,6 @@
 #include "platform/grid/formatfloat.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk::grid;
 

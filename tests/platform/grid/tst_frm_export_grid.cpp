@@ -15,7 +15,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::grid;

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QXmlStreamReader>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::grid;

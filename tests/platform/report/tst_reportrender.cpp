@@ -7,7 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk::report;
 

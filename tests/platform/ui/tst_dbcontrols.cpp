@@ -9,7 +9,7 @@
 #include "support/testdatabase.h"
 #include "support/ui_doubles.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using db::Dataset;

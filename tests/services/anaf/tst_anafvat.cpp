@@ -9,7 +9,7 @@
 #include "services/anaf/anafvat.h"
 #include "support/ui_doubles.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::services::anaf;

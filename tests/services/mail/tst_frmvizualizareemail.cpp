@@ -6,7 +6,7 @@
 #include "nomenclatures/nomenclatureform.h"
 #include "services/mail/frmvizualizareemail.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 

@@ -15,7 +15,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTimeZone>
+#include <QTest>
 
 using namespace yrk;
 using namespace yrk::services::mail;

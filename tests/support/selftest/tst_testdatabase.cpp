@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using yrk::db::Connection;
 using yrk::test::TestDatabase;
