@@ -37,9 +37,11 @@ $$;
 -- CMP: oldest first, every lot at the weighted average cost of the lots).
 -- Returns the cost in Lei of what was taken out.
 --
--- The lots of the article in the warehouse are locked before they are
--- counted, so two documents issuing the same article at once are served one
--- after the other and never take the same quantity twice.
+-- Every lot is locked before it is read, so two documents issuing the same
+-- article at once are served one after the other and never take the same
+-- quantity twice: the second waits for the first and then sees what is left.
+-- FIFO and LIFO lock only the lots they take; the average cost needs all of
+-- them.
 -- ---------------------------------------------------------------------------
 create or replace function o_stoc_iesire(pmag text, particol text, pcant numeric, pmetoda text,
                                          pdata_doc date, ptip_doc text, pnr_doc text, pscv integer)
@@ -48,51 +50,63 @@ language plpgsql
 volatile
 as $$
 declare
-    ldisp   numeric;
+    c       refcursor;
     lcmp    numeric;
     lrest   numeric := pcant;
     lia     numeric;
     lpret   numeric;
     lval    numeric := 0;
-    l       record;
+    lid     bigint;
+    lsold   numeric;
+    lcost   numeric;
 begin
-    perform 1
-       from stoc s
-      where s.magazie = pmag and s.articol = particol and s.cant_sold > 0
-      order by s.id_stoc
-        for update;
-
-    select coalesce(sum(s.cant_sold), 0),
-           case when sum(s.cant_sold) > 0 then sum(s.cant_sold * s.pret_lei) / sum(s.cant_sold) end
-      into ldisp, lcmp
-      from stoc s
-     where s.magazie = pmag and s.articol = particol and s.cant_sold > 0;
-
-    if ldisp < pcant then
-        raise exception 'Stoc insuficient pentru articolul % in magazia %: necesar %, disponibil % (%, pozitia %)',
-            particol, pmag, trim(to_char(pcant, 'FM999999999990.####')), trim(to_char(ldisp, 'FM999999999990.####')),
-            o_stoc_doc_text(pdata_doc, ptip_doc, pnr_doc), pscv
-            using errcode = 'P0001';
+    if pmetoda = 'CMP' then
+        perform 1
+           from stoc s
+          where s.magazie = pmag and s.articol = particol and s.cant_sold > 0
+          order by s.id_stoc
+            for update;
+        select round(sum(s.cant_sold * s.pret_lei) / nullif(sum(s.cant_sold), 0), 4)
+          into lcmp
+          from stoc s
+         where s.magazie = pmag and s.articol = particol and s.cant_sold > 0;
     end if;
 
-    for l in
-        select s.id_stoc, s.cant_sold, s.pret_lei
-          from stoc s
-         where s.magazie = pmag and s.articol = particol and s.cant_sold > 0
-         order by case when pmetoda = 'LIFO' then null else s.data_doc_intrare end,
-                  case when pmetoda = 'LIFO' then null else s.id_stoc end,
-                  case when pmetoda = 'LIFO' then s.data_doc_intrare end desc,
-                  case when pmetoda = 'LIFO' then s.id_stoc end desc
-    loop
-        exit when lrest <= 0;
-        lia := least(l.cant_sold, lrest);
-        lpret := case when pmetoda = 'CMP' then round(lcmp, 4) else l.pret_lei end;
-        update stoc set cant_sold = cant_sold - lia where id_stoc = l.id_stoc;
+    if pmetoda = 'LIFO' then
+        open c for
+            select s.id_stoc, s.cant_sold, s.pret_lei
+              from stoc s
+             where s.magazie = pmag and s.articol = particol and s.cant_sold > 0
+             order by s.data_doc_intrare desc, s.id_stoc desc
+               for update;
+    else
+        open c for
+            select s.id_stoc, s.cant_sold, s.pret_lei
+              from stoc s
+             where s.magazie = pmag and s.articol = particol and s.cant_sold > 0
+             order by s.data_doc_intrare, s.id_stoc
+               for update;
+    end if;
+
+    while lrest > 0 loop
+        fetch c into lid, lsold, lcost;
+        exit when not found;
+        lia := least(lsold, lrest);
+        lpret := coalesce(lcmp, lcost);
+        update stoc set cant_sold = cant_sold - lia where id_stoc = lid;
         insert into stoc_miscare (id_stoc, data_doc, tip_doc, nr_doc, scv, cant, pret_lei)
-        values (l.id_stoc, pdata_doc, ptip_doc, pnr_doc, pscv, -lia, lpret);
+        values (lid, pdata_doc, ptip_doc, pnr_doc, pscv, -lia, lpret);
         lval := lval + lia * lpret;
         lrest := lrest - lia;
     end loop;
+    close c;
+
+    if lrest > 0 then
+        raise exception 'Stoc insuficient pentru articolul % in magazia %: necesar %, disponibil % (%, pozitia %)',
+            particol, pmag, trim(to_char(pcant, 'FM999999999990.####')),
+            trim(to_char(pcant - lrest, 'FM999999999990.####')),
+            o_stoc_doc_text(pdata_doc, ptip_doc, pnr_doc), pscv;
+    end if;
     return round(lval, 2);
 end;
 $$;
