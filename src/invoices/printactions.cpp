@@ -1,13 +1,17 @@
 // Printing from the supplier document editors: the document itself and the
-// first goods receipt made from it, both through the report service.
+// first goods receipt made from it through the report service, and the
+// self-invoice through the local report project.
 
 #include "receiptactions.h"
 
 #include "core/frmalegetipizat.h"
+#include "core/dmyrk.h"
 #include "core/frmprocedures.h"
 #include "docbase/documentaction.h"
 #include "frmfurnizornirasociat.h"
 #include "platform/db/error.h"
+#include "platform/report/reportrun.h"
+#include "sumainlitere.h"
 #include "platform/ui/form.h"
 #include "platform/ui/services.h"
 
@@ -95,6 +99,62 @@ void printNir(DocumentContext& ctx)
         QStringLiteral("Open"), 1));
 }
 
+// "Print Factura": the invoice printed by the buyer in the supplier's name,
+// from the local project, with its payments and its total in words. No
+// template prints the project's default; a single one prints as it says
+// (the report service or the project); among several the user picks one and
+// it runs in the project.
+void printAutofacturare(DocumentContext& ctx)
+{
+    const DocumentKey key = ctx.key();
+    if (!key.isValid())
+        throw db::UserError(QStringLiteral("Nu exista document curent"));
+    const QString moneda = ctx.headerValue(QStringLiteral("moneda")).toString();
+
+    db::Dataset fin(core::dmYRK->pgConn);
+    fin.setSql(QStringLiteral(R"(
+select * from doc_fin where data_doc_com = :data_doc and tip_doc_com = :tip_doc and nr_doc_com = :nr_doc
+ order by data_doc_fin, tip_doc_fin, nr_doc_fin
+)"));
+    db::Dataset print(core::dmYRK->pgConn);
+    print.setSql(QStringLiteral(R"(
+select * from view_print_doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc order by scv
+)"));
+    for (db::Dataset* ds : {&fin, &print}) {
+        ds->setReadOnly(true);
+        ds->setParam(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date);
+        ds->setParam(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text);
+        ds->setParam(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
+        ds->open();
+    }
+    report::ReportRun run(QStringLiteral("rpt_yrk\\Rv_Furnizori_Autofacturare.rav"));
+    run.setDataConnection(QStringLiteral("dsview_print_doc"), &print);
+    run.setDataConnection(QStringLiteral("dsDoc_fin_show"), &fin);
+    run.setParam(QStringLiteral("SumaInLitere3"),
+                 ScrieSumaInLitere(ctx.headerValue(QStringLiteral("val_mon")).toDouble(), moneda));
+
+    core::TfrmAlegeTipizat& chooser = core::alegeTipizat();
+    chooser.openTemplates(kTipizatFactura, moneda != QLatin1String("Lei"));
+    db::Dataset& t = *chooser.dsTipizat;
+    if (t.isEmpty()) {
+        run.execute(QStringLiteral("Report1"));
+        return;
+    }
+    if (t.recordCount() == 1) {
+        t.first();
+        if (t.value(QStringLiteral("da_nu_r_java_service")).toBool()) {
+            showShellError(core::procedures().printDoc(key.dataDoc, key.tipDoc, key.nrDoc, false,
+                                                       t.value(QStringLiteral("r_java_service")).toString()));
+        } else {
+            run.execute(t.value(QStringLiteral("raport")).toString());
+        }
+        return;
+    }
+    if (chooser.showModal() != ui::ModalResult::Ok)
+        return;
+    run.execute(t.value(QStringLiteral("raport")).toString());
+}
+
 } // namespace
 
 void registerPrintActions()
@@ -102,6 +162,7 @@ void registerPrintActions()
     auto& registry = docbase::ActionRegistry::instance();
     registry.add(QStringLiteral("Print"), printFactura, false);
     registry.add(QStringLiteral("PRINT NIR"), printNir, true);
+    registry.add(QStringLiteral("Print Factura"), printAutofacturare, false);
 }
 
 } // namespace yrk::invoices

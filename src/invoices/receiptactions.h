@@ -8,6 +8,8 @@
 //   "Nir Asociat"                           the receipts made from the document
 //   "Print", "PRINT NIR"                    the document and its first receipt
 //                                           through the report service
+//   "Print Factura"                         the self-invoice, from the local
+//                                           report project
 
 namespace yrk::invoices {
 

@@ -9,11 +9,15 @@
 #include "docbase/documentaction.h"
 #include "invoicefixture.h"
 #include "invoices/frmemitnir.h"
+#include "invoices/sumainlitere.h"
+#include "platform/report/recordingreportrunner.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 
 #include <QLineEdit>
 #include <QDateEdit>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -40,6 +44,9 @@ private slots:
     void messageGenerators();
     void printNirWithoutReceipt();
     void printInvoiceGuards();
+    void amountInWords_data();
+    void amountInWords();
+    void printSelfInvoice();
 
     void stockMethods_data();
     void stockMethods();
@@ -389,6 +396,64 @@ void TstReceiptActions::printInvoiceGuards()
     } catch (const db::UserError& e) {
         QCOMPARE(e.message(), QStringLiteral("Nu aveti nici un tipizat pentru raport!"));
     }
+}
+
+void TstReceiptActions::amountInWords_data()
+{
+    QTest::addColumn<double>("suma");
+    QTest::addColumn<QString>("moneda");
+    QTest::addColumn<QString>("litere");
+    QTest::newRow("1234.5") << 1234.5 << "Lei" << "omiedouasutetreizecisipatru Lei 50 %";
+    QTest::newRow("cents only") << 0.07 << "Lei" << "zero Lei 07 %";
+    QTest::newRow("one hundred") << 100.0 << "EUR" << "osuta EUR 00 %";
+    QTest::newRow("2012") << 2012.0 << "Lei" << "douamiidoisprezece Lei 00 %";
+    QTest::newRow("21000, 'de' before thousands") << 21000.0 << "Lei" << "douazecisiunademii Lei 00 %";
+    QTest::newRow("12 million") << 12000000.0 << "Lei" << "douasprezecemilioane Lei 00 %";
+    QTest::newRow("1000001") << 1000001.0 << "Lei" << "unmilionunu Lei 00 %";
+    QTest::newRow("2 billion 300") << 2000000300.0 << "Lei" << "douamiliardetreisute Lei 00 %";
+    QTest::newRow("rounding to the cent") << 19.999 << "Lei" << "douazeci Lei 00 %";
+}
+
+void TstReceiptActions::amountInWords()
+{
+    QFETCH(double, suma);
+    QFETCH(QString, moneda);
+    QFETCH(QString, litere);
+    QCOMPARE(invoices::ScrieSumaInLitere(suma, moneda), litere);
+}
+
+void TstReceiptActions::printSelfInvoice()
+{
+    // the program's own report project, found as the program finds it
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    report::InstallRecordingReportRunner recorder;
+    recorder->setRendering(true);
+    m_fx.exec(QStringLiteral(
+        "update doc set val_mon = 1234.5 where nr_doc = 'T-1';"
+        "insert into doc (data_doc, tip_doc, nr_doc, moneda, curs, emitent) values (date '2024-03-20', 'OP_PL', 'P-9', 'EUR', 5, 'YRK');"
+        "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com) "
+        "values (date '2024-03-20', 'OP_PL', 'P-9', date '2024-03-15', 'FactFI', 'T-1', 100, 100);"
+        // one active template for invoices in a foreign currency: the local one
+        "update raport_tipizate set discontinued = true where tipizat = 'FactFI' and da_nu_valuta and da_nu_r_java_service"));
+    openInvoice();
+    run(QStringLiteral("Print Factura"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(recorder->count(), 1);
+    const report::ReportRequest& r = recorder->lastRequest();
+    QCOMPARE(r.layout, QStringLiteral("Report1Valuta"));
+    QCOMPARE(r.param(QStringLiteral("SumaInLitere3")), QStringLiteral("omiedouasutetreizecisipatru EUR 50 %"));
+    QCOMPARE(r.connection(QStringLiteral("dsview_print_doc"))->rowCount(), 3);
+    QCOMPARE(r.connection(QStringLiteral("dsDoc_fin_show"))->rowCount(), 1);
+    const QString text = recorder->runs().last().text;
+    QVERIFY2(text.contains(QLatin1String("Adica: omiedouasutetreizecisipatru EUR 50 %")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Transport marfa intern")), qPrintable(text));
+
+    // without any template: the project's default
+    m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = true where tipizat = 'FactFI'"));
+    run(QStringLiteral("Print Factura"));
+    QCOMPARE(recorder->lastRequest().layout, QStringLiteral("Report1"));
 }
 
 // ------------------------------------------------------------------ the stock
