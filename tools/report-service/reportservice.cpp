@@ -64,10 +64,10 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
   "name": "Factura",
   "title": "FACTURA",
   "header": [ "Furnizor: {doc.partener}",
-              "CIF: {partener.atribut_fiscal}{partener.cod_cci}   Reg. Com.: {partener.reg_comert_nr_ord}",
+              "CIF: {partener.cod_cci}   Reg. Com.: {partener.reg_comert_nr_ord}",
               "Adresa: {partener.adr_localitate}, {partener.adr_judet}",
               "Cumparator: {eu.eu}",
-              "CIF: {eu.atribut_fiscal}{eu.cod_cci}   Reg. Com.: {eu.reg_comert_nr_ord}",
+              "CIF: {eu.cod_cci}   Reg. Com.: {eu.reg_comert_nr_ord}",
               "Adresa: {eu.adresa}, {eu.localit}" ],
   "body": [ {
     "connection": "doc",
@@ -104,11 +104,11 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
   "name": "NIR",
   "title": "NOTA DE RECEPTIE SI CONSTATARE DE DIFERENTE",
   "page": { "orientation": "landscape" },
-  "header": [ "Unitatea: {eu.eu}   CIF: {eu.atribut_fiscal}{eu.cod_cci}" ],
+  "header": [ "Unitatea: {eu.eu}   CIF: {eu.cod_cci}" ],
   "body": [ {
     "connection": "doc",
     "lines": [ "NIR nr. {nr_doc} din {data_doc:dd.MM.yyyy}   Gestiunea: {magazie_sursa}",
-               "Furnizor: {partener}   CIF: {partener.atribut_fiscal}{partener.cod_cci}",
+               "Furnizor: {partener}   CIF: {partener.cod_cci}",
                "Document furnizor: {doc_sursa.tip_doc_sursa} nr. {doc_sursa.nr_doc_sursa} din {doc_sursa.data_doc_sursa:dd.MM.yyyy}" ]
   }, {
     "connection": "doc_poz",
@@ -130,11 +130,11 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
 }, {
   "name": "Comanda",
   "title": "COMANDA",
-  "header": [ "{eu.eu}   CIF: {eu.atribut_fiscal}{eu.cod_cci}", "{eu.adresa}, {eu.localit}" ],
+  "header": [ "{eu.eu}   CIF: {eu.cod_cci}", "{eu.adresa}, {eu.localit}" ],
   "body": [ {
     "connection": "doc",
     "lines": [ "Comanda nr. {nr_doc} din {data_doc:dd.MM.yyyy}",
-               "Catre: {partener}   CIF: {partener.atribut_fiscal}{partener.cod_cci}",
+               "Catre: {partener}   CIF: {partener.cod_cci}",
                "Termen de livrare: {data_livrare:dd.MM.yyyy}   Moneda: {moneda}" ]
   }, {
     "connection": "doc_poz",
