@@ -9,6 +9,7 @@
 #include "docbase/documentaction.h"
 #include "invoicefixture.h"
 #include "invoices/frmemitnir.h"
+#include "invoices/frmfurnizornirasociat.h"
 #include "invoices/sumainlitere.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/db/dataset.h"
@@ -376,6 +377,19 @@ void TstReceiptActions::printNirWithoutReceipt()
     run(QStringLiteral("PRINT NIR"));
     QCOMPARE(m_fx.dialogs().messages(),
              QStringList{"In tabela raport_tipizate nu exista raport activ cu JasperReports pentru NIR. Trebuie activat sau adaugat."});
+
+    // the view of the receipts made from the invoice lists it
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* v = qobject_cast<invoices::TfrmFurnizorNirAsociat*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmFurnizorNirAsociat")));
+        QVERIFY(v && v->isVisible());
+        for (v->dsNirAsociat->first(); !v->dsNirAsociat->eof(); v->dsNirAsociat->next())
+            shown << v->dsNirAsociat->value(QStringLiteral("nr_doc")).toString();
+        v->setModalResult(ui::ModalResult::Cancel);
+    });
+    run(QStringLiteral("Nir Asociat"));
+    QCOMPARE(shown, QStringList{"P-1"});
 }
 
 void TstReceiptActions::printInvoiceGuards()
