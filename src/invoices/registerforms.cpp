@@ -5,6 +5,7 @@
 #include "frmfurnizorfactfi.h"
 #include "frmfurnizorfactfi_cauta.h"
 #include "platform/ui/form.h"
+#include "receiptactions.h"
 
 namespace yrk::invoices {
 
@@ -16,6 +17,8 @@ void registerForms()
     nomenclatures::registerNomenclature(specTfrmTip_doc_fel());
     ui::registerFormClass<TfrmDataList>(QStringLiteral("TfrmDataList"));
     ui::registerFormClass<TfrmData_list>(QStringLiteral("TfrmData_list"));
+    registerReceiptActions();
+    registerPrintActions();
 }
 
 } // namespace yrk::invoices

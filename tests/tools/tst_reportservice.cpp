@@ -135,8 +135,11 @@ private slots:
         const QByteArray pdf = m_client->printDoc(access(QStringLiteral("FactFI_Standard")), invoice());
         QVERIFY(pdf.startsWith("%PDF"));
         const QString text = pdfText(pdf);
-        for (const char* expected : {"FactFI_Standard", "F-77", "Ţesătoria Nouă SRL", "01.03.2024", "Ciment Portland",
-                                     "Var hidratat", "700,50", "133,10", "833,60", "Total document", "ZARIVO"}) {
+        // the invoice's own layout: parties, lines, the VAT split by rate and
+        // the total as the document states it
+        for (const char* expected : {"FACTURA", "F-77", "Ţesătoria Nouă SRL", "01.03.2024", "Ciment Portland",
+                                     "Var hidratat", "Baza de impozitare", "700,50", "133,10",
+                                     "Total de plata: 833,60 Lei", "ZARIVO"}) {
             QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + u'\n' + text));
         }
         QVERIFY(!text.contains(QStringLiteral("Cuie")));
@@ -183,6 +186,31 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("NIR")), qPrintable(text)); // the NIR of 2 April is the latest
         else
             QVERIFY2(text.contains(QStringLiteral("Ciment Portland")), qPrintable(text));
+    }
+
+    // A goods receipt prints on the receipt form: quantities per document
+    // and received, the sale price, the commission's signatures, and the
+    // invoice it was made from.
+    void receiptLayout()
+    {
+        m_conn->execRaw(QStringLiteral(
+            "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, cant_refuzata, pret, proc_tva, "
+            "pret_vanz_lei_initial) values ('2024-04-02', 'NIR', 'F-77', 1, 'Ciment Portland', 'sac', 9, 1, 50, 19, 64.5);"
+            "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
+            "values ('2024-04-02', 'NIR', 'F-77', '2024-03-01', 'FactFI', 'F-77');"
+            "insert into raport_tipizate (tipizat, den_raport, r_java_service, da_nu_r_java_service) "
+            "values ('NIR', 'Receptie', 'NIR_Test', true)"));
+        parametersClass p;
+        p.dataDoc = YrkWebReport::atNoon(QDate(2024, 4, 2));
+        p.tipDoc = QStringLiteral("NIR");
+        p.nrDoc = QStringLiteral("F-77");
+        const QString text = pdfText(m_client->printDoc(access(QStringLiteral("NIR_Test")), p));
+        for (const char* expected : {"NOTA DE RECEPTIE SI CONSTATARE DE DIFERENTE", "NIR nr. F-77 din 02.04.2024",
+                                     "Document furnizor: FactFI nr. F-77 din 01.03.2024", "Cant. document",
+                                     "Cant. receptionata", "Ciment Portland", "450,00", "85,50", "64,50",
+                                     "Comisia de receptie"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + u'\n' + text));
+        }
     }
 
     void markedAsPrinted()

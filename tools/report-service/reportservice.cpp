@@ -32,7 +32,9 @@ struct Fault {
     bool client = false;
 };
 
-// The service's own layouts.
+// The service's own layouts: one per kind of document, printed from the
+// document as it is stored (its totals are the header's, never recomputed);
+// "Document" is the plain listing of any document.
 const QByteArray kServiceProject = R"({ "layouts": [ {
   "name": "Document",
   "title": "{Raport}",
@@ -58,7 +60,109 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
     }
   } ],
   "footer": [ "Semnatura si stampila furnizorului" ]
+}, {
+  "name": "Factura",
+  "title": "FACTURA",
+  "header": [ "Furnizor: {doc.partener}",
+              "CIF: {partener.cod_cci}   Reg. Com.: {partener.reg_comert_nr_ord}",
+              "Adresa: {partener.adr_localitate}, {partener.adr_judet}",
+              "Cumparator: {eu.eu}",
+              "CIF: {eu.cod_cci}   Reg. Com.: {eu.reg_comert_nr_ord}",
+              "Adresa: {eu.adresa}, {eu.localit}" ],
+  "body": [ {
+    "connection": "doc",
+    "lines": [ "Seria si nr.: {nr_doc}   Data: {data_doc:dd.MM.yyyy}   Scadenta: {data_scadenta:dd.MM.yyyy}",
+               "Moneda: {moneda}   Curs: {curs:#,##0.0000}" ]
+  }, {
+    "connection": "doc_poz",
+    "columns": [
+      { "field": "scv", "caption": "Nr.", "width": 4 },
+      { "field": "articol", "caption": "Denumirea produselor sau serviciilor", "width": 36 },
+      { "field": "um", "caption": "UM", "width": 5 },
+      { "field": "cant", "caption": "Cantitate", "width": 12, "align": "right", "format": "#,##0.###" },
+      { "field": "pret", "caption": "Pret unitar", "width": 13, "align": "right", "format": "#,##0.00##" },
+      { "field": "valoare", "caption": "Valoare", "width": 11, "format": "#,##0.00" },
+      { "field": "proc_tva", "caption": "% TVA", "width": 8, "align": "right", "format": "0.##" },
+      { "field": "tva", "caption": "TVA", "width": 10, "format": "#,##0.00" }
+    ],
+    "totals": false
+  }, {
+    "connection": "tva",
+    "columns": [
+      { "field": "proc_tva", "caption": "Cota TVA %", "width": 10, "align": "right", "format": "0.##" },
+      { "field": "baza", "caption": "Baza de impozitare", "width": 14, "format": "#,##0.00" },
+      { "field": "tva", "caption": "TVA", "width": 12, "format": "#,##0.00" }
+    ],
+    "totals": false
+  }, {
+    "connection": "doc",
+    "lines": [ "Total fara TVA: {val_mon_marfa:#,##0.00} {moneda}", "Total TVA: {val_mon_tva:#,##0.00} {moneda}",
+               "Total de plata: {val_mon:#,##0.00} {moneda}" ]
+  } ],
+  "footer": [ "Semnatura si stampila furnizorului", "Semnatura de primire" ]
+}, {
+  "name": "NIR",
+  "title": "NOTA DE RECEPTIE SI CONSTATARE DE DIFERENTE",
+  "page": { "orientation": "landscape" },
+  "header": [ "Unitatea: {eu.eu}   CIF: {eu.cod_cci}" ],
+  "body": [ {
+    "connection": "doc",
+    "lines": [ "NIR nr. {nr_doc} din {data_doc:dd.MM.yyyy}   Gestiunea: {magazie_sursa}",
+               "Furnizor: {partener}   CIF: {partener.cod_cci}",
+               "Document furnizor: {doc_sursa.tip_doc_sursa} nr. {doc_sursa.nr_doc_sursa} din {doc_sursa.data_doc_sursa:dd.MM.yyyy}" ]
+  }, {
+    "connection": "doc_poz",
+    "columns": [
+      { "field": "scv", "caption": "Nr.", "width": 3 },
+      { "field": "articol", "caption": "Denumirea bunurilor", "width": 20 },
+      { "field": "um", "caption": "UM", "width": 4 },
+      { "field": "cant_doc", "caption": "Cant. document", "width": 12, "align": "right", "format": "#,##0.###" },
+      { "field": "cant", "caption": "Cant. receptionata", "width": 14, "align": "right", "format": "#,##0.###" },
+      { "field": "pret", "caption": "Pret unitar", "width": 9, "align": "right", "format": "#,##0.00##" },
+      { "field": "valoare", "caption": "Valoare", "width": 10, "format": "#,##0.00", "sum": true },
+      { "field": "tva", "caption": "TVA", "width": 9, "format": "#,##0.00", "sum": true },
+      { "field": "pret_vanzare", "caption": "Pret vanzare", "width": 11, "align": "right", "format": "#,##0.00" }
+    ],
+    "totals": "Total"
+  } ],
+  "footer": [ "Comisia de receptie: ______________________   ______________________   ______________________",
+              "Primit in gestiune: {doc.cine_primeste}   Semnatura: ______________________" ]
+}, {
+  "name": "Comanda",
+  "title": "COMANDA",
+  "header": [ "{eu.eu}   CIF: {eu.cod_cci}", "{eu.adresa}, {eu.localit}" ],
+  "body": [ {
+    "connection": "doc",
+    "lines": [ "Comanda nr. {nr_doc} din {data_doc:dd.MM.yyyy}",
+               "Catre: {partener}   CIF: {partener.cod_cci}",
+               "Termen de livrare: {data_livrare:dd.MM.yyyy}   Moneda: {moneda}" ]
+  }, {
+    "connection": "doc_poz",
+    "columns": [
+      { "field": "scv", "caption": "Nr.", "width": 4 },
+      { "field": "articol", "caption": "Articol", "width": 30 },
+      { "field": "um", "caption": "UM", "width": 5 },
+      { "field": "cant", "caption": "Cantitate", "width": 10, "align": "right", "format": "#,##0.###" },
+      { "field": "pret", "caption": "Pret", "width": 10, "align": "right", "format": "#,##0.00##" },
+      { "field": "valoare", "caption": "Valoare", "width": 11, "format": "#,##0.00", "sum": true }
+    ],
+    "totals": "Total comanda"
+  } ],
+  "footer": [ "Intocmit: {doc.operator}" ]
 } ] })";
+
+// The layout a document prints with: the one its report names, else the one
+// of its kind.
+QString layoutFor(const QString& report, const QString& tipDoc)
+{
+    if (report == QLatin1String("Document"))
+        return report;
+    if (tipDoc == QLatin1String("NIR"))
+        return QStringLiteral("NIR");
+    if (tipDoc.startsWith(QLatin1String("Cmd")))
+        return QStringLiteral("Comanda");
+    return QStringLiteral("Factura");
+}
 
 const report::ReportProject& serviceProject()
 {
@@ -277,24 +381,61 @@ private:
             + QStringLiteral(" as articol, ") + col(QStringLiteral("um"), QStringLiteral("text")) + QStringLiteral(" as um, ")
             + cant + QStringLiteral(" as cant, ") + pret + QStringLiteral(" as pret, ") + value
             + QStringLiteral(" as valoare, ") + rate + QStringLiteral(" as proc_tva, ") + vat + QStringLiteral(" as tva, ")
-            + value + QStringLiteral(" + ") + vat
-            + QStringLiteral(" as total from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc "
+            + value + QStringLiteral(" + ") + vat + QStringLiteral(" as total, ")
+            // the receipt's columns: the quantity on the supplier's document
+            // (received plus refused) and the sale price where it is kept
+            + cant + QStringLiteral(" + coalesce(") + col(QStringLiteral("cant_refuzata"), QStringLiteral("float8"))
+            + QStringLiteral(", 0) as cant_doc, ") + col(QStringLiteral("pret_vanz_lei_initial"), QStringLiteral("float8"))
+            + QStringLiteral(" as pret_vanzare from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc "
                              "and nr_doc = :nr_doc order by scv");
         const db::Result rows = conn.exec(positions, docKey);
 
+        // The VAT split by rate, from the stored lines.
+        const db::Result vatSplit = conn.exec(QStringLiteral("select proc_tva, sum(valoare) as baza, sum(tva) as tva from (")
+                                                  + positions + QStringLiteral(") x group by proc_tva order by proc_tva"),
+                                              docKey);
+
+        DataConnections data{{QStringLiteral("doc"), ReportData::fromResult(header)},
+                             {QStringLiteral("doc_poz"), ReportData::fromResult(rows)},
+                             {QStringLiteral("tva"), ReportData::fromResult(vatSplit)},
+                             {QStringLiteral("partener"), partner(conn, header.value(0, QStringLiteral("partener")))},
+                             {QStringLiteral("doc_sursa"), source(conn, docKey)},
+                             {QStringLiteral("eu"), ownCompany(conn)}};
+        const report::ReportParams params{{QStringLiteral("Raport"), m_report}};
+        const ReportLayout& layout = serviceProject().layout(layoutFor(m_report, docType));
+        const QByteArray pdf = report::toPdf(report::renderReport(layout, data, params));
+
+        // Marked as printed only once its PDF exists.
         if (text(p, QStringLiteral("marcheazaListare")).trimmed() == QLatin1String("true")
             && header.columnIndex(QStringLiteral("data_listare")) >= 0) {
             conn.exec(QStringLiteral("update doc set data_listare = localtimestamp "
                                      "where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
                       docKey);
         }
+        return pdf;
+    }
 
-        DataConnections data{{QStringLiteral("doc"), ReportData::fromResult(header)},
-                             {QStringLiteral("doc_poz"), ReportData::fromResult(rows)},
-                             {QStringLiteral("eu"), ownCompany(conn)}};
-        const report::ReportParams params{{QStringLiteral("Raport"), m_report}};
-        const ReportLayout& layout = serviceProject().layout(QStringLiteral("Document"));
-        return report::toPdf(report::renderReport(layout, data, params));
+    ReportData partner(db::Connection& conn, const QVariant& name) const
+    {
+        if (relationExists(conn, QStringLiteral("partener"))) {
+            return ReportData::fromResult(
+                conn.exec(QStringLiteral("select * from partener where partener = :p"), {{QStringLiteral("p"), name}}));
+        }
+        return ReportData({QStringLiteral("partener"), QStringLiteral("cod_cci")});
+    }
+
+    // The document a generated one was made from (a receipt's invoice).
+    ReportData source(db::Connection& conn, const db::Params& key) const
+    {
+        if (relationExists(conn, QStringLiteral("doc_creare"))) {
+            return ReportData::fromResult(
+                conn.exec(QStringLiteral("select data_doc_sursa, tip_doc_sursa, nr_doc_sursa from doc_creare "
+                                         "where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc "
+                                         "order by data_doc_sursa, tip_doc_sursa, nr_doc_sursa limit 1"),
+                          key));
+        }
+        return ReportData(
+            {QStringLiteral("data_doc_sursa"), QStringLiteral("tip_doc_sursa"), QStringLiteral("nr_doc_sursa")});
     }
 
     ReportData ownCompany(db::Connection& conn) const

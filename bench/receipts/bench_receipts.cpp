@@ -1,0 +1,242 @@
+// Goods receipts at volume: in a scratch company database, times the receipt
+// of a 500-line invoice emitted through "Emitere NIR" (numbering, the
+// emission dialog answered at once, generation, stock operation) against the
+// two server functions called alone on an identical invoice, and the stock
+// discharge of a 500-line consumption voucher against 10,000 lots of the
+// same articles. Prints medians and the ratio.
+//
+// Needs the local cluster (./test.sh or ./run.sh started it). The scratch
+// database is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl) as
+// yrk_bench_nir and dropped at the end unless YRK_BENCH_KEEP=1.
+//
+//   build/bench/receipts/bench_receipts [rounds]
+
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "core/registerforms.h"
+#include "core/startup.h"
+#include "docbase/documentaction.h"
+#include "invoices/frmemitnir.h"
+#include "invoices/registerforms.h"
+#include "nomenclatures/registerforms.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/form.h"
+#include "platform/ui/services.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace yrk;
+
+namespace {
+
+const char* const kDatabase = "yrk_bench_nir";
+
+int port()
+{
+    const int p = qEnvironmentVariableIntValue("YRK_PGPORT");
+    return p ? p : 54329;
+}
+
+db::ConnectionParams paramsFor(const QString& database)
+{
+    return {QStringLiteral("127.0.0.1"), port(), QStringLiteral("yrk"), QStringLiteral("tavrel"), database};
+}
+
+double ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Fifty stock articles and a warehouse of their own.
+const char* const kArticles = R"(
+insert into magazie (magazie, den_magazie, eu_punct_lucru, tip_mag) values ('BM', 'Bench', 'Sediu Bucuresti', 'Depozit');
+insert into articol (articol, um, proc_tva, gr_art_contare, da_nu_stocabil, conts_cump, conta_cump)
+select 'BENCH ART ' || lpad(i::text, 3, '0'), 'BUC', 19, 'MARFA', true, '371', '371.01'
+  from generate_series(1, 50) i;
+)";
+
+// An invoice of 500 lines over the fifty articles.
+const char* const kInvoice = R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs, emitent, operator)
+values (date '2024-06-14', 'FactFI', :nr, 'ALFA DISTRIBUTIE SRL', 'Sediu Bucuresti', 'BM', 'Lei', 1, 'YRK', 'YRK');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie)
+select date '2024-06-14', 'FactFI', :nr, s, 'BENCH ART ' || lpad((1 + s % 50)::text, 3, '0'), 'BUC', 1 + s % 7,
+       10 + s % 13, 19, '371', '371.01', 'BM'
+  from generate_series(1, 500) s;
+)";
+
+void execScript(db::Connection& conn, const char* script, const QString& nr = {})
+{
+    for (const QString& stmt : QString::fromLatin1(script).split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
+        if (stmt.trimmed().isEmpty())
+            continue;
+        if (stmt.contains(QStringLiteral(":nr")))
+            conn.exec(stmt, db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
+        else
+            conn.execRaw(stmt);
+    }
+}
+
+// The program's messages, kept instead of shown: a bench waits for no one.
+class QuietDialogs : public ui::Dialogs {
+public:
+    QString last;
+    void information(const QString& text, const QString&) override { last = text; }
+    void warning(const QString& text, const QString&) override { last = text; }
+    void error(const QString& text, const QString&) override { last = text; }
+    bool question(const QString& text, const QString&) override { last = text; return true; }
+    bool inputBox(const QString&, const QString&, QString&) override { return false; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFiles(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int rounds = std::max(5, argc > 1 ? std::atoi(argv[1]) : 7);
+    const QString tpl = qEnvironmentVariableIsSet("YRK_BENCH_TEMPLATE") ? qEnvironmentVariable("YRK_BENCH_TEMPLATE")
+                                                                        : QStringLiteral("yrk1_tpl");
+
+    db::Connection admin(QStringLiteral("admin"));
+    admin.setParams(paramsFor(QStringLiteral("postgres")));
+    admin.open();
+    admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
+    admin.execRaw(QStringLiteral("create database %1 template %2").arg(QLatin1String(kDatabase), tpl));
+
+    db::Connection conn(QStringLiteral("bench"));
+    conn.setParams(paramsFor(QString::fromLatin1(kDatabase)));
+    conn.open();
+    execScript(conn, kArticles);
+
+    core::registerForms();
+    nomenclatures::registerForms();
+    invoices::registerForms();
+    QTemporaryDir lockDir;
+    core::StartupOptions options;
+    options.enterEventLoop = false;
+    options.lockDirectory = lockDir.path();
+    options.iconDirectory = lockDir.path();
+    const int rc = core::runStartup({QStringLiteral("127.0.0.1"), QString::fromLatin1(kDatabase), QStringLiteral("YRK"),
+                                     QStringLiteral("kqz"), QString::number(port())},
+                                    options);
+    if (rc != core::kExitOk) {
+        std::fprintf(stderr, "start-up failed (%d)\n", rc);
+        return 1;
+    }
+    core::gLimba.clear();
+    auto dialogs = std::make_shared<QuietDialogs>();
+    ui::setDialogs(dialogs);
+    core::gDataCoContabilitate = QDate(2024, 1, 1);
+
+    std::vector<double> action;
+    std::vector<double> alone;
+    for (int r = 0; r < rounds; ++r) {
+        // through the action, as the editor runs it
+        const QString nrA = QStringLiteral("BA-%1").arg(r);
+        execScript(conn, kInvoice, nrA);
+        db::Dataset doc(core::dmYRK->pgConn);
+        doc.setSql(QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
+        doc.setParam(QStringLiteral("data_doc"), QDate(2024, 6, 14), db::ParamType::Date);
+        doc.setParam(QStringLiteral("tip_doc"), QStringLiteral("FactFI"));
+        doc.setParam(QStringLiteral("nr_doc"), nrA);
+        doc.open();
+        docbase::DocumentContext ctx;
+        ctx.formName = QStringLiteral("frmFurnizorFactFI");
+        ctx.header = &doc;
+        QTimer::singleShot(0, [] { invoices::emitNir().setModalResult(ui::ModalResult::Ok); });
+        QElapsedTimer t;
+        t.start();
+        docbase::runAction(QStringLiteral("Emitere NIR"), ctx);
+        action.push_back(ms(t));
+        if (!dialogs->last.startsWith(QLatin1String("S-a emis si operat in stoc NIR-ul:"))) {
+            std::fprintf(stderr, "the receipt was not emitted: %s\n", qPrintable(dialogs->last));
+            return 1;
+        }
+
+        // the two server functions alone, on an identical invoice
+        const QString nrS = QStringLiteral("BS-%1").arg(r);
+        execScript(conn, kInvoice, nrS);
+        const db::Params key = db::Params()
+                                   .set(QStringLiteral("nr"), QStringLiteral("NS-%1").arg(r), db::ParamType::Text)
+                                   .set(QStringLiteral("sursa"), nrS, db::ParamType::Text);
+        t.start();
+        conn.exec(QStringLiteral("select o_gen_generare_NIR(date '2024-06-14', 'NIR', :nr, 'BM', 'YRK', 'YRK', "
+                                 "date '2024-06-14', 'FactFI', :sursa)"),
+                  key);
+        conn.exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), key);
+        alone.push_back(ms(t));
+    }
+    // what of the difference is the dialog and the numbering
+    std::vector<double> dialog;
+    std::vector<double> numbering;
+    for (int r = 0; r < rounds; ++r) {
+        QTimer::singleShot(0, [] { invoices::emitNir().setModalResult(ui::ModalResult::Ok); });
+        QElapsedTimer t;
+        t.start();
+        invoices::emitNir().showModal();
+        dialog.push_back(ms(t));
+        t.start();
+        core::dmYRK->nextDocumentNumber(QStringLiteral("NIR"), QStringLiteral("YRK"), QStringLiteral("BM"), QDate(2024, 6, 14));
+        numbering.push_back(ms(t));
+    }
+    const double ma = median(action);
+    const double ms_ = median(alone);
+    std::printf("receipt of a 500-line invoice, through \"Emitere NIR\": median %8.1f ms (%d rounds)\n", ma, rounds);
+    std::printf("the two server functions alone:                      median %8.1f ms\n", ms_);
+    std::printf("  of which the emission dialog shown and answered:   median %8.1f ms\n", median(dialog));
+    std::printf("  and the numbering:                                 median %8.1f ms\n", median(numbering));
+    std::printf("ratio action / functions alone:                             %8.2f\n", ms_ > 0 ? ma / ms_ : 0.0);
+
+    // 10,000 lots of twenty articles; a voucher of 500 lines takes 5,000 of them
+    std::vector<double> discharge;
+    for (int r = 0; r < rounds; ++r) {
+        conn.execRaw(QStringLiteral(
+            "delete from stoc_miscare where id_stoc in (select id_stoc from stoc where magazie = 'BL');"
+            "delete from stoc where magazie = 'BL';"
+            "insert into magazie (magazie, den_magazie, tip_mag) values ('BL', 'Loturi', 'Depozit') on conflict do nothing;"
+            "insert into stoc (magazie, articol, data_doc_intrare, tip_doc_intrare, nr_doc_intrare, scv_intrare, "
+            "                  cant_intrata, cant_sold, pret_lei) "
+            "select 'BL', 'BENCH ART ' || lpad((1 + i % 20)::text, 3, '0'), date '2024-01-01' + i % 150, 'NIR', "
+            "       'BL-' || (i / 1000), i, 1, 1, 5 + i % 11 "
+            "  from generate_series(1, 10000) i;"));
+        const QString nr = QStringLiteral("BC-%1").arg(r);
+        conn.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, magazie_sursa, moneda, curs, emitent) "
+                                 "values (date '2024-06-20', 'BC', :nr, 'BL', 'Lei', 1, 'YRK')"),
+                  db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
+        conn.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, magazie) "
+                                 "select date '2024-06-20', 'BC', :nr, s, 'BENCH ART ' || lpad((1 + s % 20)::text, 3, '0'), "
+                                 "10, 0, 'BL' from generate_series(1, 500) s"),
+                  db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
+        conn.execRaw(QStringLiteral("analyze stoc"));
+        QElapsedTimer t;
+        t.start();
+        conn.exec(QStringLiteral("select o_stoc_scad(date '2024-06-20', 'BC', :nr)"),
+                  db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
+        discharge.push_back(ms(t));
+    }
+    std::printf("discharge of 500 lines against 10,000 lots:          median %8.1f ms\n", median(discharge));
+
+    ui::FormRegistry::instance().destroyAll();
+    core::shutdownCore();
+    if (qEnvironmentVariableIntValue("YRK_BENCH_KEEP") != 1)
+        admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
+    return 0;
+}

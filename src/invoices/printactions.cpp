@@ -1,0 +1,168 @@
+// Printing from the supplier document editors: the document itself and the
+// first goods receipt made from it through the report service, and the
+// self-invoice through the local report project.
+
+#include "receiptactions.h"
+
+#include "core/frmalegetipizat.h"
+#include "core/dmyrk.h"
+#include "core/frmprocedures.h"
+#include "docbase/documentaction.h"
+#include "frmfurnizornirasociat.h"
+#include "platform/db/error.h"
+#include "platform/report/reportrun.h"
+#include "sumainlitere.h"
+#include "platform/ui/form.h"
+#include "platform/ui/services.h"
+
+#include <QComboBox>
+#include <QWidget>
+
+namespace yrk::invoices {
+
+namespace {
+
+using docbase::DocumentContext;
+using docbase::DocumentKey;
+
+const QString kTipizatFactura = QStringLiteral("FactFI");
+
+bool inEditare(const db::Dataset* ds)
+{
+    return ds && ds->isEditing();
+}
+
+void showShellError(const QString& error)
+{
+    if (!error.isEmpty())
+        ui::dialogs().information(error);
+}
+
+// The report the user picked in the editor's template list; without that
+// list, the one it would have preselected.
+QString raportFactura(const DocumentContext& ctx)
+{
+    if (ctx.window) {
+        if (const auto* combo = ctx.window->findChild<QComboBox*>(QStringLiteral("cmbTipizat")))
+            return combo->currentText().trimmed();
+    }
+    const bool valuta = ctx.headerValue(QStringLiteral("moneda")).toString() != QLatin1String("Lei");
+    const std::optional<core::PrintTemplate> t = core::firstReportServiceTemplate(kTipizatFactura, valuta);
+    return t ? t->r_java_service.trimmed() : QString();
+}
+
+// "Print": the document with the template chosen in the editor.
+void printFactura(DocumentContext& ctx)
+{
+    ui::WaitCursor wait;
+    if (inEditare(ctx.header) || inEditare(ctx.positions)) {
+        ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack"));
+        return;
+    }
+    const DocumentKey key = ctx.key();
+    if (!key.isValid())
+        throw db::UserError(QStringLiteral("Nu exista document curent"));
+    const QString raport = raportFactura(ctx);
+    if (raport.isEmpty())
+        throw db::UserError(QStringLiteral("Nu aveti nici un tipizat pentru raport!"));
+    showShellError(core::procedures().printDocNume(key.dataDoc, key.tipDoc, key.nrDoc, false, raport, raport,
+                                                   QStringLiteral("Open"), 1));
+}
+
+// "PRINT NIR": the first receipt made from the document, marked as printed
+// by the service once its PDF is made.
+void printNir(DocumentContext& ctx)
+{
+    const DocumentKey key = ctx.key();
+    if (!key.isValid())
+        throw db::UserError(QStringLiteral("Nu exista document curent"));
+    ui::WaitCursor wait;
+    auto* view = ui::FormRegistry::instance().get<TfrmFurnizorNirAsociat>(QStringLiteral("TfrmFurnizorNirAsociat"));
+    if (!view)
+        throw db::UserError(QStringLiteral("Fereastra TfrmFurnizorNirAsociat nu este inregistrata"));
+    view->deschide(key.dataDoc, key.tipDoc, key.nrDoc);
+    db::Dataset& nir = *view->dsNirAsociat;
+    if (nir.isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Nu exista NIR asociat acestei facturi!"));
+        return;
+    }
+    nir.first();
+    const std::optional<core::PrintTemplate> t = core::firstReportServiceTemplate(QStringLiteral("NIR"), false);
+    if (!t) {
+        ui::dialogs().information(QStringLiteral("In tabela raport_tipizate nu exista raport activ cu JasperReports "
+                                                 "pentru NIR. Trebuie activat sau adaugat."));
+        return;
+    }
+    showShellError(core::procedures().printDocNume(
+        nir.value(QStringLiteral("data_doc")).toDate(), nir.value(QStringLiteral("tip_doc")).toString(),
+        nir.value(QStringLiteral("nr_doc")).toString(), true, t->r_java_service, t->r_java_service,
+        QStringLiteral("Open"), 1));
+}
+
+// "Print Factura": the invoice printed by the buyer in the supplier's name,
+// from the local project, with its payments and its total in words. No
+// template prints the project's default; a single one prints as it says
+// (the report service or the project); among several the user picks one and
+// it runs in the project.
+void printAutofacturare(DocumentContext& ctx)
+{
+    const DocumentKey key = ctx.key();
+    if (!key.isValid())
+        throw db::UserError(QStringLiteral("Nu exista document curent"));
+    const QString moneda = ctx.headerValue(QStringLiteral("moneda")).toString();
+
+    db::Dataset fin(core::dmYRK->pgConn);
+    fin.setSql(QStringLiteral(R"(
+select * from doc_fin where data_doc_com = :data_doc and tip_doc_com = :tip_doc and nr_doc_com = :nr_doc
+ order by data_doc_fin, tip_doc_fin, nr_doc_fin
+)"));
+    db::Dataset print(core::dmYRK->pgConn);
+    print.setSql(QStringLiteral(R"(
+select * from view_print_doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc order by scv
+)"));
+    for (db::Dataset* ds : {&fin, &print}) {
+        ds->setReadOnly(true);
+        ds->setParam(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date);
+        ds->setParam(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text);
+        ds->setParam(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
+        ds->open();
+    }
+    report::ReportRun run(QStringLiteral("rpt_yrk\\Rv_Furnizori_Autofacturare.rav"));
+    run.setDataConnection(QStringLiteral("dsview_print_doc"), &print);
+    run.setDataConnection(QStringLiteral("dsDoc_fin_show"), &fin);
+    run.setParam(QStringLiteral("SumaInLitere3"),
+                 ScrieSumaInLitere(ctx.headerValue(QStringLiteral("val_mon")).toDouble(), moneda));
+
+    core::TfrmAlegeTipizat& chooser = core::alegeTipizat();
+    chooser.openTemplates(kTipizatFactura, moneda != QLatin1String("Lei"));
+    db::Dataset& t = *chooser.dsTipizat;
+    if (t.isEmpty()) {
+        run.execute(QStringLiteral("Report1"));
+        return;
+    }
+    if (t.recordCount() == 1) {
+        t.first();
+        if (t.value(QStringLiteral("da_nu_r_java_service")).toBool()) {
+            showShellError(core::procedures().printDoc(key.dataDoc, key.tipDoc, key.nrDoc, false,
+                                                       t.value(QStringLiteral("r_java_service")).toString()));
+        } else {
+            run.execute(t.value(QStringLiteral("raport")).toString());
+        }
+        return;
+    }
+    if (chooser.showModal() != ui::ModalResult::Ok)
+        return;
+    run.execute(t.value(QStringLiteral("raport")).toString());
+}
+
+} // namespace
+
+void registerPrintActions()
+{
+    auto& registry = docbase::ActionRegistry::instance();
+    registry.add(QStringLiteral("Print"), printFactura, false);
+    registry.add(QStringLiteral("PRINT NIR"), printNir, true);
+    registry.add(QStringLiteral("Print Factura"), printAutofacturare, false);
+}
+
+} // namespace yrk::invoices

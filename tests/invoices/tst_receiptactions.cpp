@@ -1,0 +1,563 @@
+// The goods-receipt actions of a supplier invoice run on a context over the
+// invoice's own datasets: the guards, the emission dialog, what the server
+// generates and operates in stock, the exact messages; the stock itself
+// (lots in, quantities out by each method, a second operation, two clerks at
+// once) through the server functions.
+
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "docbase/documentaction.h"
+#include "invoicefixture.h"
+#include "invoices/frmemitnir.h"
+#include "invoices/frmfurnizornirasociat.h"
+#include "invoices/sumainlitere.h"
+#include "platform/report/recordingreportrunner.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+
+#include <QLineEdit>
+#include <QDateEdit>
+#include <QDir>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QtTest>
+
+using namespace yrk;
+using invoices::TfrmEmitNIR;
+
+class TstReceiptActions : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void lockDate_data();
+    void lockDate();
+    void unpostedHeaderStopsBeforeNumbering();
+    void emptyNumber();
+    void sameMonth_data();
+    void sameMonth();
+    void receiptGeneratedAndOperated();
+    void stockStepFailsPlain();
+    void markupReceiptAndProposal();
+    void stockStepFailsMarkup();
+    void messageGenerators();
+    void printNirWithoutReceipt();
+    void printInvoiceGuards();
+    void amountInWords_data();
+    void amountInWords();
+    void printSelfInvoice();
+
+    void stockMethods_data();
+    void stockMethods();
+    void secondOperationAndShortStock();
+    void twoClerksDoNotShareALot();
+
+private:
+    void openInvoice(const QString& nr = QStringLiteral("T-1"), const QDate& d = QDate(2024, 3, 15));
+    void run(const QString& id);
+    // Answers the next emission dialog: the number (nullopt keeps the
+    // proposal), the date, the markup text; or closes it without OK.
+    void answerDialog(std::optional<QString> nr, QDate date = {}, QString adaos = {}, bool ok = true);
+    QString nirCounter() { return m_fx.value(QStringLiteral("select coalesce(max(nr_doc_ultim), 0) from serie_doc where tip_doc = 'NIR'")); }
+
+    test::InvoiceFixture m_fx;
+    std::unique_ptr<db::Dataset> m_doc;
+    std::unique_ptr<db::Dataset> m_poz;
+    docbase::DocumentContext m_ctx;
+};
+
+void TstReceiptActions::initTestCase()
+{
+    test::registerAllForms();
+}
+
+void TstReceiptActions::init()
+{
+    m_fx.start();
+    // A warehouse of its own, so the demo stock stays out of the counts; a
+    // supplier invoice in EUR with two goods and a service.
+    m_fx.exec(QStringLiteral(R"(
+insert into magazie (magazie, den_magazie, eu_punct_lucru, tip_mag) values ('T1', 'Depozit test', 'Sediu Bucuresti', 'Depozit');
+update articol set pret_vanz_lei = null where articol = 'Mouse Nordica fara fir';
+update eu set metoda_stoc = 'FIFO';
+insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs, emitent, operator)
+values (date '2024-03-15', 'FactFI', 'T-1', 'ALFA DISTRIBUTIE SRL', 'Sediu Bucuresti', 'T1', 'EUR', 5, 'YRK', 'OPERATOR2');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie) values
+ (date '2024-03-15', 'FactFI', 'T-1', 1, 'Mouse Nordica fara fir', 'BUC', 4, 10, 19, '371', '371.01', 'T1'),
+ (date '2024-03-15', 'FactFI', 'T-1', 2, 'Cafea boabe Zarivo 1kg', 'KG', 6, 11.5, 9, '371', '371.01', 'T1'),
+ (date '2024-03-15', 'FactFI', 'T-1', 3, 'Transport marfa intern', 'ORE', 2, 40, 19, '628', '628.01', 'T1');
+)"));
+    core::gDataCoContabilitate = QDate(2024, 3, 15);
+    core::gDataBlocareStoc = QDate();
+    openInvoice();
+}
+
+void TstReceiptActions::cleanup()
+{
+    m_ctx = {};
+    m_poz.reset();
+    m_doc.reset();
+    m_fx.stop();
+}
+
+void TstReceiptActions::openInvoice(const QString& nr, const QDate& d)
+{
+    m_doc = std::make_unique<db::Dataset>(core::dmYRK->pgConn);
+    m_doc->setSql(QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
+    m_doc->setUpdateTable(QStringLiteral("doc"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")});
+    m_poz = std::make_unique<db::Dataset>(core::dmYRK->pgConn);
+    m_poz->setSql(QStringLiteral("select * from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc order by scv"));
+    m_poz->setUpdateTable(QStringLiteral("doc_poz"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"), QStringLiteral("scv")});
+    for (db::Dataset* ds : {m_doc.get(), m_poz.get()}) {
+        ds->setParam(QStringLiteral("data_doc"), d, db::ParamType::Date);
+        ds->setParam(QStringLiteral("tip_doc"), QStringLiteral("FactFI"));
+        ds->setParam(QStringLiteral("nr_doc"), nr);
+        ds->open();
+    }
+    m_ctx = {};
+    m_ctx.formName = QStringLiteral("frmFurnizorFactFI");
+    m_ctx.header = m_doc.get();
+    m_ctx.positions = m_poz.get();
+}
+
+void TstReceiptActions::run(const QString& id)
+{
+    try {
+        docbase::runAction(id, m_ctx);
+    } catch (const db::Abort&) {
+    }
+}
+
+void TstReceiptActions::answerDialog(std::optional<QString> nr, QDate date, QString adaos, bool ok)
+{
+    QTimer::singleShot(0, [=] {
+        auto* f = qobject_cast<TfrmEmitNIR*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmEmitNIR")));
+        QVERIFY(f && f->isVisible());
+        if (nr)
+            f->nr_nir->setText(*nr);
+        if (date.isValid())
+            f->data_doc->setDate(date);
+        if (!adaos.isNull())
+            f->proc_adaos->setText(adaos);
+        f->setModalResult(ok ? ui::ModalResult::Ok : ui::ModalResult::Cancel);
+    });
+}
+
+// ------------------------------------------------------------------ guards
+
+void TstReceiptActions::lockDate_data()
+{
+    QTest::addColumn<QDate>("lockDate");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("invoice a day before the lock date") << QDate(2024, 3, 16) << true;
+    QTest::newRow("invoice on the lock date") << QDate(2024, 3, 15) << false;
+    QTest::newRow("invoice after the lock date") << QDate(2024, 3, 14) << false;
+}
+
+void TstReceiptActions::lockDate()
+{
+    QFETCH(QDate, lockDate);
+    QFETCH(bool, refused);
+    core::gDataCoContabilitate = lockDate;
+    const QString before = nirCounter();
+    if (!refused)
+        answerDialog(std::nullopt, {}, {}, false);
+    run(QStringLiteral("Emitere NIR"));
+    if (refused) {
+        QCOMPARE(m_fx.dialogs().messages(),
+                 QStringList{"Operatiune refuzata! Data Document anterioara datelor de blocare (contabila/stocuri)"});
+        QCOMPARE(nirCounter(), before); // no number asked
+    } else {
+        // the dialog came; closed without OK, nothing is said or generated
+        QCOMPARE(m_fx.dialogs().messages(), QStringList());
+        QVERIFY(nirCounter() != before);
+    }
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc_creare where nr_doc_sursa = 'T-1'")), QStringLiteral("0"));
+}
+
+void TstReceiptActions::unpostedHeaderStopsBeforeNumbering()
+{
+    const QString before = nirCounter();
+    m_doc->edit();
+    m_doc->setValue(QStringLiteral("obs_txt"), QStringLiteral("nesalvat"));
+    run(QStringLiteral("Emitere NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Tastati Commit sau RollBack.."});
+    QCOMPARE(nirCounter(), before);
+    m_doc->cancel();
+}
+
+void TstReceiptActions::emptyNumber()
+{
+    answerDialog(QString(), {}, {});
+    run(QStringLiteral("Emitere NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Numar NIR necompletat!"});
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where tip_doc = 'NIR' and data_doc = date '2024-03-15'")),
+             QStringLiteral("0"));
+
+    answerDialog(QStringLiteral("  "), {}, QStringLiteral("10"));
+    run(QStringLiteral("Emitere NIR cu Adaos"));
+    QCOMPARE(m_fx.dialogs().lastMessage(), QStringLiteral("Numar NIR cu Adaos necompletat"));
+}
+
+void TstReceiptActions::sameMonth_data()
+{
+    QTest::addColumn<QString>("fel");
+    QTest::addColumn<QDate>("dataNir");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("April receipt of a March invoice") << QString() << QDate(2024, 4, 2)
+                                                      << "Factura si NIR-ul trebuie sa fie in aceeasi luna!";
+    QTest::newRow("same month") << QString() << QDate(2024, 3, 28) << "S-a emis si operat in stoc NIR-ul:R-7";
+    QTest::newRow("invoice in course, received in April") << "In Curs" << QDate(2024, 4, 2)
+                                                          << "S-a emis si operat in stoc NIR-ul:R-7";
+}
+
+void TstReceiptActions::sameMonth()
+{
+    QFETCH(QString, fel);
+    QFETCH(QDate, dataNir);
+    QFETCH(QString, message);
+    if (!fel.isEmpty()) {
+        m_fx.exec(QStringLiteral("update doc set tip_doc_fel = 'In Curs' where nr_doc = 'T-1'"));
+        openInvoice();
+    }
+    answerDialog(QStringLiteral("R-7"), dataNir);
+    run(QStringLiteral("Emitere NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{message});
+    const bool generated = message.startsWith(QLatin1String("S-a emis"));
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where tip_doc = 'NIR' and nr_doc = 'R-7'")),
+             generated ? QStringLiteral("1") : QStringLiteral("0"));
+    if (generated) {
+        QCOMPARE(m_fx.value(QStringLiteral("select data_doc from doc where tip_doc = 'NIR' and nr_doc = 'R-7'")),
+                 dataNir.toString(Qt::ISODate));
+    }
+}
+
+// ------------------------------------------------------------------ receipts
+
+void TstReceiptActions::receiptGeneratedAndOperated()
+{
+    answerDialog(std::nullopt);
+    run(QStringLiteral("Emitere NIR"));
+    const QString nr = core::gNrDocGenerat;
+    QVERIFY(!nr.isEmpty());
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a emis si operat in stoc NIR-ul:" + nr});
+
+    // the goods only, at the invoice's price in Lei (rate 5), with the links
+    QCOMPARE(m_fx.rows(QStringLiteral(
+                 "select scv, articol, cant, pret, pret_mon, conts, magazie, tip_doc_initial, nr_doc_initial, scv_initial "
+                 "from doc_poz where tip_doc = 'NIR' and nr_doc = '%1' order by scv").arg(nr)),
+             (QStringList{"1|Mouse Nordica fara fir|4|50|10|371|T1|FactFI|T-1|1",
+                          "2|Cafea boabe Zarivo 1kg|6|57.5|11.5|371|T1|FactFI|T-1|2"}));
+    QCOMPARE(m_fx.rows(QStringLiteral("select emitent, operator, partener, magazie_sursa, moneda, val_mon_marfa "
+                                      "from doc where tip_doc = 'NIR' and nr_doc = '%1'").arg(nr)),
+             QStringList{"YRK|OPERATOR2|ALFA DISTRIBUTIE SRL|T1|Lei|545"});
+    QCOMPARE(m_fx.rows(QStringLiteral("select data_doc_sursa, tip_doc_sursa, nr_doc_sursa from doc_creare "
+                                      "where tip_doc = 'NIR' and nr_doc = '%1'").arg(nr)),
+             QStringList{"2024-03-15|FactFI|T-1"});
+    // the stock of the warehouse: one lot per line
+    QCOMPARE(m_fx.rows(QStringLiteral("select articol, cant_intrata, cant_sold, pret_lei, nr_doc_intrare from stoc "
+                                      "where magazie = 'T1' order by articol")),
+             (QStringList{"Cafea boabe Zarivo 1kg|6.0000|6.0000|57.5000|" + nr,
+                          "Mouse Nordica fara fir|4.0000|4.0000|50.0000|" + nr}));
+    QVERIFY(!m_fx.value(QStringLiteral("select data_stoc from doc where tip_doc = 'NIR' and nr_doc = '%1'").arg(nr)).isEmpty());
+}
+
+void TstReceiptActions::stockStepFailsPlain()
+{
+    // the stock step refuses (an unknown stock method); the receipt stays
+    m_fx.exec(QStringLiteral("update eu set metoda_stoc = 'XX'"));
+    answerDialog(QStringLiteral("R-9"));
+    run(QStringLiteral("Emitere NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a emis  NIR-ul:R-9"});
+    QCOMPARE(m_fx.rows(QStringLiteral("select count(*), count(data_stoc) from doc where tip_doc = 'NIR' and nr_doc = 'R-9'")),
+             QStringList{"1|0"});
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc where magazie = 'T1'")), QStringLiteral("0"));
+
+    // operated later, once the setting is right
+    m_fx.exec(QStringLiteral("update eu set metoda_stoc = 'CMP'; select o_stoc_scad(date '2024-03-15', 'NIR', 'R-9')"));
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc where magazie = 'T1'")), QStringLiteral("2"));
+}
+
+void TstReceiptActions::markupReceiptAndProposal()
+{
+    // the dialog date is ignored: a receipt with markup has the invoice's date
+    answerDialog(QStringLiteral("RA-1"), QDate(2024, 5, 2), QStringLiteral("25"));
+    run(QStringLiteral("Emitere NIR cu Adaos"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a generat si operat NIR-ul cu Adaos RA-1"});
+    // the mouse has no sale price: 50 Lei + 25%; the coffee keeps its own
+    const QString coffee = m_fx.value(QStringLiteral("select pret_vanz_lei from articol where articol = 'Cafea boabe Zarivo 1kg'"));
+    QCOMPARE(m_fx.rows(QStringLiteral("select articol, pret_vanz_lei_initial from doc_poz "
+                                      "where data_doc = date '2024-03-15' and tip_doc = 'NIR' and nr_doc = 'RA-1' order by scv")),
+             (QStringList{"Mouse Nordica fara fir|62.5", "Cafea boabe Zarivo 1kg|" + coffee}));
+    QCOMPARE(m_fx.value(QStringLiteral("select pret_vanz_lei from eu_punct_lucru_articol "
+                                       "where eu_punct_lucru = 'Sediu Bucuresti' and articol = 'Mouse Nordica fara fir'")),
+             QStringLiteral("62.5"));
+
+    // the next emission proposes the markup typed last
+    QString proposed;
+    QTimer::singleShot(0, [&proposed] {
+        auto* f = qobject_cast<TfrmEmitNIR*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmEmitNIR")));
+        QVERIFY(f);
+        proposed = f->proc_adaos->text();
+        QVERIFY(!f->data_doc->isVisible());
+        f->setModalResult(ui::ModalResult::Cancel);
+    });
+    run(QStringLiteral("Emitere NIR cu Adaos"));
+    QCOMPARE(proposed, QStringLiteral("25"));
+    // and the plain receipt shows the date again on the kept dialog
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<TfrmEmitNIR*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmEmitNIR")));
+        QVERIFY(f && f->data_doc->isVisible() && !f->proc_adaos->isVisible());
+        f->setModalResult(ui::ModalResult::Cancel);
+    });
+    run(QStringLiteral("Emitere NIR"));
+}
+
+void TstReceiptActions::stockStepFailsMarkup()
+{
+    m_fx.exec(QStringLiteral("update eu set metoda_stoc = 'XX'"));
+    answerDialog(QStringLiteral("RA-2"), {}, QStringLiteral("10"));
+    run(QStringLiteral("Emitere NIR cu Adaos"));
+    QCOMPARE(m_fx.dialogs().messages(),
+             QStringList{"S-a generat NIR-ul cu Adaos RA-2, dar nu s-a operat in stoc: "
+                         "Metoda de gestiune a stocului XX nu este cunoscuta (FIFO, LIFO sau CMP)"});
+    QCOMPARE(m_fx.rows(QStringLiteral("select count(*), count(data_stoc) from doc where tip_doc = 'NIR' and nr_doc = 'RA-2'")),
+             QStringList{"1|0"});
+    // no after-step
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from eu_punct_lucru_articol")), QStringLiteral("0"));
+}
+
+// ------------------------------------------------------------------ generators and views
+
+void TstReceiptActions::messageGenerators()
+{
+    // receipt, consumption and handover in one call
+    run(QStringLiteral("Emitere NIR,BC,NP"));
+    QCOMPARE(m_fx.dialogs().messages().size(), 1);
+    QVERIFY2(m_fx.dialogs().lastMessage().startsWith(QLatin1String("S-au generat si operat in stoc: NIR nr. ")),
+             qPrintable(m_fx.dialogs().lastMessage()));
+    m_fx.dialogs().clear();
+    // a second time: the invoice has its receipt
+    run(QStringLiteral("Emitere NIR,BC,NP"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu s-a generat nici un document"});
+    m_fx.dialogs().clear();
+
+    // anticipated notes on the last day of February
+    run(QStringLiteral("Emitere AVZ_F"));
+    QVERIFY2(m_fx.dialogs().lastMessage().startsWith(QLatin1String("S-au generat avizele anticipate din 29.02.2024: AVZ_F nr. ")),
+             qPrintable(m_fx.dialogs().lastMessage()));
+    QCOMPARE(m_fx.rows(QStringLiteral("select d.data_doc, d.partener, count(p.*) from doc d join doc_poz p using (data_doc, tip_doc, nr_doc) "
+                                      "where d.tip_doc = 'AVZ_F' and d.da_nu_facturare_anticipata group by 1, 2")),
+             QStringList{"2024-02-29|ALFA DISTRIBUTIE SRL|3"});
+    m_fx.dialogs().clear();
+    run(QStringLiteral("Anulare generare AVZ_F"));
+    QVERIFY(m_fx.dialogs().lastMessage().startsWith(QLatin1String("S-au anulat avizele anticipate: AVZ_F nr. ")));
+    m_fx.dialogs().clear();
+    run(QStringLiteral("Anulare generare AVZ_F"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu s-a anulat nici un document!"});
+    m_fx.dialogs().clear();
+
+    // the server refuses: its text, then the empty-result message
+    m_fx.exec(QStringLiteral("delete from doc where nr_doc = 'T-1'"));
+    run(QStringLiteral("Emitere AVZ_F"));
+    QCOMPARE(m_fx.dialogs().messages(),
+             (QStringList{"Documentul FactFI nr. T-1 din 15.03.2024 nu exista", "Nu s-a generat nici un document!"}));
+}
+
+void TstReceiptActions::printNirWithoutReceipt()
+{
+    run(QStringLiteral("PRINT NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu exista NIR asociat acestei facturi!"});
+    m_fx.dialogs().clear();
+    m_fx.exec(QStringLiteral("select o_gen_generare_NIR(date '2024-03-15', 'NIR', 'P-1', 'T1', 'YRK', 'YRK', "
+                             "date '2024-03-15', 'FactFI', 'T-1'); "
+                             "update raport_tipizate set da_nu_r_java_service = false where tipizat = 'NIR'"));
+    run(QStringLiteral("PRINT NIR"));
+    QCOMPARE(m_fx.dialogs().messages(),
+             QStringList{"In tabela raport_tipizate nu exista raport activ cu JasperReports pentru NIR. Trebuie activat sau adaugat."});
+
+    // the view of the receipts made from the invoice lists it
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* v = qobject_cast<invoices::TfrmFurnizorNirAsociat*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmFurnizorNirAsociat")));
+        QVERIFY(v && v->isVisible());
+        for (v->dsNirAsociat->first(); !v->dsNirAsociat->eof(); v->dsNirAsociat->next())
+            shown << v->dsNirAsociat->value(QStringLiteral("nr_doc")).toString();
+        v->setModalResult(ui::ModalResult::Cancel);
+    });
+    run(QStringLiteral("Nir Asociat"));
+    QCOMPARE(shown, QStringList{"P-1"});
+}
+
+void TstReceiptActions::printInvoiceGuards()
+{
+    // an unposted position stops the print with the print's own text
+    m_poz->edit();
+    m_poz->setValue(QStringLiteral("cant"), 5.0);
+    run(QStringLiteral("Print"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Tastati Commit sau RollBack"});
+    m_poz->cancel();
+    m_fx.dialogs().clear();
+
+    // no service template for an invoice in EUR
+    m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = true where tipizat = 'FactFI' and da_nu_valuta"));
+    try {
+        docbase::runAction(QStringLiteral("Print"), m_ctx);
+        QFAIL("printed without a template");
+    } catch (const db::UserError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Nu aveti nici un tipizat pentru raport!"));
+    }
+}
+
+void TstReceiptActions::amountInWords_data()
+{
+    QTest::addColumn<double>("suma");
+    QTest::addColumn<QString>("moneda");
+    QTest::addColumn<QString>("litere");
+    QTest::newRow("1234.5") << 1234.5 << "Lei" << "omiedouasutetreizecisipatru Lei 50 %";
+    QTest::newRow("cents only") << 0.07 << "Lei" << "zero Lei 07 %";
+    QTest::newRow("one hundred") << 100.0 << "EUR" << "osuta EUR 00 %";
+    QTest::newRow("2012") << 2012.0 << "Lei" << "douamiidoisprezece Lei 00 %";
+    QTest::newRow("21000, 'de' before thousands") << 21000.0 << "Lei" << "douazecisiunademii Lei 00 %";
+    QTest::newRow("12 million") << 12000000.0 << "Lei" << "douasprezecemilioane Lei 00 %";
+    QTest::newRow("1000001") << 1000001.0 << "Lei" << "unmilionunu Lei 00 %";
+    QTest::newRow("2 billion 300") << 2000000300.0 << "Lei" << "douamiliardetreisute Lei 00 %";
+    QTest::newRow("rounding to the cent") << 19.999 << "Lei" << "douazeci Lei 00 %";
+}
+
+void TstReceiptActions::amountInWords()
+{
+    QFETCH(double, suma);
+    QFETCH(QString, moneda);
+    QFETCH(QString, litere);
+    QCOMPARE(invoices::ScrieSumaInLitere(suma, moneda), litere);
+}
+
+void TstReceiptActions::printSelfInvoice()
+{
+    // the program's own report project, found as the program finds it
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    report::InstallRecordingReportRunner recorder;
+    recorder->setRendering(true);
+    m_fx.exec(QStringLiteral(
+        "update doc set val_mon = 1234.5 where nr_doc = 'T-1';"
+        "insert into doc (data_doc, tip_doc, nr_doc, moneda, curs, emitent) values (date '2024-03-20', 'OP_PL', 'P-9', 'EUR', 5, 'YRK');"
+        "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com) "
+        "values (date '2024-03-20', 'OP_PL', 'P-9', date '2024-03-15', 'FactFI', 'T-1', 100, 100);"
+        // one active template for invoices in a foreign currency: the local one
+        "update raport_tipizate set discontinued = true where tipizat = 'FactFI' and da_nu_valuta and da_nu_r_java_service"));
+    openInvoice();
+    run(QStringLiteral("Print Factura"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(recorder->count(), 1);
+    const report::ReportRequest& r = recorder->lastRequest();
+    QCOMPARE(r.layout, QStringLiteral("Report1Valuta"));
+    QCOMPARE(r.param(QStringLiteral("SumaInLitere3")), QStringLiteral("omiedouasutetreizecisipatru EUR 50 %"));
+    QCOMPARE(r.connection(QStringLiteral("dsview_print_doc"))->rowCount(), 3);
+    QCOMPARE(r.connection(QStringLiteral("dsDoc_fin_show"))->rowCount(), 1);
+    const QString text = recorder->runs().last().text;
+    QVERIFY2(text.contains(QLatin1String("Adica: omiedouasutetreizecisipatru EUR 50 %")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Transport marfa intern")), qPrintable(text));
+
+    // without any template: the project's default
+    m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = true where tipizat = 'FactFI'"));
+    run(QStringLiteral("Print Factura"));
+    QCOMPARE(recorder->lastRequest().layout, QStringLiteral("Report1"));
+}
+
+// ------------------------------------------------------------------ the stock
+
+void TstReceiptActions::stockMethods_data()
+{
+    QTest::addColumn<QString>("metoda");
+    QTest::addColumn<QStringList>("left");   // what each lot holds afterwards, oldest first
+    QTest::addColumn<QString>("cost");       // cost in Lei of the 15 taken out
+    // lots in: 10 at 5 Lei (1 March), 10 at 7 Lei (5 March); out: 15
+    QTest::newRow("FIFO") << "FIFO" << QStringList{"0.0000", "5.0000"} << "85.00";
+    QTest::newRow("LIFO") << "LIFO" << QStringList{"5.0000", "0.0000"} << "95.00";
+    QTest::newRow("CMP") << "CMP" << QStringList{"0.0000", "5.0000"} << "90.00";
+}
+
+static QString stockDocs()
+{
+    return QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, magazie_sursa, moneda, curs, emitent) values
+ (date '2024-03-01', 'NIR', 'L-1', 'T1', 'Lei', 1, 'YRK'), (date '2024-03-05', 'NIR', 'L-2', 'T1', 'Lei', 1, 'YRK'),
+ (date '2024-03-10', 'BC', 'B-1', 'T1', 'Lei', 1, 'YRK'), (date '2024-03-10', 'BC', 'B-2', 'T1', 'Lei', 1, 'YRK');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) values
+ (date '2024-03-01', 'NIR', 'L-1', 1, 'Mouse Nordica fara fir', 10, 5),
+ (date '2024-03-05', 'NIR', 'L-2', 1, 'Mouse Nordica fara fir', 10, 7),
+ (date '2024-03-10', 'BC', 'B-1', 1, 'Mouse Nordica fara fir', 15, 0),
+ (date '2024-03-10', 'BC', 'B-2', 1, 'Mouse Nordica fara fir', 8, 0);
+select o_stoc_scad(date '2024-03-01', 'NIR', 'L-1');
+select o_stoc_scad(date '2024-03-05', 'NIR', 'L-2');
+)");
+}
+
+void TstReceiptActions::stockMethods()
+{
+    QFETCH(QString, metoda);
+    QFETCH(QStringList, left);
+    QFETCH(QString, cost);
+    m_fx.exec(QStringLiteral("update eu set metoda_stoc = '%1';").arg(metoda) + stockDocs()
+              + QStringLiteral("select o_stoc_scad(date '2024-03-10', 'BC', 'B-1')"));
+    QCOMPARE(m_fx.rows(QStringLiteral("select cant_sold from stoc where magazie = 'T1' order by data_doc_intrare")), left);
+    QCOMPARE(m_fx.value(QStringLiteral("select round(sum(-cant * pret_lei), 2) from stoc_miscare where nr_doc = 'B-1'")), cost);
+}
+
+void TstReceiptActions::secondOperationAndShortStock()
+{
+    m_fx.exec(stockDocs() + QStringLiteral("select o_stoc_scad(date '2024-03-10', 'BC', 'B-1')"));
+    auto conn = m_fx.db().connect();
+    try {
+        conn->exec(QStringLiteral("select o_stoc_scad(date '2024-03-01', 'NIR', 'L-1')"));
+        QFAIL("a receipt was operated twice");
+    } catch (const db::DbError& e) {
+        QVERIFY2(e.message().startsWith(QLatin1String("Documentul NIR nr. L-1 din 01.03.2024 este deja operat in stoc")),
+                 qPrintable(e.message()));
+    }
+    try {
+        conn->exec(QStringLiteral("select o_stoc_scad(date '2024-03-10', 'BC', 'B-2')"));
+        QFAIL("more was taken out than the warehouse holds");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Stoc insuficient pentru articolul Mouse Nordica fara fir in magazia T1: "
+                                             "necesar 8, disponibil 5 (BC nr. B-2 din 10.03.2024, pozitia 1)"));
+    }
+    QCOMPARE(m_fx.value(QStringLiteral("select sum(cant_sold) from stoc where magazie = 'T1'")), QStringLiteral("5.0000"));
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc_miscare where nr_doc = 'B-2'")), QStringLiteral("0"));
+}
+
+void TstReceiptActions::twoClerksDoNotShareALot()
+{
+    // 20 in stock; two vouchers of 15 and 8 at the same time
+    m_fx.exec(stockDocs());
+    auto a = m_fx.db().connect();
+    auto b = m_fx.db().connect();
+    a->execRaw(QStringLiteral("begin"));
+    a->exec(QStringLiteral("select o_stoc_scad(date '2024-03-10', 'BC', 'B-1')"));
+    // the second clerk waits for the lots the first one holds
+    b->execRaw(QStringLiteral("set lock_timeout = '300ms'"));
+    try {
+        b->exec(QStringLiteral("select o_stoc_scad(date '2024-03-10', 'BC', 'B-2')"));
+        QFAIL("the second voucher did not wait for the first");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.sqlState(), QStringLiteral("55P03"));
+    }
+    a->execRaw(QStringLiteral("commit"));
+    // once the first is through, the second sees what is left
+    try {
+        b->exec(QStringLiteral("select o_stoc_scad(date '2024-03-10', 'BC', 'B-2')"));
+        QFAIL("the second voucher took goods already taken");
+    } catch (const db::DbError& e) {
+        QVERIFY2(e.message().contains(QLatin1String("necesar 8, disponibil 5")), qPrintable(e.message()));
+    }
+    QCOMPARE(m_fx.value(QStringLiteral("select sum(cant_sold) from stoc where magazie = 'T1'")), QStringLiteral("5.0000"));
+}
+
+QTEST_MAIN(TstReceiptActions)
+#include "tst_receiptactions.moc"
