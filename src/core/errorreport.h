@@ -1,24 +1,11 @@
 #pragma once
-#include <exception>
+// The program reports failures the way every screen does.
+
+#include "platform/ui/errorreport.h"
 
 namespace yrk::core {
 
-// Tells the user about an operation that failed: the server's message for a
-// database error, the rule's text for a refused operation, nothing for a
-// deliberate abort (whoever aborted has already spoken).
-void reportException(std::exception_ptr error);
-
-// Runs `action`, reporting whatever it throws instead of letting it reach
-// Qt's event dispatch. Returns false when it threw.
-template <class F> bool runReported(F&& action)
-{
-    try {
-        action();
-        return true;
-    } catch (...) {
-        reportException(std::current_exception());
-        return false;
-    }
-}
+using ui::reportException;
+using ui::runReported;
 
 } // namespace yrk::core

@@ -36,4 +36,7 @@ void DuplicarePozitiePg(db::Dataset& ds);
 // (R + G * 256 + B * 65536). Anything else raises db::UserError.
 int CuloareDinHex(const QString& hex);
 
+// `x` rounded to `decimals` places, an exact half going to the even digit.
+double roundHalfEven(double x, int decimals);
+
 } // namespace yrk::core

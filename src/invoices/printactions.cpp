@@ -11,7 +11,7 @@
 #include "frmfurnizornirasociat.h"
 #include "platform/db/error.h"
 #include "platform/report/reportrun.h"
-#include "sumainlitere.h"
+#include "core/sumainlitere.h"
 #include "platform/ui/form.h"
 #include "platform/ui/services.h"
 
@@ -131,7 +131,7 @@ select * from view_print_doc where data_doc = :data_doc and tip_doc = :tip_doc a
     run.setDataConnection(QStringLiteral("dsview_print_doc"), &print);
     run.setDataConnection(QStringLiteral("dsDoc_fin_show"), &fin);
     run.setParam(QStringLiteral("SumaInLitere3"),
-                 ScrieSumaInLitere(ctx.headerValue(QStringLiteral("val_mon")).toDouble(), moneda));
+                 core::ScrieSumaInLitere(ctx.headerValue(QStringLiteral("val_mon")).toDouble(), moneda));
 
     core::TfrmAlegeTipizat& chooser = core::alegeTipizat();
     chooser.openTemplates(kTipizatFactura, moneda != QLatin1String("Lei"));

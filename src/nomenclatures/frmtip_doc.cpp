@@ -1,6 +1,6 @@
 #include "nomenclatures/frmtip_doc.h"
 
-#include "nomenclatures/legaturamemo.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
@@ -157,7 +157,7 @@ TfrmObs::TfrmObs(QWidget* parent) : NomenclatureForm(specTfrmObs(), parent)
     m_memo->setObjectName(QStringLiteral("cxDBMemo1"));
     m_memo->setMaximumHeight(120);
     body()->addWidget(m_memo);
-    new LegaturaMemo(dataset(), QStringLiteral("obs"), m_memo);
+    (new ui::FieldBinder(dataset(), m_memo))->bind(m_memo, QStringLiteral("obs"));
 }
 
 // ---------------------------------------------------------------- TfrmEfecte_in_alb

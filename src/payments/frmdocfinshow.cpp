@@ -8,7 +8,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
-#include "sumainlitere.h"
+#include "core/sumainlitere.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -122,7 +122,7 @@ void DocFinShowForm::printChitanta()
     if (m_d.tipuriChitanta.size() > 1)
         run.setDataConnection(QStringLiteral("RvDSCdoc_fin_show"), dsDocFinShow);
     run.setParam(QStringLiteral("SumaInLitere"),
-                 fncSumaInLitere(chitanta.value(QStringLiteral("val_mon")).toDouble(),
+                 core::fncSumaInLitere(chitanta.value(QStringLiteral("val_mon")).toDouble(),
                                  chitanta.value(QStringLiteral("moneda")).toString()));
 
     core::TfrmAlegeTipizat* alege = &core::alegeTipizat();

@@ -8,23 +8,6 @@
 
 namespace yrk::payments {
 
-double roundHalfEven(double x, int decimals)
-{
-    const double p = std::pow(10.0, decimals);
-    const double s = x * p;
-    const double fl = std::floor(s);
-    const double diff = s - fl;
-    // A binary double rarely holds an exact half: 2.675 is 267.49999.. cents.
-    // A difference within the noise of the multiplication counts as a tie.
-    constexpr double eps = 1e-7;
-    double r;
-    if (std::fabs(diff - 0.5) < eps)
-        r = std::fmod(fl, 2.0) == 0 ? fl : fl + 1;
-    else
-        r = std::round(s);
-    return r / p;
-}
-
 InvoiceFigures InvoiceFigures::fromHeader(const db::Dataset& header)
 {
     auto num = [&](const char* name) {

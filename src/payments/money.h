@@ -2,6 +2,8 @@
 // Amounts of an invoice as the payment and settlement screens see them: the
 // rest to pay and the rounding and number forms of the payment boxes.
 
+#include "core/helpers.h"
+
 #include <QString>
 
 namespace yrk::db {
@@ -10,8 +12,7 @@ class Dataset;
 
 namespace yrk::payments {
 
-// `x` rounded to `decimals` places, an exact half going to the even digit.
-double roundHalfEven(double x, int decimals);
+using core::roundHalfEven;
 
 // The figures of an invoice header that decide what is left to pay, all in
 // the invoice's currency.

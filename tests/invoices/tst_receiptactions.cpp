@@ -10,7 +10,7 @@
 #include "invoicefixture.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/frmfurnizornirasociat.h"
-#include "invoices/sumainlitere.h"
+#include "core/sumainlitere.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -20,7 +20,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace yrk;
 using invoices::TfrmEmitNIR;
@@ -433,7 +433,7 @@ void TstReceiptActions::amountInWords()
     QFETCH(double, suma);
     QFETCH(QString, moneda);
     QFETCH(QString, litere);
-    QCOMPARE(invoices::ScrieSumaInLitere(suma, moneda), litere);
+    QCOMPARE(core::ScrieSumaInLitere(suma, moneda), litere);
 }
 
 void TstReceiptActions::printSelfInvoice()

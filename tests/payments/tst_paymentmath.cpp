@@ -1,10 +1,12 @@
 // The amount in words of a receipt, and the rest to pay of an invoice.
 #include "payments/money.h"
-#include "payments/sumainlitere.h"
+#include "core/sumainlitere.h"
 
 #include <QTest>
 
 using namespace yrk::payments;
+using yrk::core::fncGrupInLitere;
+using yrk::core::fncSumaInLitere;
 
 class TstPaymentMath : public QObject {
     Q_OBJECT

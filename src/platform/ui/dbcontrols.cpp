@@ -173,7 +173,13 @@ void FieldBinder::bind(QComboBox* combo, const QString& field)
 
 void FieldBinder::bind(QPlainTextEdit* memo, const QString& field)
 {
-    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] { startEditing(memo); });
+    // A memo's text is written as it is typed: it cannot be refused, and a
+    // post from a button that takes no focus must find it in the field.
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
+        startEditing(memo);
+        if (m_unwritten.contains(memo) && write(memo))
+            emit valueTyped(fieldOf(memo));
+    });
     add(memo, field, {});
 }
 

@@ -11,6 +11,7 @@
 // the same binding packaged as one control each, for the document editors'
 // header panels.
 
+#include "errorreport.h"
 #include "platform/db/dataset.h"
 
 #include <QCheckBox>
@@ -25,29 +26,10 @@
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
-#include <exception>
 #include <functional>
 #include <vector>
 
 namespace yrk::ui {
-
-// Tells the user about an operation that failed: the server's message for a
-// database error, the rule's text for a refused operation, nothing for a
-// deliberate abort (whoever aborted has already spoken).
-void reportException(std::exception_ptr error);
-
-// Runs `action`, reporting whatever it throws instead of letting it reach
-// Qt's event dispatch. Returns false when it threw.
-template <class F> bool runReported(F&& action)
-{
-    try {
-        action();
-        return true;
-    } catch (...) {
-        reportException(std::current_exception());
-        return false;
-    }
-}
 
 // The text a box shows for a value of a field of `type`: dates as
 // dd.mm.yyyy, numbers by `mask` ("#,##0.00") when given, else in full.

@@ -1,12 +1,12 @@
 #include "sumainlitere.h"
 
-#include "money.h"
+#include "helpers.h"
 
 #include <QLocale>
 #include <array>
 #include <cmath>
 
-namespace yrk::payments {
+namespace yrk::core {
 
 namespace {
 
@@ -80,4 +80,4 @@ QString fncSumaInLitere(double suma, const QString& moneda)
     return litere + u' ' + moneda + u' ' + zecimale + QStringLiteral(" %");
 }
 
-} // namespace yrk::payments
+} // namespace yrk::core

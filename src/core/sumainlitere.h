@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace yrk::payments {
+namespace yrk::core {
 
 // The amount's integer part in words (nothing for zero), " ", the currency,
 // " ", the two decimals and " %". Positive amounts up to 2 147 483 647.
@@ -15,4 +15,10 @@ QString fncSumaInLitere(double suma, const QString& moneda);
 // group, 2 thousands, 3 millions, 4 billions.
 QString fncGrupInLitere(const QString& grup, int ordin);
 
-} // namespace yrk::payments
+// The same words under the name the invoice print-outs use for them.
+inline QString ScrieSumaInLitere(double suma, const QString& moneda)
+{
+    return fncSumaInLitere(suma, moneda);
+}
+
+} // namespace yrk::core
