@@ -1,13 +1,13 @@
 #include "core/errorreport.h"
 #include "core/startup.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/application.h"
 #include "registerall.h"
-
-#include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    // Reports what an event handler throws instead of ending the program.
+    yrk::ui::Application app(argc, argv);
     // Only the main menu's close ends the program, after it has logged out.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -10,6 +10,14 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace yrk::core {
 
 using db::Dataset;
@@ -47,9 +55,50 @@ void TfrmProcedures::VerificareDs(const Dataset& dsD)
     }
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+// A folder only this user can enter: a real directory (not a link), owned by
+// the user, with no rights for the group or others.
+bool isPrivateFolder(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+           && (st.st_mode & 07777) == 0700;
+}
+
+} // namespace
+#endif
+
 QString TfrmProcedures::fncGetTempDirectory() const
 {
+#ifdef Q_OS_WIN
+    // The Windows temporary folder is already the user's own.
     return QDir::toNativeSeparators(QDir::tempPath() + u'/');
+#else
+    // The shared temporary folder is readable by every user of the machine,
+    // and the printed documents are the company's: they go to a folder of
+    // the user's own in it.
+    const QString own = QDir::tempPath() + QStringLiteral("/furnizor-%1").arg(::geteuid());
+    const QByteArray ownPath = QFile::encodeName(own);
+    if (::mkdir(ownPath.constData(), 0700) != 0 && errno != EEXIST)
+        throw db::UserError(QStringLiteral("Folderul temporar %1 nu poate fi creat: %2")
+                                .arg(own, QString::fromLocal8Bit(std::strerror(errno))));
+    if (isPrivateFolder(ownPath))
+        return own + u'/';
+
+    // Something else holds the name (a link, a folder of another user or one
+    // others can read): it is left alone and this run uses a fresh folder.
+    static QString fresh;
+    if (!fresh.startsWith(QDir::tempPath() + u'/') || !isPrivateFolder(QFile::encodeName(fresh))) {
+        QByteArray templ = ownPath + "-XXXXXX";
+        if (!::mkdtemp(templ.data()))
+            throw db::UserError(QStringLiteral("Folderul temporar %1 nu poate fi creat: %2")
+                                    .arg(QFile::decodeName(templ), QString::fromLocal8Bit(std::strerror(errno))));
+        fresh = QFile::decodeName(templ);
+    }
+    return fresh + u'/';
+#endif
 }
 
 bool TfrmProcedures::umpleComboBoxTipizate(QComboBox* pComboBox, const QString& pTipizat, bool pDaNuTipizatStrict,

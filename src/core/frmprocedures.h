@@ -27,7 +27,9 @@ public:
     // the user to post or cancel it, then throws db::Abort.
     void VerificareDs(const db::Dataset& dsD);
 
-    // The temporary folder, with its trailing separator.
+    // The temporary folder of the print files, with its trailing separator:
+    // a folder of the user's own that nobody else can open (mode 0700),
+    // created when missing. Raises db::UserError when it cannot be made.
     QString fncGetTempDirectory() const;
 
     // Replaces the combo's items with the report-service template names of a

@@ -306,11 +306,7 @@ void SearchListForm::GridStyle()
 
 void showGridLayouts(const QString& name, grid::DataGrid* grid)
 {
-    gridtools::TfrmGridStyle* f = gridtools::creazaFrmGridStyle();
-    f->v_grid_name = name;
-    f->v_grid = grid;
-    f->show();
-    f->raise();
+    gridtools::afiseazaStiluriGrid(name, grid);
 }
 
 } // namespace yrk::docbase

@@ -159,7 +159,7 @@ void Tfrm_Export_Grid::btnExportaClick()
     const bool expandat = cbExpandat->isChecked();
     // The bar moves from here until the button is enabled again, whatever
     // happens in between.
-    ui::ProgressAnimation animation(pnlProgres, ui::progressBlue());
+    ui::TAnimationThread animation(pnlProgres, ui::progressBlue());
     btnExporta->setEnabled(false);
     struct Reenable {
         QPushButton* b;

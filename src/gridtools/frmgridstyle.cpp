@@ -61,7 +61,7 @@ TfrmGridStyle::TfrmGridStyle(QWidget* parent)
                              {QStringLiteral("grid_name"), QStringLiteral("style_name"), QStringLiteral("emitent")});
     ds_style->setRefreshAfterPost(true);
     ds_style->onNewRecord = [this](db::Dataset& ds) {
-        ds.setValue(QStringLiteral("grid_name"), v_grid_name);
+        ds.setValue(QStringLiteral("grid_name"), m_gridLista);
         ds.setValue(QStringLiteral("data_creare"), ui::clock().today());
         ds.setValue(QStringLiteral("emitent"), core::gEmitent);
     };
@@ -180,13 +180,29 @@ void TfrmGridStyle::setVGridObject(QObject* g)
     v_grid = qobject_cast<grid::DataGrid*>(g);
 }
 
-void TfrmGridStyle::openDs(db::Dataset* ds)
+void TfrmGridStyle::afiseaza(const QString& gridName, grid::DataGrid* grid)
 {
-    ds->setConnection(connection());
-    if (ds->isOpen())
-        ds->refresh();
+    v_grid_name = gridName;
+    v_grid = grid;
+    // show() does nothing for a window already open, so its list is read here.
+    if (isVisible())
+        citesteLista();
     else
-        ds->open();
+        show();
+    raise();
+    activateWindow();
+}
+
+void TfrmGridStyle::citesteLista()
+{
+    m_gridLista = v_grid_name;
+    m_vGridLista = v_grid;
+    lblGridName->setText(m_gridLista);
+    if (ds_style->isOpen())
+        ds_style->close();
+    ds_style->setParam(QStringLiteral("pGrid"), m_gridLista, db::ParamType::Text);
+    ds_style->setConnection(connection());
+    ds_style->open();
 }
 
 void TfrmGridStyle::formShow()
@@ -194,12 +210,7 @@ void TfrmGridStyle::formShow()
     adjustSize();
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
-    if (ds_style->isOpen())
-        ds_style->close();
-    ds_style->setParam(QStringLiteral("pGrid"), v_grid_name, db::ParamType::Text);
-    ds_style->setConnection(connection());
-    ds_style->open();
-    lblGridName->setText(v_grid_name);
+    citesteLista();
 }
 
 void TfrmGridStyle::formActivate()
@@ -233,10 +244,11 @@ void TfrmGridStyle::FiltruClick(int index)
 
 void TfrmGridStyle::Salveaza()
 {
-    if (!v_grid)
+    grid::DataGrid* g = m_vGridLista;
+    if (!g)
         return;
     ui::WaitCursor wait;
-    const QByteArray bytes = v_grid->currentLayout().toBytes();
+    const QByteArray bytes = g->currentLayout().toBytes();
     // The current row is overwritten; with no row in the list (or none the
     // list shows) a new one is made.
     if (!ds_style->isEditing()) {
@@ -251,21 +263,22 @@ void TfrmGridStyle::Salveaza()
     ds_style->post();
 }
 
-bool TfrmGridStyle::aplicaStil(const QByteArray& bytes)
+bool TfrmGridStyle::aplicaStil(grid::DataGrid* g, const QByteArray& bytes)
 {
     const auto layout = grid::GridLayout::fromBytes(bytes);
     if (!layout) {
         ui::dialogs().information(kMesajStilInvalid);
         return false;
     }
-    v_grid->applyLayout(*layout);
-    v_grid->setGroupFooterMode(grid::GroupFooterMode::Always);
+    g->applyLayout(*layout);
+    g->setGroupFooterMode(grid::GroupFooterMode::Always);
     return true;
 }
 
 void TfrmGridStyle::Restaureaza()
 {
-    if (!v_grid)
+    grid::DataGrid* g = m_vGridLista;
+    if (!g)
         return;
     if (!ds_style->isOpen() || gridStiluri->recordCount() == 0) {
         ui::dialogs().information(kMesajStilInvalid);
@@ -273,7 +286,7 @@ void TfrmGridStyle::Restaureaza()
     }
     const db::Field& bytea = ds_style->field(QStringLiteral("grid_style_bytea"));
     if (!bytea.isNull()) {
-        aplicaStil(bytea.value().toByteArray());
+        aplicaStil(g, bytea.value().toByteArray());
         return;
     }
     const db::Field& text = ds_style->field(QStringLiteral("grid_style_string"));
@@ -284,7 +297,7 @@ void TfrmGridStyle::Restaureaza()
     const QByteArray bytes = text.asString().toUtf8();
     {
         ui::WaitCursor wait;
-        if (!aplicaStil(bytes))
+        if (!aplicaStil(g, bytes))
             return;
     }
     // The row moves to the current form; the ownership rule applies, so a
@@ -317,17 +330,7 @@ TfrmGridStyle* creazaFrmGridStyle()
 void afiseazaStiluriGrid(const QString& gridName, grid::DataGrid* grid)
 {
     ui::WaitCursor wait;
-    TfrmGridStyle* f = creazaFrmGridStyle();
-    const bool sameList = f->isVisible() && f->v_grid_name == gridName;
-    f->v_grid_name = gridName;
-    f->v_grid = grid;
-    // Open on another grid's layouts: shown anew, which reads the list of
-    // this one.
-    if (f->isVisible() && !sameList)
-        f->hide();
-    f->show();
-    f->raise();
-    f->activateWindow();
+    creazaFrmGridStyle()->afiseaza(gridName, grid);
 }
 
 bool restaurareUltimulStil(const QString& gridName, grid::DataGrid* grid, SursaStil sursa)

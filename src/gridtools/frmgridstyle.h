@@ -40,6 +40,11 @@ public:
     QString v_grid_name;            // name of the grid the layouts belong to
     QPointer<grid::DataGrid> v_grid; // the grid saved from and restored into (not owned)
 
+    // Shows the window for the layouts of `grid` under `gridName`. The list
+    // is read for that grid each time, also when the window is already open
+    // on another grid's list.
+    void afiseaza(const QString& gridName, grid::DataGrid* grid);
+
     // The company connection; the data module's pgConn unless set (tests).
     void setConnection(db::Connection* conn);
     db::Connection* connection() const;
@@ -79,11 +84,17 @@ protected:
 private:
     QObject* vGridObject() const;
     void setVGridObject(QObject* g);
-    void openDs(db::Dataset* ds);
-    bool aplicaStil(const QByteArray& bytes);
+    // Reads the list of v_grid_name and ties the buttons to v_grid.
+    void citesteLista();
+    bool aplicaStil(grid::DataGrid* g, const QByteArray& bytes);
 
     db::Connection* m_conn = nullptr;
     grid::FilterHandle m_filtru = 0;
+    // What the list was read for. The public fields may be set again later
+    // (a screen restoring its latest layout sets them without showing the
+    // window); the buttons act on the list shown, never on another grid's.
+    QString m_gridLista;
+    QPointer<grid::DataGrid> m_vGridLista;
 };
 
 // The one instance, created on first use and kept until exit.
@@ -91,7 +102,7 @@ inline TfrmGridStyle* frmGridStyle = nullptr;
 TfrmGridStyle* creazaFrmGridStyle();
 
 // What the layout buttons of the screens do: the window for `gridName` and
-// `grid`, shown without waiting.
+// `grid`, shown without waiting, its list read for that grid.
 void afiseazaStiluriGrid(const QString& gridName, grid::DataGrid* grid);
 
 // Which stored form of the latest layout a screen restores.

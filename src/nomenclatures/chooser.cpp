@@ -43,13 +43,8 @@ std::optional<double> chooseRate(const QString& moneda, const QDate& documentDat
     auto* form = ui::FormRegistry::instance().get<TfrmMonedaCurs>(QStringLiteral("TfrmMonedaCurs"));
     if (!form)
         throw db::UserError(QStringLiteral("Fereastra TfrmMonedaCurs nu este disponibila."));
-    if (form->isVisible())
-        form->close();
+    form->setChooserContext({{QStringLiteral("data_curs"), documentDate}, {QStringLiteral("moneda"), moneda}});
     db::Dataset& ds = *form->dsMonedaCurs();
-    ds.close();
-    ds.setParam(QStringLiteral("data_curs"), documentDate, db::ParamType::Date);
-    ds.setParam(QStringLiteral("moneda"), moneda, db::ParamType::Text);
-    ds.open();
     if (form->showModal() != ui::ModalResult::Ok)
         return std::nullopt;
     // A row without a rate is no rate: the document falls back to 1.

@@ -36,6 +36,16 @@ NomenclatureSpec specTfrmMonedaCurs()
 
 TfrmMonedaCurs::TfrmMonedaCurs(QWidget* parent) : NomenclatureForm(specTfrmMonedaCurs(), parent) {}
 
+void TfrmMonedaCurs::setChooserContext(const QVariantMap& context)
+{
+    if (isVisible())
+        close();
+    db::Dataset& ds = *dsMonedaCurs();
+    ds.close();
+    NomenclatureForm::setChooserContext(context);
+    ds.open();
+}
+
 void TfrmMonedaCurs::formShow()
 {
     db::Dataset& ds = *dsMonedaCurs();

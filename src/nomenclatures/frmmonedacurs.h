@@ -12,6 +12,11 @@ public:
 
     db::Dataset* dsMonedaCurs() const { return dataset(); }
 
+    // The document's date (data_curs) and currency (moneda): the rates of
+    // that day are read before the chooser shows, so that a missing rate is
+    // offered as a new row whoever asks, the first time too.
+    void setChooserContext(const QVariantMap& context) override;
+
 protected:
     void formShow() override;
 };

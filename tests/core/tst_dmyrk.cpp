@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "corefixture.h"
 #include "support/testdatabase.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QSet>
@@ -207,5 +208,5 @@ insert into rol_forma_tabela_col (rol_win, forma_win, tabela, coloana, vizibil) 
     QVERIFY(m_ui->dialogs().messages().isEmpty());
 }
 
-QTEST_MAIN(TestDmYRK)
+YRK_TEST_MAIN(TestDmYRK)
 #include "tst_dmyrk.moc"

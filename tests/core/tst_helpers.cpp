@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "support/testdatabase.h"
+#include "support/testmain.h"
 
 #include <QDir>
 #include <QImage>
@@ -183,5 +184,5 @@ insert into poz_test select 'F1', g, 'Pozitia ' || g, g * 1.5 from generate_seri
     noScv.cancel();
 }
 
-QTEST_MAIN(TestHelpers)
+YRK_TEST_MAIN(TestHelpers)
 #include "tst_helpers.moc"

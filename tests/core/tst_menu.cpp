@@ -8,6 +8,7 @@
 #include "corefixture.h"
 #include "platform/db/dataset.h"
 #include "support/testdatabase.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QLabel>
@@ -467,5 +468,5 @@ void TestMenuFurnizor::lockDatesWindowFilled()
     QVERIFY(blocari->isVisible());
 }
 
-QTEST_MAIN(TestMenuFurnizor)
+YRK_TEST_MAIN(TestMenuFurnizor)
 #include "tst_menu.moc"

@@ -7,6 +7,7 @@
 #include "corefixture.h"
 #include "platform/db/error.h"
 #include "support/testdatabase.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QComboBox>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace yrk;
 using namespace yrk::core;
@@ -29,6 +32,7 @@ private slots:
 
     void verificareDs_data();
     void verificareDs();
+    void tempDirectory_data();
     void tempDirectory();
     void sharedInstance();
 
@@ -117,11 +121,75 @@ void TestProcedures::verificareDs()
     QCOMPARE(m_ui->dialogs().messages(), refused ? QStringList{"Tastati Commit sau RollBack.."} : QStringList{});
 }
 
+// Print files of every user went to the shared temporary folder, readable by
+// all. They go to a folder of the user's own that only the user can open; a
+// folder already there under that name is used only when it is exactly that.
+void TestProcedures::tempDirectory_data()
+{
+    QTest::addColumn<QString>("existing"); // what is already at the user's folder's place
+    QTest::addColumn<bool>("used");
+    QTest::newRow("missing: created") << "" << true;
+    QTest::newRow("the user's private folder") << "0700" << true;
+    QTest::newRow("open to the group") << "0750" << false;
+    QTest::newRow("open to everybody") << "0777" << false;
+    QTest::newRow("a link to a private folder") << "link" << false;
+    QTest::newRow("another user's folder") << "other" << false;
+    QTest::newRow("a file") << "file" << false;
+}
+
 void TestProcedures::tempDirectory()
 {
+    QFETCH(QString, existing);
+    QFETCH(bool, used);
+    if (existing == "other" && ::geteuid() != 0)
+        QSKIP("only root can make a folder of another user");
+    // a temporary folder shared by every user, as the system's is
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 01777) == 0);
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_dir->path().toLocal8Bit());
+    struct Restore {
+        QByteArray value;
+        ~Restore() { qputenv("TMPDIR", value); }
+    } restore{oldTmp};
+
+    const QString own = m_dir->path() + QStringLiteral("/furnizor-%1").arg(::geteuid());
+    const QByteArray ownPath = QFile::encodeName(own);
+    if (existing == "link") {
+        QVERIFY(QDir().mkpath(m_dir->path() + "/elsewhere"));
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path() + "/elsewhere").constData(), 0700) == 0);
+        QVERIFY(QFile::link(m_dir->path() + "/elsewhere", own));
+    } else if (existing == "file") {
+        QFile f(own);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (!existing.isEmpty()) {
+        QVERIFY(QDir().mkpath(own));
+        const mode_t mode = existing == "other" ? 0700 : mode_t(existing.toUInt(nullptr, 8));
+        QVERIFY(::chmod(ownPath.constData(), mode) == 0);
+        if (existing == "other")
+            QVERIFY(::chown(ownPath.constData(), 65534, 65534) == 0);
+    }
+
     const QString dir = procedures().fncGetTempDirectory();
-    QCOMPARE(dir, QDir::toNativeSeparators(QDir::tempPath() + "/"));
     QVERIFY(dir.endsWith(QDir::separator()));
+    const QByteArray path = QFile::encodeName(QDir::fromNativeSeparators(dir));
+    struct stat st {};
+    QVERIFY(::lstat(path.constData(), &st) == 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(st.st_uid, ::geteuid());
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    if (used) {
+        QCOMPARE(QDir::fromNativeSeparators(dir), own + "/");
+    } else {
+        QVERIFY2(!QDir::fromNativeSeparators(dir).startsWith(own + "/"), qPrintable(dir));
+        QVERIFY(!QDir::fromNativeSeparators(dir).startsWith(m_dir->path() + "/elsewhere"));
+        // what was there is left as it was
+        struct stat before {};
+        QVERIFY(::lstat(ownPath.constData(), &before) == 0);
+        if (existing.startsWith('0'))
+            QCOMPARE(before.st_mode & 07777, mode_t(existing.toUInt(nullptr, 8)));
+    }
+    // the same folder every time in a run
+    QCOMPARE(procedures().fncGetTempDirectory(), dir);
 }
 
 void TestProcedures::sharedInstance()
@@ -256,5 +324,5 @@ void TestProcedures::fisierBilantScurtWritesEmptyFile()
                              procedures().fisierBilantScurt(2024, "12", m_dir->filePath("lipsa/bilant.xml")));
 }
 
-QTEST_MAIN(TestProcedures)
+YRK_TEST_MAIN(TestProcedures)
 #include "tst_procedures.moc"

@@ -8,17 +8,23 @@
 #include "core/startup.h"
 #include "corefixture.h"
 #include "support/testdatabase.h"
+#include "platform/db/connection.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace yrk;
@@ -51,6 +57,7 @@ private slots:
     void loginRowsAtStartAndClose();
     void closeRefusedWhileAnotherWindowEdits();
     void closeKeptOpenWhenLogoutFails();
+    void handlerErrorInAModalWindowIsReported();
 
     void secondInstanceRefused();
     void unreachableServer_data();
@@ -408,6 +415,41 @@ void TestStartup::closeKeptOpenWhenLogoutFails()
     QVERIFY(frmMenuFurnizor->isVisible());
 }
 
+// What an event handler throws (here the server refusing a search, as when
+// the database is stopped) is reported and the modal window it came from
+// stays open and working: the exception never leaves the event dispatch.
+void TestStartup::handlerErrorInAModalWindowIsReported()
+{
+    QVERIFY(dynamic_cast<ui::Application*>(QCoreApplication::instance()));
+    m_db = std::make_unique<TestDatabase>();
+    test::pointGeneralDatabaseAtTestServer(*m_db);
+    QCOMPARE(test::startCore(*m_db, "YRK", *m_dir), kExitOk);
+    m_ui->dialogs().clear();
+
+    ui::Form picker;
+    auto* search = new QLineEdit(&picker);
+    int searches = 0;
+    QObject::connect(search, &QLineEdit::returnPressed, &picker, [&] {
+        ++searches;
+        dmYRK->pgConn->exec("select * from nu_exista where den = :den", db::Params().set("den", search->text()));
+    });
+    bool usable = false;
+    QTimer::singleShot(0, &picker, [&] {
+        QTest::keyClicks(search, "abc");
+        QTest::keyClick(search, Qt::Key_Return);
+        QTest::keyClick(search, Qt::Key_Return);
+        usable = picker.isVisible() && picker.isModal() && search->text() == "abc";
+        picker.setModalResult(ui::ModalResult::Ok);
+    });
+    QCOMPARE(picker.showModal(), ui::ModalResult::Ok);
+    QVERIFY(usable);
+    QCOMPARE(searches, 2);
+    const QString message = QStringLiteral("relation \"nu_exista\" does not exist");
+    QCOMPARE(m_ui->dialogs().messages(), (QStringList{message, message}));
+    for (const auto& call : m_ui->dialogs().calls())
+        QCOMPARE(call.kind, QStringLiteral("error"));
+}
+
 // ------------------------------------------------------------------ failures
 
 void TestStartup::secondInstanceRefused()
@@ -486,5 +528,5 @@ void TestStartup::emptyConfigYrk()
     QCOMPARE(test::queryColumn(*m_db, "select count(*) from super_login_log_apl"), QStringList{"0"});
 }
 
-QTEST_MAIN(TestStartup)
+YRK_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

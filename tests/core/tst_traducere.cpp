@@ -3,12 +3,16 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "core/traducere.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
 #include "corefixture.h"
 #include "support/testdatabase.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QTest>
@@ -87,6 +92,7 @@ private slots:
     void cleanup();
 
     void everyKindOfControl();
+    void dataGridColumnCaptions();
     void lookupIgnoresCaseAndBlanks_data();
     void lookupIgnoresCaseAndBlanks();
     void emptyLanguageReadsNothing();
@@ -143,6 +149,46 @@ void TestTraducere::everyKindOfControl()
     // activated again: the translated captions are looked up and left alone
     traducereLaActivare(&w);
     QCOMPARE(w.captions().first(), QStringLiteral("Save"));
+}
+
+// The grids of the screens are data grids: their captions live in the grid's
+// own columns, declared or taken from the dataset's fields.
+void TestTraducere::dataGridColumnCaptions()
+{
+    test::execSql(*m_db, "insert into den_frm_lang (lang, den, den_lang) values ('EN', 'moneda', 'Currency')");
+    db::Dataset ds(dmYRK->pgConn);
+    ds.setSql("select 'Salvare'::text as salvare, 'EUR'::text as moneda, 1.5::float8 as pret");
+    ds.open();
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* grid = new grid::DataGrid;
+    layout->addWidget(grid);
+    grid::GridDescription d;
+    grid::ColumnSpec salvare;
+    salvare.field = "salvare";
+    salvare.caption = "Salvare";
+    grid::ColumnSpec moneda; // captioned by its field
+    moneda.field = "moneda";
+    grid::ColumnSpec pret;
+    pret.field = "pret";
+    pret.caption = "Pret";
+    d.columns = {salvare, moneda, pret};
+    grid->setup(d);
+    grid->setDataset(&ds);
+
+    traducereLaActivare(&w);
+    QVERIFY(m_ui->dialogs().messages().isEmpty());
+    QStringList shown;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        shown << grid->view()->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(shown, (QStringList{"Save", "Currency", "Pret"}));
+    // the grid itself knows the new captions (grouping, filter panel, export)
+    QCOMPARE(grid->model()->caption(0), QStringLiteral("Save"));
+    QCOMPARE(grid->column(1).caption, QStringLiteral("Currency"));
+
+    // activated again: the translated captions stay
+    traducereLaActivare(&w);
+    QCOMPARE(grid->model()->caption(0), QStringLiteral("Save"));
 }
 
 void TestTraducere::lookupIgnoresCaseAndBlanks_data()
@@ -233,5 +279,5 @@ void TestTraducere::nullWindow()
     QCOMPARE(opened.count(), 0);
 }
 
-QTEST_MAIN(TestTraducere)
+YRK_TEST_MAIN(TestTraducere)
 #include "tst_traducere.moc"

@@ -5,6 +5,7 @@
 #include "invoicefixture.h"
 #include "invoices/frmdatalist.h"
 #include "platform/db/dataset.h"
+#include "support/testmain.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -130,5 +131,5 @@ void TstFrmDataList::olderEditorsInvoice()
     f->close();
 }
 
-QTEST_MAIN(TstFrmDataList)
+YRK_TEST_MAIN(TstFrmDataList)
 #include "tst_frmdatalist.moc"

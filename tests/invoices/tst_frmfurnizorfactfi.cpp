@@ -15,6 +15,7 @@
 #include "nomenclatures/nomenclatureform.h"
 
 #include "gridtools/frmgridstyle.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1098,5 +1099,5 @@ void TstFrmFurnizorFactFI::agentIsChosenAmongTheAgents()
     doc().cancel();
 }
 
-QTEST_MAIN(TstFrmFurnizorFactFI)
+YRK_TEST_MAIN(TstFrmFurnizorFactFI)
 #include "tst_frmfurnizorfactfi.moc"

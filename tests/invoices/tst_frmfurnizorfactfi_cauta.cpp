@@ -16,6 +16,7 @@
 
 #include "gridtools/frm_export_grid.h"
 #include "gridtools/frmgridstyle.h"
+#include "support/testmain.h"
 
 #include <QDateEdit>
 #include <QFileInfo>
@@ -445,5 +446,5 @@ void TstFrmFurnizorFactFI_Cauta::exportAndLayouts()
     QCOMPARE(gridtools::frmGridStyle->v_grid.data(), l->grid());
 }
 
-QTEST_MAIN(TstFrmFurnizorFactFI_Cauta)
+YRK_TEST_MAIN(TstFrmFurnizorFactFI_Cauta)
 #include "tst_frmfurnizorfactfi_cauta.moc"

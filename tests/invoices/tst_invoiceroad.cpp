@@ -12,6 +12,7 @@
 #include "nomenclatures/articol/frmarticol.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "support/testmain.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -141,5 +142,5 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
     QCOMPARE(list->dsFactFI()->value(QStringLiteral("rest_de_plata")).toDouble(), 850.0);
 }
 
-QTEST_MAIN(TstInvoiceRoad)
+YRK_TEST_MAIN(TstInvoiceRoad)
 #include "tst_invoiceroad.moc"

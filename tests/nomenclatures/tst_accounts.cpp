@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
+#include "support/testmain.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAccounts)
+YRK_TEST_MAIN(TstAccounts)
 #include "tst_accounts.moc"

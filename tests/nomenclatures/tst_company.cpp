@@ -12,6 +12,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
+#include "support/testmain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -299,5 +300,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCompany)
+YRK_TEST_MAIN(TstCompany)
 #include "tst_company.moc"

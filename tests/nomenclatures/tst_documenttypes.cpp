@@ -10,6 +10,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/form.h"
+#include "support/testmain.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDocumentTypes)
+YRK_TEST_MAIN(TstDocumentTypes)
 #include "tst_documenttypes.moc"

@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/xlsx/error.h"
 #include "platform/xlsx/reader.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmDataSourceToExcel)
+YRK_TEST_MAIN(TstFrmDataSourceToExcel)
 #include "tst_frmdatasourcetoexcel.moc"

@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/form.h"
+#include "support/testmain.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -288,6 +289,51 @@ private slots:
         QCOMPARE(fx.dialogs().messages().last(), QString("Completati cursul monedei facturii la data facturii!"));
     }
 
+    // However a document editor reaches the rate chooser, its first use
+    // already offers the missing rate's row.
+    void theFirstUseOffersTheMissingRate_data()
+    {
+        QTest::addColumn<bool>("throughChooser");
+        QTest::newRow("the chooser protocol, with the date and currency as context") << true;
+        QTest::newRow("the rate routine") << false;
+    }
+    void theFirstUseOffersTheMissingRate()
+    {
+        QFETCH(bool, throughChooser);
+        QVERIFY(!ui::FormRegistry::instance().existing("TfrmMonedaCurs"));
+        for (const QDate date : {QDate(2025, 3, 20), QDate(2025, 3, 21)}) {
+            fx.dialogs().clear();
+            bool offered = false;
+            QStringList toldAtShow;
+            whenModal("TfrmMonedaCurs", [&](ui::Form* form) {
+                db::Dataset* ds = static_cast<TfrmMonedaCurs*>(form)->dsMonedaCurs();
+                offered = ds->state() == db::Dataset::Insert && ds->value("moneda").toString() == "EUR"
+                          && ds->value("data_curs").toDate() == date;
+                toldAtShow = fx.dialogs().messages();
+                if (offered) {
+                    ds->setValue("curs_bnr", 4.97);
+                    ds->post();
+                }
+                static_cast<TfrmMonedaCurs*>(form)->pressOk();
+            });
+            double rate = 0;
+            if (throughChooser) {
+                const auto row = choose("TfrmMonedaCurs", {{"data_curs", date}, {"moneda", "EUR"}});
+                QVERIFY(row);
+                rate = row->value("curs_bnr").toDouble();
+            } else {
+                rate = chooseRate("EUR", date, "x").value_or(0);
+            }
+            QVERIFY2(offered, qPrintable(date.toString(Qt::ISODate)));
+            QCOMPARE(toldAtShow, QStringList{"Completati cursul valutar al monedei la data documentului!"});
+            QCOMPARE(rate, 4.97);
+            QCOMPARE(fx.scalar("select curs_bnr from curs where moneda = 'EUR' and data_curs = :d",
+                               db::Params{{"d", date}})
+                         .toDouble(),
+                     4.97);
+        }
+    }
+
     void closingTheRateChooserGivesNoRate()
     {
         whenModal("TfrmMonedaCurs", [](ui::Form* form) { form->close(); });
@@ -295,5 +341,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmMoneda)
+YRK_TEST_MAIN(TstFrmMoneda)
 #include "tst_frmmoneda.moc"

@@ -6,6 +6,7 @@
 #include "nomenclatures/frmsalsearchall.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "support/testmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,5 +148,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmSalSearchAll)
+YRK_TEST_MAIN(TstFrmSalSearchAll)
 #include "tst_frmsalsearchall.moc"

@@ -7,6 +7,7 @@
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "support/testmain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGeography)
+YRK_TEST_MAIN(TstGeography)
 #include "tst_geography.moc"

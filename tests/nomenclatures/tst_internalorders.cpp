@@ -11,6 +11,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/ui/form.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstInternalOrders)
+YRK_TEST_MAIN(TstInternalOrders)
 #include "tst_internalorders.moc"

@@ -11,6 +11,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
+#include "support/testmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -390,5 +391,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstNomenclatureForm)
+YRK_TEST_MAIN(TstNomenclatureForm)
 #include "tst_nomenclatureform.moc"

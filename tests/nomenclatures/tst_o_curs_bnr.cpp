@@ -5,6 +5,7 @@
 #include "nomfixture.h"
 
 #include "platform/db/error.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QSemaphore>
@@ -218,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstOCursBnr)
+YRK_TEST_MAIN(TstOCursBnr)
 #include "tst_o_curs_bnr.moc"

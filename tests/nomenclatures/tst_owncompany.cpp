@@ -12,6 +12,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/ui/form.h"
+#include "support/testmain.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -153,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstOwnCompany)
+YRK_TEST_MAIN(TstOwnCompany)
 #include "tst_owncompany.moc"

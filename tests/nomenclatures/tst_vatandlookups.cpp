@@ -14,6 +14,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
+#include "support/testmain.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -217,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstVatAndLookups)
+YRK_TEST_MAIN(TstVatAndLookups)
 #include "tst_vatandlookups.moc"

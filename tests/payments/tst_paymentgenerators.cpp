@@ -5,6 +5,7 @@
 #include "paymentsfixture.h"
 #include "payments/paymentgenerator.h"
 #include "platform/ui/form.h"
+#include "support/testmain.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -304,5 +305,5 @@ void TstPaymentGenerators::budgetGenerationSaysNothingImported()
     QCOMPARE(m_f.dialogs().messages(), QStringList());
 }
 
-QTEST_MAIN(TstPaymentGenerators)
+YRK_TEST_MAIN(TstPaymentGenerators)
 #include "tst_paymentgenerators.moc"

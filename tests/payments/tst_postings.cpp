@@ -9,6 +9,7 @@
 #include "payments/frmfurnizoricontare.h"
 #include "platform/db/error.h"
 #include "platform/ui/form.h"
+#include "support/testmain.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -169,5 +170,5 @@ void TstPostings::lockDatesAfterTheDatesChange()
     QCOMPARE(w->DBText3->text(), QString("15.02.2024"));
 }
 
-QTEST_MAIN(TstPostings)
+YRK_TEST_MAIN(TstPostings)
 #include "tst_postings.moc"

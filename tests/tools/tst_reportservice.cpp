@@ -5,6 +5,7 @@
 #include "report-service/reportservice.h"
 #include "services/yrkwebreport.h"
 #include "support/testdatabase.h"
+#include "support/testmain.h"
 
 #include <poppler-qt6.h>
 
@@ -416,5 +417,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReportService)
+YRK_TEST_MAIN(TstReportService)
 #include "tst_reportservice.moc"

@@ -459,12 +459,7 @@ void TfrmArticol::cxButton_ActualizarePersonalizataClick()
 
 void TfrmArticol::cxButton_PersonalizareCautareClick()
 {
-    ui::WaitCursor wait;
-    gridtools::TfrmGridStyle* f = gridtools::creazaFrmGridStyle();
-    f->v_grid_name = kGridStil;
-    f->v_grid = cxGrid1DBTableView1;
-    f->show();
-    f->raise();
+    gridtools::afiseazaStiluriGrid(kGridStil, cxGrid1DBTableView1);
 }
 
 void TfrmArticol::cxButton1Click()

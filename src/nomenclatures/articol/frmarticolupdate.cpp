@@ -141,12 +141,7 @@ bool TfrmArticolUpdate::formCloseQuery()
 
 void TfrmArticolUpdate::PersonalizareClick()
 {
-    ui::WaitCursor wait;
-    gridtools::TfrmGridStyle* f = gridtools::creazaFrmGridStyle();
-    f->v_grid_name = kGridStil;
-    f->v_grid = cxGrid1DBTableView1;
-    f->show();
-    f->raise();
+    gridtools::afiseazaStiluriGrid(kGridStil, cxGrid1DBTableView1);
 }
 
 } // namespace yrk::nomenclatures::articol

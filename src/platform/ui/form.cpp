@@ -24,22 +24,7 @@ ExceptionReporter& reporterSlot()
 // throws from inside an event handler ends here.
 void reportCurrentException(const char* where)
 {
-    const std::exception_ptr error = std::current_exception();
-    if (const auto& reporter = reporterSlot()) {
-        try {
-            reporter(error);
-            return;
-        } catch (...) {
-            qWarning("yrk::ui: the exception reporter itself failed");
-        }
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        qWarning("yrk::ui: %s failed: %s", where, e.what());
-    } catch (...) {
-        qWarning("yrk::ui: %s failed with an unknown exception", where);
-    }
+    reportUnhandledException(std::current_exception(), where);
 }
 
 struct HookList {
@@ -86,6 +71,27 @@ void ensureActivationWatcher()
 } // namespace
 
 void setExceptionReporter(ExceptionReporter reporter) { reporterSlot() = std::move(reporter); }
+
+void reportUnhandledException(std::exception_ptr error, const char* where)
+{
+    if (!error)
+        return;
+    if (const auto& reporter = reporterSlot()) {
+        try {
+            reporter(error);
+            return;
+        } catch (...) {
+            qWarning("yrk::ui: the exception reporter itself failed");
+        }
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qWarning("yrk::ui: %s failed: %s", where, e.what());
+    } catch (...) {
+        qWarning("yrk::ui: %s failed with an unknown exception", where);
+    }
+}
 
 // ---------------------------------------------------------------------------
 

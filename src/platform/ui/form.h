@@ -72,6 +72,9 @@ void notifyActivated(QWidget* w);
 // A formCloseQuery that throws keeps the form open.
 using ExceptionReporter = std::function<void(std::exception_ptr)>;
 void setExceptionReporter(ExceptionReporter reporter);
+// Hands `error` to the installed reporter; without one, or when the reporter
+// itself fails, it is logged with `where` (what was running). UI thread only.
+void reportUnhandledException(std::exception_ptr error, const char* where);
 
 // Creates each registered form on first use and keeps it until the process
 // ends. The menu and the screens find each other here by class name.

@@ -50,7 +50,7 @@ void ProgressBarMotion::advance()
 }
 
 ProgressBarWidget::ProgressBarWidget(QWidget* panel, const QRect& paintRect, const QColor& background,
-                                     const QColor& bar, int intervalMs)
+                                   const QColor& bar, int intervalMs)
     : QWidget(panel)
     , m_motion(paintRect.width())
     , m_background(background)
@@ -83,23 +83,23 @@ void ProgressBarWidget::paintEvent(QPaintEvent*)
         painter.fillRect(QRect(m_motion.left(), 0, m_motion.right() - m_motion.left(), height()), m_bar);
 }
 
-ProgressAnimation::ProgressAnimation(QWidget* panel, const QColor& bar, int intervalMs)
-    : ProgressAnimation(panel, panel ? panel->contentsRect() : QRect(),
-                        panel ? panel->palette().color(panel->backgroundRole()) : QColor(), bar, intervalMs)
+TAnimationThread::TAnimationThread(QWidget* panel, const QColor& bar, int intervalMs)
+    : TAnimationThread(panel, panel ? panel->contentsRect() : QRect(),
+                       panel ? panel->palette().color(panel->backgroundRole()) : QColor(), bar, intervalMs)
 {
 }
 
-ProgressAnimation::ProgressAnimation(QWidget* panel, const QRect& paintRect, const QColor& background,
-                                     const QColor& bar, int intervalMs)
+TAnimationThread::TAnimationThread(QWidget* panel, const QRect& paintRect, const QColor& background,
+                                   const QColor& bar, int intervalMs)
 {
     // Widgets live on the UI thread; elsewhere there is simply no bar.
     if (panel && detail::onUiThread())
         m_bar = new ProgressBarWidget(panel, paintRect, background, bar, intervalMs);
 }
 
-ProgressAnimation::~ProgressAnimation() { stop(); }
+TAnimationThread::~TAnimationThread() { stop(); }
 
-void ProgressAnimation::stop()
+void TAnimationThread::stop()
 {
     // The panel may have gone first, taking its child with it.
     delete m_bar.data();

@@ -63,18 +63,21 @@ private:
     int m_frames = 0;
 };
 
-// Shows the moving bar on `panel` for its lifetime (a scope guard, so the bar
-// also goes when the operation throws). The panel must be visible for the bar
-// to be seen; making it so is the caller's business.
-class ProgressAnimation {
+// The progress animation of the screens: shows the moving bar on `panel` for
+// its lifetime (a scope guard, so the bar also goes when the operation
+// throws). The bar is painted on the UI thread; what runs on a worker thread
+// is the long operation itself (runWithProgress), which keeps the UI thread
+// free to paint. The panel must be visible for the bar to be seen; making it
+// so is the caller's business.
+class TAnimationThread {
 public:
     // Over the panel's contents (inside its frame), on the panel's own colour.
-    ProgressAnimation(QWidget* panel, const QColor& bar, int intervalMs = 25);
-    ProgressAnimation(QWidget* panel, const QRect& paintRect, const QColor& background, const QColor& bar,
-                      int intervalMs = 25);
-    ~ProgressAnimation();
-    ProgressAnimation(const ProgressAnimation&) = delete;
-    ProgressAnimation& operator=(const ProgressAnimation&) = delete;
+    TAnimationThread(QWidget* panel, const QColor& bar, int intervalMs = 25);
+    TAnimationThread(QWidget* panel, const QRect& paintRect, const QColor& background, const QColor& bar,
+                     int intervalMs = 25);
+    ~TAnimationThread();
+    TAnimationThread(const TAnimationThread&) = delete;
+    TAnimationThread& operator=(const TAnimationThread&) = delete;
 
     void stop(); // removes the bar now
     ProgressBarWidget* bar() const { return m_bar.data(); } // nullptr once stopped or without a panel
@@ -110,7 +113,7 @@ auto runWithProgress(QWidget* panel, const QColor& bar, F&& work) -> std::decay_
     std::exception_ptr error;
     std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> result{};
     {
-        ProgressAnimation animation(panel, bar);
+        TAnimationThread animation(panel, bar);
         detail::runOffUiThread([&] {
             try {
                 if constexpr (std::is_void_v<R>)

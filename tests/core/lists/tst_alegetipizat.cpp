@@ -8,6 +8,7 @@
 #include "listsfixture.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "support/testmain.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -252,5 +253,5 @@ void TestAlegeTipizat::dialogShowsItsColumns()
     QCOMPARE(editable, QStringList({"DenumireRaport", "Inactiv"}));
 }
 
-QTEST_MAIN(TestAlegeTipizat)
+YRK_TEST_MAIN(TestAlegeTipizat)
 #include "tst_alegetipizat.moc"

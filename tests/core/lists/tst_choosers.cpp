@@ -7,6 +7,7 @@
 #include "core/dmyrk.h"
 #include "listsfixture.h"
 #include "platform/grid/datagrid.h"
+#include "support/testmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -343,5 +344,5 @@ void TestChoosers::producerIsTheCurrentRow()
     QCOMPARE(c.currentValue("producator").toString(), QString("BETA IMPORT SRL"));
 }
 
-QTEST_MAIN(TestChoosers)
+YRK_TEST_MAIN(TestChoosers)
 #include "tst_choosers.moc"

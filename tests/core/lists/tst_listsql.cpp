@@ -8,6 +8,7 @@
 #include "core/corefixture.h"
 #include "listsfixture.h"
 #include "platform/db/error.h"
+#include "support/testmain.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -562,5 +563,5 @@ void TestListSql::ordinaryTableOfTheSameNameIsLeftAlone()
              QStringList{"EUROTECH GMBH"});
 }
 
-QTEST_MAIN(TestListSql)
+YRK_TEST_MAIN(TestListSql)
 #include "tst_listsql.moc"

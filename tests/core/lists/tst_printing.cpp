@@ -8,6 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/soap/fakesoaptransport.h"
 #include "services/yrkwebreport.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 using namespace yrk;
 using namespace yrk::core;
@@ -91,7 +93,11 @@ private slots:
     void emptyAnswerGivesAnEmptyFile();
 
 private:
-    QString temp(const QString& name) const { return QDir::toNativeSeparators(m_temp->path() + u'/' + name); }
+    // A print file: in the user's own folder of the temporary folder.
+    QString temp(const QString& name) const
+    {
+        return QDir::toNativeSeparators(m_temp->path() + QStringLiteral("/furnizor-%1/").arg(::geteuid()) + name);
+    }
 
     std::unique_ptr<QTemporaryDir> m_temp;
     QByteArray m_oldTmp;
@@ -417,7 +423,7 @@ void TestPrinting::twoPrintDocsOverwriteTheSameFile()
     QFile pdf(temp("rpt.pdf"));
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QCOMPARE(pdf.readAll(), QByteArray("NIR 2"));
-    QCOMPARE(QDir(m_temp->path()).entryList(QDir::Files), QStringList{"rpt.pdf"});
+    QCOMPARE(QDir(temp("")).entryList(QDir::Files), QStringList{"rpt.pdf"});
 }
 
 void TestPrinting::failedCallWritesAndOpensNothing_data()
@@ -445,7 +451,7 @@ void TestPrinting::failedCallWritesAndOpensNothing()
     } catch (const soap::SoapError& e) {
         QCOMPARE(e.message(), message);
     }
-    QCOMPARE(QDir(m_temp->path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(temp("")).entryList(QDir::Files), QStringList());
     QCOMPARE(m_ui->shell().calls().size(), 0);
 }
 
@@ -478,5 +484,5 @@ void TestPrinting::emptyAnswerGivesAnEmptyFile()
     QCOMPARE(m_ui->shell().calls().size(), 1);
 }
 
-QTEST_MAIN(TestPrinting)
+YRK_TEST_MAIN(TestPrinting)
 #include "tst_printing.moc"

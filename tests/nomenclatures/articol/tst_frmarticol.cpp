@@ -11,6 +11,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridlayout.h"
+#include "support/testmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -301,5 +302,5 @@ void TestFrmArticol::reevaluareaCereDrepturiPePoliticaDePret()
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu aveti drepturi pe politica de pret!"});
 }
 
-QTEST_MAIN(TestFrmArticol)
+YRK_TEST_MAIN(TestFrmArticol)
 #include "tst_frmarticol.moc"

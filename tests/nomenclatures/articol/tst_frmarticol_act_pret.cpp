@@ -10,6 +10,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "support/testmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -240,5 +241,5 @@ void TestFrmArticolActPret::intrarileArticoluluiCurent()
     QVERIFY(!ds->isOpen());
 }
 
-QTEST_MAIN(TestFrmArticolActPret)
+YRK_TEST_MAIN(TestFrmArticolActPret)
 #include "tst_frmarticol_act_pret.moc"

@@ -10,6 +10,7 @@
 #include "platform/db/dataset.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/soap/fakesoaptransport.h"
+#include "support/testmain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -654,5 +655,5 @@ void TestFrmArticolForma::inchidereaCuRandNesalvatEsteRefuzata()
     QVERIFY(!f.isVisible());
 }
 
-QTEST_MAIN(TestFrmArticolForma)
+YRK_TEST_MAIN(TestFrmArticolForma)
 #include "tst_frmarticolforma.moc"

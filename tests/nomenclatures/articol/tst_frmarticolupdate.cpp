@@ -8,7 +8,10 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridlayout.h"
+#include "support/testmain.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace yrk;
@@ -23,6 +26,7 @@ private slots:
 
     void stilulSalvatRevineLaRedeschidere();
     void faraStilSalvatSeAnunta();
+    void ferestraDeStiluriDejaDeschisaTreceLaGrilaArticolelor();
     void articolulInactivEsteAscuns();
     void articolNouInGrila();
     void inchidereaCuRandNesalvatEsteRefuzata();
@@ -94,6 +98,38 @@ void TestFrmArticolUpdate::faraStilSalvatSeAnunta()
     f.close();
 }
 
+void TestFrmArticolUpdate::ferestraDeStiluriDejaDeschisaTreceLaGrilaArticolelor()
+{
+    TfrmArticolUpdate& f = fereastra(QStringLiteral("Laptop Nordica 15"));
+    f.show();
+    m_fx.exec("insert into grid_style (grid_name, style_name, data_creare, emitent, grid_style_string, grid_style_bytea) "
+              "values ('FactFI', 'factura', '2024-01-10', 'YRK', ' ', '\\x7b7d'), "
+              "('ArticolUpdate', 'articole', '2024-01-11', 'YRK', ' ', '\\x7b7d')");
+    // the layouts window is still open on another screen's grid
+    grid::DataGrid altaGrila;
+    gridtools::afiseazaStiluriGrid(QStringLiteral("FactFI"), &altaGrila);
+    gridtools::TfrmGridStyle* stil = gridtools::frmGridStyle;
+    QCOMPARE(stil->ds_style->value("style_name").toString(), QStringLiteral("factura"));
+
+    grid::DataGrid* g = f.cxGrid1DBTableView1;
+    g->setColumnWidth(g->columnOfField(QStringLiteral("articol")), 277);
+    f.PersonalizareClick();
+    QVERIFY(stil->isVisible());
+    QCOMPARE(stil->lblGridName->text(), QStringLiteral("ArticolUpdate"));
+    QCOMPARE(stil->ds_style->recordCount(), 1);
+    QCOMPARE(stil->ds_style->value("style_name").toString(), QStringLiteral("articole"));
+
+    stil->btnSalveaza->click();
+    QCOMPARE(m_fx.column("select grid_name || '|' || style_name || '|' || encode(grid_style_bytea, 'hex') "
+                         "from grid_style where grid_name = 'FactFI'"),
+             QStringList{"FactFI|factura|7b7d"});
+    const QVariant salvat =
+        m_fx.scalar("select grid_style_bytea from grid_style where grid_name = 'ArticolUpdate' and style_name = 'articole'");
+    QCOMPARE(grid::GridLayout::fromBytes(salvat.toByteArray()), g->currentLayout());
+    stil->close();
+    f.close();
+}
+
 void TestFrmArticolUpdate::articolulInactivEsteAscuns()
 {
     TfrmArticolUpdate& f = fereastra(QStringLiteral("Cafea macinata veche 250g"));
@@ -139,5 +175,5 @@ void TestFrmArticolUpdate::inchidereaCuRandNesalvatEsteRefuzata()
     QVERIFY(!f.isVisible());
 }
 
-QTEST_MAIN(TestFrmArticolUpdate)
+YRK_TEST_MAIN(TestFrmArticolUpdate)
 #include "tst_frmarticolupdate.moc"

@@ -9,6 +9,7 @@
 #include "nomenclatures/registerforms.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "support/testmain.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -174,5 +175,5 @@ void TestPreturiFurnizor::articolAlesInListaPartenerului()
     f->close();
 }
 
-QTEST_MAIN(TestPreturiFurnizor)
+YRK_TEST_MAIN(TestPreturiFurnizor)
 #include "tst_preturifurnizor.moc"

@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "support/testmain.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -392,5 +393,5 @@ void TestSateliti::mostraCulorii()
     f->close();
 }
 
-QTEST_MAIN(TestSateliti)
+YRK_TEST_MAIN(TestSateliti)
 #include "tst_sateliti.moc"

@@ -11,6 +11,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridmodel.h"
+#include "support/testmain.h"
 
 #include <QLabel>
 #include <QTest>
@@ -239,5 +240,5 @@ void TestFrmPartener::pickerKeepsThePreviousSearch()
     QCOMPARE(vazut, (QStringList{"BETA IMPORT SRL", "DELTA CONSTRUCT SRL", "GAMMA RETAIL SRL"}));
 }
 
-QTEST_MAIN(TestFrmPartener)
+YRK_TEST_MAIN(TestFrmPartener)
 #include "tst_frmpartener.moc"

@@ -7,6 +7,7 @@
 #include "nomenclatures/partener/satelitpartener.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -102,5 +103,5 @@ void TestFrmPartener_Banca::closeRefusedWithAPendingRow()
     QVERIFY(!f->isVisible());
 }
 
-QTEST_MAIN(TestFrmPartener_Banca)
+YRK_TEST_MAIN(TestFrmPartener_Banca)
 #include "tst_frmpartener_banca.moc"

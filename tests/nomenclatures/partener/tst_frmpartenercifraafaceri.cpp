@@ -8,6 +8,7 @@
 #include "nomenclatures/partener/frmpartenerforma.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "support/testmain.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -137,5 +138,5 @@ void TestFrmPartenerCifraAfaceri::serverChangesAreNotAudited()
     QCOMPARE(fx.column(kAudit), QStringList{});
 }
 
-QTEST_MAIN(TestFrmPartenerCifraAfaceri)
+YRK_TEST_MAIN(TestFrmPartenerCifraAfaceri)
 #include "tst_frmpartenercifraafaceri.moc"

@@ -13,6 +13,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "services/anaf/anafvat.h"
+#include "support/testmain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -346,5 +347,5 @@ void TestFrmPartenerForma::closeIsRefusedWhileEditing()
              QStringLiteral("021 999 99 99"));
 }
 
-QTEST_MAIN(TestFrmPartenerForma)
+YRK_TEST_MAIN(TestFrmPartenerForma)
 #include "tst_frmpartenerforma.moc"

@@ -14,6 +14,7 @@
 #include "platform/grid/gridmodel.h"
 #include "platform/ui/form.h"
 #include "platform/xlsx/reader.h"
+#include "support/testmain.h"
 
 #include <QDateEdit>
 #include <QItemSelectionModel>
@@ -196,5 +197,5 @@ void TestInstrumentePartener::publicEntitiesWithoutADateShowNothing()
     f->close();
 }
 
-QTEST_MAIN(TestInstrumentePartener)
+YRK_TEST_MAIN(TestInstrumentePartener)
 #include "tst_instrumentepartener.moc"

@@ -10,6 +10,7 @@
 #include "nomenclatures/partener/satelitpartener.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -117,5 +118,5 @@ void TestPuncteLucru::newContactIsNumberedAndDated()
     QCOMPARE(fx.shell().calls().first().file, QStringLiteral("Mailto:vlad@gamma-retail.ro"));
 }
 
-QTEST_MAIN(TestPuncteLucru)
+YRK_TEST_MAIN(TestPuncteLucru)
 #include "tst_punctelucru.moc"

@@ -13,6 +13,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
+#include "support/testmain.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -153,5 +154,5 @@ void TestSatelitiComerciali::panelEditsThePartnerRowOfTheDetailForm()
     panou->close();
 }
 
-QTEST_MAIN(TestSatelitiComerciali)
+YRK_TEST_MAIN(TestSatelitiComerciali)
 #include "tst_sateliticomerciali.moc"

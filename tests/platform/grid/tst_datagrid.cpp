@@ -2,6 +2,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QCheckBox>
@@ -442,5 +443,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDataGrid)
+YRK_TEST_MAIN(TstDataGrid)
 #include "tst_datagrid.moc"

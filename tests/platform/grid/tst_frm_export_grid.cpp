@@ -4,6 +4,7 @@
 #include "gridtools/registerforms.h"
 #include "platform/grid/datagrid.h"
 #include "platform/xlsx/reader.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QCheckBox>
@@ -252,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmExportGrid)
+YRK_TEST_MAIN(TstFrmExportGrid)
 #include "tst_frm_export_grid.moc"

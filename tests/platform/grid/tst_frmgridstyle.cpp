@@ -4,6 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QLabel>
@@ -318,6 +319,56 @@ private slots:
         QCOMPARE(GridLayout::fromBytes(rows().value(0, "grid_style_bytea").toByteArray())->groups, QStringList());
     }
 
+    // The window is one for the whole program: shown again for another grid
+    // while still open, it lists that grid's layouts and saves into them.
+    void reshownForAnotherGridListsAndSavesThatGridsLayouts()
+    {
+        arrange(*m_grid);
+        insertRow("FactFI", "factura", "YRK", QDate(2024, 1, 10), " ", layoutBytes(arrange, m_ds));
+        insertRow("FactFICauta", "cautare", "YRK", QDate(2024, 1, 11), " ", QVariant());
+        gridtools::frmGridStyle = m_form.get();
+        gridtools::afiseazaStiluriGrid("FactFI", m_grid.get());
+        QCOMPARE(m_form->ds_style->value("style_name").toString(), QStringLiteral("factura"));
+
+        auto other = makeGrid();
+        other->setColumnWidth(other->columnOfField("den"), 97);
+        gridtools::afiseazaStiluriGrid("FactFICauta", other.get());
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(m_form->lblGridName->text(), QStringLiteral("FactFICauta"));
+        QCOMPARE(m_form->gridStiluri->recordCount(), 1);
+        QCOMPARE(m_form->ds_style->value("style_name").toString(), QStringLiteral("cautare"));
+        m_form->btnSalveaza->click();
+        QCOMPARE(dialogs().messages(), QStringList());
+        const db::Result r = rows();
+        QCOMPARE(r.rowCount(), 2);
+        QCOMPARE(r.value(0, "style_name").toString(), QStringLiteral("cautare"));
+        QCOMPARE(GridLayout::fromBytes(r.value(0, "grid_style_bytea").toByteArray()), other->currentLayout());
+        QCOMPARE(r.value(1, "grid_style_bytea").toByteArray(), layoutBytes(arrange, m_ds));
+    }
+
+    // A screen that restores its latest layout while the window is open on
+    // another grid's list: the list and what it saves stay that grid's.
+    void restoringALatestLayoutLeavesTheOpenListToItsGrid()
+    {
+        insertRow("FactFI", "factura", "YRK", QDate(2024, 1, 10), " ", QVariant());
+        insertRow("ArticolCautare", "articole", "YRK", QDate(2024, 1, 11), " ", layoutBytes(arrange, m_ds));
+        gridtools::frmGridStyle = m_form.get();
+        m_grid->setColumnWidth(col("den"), 97);
+        gridtools::afiseazaStiluriGrid("FactFI", m_grid.get());
+
+        auto articles = makeGrid();
+        QVERIFY(gridtools::restaurareUltimulStil("ArticolCautare", articles.get(), gridtools::SursaStil::Bytea));
+        QCOMPARE(m_form->lblGridName->text(), QStringLiteral("FactFI"));
+        m_form->btnSalveaza->click();
+        QCOMPARE(dialogs().messages(), QStringList());
+        const db::Result r = rows();
+        QCOMPARE(r.value(0, "style_name").toString(), QStringLiteral("articole"));
+        QCOMPARE(r.value(0, "grid_style_bytea").toByteArray(), layoutBytes(arrange, m_ds));
+        QCOMPARE(r.value(1, "style_name").toString(), QStringLiteral("factura"));
+        QCOMPARE(r.value(1, "grid_name").toString(), QStringLiteral("FactFI"));
+        QCOMPARE(GridLayout::fromBytes(r.value(1, "grid_style_bytea").toByteArray()), m_grid->currentLayout());
+    }
+
     void screensRestoreTheIssuersLatestLayout()
     {
         auto sorted = [](DataGrid& g) { g.setSort("cod", Qt::DescendingOrder); };
@@ -359,5 +410,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFrmGridStyle)
+YRK_TEST_MAIN(TstFrmGridStyle)
 #include "tst_frmgridstyle.moc"

@@ -3,6 +3,7 @@
 #include "platform/grid/gridexport.h"
 #include "platform/grid/gridprint.h"
 #include "platform/xlsx/reader.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -186,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGridExport)
+YRK_TEST_MAIN(TstGridExport)
 #include "tst_gridexport.moc"

@@ -1,4 +1,5 @@
 #include "platform/report/reportproject.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -252,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReportProject)
+YRK_TEST_MAIN(TstReportProject)
 #include "tst_reportproject.moc"

@@ -1,6 +1,7 @@
 #include "platform/report/reportengine.h"
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
+#include "support/testmain.h"
 
 #include <poppler-qt6.h>
 
@@ -426,5 +427,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReportRender)
+YRK_TEST_MAIN(TstReportRender)
 #include "tst_reportrender.moc"

@@ -4,6 +4,7 @@
 #include "platform/report/reportproject.h"
 #include "platform/report/reportrun.h"
 #include "support/testdatabase.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <poppler-qt6.h>
@@ -266,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstReportRun)
+YRK_TEST_MAIN(TstReportRun)
 #include "tst_reportrun.moc"

@@ -7,6 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/dbcontrols.h"
 #include "support/testdatabase.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QTest>
@@ -285,5 +286,5 @@ void TstDbControls::exceptionsAreReported()
     QTEST(m_ui->dialogs().messages(), "messages");
 }
 
-QTEST_MAIN(TstDbControls)
+YRK_TEST_MAIN(TstDbControls)
 #include "tst_dbcontrols.moc"

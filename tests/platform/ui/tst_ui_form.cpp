@@ -1,4 +1,5 @@
 #include "platform/ui/form.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -358,5 +359,5 @@ void TstUiForm::removedOrThrowingHooksDoNotStopOthers()
     QVERIFY(calls.isEmpty());
 }
 
-QTEST_MAIN(TstUiForm)
+YRK_TEST_MAIN(TstUiForm)
 #include "tst_ui_form.moc"

@@ -1,4 +1,5 @@
 #include "platform/ui/progress.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -11,7 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
-using yrk::ui::ProgressAnimation;
+using yrk::ui::TAnimationThread;
 using yrk::ui::ProgressBarMotion;
 using yrk::ui::ProgressBarWidget;
 
@@ -107,7 +108,7 @@ void TstUiProgress::barCoversThePanelContentsAndPaintsTheFrame()
 {
     auto panel = makePanel(240, 30);
     // Frames are advanced by hand here: the timer is far too slow to interfere.
-    ProgressAnimation animation(panel.get(), yrk::ui::progressBlue(), 1'000'000);
+    TAnimationThread animation(panel.get(), yrk::ui::progressBlue(), 1'000'000);
     ProgressBarWidget* bar = animation.bar();
     QVERIFY(bar);
     QCOMPARE(bar->parentWidget(), panel.get());
@@ -135,7 +136,7 @@ void TstUiProgress::narrowStripShowsNoBar()
 {
     auto panel = makePanel();
     const QColor background(Qt::white);
-    ProgressAnimation animation(panel.get(), QRect(5, 5, 49, 10), background, yrk::ui::progressOrange(),
+    TAnimationThread animation(panel.get(), QRect(5, 5, 49, 10), background, yrk::ui::progressOrange(),
                                 1'000'000);
     for (int i = 0; i < 20; ++i)
         animation.bar()->advance();
@@ -148,20 +149,20 @@ void TstUiProgress::animationGoesWithItsScopeOrItsPanel()
 {
     auto panel = makePanel();
     {
-        ProgressAnimation animation(panel.get(), yrk::ui::progressOrange());
+        TAnimationThread animation(panel.get(), yrk::ui::progressOrange());
         QVERIFY(panel->findChild<ProgressBarWidget*>());
         animation.stop();
         QVERIFY(!animation.bar());
         QVERIFY(!panel->findChild<ProgressBarWidget*>());
     } // stopping twice is harmless
     {
-        ProgressAnimation animation(panel.get(), yrk::ui::progressOrange());
+        TAnimationThread animation(panel.get(), yrk::ui::progressOrange());
     }
     QVERIFY(!panel->findChild<ProgressBarWidget*>());
 
     // The panel going first takes the bar with it.
     auto doomed = makePanel();
-    ProgressAnimation animation(doomed.get(), yrk::ui::progressOrange());
+    TAnimationThread animation(doomed.get(), yrk::ui::progressOrange());
     doomed.reset();
     QVERIFY(!animation.bar());
 }
@@ -249,7 +250,7 @@ void TstUiProgress::withoutPanelOrOffTheUiThreadTheWorkStillRuns()
     bool barCreated = true;
     std::thread other([&] {
         caller = QThread::currentThread();
-        ProgressAnimation animation(panel.get(), yrk::ui::progressBlue());
+        TAnimationThread animation(panel.get(), yrk::ui::progressBlue());
         barCreated = animation.bar() != nullptr;
         yrk::ui::runWithProgress(panel.get(), yrk::ui::progressBlue(), [&] { ranOn = QThread::currentThread(); });
     });
@@ -259,5 +260,5 @@ void TstUiProgress::withoutPanelOrOffTheUiThreadTheWorkStillRuns()
     QVERIFY(!panel->findChild<ProgressBarWidget*>());
 }
 
-QTEST_MAIN(TstUiProgress)
+YRK_TEST_MAIN(TstUiProgress)
 #include "tst_ui_progress.moc"

@@ -1,4 +1,5 @@
 #include "platform/ui/services.h"
+#include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <QDesktopServices>
@@ -277,5 +278,5 @@ void TstUiServices::waitCursorIsRestoredEvenOnError()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
-QTEST_MAIN(TstUiServices)
+YRK_TEST_MAIN(TstUiServices)
 #include "tst_ui_services.moc"

@@ -5,6 +5,7 @@
 
 #include "nomenclatures/nomenclatureform.h"
 #include "services/mail/frmvizualizareemail.h"
+#include "support/testmain.h"
 
 #include <QTest>
 
@@ -45,5 +46,5 @@ void TestFrmVizualizareEmail::listsNewestFirstAndRefreshesOnShow()
     f->close();
 }
 
-QTEST_MAIN(TestFrmVizualizareEmail)
+YRK_TEST_MAIN(TestFrmVizualizareEmail)
 #include "tst_frmvizualizareemail.moc"

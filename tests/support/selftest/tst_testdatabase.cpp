@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "support/testdatabase.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstTestDatabase)
+YRK_TEST_MAIN(TstTestDatabase)
 #include "tst_testdatabase.moc"
