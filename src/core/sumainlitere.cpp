@@ -3,6 +3,7 @@
 #include "helpers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -68,11 +69,12 @@ QString fncGrupInLitere(const QString& grup, int ordin)
 
 QString fncSumaInLitere(double suma, const QString& moneda)
 {
-    const auto intreg = static_cast<qint32>(std::floor(suma));
+    // The amount is rounded to cents first, so that 2.999 is written as three
+    // Lei and no cents, never as two Lei and no cents.
+    const double rotunjit = roundHalfEven(suma, 2);
+    const auto intreg = static_cast<qint32>(std::floor(rotunjit + 1e-9));
     const QString cifre = QStringLiteral("%1").arg(intreg, 12, 10, QLatin1Char('0'));
-    // The decimals of the amount rounded to cents; an amount with more
-    // decimals keeps the words of its integer part.
-    const double rest = roundHalfEven(suma, 2) - intreg;
+    const double rest = std::max(0.0, rotunjit - intreg);
     const QString zecimale = QString::number(rest, 'f', 2).mid(2, 2);
     QString litere;
     for (int i = 1; i <= 4; ++i)

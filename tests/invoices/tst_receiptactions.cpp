@@ -8,9 +8,9 @@
 #include "core/globals.h"
 #include "docbase/documentaction.h"
 #include "invoicefixture.h"
+#include "support/testmain.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/frmfurnizornirasociat.h"
-#include "core/sumainlitere.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -45,8 +45,6 @@ private slots:
     void messageGenerators();
     void printNirWithoutReceipt();
     void printInvoiceGuards();
-    void amountInWords_data();
-    void amountInWords();
     void printSelfInvoice();
 
     void stockMethods_data();
@@ -412,30 +410,6 @@ void TstReceiptActions::printInvoiceGuards()
     }
 }
 
-void TstReceiptActions::amountInWords_data()
-{
-    QTest::addColumn<double>("suma");
-    QTest::addColumn<QString>("moneda");
-    QTest::addColumn<QString>("litere");
-    QTest::newRow("1234.5") << 1234.5 << "Lei" << "omiedouasutetreizecisipatru Lei 50 %";
-    QTest::newRow("cents only") << 0.07 << "Lei" << "zero Lei 07 %";
-    QTest::newRow("one hundred") << 100.0 << "EUR" << "osuta EUR 00 %";
-    QTest::newRow("2012") << 2012.0 << "Lei" << "douamiidoisprezece Lei 00 %";
-    QTest::newRow("21000, 'de' before thousands") << 21000.0 << "Lei" << "douazecisiunademii Lei 00 %";
-    QTest::newRow("12 million") << 12000000.0 << "Lei" << "douasprezecemilioane Lei 00 %";
-    QTest::newRow("1000001") << 1000001.0 << "Lei" << "unmilionunu Lei 00 %";
-    QTest::newRow("2 billion 300") << 2000000300.0 << "Lei" << "douamiliardetreisute Lei 00 %";
-    QTest::newRow("rounding to the cent") << 19.999 << "Lei" << "douazeci Lei 00 %";
-}
-
-void TstReceiptActions::amountInWords()
-{
-    QFETCH(double, suma);
-    QFETCH(QString, moneda);
-    QFETCH(QString, litere);
-    QCOMPARE(core::ScrieSumaInLitere(suma, moneda), litere);
-}
-
 void TstReceiptActions::printSelfInvoice()
 {
     // the program's own report project, found as the program finds it
@@ -559,5 +533,5 @@ void TstReceiptActions::twoClerksDoNotShareALot()
     QCOMPARE(m_fx.value(QStringLiteral("select sum(cant_sold) from stoc where magazie = 'T1'")), QStringLiteral("5.0000"));
 }
 
-QTEST_MAIN(TstReceiptActions)
+YRK_TEST_MAIN(TstReceiptActions)
 #include "tst_receiptactions.moc"

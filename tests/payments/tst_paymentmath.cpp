@@ -43,7 +43,8 @@ void TstPaymentMath::sumaInLitere_data()
     QTest::newRow("one billion") << 1000000000.0 << "Lei" << "unmiliard Lei 00 %";
     QTest::newRow("units group keeps masculine two") << 1002.0 << "Lei" << "omiedoi Lei 00 %";
     QTest::newRow("zero units") << 0.07 << "Lei" << " Lei 07 %";
-    QTest::newRow("more decimals keep the integer words") << 2.999 << "Lei" << "doi Lei 00 %";
+    QTest::newRow("more decimals round to the cent first") << 2.999 << "Lei" << "trei Lei 00 %";
+    QTest::newRow("a tie of cents goes to the even cent") << 19.125 << "Lei" << "nouasprezece Lei 12 %";
 }
 
 void TstPaymentMath::sumaInLitere()

@@ -5,7 +5,7 @@
 
 #include "platform/ui/application.h"
 
-#include <QtTest>
+#include <QTest>
 
 #define YRK_TEST_MAIN(TestObject)                                                                                 \
     QTEST_MAIN_WRAPPER(TestObject, QTEST_QAPP_SETUP(yrk::ui::Application) QTEST_DISABLE_KEYPAD_NAVIGATION)
