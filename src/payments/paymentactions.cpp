@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "docbase/documentaction.h"
 #include "frmdoccontare.h"
+#include "frmdocpozdetpostc.h"
 #include "frmdocfinshow.h"
 #include "frmfurnizoricontare.h"
 #include "frmsplittva.h"
@@ -89,6 +90,18 @@ void alteContari(DocumentContext& ctx)
     ui::WaitCursor wait;
     auto* f = form<TfrmDocContare>("TfrmDocContare");
     f->follow(ctx.header);
+    if (f->isVisible())
+        f->hide();
+    showBeside(f);
+}
+
+// The cost-accounting lines of the editor's current position.
+void postcalculNiv3(DocumentContext& ctx)
+{
+    if (!ctx.positions || !ctx.positions->isOpen() || ctx.positions->currentRow() < 0)
+        throw db::UserError(QStringLiteral("Alegeti pozitia documentului!"));
+    auto* f = form<TfrmDocPozDetPostc>("TfrmDocPozDetPostc");
+    f->follow(ctx.positions);
     if (f->isVisible())
         f->hide();
     showBeside(f);
@@ -262,6 +275,7 @@ void registerActions()
     auto& r = docbase::ActionRegistry::instance();
     r.add(QStringLiteral("Contare"), contare, true);
     r.add(QStringLiteral("Alte Contari"), alteContari, false);
+    r.add(QStringLiteral("Postcalcul Niv3"), postcalculNiv3, true);
     r.add(QStringLiteral("Plati"), plati, true);
     r.add(QStringLiteral("Rest Plata Split TVA"),
           [](DocumentContext& c) { splitTva<TfrmSplitTVA>(c, "TfrmSplitTVA"); }, false);

@@ -7,6 +7,7 @@
 #include "frmgarantie.h"
 #include "frmsplittva.h"
 #include "paymentactions.h"
+#include "frmdocpozdetpostc.h"
 #include "paymentgenerator.h"
 #include "platform/ui/form.h"
 
@@ -20,6 +21,7 @@ void registerForms()
     ui::registerFormClass<TfrmFactPlataRegl>(QStringLiteral("TfrmFactPlataRegl"));
     ui::registerFormClass<TfrmDIV_PLdinDocCom>(QStringLiteral("TfrmDIV_PLdinDocCom"));
     ui::registerFormClass<TfrmDocFinShow>(QStringLiteral("TfrmDocFinShow"));
+    ui::registerFormClass<TfrmDocPozDetPostc>(QStringLiteral("TfrmDocPozDetPostc"));
     ui::registerFormClass<TfrmDoc_fin_show>(QStringLiteral("TfrmDoc_fin_show"));
     ui::registerFormClass<TfrmDoc_Comp_Show>(QStringLiteral("TfrmDoc_Comp_Show"));
     ui::registerFormClass<TfrmFurnizoriContare>(QStringLiteral("TfrmFurnizoriContare"));
