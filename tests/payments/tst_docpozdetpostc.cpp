@@ -6,6 +6,7 @@
 #include "paymentsfixture.h"
 #include "payments/frmdocpozdetpostc.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
 #include "platform/ui/form.h"
 #include "support/testmain.h"
 
@@ -72,6 +73,7 @@ void TstDocPozDetPostc::opensOnTheCurrentPosition()
     QVERIFY(w->isVisible());
     QCOMPARE(w->dsDocPozDetPostc->recordCount(), 2);
     QCOMPARE(w->lblTotal->text(), QStringLiteral("300.00"));
+    QCOMPARE(w->grid->footerText(QStringLiteral("val_mon")), QStringLiteral("30.00"));
     // the lines follow the position
     m_poz->next();
     QCOMPARE(w->dsDocPozDetPostc->recordCount(), 0);

@@ -221,9 +221,10 @@ void DataGrid::autoColumns()
 
 void DataGrid::setup(const GridDescription& d)
 {
-    m_summaries = d.summaries;
     setOptions(d.options);
     setColumns(d.columns);
+    // A grid given its dataset before its description totals from then on too.
+    setSummaries(d.summaries);
 }
 
 void DataGrid::setColumns(const std::vector<ColumnSpec>& columns)
