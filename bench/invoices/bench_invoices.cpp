@@ -15,14 +15,11 @@
 //   build/bench/invoices/bench_invoices [number of invoices]
 
 #include "common/benchstats.h"
+#include "common/benchprogram.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "core/registerforms.h"
-#include "core/startup.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "invoices/frmfurnizorfactfi_cauta.h"
-#include "invoices/registerforms.h"
-#include "nomenclatures/registerforms.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/params.h"
@@ -43,17 +40,6 @@ using namespace yrk;
 namespace {
 
 const char* const kDatabase = "yrk_bench_inv";
-
-int port()
-{
-    const int p = qEnvironmentVariableIntValue("YRK_PGPORT");
-    return p ? p : 54329;
-}
-
-db::ConnectionParams paramsFor(const QString& database)
-{
-    return {QStringLiteral("127.0.0.1"), port(), QStringLiteral("yrk"), QStringLiteral("tavrel"), database};
-}
 
 // Two years of invoices of 500 suppliers, a fifth of them at the second
 // work point; five lines each, over the demo articles.
@@ -99,11 +85,6 @@ analyze doc_poz;
 analyze partener;
 )";
 
-double ms(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 // The plan of a statement, and the indexes it reads.
 void explain(db::Connection& conn, const char* title, const QString& sql, const db::Params& params)
 {
@@ -140,7 +121,7 @@ int main(int argc, char** argv)
                                                                         : QStringLiteral("yrk1_tpl");
 
     db::Connection admin(QStringLiteral("admin"));
-    admin.setParams(paramsFor(QStringLiteral("postgres")));
+    admin.setParams(bench::paramsFor(QStringLiteral("postgres")));
     admin.open();
     admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
     admin.execRaw(QStringLiteral("create database %1 template %2").arg(QLatin1String(kDatabase), tpl));
@@ -148,7 +129,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     {
         db::Connection conn(QStringLiteral("gen"));
-        conn.setParams(paramsFor(QString::fromLatin1(kDatabase)));
+        conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
         conn.open();
         // the generator is one script with :n in two places: bind it per statement
         t.start();
@@ -162,26 +143,13 @@ int main(int argc, char** argv)
         }
         const qlonglong nDoc = conn.scalar(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toLongLong();
         const qlonglong nPoz = conn.scalar(QStringLiteral("select count(*) from doc_poz")).toLongLong();
-        std::printf("generated %lld invoices and %lld positions in %.0f ms\n", nDoc, nPoz, ms(t));
+        std::printf("generated %lld invoices and %lld positions in %.0f ms\n", nDoc, nPoz, bench::elapsedMs(t));
     }
 
     // The program itself against the scratch database.
-    core::registerForms();
-    nomenclatures::registerForms();
-    invoices::registerForms();
     QTemporaryDir lockDir;
-    core::StartupOptions options;
-    options.enterEventLoop = false;
-    options.lockDirectory = lockDir.path();
-    options.iconDirectory = lockDir.path();
-    const int rc = core::runStartup({QStringLiteral("127.0.0.1"), QString::fromLatin1(kDatabase), QStringLiteral("YRK"),
-                                     QStringLiteral("kqz"), QString::number(port())},
-                                    options);
-    if (rc != core::kExitOk) {
-        std::fprintf(stderr, "start-up failed (%d)\n", rc);
+    if (!bench::startProgram(QString::fromLatin1(kDatabase), lockDir))
         return 1;
-    }
-    core::gLimba.clear();
     // The issuer sees every work point for the unrestricted list; the
     // restricted one is timed below.
     core::gSchimbarePunctLucru = true;
@@ -193,7 +161,7 @@ int main(int argc, char** argv)
     // own through libpq alone, every value of every row read once: what the
     // server and the transfer take, without the list's dataset and grid.
     db::Connection raw(QStringLiteral("raw"));
-    raw.setParams(paramsFor(QString::fromLatin1(kDatabase)));
+    raw.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
     raw.open();
     const int runs = bench::runs();
     auto cauta = [&](const char* title, const QDate& from, const QDate& to) {
@@ -238,10 +206,10 @@ int main(int argc, char** argv)
             QElapsedTimer tt;
             tt.start();
             list->Cauta();
-            const double open = ms(tt);
+            const double open = bench::elapsedMs(tt);
             // a user scrolls to the end: every row's rest to pay is computed
             list->dsFactFI()->last();
-            toLast.push_back(ms(tt));
+            toLast.push_back(bench::elapsedMs(tt));
             return open;
         };
         const bench::Pair pair = bench::measurePair(runs, search, bare);
@@ -266,13 +234,13 @@ int main(int argc, char** argv)
     t.start();
     list->Editeaza();
     auto* editor = invoices::frmFurnizorFactFI;
-    std::printf("open the 500-position invoice in the editor      %8.1f ms (%d positions, total %.2f)\n", ms(t),
+    std::printf("open the 500-position invoice in the editor      %8.1f ms (%d positions, total %.2f)\n", bench::elapsedMs(t),
                 editor->dsDocPoz->recordCount(), editor->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble());
 
     // Following the list: the open editor shows the next invoice.
     t.start();
     list->dsFactFI()->first();
-    std::printf("editor follows the list to another invoice          %8.1f ms\n", ms(t));
+    std::printf("editor follows the list to another invoice          %8.1f ms\n", bench::elapsedMs(t));
     list->dsFactFI()->locate(QStringLiteral("nr_doc"), QStringLiteral("MARE-500"));
 
     // Adding and posting a line: insert, save, sums and totals, header re-read.
@@ -287,7 +255,7 @@ int main(int argc, char** argv)
         editor->dsDocPoz->setValue(QStringLiteral("pret"), 65.0);
         editor->dsDocPoz->setValue(QStringLiteral("proc_tva"), 19.0);
         editor->dsDocPoz->post();
-        posts.push_back(ms(t));
+        posts.push_back(bench::elapsedMs(t));
     }
     std::printf("\n");
     bench::print("add and post a position, totals recomputed", bench::summarize(posts));
@@ -297,7 +265,7 @@ int main(int argc, char** argv)
     // The plans, on a connection of its own.
     {
         db::Connection conn(QStringLiteral("plans"));
-        conn.setParams(paramsFor(QString::fromLatin1(kDatabase)));
+        conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
         conn.open();
         const docbase::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
         explain(conn, "search list, 10 days", spec.sql,

@@ -11,14 +11,12 @@
 //
 //   build/bench/receipts/bench_receipts [rounds]
 
+#include "common/benchprogram.h"
+#include "common/benchstats.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "core/registerforms.h"
-#include "core/startup.h"
 #include "docbase/documentaction.h"
 #include "invoices/frmemitnir.h"
-#include "invoices/registerforms.h"
-#include "nomenclatures/registerforms.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/form.h"
@@ -37,28 +35,6 @@ using namespace yrk;
 namespace {
 
 const char* const kDatabase = "yrk_bench_nir";
-
-int port()
-{
-    const int p = qEnvironmentVariableIntValue("YRK_PGPORT");
-    return p ? p : 54329;
-}
-
-db::ConnectionParams paramsFor(const QString& database)
-{
-    return {QStringLiteral("127.0.0.1"), port(), QStringLiteral("yrk"), QStringLiteral("tavrel"), database};
-}
-
-double ms(const QElapsedTimer& t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Fifty stock articles and a warehouse of their own.
 const char* const kArticles = R"(
@@ -116,32 +92,19 @@ int main(int argc, char** argv)
                                                                         : QStringLiteral("yrk1_tpl");
 
     db::Connection admin(QStringLiteral("admin"));
-    admin.setParams(paramsFor(QStringLiteral("postgres")));
+    admin.setParams(bench::paramsFor(QStringLiteral("postgres")));
     admin.open();
     admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
     admin.execRaw(QStringLiteral("create database %1 template %2").arg(QLatin1String(kDatabase), tpl));
 
     db::Connection conn(QStringLiteral("bench"));
-    conn.setParams(paramsFor(QString::fromLatin1(kDatabase)));
+    conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
     conn.open();
     execScript(conn, kArticles);
 
-    core::registerForms();
-    nomenclatures::registerForms();
-    invoices::registerForms();
     QTemporaryDir lockDir;
-    core::StartupOptions options;
-    options.enterEventLoop = false;
-    options.lockDirectory = lockDir.path();
-    options.iconDirectory = lockDir.path();
-    const int rc = core::runStartup({QStringLiteral("127.0.0.1"), QString::fromLatin1(kDatabase), QStringLiteral("YRK"),
-                                     QStringLiteral("kqz"), QString::number(port())},
-                                    options);
-    if (rc != core::kExitOk) {
-        std::fprintf(stderr, "start-up failed (%d)\n", rc);
+    if (!bench::startProgram(QString::fromLatin1(kDatabase), lockDir))
         return 1;
-    }
-    core::gLimba.clear();
     auto dialogs = std::make_shared<QuietDialogs>();
     ui::setDialogs(dialogs);
     core::gDataCoContabilitate = QDate(2024, 1, 1);
@@ -165,7 +128,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         docbase::runAction(QStringLiteral("Emitere NIR"), ctx);
-        action.push_back(ms(t));
+        action.push_back(bench::elapsedMs(t));
         if (!dialogs->last.startsWith(QLatin1String("S-a emis si operat in stoc NIR-ul:"))) {
             std::fprintf(stderr, "the receipt was not emitted: %s\n", qPrintable(dialogs->last));
             return 1;
@@ -182,7 +145,7 @@ int main(int argc, char** argv)
                                  "date '2024-06-14', 'FactFI', :sursa)"),
                   key);
         conn.exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), key);
-        alone.push_back(ms(t));
+        alone.push_back(bench::elapsedMs(t));
     }
     // what of the difference is the dialog and the numbering
     std::vector<double> dialog;
@@ -192,17 +155,17 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         invoices::emitNir().showModal();
-        dialog.push_back(ms(t));
+        dialog.push_back(bench::elapsedMs(t));
         t.start();
         core::dmYRK->nextDocumentNumber(QStringLiteral("NIR"), QStringLiteral("YRK"), QStringLiteral("BM"), QDate(2024, 6, 14));
-        numbering.push_back(ms(t));
+        numbering.push_back(bench::elapsedMs(t));
     }
-    const double ma = median(action);
-    const double ms_ = median(alone);
+    const double ma = bench::summarize(action).median;
+    const double ms_ = bench::summarize(alone).median;
     std::printf("receipt of a 500-line invoice, through \"Emitere NIR\": median %8.1f ms (%d rounds)\n", ma, rounds);
     std::printf("the two server functions alone:                      median %8.1f ms\n", ms_);
-    std::printf("  of which the emission dialog shown and answered:   median %8.1f ms\n", median(dialog));
-    std::printf("  and the numbering:                                 median %8.1f ms\n", median(numbering));
+    std::printf("  of which the emission dialog shown and answered:   median %8.1f ms\n", bench::summarize(dialog).median);
+    std::printf("  and the numbering:                                 median %8.1f ms\n", bench::summarize(numbering).median);
     std::printf("ratio action / functions alone:                             %8.2f\n", ms_ > 0 ? ma / ms_ : 0.0);
 
     // 10,000 lots of twenty articles; a voucher of 500 lines takes 5,000 of them
@@ -230,9 +193,9 @@ int main(int argc, char** argv)
         t.start();
         conn.exec(QStringLiteral("select o_stoc_scad(date '2024-06-20', 'BC', :nr)"),
                   db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
-        discharge.push_back(ms(t));
+        discharge.push_back(bench::elapsedMs(t));
     }
-    std::printf("discharge of 500 lines against 10,000 lots:          median %8.1f ms\n", median(discharge));
+    std::printf("discharge of 500 lines against 10,000 lots:          median %8.1f ms\n", bench::summarize(discharge).median);
 
     ui::FormRegistry::instance().destroyAll();
     core::shutdownCore();
