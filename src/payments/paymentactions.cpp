@@ -158,10 +158,18 @@ template <class V> void splitTva(DocumentContext& ctx, const char* className)
     }
 }
 
+// The older internal invoice editor opens the older twins of the guarantee
+// and due-date windows.
+bool fromOlderEditor(const DocumentContext& ctx)
+{
+    return ctx.formName == QLatin1String("frmFurnizorFacturiInterne");
+}
+
 void garantii(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
-    auto* f = form<TfrmGarantie_>("TfrmGarantie_");
+    TfrmGarantie_* f =
+        fromOlderEditor(ctx) ? form<TfrmGarantie>("TfrmGarantie") : form<TfrmGarantie_>("TfrmGarantie_");
     f->follow(ctx.header, ctx.key());
     f->cxTextEdit1->setText(ctx.headerValue(QStringLiteral("val_mon_gar")).toString());
     f->showModal();
@@ -170,7 +178,8 @@ void garantii(DocumentContext& ctx)
 void scadenteMultiple(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
-    auto* f = form<TfrmDataScadentaFurnizor>("TfrmDataScadentaFurnizor");
+    TfrmDataScadentaFurnizor* f = fromOlderEditor(ctx) ? form<TfrmScadentaF>("TfrmScadentaF")
+                                                       : form<TfrmDataScadentaFurnizor>("TfrmDataScadentaFurnizor");
     f->follow(ctx.header, ctx.key());
     if (f->isVisible())
         f->hide();

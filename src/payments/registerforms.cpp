@@ -35,6 +35,8 @@ void registerForms()
     ui::registerFormClass<TfrmPlatiDetaliat_SplitTVA>(QStringLiteral("TfrmPlatiDetaliat_SplitTVA"));
     ui::registerFormClass<TfrmGarantie_>(QStringLiteral("TfrmGarantie_"));
     ui::registerFormClass<TfrmDataScadentaFurnizor>(QStringLiteral("TfrmDataScadentaFurnizor"));
+    ui::registerFormClass<TfrmGarantie>(QStringLiteral("TfrmGarantie"));
+    ui::registerFormClass<TfrmScadentaF>(QStringLiteral("TfrmScadentaF"));
     registerActions();
 }
 
