@@ -6,6 +6,7 @@
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/report/reportrun.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -417,6 +419,42 @@ TfrmFurnizoriExt_Contare::TfrmFurnizoriExt_Contare(QWidget* parent)
                            parent)
 {
     setObjectName(QStringLiteral("frmFurnizoriExt_Contare"));
+}
+
+TfrmFurnizoriExt_Garantii::TfrmFurnizoriExt_Garantii(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("frmFurnizoriExt_Garantii"));
+    setWindowTitle(QStringLiteral("Garantii"));
+    auto* l = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral(" Garantii "), this);
+    m_form = new QFormLayout(group);
+    m_group = group;
+    l->addWidget(group);
+}
+
+void TfrmFurnizoriExt_Garantii::follow(db::Dataset* header)
+{
+    if (header == m_header && !m_edits.isEmpty())
+        return;
+    m_header = header;
+    while (m_form->rowCount() > 0)
+        m_form->removeRow(0);
+    m_edits.clear();
+    static const std::pair<const char*, const char*> kBoxes[] = {{"val_mon_gar", "Total (cu TVA)"},
+                                                                 {"val_mon_gar_tva", "din care TVA"},
+                                                                 {"data_scadenta_gar", "Data scadenta"},
+                                                                 {"proc_tva", "Procent TVA"}};
+    for (const auto& [field, caption] : kBoxes) {
+        auto* e = new ui::DbEdit(header, QString::fromLatin1(field), m_group);
+        e->setObjectName(QString::fromLatin1(field));
+        m_form->addRow(QString::fromLatin1(caption), e);
+        m_edits.insert(QString::fromLatin1(field), e);
+    }
+}
+
+QLineEdit* TfrmFurnizoriExt_Garantii::edit(const QString& field) const
+{
+    return m_edits.value(field);
 }
 
 } // namespace yrk::payments

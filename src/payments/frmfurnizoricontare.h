@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class QCheckBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -104,6 +105,23 @@ class TfrmFurnizoriExt_Contare : public FurnizoriContareForm {
     Q_OBJECT
 public:
     explicit TfrmFurnizoriExt_Contare(QWidget* parent = nullptr);
+};
+
+// The guarantee of an external invoice, typed into the editor's own record
+// (the editor saves it); the window computes nothing.
+class TfrmFurnizoriExt_Garantii : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TfrmFurnizoriExt_Garantii(QWidget* parent = nullptr);
+    // Binds the four boxes to the editor's record (not owned).
+    void follow(db::Dataset* header);
+    QLineEdit* edit(const QString& field) const;
+
+private:
+    QWidget* m_group = nullptr;
+    QFormLayout* m_form = nullptr;
+    db::Dataset* m_header = nullptr;
+    QMap<QString, QLineEdit*> m_edits;
 };
 
 } // namespace yrk::payments

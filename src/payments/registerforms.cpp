@@ -27,6 +27,7 @@ void registerForms()
     ui::registerFormClass<TfrmFurnizoriContare>(QStringLiteral("TfrmFurnizoriContare"));
     ui::registerFormClass<TfrmFurnizori_Contare>(QStringLiteral("TfrmFurnizori_Contare"));
     ui::registerFormClass<TfrmFurnizoriExt_Contare>(QStringLiteral("TfrmFurnizoriExt_Contare"));
+    ui::registerFormClass<TfrmFurnizoriExt_Garantii>(QStringLiteral("TfrmFurnizoriExt_Garantii"));
     ui::registerFormClass<TfrmDocContare>(QStringLiteral("TfrmDocContare"));
     ui::registerFormClass<TfrmDoc_contare>(QStringLiteral("TfrmDoc_contare"));
     ui::registerFormClass<TfrmDoc_Contare_pg>(QStringLiteral("TfrmDoc_Contare_pg"));

@@ -8,9 +8,11 @@
 #include "payments/frmfurnizoriblocari.h"
 #include "payments/frmfurnizoricontare.h"
 #include "platform/db/error.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"
 #include "support/testmain.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -34,6 +36,7 @@ private slots:
     void pickersFillTheHeaderUnsaved_data();
     void pickersFillTheHeaderUnsaved();
     void pickersPerWindow();
+    void externalGuaranteeTypedIntoTheEditorsRecord();
 
 private:
     PaymentsFixture m_f;
@@ -141,6 +144,28 @@ void TstPostings::pickersPerWindow()
     QCOMPARE(ref->edit("moneda_ref")->text(), QString("USD"));
     ref->dsDoc->cancel();
     ref->close();
+}
+
+// The external editor's guarantee window writes into the editor's record and
+// saves nothing itself.
+void TstPostings::externalGuaranteeTypedIntoTheEditorsRecord()
+{
+    m_f.startWith();
+    m_f.ctx().header->setUpdateTable("doc", {"data_doc", "tip_doc", "nr_doc"});
+    auto* w = ui::FormRegistry::instance().get<payments::TfrmFurnizoriExt_Garantii>("TfrmFurnizoriExt_Garantii");
+    w->follow(m_f.ctx().header);
+    w->show();
+    QCOMPARE(w->findChild<QGroupBox*>()->title(), QString(" Garantii "));
+    auto* box = qobject_cast<ui::DbEdit*>(w->edit("val_mon_gar"));
+    QVERIFY(box);
+    box->setText("119");
+    QVERIFY(box->commit());
+    QVERIFY(m_f.ctx().header->isEditing());
+    QCOMPARE(m_f.ctx().header->value("val_mon_gar").toDouble(), 119.0);
+    QCOMPARE(m_f.value("select coalesce(val_mon_gar, 0) from doc where nr_doc = 'T1'"), QString("0"));
+    m_f.ctx().header->post();
+    QCOMPARE(m_f.value("select val_mon_gar from doc where nr_doc = 'T1'"), QString("119"));
+    w->close();
 }
 
 void TstPostings::noteOfInvoiceOnMonthEnd()
