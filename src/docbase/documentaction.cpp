@@ -3,6 +3,7 @@
 #include "core/frmprocedures.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/ui/services.h"
 
 namespace yrk::docbase {
 
@@ -24,6 +25,13 @@ QVariant DocumentContext::headerValue(const QString& field) const
 
 void DocumentContext::requireNoPendingEdits() const
 {
+    if (!pendingEditsText.isEmpty()) {
+        if ((positions && positions->isEditing()) || (header && header->isEditing())) {
+            ui::dialogs().information(pendingEditsText);
+            throw db::Abort();
+        }
+        return;
+    }
     if (positions)
         core::procedures().VerificareDs(*positions);
     if (header)

@@ -44,8 +44,13 @@ struct DocumentContext {
     // A value of the header's current record (null without one).
     QVariant headerValue(const QString& field) const;
 
-    // Stops the calling action with "Tastati Commit sau RollBack.." when the
-    // positions or the header hold an unposted record.
+    // The editor's own wording of the unposted-edit guard (empty: the shared
+    // guard's "Tastati Commit sau RollBack..").
+    QString pendingEditsText;
+
+    // Stops the calling action with "Tastati Commit sau RollBack.." (or the
+    // editor's wording) when the positions or the header hold an unposted
+    // record.
     void requireNoPendingEdits() const;
     // Both hooks, in the order an action that changed the document wants.
     void refreshAndRecalc() const;

@@ -157,6 +157,7 @@ DocumentContext DocumentEditorForm::context()
     ctx.positions = dsDocPoz;
     ctx.recalc = [this] { recalcTotals(); };
     ctx.refresh = [this] { refreshDocument(); };
+    ctx.pendingEditsText = m_spec.actionGuardText;
     return ctx;
 }
 
@@ -418,6 +419,10 @@ void DocumentEditorForm::formActivate()
 
 void DocumentEditorForm::guardEdits()
 {
+    if (!m_spec.actionGuardText.isEmpty()) {
+        context().requireNoPendingEdits();
+        return;
+    }
     core::procedures().VerificareDs(*dsDocPoz);
     core::procedures().VerificareDs(*dsDoc);
 }

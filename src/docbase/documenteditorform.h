@@ -72,6 +72,8 @@ struct EditorSpec {
     // The texts of the focus guards (the older editors word them otherwise).
     QString headerGuardText = QStringLiteral("Apasati Commit sau RollBack..");
     QString gridGuardText = QStringLiteral("Tastati Commit sau RollBack");
+    // The text of the guard before an action (empty: the shared guard's).
+    QString actionGuardText;
 };
 
 class DocumentEditorForm : public ui::Form, public DocumentEditor {

@@ -1,5 +1,7 @@
 #include "frmfurnizorfactfi.h"
 
+#include "accountsrule.h"
+
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/frmprocedures.h"
@@ -833,41 +835,10 @@ void TfrmFurnizorFactFI::headerBeforePost()
     if (d.field(QStringLiteral("da_nu_contare")).isNull())
         d.setValue(QStringLiteral("da_nu_contare"), true);
 
-    // The currency of the partner account the invoice carries.
-    dsVerifContMoneda->close();
-    dsVerifContMoneda->setParam(QStringLiteral("pContsDoc"), d.value(QStringLiteral("conts_doc")), ParamType::Text);
-    dsVerifContMoneda->setParam(QStringLiteral("pContaDoc"), d.value(QStringLiteral("conta_doc")), ParamType::Text);
-    dsVerifContMoneda->open();
-    const QString monedaCont =
-        dsVerifContMoneda->isEmpty() ? QString() : text(*dsVerifContMoneda, "moneda_cont");
-    dsVerifContMoneda->close();
-
     // Accounts are filled when none is set, or when the partner account is
     // not in the invoice's currency (a currency change); hand-set accounts
     // in the right currency are kept.
-    const bool faraConturi = isEmpty(d.value(QStringLiteral("conts_doc")))
-                             && isEmpty(d.value(QStringLiteral("conts_doc_tva")))
-                             && isEmpty(d.value(QStringLiteral("conts_gar")))
-                             && isEmpty(d.value(QStringLiteral("conts_gar_coresp")));
-    if (faraConturi || moneda != monedaCont) {
-        dsRegulaContare->close();
-        dsRegulaContare->setParam(QStringLiteral("pMoneda"), moneda, ParamType::Text);
-        dsRegulaContare->open();
-        if (!dsRegulaContare->isEmpty()) {
-            dsRegulaContare->first();
-            for (const char* c : {"conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva", "conts_gar", "conta_gar",
-                                  "conts_gar_tva", "conta_gar_tva", "jurnal"})
-                d.setValue(QString::fromLatin1(c), dsRegulaContare->value(QString::fromLatin1(c)));
-        }
-        dsPartMonConta->close();
-        dsPartMonConta->setParam(QStringLiteral("pMoneda"), moneda, ParamType::Text);
-        dsPartMonConta->setParam(QStringLiteral("pPartener"), d.value(QStringLiteral("partener")), ParamType::Text);
-        dsPartMonConta->open();
-        if (!dsPartMonConta->isEmpty()) {
-            d.setValue(QStringLiteral("conts_doc"), dsPartMonConta->value(QStringLiteral("conts_furn")));
-            d.setValue(QStringLiteral("conta_doc"), dsPartMonConta->value(QStringLiteral("conta_furn")));
-        }
-    }
+    applyAccountsRule(d, {dsVerifContMoneda, dsRegulaContare, dsPartMonConta});
 
     if (isEmpty(d.value(QStringLiteral("magazie_sursa"))) && !core::gMagazieSursaDefault.isEmpty())
         d.setValue(QStringLiteral("magazie_sursa"), core::gMagazieSursaDefault);

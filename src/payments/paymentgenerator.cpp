@@ -589,6 +589,151 @@ PaymentRows TfrmFactPlataRegl::rows()
     return r;
 }
 
+// ---------------------------------------------------------------- settlement of external documents
+
+RegPlataDocument::RegPlataDocument(const QString& title, QWidget* parent)
+    : PaymentGenerator({title,
+                        QStringLiteral("Genereaza Reg_PL"),
+                        {{QStringLiteral("Data_doc_reg"), QStringLiteral("Data_doc_reg"), BoxKind::Date},
+                         {QStringLiteral("Nr_doc_Reg"), QStringLiteral("Nr_doc_Reg")},
+                         {QStringLiteral("Valoare_Reg"), QStringLiteral("Valoare_Reg")},
+                         {QStringLiteral("Cont_Reg"), QStringLiteral("Cont_Reg"), BoxKind::Chooser},
+                         {QStringLiteral("Cont_Reg_A"), QString(), BoxKind::ReadOnlyText},
+                         {QStringLiteral("Jurnal"), QStringLiteral("Jurnal"), BoxKind::Chooser},
+                         {QStringLiteral("da_nu_garantie"), QStringLiteral("da_nu_garantie"), BoxKind::Check},
+                         {QStringLiteral("da_nu_contare"), QStringLiteral("da_nu_contare"), BoxKind::Check}}},
+                       parent)
+{
+    text(QStringLiteral("Cont_Reg"))->setReadOnly(true);
+}
+
+void RegPlataDocument::proposeJournalAndNumber(const QDate& data)
+{
+    const db::Result tip = pg().exec(QStringLiteral(R"(select jurnal from tip_doc where tip_doc = 'Reg_PL')"));
+    text(QStringLiteral("Jurnal"))->setText(tip.rowCount() ? tip.value(0, 0).toString() : QString());
+    date(QStringLiteral("Data_doc_reg"))->setDate(data);
+    text(QStringLiteral("Nr_doc_Reg"))->setText(
+        core::dmYRK->nextDocumentNumber(QStringLiteral("Reg_PL"), core::gEmitent, vMagSursa, data));
+    check(QStringLiteral("da_nu_garantie"))->setChecked(false);
+    check(QStringLiteral("da_nu_contare"))->setChecked(true);
+    date(QStringLiteral("Data_doc_reg"))->setFocus();
+}
+
+void RegPlataDocument::onChooser(const QString& box)
+{
+    // The pick serves this generation only: neither the chart nor the
+    // document type changes.
+    if (box == QLatin1String("Jurnal")) {
+        if (const auto row = nomenclatures::choose(QStringLiteral("TfrmJurnal")))
+            text(QStringLiteral("Jurnal"))->setText(row->value(QStringLiteral("jurnal")).toString());
+        return;
+    }
+    const auto row = nomenclatures::choose(QStringLiteral("TfrmConta_part"),
+                                           {{QStringLiteral("moneda"), vMoneda}, {QStringLiteral("conts"), QStringLiteral("%")}});
+    if (!row)
+        return;
+    text(QStringLiteral("Cont_Reg"))->setText(row->value(QStringLiteral("conts")).toString());
+    text(QStringLiteral("Cont_Reg_A"))->setText(row->value(QStringLiteral("conta")).toString());
+}
+
+std::pair<QString, QString> RegPlataDocument::contPlata() const
+{
+    return {text(QStringLiteral("Cont_Reg"))->text(), text(QStringLiteral("Cont_Reg_A"))->text()};
+}
+
+PaymentRows RegPlataDocument::rows()
+{
+    PaymentRows r;
+    r.dataDoc = date(QStringLiteral("Data_doc_reg"))->date();
+    r.tipDoc = QStringLiteral("Reg_PL");
+    r.nrDoc = text(QStringLiteral("Nr_doc_Reg"))->text().trimmed();
+    const double valoare = parseAmount(text(QStringLiteral("Valoare_Reg"))->text());
+    const auto [conts, conta] = contPlata();
+    r.doc = {{QStringLiteral("conts_doc"), conts},
+             {QStringLiteral("conta_doc"), conta},
+             {QStringLiteral("jurnal"), text(QStringLiteral("Jurnal"))->text()},
+             {QStringLiteral("val_mon"), valoare},
+             {QStringLiteral("moneda"), monedaPlata()},
+             {QStringLiteral("curs"), cursPlata()},
+             {QStringLiteral("reprezentind"), vReprezentand},
+             {QStringLiteral("da_nu_contare"), check(QStringLiteral("da_nu_contare"))->isChecked()}};
+    r.valFin = valoare;
+    r.valCom = valoare;
+    r.daNuGarantie = check(QStringLiteral("da_nu_garantie"))->isChecked();
+    return r;
+}
+
+TfrmFactPlata_Reg_Ext::TfrmFactPlata_Reg_Ext(QWidget* parent)
+    : RegPlataDocument(QStringLiteral("Reglare plata factura externa"), parent)
+{
+    setObjectName(QStringLiteral("frmFactPlata_Reg_Ext"));
+}
+
+void TfrmFactPlata_Reg_Ext::prepare()
+{
+    // The first expense account, in the chart's order.
+    const db::Result acc = pg().exec(
+        QStringLiteral(R"(select conts, conta from conta where conts like '6%' order by conts, conta limit 1)"));
+    text(QStringLiteral("Cont_Reg"))->setText(acc.rowCount() ? acc.value(0, 0).toString() : QString());
+    text(QStringLiteral("Cont_Reg_A"))->setText(acc.rowCount() ? acc.value(0, 1).toString() : QString());
+    vReprezentand = QStringLiteral("Regl.Plata Fact.") + vNrDoc + QStringLiteral(" din ")
+                    + vDataDoc.toString(QStringLiteral("dd.MM.yyyy"));
+    proposeJournalAndNumber(vDataDoc);
+    text(QStringLiteral("Valoare_Reg"))->setText(formatGeneral(restDePlata(figures())));
+}
+
+QString TfrmFactPlata_Reg_Ext::refusal()
+{
+    const QDate data = date(QStringLiteral("Data_doc_reg"))->date();
+    m_curs = 1;
+    if (vMoneda != kLei) {
+        const QVariant curs = pg().scalar(
+            QStringLiteral(R"(select curs_bnr from curs where data_curs = :data_reg and moneda = :moneda_reg)"),
+            db::Params().set(QStringLiteral("data_reg"), data).set(QStringLiteral("moneda_reg"), vMoneda));
+        if (curs.isNull())
+            return QStringLiteral("Completati cursul monedei facturii la data reglarii, apoi generati reglarea !!");
+        m_curs = curs.toDouble();
+    }
+    if (data < vDataDoc)
+        return QStringLiteral("Data platii nu poate fi mai mica decat data Facturii!");
+    return {};
+}
+
+TfrmDVIPlata_reg::TfrmDVIPlata_reg(QWidget* parent)
+    : RegPlataDocument(QStringLiteral("Reglare plata DVI"), parent)
+{
+    setObjectName(QStringLiteral("frmDVIPlata_reg"));
+}
+
+void TfrmDVIPlata_reg::prepare()
+{
+    const db::Result acc = pg().exec(QStringLiteral(
+        R"(select conts_doc as conts, conta_doc as conta, moneda from regula_contare where tip_doc = 'Reg_PL' and moneda = 'Lei')"));
+    text(QStringLiteral("Cont_Reg"))->setText(acc.rowCount() ? acc.value(0, 0).toString() : QString());
+    text(QStringLiteral("Cont_Reg_A"))->setText(acc.rowCount() ? acc.value(0, 1).toString() : QString());
+    proposeJournalAndNumber(ui::clock().today());
+    text(QStringLiteral("Valoare_Reg"))->setText(formatGeneral(vValMon - vValMonPl));
+}
+
+QString TfrmDVIPlata_reg::refusal()
+{
+    if (date(QStringLiteral("Data_doc_reg"))->date() < vDataDoc)
+        return QStringLiteral("Data platii nu poate fi mai mica decat data Documentului!");
+    return {};
+}
+
+std::pair<QString, QString> TfrmDVIPlata_reg::contPlata() const
+{
+    // The pair as the chart of accounts holds it; none when it is not there.
+    const db::Result acc = pg().exec(QStringLiteral(R"(select conts, conta from conta where conts = :conts and conta = :conta)"),
+                                     db::Params()
+                                         .set(QStringLiteral("conts"), text(QStringLiteral("Cont_Reg"))->text())
+                                         .set(QStringLiteral("conta"), text(QStringLiteral("Cont_Reg_A"))->text()));
+    if (!acc.rowCount())
+        return {};
+    return {acc.value(0, 0).toString(), acc.value(0, 1).toString()};
+}
+
 // ---------------------------------------------------------------- sundry document
 
 TfrmDIV_PLdinDocCom::TfrmDIV_PLdinDocCom(QWidget* parent) : ui::Form(parent)

@@ -175,6 +175,60 @@ protected:
     void onChooser(const QString& box) override;
 };
 
+// The settlement (`Reg_PL`) of an external invoice or a customs declaration:
+// one form shape with a date, number, value, settlement account and journal,
+// both pickable for this generation only. A member says where the account
+// and the proposed rest come from and how the rate is found.
+class RegPlataDocument : public PaymentGenerator {
+    Q_OBJECT
+public:
+    // What the payment's description says (the opener of a declaration sets it).
+    QString vReprezentand;
+
+protected:
+    explicit RegPlataDocument(const QString& title, QWidget* parent);
+    void onChooser(const QString& box) override;
+    PaymentRows rows() override;
+    // The journal of the Reg_PL type and the number proposed for `data`.
+    void proposeJournalAndNumber(const QDate& data);
+    virtual QString monedaPlata() const = 0;
+    virtual double cursPlata() const = 0;
+    // The account pair written (a member may read it back from the chart).
+    virtual std::pair<QString, QString> contPlata() const;
+};
+
+// The settlement of an external invoice: an expense account, the invoice's
+// currency at the national bank's rate of the settlement date.
+class TfrmFactPlata_Reg_Ext : public RegPlataDocument {
+    Q_OBJECT
+public:
+    explicit TfrmFactPlata_Reg_Ext(QWidget* parent = nullptr);
+
+protected:
+    void prepare() override;
+    QString refusal() override;
+    QString monedaPlata() const override { return vMoneda; }
+    double cursPlata() const override { return m_curs; }
+
+private:
+    double m_curs = 1;
+};
+
+// The settlement of a customs declaration: in Lei, against the posting rule
+// of Reg_PL; the opener sets the partner, the description and the warehouse.
+class TfrmDVIPlata_reg : public RegPlataDocument {
+    Q_OBJECT
+public:
+    explicit TfrmDVIPlata_reg(QWidget* parent = nullptr);
+
+protected:
+    void prepare() override;
+    QString refusal() override;
+    QString monedaPlata() const override { return QStringLiteral("Lei"); }
+    double cursPlata() const override { return 1; }
+    std::pair<QString, QString> contPlata() const override;
+};
+
 // A sundry financial document (`DIV_PL`) that the server creates, numbers,
 // posts and links in one call.
 class TfrmDIV_PLdinDocCom : public ui::Form {

@@ -19,6 +19,8 @@ void registerForms()
     ui::registerFormClass<TfrmFactPlataDecont>(QStringLiteral("TfrmFactPlataDecont"));
     ui::registerFormClass<TfrmFactPlataCEC_BO>(QStringLiteral("TfrmFactPlataCEC_BO"));
     ui::registerFormClass<TfrmFactPlataRegl>(QStringLiteral("TfrmFactPlataRegl"));
+    ui::registerFormClass<TfrmFactPlata_Reg_Ext>(QStringLiteral("TfrmFactPlata_Reg_Ext"));
+    ui::registerFormClass<TfrmDVIPlata_reg>(QStringLiteral("TfrmDVIPlata_reg"));
     ui::registerFormClass<TfrmDIV_PLdinDocCom>(QStringLiteral("TfrmDIV_PLdinDocCom"));
     ui::registerFormClass<TfrmDocFinShow>(QStringLiteral("TfrmDocFinShow"));
     ui::registerFormClass<TfrmDocPozDetPostc>(QStringLiteral("TfrmDocPozDetPostc"));

@@ -1,0 +1,207 @@
+#include "externalactions.h"
+
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "docbase/documentaction.h"
+#include "invoices/frmemitnir.h"
+#include "payments/frmdocfinshow.h"
+#include "payments/frmfurnizoricontare.h"
+#include "payments/paymentgenerator.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/ui/services.h"
+#include "viewers.h"
+
+namespace yrk::documents::external {
+
+namespace {
+
+using docbase::DocumentContext;
+using docbase::DocumentKey;
+
+template <class F> F* form(const char* className)
+{
+    auto* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
+    if (!f)
+        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
+    return f;
+}
+
+DocumentKey requireKey(const DocumentContext& ctx)
+{
+    const DocumentKey key = ctx.key();
+    if (!key.isValid())
+        throw db::UserError(QStringLiteral("Nu exista factura curenta"));
+    return key;
+}
+
+void showBeside(ui::Form* f)
+{
+    if (f->isVisible())
+        f->hide();
+    f->show();
+    f->raise();
+}
+
+db::Params keyParams(const DocumentKey& k)
+{
+    return db::Params()
+        .set(QStringLiteral("data_doc"), k.dataDoc, db::ParamType::Date)
+        .set(QStringLiteral("tip_doc"), k.tipDoc, db::ParamType::Text)
+        .set(QStringLiteral("nr_doc"), k.nrDoc, db::ParamType::Text);
+}
+
+void plati(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    auto* f = form<payments::TfrmDoc_fin_show>("TfrmDoc_fin_show");
+    f->follow(ctx.header);
+    showBeside(f);
+}
+
+void garantii(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    auto* f = form<payments::TfrmFurnizoriExt_Garantii>("TfrmFurnizoriExt_Garantii");
+    f->follow(ctx.header);
+    f->showModal();
+}
+
+void conturi(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    auto* f = form<payments::TfrmFurnizoriExt_Contare>("TfrmFurnizoriExt_Contare");
+    f->follow(ctx.header);
+    showBeside(f);
+}
+
+void reglariPlati(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    auto* g = form<payments::TfrmFactPlata_Reg_Ext>("TfrmFactPlata_Reg_Ext");
+    g->setFromInvoice(*ctx.header);
+    g->showModal();
+    // The settlement changed what is paid: the header is read again and the
+    // rest recomputed, whether or not the write went through.
+    ctx.refreshAndRecalc();
+}
+
+void dviAsociat(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    auto* f = form<TfrmDoc_creat>("TfrmDoc_creat");
+    f->follow(ctx.header);
+    showBeside(f);
+}
+
+// The self-invoice of a service invoice from abroad.
+void autofacturare(DocumentContext& ctx)
+{
+    const DocumentKey key = requireKey(ctx);
+    db::Connection& conn = *core::dmYRK->pgConn;
+
+    auto* marfa = form<TfrmDoc_poz_Marfa>("TfrmDoc_poz_Marfa");
+    marfa->follow(ctx.header);
+    marfa->query();
+    if (!marfa->list()->isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Factura contine pozitii stocabile sau repartizabile in marfa"));
+        marfa->showModal();
+        return;
+    }
+    const db::Result asociat = conn.exec(QStringLiteral(R"(
+select nr_doc, data_doc from doc
+ where data_doc_baza = :data_doc and tip_doc_baza = 'FactFE' and nr_doc_baza = :nr_doc
+ order by data_doc, nr_doc limit 1)"),
+                                         db::Params()
+                                             .set(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date)
+                                             .set(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text));
+    if (asociat.rowCount()) {
+        ui::dialogs().information(QStringLiteral("Aceasta Factura are deja Document asociat ")
+                                  + asociat.value(0, 0).toString() + u'/'
+                                  + asociat.value(0, 1).toDate().toString(QStringLiteral("dd.MM.yyyy")));
+        return;
+    }
+    const QString emitent = ctx.headerValue(QStringLiteral("emitent")).toString();
+    const QString operatorDoc = ctx.headerValue(QStringLiteral("operator")).toString();
+    core::gNrDocGenerat = core::dmYRK->nextDocumentNumber(
+        QStringLiteral("FactCI"), emitent, ctx.headerValue(QStringLiteral("magazie_sursa")).toString(), key.dataDoc);
+
+    invoices::TfrmEmitNIR& dlg = invoices::emitNir();
+    dlg.setMarkupVisible(false);
+    dlg.setDateVisible(true);
+    if (dlg.showModal() != ui::ModalResult::Ok)
+        return;
+    const QString nr = dlg.nrNir();
+    if (nr.isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Numar document necompletat"));
+        return;
+    }
+    try {
+        ui::WaitCursor wait;
+        const QString eu = conn.scalar(QStringLiteral("select eu from eu limit 1")).toString();
+        conn.exec(QStringLiteral(R"(select o_cl_gen_factci_din_factce(:data_doc, :tip_doc, :nr_doc, :emitent, :operator,
+                                   :data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa, :tip_doc_fel, :partener))"),
+                  db::Params()
+                      .set(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
+                      .set(QStringLiteral("tip_doc"), QStringLiteral("FactCI"), db::ParamType::Text)
+                      .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
+                      .set(QStringLiteral("emitent"), emitent, db::ParamType::Text)
+                      .set(QStringLiteral("operator"), operatorDoc, db::ParamType::Text)
+                      .set(QStringLiteral("data_doc_sursa"), key.dataDoc, db::ParamType::Date)
+                      .set(QStringLiteral("tip_doc_sursa"), key.tipDoc, db::ParamType::Text)
+                      .set(QStringLiteral("nr_doc_sursa"), key.nrDoc, db::ParamType::Text)
+                      .set(QStringLiteral("tip_doc_fel"), QStringLiteral("Autofacturare"), db::ParamType::Text)
+                      .set(QStringLiteral("partener"), eu, db::ParamType::Text));
+    } catch (const db::DbError& e) {
+        ui::dialogs().information(e.message());
+        return;
+    }
+    ui::dialogs().information(QStringLiteral("S-a generat Factura Client ") + nr);
+}
+
+// Undoes a generation: the links, every position and the base document go
+// together or not at all, and only after the user agreed.
+void anulareGenerare(DocumentContext& ctx)
+{
+    const DocumentKey key = requireKey(ctx);
+    db::Connection& conn = *core::dmYRK->pgConn;
+    const QVariant n = conn.scalar(
+        QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
+        keyParams(key));
+    if (n.toInt() == 0) {
+        ui::dialogs().information(QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare"));
+        return;
+    }
+    if (!ui::dialogs().question(QStringLiteral(
+            "Se sterg legaturile cu documentele de provenienta si toate pozitiile facturii. Continuati?")))
+        return;
+    {
+        ui::WaitCursor wait;
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("delete from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
+                  keyParams(key));
+        conn.exec(QStringLiteral("delete from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
+                  keyParams(key));
+        conn.exec(QStringLiteral(R"(update doc set data_doc_baza = null, tip_doc_baza = null, nr_doc_baza = null
+ where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc)"),
+                  keyParams(key));
+        tx.commit();
+    }
+    ctx.refreshAndRecalc();
+}
+
+} // namespace
+
+void registerExternalActions()
+{
+    auto& r = docbase::ActionRegistry::instance();
+    r.add(QStringLiteral("FactFE/Plati"), plati, true);
+    r.add(QStringLiteral("FactFE/Garantii"), garantii, true);
+    r.add(QStringLiteral("Conturi"), conturi, true);
+    r.add(QStringLiteral("Reglari Plati"), reglariPlati, true);
+    r.add(QStringLiteral("DVI asociat"), dviAsociat, true);
+    r.add(QStringLiteral("FactFE/Autofacturare"), autofacturare, true);
+    r.add(QStringLiteral("Anulare generare din documentele de provenienta"), anulareGenerare, true);
+}
+
+} // namespace yrk::documents::external

@@ -1,0 +1,17 @@
+#pragma once
+// The actions of the external invoice editor, registered as document
+// actions:
+//   "FactFE/Plati"            the financial documents linked to the invoice
+//   "FactFE/Garantii"         the guarantee boxes of the invoice (modal)
+//   "Conturi"                 the accounts and accounting note of the invoice
+//   "Reglari Plati"           the settlement (Reg_PL) of the invoice
+//   "DVI asociat"             the documents created from the invoice
+//   "FactFE/Autofacturare"    the self-invoice of a service invoice
+//   "Anulare generare din documentele de provenienta"
+//                             links, positions and base of a generation undone
+
+namespace yrk::documents::external {
+
+void registerExternalActions();
+
+} // namespace yrk::documents::external

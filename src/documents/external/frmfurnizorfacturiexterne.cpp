@@ -1,0 +1,707 @@
+#include "frmfurnizorfacturiexterne.h"
+
+#include "core/dmyrk.h"
+#include "core/errorreport.h"
+#include "core/globals.h"
+#include "externaltotals.h"
+#include "invoices/accountsrule.h"
+#include "nomenclatures/chooser.h"
+#include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/formatfloat.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/services.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace yrk::documents::external {
+
+using db::Dataset;
+using db::ParamType;
+using docbase::ActionEntry;
+using docbase::openOrRefresh;
+using nomenclatures::choose;
+
+namespace {
+
+const QString kMesajScadenta = QStringLiteral("Data Scadentei trebuie sa fie ulterioara Datei Facturii");
+const QString kMesajCurs = QStringLiteral("Completati cursul monedei facturii la data facturii !");
+
+bool isEmpty(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+grid::ColumnSpec col(const char* field, const char* caption, bool ellipsis = false, const char* format = nullptr)
+{
+    grid::ColumnSpec c;
+    c.field = QString::fromLatin1(field);
+    c.caption = QString::fromLatin1(caption);
+    c.kind = ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text;
+    if (format)
+        c.displayFormat = QString::fromLatin1(format);
+    return c;
+}
+
+// A column's picker and what it copies into the position (chooser field ->
+// position field).
+struct PositionLookup {
+    QString chooser;
+    std::vector<std::pair<const char*, const char*>> copy;
+};
+
+const std::map<QString, PositionLookup>& positionLookups()
+{
+    static const std::map<QString, PositionLookup> m = {
+        {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{"um", "um"}}}},
+        {QStringLiteral("conts"),
+         {QStringLiteral("TfrmConta"), {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
+        {QStringLiteral("conta"),
+         {QStringLiteral("TfrmConta"), {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
+        {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
+        {QStringLiteral("nr_obiect"),
+         {QStringLiteral("TfrmObiect_urm_chelt"),
+          {{"nr_obiect", "nr_obiect"}, {"loc", "loc"}, {"com_int", "com_int"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
+        {QStringLiteral("loc"), {QStringLiteral("TfrmLoc"), {{"loc", "loc"}}}},
+        {QStringLiteral("gr_chelt_ven_postc"),
+         {QStringLiteral("TfrmGr_Chelt_Ven_Postc"), {{"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
+        {QStringLiteral("proc_tva"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva"}}}},
+        {QStringLiteral("proc_tva_inclus"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva_inclus"}}}},
+        {QStringLiteral("tip_tratare_tva"),
+         {QStringLiteral("TfrmTipTratareTVA"), {{"tip_tratare_tva", "tip_tratare_tva"}}}},
+        {QStringLiteral("acciza_id"), {QStringLiteral("TfrmAcciza"), {{"acciza_id", "acciza_id"}}}},
+        {QStringLiteral("capitol_bugetar"),
+         {QStringLiteral("Tfrmcapitol_bugetar"), {{"capitol_bugetar", "capitol_bugetar"}}}},
+    };
+    return m;
+}
+
+// Header lookups that copy one field from their chooser.
+const std::map<QString, std::pair<QString, QString>>& headerLookups()
+{
+    static const std::map<QString, std::pair<QString, QString>> m = {
+        {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), QStringLiteral("magazie")}},
+        {QStringLiteral("eu_punct_lucru"), {QStringLiteral("TfrmEu_punct_lucru"), QStringLiteral("eu_punct_lucru")}},
+        {QStringLiteral("gr_doc"), {QStringLiteral("TfrmGrDoc"), QStringLiteral("gr_doc")}},
+        {QStringLiteral("tip_jurnal_c"), {QStringLiteral("TfrmTip_Jurnal_C"), QStringLiteral("tip_jurnal_c")}},
+    };
+    return m;
+}
+
+QString headerChooser(const QString& field)
+{
+    if (field == QLatin1String("partener"))
+        return QStringLiteral("TfrmPartener");
+    if (field == QLatin1String("moneda"))
+        return QStringLiteral("TfrmMoneda");
+    if (field == QLatin1String("tip_doc_fel"))
+        return QStringLiteral("TfrmTip_doc_fel");
+    const auto it = headerLookups().find(field);
+    return it == headerLookups().end() ? QString() : it->second.first;
+}
+
+} // namespace
+
+docbase::EditorSpec TfrmFurnizorFacturiExterne::description()
+{
+    docbase::EditorSpec s;
+    s.className = QStringLiteral("TfrmFurnizorFacturiExterne");
+    s.caption = QStringLiteral("Facturi Externe");
+    s.tipDoc = kTipDocFactFE;
+    s.headerSql = QStringLiteral(R"(
+select doc.* from doc where doc.data_doc = :data_doc and doc.tip_doc = :tip_doc and doc.nr_doc = :nr_doc
+)");
+    s.positionsSql = QStringLiteral(R"(
+select * from doc_poz
+ where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
+ order by doc_poz.scv
+)");
+    s.positionColumns = {
+        col("scv", "Scv"),
+        col("articol", "Articol", true),
+        col("greutate_neta", "GrNeta"),
+        col("um", "UM", true),
+        col("cant", "Cant", false, "0.#####;-0.#####"),
+        col("pret", "Pret", false, "#,##0.#####"),
+        col("volum_colet", "VolumColet"),
+        col("cod_colet", "CodColet"),
+        col("proc_taxa_vamala", "%TaxaVamala"),
+        col("tara_vanzare", "TaraOrigine"),
+        col("conts", "ContS", true),
+        col("conta", "ContA", true),
+        col("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
+        col("lot", "Lot"),
+        col("data_expirare", "DataExpirare"),
+        col("com_int", "ComInt", true),
+        col("nr_obiect", "NrObiect", true),
+        col("loc", "Loc", true),
+        col("gr_chelt_ven_postc", "GrCheltVenPostc", true),
+        col("data_incep", "DataIncep"),
+        col("data_sf", "DataSf"),
+        col("detaliu_articol", "DetaliuArticol"),
+        col("proc_tva", "%TVA", true),
+        col("tip_tratare_tva", "TipTratareTVA", true),
+        col("val_lei_acciza", "ValLeiAcciza"),
+        col("acciza_id", "Acciza", true),
+        col("da_nu_nevoi_firma", "NevoiFirma"),
+        col("da_nu_bun_de_capital", "BunDeCapital"),
+        col("proc_tva_inclus", "%TVAinclus", true),
+        col("poz_tarifara", "PozTarifara"),
+        col("magazie", "Magazie"),
+        col("capitol_bugetar", "CapitolBugetar", true),
+        col("detaliu_text", "DetaliuText"),
+    };
+    for (const auto& [field, lookup] : positionLookups())
+        s.positionChoosers[field] = lookup.chooser;
+    s.positionChoosers[QStringLiteral("articol")] = QStringLiteral("TfrmArticol");
+    s.searchListClass = QStringLiteral("TfrmFurnizorFacturiExterne_Cauta");
+    s.helpPage = QStringLiteral("help_yrk/frmFurnizorFactCE.htm");
+    s.actionGuardText = QStringLiteral("Apasati Commit sau RollBack..");
+
+    // Captions shared with the internal invoice but meaning another window
+    // here carry the document type in their id.
+    s.buttons = {
+        {QStringLiteral(" Listare"), QStringLiteral("FactFE/Listare")},
+        {QStringLiteral(" Diminuari"),
+         {},
+         {{QStringLiteral("Diminueaza")}, {QStringLiteral("Este Diminuata")}}},
+        {QStringLiteral(" Cautare")},
+        {QStringLiteral(" Plati"), QStringLiteral("FactFE/Plati")},
+        {QStringLiteral(" Menu")},
+        {QStringLiteral(" Postcalcul"), QStringLiteral("Postcalcul Niv3")},
+        {QStringLiteral(" Garantii"), QStringLiteral("FactFE/Garantii")},
+        {QStringLiteral(" Conturi")},
+        {QStringLiteral(" DVI asociat")},
+        {QStringLiteral(" Reglari Plati")},
+        {QStringLiteral(" Autofacturare"), QStringLiteral("FactFE/Autofacturare")},
+    };
+    s.menu = {
+        {QStringLiteral("GenerareFactura"),
+         {},
+         {{QStringLiteral("din Comenzi"), QStringLiteral("FactFE/din Comenzi")},
+          {QStringLiteral("din Avize"), QStringLiteral("FactFE/din Avize")}}},
+        {QStringLiteral("Alte Contari")},
+        {QStringLiteral("Provenienta"), QStringLiteral("FactFE/Provenienta")},
+        {QStringLiteral("Anulare generare din documentele de provenienta")},
+        {QStringLiteral("Import pozitii factura din excel"), QStringLiteral("FactFE/Import pozitii factura din excel")},
+        {QStringLiteral("Receptie Depozit Externalizat")},
+        {QStringLiteral("Import Facturi WhiteDecor")},
+        {QStringLiteral("Copiere factura"),
+         {},
+         {{QStringLiteral("Negru"), QStringLiteral("FactFE/Negru")},
+          {QStringLiteral("Rosu"), QStringLiteral("FactFE/Rosu")}}},
+    };
+    return s;
+}
+
+TfrmFurnizorFacturiExterne::TfrmFurnizorFacturiExterne(QWidget* parent)
+    : docbase::DocumentEditorForm(description(), parent)
+{
+    frmFurnizorFacturiExterne = this;
+    createDatasets();
+    buildUi();
+}
+
+TfrmFurnizorFacturiExterne::~TfrmFurnizorFacturiExterne()
+{
+    if (frmFurnizorFacturiExterne == this)
+        frmFurnizorFacturiExterne = nullptr;
+}
+
+void TfrmFurnizorFacturiExterne::createDatasets()
+{
+    db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
+    auto make = [&](const char* name, const QString& sql) {
+        auto* ds = new Dataset(conn, this);
+        ds->setObjectName(QString::fromLatin1(name));
+        ds->setSql(sql);
+        ds->setReadOnly(true);
+        return ds;
+    };
+    dsCalcule = new invoices::CalculeRecord(this);
+    dsCalcule->setObjectName(QStringLiteral("dsCalcule"));
+
+    dsRegula_contare = make("dsRegula_contare", QStringLiteral(R"(
+select regula_contare.*, tip_doc.jurnal
+  from regula_contare
+  join tip_doc on tip_doc.tip_doc = regula_contare.tip_doc
+ where tip_doc.tip_doc = 'FactFE' and regula_contare.moneda = :pMoneda
+)"));
+    dsPart_mon_conta = make("dsPart_mon_conta", QStringLiteral(R"(
+select * from part_mon_conta where moneda = :pMoneda and partener = :pPartener
+)"));
+    dsverif_cont_moneda = make("dsverif_cont_moneda", QStringLiteral(R"(
+select conta.moneda as moneda_cont from conta where conts = :pContsDoc and conta = :pContaDoc
+)"));
+    dsDoc_DVI_U = make("dsDoc_DVI_U", QStringLiteral(R"(
+select data_doc, tip_doc, nr_doc from doc
+ where data_doc_baza = :data_doc and tip_doc_baza = 'FactFE' and nr_doc_baza = :nr_doc
+)"));
+    dsDoc_DVI_U->setMaster(dsDoc, {{QStringLiteral("data_doc"), QStringLiteral("data_doc"), {}},
+                                   {QStringLiteral("nr_doc"), QStringLiteral("nr_doc"), {}}});
+    dsDoc_DVI_U->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
+    dsDoc_DVI_U->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
+    // The one parameter stands for both places the article is named.
+    dsProc_vama = make("dsProc_vama", QStringLiteral(R"(
+select articol, proc_taxa_vamala from o_proc_taxa_vamala(:articol)
+)"));
+    dsPartener = make("dsPartener", QStringLiteral(R"(select * from partener where partener = :pPartener)"));
+    dsArticol = make("dsArticol", QStringLiteral(R"(select * from articol where articol = :pArticol)"));
+    dsConta = make("dsConta", QStringLiteral(R"(
+select conts, conta, gr_chelt_ven_postc from conta where conts = :conts and conta = :conta
+)"));
+
+    dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
+    dsDoc->onCalcFields = [](Dataset& ds) {
+        ds.setValue(QStringLiteral("rest_de_plata"), restExtern(invoices::HeaderValues::fromDataset(ds)).valRest);
+    };
+    dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
+    dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
+    dsDoc->afterOpen = [this](Dataset& ds) {
+        ds.field(QStringLiteral("moneda")).onChange = [this](db::Field&) { monedaChanged(); };
+        ds.field(QStringLiteral("data_scadenta")).onChange = [this](db::Field&) { recalcZile(); };
+        ds.field(QStringLiteral("data_doc")).onChange = [this](db::Field&) { recalcZile(); };
+    };
+    connect(dsDoc, &Dataset::reset, this, [this] { CalcRest(); recalcZile(); });
+    connect(dsDoc, &Dataset::rowChanged, this, [this](int) { CalcRest(); });
+    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { CalcRest(); recalcZile(); });
+
+    dsDocPoz->onNewRecord = [this](Dataset&) { positionNewRecord(); };
+    dsDocPoz->beforePost = [this](Dataset&) { positionBeforePost(); };
+    dsDocPoz->afterPost = [this](Dataset&) { CalcRest(); };
+    dsDocPoz->afterDelete = [this](Dataset&) { CalcRest(); };
+    dsDocPoz->afterOpen = [this](Dataset& ds) {
+        ds.field(QStringLiteral("conta")).onChange = [this](db::Field&) { contaChanged(); };
+    };
+}
+
+// ================================================================ screen
+
+void TfrmFurnizorFacturiExterne::buildHeader()
+{
+    auto* grid = new QGridLayout(pnlAntet);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto box = [&](const char* caption, const char* field, bool readOnly = false, const QString& format = {}) {
+        const QString f = QString::fromLatin1(field);
+        return DocumentEditorForm::box(QString::fromLatin1(caption), f, headerChooser(f), readOnly, nullptr, format);
+    };
+    auto* f1 = new QFormLayout;
+    f1->addRow(QStringLiteral("Data"), box("Data", "data_doc"));
+    f1->addRow(QStringLiteral("NrDoc"), box("NrDoc", "nr_doc"));
+    f1->addRow(QStringLiteral("TipDoc"), box("TipDoc", "tip_doc", true));
+    f1->addRow(QStringLiteral("Partener"), box("Partener", "partener"));
+    f1->addRow(QStringLiteral("Mon"), box("Mon", "moneda"));
+    f1->addRow(QStringLiteral("curs"), box("curs", "curs"));
+    f1->addRow(QStringLiteral("Mag"), box("Mag", "magazie_sursa"));
+    f1->addRow(QStringLiteral("Punct Lucru"), box("Punct Lucru", "eu_punct_lucru", true));
+
+    auto* scad = new QGroupBox(QStringLiteral(" Scadenta "), pnlAntet);
+    auto* fs = new QFormLayout(scad);
+    fs->addRow(QStringLiteral(" Data Scadenta"), box(" Data Scadenta", "data_scadenta"));
+    ZileScadenta = new QLineEdit(scad);
+    ZileScadenta->setObjectName(QStringLiteral("ZileScadenta"));
+    ZileScadenta->installEventFilter(this);
+    fs->addRow(QStringLiteral(" Zile Scadenta"), ZileScadenta);
+    fs->addRow(QStringLiteral("Proc_penaliz_intirziere"),
+               box("Proc_penaliz_intirziere", "proc_penaliz_intirziere"));
+
+    auto* date = new QGroupBox(QStringLiteral(" Data "), pnlAntet);
+    auto* fd = new QFormLayout(date);
+    fd->addRow(QStringLiteral("Emitere"), box("Emitere", "data_emitere"));
+    fd->addRow(QStringLiteral("Inchidere"), box("Inchidere", "data_inchidere"));
+    fd->addRow(QStringLiteral("DataINCOTERMS"), box("DataINCOTERMS", "data_incarcare"));
+
+    auto* alte = new QGroupBox(QStringLiteral(" Alte informatii "), pnlAntet);
+    auto* fa = new QFormLayout(alte);
+    fa->addRow(QStringLiteral("Crit.Gr.Factura"), box("Crit.Gr.Factura", "gr_doc"));
+    fa->addRow(QStringLiteral("Tip_jurnal_c"), box("Tip_jurnal_c", "tip_jurnal_c"));
+    fa->addRow(QStringLiteral("Tip Factura"), box("Tip Factura", "tip_doc_fel"));
+    fa->addRow(new ui::DbCheckBox(dsDoc, QStringLiteral("da_nu_contare"), QStringLiteral("DaNuContare"), alte));
+    fa->addRow(new ui::DbCheckBox(dsDoc, QStringLiteral("da_nu_jurnal_tva"), QStringLiteral("Inclus in Jurnal"), alte));
+
+    auto* f2 = new QFormLayout;
+    f2->addRow(QStringLiteral("Obs."), box("Obs.", "obs_txt"));
+    f2->addRow(QStringLiteral("Emitent"), box("Emitent", "emitent"));
+    f2->addRow(QStringLiteral("Operator"), box("Operator", "operator"));
+    auto* baza = new QHBoxLayout;
+    baza->addWidget(box("Contract / Comanda", "data_doc_baza", true));
+    baza->addWidget(box("Contract / Comanda", "tip_doc_baza", true));
+    baza->addWidget(box("Contract / Comanda", "nr_doc_baza", true));
+    f2->addRow(QStringLiteral("Contract / Comanda"), baza);
+    f2->addRow(QStringLiteral("DataCrono"), box("DataCrono", "data_crono", true));
+
+    const QString valoare = QStringLiteral("#,##0.00");
+    auto* rest = new QGroupBox(QStringLiteral(" Rest de Plata "), pnlAntet);
+    auto* fr = new QFormLayout(rest);
+    fr->addRow(QStringLiteral("ValoareDoc"), box("ValoareDoc", "val_mon", true, valoare));
+    fr->addRow(QStringLiteral("Plati"), box("Plati", "val_mon_pl", true, valoare));
+    auto calc = [&](const char* name) {
+        auto* e = new QLineEdit(rest);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        return e;
+    };
+    QLineEdit* valDimin = calc("val_dimin");
+    QLineEdit* valRest = calc("val_rest");
+    fr->addRow(QStringLiteral("Diminuari"), valDimin);
+    fr->addRow(QStringLiteral("Rest"), valRest);
+    fr->addRow(QStringLiteral("conts_doc"), box("conts_doc", "conts_doc", true));
+    connect(dsCalcule, &invoices::CalculeRecord::changed, this, [this, valDimin, valRest] {
+        valDimin->setText(grid::formatFloat(QStringLiteral("#,##0.00"), dsCalcule->totals.valDimin));
+        valRest->setText(grid::formatFloat(QStringLiteral("#,##0.00"), dsCalcule->totals.valRest));
+        if (!ZileScadenta->hasFocus())
+            ZileScadenta->setText(QString::number(dsCalcule->zileScadenta));
+    });
+
+    grid->addLayout(f1, 0, 0, 2, 1);
+    grid->addWidget(scad, 0, 1);
+    grid->addWidget(date, 1, 1);
+    grid->addWidget(alte, 0, 2, 2, 1);
+    grid->addLayout(f2, 0, 3);
+    grid->addWidget(rest, 0, 4, 2, 1);
+    grid->addWidget(navAntet, 2, 0, 1, 5);
+
+    edit(QStringLiteral("data_scadenta"))->onExit = [this] { dataScadentaExit(); };
+}
+
+// ================================================================ opening and closing
+
+void TfrmFurnizorFacturiExterne::beforeOpenDocument()
+{
+    dsCalcule->open();
+}
+
+bool TfrmFurnizorFacturiExterne::formCloseQuery()
+{
+    if (dsDoc->isEditing()) {
+        ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
+        return false;
+    }
+    // A position being typed is never thrown away by closing the window.
+    if (dsDocPoz->isEditing()) {
+        ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack.."));
+        return false;
+    }
+    return true;
+}
+
+void TfrmFurnizorFacturiExterne::formClose()
+{
+    for (Dataset* ds : {dsRegula_contare, dsPart_mon_conta, dsDoc_DVI_U, dsProc_vama})
+        ds->close();
+    dsCalcule->close();
+    if (ui::Form* list = ui::FormRegistry::instance().existing(spec().searchListClass))
+        list->close();
+    DocumentEditorForm::formClose();
+}
+
+// ================================================================ rest and due date
+
+void TfrmFurnizorFacturiExterne::CalcRest()
+{
+    if (!dsCalcule->isOpen())
+        return;
+    invoices::Totals t;
+    if (dsDoc->isOpen() && (dsDoc->currentRow() >= 0 || dsDoc->isEditing())) {
+        const RestExtern r = restExtern(invoices::HeaderValues::fromDataset(*dsDoc));
+        t.valDimin = r.valDimin;
+        t.valRest = r.valRest;
+    }
+    dsCalcule->setTotals(t);
+}
+
+void TfrmFurnizorFacturiExterne::recalcZile()
+{
+    if (!dsCalcule->isOpen() || !dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
+        return;
+    const QDate doc = dsDoc->value(QStringLiteral("data_doc")).toDate();
+    const QDate scad = dsDoc->value(QStringLiteral("data_scadenta")).toDate();
+    dsCalcule->setZileScadenta(doc.isValid() && scad.isValid() ? int(doc.daysTo(scad)) : 0);
+}
+
+void TfrmFurnizorFacturiExterne::dataScadentaExit()
+{
+    Dataset& d = *dsDoc;
+    if (!d.isOpen() || (d.currentRow() < 0 && !d.isEditing()))
+        return;
+    const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+    const QDate scadenta = d.value(QStringLiteral("data_scadenta")).toDate();
+    if (dataDoc.isValid() && scadenta.isValid() && dataDoc > scadenta) {
+        ui::dialogs().information(kMesajScadenta);
+        return;
+    }
+    recalcZile();
+}
+
+void TfrmFurnizorFacturiExterne::zileScadentaExit()
+{
+    bool ok = false;
+    const int zile = ZileScadenta->text().trimmed().toInt(&ok);
+    Dataset& d = *dsDoc;
+    if (!ok || !d.isOpen() || (d.currentRow() < 0 && !d.isEditing())) {
+        ZileScadenta->setText(QString::number(dsCalcule->zileScadenta));
+        return;
+    }
+    const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+    if (!dataDoc.isValid())
+        return;
+    d.edit();
+    d.setValue(QStringLiteral("data_scadenta"), dataDoc.addDays(zile));
+}
+
+bool TfrmFurnizorFacturiExterne::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ZileScadenta && event->type() == QEvent::FocusOut)
+        core::runReported([this] { zileScadentaExit(); });
+    return DocumentEditorForm::eventFilter(watched, event);
+}
+
+// ================================================================ header rules
+
+void TfrmFurnizorFacturiExterne::headerNewRecord()
+{
+    Dataset& d = *dsDoc;
+    d.setValue(QStringLiteral("data_crono"), ui::clock().now());
+    d.setValue(QStringLiteral("tip_doc"), kTipDocFactFE);
+    d.setValue(QStringLiteral("emitent"), core::gEmitent);
+    d.setValue(QStringLiteral("operator"), core::gEmitent);
+    d.setValue(QStringLiteral("magazie_sursa"),
+               core::gMagazieSursaDefault.isEmpty() ? QVariant() : QVariant(core::gMagazieSursaDefault));
+    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
+    dsCalcule->open();
+    dsCalcule->setZileScadenta(0);
+    if (ui::DbEdit* e = edit(QStringLiteral("data_doc")); e && isVisible())
+        QTimer::singleShot(0, e, [e] { e->setFocus(); });
+}
+
+void TfrmFurnizorFacturiExterne::headerBeforePost()
+{
+    Dataset& d = *dsDoc;
+    if (d.field(QStringLiteral("data_scadenta")).isNull()) {
+        d.setValue(QStringLiteral("data_scadenta"), d.value(QStringLiteral("data_doc")));
+        dsCalcule->setZileScadenta(0);
+    }
+    if (d.field(QStringLiteral("da_nu_jurnal_tva")).isNull())
+        d.setValue(QStringLiteral("da_nu_jurnal_tva"), true);
+    if (d.field(QStringLiteral("da_nu_contare")).isNull())
+        d.setValue(QStringLiteral("da_nu_contare"), true);
+    invoices::applyAccountsRule(d, {dsverif_cont_moneda, dsRegula_contare, dsPart_mon_conta});
+    // The header is read again by the key it is saved under.
+    d.setParam(QStringLiteral("data_doc"), d.value(QStringLiteral("data_doc")), ParamType::Date);
+    d.setParam(QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc")), ParamType::Text);
+    d.setParam(QStringLiteral("nr_doc"), d.value(QStringLiteral("nr_doc")), ParamType::Text);
+    vDataDoc = d.value(QStringLiteral("data_doc")).toDate();
+    vTipDoc = d.value(QStringLiteral("tip_doc")).toString();
+    vNrDoc = d.value(QStringLiteral("nr_doc")).toString();
+}
+
+void TfrmFurnizorFacturiExterne::monedaChanged()
+{
+    if (!dsDoc->isEditing())
+        return;
+    invoices::fillSupplierAccountOnCurrency(*dsDoc, *dsPart_mon_conta);
+}
+
+void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
+{
+    Dataset& d = *dsDoc;
+    if (!d.isOpen())
+        return;
+    if (field == QLatin1String("partener")) {
+        const auto row = choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+        if (!row)
+            return;
+        d.edit();
+        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
+        if (!isEmpty(row->value(QStringLiteral("moneda_default"))))
+            d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
+        const QVariant zile = row->value(QStringLiteral("nr_zile_scadenta_default"));
+        const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+        if (!isEmpty(zile) && dataDoc.isValid())
+            d.setValue(QStringLiteral("data_scadenta"), dataDoc.addDays(zile.toInt()));
+        recalcZile();
+        return;
+    }
+    if (field == QLatin1String("moneda")) {
+        QString moneda = d.value(QStringLiteral("moneda")).toString();
+        if (const auto row = choose(QStringLiteral("TfrmMoneda"))) {
+            d.edit();
+            moneda = row->value(QStringLiteral("moneda")).toString();
+            d.setValue(QStringLiteral("moneda"), moneda);
+        }
+        // The rate is asked whatever the currency chooser answered.
+        const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+        core::gDataCurs = dataDoc;
+        const auto rate = choose(QStringLiteral("TfrmMonedaCurs"),
+                                 {{QStringLiteral("data_curs"), dataDoc}, {QStringLiteral("moneda"), moneda}});
+        if (!rate)
+            return;
+        d.edit();
+        const QVariant curs = rate->value(QStringLiteral("curs_bnr"));
+        if (isEmpty(curs)) {
+            d.setValue(QStringLiteral("curs"), 1.0);
+            ui::dialogs().information(kMesajCurs);
+            return;
+        }
+        d.setValue(QStringLiteral("curs"), curs.toDouble());
+        return;
+    }
+    if (field == QLatin1String("tip_doc_fel")) {
+        const auto row = choose(QStringLiteral("TfrmTip_doc_fel"), {{QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc"))}});
+        if (!row)
+            return;
+        d.edit();
+        d.setValue(QStringLiteral("tip_doc_fel"), row->value(QStringLiteral("tip_doc_fel")));
+        return;
+    }
+    const auto it = headerLookups().find(field);
+    if (it == headerLookups().end())
+        return;
+    const auto row = choose(it->second.first);
+    if (!row)
+        return;
+    d.edit();
+    d.setValue(field, row->value(it->second.second));
+}
+
+// ================================================================ positions
+
+void TfrmFurnizorFacturiExterne::positionNewRecord()
+{
+    Dataset& p = *dsDocPoz;
+    // One more than the highest line number: a line added after a delete
+    // never takes the number of one still there.
+    int max = 0;
+    if (const db::Field* f = p.findField(QStringLiteral("scv")))
+        for (int row = 0; row < p.recordCount(); ++row)
+            max = std::max(max, p.valueAt(row, f->index()).toInt());
+    p.setValue(QStringLiteral("scv"), max + 1);
+    p.setValue(QStringLiteral("da_nu_repartizabil_marfa"), false);
+    p.setValue(QStringLiteral("da_nu_nevoi_firma"), core::gNevoiFirma);
+    p.setValue(QStringLiteral("greutate_neta"), 1.0);
+    p.setValue(QStringLiteral("proc_tva"), 0.0);
+}
+
+void TfrmFurnizorFacturiExterne::completeazaTaxaVamala()
+{
+    Dataset& p = *dsDocPoz;
+    p.setValue(QStringLiteral("proc_taxa_vamala"), 0.0);
+    dsProc_vama->close();
+    dsProc_vama->setParam(QStringLiteral("articol"), p.value(QStringLiteral("articol")), ParamType::Text);
+    dsProc_vama->open();
+    if (!dsProc_vama->isEmpty())
+        p.setValue(QStringLiteral("proc_taxa_vamala"), dsProc_vama->value(QStringLiteral("proc_taxa_vamala")));
+}
+
+void TfrmFurnizorFacturiExterne::positionBeforePost()
+{
+    if (dsDocPoz->field(QStringLiteral("proc_taxa_vamala")).isNull())
+        completeazaTaxaVamala();
+}
+
+void TfrmFurnizorFacturiExterne::contaChanged()
+{
+    Dataset& p = *dsDocPoz;
+    dsConta->close();
+    dsConta->setParam(QStringLiteral("conts"), p.value(QStringLiteral("conts")), ParamType::Text);
+    dsConta->setParam(QStringLiteral("conta"), p.value(QStringLiteral("conta")), ParamType::Text);
+    dsConta->open();
+    // An account found decides the cost group, whatever the line held.
+    if (!dsConta->isEmpty())
+        p.setValue(QStringLiteral("gr_chelt_ven_postc"), dsConta->value(QStringLiteral("gr_chelt_ven_postc")));
+    dsConta->close();
+}
+
+void TfrmFurnizorFacturiExterne::lookupPosition(const QString& field)
+{
+    Dataset& p = *dsDocPoz;
+    if (!p.isOpen())
+        return;
+    if (field == QLatin1String("articol")) {
+        alegeArticol();
+        return;
+    }
+    const auto it = positionLookups().find(field);
+    if (it == positionLookups().end())
+        return;
+    const auto row = choose(it->second.chooser);
+    if (!row)
+        return;
+    p.edit();
+    for (const auto& [from, to] : it->second.copy)
+        p.setValue(QString::fromLatin1(to), row->value(QString::fromLatin1(from)));
+}
+
+void TfrmFurnizorFacturiExterne::alegeArticol()
+{
+    Dataset& p = *dsDocPoz;
+    const QString partener = dsDoc->value(QStringLiteral("partener")).toString();
+    dsPartener->close();
+    dsPartener->setParam(QStringLiteral("pPartener"), partener, ParamType::Text);
+    dsPartener->open();
+    const QString politica = dsPartener->isEmpty() ? QString() : dsPartener->value(QStringLiteral("politica_pret")).toString();
+    const bool areLista = core::dmYRK->pgConn
+                              ->scalar(QStringLiteral("select exists (select 1 from partener_articol where partener = :p)"),
+                                       db::Params().set(QStringLiteral("p"), partener, ParamType::Text))
+                              .toBool();
+    auto copyIfFilled = [&](const QVariantMap& from, const char* source, const char* target) {
+        const QVariant v = from.value(QString::fromLatin1(source));
+        if (!isEmpty(v))
+            p.setValue(QString::fromLatin1(target), v);
+    };
+
+    if (!areLista || (politica != QLatin1String("furnizor") && politica != QLatin1String("clfurn"))) {
+        const auto art = choose(QStringLiteral("TfrmArticol"));
+        if (!art)
+            return;
+        p.edit();
+        p.setValue(QStringLiteral("articol"), art->value(QStringLiteral("articol")));
+        for (const auto& [s, t] :
+             {std::pair{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+              {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
+              {"poz_tarifara", "poz_tarifara"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
+              {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}})
+            copyIfFilled(*art, s, t);
+        if (!isEmpty(art->value(QStringLiteral("conts_cump")))) {
+            p.setValue(QStringLiteral("conts"), art->value(QStringLiteral("conts_cump")));
+            p.setValue(QStringLiteral("conta"), art->value(QStringLiteral("conta_cump")));
+        }
+        copyIfFilled(*art, "cod_colet", "cod_colet");
+        copyIfFilled(*art, "volum_colet", "volum_colet");
+        // A stock article is not spread over the goods.
+        p.setValue(QStringLiteral("da_nu_repartizabil_marfa"), !art->value(QStringLiteral("da_nu_stocabil")).toBool());
+        completeazaTaxaVamala();
+        return;
+    }
+
+    const auto row = choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}});
+    if (!row)
+        return;
+    dsArticol->close();
+    dsArticol->setParam(QStringLiteral("pArticol"), row->value(QStringLiteral("articol")), ParamType::Text);
+    dsArticol->open();
+    p.edit();
+    p.setValue(QStringLiteral("articol"), row->value(QStringLiteral("articol")));
+    const bool lei = dsDoc->value(QStringLiteral("moneda")).toString() == invoices::kLei;
+    copyIfFilled(*row, lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret");
+    if (!dsArticol->isEmpty()) {
+        QVariantMap art;
+        for (const QString& f : dsArticol->fieldNames())
+            art.insert(f, dsArticol->value(f));
+        for (const auto& [s, t] :
+             {std::pair{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+              {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
+              {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+              {"conts_cump", "conts"}, {"conta_cump", "conta"}})
+            copyIfFilled(art, s, t);
+    }
+    dsArticol->close();
+}
+
+} // namespace yrk::documents::external

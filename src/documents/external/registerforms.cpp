@@ -1,0 +1,21 @@
+#include "registerforms.h"
+
+#include "externalactions.h"
+#include "frmfurnizorfacturiexterne.h"
+#include "frmfurnizorfacturiexterne_cauta.h"
+#include "platform/ui/form.h"
+#include "viewers.h"
+
+namespace yrk::documents::external {
+
+void registerForms()
+{
+    ui::registerFormClass<TfrmFurnizorFacturiExterne>(QStringLiteral("TfrmFurnizorFacturiExterne"));
+    ui::registerFormClass<TfrmFurnizorFacturiExterne_Cauta>(QStringLiteral("TfrmFurnizorFacturiExterne_Cauta"));
+    ui::registerFormClass<TfrmFactFE_DVIasociat>(QStringLiteral("TfrmFactFE_DVIasociat"));
+    ui::registerFormClass<TfrmDoc_creat>(QStringLiteral("TfrmDoc_creat"));
+    ui::registerFormClass<TfrmDoc_poz_Marfa>(QStringLiteral("TfrmDoc_poz_Marfa"));
+    registerExternalActions();
+}
+
+} // namespace yrk::documents::external

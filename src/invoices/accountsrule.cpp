@@ -1,0 +1,77 @@
+#include "accountsrule.h"
+
+#include "platform/db/dataset.h"
+
+namespace yrk::invoices {
+
+using db::Dataset;
+using db::ParamType;
+
+namespace {
+
+bool isEmpty(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+void openPartnerAccounts(Dataset& partMonConta, const Dataset& d, const QVariant& moneda)
+{
+    partMonConta.close();
+    partMonConta.setParam(QStringLiteral("pMoneda"), moneda, ParamType::Text);
+    partMonConta.setParam(QStringLiteral("pPartener"), d.value(QStringLiteral("partener")), ParamType::Text);
+    partMonConta.open();
+}
+
+} // namespace
+
+bool applyAccountsRule(Dataset& d, const AccountLookups& l)
+{
+    const QString moneda = d.value(QStringLiteral("moneda")).toString();
+
+    // The currency of the document account the header carries.
+    l.verifContMoneda->close();
+    l.verifContMoneda->setParam(QStringLiteral("pContsDoc"), d.value(QStringLiteral("conts_doc")), ParamType::Text);
+    l.verifContMoneda->setParam(QStringLiteral("pContaDoc"), d.value(QStringLiteral("conta_doc")), ParamType::Text);
+    l.verifContMoneda->open();
+    const QString monedaCont =
+        l.verifContMoneda->isEmpty() ? QString() : l.verifContMoneda->value(QStringLiteral("moneda_cont")).toString();
+    l.verifContMoneda->close();
+
+    const bool faraConturi = isEmpty(d.value(QStringLiteral("conts_doc")))
+                             && isEmpty(d.value(QStringLiteral("conts_doc_tva")))
+                             && isEmpty(d.value(QStringLiteral("conts_gar")))
+                             && isEmpty(d.value(QStringLiteral("conts_gar_coresp")));
+    if (!faraConturi && moneda == monedaCont)
+        return false;
+
+    l.regulaContare->close();
+    l.regulaContare->setParam(QStringLiteral("pMoneda"), moneda, ParamType::Text);
+    l.regulaContare->open();
+    if (!l.regulaContare->isEmpty()) {
+        l.regulaContare->first();
+        for (const char* c : {"conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva", "conts_gar", "conta_gar",
+                              "conts_gar_tva", "conta_gar_tva", "jurnal"})
+            d.setValue(QString::fromLatin1(c), l.regulaContare->value(QString::fromLatin1(c)));
+    }
+    openPartnerAccounts(*l.partMonConta, d, moneda);
+    if (!l.partMonConta->isEmpty()) {
+        l.partMonConta->first();
+        d.setValue(QStringLiteral("conts_doc"), l.partMonConta->value(QStringLiteral("conts_furn")));
+        d.setValue(QStringLiteral("conta_doc"), l.partMonConta->value(QStringLiteral("conta_furn")));
+    }
+    return true;
+}
+
+bool fillSupplierAccountOnCurrency(Dataset& d, Dataset& partMonConta)
+{
+    if (!isEmpty(d.value(QStringLiteral("conts_doc"))))
+        return false;
+    openPartnerAccounts(partMonConta, d, d.value(QStringLiteral("moneda")));
+    if (partMonConta.recordCount() != 1)
+        return false;
+    d.setValue(QStringLiteral("conts_doc"), partMonConta.value(QStringLiteral("conts_furn")));
+    d.setValue(QStringLiteral("conta_doc"), partMonConta.value(QStringLiteral("conta_furn")));
+    return true;
+}
+
+} // namespace yrk::invoices
