@@ -196,6 +196,7 @@ void registerExternalActions()
 {
     auto& r = docbase::ActionRegistry::instance();
     r.add(QStringLiteral("FactFE/Plati"), plati, true);
+    r.add(QStringLiteral("Doc_fin_show"), plati, false);
     r.add(QStringLiteral("FactFE/Garantii"), garantii, true);
     r.add(QStringLiteral("Conturi"), conturi, true);
     r.add(QStringLiteral("Reglari Plati"), reglariPlati, true);

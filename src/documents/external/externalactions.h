@@ -1,7 +1,8 @@
 #pragma once
 // The actions of the external invoice editor, registered as document
 // actions:
-//   "FactFE/Plati"            the financial documents linked to the invoice
+//   "FactFE/Plati", "Doc_fin_show"
+//                             the financial documents linked to the document
 //   "FactFE/Garantii"         the guarantee boxes of the invoice (modal)
 //   "Conturi"                 the accounts and accounting note of the invoice
 //   "Reglari Plati"           the settlement (Reg_PL) of the invoice

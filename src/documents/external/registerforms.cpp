@@ -1,6 +1,7 @@
 #include "registerforms.h"
 
 #include "externalactions.h"
+#include "frmdvi.h"
 #include "frmfurnizorfacturiexterne.h"
 #include "frmfurnizorfacturiexterne_cauta.h"
 #include "platform/ui/form.h"
@@ -15,6 +16,11 @@ void registerForms()
     ui::registerFormClass<TfrmFactFE_DVIasociat>(QStringLiteral("TfrmFactFE_DVIasociat"));
     ui::registerFormClass<TfrmDoc_creat>(QStringLiteral("TfrmDoc_creat"));
     ui::registerFormClass<TfrmDoc_poz_Marfa>(QStringLiteral("TfrmDoc_poz_Marfa"));
+    ui::registerFormClass<TfrmDVI>(QStringLiteral("TfrmDVI"));
+    ui::registerFormClass<TfrmDVI_Cauta>(QStringLiteral("TfrmDVI_Cauta"));
+    ui::registerFormClass<TfrmDoc_LookUp_Doc>(QStringLiteral("TfrmDoc_LookUp_Doc"));
+    ui::registerFormClass<TfrmVerif_baza_DVI>(QStringLiteral("TfrmVerif_baza_DVI"));
+    ui::registerFormClass<TfrmFurnizori_Contare_DVI>(QStringLiteral("TfrmFurnizori_Contare_DVI"));
     registerExternalActions();
 }
 
