@@ -59,3 +59,7 @@ create table avize_storno (
     data_expirare                    date,
     proc_discount                    double precision
 );
+
+-- The unit of the placeholder article "-" that takes the lines of services
+-- invoiced before they are performed.
+insert into um (um) values ('-') on conflict do nothing;
