@@ -58,6 +58,8 @@ select t.id_doc_text, t.data_doc, t.tip_doc, t.nr_doc, t.data_text, t.descriere,
 )");
     s.updateTable = QStringLiteral("doc_text");
     s.keyFields = {QStringLiteral("id_doc_text")};
+    // the partner comes from the document's header
+    s.requeryAfterPost = true;
     s.showRefresh = nomenclatures::ShowRefresh::Nothing;
     s.inactiveFilter = nomenclatures::InactiveFilter::None;
     s.okButton = false;

@@ -110,7 +110,7 @@ void TstSourceGeneration::run(const QString& id, std::function<void(TfrmDocSursa
         m_dialogShown = true;
         if (inside)
             inside(dlg);
-        if (dlg->isModal())
+        if (dlg->isModal() && dlg->modalResult() != ui::ModalResult::Ok)
             dlg->setModalResult(ui::ModalResult::Cancel);
     });
     timer.start(0);
