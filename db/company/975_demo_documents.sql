@@ -10,7 +10,7 @@ set client_min_messages = warning;
 -- the placeholder article "-".
 insert into articol (articol, um, proc_tva, cod_art, grupa_articol, conts_cump, conta_cump, da_nu_stocabil,
                      da_nu_serviciu_anticipat, discontinued, emitent)
-values ('Abonament mentenanta anual', 'BUC', 19, 'SRV-MA', 'CONSULTANTA', '628', '628.01', false, true, false, 'YRK');
+values ('Abonament mentenanta anual', 'BUC', 19, 'ABM-01', 'CONSULTANTA', '628', '628.01', false, true, false, 'YRK');
 
 insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, emitent, operator, partener, eu_punct_lucru, ruta,
                  comisionar, moneda, curs, conts_doc, conta_doc, data_inchidere, data_incep, data_sf, data_anulare,
@@ -58,7 +58,7 @@ values
      null, null, null, null),
     (date '2024-03-01', 'Cmd_F', 'CF-101', 2, 'Apa minerala Montebrun 0.5L', 'BUC', 100, 1.6, 9, null, null,
      null, null, null, null),
-    (date '2024-03-04', 'Cmd_F', 'CF-102', 1, 'Ceai d''Orient 50g', 'BUC', 20, 5, 9, null, null, null, null, null, null),
+    (date '2024-03-04', 'Cmd_F', 'CF-102', 1, 'Mouse Nordica fara fir', 'BUC', 20, 5, 19, null, null, null, null, null, null),
     (date '2024-03-06', 'Cmd_F', 'CF-103', 1, 'Cafea boabe Zarivo 1kg', 'KG', 4, 12, 9, null, null,
      null, null, null, null),
     (date '2024-03-02', 'Cmd_F', 'CB-101', 1, 'Laptop Nordica 15', 'BUC', 3, 3200, 19, null, null,
@@ -70,7 +70,7 @@ values
      date '2024-03-01', 'Cmd_F', 'CF-101', 1),
     (date '2024-03-05', 'AVZ_F', 'AV-201', 2, 'Apa minerala Montebrun 0.5L', 'BUC', 40, 1.6, 9, null, null,
      date '2024-03-01', 'Cmd_F', 'CF-101', 2),
-    (date '2024-03-07', 'AVZ_F', 'AV-202', 1, 'Ceai d''Orient 50g', 'BUC', 12, 5.5, 9, 'CI-01', 'L01',
+    (date '2024-03-07', 'AVZ_F', 'AV-202', 1, 'Mouse Nordica fara fir', 'BUC', 12, 5.5, 19, 'CI-01', 'L01',
      null, null, null, null),
     (date '2024-03-07', 'AVZ_F', 'AV-202', 2, 'Abonament mentenanta anual', 'BUC', 1, 1200, 19, null, null,
      null, null, null, null),

@@ -82,10 +82,11 @@ void generareDinSurse(DocumentContext& ctx, const QString& tipDocSursa)
             ui::dialogs().information(kMesajAreDejaPozitii);
             return;
         }
-        if (!comenzi) {
-            dlg->rgAvize->setVisible(true);
+        // The choice between all notes and those not invoiced yet is the
+        // notes' own.
+        dlg->rgAvize->setVisible(!comenzi);
+        if (!comenzi)
             dlg->setItemIndex(0);
-        }
     }
     dlg->showModal();
     if (comenzi)

@@ -8,6 +8,7 @@
 #include "documents/frmdocsursafurnizor.h"
 #include "invoices/invoicefixture.h"
 #include "invoices/frmfurnizorfactfi.h"
+#include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
 #include "support/testmain.h"
 
@@ -148,18 +149,25 @@ void TstSourceGeneration::candidateLists_data()
     QTest::addColumn<QString>("moneda");
     QTest::addColumn<QStringList>("nefacturate");
     QTest::addColumn<QStringList>("toate");
+    QTest::addColumn<QString>("punctLucru"); // empty: the issuer may use every work point
     // the note already invoiced shows only under "Toate"; closed orders and
     // notes in another currency never
     QTest::newRow("notes") << "din Avize" << "ALFA DISTRIBUTIE SRL" << "Lei" << QStringList{"AV-201", "AV-202"}
-                           << QStringList{"AV-200", "AV-201", "AV-202"};
+                           << QStringList{"AV-200", "AV-201", "AV-202"} << "";
     QTest::newRow("notes in EUR") << "din Avize" << "EUROTECH GMBH" << "EUR" << QStringList{"EV-201"}
-                                  << QStringList{"EV-201"};
+                                  << QStringList{"EV-201"} << "";
     QTest::newRow("no notes in EUR") << "din Avize" << "ALFA DISTRIBUTIE SRL" << "EUR" << QStringList{}
-                                     << QStringList{};
+                                     << QStringList{} << "";
     QTest::newRow("orders of any currency") << "din Comenzi" << "ALFA DISTRIBUTIE SRL" << "Lei"
-                                            << QStringList{"CF-101", "CF-103"} << QStringList{"CF-101", "CF-103"};
+                                            << QStringList{"CF-101", "CF-103"} << QStringList{"CF-101", "CF-103"} << "";
     QTest::newRow("orders of another partner") << "din Comenzi" << "BETA IMPORT SRL" << "Lei"
-                                               << QStringList{"CB-101"} << QStringList{"CB-101"};
+                                               << QStringList{"CB-101"} << QStringList{"CB-101"} << "";
+    QTest::newRow("notes of the issuer's work point") << "din Avize" << "ALFA DISTRIBUTIE SRL" << "Lei"
+                                                      << QStringList{"AV-202"} << QStringList{"AV-202"}
+                                                      << "Punct Lucru Ploiesti";
+    QTest::newRow("orders of the issuer's work point") << "din Comenzi" << "ALFA DISTRIBUTIE SRL" << "Lei"
+                                                       << QStringList{"CF-101"} << QStringList{"CF-101"}
+                                                       << "Sediu Bucuresti";
 }
 
 void TstSourceGeneration::candidateLists()
@@ -169,6 +177,11 @@ void TstSourceGeneration::candidateLists()
     QFETCH(QString, moneda);
     QFETCH(QStringList, nefacturate);
     QFETCH(QStringList, toate);
+    QFETCH(QString, punctLucru);
+    if (!punctLucru.isEmpty()) {
+        core::gSchimbarePunctLucru = false;
+        core::gPunctLucru = punctLucru;
+    }
     openInvoice(QStringLiteral("G-1"), partener, moneda);
     QStringList shown, all;
     int item = -1;
@@ -205,7 +218,7 @@ void TstSourceGeneration::notesNumberedBySourceThenLineWithTheirAccounts()
                        "where tip_doc = 'FactFI' and nr_doc = 'G-2' order by scv"),
              (QStringList{"1|Cafea boabe Zarivo 1kg|6|60|9|408|408.ALFA||2024-03-05|AVZ_F|AV-201|1",
                           "2|Apa minerala Montebrun 0.5L|40|1.6|9|408|408.ALFA||2024-03-05|AVZ_F|AV-201|2",
-                          "3|Ceai d'Orient 50g|12|5.5|9|371|371.01|CI-01|2024-03-07|AVZ_F|AV-202|1",
+                          "3|Mouse Nordica fara fir|12|5.5|19|371|371.01|CI-01|2024-03-07|AVZ_F|AV-202|1",
                           "4|-|1|1200|19|628|628.01||2024-03-07|AVZ_F|AV-202|2"}));
     QCOMPARE(m_fx.rows("select data_doc_sursa, tip_doc_sursa, nr_doc_sursa from doc_creare "
                        "where tip_doc = 'FactFI' and nr_doc = 'G-2' order by nr_doc_sursa"),
@@ -215,6 +228,16 @@ void TstSourceGeneration::notesNumberedBySourceThenLineWithTheirAccounts()
     // the editor shows what the database holds
     QCOMPARE(m_ed->dsDocPoz->recordCount(), 4);
     QVERIFY(!m_ed->dsDocPoz->isEditing());
+    // "Provenienta" lists the invoice's sources
+    m_ed->runEntry(QStringLiteral("Provenienta"));
+    auto* view = nomenclatures::nomenclatureForm(QStringLiteral("TfrmDocCreare"));
+    QVERIFY(view && view->isVisible());
+    QStringList sources;
+    for (int row = 0; row < view->dataset()->recordCount(); ++row)
+        sources << view->dataset()->valueAt(row, view->dataset()->field(QStringLiteral("nr_doc_sursa")).index())
+                       .toString();
+    QCOMPARE(sources, (QStringList{"AV-201", "AV-202"}));
+    view->hide();
 
     // the linked notes are no longer offered to another invoice
     openInvoice(QStringLiteral("G-3"));
