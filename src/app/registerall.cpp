@@ -2,6 +2,7 @@
 
 #include "core/registerforms.h"
 #include "gridtools/registerforms.h"
+#include "importers/registerforms.h"
 #include "invoices/registerforms.h"
 #include "nomenclatures/articol/registerforms.h"
 #include "nomenclatures/eu/registerforms.h"
@@ -27,6 +28,7 @@ void registerAllForms()
     services::mail::registerForms();
     invoices::registerForms();
     payments::registerForms();
+    importers::registerForms();
 }
 
 } // namespace yrk::app
