@@ -113,6 +113,10 @@ void TfrmImportDocPozFromClipBoard::PreluareDateInYRK()
                                     QStringLiteral(" nu este introdus in baza de date!") + (aviz ? QString() : la));
             const int count = poz.recordCount();
             poz.append();
+            const docbase::DocumentKey key = m_target.key();
+            poz.setValue(QStringLiteral("data_doc"), key.dataDoc);
+            poz.setValue(QStringLiteral("tip_doc"), key.tipDoc);
+            poz.setValue(QStringLiteral("nr_doc"), key.nrDoc);
             poz.setValue(QStringLiteral("scv"), count + 1);
             poz.setValue(QStringLiteral("articol"), c[0]);
             bool ok = true;

@@ -41,6 +41,8 @@ void ImportsFixture::openInvoice(const QString& nr, const QDate& date, const QSt
     m_poz->setMaster(m_header.get(), {{"data_doc", "data_doc", "data_doc"},
                                       {"tip_doc", "tip_doc", "tip_doc"},
                                       {"nr_doc", "nr_doc", "nr_doc"}});
+    m_poz->setUpdateTable(QStringLiteral("doc_poz"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
+                                                      QStringLiteral("nr_doc"), QStringLiteral("scv")});
     m_poz->open();
     m_ctx = {};
     m_ctx.formName = QStringLiteral("frmFurnizorFactFI");
