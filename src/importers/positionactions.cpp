@@ -307,7 +307,7 @@ void registerPositionActions()
                 a.check == Check::RaiseRefusal);
     reg.add(QStringLiteral("Import pozitii factura"), pastedPositions, false);
     reg.add(QStringLiteral("Import pozitii factura prin coduri"), importPrinCoduri, true);
-    reg.add(QStringLiteral("Import factura GoGlobal "), [](DocumentContext& c) { importTourismStatement(c, false); },
+    reg.add(QStringLiteral("Import factura GoGlobal"), [](DocumentContext& c) { importTourismStatement(c, false); },
             false);
     reg.add(QStringLiteral("Import factura Kourkounis / Thassos"),
             [](DocumentContext& c) { importTourismStatement(c, true); }, false);

@@ -117,7 +117,7 @@ void TstPositionImports::everyImportEntryHasItsAction()
           "Import pozitii factura prin coduri (excel)", "Import pozitii factura prin cod art",
           "Import pozitii excel prin cod bare/cod producator", "Import pozitii factura din Excel -  Vavaro eTransport",
           "Import pozitii factura Vuvudazo", "Import pozitii factura Odeon", "Import factura IATA",
-          "Import factura IATA - plati CARD", "Import factura GoGlobal ", "Import factura GOTHAER",
+          "Import factura IATA - plati CARD", "Import factura GoGlobal", "Import factura GOTHAER",
           "Import factura BlueAir", "Import facturi cu id_serviciu", "Import factura Kourkounis / Thassos",
           "Import factura asigurari Mondial din Excel", "Import factura Mondial din Excel_2020",
           "Import Factura Eurolife din Excel", "Import facturi WHITE DECOR"})
@@ -403,7 +403,7 @@ void TstPositionImports::tourismStatements()
                           "GG-12345-A\ta\tRoma\tHotel Roma\tIon Pop\t\tb\t120.50\tEUR\n"
                           "GG-999-B\ta\tParis\tHotel Paris\tAna Dan\t\tb\t-30\tEUR\n";
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("go.txt"), go));
-    run(QStringLiteral("Import factura GoGlobal "));
+    run(QStringLiteral("Import factura GoGlobal"));
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, detaliu_articol, cant, pret, cod_rezervare_furn, "
                                      "tip_tratare_tva, activitate, conts from doc_poz where nr_doc = 'T1' order by scv")),
              QStringList({"1|Servicii turistice|Ion Pop Hotel Roma|1|120.5|12345|TVAInclus|OT|604",
@@ -425,7 +425,7 @@ void TstPositionImports::tourismStatements()
     // A statement of only its header writes nothing.
     m_f.exec(QStringLiteral("delete from doc_poz"));
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("h.txt"), "Rezervare\tAgent\n"));
-    run(QStringLiteral("Import factura GoGlobal "));
+    run(QStringLiteral("Import factura GoGlobal"));
     QCOMPARE(positions(), QStringList());
 }
 
