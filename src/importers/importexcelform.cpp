@@ -256,7 +256,7 @@ TfrmImportDedadodidevori_FactFI_excel::TfrmImportDedadodidevori_FactFI_excel(QWi
               s.table = {QStringLiteral("temp_dedadodidevori_1"), false, HeaderVariant::Common};
               s.loadButton = QStringLiteral("cxButton2");
               s.sampleCaption = QStringLiteral("Descarca Model Fisier");
-              s.sampleFile = QStringLiteral("import_dedadodidevori_factfi.csv");
+              s.sampleFile = QStringLiteral("import_facturi.csv");
               s.actionButton = QStringLiteral("cxButton3");
               s.actionCaption = QStringLiteral("Genereaza Facturi");
               s.call = QStringLiteral("SELECT * FROM o_import_dedadodidevori_FactFI_excel(:pemitent, :pluna, :pan)");

@@ -32,7 +32,7 @@ ImportExcelSpec wholesaler(const char* cls, const char* table, const char* code,
                              "Nu s-a facut importul ! ", FailureStyle::ErrorBox);
     s.table.temporary = true;
     s.sampleCaption = QStringLiteral("Descarca fisier model");
-    s.sampleFile = QStringLiteral("import_turism_%1.csv").arg(QString::fromLatin1(table));
+    s.sampleFile = QStringLiteral("import_turism.csv");
     s.wholesalerCode = QString::fromLatin1(code);
     return s;
 }
@@ -74,7 +74,7 @@ std::vector<ImportExcelSpec> build()
 {
     std::vector<ImportExcelSpec> v;
     // Documents from the menu.
-    v.push_back(menu("TfrmImportFactFI_Excel", "frmImportFacturiFormatYRK", HV::DotsRemoved, "import_factfi_format_yrk.csv",
+    v.push_back(menu("TfrmImportFactFI_Excel", "frmImportFacturiFormatYRK", HV::DotsRemoved, "import_facturi.csv",
                      "Genereaza Facturi", "SELECT * FROM o_import_factfi_format_yrk(:pemitent)",
                      "Facturile au fost generate!", "Nu s-a generat nici un document", FailureStyle::Message));
     v.push_back(menu("TfrmImportFacturiInstructori_WorldClass", "temp_facturi_instructori", HV::Common, nullptr,
@@ -82,10 +82,10 @@ std::vector<ImportExcelSpec> build()
                      "", FailureStyle::Perr));
     v.push_back(menu("TfrmImportFacturiUber", "temp_facturi_uber", HV::Common, nullptr, "Importa Facturi",
                      "SELECT * FROM o_import_facturi_uber(:pemitent)", "Import realizat!", "", FailureStyle::Uncaught));
-    v.push_back(menu("TfrmImportFacturiSfinxExcel", "aimport_sfinx", HV::Common, "import_sfinx.csv", "Genereaza Facturi",
+    v.push_back(menu("TfrmImportFacturiSfinxExcel", "aimport_sfinx", HV::Common, "import_facturi.csv", "Genereaza Facturi",
                      "SELECT * FROM o_import_sfinx_facturi_furnizori_excel(:pemitent)", "Facturile au fost generate!",
                      "Nu s-a generat nici un document", FailureStyle::Message));
-    v.push_back(menu("TfrmImportFacturiPlatiTaleTravel", "aff_tale_travel", HV::Common, "import_tale_travel.csv",
+    v.push_back(menu("TfrmImportFacturiPlatiTaleTravel", "aff_tale_travel", HV::Common, "import_facturi.csv",
                      "Genereaza Documente in YRK", "SELECT o_import_factfi_plati_tale_travel(:pemitent)",
                      "Documentele au fost importate!", "Nu s-a generat nici un document", FailureStyle::Message));
     v.push_back(wholesaler("TfrmImpFactFurnizorGTA", "gta", "GTA", "SELECT o_import_factfi_gta_excel(:pemitent)",
@@ -98,7 +98,7 @@ std::vector<ImportExcelSpec> build()
                            "SELECT o_import_factFI_travco_excel(:pemitent)", ""));
     {
         ImportExcelSpec s = menu("TfrmImportFurnDizevaruved", "import_facturifz_excel", HV::DotsToUnderscores,
-                                 "import_dizevaruved.csv", "Genereaza Factura",
+                                 "import_facturi.csv", "Genereaza Factura",
                                  "SELECT * FROM o_import_factfurnizori_excel(:pemitent)", "Facturile au fost generate!",
                                  "Nu s-a generat niciun document", FailureStyle::Message);
         s.noFileText = QStringLiteral("Nu s-a ales niciun fisier...");
@@ -110,13 +110,13 @@ std::vector<ImportExcelSpec> build()
                        "import_pozitii.csv"));
     {
         ImportExcelSpec s = loader("TfrmImportPozitiiExcelCmd_C", "temp_importdocpozexcel_cmdc", "Model Fisier",
-                                   "import_pozitii_cod_art.csv");
+                                   "import_pozitii_coduri.csv");
         s.okButton = true;
         v.push_back(s);
     }
     {
         ImportExcelSpec s = loader("TfrmImportDocPozCmdFdinExcel", "acomenzi", "Descarca Model Fisier",
-                                   "import_pozitii_comanda.csv");
+                                   "import_pozitii.csv");
         s.loadMessage = false;
         v.push_back(s);
     }
@@ -125,19 +125,19 @@ std::vector<ImportExcelSpec> build()
     v.push_back(loader("TfrmImportDocPozFromExcelVaru", "temp_imp_poz_excel_codbare_producator", "Descarca Model Fisier",
                        "import_pozitii_cod_bare.csv"));
     v.push_back(loader("TfrmImportDocPozDinExcelVavaroEtransp", "temp_importdocpozexcel_vavaro", "Descarca Model Fisier",
-                       "import_pozitii_vavaro.csv", true));
+                       "import_pozitii.csv", true));
     v.push_back(loader("TfrmImportDocPozDinExcelOdeon", "temp_importdocpozexcel_odeon", "Descarca Model Fisier",
-                       "import_pozitii_odeon.csv"));
+                       "import_pozitii.csv"));
     v.push_back(loader("TfrmImportDocPozDinExcelVuvudazo", "temp_importdocpozexcel_vuvudazo", "Descarca Model Fisier",
-                       "import_pozitii_vuvudazo.csv"));
+                       "import_pozitii.csv"));
 
     // Direct importers: their own button imports into the editor's document.
     v.push_back(direct("TfrmImportFacturiWhiteDecorExcel", "apoz_factf",
                        "SELECT o_white_decor_import_facturi_furnizori(:pdatadoc, :ptipdoc, :pnrdoc)",
-                       "Nu s-a generat niciun document", "import_white_decor.csv", "Nu s-a ales niciun fisier..."));
+                       "Nu s-a generat niciun document", "import_pozitii.csv", "Nu s-a ales niciun fisier..."));
     v.push_back(direct("TfrmImportFacturiExtWhiteDecorExcel", "apoz_factf",
                        "SELECT o_white_decor_import_facturi_furnizori(:pdatadoc, :ptipdoc, :pnrdoc)",
-                       "Nu s-a generat niciun document", "import_white_decor.csv", "Nu s-a ales niciun fisier..."));
+                       "Nu s-a generat niciun document", "import_pozitii.csv", "Nu s-a ales niciun fisier..."));
     v.push_back(direct("TfrmImportFacturiMondialExcel", "temp_mondial",
                        "SELECT * FROM o_import_factura_asigurari_mondial_din_excel(:pdata_doc, :ptip_doc, :pnr_doc, "
                        ":pemitent)",
@@ -148,17 +148,17 @@ std::vector<ImportExcelSpec> build()
                        "Nu s-a generat nici un document", nullptr, "Nu s-a ales niciun fisier..."));
     v.push_back(direct("TfrmImportFacturaEurolifeExcel", "temp_eurolife",
                        "SELECT * FROM o_import_factura_asigurari_eurolife(:pdata_doc, :ptip_doc, :pnr_doc, :pemitent)",
-                       "Nu s-au generat secventele documentului ", "import_eurolife.csv",
+                       "Nu s-au generat secventele documentului ", "import_pozitii.csv",
                        "Nu s-a ales niciun fisier..."));
     v.push_back(direct("TfrmImportFacturiGOTHAER", "temp_gothaer",
                        "SELECT o_import_facturi_gothaer_din_excel(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)",
-                       "Nu s-a generat nici un document", "import_gothaer.csv"));
+                       "Nu s-a generat nici un document", "import_pozitii.csv"));
     v.push_back(direct("TfrmImportFacturiCuIdServiciu", "temp_fact_id_serv",
                        "SELECT o_import_facturi_id_serviciu_din_excel(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)",
-                       "Nu s-a generat nici un document", "import_id_serviciu.csv"));
+                       "Nu s-a generat nici un document", "import_pozitii.csv"));
     v.push_back(direct("TfrmImportFacturiBlueAir", "temp_blueair",
                        "SELECT o_import_factura_blueair_din_excel(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)",
-                       "Nu s-au importat pozitiile! ", "import_blueair.csv"));
+                       "Nu s-au importat pozitiile! ", "import_pozitii.csv"));
     return v;
 }
 

@@ -31,6 +31,7 @@ private slots:
     void monthAndYear_data();
     void monthAndYear();
     void specificOpensItsImporter();
+    void samplesLoadAndGenerate();
 
 private:
     ImportExcelForm* form(const QString& cls);
@@ -276,6 +277,39 @@ void TstMenuImporters::specificOpensItsImporter()
     m_f.dialogs().answerFile(QString());
     static_cast<ImportExcelForm*>(f)->btnLoad->click();
     QCOMPARE(said(), QStringList({"error: Nu s-a ales niciun fisier..."}));
+}
+
+// The sample files the importers' links open are files the importers take.
+void TstMenuImporters::samplesLoadAndGenerate()
+{
+    const QString samples = QStringLiteral(YRK_SOURCE_DIR "/db/samples/");
+    ImportExcelForm* f = form(QStringLiteral("TfrmImportFactFI_Excel"));
+    QMetaObject::invokeMethod(f->labelYRKhelp, "linkActivated", Q_ARG(QString, QStringLiteral("sample")));
+    QCOMPARE(m_f.ui().shell().calls().size(), 1);
+    QCOMPARE(m_f.ui().shell().calls().first().verb, QStringLiteral("open"));
+    QCOMPARE(m_f.ui().shell().calls().first().file, QStringLiteral("import_facturi.csv"));
+    m_f.dialogs().answerFile(samples + QStringLiteral("import_facturi.csv"));
+    f->btnLoad->click();
+    f->btnAction->click();
+    ImportExcelForm* g = form(QStringLiteral("TfrmImpFactFurnizorGTA"));
+    m_f.dialogs().answerFile(samples + QStringLiteral("import_turism.csv"));
+    g->btnLoad->click();
+    g->btnAction->click();
+    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!",
+                                  "information: Fisierul Excel a fost importat!", "information: S-au importat!"}));
+    QCOMPARE(m_f.rows(QStringLiteral("select partener, val_mon from doc where nr_doc = 'G-1'")),
+             QStringList({"GTA TRAVEL LTD|210.5"}));
+    for (const char* name : {"import_pozitii.csv", "import_pozitii_coduri.csv", "import_pozitii_cod_bare.csv"}) {
+        m_f.exec(QStringLiteral("delete from doc where nr_doc = 'S1'"));
+        m_f.openInvoice(QStringLiteral("S1"));
+        auto* d = ui::FormRegistry::instance().get<ImportExcelForm>(QStringLiteral("TfrmImportFacturiGOTHAER"));
+        d->setDocument(m_f.ctx());
+        m_f.dialogs().answerFile(samples + QString::fromLatin1(name));
+        d->btnLoad->click();
+        d->btnAction->click();
+        QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
+        QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'S1'")), QStringLiteral("2"));
+    }
 }
 
 YRK_TEST_MAIN(TstMenuImporters)
