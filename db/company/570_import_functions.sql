@@ -443,11 +443,26 @@ $$;
 -- by their sign): per ticket a ticket line (net fare less commission) and a
 -- line of airport taxes and fees; the card variant adds the card payments.
 -- ---------------------------------------------------------------------------
+-- An amount of the file as written (digits followed by a sign; empty: 0);
+-- anything else stops the import instead of being read as some number.
+create or replace function o_import_iata_numar(ptext text)
+returns numeric
+language plpgsql
+immutable
+as $$
+begin
+    if coalesce(trim(ptext), '') !~ '^[0-9]*[+-]?$' then
+        raise exception 'Suma % din fisierul IATA nu este o suma valida', ptext;
+    end if;
+    return to_number(coalesce(nullif(trim(ptext), ''), '0'), '99999999999999S');
+end
+$$;
+
 create or replace function o_import_iata_amount(ptext text)
 returns numeric
 language sql
 immutable
-as $$ select to_number(coalesce(nullif(trim(ptext), ''), '0'), '99999999999999S') / 100 $$;
+as $$ select o_import_iata_numar(ptext) / 100 $$;
 
 create or replace function o_import_iata_pozitii(pdata_doc date, ptip_doc text, pnr_doc text, piata boolean,
                                                  pcard boolean)

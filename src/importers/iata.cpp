@@ -78,7 +78,7 @@ using docbase::DocumentContext;
 
 // An amount of the file: digits followed by a sign, in hundredths where the
 // statements divide it.
-#define AMT(x) "to_number(coalesce(nullif(trim(" x "), ''), '0'), '99999999999999S')"
+#define AMT(x) "o_import_iata_numar(" x ")"
 
 // The rows of the older layout that an invoice takes: its currency ("Lei"
 // read as "RON"), and the partner's airline, or for IATA every airline but

@@ -214,7 +214,10 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
             for (const QString& c : result.columns)
                 defs << conn.quoteIdentifier(c) + QStringLiteral(" text");
             // The staging tables are read by their unquoted (lower-case) names.
-            const QString name = conn.quoteIdentifier(table.name.toLower());
+            // A temporary one is named in its own schema, so that the drop can
+            // never reach an ordinary table of the same name.
+            const QString name = (table.temporary ? QStringLiteral("pg_temp.") : QString()) +
+                                 conn.quoteIdentifier(table.name.toLower());
             tx.emplace(conn);
             conn.exec(QStringLiteral("drop table if exists ") + name);
             conn.exec(QStringLiteral("create ") + (table.temporary ? QStringLiteral("temp ") : QString()) +

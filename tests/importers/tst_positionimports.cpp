@@ -11,6 +11,7 @@
 #include "platform/ui/form.h"
 #include "support/testmain.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -319,6 +320,9 @@ void TstPositionImports::pasted_data()
                                 << "Data inceput eronata=32.01.2024, la linia=1" << QStringList();
     QTest::newRow("end date") << "Laptop Nordica 15\t1\t1\t\t\t\t\t\t\t\t\t\t\tieri"
                               << "Data sfarsit eronata=ieri, la linia=1" << QStringList();
+    QTest::newRow("binary garbage") << QString::fromLatin1("\x01\x02\tx", 4) + QChar(0) + QString(100000, u'z')
+                                    << "Numarul de coloane trebuie sa fie 14. Numar de coloane actual=2, la linia=1"
+                                    << QStringList();
     QTest::newRow("refused by the database")
         << l1 + "\n" + "Laptop Nordica 15\t1\t1\t" + QString(120, u'd') + "\t\t\t\t\t\t\t\t\t\t"
         << "Linia=2, err=value too long for type character varying(100)" << QStringList();
@@ -481,6 +485,21 @@ void TstPositionImports::iataNewerLayoutAndCancel()
     run(QStringLiteral("Import factura IATA - plati CARD"));
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, pret, conts from doc_poz where nr_doc = 'T1' and scv > 2")),
              QStringList({"3|cheltuiala bilete GDS|50|628"}));
+    // A file that is no text, or amounts that are no amounts: a message, no position.
+    said();
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("bin.txt"), QByteArray("TKT281\xFF\xFE\n")));
+    run(QStringLiteral("Import factura IATA"));
+    QCOMPARE(said(), QStringList({"error: Fisierul " + QDir::toNativeSeparators(m_f.path(QStringLiteral("bin.txt"))) +
+                                  ", linia 1: textul nu este scris in UTF-8. Salvati fisierul cu codificarea UTF-8."}));
+    const QString garbage = fixed({{1, "TKT"}, {4, "281"}, {68, "RON"}, {72, "00000x0100+-"}});
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("g.txt"), (garbage + "\n").toLatin1()));
+    try {
+        docbase::runAction(QStringLiteral("Import factura IATA"), m_f.ctx());
+        QFAIL("an amount that is no amount was taken");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Suma 00000x0100+- din fisierul IATA nu este o suma valida"));
+    }
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T1'")), QStringLiteral("3"));
     // A cancelled choice leaves the work table and the invoice alone.
     said();
     m_f.dialogs().answerFile(QString());
