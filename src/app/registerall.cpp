@@ -3,6 +3,7 @@
 #include "core/registerforms.h"
 #include "documents/registerforms.h"
 #include "gridtools/registerforms.h"
+#include "importers/registerforms.h"
 #include "invoices/registerforms.h"
 #include "nomenclatures/articol/registerforms.h"
 #include "nomenclatures/eu/registerforms.h"
@@ -29,6 +30,7 @@ void registerAllForms()
     invoices::registerForms();
     payments::registerForms();
     documents::registerForms();
+    importers::registerForms();
 }
 
 } // namespace yrk::app
