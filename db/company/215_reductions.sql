@@ -53,3 +53,6 @@ create table doc_poz_component (
     constraint doc_poz_component_poz_fk foreign key (data_doc, tip_doc, nr_doc, scv)
         references doc_poz (data_doc, tip_doc, nr_doc, scv) on update cascade on delete cascade
 );
+
+-- The folder of the scanned invoices (nr_doc_scanat names a file in it).
+alter table config_yrk add column path_doc_scanat varchar(200);

@@ -3,6 +3,7 @@
 #include "core/registerforms.h"
 #include "gridtools/registerforms.h"
 #include "invoices/registerforms.h"
+#include "invoicetools/registerforms.h"
 #include "nomenclatures/articol/registerforms.h"
 #include "nomenclatures/eu/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"
@@ -27,6 +28,7 @@ void registerAllForms()
     services::mail::registerForms();
     invoices::registerForms();
     payments::registerForms();
+    invoicetools::registerForms();
 }
 
 } // namespace yrk::app
