@@ -18,10 +18,8 @@ namespace yrk::invoicetools {
 
 namespace {
 
-const QString kFactFI = QStringLiteral("FactFI");
-
-// A black or red copy of the invoice; the editor then holds the copy. A
-// refused copy leaves the editor on its invoice.
+// A black or red copy of the invoice, of the invoice's type; the editor then
+// holds the copy. A refused copy leaves the editor on its invoice.
 void copiere(docbase::DocumentContext& ctx, bool rosu)
 {
     const docbase::DocumentKey sursa = requireKey(ctx);
@@ -35,7 +33,7 @@ void copiere(docbase::DocumentContext& ctx, bool rosu)
         return;
     }
     try {
-        TfrmCopiereDocF::copiaza(data, kFactFI, nr, sursa.dataDoc, kFactFI, sursa.nrDoc, core::gEmitent,
+        TfrmCopiereDocF::copiaza(data, sursa.tipDoc, nr, sursa.dataDoc, sursa.tipDoc, sursa.nrDoc, core::gEmitent,
                                  ctx.headerValue(QStringLiteral("eu_punct_lucru")).toString(), rosu);
     } catch (const db::DbError& e) {
         ui::dialogs().information(e.message());
@@ -43,7 +41,7 @@ void copiere(docbase::DocumentContext& ctx, bool rosu)
         return;
     }
     if (auto* editor = dynamic_cast<docbase::DocumentEditor*>(ctx.window)) {
-        editor->setDocumentKey(data, kFactFI, nr);
+        editor->setDocumentKey(data, sursa.tipDoc, nr);
         editor->reopenDocument();
     }
     if (ctx.recalc)

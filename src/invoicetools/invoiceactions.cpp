@@ -43,11 +43,10 @@ void anulareGenerare(DocumentContext& ctx)
 {
     const DocumentKey key = requireKey(ctx);
     db::Connection& conn = *core::dmYRK->pgConn;
-    const DocumentKey factura{key.dataDoc, QStringLiteral("FactFI"), key.nrDoc};
     const int legaturi =
         conn.scalar(QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc "
                                    "and nr_doc = :nr_doc"),
-                    keyParams(factura))
+                    keyParams(key))
             .toInt();
     if (legaturi == 0) {
         ui::dialogs().information(QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare!"));
