@@ -28,6 +28,7 @@ private slots:
     void proposedAmountIsTheSmallerRest_data();
     void proposedAmountIsTheSmallerRest();
     void chooserClosedWithoutOkChangesNothing();
+    void olderDialogRecomputesAfterEveryChange();
     void reductionsReceivedByAnInvoice();
 
 private:
@@ -174,6 +175,24 @@ void TstReductions::chooserClosedWithoutOkChangesNothing()
     QVERIFY(ds.value("val_dimin").isNull());
     ds.cancel();
     QCOMPARE(m_fx.value("select count(*) from doc_dimin where nr_doc_rosu = 'R500'"), QStringLiteral("0"));
+}
+
+void TstReductions::olderDialogRecomputesAfterEveryChange()
+{
+    m_fx.open("R500");
+    auto* dlg = qobject_cast<TfrmDocDimin*>(ui::FormRegistry::instance().get("TfrmDoc_Dimin"));
+    dlg->setRedInvoice(m_fx.editor()->context());
+    int recalculari = 0;
+    dlg->afterChange = [&] { ++recalculari; };
+    dlg->show();
+    QCOMPARE(dlg->lookupClass(), QStringLiteral("TfrmDoc_LookUp"));
+    pick(dlg, "B800");
+    QCOMPARE(dlg->dataset()->value("val_dimin").toDouble(), 500.0);
+    dlg->dataset()->post();
+    QCOMPARE(recalculari, 1);
+    dlg->dataset()->deleteRecord();
+    QCOMPARE(recalculari, 2);
+    QCOMPARE(m_fx.value("select val_mon_dimin_negru from doc where nr_doc = 'B800'"), QStringLiteral("0"));
 }
 
 void TstReductions::reductionsReceivedByAnInvoice()
