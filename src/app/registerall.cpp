@@ -5,6 +5,7 @@
 #include "gridtools/registerforms.h"
 #include "importers/registerforms.h"
 #include "invoices/registerforms.h"
+#include "invoicetools/registerforms.h"
 #include "nomenclatures/articol/registerforms.h"
 #include "nomenclatures/eu/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"
@@ -31,6 +32,7 @@ void registerAllForms()
     payments::registerForms();
     documents::registerForms();
     importers::registerForms();
+    invoicetools::registerForms();
 }
 
 } // namespace yrk::app
