@@ -2,8 +2,11 @@
 
 #include "core/registerforms.h"
 #include "documents/external/registerforms.h"
+#include "documents/registerforms.h"
 #include "gridtools/registerforms.h"
+#include "importers/registerforms.h"
 #include "invoices/registerforms.h"
+#include "invoicetools/registerforms.h"
 #include "nomenclatures/articol/registerforms.h"
 #include "nomenclatures/eu/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"
@@ -28,6 +31,9 @@ void registerAllForms()
     services::mail::registerForms();
     invoices::registerForms();
     payments::registerForms();
+    documents::registerForms();
+    importers::registerForms();
+    invoicetools::registerForms();
     documents::external::registerForms();
 }
 

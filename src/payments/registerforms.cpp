@@ -22,6 +22,11 @@ void registerForms()
     ui::registerFormClass<TfrmFactPlata_Reg_Ext>(QStringLiteral("TfrmFactPlata_Reg_Ext"));
     ui::registerFormClass<TfrmDVIPlata_reg>(QStringLiteral("TfrmDVIPlata_reg"));
     ui::registerFormClass<TfrmDIV_PLdinDocCom>(QStringLiteral("TfrmDIV_PLdinDocCom"));
+    ui::registerFormClass<TfrmFactPlata>(QStringLiteral("TfrmFactPlata"));
+    ui::registerFormClass<TfrmFactPlata_Decont>(QStringLiteral("TfrmFactPlata_Decont"));
+    ui::registerFormClass<TfrmFactPlata_Regl>(QStringLiteral("TfrmFactPlata_Regl"));
+    ui::registerFormClass<TfrmFactPlataCEC_PL>(QStringLiteral("TfrmFactPlataCEC_PL"));
+    ui::registerFormClass<TfrmGenDIV_PLdinDocCom>(QStringLiteral("TfrmGenDIV_PLdinDocCom"));
     ui::registerFormClass<TfrmDocFinShow>(QStringLiteral("TfrmDocFinShow"));
     ui::registerFormClass<TfrmDocPozDetPostc>(QStringLiteral("TfrmDocPozDetPostc"));
     ui::registerFormClass<TfrmDoc_fin_show>(QStringLiteral("TfrmDoc_fin_show"));

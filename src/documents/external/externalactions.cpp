@@ -3,12 +3,15 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "docbase/documentaction.h"
+#include "docbase/documenteditorform.h"
 #include "invoices/frmemitnir.h"
+#include "nomenclatures/frmdatasourcetoexcel.h"
 #include "payments/frmdocfinshow.h"
 #include "payments/frmfurnizoricontare.h"
 #include "payments/paymentgenerator.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
 #include "viewers.h"
 
@@ -190,6 +193,76 @@ void anulareGenerare(DocumentContext& ctx)
     ctx.refreshAndRecalc();
 }
 
+// The documents the invoice was generated from.
+void provenienta(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    ui::Form* view = form<ui::Form>("TfrmDocCreare");
+    if (auto* list = view->findChild<db::Dataset*>(QStringLiteral("dsDocCreare")))
+        list->setMaster(ctx.header, docbase::keyLink());
+    showBeside(view);
+}
+
+// The invoice through its report project, then, on request, its positions
+// into a workbook. A workbook that could not be written is reported as such
+// and an earlier file of that name is left as it was.
+void listare(DocumentContext& ctx)
+{
+    if ((ctx.positions && ctx.positions->isEditing()) || (ctx.header && ctx.header->isEditing())) {
+        ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack"));
+        return;
+    }
+    const DocumentKey key = requireKey(ctx);
+    ui::WaitCursor wait;
+    db::Dataset poz(core::dmYRK->pgConn);
+    poz.setObjectName(QStringLiteral("dsdoc_poz_listare"));
+    poz.setReadOnly(true);
+    poz.setSql(QStringLiteral(R"(
+select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.articol, doc_poz.cant, doc_poz.um,
+       doc_poz.pret, doc_poz.cant * doc_poz.pret as valoare, coalesce(articol.cod_art, '') as cod_art
+  from doc_poz
+  left join articol on articol.articol = doc_poz.articol
+ where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
+ order by doc_poz.scv
+)"));
+    poz.setParam(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date);
+    poz.setParam(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text);
+    poz.setParam(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
+    poz.open();
+    db::Dataset eu(core::dmYRK->pgConn);
+    eu.setReadOnly(true);
+    eu.setSql(QStringLiteral("select * from eu"));
+    eu.open();
+
+    report::ReportRun run(QStringLiteral("rpt_yrk\\Rv_Listare_FactFE.rav"));
+    run.setDataConnection(QStringLiteral("RvDSCdoc_FE"), ctx.header, report::RowScope::CurrentRow);
+    run.setDataConnection(QStringLiteral("RvDSCdoc_poz_listare_FE"), &poz);
+    run.setDataConnection(QStringLiteral("RvDSCeu"), &eu);
+    run.execute(QStringLiteral("Rv_Listare_FactFE"));
+
+    if (!ui::dialogs().question(QStringLiteral("Doriti crearea unui fisier .xlsx?")))
+        return;
+    const QString nume = ui::dialogs().saveFile(QString(), QStringLiteral("C:\\ExportDate"), QStringLiteral("*.xlsx"));
+    if (nume.isEmpty())
+        return;
+    auto* excel = form<nomenclatures::TfrmDataSourceToExcel>("TfrmDataSourceToExcel");
+    excel->flName = nume;
+    excel->DataSource1 = &poz;
+    try {
+        excel->btnExportClick();
+    } catch (const std::exception& e) {
+        excel->DataSource1 = nullptr;
+        const auto* err = dynamic_cast<const db::UserError*>(&e);
+        const auto* dbErr = dynamic_cast<const db::DbError*>(&e);
+        const QString why = err ? err->message() : dbErr ? dbErr->message() : QString::fromUtf8(e.what());
+        ui::dialogs().error(QStringLiteral("Nu s-a putut exporta in ") + nomenclatures::TfrmDataSourceToExcel::workbookPath(nume)
+                            + QStringLiteral(": ") + why);
+        return;
+    }
+    excel->DataSource1 = nullptr;
+    ui::dialogs().information(QStringLiteral("Exportat in ") + excel->exportedFile());
+}
+
 } // namespace
 
 void registerExternalActions()
@@ -203,6 +276,8 @@ void registerExternalActions()
     r.add(QStringLiteral("DVI asociat"), dviAsociat, true);
     r.add(QStringLiteral("FactFE/Autofacturare"), autofacturare, true);
     r.add(QStringLiteral("Anulare generare din documentele de provenienta"), anulareGenerare, true);
+    r.add(QStringLiteral("Provenienta"), provenienta, true);
+    r.add(QStringLiteral("FactFE/Listare"), listare, false);
 }
 
 } // namespace yrk::documents::external

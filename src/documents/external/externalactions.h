@@ -10,6 +10,8 @@
 //   "FactFE/Autofacturare"    the self-invoice of a service invoice
 //   "Anulare generare din documentele de provenienta"
 //                             links, positions and base of a generation undone
+//   "Provenienta"             the documents the invoice was generated from
+//   "FactFE/Listare"          the print-out and the positions' workbook
 
 namespace yrk::documents::external {
 

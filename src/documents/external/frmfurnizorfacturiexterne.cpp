@@ -102,6 +102,8 @@ QString headerChooser(const QString& field)
         return QStringLiteral("TfrmMoneda");
     if (field == QLatin1String("tip_doc_fel"))
         return QStringLiteral("TfrmTip_doc_fel");
+    if (field == QLatin1String("nr_doc_baza"))
+        return QStringLiteral("TfrmComandaContractFurnizor");
     const auto it = headerLookups().find(field);
     return it == headerLookups().end() ? QString() : it->second.first;
 }
@@ -184,18 +186,16 @@ select * from doc_poz
     s.menu = {
         {QStringLiteral("GenerareFactura"),
          {},
-         {{QStringLiteral("din Comenzi"), QStringLiteral("FactFE/din Comenzi")},
-          {QStringLiteral("din Avize"), QStringLiteral("FactFE/din Avize")}}},
+         {{QStringLiteral("din Comenzi"), {}}, {QStringLiteral("din Avize"), {}}}},
         {QStringLiteral("Alte Contari")},
-        {QStringLiteral("Provenienta"), QStringLiteral("FactFE/Provenienta")},
+        {QStringLiteral("Provenienta"), {}},
         {QStringLiteral("Anulare generare din documentele de provenienta")},
         {QStringLiteral("Import pozitii factura din excel"), QStringLiteral("FactFE/Import pozitii factura din excel")},
         {QStringLiteral("Receptie Depozit Externalizat")},
         {QStringLiteral("Import Facturi WhiteDecor")},
         {QStringLiteral("Copiere factura"),
          {},
-         {{QStringLiteral("Negru"), QStringLiteral("FactFE/Negru")},
-          {QStringLiteral("Rosu"), QStringLiteral("FactFE/Rosu")}}},
+         {{QStringLiteral("Negru"), {}}, {QStringLiteral("Rosu"), {}}}},
     };
     return s;
 }
@@ -550,6 +550,19 @@ void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
             return;
         }
         d.setValue(QStringLiteral("curs"), curs.toDouble());
+        return;
+    }
+    if (field == QLatin1String("nr_doc_baza")) {
+        const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+        const auto row = choose(QStringLiteral("TfrmComandaContractFurnizor"),
+                                {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))},
+                                 {QStringLiteral("vDataDocCom1"), dataDoc},
+                                 {QStringLiteral("vDataDocCom2"), dataDoc}});
+        if (!row)
+            return;
+        d.edit();
+        for (const char* c : {"data_doc", "tip_doc", "nr_doc"})
+            d.setValue(QString::fromLatin1(c) + QStringLiteral("_baza"), row->value(QString::fromLatin1(c)));
         return;
     }
     if (field == QLatin1String("tip_doc_fel")) {

@@ -6,12 +6,19 @@
 #include "docbase/documentaction.h"
 #include "documents/external/externaltotals.h"
 #include "documents/external/frmfurnizorfacturiexterne.h"
+#include "documents/external/viewers.h"
+#include "invoices/frmemitnir.h"
 #include "invoices/invoicefixture.h"
+#include "platform/report/recordingreportrunner.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -56,6 +63,12 @@ private slots:
     void closingNeverDropsAnUnpostedEdit();
     void guardedActionsSpeakTheEditorsWords();
     void receiptOfAForeignCurrencyInvoiceAtItsRate();
+    void selfInvoiceOfAServiceInvoice();
+    void selfInvoiceRefusals_data();
+    void selfInvoiceRefusals();
+    void cancellingAGenerationAsksAndTakesAllOrNothing();
+    void listingPrintsAndExports_data();
+    void listingPrintsAndExports();
 
 private:
     TfrmFurnizorFacturiExterne* open(const QString& nrDoc, const QDate& data = kData);
@@ -297,7 +310,14 @@ void TstFrmFurnizorFacturiExterne::guardedActionsSpeakTheEditorsWords()
     // The internal invoice's windows are not this editor's.
     QVERIFY(m_ed->actionButton(" Conturi")->isEnabled());
     QVERIFY(m_ed->actionButton(" Reglari Plati")->isEnabled());
-    QVERIFY(!m_ed->actionButton(" Listare")->isEnabled());
+    QVERIFY(m_ed->menuAction("Import Facturi WhiteDecor")->isEnabled());
+    QVERIFY(!m_ed->menuAction("Receptie Depozit Externalizat")->isEnabled());
+    // the workbook import goes only into an empty invoice
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) values "
+              "('2024-03-01', 'FactFE', 'E1', 1, 'Laptop Nordica 15', 1, 500)");
+    m_fx.dialogs().clear();
+    m_ed->runEntry("FactFE/Import pozitii factura din excel");
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Pentru import, factura nu trebuie sa aiba deja pozitii!"});
 }
 
 void TstFrmFurnizorFacturiExterne::receiptOfAForeignCurrencyInvoiceAtItsRate()
@@ -319,6 +339,165 @@ void TstFrmFurnizorFacturiExterne::receiptOfAForeignCurrencyInvoiceAtItsRate()
                        "join doc_creare c using (data_doc, tip_doc, nr_doc) "
                        "where c.tip_doc_sursa = 'FactFE' and c.nr_doc_sursa = 'E1' order by p.scv"),
              QStringList{"Laptop Nordica 15|2|2450|500|Lei"});
+}
+
+namespace {
+
+// Closes the modal dialog of `className` with `result` once it is up,
+// after `before` ran on it.
+void answerModal(const char* className, ui::ModalResult result, std::function<void(ui::Form*)> before = {})
+{
+    QTimer::singleShot(0, [className, result, before] {
+        auto* f = ui::FormRegistry::instance().existing(QString::fromLatin1(className));
+        if (f && f->isVisible()) {
+            if (before)
+                before(f);
+            f->setModalResult(result);
+        }
+    });
+}
+
+} // namespace
+
+void TstFrmFurnizorFacturiExterne::selfInvoiceOfAServiceInvoice()
+{
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
+              "('2024-03-01', 'FactFE', 'E1', 1, 'Consultanta fiscala', 'ORE', 2, 100, 0)");
+    // an invoice dated before the accounting lock still gets its self-invoice
+    core::gDataCoContabilitate = QDate(2024, 6, 1);
+    open("E1");
+    answerModal("TfrmEmitNIR", ui::ModalResult::Ok,
+                [](ui::Form* f) { static_cast<invoices::TfrmEmitNIR*>(f)->nr_nir->setText("AF-1"); });
+    m_ed->runEntry("FactFE/Autofacturare");
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a generat Factura Client AF-1"});
+    const QString eu = m_fx.value("select eu from eu limit 1");
+    QCOMPARE(m_fx.rows("select data_doc, tip_doc_fel, partener = '" + eu + "', moneda, data_doc_baza, tip_doc_baza, "
+                       "nr_doc_baza, val_mon_marfa from doc where tip_doc = 'FactCI' and nr_doc = 'AF-1'"),
+             QStringList{"2024-03-01|Autofacturare|t|Lei|2024-03-01|FactFE|E1|980"});
+
+    // a second time: the invoice already has its document
+    m_fx.dialogs().clear();
+    m_ed->runEntry("FactFE/Autofacturare");
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Aceasta Factura are deja Document asociat AF-1/01.03.2024"});
+}
+
+void TstFrmFurnizorFacturiExterne::selfInvoiceRefusals_data()
+{
+    QTest::addColumn<QString>("articol");
+    QTest::addColumn<bool>("repartizabil");
+    QTest::addColumn<QString>("numar");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("a stock article") << "Laptop Nordica 15" << false << "AF-2"
+                                     << "Factura contine pozitii stocabile sau repartizabile in marfa";
+    QTest::newRow("a service spread over the goods") << "Consultanta fiscala" << true << "AF-2"
+                                                     << "Factura contine pozitii stocabile sau repartizabile in marfa";
+    QTest::newRow("no number") << "Consultanta fiscala" << false << "" << "Numar document necompletat";
+}
+
+void TstFrmFurnizorFacturiExterne::selfInvoiceRefusals()
+{
+    QFETCH(QString, articol);
+    QFETCH(bool, repartizabil);
+    QFETCH(QString, numar);
+    QFETCH(QString, mesaj);
+    m_fx.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
+                             "da_nu_repartizabil_marfa) values ('2024-03-01', 'FactFE', 'E1', 1, 'Consultanta fiscala', "
+                             "'ORE', 1, 10, false), ('2024-03-01', 'FactFE', 'E1', 2, '%1', 'BUC', 1, 10, %2)")
+                  .arg(articol, repartizabil ? "true" : "false"));
+    open("E1");
+    int shownRows = -1;
+    answerModal("TfrmDoc_poz_Marfa", ui::ModalResult::Ok, [&](ui::Form* f) {
+        shownRows = static_cast<documents::external::TfrmDoc_poz_Marfa*>(f)->list()->recordCount();
+    });
+    answerModal("TfrmEmitNIR", ui::ModalResult::Ok,
+                [numar](ui::Form* f) { static_cast<invoices::TfrmEmitNIR*>(f)->nr_nir->setText(numar); });
+    m_ed->runEntry("FactFE/Autofacturare");
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{mesaj});
+    // the list of what stands in the way shows only those positions
+    QCOMPARE(shownRows, numar.isEmpty() ? -1 : 1);
+    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'FactCI'"), QStringLiteral("0"));
+}
+
+void TstFrmFurnizorFacturiExterne::cancellingAGenerationAsksAndTakesAllOrNothing()
+{
+    open("E1");
+    m_ed->runEntry("Anulare generare din documentele de provenienta");
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Pozitiile acestei facturi nu au fost create prin generare"});
+
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-02-20', 'Cmd_F', 'C1', 'TEST EXTERN GMBH');"
+              "update doc set data_doc_baza = '2024-02-20', tip_doc_baza = 'Cmd_F', nr_doc_baza = 'C1' where nr_doc = 'E1';"
+              "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
+              "values ('2024-03-01', 'FactFE', 'E1', '2024-02-20', 'Cmd_F', 'C1');"
+              "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) values "
+              "('2024-03-01', 'FactFE', 'E1', 1, 'Laptop Nordica 15', 1, 500), "
+              "('2024-03-01', 'FactFE', 'E1', 2, 'Mouse Nordica fara fir', 3, 8)");
+    m_ed->refreshDocument();
+    m_fx.dialogs().clear();
+    m_fx.dialogs().answerQuestion(false);
+    m_ed->runEntry("Anulare generare din documentele de provenienta");
+    QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'E1'"), QStringLiteral("2"));
+    QCOMPARE(m_fx.value("select count(*) from doc_creare where nr_doc = 'E1'"), QStringLiteral("1"));
+
+    m_fx.dialogs().answerQuestion(true);
+    m_ed->runEntry("Anulare generare din documentele de provenienta");
+    QCOMPARE(m_fx.rows("select (select count(*) from doc_poz where nr_doc = 'E1'), "
+                       "(select count(*) from doc_creare where nr_doc = 'E1'), nr_doc_baza, val_mon "
+                       "from doc where nr_doc = 'E1'"),
+             QStringList{"0|0|<null>|0"});
+    // the editor shows what is left: the header without positions
+    QCOMPARE(poz().recordCount(), 0);
+    QVERIFY(doc().field("nr_doc_baza").isNull());
+    // the order itself is untouched
+    QCOMPARE(m_fx.value("select count(*) from doc where nr_doc = 'C1'"), QStringLiteral("1"));
+}
+
+void TstFrmFurnizorFacturiExterne::listingPrintsAndExports_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("file");   // relative to a temporary folder; empty: the dialog cancelled
+    QTest::addColumn<QString>("mesaj");  // %1: the folder
+    QTest::newRow("print only") << false << "" << "";
+    QTest::newRow("dialog cancelled") << true << "" << "";
+    QTest::newRow("written") << true << "pozitii" << "Exportat in %1/pozitii.xlsx";
+    QTest::newRow("extension typed") << true << "pozitii.xlsx" << "Exportat in %1/pozitii.xlsx";
+    QTest::newRow("folder missing") << true << "nu/exista/pozitii"
+                                    << "Nu s-a putut exporta in %1/nu/exista/pozitii.xlsx: ";
+}
+
+void TstFrmFurnizorFacturiExterne::listingPrintsAndExports()
+{
+    QFETCH(bool, yes);
+    QFETCH(QString, file);
+    QFETCH(QString, mesaj);
+    QTemporaryDir dir;
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    report::InstallRecordingReportRunner recorder;
+    recorder->setRendering(true);
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret) values "
+              "('2024-03-01', 'FactFE', 'E1', 2, 'Mouse Nordica fara fir', 'BUC', 3, 8.5), "
+              "('2024-03-01', 'FactFE', 'E1', 1, 'Laptop Nordica 15', 'BUC', 2, 500)");
+    open("E1");
+    m_fx.dialogs().answerQuestion(yes);
+    if (yes)
+        m_fx.dialogs().answerFile(file.isEmpty() ? QString() : dir.path() + u'/' + file);
+    m_ed->runEntry("FactFE/Listare");
+    QCOMPARE(recorder->count(), 1);
+    const report::ReportRequest& r = recorder->lastRequest();
+    QCOMPARE(r.layout, QStringLiteral("Rv_Listare_FactFE"));
+    QCOMPARE(r.connection("RvDSCdoc_FE")->rowCount(), 1);
+    QCOMPARE(r.connection("RvDSCdoc_poz_listare_FE")->rowCount(), 2);
+    QVERIFY2(recorder->runs().last().text.contains("Laptop Nordica 15"), qPrintable(recorder->runs().last().text));
+    QStringList expected{"Doriti crearea unui fisier .xlsx?"};
+    if (!mesaj.isEmpty())
+        expected << mesaj.arg(dir.path());
+    QStringList got = m_fx.dialogs().messages();
+    if (got.size() == 2 && mesaj.endsWith(": "))
+        got[1] = got[1].left(mesaj.arg(dir.path()).size());
+    QCOMPARE(got, expected);
+    if (yes && !file.isEmpty() && !mesaj.endsWith(": "))
+        QVERIFY(QFile::exists(dir.path() + "/pozitii.xlsx"));
 }
 
 YRK_TEST_MAIN(TstFrmFurnizorFacturiExterne)
