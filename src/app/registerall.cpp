@@ -6,7 +6,7 @@
 #include "gridtools/registerforms.h"
 #include "importers/registerforms.h"
 #include "invoices/registerforms.h"
-#include "invoicetools/registerforms.h"
+#include "invoices/tools/registerforms.h"
 #include "nomenclatures/articol/registerforms.h"
 #include "nomenclatures/eu/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"

@@ -182,13 +182,30 @@ template <class G> void plataDirecta(DocumentContext& ctx, const char* className
     g->showModal();
 }
 
+// The older internal invoice editor pays through the older twins.
+bool dinEditorulVechi(const DocumentContext& ctx)
+{
+    return ctx.formName == QLatin1String("frmFurnizorFacturiInterne");
+}
+
+void dinCasa(DocumentContext& ctx)
+{
+    if (dinEditorulVechi(ctx))
+        plataDirecta<payments::TfrmFactPlata>(ctx, "TfrmFactPlata");
+    else
+        plataDirecta<payments::TfrmFactPlataChitanta>(ctx, "TfrmFactPlataChitanta");
+}
+
 void dinDeconturi(DocumentContext& ctx)
 {
     if (ctx.headerValue(QStringLiteral("moneda")).toString() != QLatin1String("Lei")) {
         ui::dialogs().information(QStringLiteral("Functia este permisa numai pe documente in Lei"));
         return;
     }
-    plataDirecta<payments::TfrmFactPlataDecont>(ctx, "TfrmFactPlataDecont");
+    if (dinEditorulVechi(ctx))
+        plataDirecta<payments::TfrmFactPlata_Decont>(ctx, "TfrmFactPlata_Decont");
+    else
+        plataDirecta<payments::TfrmFactPlataDecont>(ctx, "TfrmFactPlataDecont");
 }
 
 } // namespace
@@ -201,8 +218,7 @@ void registerActions()
     r.add(QStringLiteral("din Facturi Furnizori"), dinFacturiFurnizori, true);
     r.add(QStringLiteral("..."), docBaza, false);
     r.add(QStringLiteral("Continut Document"), continutDocument, false);
-    r.add(QStringLiteral("Din casa"),
-          [](DocumentContext& c) { plataDirecta<payments::TfrmFactPlataChitanta>(c, "TfrmFactPlataChitanta"); }, true);
+    r.add(QStringLiteral("Din casa"), dinCasa, true);
     r.add(QStringLiteral("Din Deconturi"), dinDeconturi, false);
 }
 

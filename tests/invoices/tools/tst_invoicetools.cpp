@@ -5,8 +5,8 @@
 
 #include "core/globals.h"
 #include "invoices/frmemitnir.h"
-#include "invoicetools/goodslinks.h"
-#include "invoicetools/pricetools.h"
+#include "invoices/tools/goodslinks.h"
+#include "invoices/tools/pricetools.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
 #include "support/testmain.h"
