@@ -142,6 +142,9 @@ select nr_doc, data_doc from doc
     try {
         ui::WaitCursor wait;
         const QString eu = conn.scalar(QStringLiteral("select eu from eu limit 1")).toString();
+        // The self-invoice is based on the external invoice, so that the
+        // invoice gets one only once; both steps stand or fall together.
+        db::Transaction tx(conn);
         conn.exec(QStringLiteral(R"(select o_cl_gen_factci_din_factce(:data_doc, :tip_doc, :nr_doc, :emitent, :operator,
                                    :data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa, :tip_doc_fel, :partener))"),
                   db::Params()
@@ -155,6 +158,16 @@ select nr_doc, data_doc from doc
                       .set(QStringLiteral("nr_doc_sursa"), key.nrDoc, db::ParamType::Text)
                       .set(QStringLiteral("tip_doc_fel"), QStringLiteral("Autofacturare"), db::ParamType::Text)
                       .set(QStringLiteral("partener"), eu, db::ParamType::Text));
+        conn.exec(QStringLiteral(R"(update doc set data_doc_baza = :data_doc_sursa, tip_doc_baza = :tip_doc_sursa,
+                                          nr_doc_baza = :nr_doc_sursa
+ where data_doc = :data_doc and tip_doc = 'FactCI' and nr_doc = :nr_doc)"),
+                  db::Params()
+                      .set(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
+                      .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
+                      .set(QStringLiteral("data_doc_sursa"), key.dataDoc, db::ParamType::Date)
+                      .set(QStringLiteral("tip_doc_sursa"), key.tipDoc, db::ParamType::Text)
+                      .set(QStringLiteral("nr_doc_sursa"), key.nrDoc, db::ParamType::Text));
+        tx.commit();
     } catch (const db::DbError& e) {
         ui::dialogs().information(e.message());
         return;

@@ -36,10 +36,7 @@ namespace {
 
 grid::ColumnSpec col(const char* field, const char* caption, bool ellipsis = false, const char* format = nullptr)
 {
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.kind = ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text;
+    grid::ColumnSpec c = grid::column(field, caption, ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
     if (format)
         c.displayFormat = QString::fromLatin1(format);
     return c;

@@ -40,10 +40,7 @@ bool isEmpty(const QVariant& v)
 
 grid::ColumnSpec col(const char* field, const char* caption, bool ellipsis = false, const char* format = nullptr)
 {
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.kind = ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text;
+    grid::ColumnSpec c = grid::column(field, caption, ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
     if (format)
         c.displayFormat = QString::fromLatin1(format);
     return c;
@@ -588,13 +585,7 @@ void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
 void TfrmFurnizorFacturiExterne::positionNewRecord()
 {
     Dataset& p = *dsDocPoz;
-    // One more than the highest line number: a line added after a delete
-    // never takes the number of one still there.
-    int max = 0;
-    if (const db::Field* f = p.findField(QStringLiteral("scv")))
-        for (int row = 0; row < p.recordCount(); ++row)
-            max = std::max(max, p.valueAt(row, f->index()).toInt());
-    p.setValue(QStringLiteral("scv"), max + 1);
+    p.setValue(QStringLiteral("scv"), db::nextNumber(p, QStringLiteral("scv")));
     p.setValue(QStringLiteral("da_nu_repartizabil_marfa"), false);
     p.setValue(QStringLiteral("da_nu_nevoi_firma"), core::gNevoiFirma);
     p.setValue(QStringLiteral("greutate_neta"), 1.0);

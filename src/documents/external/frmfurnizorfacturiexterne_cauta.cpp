@@ -14,9 +14,7 @@ namespace {
 
 grid::ColumnSpec column(const char* field, const QString& format = {})
 {
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = c.field;
+    grid::ColumnSpec c = grid::column(field, field);
     c.displayFormat = format;
     return c;
 }

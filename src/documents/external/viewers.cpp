@@ -22,9 +22,7 @@ std::vector<grid::ColumnSpec> columns(const std::vector<std::pair<const char*, c
 {
     std::vector<grid::ColumnSpec> out;
     for (const auto& [field, caption] : cols) {
-        grid::ColumnSpec c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
+        grid::ColumnSpec c = grid::column(field, caption);
         c.readOnly = true;
         out.push_back(c);
     }

@@ -45,9 +45,10 @@ QStringList tickedRows(TfrmMultiSelect& chooser)
 }
 
 const QStringList kActivePartners = {"ALFA DISTRIBUTIE SRL", "ASOCIATIA PROPRIETARILOR BL. 12", "AUSTRIA PAPIER AG",
-                                     "BETA IMPORT SRL", "DELTA CONSTRUCT SRL", "EUROTECH GMBH", "GAMMA RETAIL SRL",
-                                     "GTA TRAVEL LTD", "HOTELBEDS SL", "HOTELSPRO LTD", "IATA", "LUFTHANSA AG",
-                                     "O'BRIEN TRADING SRL", "POPESCU ION", "TAROM SA", "VASILESCU ANA"};
+                                     "BETA IMPORT SRL", "BIROUL VAMAL CONSTANTA", "DELTA CONSTRUCT SRL", "EUROTECH GMBH",
+                                     "GAMMA RETAIL SRL", "GTA TRAVEL LTD", "HOTELBEDS SL", "HOTELSPRO LTD", "IATA",
+                                     "LUFTHANSA AG", "O'BRIEN TRADING SRL", "PACIFIC TRADING INC", "POPESCU ION",
+                                     "TAROM SA", "VASILESCU ANA"};
 
 } // namespace
 

@@ -247,7 +247,8 @@ void TestListSql::narrowedByChoosers_data()
         << QStringList{"1", "5"}
         << QList<QStringList>{{"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "DELTA CONSTRUCT SRL",
                                "EUROTECH GMBH", "GTA TRAVEL LTD", "HOTELBEDS SL", "HOTELSPRO LTD", "IATA",
-                               "LUFTHANSA AG", "O'BRIEN TRADING SRL", "POPESCU ION", "TAROM SA", "VASILESCU ANA"}};
+                               "LUFTHANSA AG", "O'BRIEN TRADING SRL", "PACIFIC TRADING INC", "POPESCU ION", "TAROM SA",
+                               "VASILESCU ANA"}};
 
     c.where = "";
     c.view = "";
@@ -293,8 +294,8 @@ void TestListSql::narrowedByChoosers_data()
         << "select * from lista_test where lista_test.partener in (select partener from partener where "
            "partener.partener in (select partener from temp_partener_listare where da_nu_listare))  order by nr"
         << QStringList{"3", "4"}
-        << QList<QStringList>{{}, {"AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH", "POPESCU ION",
-                                   "VASILESCU ANA"}};
+        << QList<QStringList>{{}, {"AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH", "PACIFIC TRADING INC",
+                                   "POPESCU ION", "VASILESCU ANA"}};
 
     // ---- CreateSql1: the caller's WHERE stays, the conditions join it
     Call c1{"CreateSql1", {true, false, false}};
@@ -326,7 +327,7 @@ void TestListSql::narrowedByChoosers_data()
         << QStringList{"1", "3"}
         << QList<QStringList>{{},
                               {"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH",
-                               "POPESCU ION", "VASILESCU ANA"},
+                               "PACIFIC TRADING INC", "POPESCU ION", "VASILESCU ANA"},
                               {"ADMINISTRATIV", "DEPOZIT", "GENERAL", "MAGAZIN PH"}};
 
     c1.flags = {false, false, true};
