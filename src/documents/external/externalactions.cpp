@@ -276,6 +276,20 @@ select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.a
     ui::dialogs().information(QStringLiteral("Exportat in ") + excel->exportedFile());
 }
 
+// The VAT documents of the invoice, never for an invoice the supplier's or
+// the accounts' lock has closed.
+void documenteTva(DocumentContext& ctx)
+{
+    const DocumentKey key = requireKey(ctx);
+    const bool blocatFurnizor = core::gDataBlocare.isValid() && key.dataDoc <= core::gDataBlocare;
+    const bool blocatContabil = core::gDataCoContabilitate.isValid() && key.dataDoc < core::gDataCoContabilitate;
+    if (blocatFurnizor || blocatContabil) {
+        ui::dialogs().information(QStringLiteral("Data factura anterioara blocarii furnizorului si/sau contabilitatii!"));
+        return;
+    }
+    docbase::runAction(QStringLiteral("Emitere documente pentru TVA"), ctx);
+}
+
 } // namespace
 
 void registerExternalActions()
@@ -291,6 +305,7 @@ void registerExternalActions()
     r.add(QStringLiteral("Anulare generare din documentele de provenienta"), anulareGenerare, true);
     r.add(QStringLiteral("Provenienta"), provenienta, true);
     r.add(QStringLiteral("FactFE/Listare"), listare, false);
+    r.add(QStringLiteral("FactFE/Emitere documente pentru TVA"), documenteTva, true);
 }
 
 } // namespace yrk::documents::external

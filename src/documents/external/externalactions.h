@@ -12,6 +12,8 @@
 //                             links, positions and base of a generation undone
 //   "Provenienta"             the documents the invoice was generated from
 //   "FactFE/Listare"          the print-out and the positions' workbook
+//   "FactFE/Emitere documente pentru TVA"
+//                             the VAT documents, refused before the locks
 
 namespace yrk::documents::external {
 

@@ -193,6 +193,7 @@ select * from doc_poz
         {QStringLiteral("Copiere factura"),
          {},
          {{QStringLiteral("Negru"), {}}, {QStringLiteral("Rosu"), {}}}},
+        {QStringLiteral("Emitere documente pentru TVA"), QStringLiteral("FactFE/Emitere documente pentru TVA")},
     };
     return s;
 }

@@ -67,6 +67,8 @@ private slots:
     void selfInvoiceRefusals_data();
     void selfInvoiceRefusals();
     void cancellingAGenerationAsksAndTakesAllOrNothing();
+    void vatDocumentsRefusedBeforeTheLocks_data();
+    void vatDocumentsRefusedBeforeTheLocks();
     void listingPrintsAndExports_data();
     void listingPrintsAndExports();
 
@@ -449,6 +451,35 @@ void TstFrmFurnizorFacturiExterne::cancellingAGenerationAsksAndTakesAllOrNothing
     QVERIFY(doc().field("nr_doc_baza").isNull());
     // the order itself is untouched
     QCOMPARE(m_fx.value("select count(*) from doc where nr_doc = 'C1'"), QStringLiteral("1"));
+}
+
+void TstFrmFurnizorFacturiExterne::vatDocumentsRefusedBeforeTheLocks_data()
+{
+    QTest::addColumn<QDate>("blocareFurnizor");
+    QTest::addColumn<QDate>("blocareContabila"); // first open day of the accounts
+    QTest::addColumn<QString>("mesaj");
+    const QString refuz = QStringLiteral("Data factura anterioara blocarii furnizorului si/sau contabilitatii!");
+    QTest::newRow("supplier lock on the invoice date") << QDate(2024, 3, 1) << QDate() << refuz;
+    QTest::newRow("accounts closed after the invoice") << QDate() << QDate(2024, 3, 2) << refuz;
+    QTest::newRow("accounts open from the invoice date")
+        << QDate(2024, 2, 29) << QDate(2024, 3, 1) << "S-a generat documentul pentru TVA E1-TVA";
+    QTest::newRow("no lock") << QDate() << QDate() << "S-a generat documentul pentru TVA E1-TVA";
+}
+
+void TstFrmFurnizorFacturiExterne::vatDocumentsRefusedBeforeTheLocks()
+{
+    QFETCH(QDate, blocareFurnizor);
+    QFETCH(QDate, blocareContabila);
+    QFETCH(QString, mesaj);
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
+              "('2024-03-01', 'FactFE', 'E1', 1, 'Consultanta fiscala', 'ORE', 1, 100, 19)");
+    core::gDataBlocare = blocareFurnizor;
+    core::gDataCoContabilitate = blocareContabila;
+    open("E1");
+    m_ed->runEntry("FactFE/Emitere documente pentru TVA");
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{mesaj});
+    QCOMPARE(m_fx.value("select count(*) from doc where nr_doc = 'E1-TVA'"),
+             mesaj.startsWith("S-a") ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TstFrmFurnizorFacturiExterne::listingPrintsAndExports_data()
