@@ -3,6 +3,7 @@
 // writes, the tax-base check, and the list of external invoices with the
 // declarations made from them.
 #include "core/dmyrk.h"
+#include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "documents/external/frmdvi.h"
 #include "documents/external/viewers.h"
@@ -73,6 +74,8 @@ private slots:
     void linksAreWrittenAllOrNone();
     void taxBaseCheck();
     void externalInvoicesWithTheirDeclarations();
+    void menuOpensEditorAndList_data();
+    void menuOpensEditorAndList();
 
 private:
     TfrmDVI* open(const QString& nrDoc, const QDate& data = kData);
@@ -84,7 +87,6 @@ private:
 void TstFrmDVI::initTestCase()
 {
     test::registerAllForms();
-    ScriptedChooser::install(QStringLiteral("TfrmDVI_Cauta"));
 }
 
 void TstFrmDVI::init()
@@ -291,6 +293,32 @@ void TstFrmDVI::externalInvoicesWithTheirDeclarations()
     }
     // once per document created from the invoice, once with none
     QCOMPARE(got, QStringList({"FE-MARTIE|V1", "FE-MARTIE|V2", "FE-NIR|N1", "FE-FARA|"}));
+}
+
+void TstFrmDVI::menuOpensEditorAndList_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("external invoices") << "Facturi Externe" << "TfrmFurnizorFacturiExterne"
+                                       << "TfrmFurnizorFacturiExterne_Cauta";
+    QTest::newRow("customs declarations") << "DVI" << "TfrmDVI" << "TfrmDVI_Cauta";
+}
+
+void TstFrmDVI::menuOpensEditorAndList()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, editor);
+    QFETCH(QString, list);
+    QVERIFY(core::frmMenuFurnizor);
+    core::frmMenuFurnizor->openMenuEntry(id);
+    ui::Form* e = ui::FormRegistry::instance().existing(editor);
+    ui::Form* l = ui::FormRegistry::instance().existing(list);
+    QVERIFY(e && e->isVisible());
+    QVERIFY(l && l->isVisible());
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    if (id == QLatin1String("Facturi Externe"))
+        QVERIFY(core::gFacturiExterne && !core::gFacturiInterne);
 }
 
 YRK_TEST_MAIN(TstFrmDVI)
