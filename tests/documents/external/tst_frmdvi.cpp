@@ -8,6 +8,7 @@
 #include "documents/external/frmdvi.h"
 #include "documents/external/viewers.h"
 #include "invoices/invoicefixture.h"
+#include "payments/paymentgenerator.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -74,6 +75,9 @@ private slots:
     void linksAreWrittenAllOrNone();
     void taxBaseCheck();
     void externalInvoicesWithTheirDeclarations();
+    void closingKeepsUnsavedLines_data();
+    void closingKeepsUnsavedLines();
+    void settlementFromTheEditor();
     void menuOpensEditorAndList_data();
     void menuOpensEditorAndList();
 
@@ -293,6 +297,53 @@ void TstFrmDVI::externalInvoicesWithTheirDeclarations()
     }
     // once per document created from the invoice, once with none
     QCOMPARE(got, QStringList({"FE-MARTIE|V1", "FE-MARTIE|V2", "FE-NIR|N1", "FE-FARA|"}));
+}
+
+void TstFrmDVI::closingKeepsUnsavedLines_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("mesaj");
+    QTest::newRow("the header") << 0 << "Apasati Commit sau RollBack..";
+    QTest::newRow("a tax line") << 1 << "Tastati Commit sau RollBack";
+    QTest::newRow("a VAT line") << 2 << "Tastati Commit sau RollBack";
+    QTest::newRow("a link") << 3 << "Tastati Commit sau RollBack";
+}
+
+void TstFrmDVI::closingKeepsUnsavedLines()
+{
+    QFETCH(int, which);
+    QFETCH(QString, mesaj);
+    open("V1");
+    db::Dataset* ds = which == 0   ? m_ed->dsDoc
+                      : which == 1 ? m_ed->dsDocPoz
+                      : which == 2 ? m_ed->dsDVI_TVA
+                                   : m_ed->dsDoc_creare;
+    ds->append();
+    m_fx.dialogs().clear();
+    QVERIFY(!m_ed->close());
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{mesaj});
+    QVERIFY(ds->isEditing());
+    ds->cancel();
+    QVERIFY(m_ed->close());
+}
+
+void TstFrmDVI::settlementFromTheEditor()
+{
+    open("V1");
+    QCOMPARE(m_ed->Rest->text(), QStringLiteral("100.00"));
+    QTimer::singleShot(0, [] {
+        auto* g = ui::FormRegistry::instance().get<payments::TfrmDVIPlata_reg>("TfrmDVIPlata_reg");
+        g->date("Data_doc_reg")->setDate(QDate(2024, 3, 22));
+        g->text("Nr_doc_Reg")->setText("RD1");
+        g->text("Valoare_Reg")->setText("60");
+        g->btnGenereaza->click();
+    });
+    m_ed->runEntry("DVI/Reglare Plati");
+    QCOMPARE(m_fx.rows("select partener, moneda, val_mon, reprezentind from doc where tip_doc = 'Reg_PL' and nr_doc = 'RD1'"),
+             QStringList{"TEST VAMA|Lei|60|Reglare Plata DVI V1 din 20.03.2024"});
+    // the editor shows what is left at once
+    QCOMPARE(m_ed->Rest->text(), QStringLiteral("40.00"));
+    QCOMPARE(doc().value("val_mon_pl").toDouble(), 60.0);
 }
 
 void TstFrmDVI::menuOpensEditorAndList_data()

@@ -9,6 +9,7 @@
 #include "documents/external/viewers.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/invoicefixture.h"
+#include "payments/paymentgenerator.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dbcontrols.h"
@@ -16,7 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +72,8 @@ private slots:
     void cancellingAGenerationAsksAndTakesAllOrNothing();
     void vatDocumentsRefusedBeforeTheLocks_data();
     void vatDocumentsRefusedBeforeTheLocks();
+    void settlementFromTheEditorRecomputesTheRest();
+    void documentsCreatedFromTheInvoice();
     void listingPrintsAndExports_data();
     void listingPrintsAndExports();
 
@@ -480,6 +485,38 @@ void TstFrmFurnizorFacturiExterne::vatDocumentsRefusedBeforeTheLocks()
     QCOMPARE(m_fx.dialogs().messages(), QStringList{mesaj});
     QCOMPARE(m_fx.value("select count(*) from doc where nr_doc = 'E1-TVA'"),
              mesaj.startsWith("S-a") ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TstFrmFurnizorFacturiExterne::settlementFromTheEditorRecomputesTheRest()
+{
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
+              "('2024-03-01', 'FactFE', 'E1', 1, 'Laptop Nordica 15', 'BUC', 2, 500, 0)");
+    open("E1");
+    QCOMPARE(m_ed->findChild<QLineEdit*>("val_rest")->text(), QStringLiteral("1,000.00"));
+    QTimer::singleShot(0, [] {
+        auto* g = ui::FormRegistry::instance().get<payments::TfrmFactPlata_Reg_Ext>("TfrmFactPlata_Reg_Ext");
+        g->text("Nr_doc_Reg")->setText("R1");
+        g->text("Valoare_Reg")->setText("250");
+        g->btnGenereaza->click();
+    });
+    m_ed->runEntry("Reglari Plati");
+    QCOMPARE(m_fx.rows("select moneda, curs, val_mon, reprezentind from doc where tip_doc = 'Reg_PL' and nr_doc = 'R1'"),
+             QStringList{"EUR|4.9|250|Regl.Plata Fact.E1 din 01.03.2024"});
+    QCOMPARE(m_ed->findChild<QLineEdit*>("val_rest")->text(), QStringLiteral("750.00"));
+}
+
+void TstFrmFurnizorFacturiExterne::documentsCreatedFromTheInvoice()
+{
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-03-04', 'DVI', 'V1', 'TEST EXTERN GMBH');"
+              "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
+              "values ('2024-03-04', 'DVI', 'V1', '2024-03-01', 'FactFE', 'E1')");
+    open("E1");
+    m_ed->runEntry("DVI asociat");
+    auto* f = ui::FormRegistry::instance().get<documents::external::TfrmDoc_creat>("TfrmDoc_creat");
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->list()->recordCount(), 1);
+    QCOMPARE(f->list()->value("nr_doc").toString(), QStringLiteral("V1"));
+    QCOMPARE(f->lblInreg->text(), QStringLiteral("Inreg.1 din 1"));
 }
 
 void TstFrmFurnizorFacturiExterne::listingPrintsAndExports_data()
