@@ -58,6 +58,11 @@ private slots:
     void accountsRule();
     void currencyChangeFillsSupplierAccountEarly_data();
     void currencyChangeFillsSupplierAccountEarly();
+    void currencyThenRate_data();
+    void currencyThenRate();
+    void daysToPaySetTheDueDate();
+    void articlePicker_data();
+    void articlePicker();
     void restOfPayment_data();
     void restOfPayment();
     void newPositionDefaultsAndCustomsDuty_data();
@@ -89,7 +94,7 @@ void TstFrmFurnizorFacturiExterne::initTestCase()
 {
     test::registerAllForms();
     for (const char* name : {"TfrmPartener", "TfrmMoneda", "TfrmMonedaCurs", "TfrmArticol", "TfrmConta",
-                             "TfrmFurnizorFacturiExterne_Cauta"})
+                             "TfrmArticolPartener_articol", "TfrmFurnizorFacturiExterne_Cauta"})
         ScriptedChooser::install(QString::fromLatin1(name));
 }
 
@@ -197,6 +202,135 @@ void TstFrmFurnizorFacturiExterne::currencyChangeFillsSupplierAccountEarly()
     doc().setValue("moneda", moneda);
     QCOMPARE(doc().value("conts_doc").toString() + u'|' + doc().value("conta_doc").toString(), shown);
     QCOMPARE(doc().state(), db::Dataset::Edit);
+}
+
+void TstFrmFurnizorFacturiExterne::currencyThenRate_data()
+{
+    QTest::addColumn<QVariant>("moneda"); // invalid: the currency chooser cancelled
+    QTest::addColumn<QVariant>("curs");   // invalid: the rate chooser cancelled; null: no rate row
+    QTest::addColumn<QString>("saved");   // moneda|curs
+    QTest::addColumn<QString>("mesaj");
+    QTest::addColumn<QString>("rateAskedFor");
+    QTest::newRow("currency and rate") << QVariant("USD") << QVariant(4.6) << "USD|4.6" << "" << "USD";
+    QTest::newRow("currency chooser cancelled") << QVariant() << QVariant(5.0) << "EUR|5" << "" << "EUR";
+    QTest::newRow("rate chooser cancelled") << QVariant("USD") << QVariant() << "USD|4.9" << "" << "USD";
+    QTest::newRow("no rate at the invoice date") << QVariant("USD") << QVariant(QMetaType(QMetaType::Double))
+                                                 << "USD|1" << "Completati cursul monedei facturii la data facturii !"
+                                                 << "USD";
+}
+
+void TstFrmFurnizorFacturiExterne::currencyThenRate()
+{
+    QFETCH(QVariant, moneda);
+    QFETCH(QVariant, curs);
+    QFETCH(QString, saved);
+    QFETCH(QString, mesaj);
+    QFETCH(QString, rateAskedFor);
+    open("E1");
+    ScriptedChooser::reset();
+    ScriptedChooser::answer("TfrmMoneda", moneda.isValid() ? std::optional<QVariantMap>(QVariantMap{{"moneda", moneda}})
+                                                           : std::nullopt);
+    ScriptedChooser::answer("TfrmMonedaCurs",
+                            curs.isValid() ? std::optional<QVariantMap>(QVariantMap{{"curs_bnr", curs}}) : std::nullopt);
+    m_ed->lookupHeader("moneda");
+    QCOMPARE(ScriptedChooser::shown().last(),
+             "TfrmMonedaCurs {data_curs=2024-03-01, moneda=" + rateAskedFor + "}");
+    QCOMPARE(core::gDataCurs, QDate(2024, 3, 1));
+    QCOMPARE(m_fx.dialogs().messages(), mesaj.isEmpty() ? QStringList() : QStringList{mesaj});
+    if (doc().isEditing())
+        doc().post();
+    QCOMPARE(m_fx.rows("select moneda, curs from doc where nr_doc = 'E1'"), QStringList{saved});
+}
+
+void TstFrmFurnizorFacturiExterne::daysToPaySetTheDueDate()
+{
+    m_fx.exec("update doc set data_doc = '2024-03-15', data_scadenta = '2024-03-20' where nr_doc = 'E1'");
+    open("E1", QDate(2024, 3, 15));
+    QCOMPARE(m_ed->ZileScadenta->text(), QStringLiteral("5"));
+    m_ed->ZileScadenta->setText("30");
+    m_ed->zileScadentaExit();
+    QCOMPARE(doc().value("data_scadenta").toDate(), QDate(2024, 4, 14));
+    // a due date before the invoice's stays, after the warning
+    doc().setValue("data_scadenta", QDate(2024, 3, 10));
+    m_ed->dataScadentaExit();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Data Scadentei trebuie sa fie ulterioara Datei Facturii"});
+    doc().post();
+    QCOMPARE(m_fx.value("select data_scadenta from doc where nr_doc = 'E1'"), QStringLiteral("2024-03-10"));
+}
+
+void TstFrmFurnizorFacturiExterne::articlePicker_data()
+{
+    QTest::addColumn<QString>("politica");
+    QTest::addColumn<bool>("listaFurnizor");
+    QTest::addColumn<QString>("moneda");
+    QTest::addColumn<QString>("articol");
+    QTest::addColumn<QString>("chooser");
+    QTest::addColumn<QString>("saved"); // articol|pret|poz_tarifara|proc_taxa_vamala|da_nu_repartizabil_marfa|conts
+    QTest::newRow("general picker, stock article with a tariff")
+        << "furnizor" << false << "EUR" << "Cafea boabe Zarivo 1kg" << "TfrmArticol"
+        << "Cafea boabe Zarivo 1kg|<null>|09012100|7.5|f|371";
+    QTest::newRow("general picker, service") << "" << true << "EUR" << "Consultanta fiscala" << "TfrmArticol"
+                                             << "Consultanta fiscala|<null>|<null>|0|t|628";
+    QTest::newRow("partner list, price in the invoice's currency")
+        << "clfurn" << true << "EUR" << "Laptop Nordica 15" << "TfrmArticolPartener_articol"
+        << "Laptop Nordica 15|495|<null>|0|f|371";
+    QTest::newRow("partner list, Lei invoice") << "furnizor" << true << "Lei" << "Laptop Nordica 15"
+                                               << "TfrmArticolPartener_articol"
+                                               << "Laptop Nordica 15|2463.37|<null>|0|f|371";
+    QTest::newRow("another policy takes the general picker")
+        << "dealer" << true << "EUR" << "Laptop Nordica 15" << "TfrmArticol" << "Laptop Nordica 15|<null>|84713000|0|f|371";
+}
+
+void TstFrmFurnizorFacturiExterne::articlePicker()
+{
+    QFETCH(QString, politica);
+    QFETCH(bool, listaFurnizor);
+    QFETCH(QString, moneda);
+    QFETCH(QString, articol);
+    QFETCH(QString, chooser);
+    QFETCH(QString, saved);
+    m_fx.exec(QStringLiteral("update partener set politica_pret = nullif('%1', '') where partener = 'TEST EXTERN GMBH';"
+                             "update doc set moneda = '%2' where nr_doc = 'E1'")
+                  .arg(politica, moneda));
+    if (listaFurnizor)
+        m_fx.exec("insert into partener_articol (partener, articol, pret_la_furnizor, pret_la_furnizor_lei, moneda) "
+                  "values ('TEST EXTERN GMBH', 'Laptop Nordica 15', 495, 2463.37, 'EUR')");
+    open("E1");
+    poz().append();
+    poz().setValue("cant", 1);
+    ScriptedChooser::reset();
+    QVariantMap row{{"articol", articol}};
+    if (chooser == QLatin1String("TfrmArticol")) {
+        const QStringList cols = m_fx.rows("select proc_tva, um, poz_tarifara, conts_cump, conta_cump, da_nu_stocabil "
+                                           "from articol where articol = '" + articol + "'")
+                                     .first()
+                                     .split(u'|');
+        row.insert("proc_tva", cols[0]);
+        row.insert("um", cols[1]);
+        row.insert("poz_tarifara", cols[2] == "<null>" ? QVariant() : QVariant(cols[2]));
+        row.insert("conts_cump", cols[3]);
+        row.insert("conta_cump", cols[4]);
+        row.insert("da_nu_stocabil", cols[5] == "t");
+    } else {
+        row.insert("pret_la_furnizor", 495.0);
+        row.insert("pret_la_furnizor_lei", 2463.37);
+    }
+    ScriptedChooser::answer(chooser, row);
+    m_ed->alegeArticol();
+    QCOMPARE(ScriptedChooser::shown().size(), 1);
+    QVERIFY2(ScriptedChooser::shown().first().startsWith(chooser + u' '), qPrintable(ScriptedChooser::shown().first()));
+    if (poz().field("pret").isNull())
+        poz().setValue("pret", 1);
+    if (poz().field("um").isNull())
+        poz().setValue("um", "BUC");
+    const bool pretPicked = chooser != QLatin1String("TfrmArticol");
+    poz().post();
+    QString expected = saved;
+    if (!pretPicked)
+        expected.replace("|<null>|", "|1|");
+    QCOMPARE(m_fx.rows("select articol, pret, poz_tarifara, proc_taxa_vamala, da_nu_repartizabil_marfa, conts "
+                       "from doc_poz where nr_doc = 'E1'"),
+             QStringList{expected});
 }
 
 void TstFrmFurnizorFacturiExterne::restOfPayment_data()
