@@ -6,6 +6,7 @@
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "documents/external/frmdvi.h"
+#include "documents/external/frmfurnizorfacturiexterne_cauta.h"
 #include "documents/external/viewers.h"
 #include "invoices/invoicefixture.h"
 #include "payments/paymentgenerator.h"
@@ -78,6 +79,7 @@ private slots:
     void closingKeepsUnsavedLines_data();
     void closingKeepsUnsavedLines();
     void settlementFromTheEditor();
+    void externalInvoiceListShowsTheRestAndOpensTheDeclarations();
     void menuOpensEditorAndList_data();
     void menuOpensEditorAndList();
 
@@ -344,6 +346,24 @@ void TstFrmDVI::settlementFromTheEditor()
     // the editor shows what is left at once
     QCOMPARE(m_ed->Rest->text(), QStringLiteral("40.00"));
     QCOMPARE(doc().value("val_mon_pl").toDouble(), 60.0);
+}
+
+void TstFrmDVI::externalInvoiceListShowsTheRestAndOpensTheDeclarations()
+{
+    m_fx.exec("update doc set val_mon = 1000, val_mon_pl = 200, val_mon_pl_previz = 500 where nr_doc = 'FE-MARTIE'");
+    auto* l = ui::FormRegistry::instance().get<documents::external::TfrmFurnizorFacturiExterne_Cauta>(
+        "TfrmFurnizorFacturiExterne_Cauta");
+    l->show();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    l->Cauta();
+    db::Dataset& list = *l->list();
+    QVERIFY(list.locate("nr_doc", "FE-MARTIE"));
+    // the scheduled payment is no part of the external invoice's rest
+    QCOMPARE(list.value("rest_de_plata").toDouble(), 800.0);
+    l->btnFactFEDVI->click();
+    auto* f = ui::FormRegistry::instance().existing("TfrmFactFE_DVIasociat");
+    QVERIFY(f && f->isVisible());
+    QCOMPARE(static_cast<documents::external::TfrmFactFE_DVIasociat*>(f)->DeLa->date(), QDate(2024, 3, 1));
 }
 
 void TstFrmDVI::menuOpensEditorAndList_data()
