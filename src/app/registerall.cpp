@@ -1,6 +1,7 @@
 #include "registerall.h"
 
 #include "core/registerforms.h"
+#include "documents/holding/registerforms.h"
 #include "gridtools/registerforms.h"
 #include "invoices/registerforms.h"
 #include "nomenclatures/articol/registerforms.h"
@@ -27,6 +28,7 @@ void registerAllForms()
     services::mail::registerForms();
     invoices::registerForms();
     payments::registerForms();
+    documents::holding::registerForms();
 }
 
 } // namespace yrk::app
