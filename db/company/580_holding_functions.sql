@@ -317,7 +317,8 @@ $$;
 -- o_generare_facturi_wizz_air: the supplier invoice of every card payment
 -- completed with the airline's invoice number, date and value and not yet
 -- invoiced, paid by that payment. A row whose invoice was already generated
--- is left alone, so a second run makes nothing new.
+-- is left alone, so a second run makes nothing new. The airline becomes a
+-- supplier with its first invoice.
 -- ---------------------------------------------------------------------------
 create or replace function o_generare_facturi_wizz_air(pemitent text)
 returns boolean
@@ -356,6 +357,9 @@ begin
         ltva := coalesce(r.val_tva_fact, 0);
         lbaza := r.val_fact - ltva;
         perform o_holding_articol_serviciu(larticol, false, 0);
+        insert into partener (partener, da_nu_furnizor, da_nu_persoana_juridica)
+        values (r.partener, true, true)
+        on conflict (partener) do nothing;
 
         insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, emitent, operator, partener, moneda, curs,
                          val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, data_crono,

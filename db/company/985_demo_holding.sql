@@ -3,9 +3,7 @@
 
 set client_min_messages = warning;
 
-insert into partener (partener, cod_cci, atribut_fiscal, da_nu_furnizor, da_nu_persoana_juridica, tara)
-values ('WIZZ AIR HUNGARY LTD', 'HU23327624', 'HU', true, true, 'HUN');
-
+-- The airline is not among the partners yet: its first invoice adds it.
 insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, moneda, curs, val_mon, op_tip, reprezentind,
                  conts_doc, conta_doc, jurnal, da_nu_contare, data_crono)
 values (current_date - 12, 'OP_PL', 'CARD-0101', 'YRK', 'YRK', 'WIZZ AIR HUNGARY LTD', 'EUR', 4.97, 129.99, 'CARD',

@@ -141,6 +141,8 @@ void TstPaymentOrderInvoices::invoicesAreGeneratedOnce()
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, detaliu_articol, cant, pret, proc_tva from doc_poz "
                                      "where nr_doc = 'W0012345'")),
              QStringList{"1|Bilet avion WIZZ AIR|K7XQ2P|1|129.99|0"});
+    QCOMPARE(m_f.rows(QStringLiteral("select da_nu_furnizor from partener where partener = 'WIZZ AIR HUNGARY LTD'")),
+             QStringList{"t"});
     // The row knows its invoice; the row still to complete made none.
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, coalesce(nr_doc_fact, '-') from import_wizz order by nr_doc")),
              (QStringList{"CARD-0101|W0012345", "CARD-0102|-"}));
