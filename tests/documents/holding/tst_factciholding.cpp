@@ -66,6 +66,7 @@ private slots:
     void triesTheGroupsAddressesInTurn_data();
     void triesTheGroupsAddressesInTurn();
     void groupWithoutAnotherCompanyListsNothing();
+    void unreachableCompanyLeavesTheDocumentsClosed();
 
 private:
     TfrmFactCIHolding* form()
@@ -167,6 +168,21 @@ void TstFactCIHolding::groupWithoutAnotherCompanyListsNothing()
     QVERIFY(!f->dsDocumente->isOpen());
     f->btnGenereaza->click();
     QCOMPARE(m_f.dialogs().messages(), QStringList{});
+}
+
+void TstFactCIHolding::unreachableCompanyLeavesTheDocumentsClosed()
+{
+    m_f.startGroup();
+    HoldingFixture::execIn(m_f.mgm(), QStringLiteral("update schema_name set schema_name = 'yrk_nu_exista' "
+                                                     "where firma = '%1'")
+                                          .arg(HoldingFixture::kFirma2));
+    TfrmFactCIHolding* f = form();
+    f->show();
+    QCOMPARE(f->dsFirme->recordCount(), 1);
+    QVERIFY(!f->dsDocumente->isOpen());
+    const QStringList messages = m_f.dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(QStringLiteral("yrk_nu_exista")), qPrintable(messages.first()));
 }
 
 YRK_TEST_MAIN(TstFactCIHolding)
