@@ -1,15 +1,14 @@
 // Positions of a supplier invoice from a group order: what the management
 // database offers, the positions and master data written here, the order
 // closed there, and a failure that leaves both databases as they were.
-#include "core/dmyrk.h"
-#include "docbase/documentaction.h"
 #include "documents/holding/frmholdingcmd_f.h"
 #include "holdingfixture.h"
-#include "platform/db/connection.h"
+#include "invoices/frmfurnizorfactfi.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/form.h"
 #include "support/testmain.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -209,22 +208,26 @@ void TstHoldingCmdF::editorActionFillsTheInvoiceAndReadsItAgain()
 {
     m_f.startGroup();
     m_f.addInvoice(QStringLiteral("H1"), 1);
-    db::Dataset header(core::dmYRK->pgConn);
-    header.setSql(QStringLiteral("select * from doc where tip_doc = 'FactFI' and nr_doc = 'H1'"));
-    header.open();
-    int refreshes = 0;
-    docbase::DocumentContext ctx;
-    ctx.formName = QStringLiteral("frmFurnizorFactFI");
-    ctx.header = &header;
-    ctx.refresh = [&] { ++refreshes; };
+    auto* ed = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFactFI>(QStringLiteral("TfrmFurnizorFactFI"));
+    ed->setDocumentKey(QDate(2024, 3, 15), QStringLiteral("FactFI"), QStringLiteral("H1"));
+    ed->show();
+    QAction* entry = ed->menuAction(QStringLiteral("GenerareFacturaDinComandaHolding "));
+    QVERIFY(entry);
+    QVERIFY(entry->isEnabled());
     QTimer::singleShot(0, [] {
         ui::FormRegistry::instance().get<TfrmHoldingCmd_F>(QStringLiteral("TfrmHoldingCmd_F"))->btnGenereaza->click();
     });
-    docbase::runAction(QStringLiteral("GenerareFacturaDinComandaHolding"), ctx);
+    entry->trigger();
 
-    QCOMPARE(refreshes, 1);
-    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol from doc_poz where nr_doc = 'H1' order by scv")),
-             (QStringList{"1|Apa minerala Montebrun 0.5L", "2|Palet lemn EUR 1200x800", "3|Cafea boabe Zarivo 1kg"}));
+    QCOMPARE(m_f.dialogs().messages(), QStringList{"NumarPozitiiGenerate=2"});
+    // The editor shows the invoice as the generation left it.
+    QStringList lines;
+    db::Dataset& poz = *ed->dsDocPoz;
+    for (poz.first(); !poz.eof(); poz.next())
+        lines << poz.value(QStringLiteral("scv")).toString() + u'|' + poz.value(QStringLiteral("articol")).toString();
+    QCOMPARE(lines, (QStringList{"1|Apa minerala Montebrun 0.5L", "2|Palet lemn EUR 1200x800",
+                                 "3|Cafea boabe Zarivo 1kg"}));
+    ed->close();
 }
 
 YRK_TEST_MAIN(TstHoldingCmdF)
