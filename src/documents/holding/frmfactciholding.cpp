@@ -71,7 +71,9 @@ grid::GridOptions listOptions(bool multiSelect)
 TfrmFactCIHolding::TfrmFactCIHolding(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmFactCIHolding"));
-    setWindowTitle(QStringLiteral("Generare Factura sau Aviz Furnizor din documente emise de o alta firma din Holding"));
+    const QString titlu =
+        QStringLiteral("Generare Factura sau Aviz Furnizor din documente emise de o alta firma din Holding");
+    setWindowTitle(titlu);
 
     dsFirme = new db::Dataset(core::dmYRK ? core::dmYRK->pgConnMgm : nullptr, this);
     dsFirme->setObjectName(QStringLiteral("dsFirme"));
@@ -90,10 +92,9 @@ TfrmFactCIHolding::TfrmFactCIHolding(QWidget* parent) : ui::Form(parent)
     });
 
     auto* l = new QVBoxLayout(this);
-    auto* titlu = new QLabel(
-        QStringLiteral("Generare Factura sau Aviz Furnizor din documente emise de o alta firma din Holding"), this);
-    titlu->setObjectName(QStringLiteral("lblTitlu"));
-    l->addWidget(titlu);
+    auto* lblTitlu = new QLabel(titlu, this);
+    lblTitlu->setObjectName(QStringLiteral("lblTitlu"));
+    l->addWidget(lblTitlu);
 
     l->addWidget(new QLabel(QStringLiteral("Firme din Holding"), this));
     m_grdFirme = new grid::DataGrid(this);
@@ -191,10 +192,11 @@ void TfrmFactCIHolding::incarcaDocumente()
         const QVariant nr = docs.value(row, QStringLiteral("nr_doc"));
         const QString tipAici = tip.toString() == QLatin1String("FactCI") ? QStringLiteral("FactFI")
                                                                           : QStringLiteral("AVZ_F");
-        const db::Result gasit = conn.exec(kDejaMutatSql, db::Params()
-                                                              .set(QStringLiteral("pDataDoc"), data, db::ParamType::Date)
-                                                              .set(QStringLiteral("pNrDoc"), nr)
-                                                              .set(QStringLiteral("pTipDoc"), tipAici));
+        const db::Params cheieAici = db::Params()
+                                         .set(QStringLiteral("pDataDoc"), data, db::ParamType::Date)
+                                         .set(QStringLiteral("pNrDoc"), nr)
+                                         .set(QStringLiteral("pTipDoc"), tipAici);
+        const db::Result gasit = conn.exec(kDejaMutatSql, cheieAici);
         if (gasit.rowCount() > 0)
             m_mutate.insert(cheie(data, tip, nr));
     }

@@ -42,11 +42,11 @@ void selectDocuments(TfrmFactCIHolding* form, const QStringList& numbers)
 {
     QTreeView* view = form->grdDocumente()->view();
     db::Dataset& ds = *form->dsDocumente;
+    const int nrCol = ds.field(QStringLiteral("nr_doc")).index();
     for (const QString& nr : numbers) {
         for (int row = 0; row < view->model()->rowCount(); ++row) {
             const QModelIndex index = view->model()->index(row, 0);
-            if (ds.textAt(form->grdDocumente()->model()->datasetRow(index), ds.field(QStringLiteral("nr_doc")).index()) ==
-                nr)
+            if (ds.textAt(form->grdDocumente()->model()->datasetRow(index), nrCol) == nr)
                 view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
@@ -111,7 +111,8 @@ void TstFactCIHolding::generatesTheSupplierDocumentsAndHidesThem()
                           "VRN-1001|2|Cafea boabe Zarivo 1kg|KG|5|70|9",
                           "VRN-A0201|1|Palet lemn EUR 1200x800|PAL|4|50|19"}));
     // The seller, unknown here by its fiscal code, became a supplier.
-    QCOMPARE(m_f.rows(QStringLiteral("select cod_cci, da_nu_furnizor from partener where partener = 'VORANO LOGISTIC SRL'")),
+    QCOMPARE(m_f.rows(QStringLiteral(
+                 "select cod_cci, da_nu_furnizor from partener where partener = 'VORANO LOGISTIC SRL'")),
              QStringList{"18547290|t"});
     QCOMPARE(m_f.rows(QStringLiteral("select tip_doc, nr_doc, tip_doc_sursa from doc_creare "
                                      "where nr_doc in ('VRN-1001', 'VRN-A0201') order by tip_doc")),

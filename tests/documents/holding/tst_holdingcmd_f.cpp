@@ -178,8 +178,8 @@ void TstHoldingCmdF::orderClosedMeanwhileWritesNothing()
     m_f.addInvoice(QStringLiteral("H1"), 0);
     TfrmHoldingCmd_F* form = openOn(QStringLiteral("H1"));
     // Closed by someone else while the list was open.
-    HoldingFixture::execIn(m_f.company2(),
-                           QStringLiteral("update doc set data_inchidere = current_date - 1 where nr_doc = 'VRN-C0001'"));
+    HoldingFixture::execIn(
+        m_f.company2(), QStringLiteral("update doc set data_inchidere = current_date - 1 where nr_doc = 'VRN-C0001'"));
     form->btnGenereaza->click();
     QCOMPARE(m_f.dialogs().messages(),
              QStringList{"Comanda VRN-C0001 a firmei VORANO LOGISTIC SRL nu mai este deschisa."});

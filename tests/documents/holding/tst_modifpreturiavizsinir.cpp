@@ -57,7 +57,8 @@ private slots:
 private:
     void press()
     {
-        auto* f = ui::FormRegistry::instance().get<TfrmModifPreturiAvizSiNIR>(QStringLiteral("TfrmModifPreturiAvizSiNIR"));
+        auto* f = ui::FormRegistry::instance().get<TfrmModifPreturiAvizSiNIR>(
+            QStringLiteral("TfrmModifPreturiAvizSiNIR"));
         f->show();
         f->btnModificaPreturile->click();
     }

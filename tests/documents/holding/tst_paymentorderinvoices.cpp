@@ -187,6 +187,8 @@ void TstPaymentOrderInvoices::selfInvoiceAskedFirst()
 
 void TstPaymentOrderInvoices::selfInvoiceMadeOnce()
 {
+    // One standard rate, whatever the date.
+    m_f.exec(QStringLiteral("delete from tva where gr_tva = 1; insert into tva (proc_tva, gr_tva) values (19, 1);"));
     TfrmAutofacturareDinOP* f = advances();
     f->list()->last();
     m_f.dialogs().answerQuestion(true);
@@ -195,25 +197,23 @@ void TstPaymentOrderInvoices::selfInvoiceMadeOnce()
     f->list()->last();
     f->btnGenerareAutofacturare->click();
 
-    const QStringList messages = m_f.dialogs().messages();
-    QCOMPARE(messages.mid(0, 3),
-             (QStringList{"Sunteti sigur ca doriti autofacturarea la furnizorul: DELTA CONSTRUCT SRL",
-                          "Factura a fost Generata!",
-                          "Sunteti sigur ca doriti autofacturarea la furnizorul: DELTA CONSTRUCT SRL"}));
-    QCOMPARE(messages.value(3), "Autofactura ordinului de plata AV-000031 a fost generata deja: factura " +
-                                    m_f.value(QStringLiteral("select nr_doc from doc where tip_doc_fel = 'Autofacturare'")) +
-                                    " din " +
-                                    m_f.value(QStringLiteral("select to_char(current_date - 8, 'DD.MM.YYYY')")));
-    QCOMPARE(messages.size(), 4);
-    // At the standard rate of the order's date, paid by the order.
     const QString nr = m_f.value(QStringLiteral("select nr_doc from doc where tip_doc_fel = 'Autofacturare'"));
-    QCOMPARE(m_f.rows(kInvoices), QStringList{nr + "|DELTA CONSTRUCT SRL|Lei|1|2380|" +
-                                              m_f.value(QStringLiteral(
-                                                  "select round(2380 - round(2380 / (1 + proc_tva / 100)::numeric, 2), 2) "
-                                                  "from tva where gr_tva = 1 and current_date - 8 between "
-                                                  "data_aplicare and coalesce(data_sf_aplicare, 'infinity')")) +
-                                              "|2380|Autofacturare"});
-    QCOMPARE(m_f.rows(QStringLiteral("select tip_doc_sursa, nr_doc_sursa from doc_creare where tip_doc = 'FactFI' and nr_doc = '%1'").arg(nr)),
+    const QString date = m_f.value(QStringLiteral("select to_char(current_date - 8, 'DD.MM.YYYY')"));
+    const QString question =
+        QStringLiteral("Sunteti sigur ca doriti autofacturarea la furnizorul: DELTA CONSTRUCT SRL");
+    QCOMPARE(m_f.dialogs().messages(),
+             (QStringList{question, "Factura a fost Generata!", question,
+                          "Autofactura ordinului de plata AV-000031 a fost generata deja: factura " + nr + " din " +
+                              date}));
+    // An advance line at the standard rate, paid by the order.
+    QCOMPARE(m_f.rows(kInvoices), QStringList{nr + "|DELTA CONSTRUCT SRL|Lei|1|2380|380|2380|Autofacturare"});
+    QCOMPARE(m_f.rows(QStringLiteral("select articol, cant, pret, proc_tva, da_nu_avans from doc_poz "
+                                     "where tip_doc = 'FactFI' and nr_doc = '%1'")
+                          .arg(nr)),
+             QStringList{"Avans furnizor|1|2000|19|t"});
+    QCOMPARE(m_f.rows(QStringLiteral("select tip_doc_sursa, nr_doc_sursa from doc_creare "
+                                     "where tip_doc = 'FactFI' and nr_doc = '%1'")
+                          .arg(nr)),
              QStringList{"OP_PL|AV-000031"});
 }
 
