@@ -8,6 +8,7 @@
 #include "documents/frmcontinut_doc.h"
 #include "documents/frmgenerareavizstorno.h"
 #include "invoices/frmfurnizorfactfi.h"
+#include "payments/paymentgenerator.h"
 #include "invoices/invoicefixture.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +58,8 @@ private slots:
     void baseDocumentChosenForTheHeader();
     void copyOfAPreviousInvoice();
     void settlementPaymentOnlyInLei();
+    void cashPaymentOpensOnTheInvoice();
+    void transportChosenFromTheDiscountList();
     void stornoLinesOfASupplier();
 
 private:
@@ -286,6 +290,50 @@ void TstDocumentLinks::settlementPaymentOnlyInLei()
     m_ed->runEntry(QStringLiteral("Din Deconturi"));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Functia este permisa numai pe documente in Lei"});
     QVERIFY(!ui::FormRegistry::instance().existing(QStringLiteral("TfrmFactPlataDecont")));
+}
+
+void TstDocumentLinks::cashPaymentOpensOnTheInvoice()
+{
+    openInvoice(QStringLiteral("L-6"));
+    QString handed;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [&handed] {
+        auto* g = qobject_cast<payments::TfrmFactPlataChitanta*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmFactPlataChitanta")));
+        if (!g || !g->isModal())
+            return;
+        handed = g->vNrDoc + u'|' + g->vPartener + u'|' + g->vMoneda;
+        g->setModalResult(ui::ModalResult::Cancel);
+    });
+    timer.start(0);
+    m_ed->runEntry(QStringLiteral("Din casa"));
+    timer.stop();
+    QCOMPARE(handed, QStringLiteral("L-6|ALFA DISTRIBUTIE SRL|Lei"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+}
+
+void TstDocumentLinks::transportChosenFromTheDiscountList()
+{
+    openInvoice(QStringLiteral("L-7"));
+    QStringList offered;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [&offered] {
+        auto* f = nomenclatures::nomenclatureForm(QStringLiteral("TfrmDiscountAlteTransport"));
+        if (!f || !f->isModal())
+            return;
+        offered = column(*f->dataset(), QStringLiteral("transport"));
+        QVERIFY(f->dataset()->locate(QStringLiteral("transport"), QStringLiteral("FAN COURIER")));
+        f->pressOk();
+    });
+    timer.start(0);
+    QToolButton* b = m_ed->lookupButton(QStringLiteral("transport"));
+    QVERIFY(b && b->isEnabled());
+    b->click();
+    timer.stop();
+    QCOMPARE(offered, (QStringList{"CARGUS", "DHL", "FAN COURIER"}));
+    QCOMPARE(m_ed->dsDoc->value(QStringLiteral("transport")).toString(), QStringLiteral("FAN COURIER"));
 }
 
 void TstDocumentLinks::stornoLinesOfASupplier()
