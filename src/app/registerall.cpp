@@ -2,6 +2,7 @@
 
 #include "core/registerforms.h"
 #include "documents/external/registerforms.h"
+#include "documents/holding/registerforms.h"
 #include "documents/registerforms.h"
 #include "gridtools/registerforms.h"
 #include "importers/registerforms.h"
@@ -32,6 +33,7 @@ void registerAllForms()
     invoices::registerForms();
     payments::registerForms();
     documents::registerForms();
+    documents::holding::registerForms();
     importers::registerForms();
     invoicetools::registerForms();
     documents::external::registerForms();
