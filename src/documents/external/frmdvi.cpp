@@ -107,13 +107,13 @@ select * from dvi_chelt
     s.searchListClass = QStringLiteral("TfrmDVI_Cauta");
     s.helpPage = QStringLiteral("help_yrk/frmFurnizorDVI.htm");
     s.gridGuardText = QStringLiteral("Tastati Commit sau RollBack");
-    s.buttons = {{QStringLiteral(" Cautare")},
+    s.buttons = {{QStringLiteral(" Cautare"), {}},
                  {QStringLiteral(" Plati"), QStringLiteral("Doc_fin_show")},
                  {QStringLiteral(" Contare"), QStringLiteral("DVI/Contare")},
-                 {QStringLiteral(" Alte Contari")},
-                 {QStringLiteral(" Facturi Ext")},
-                 {QStringLiteral(" Facturi Int")},
-                 {QStringLiteral(" VerifBazaI")},
+                 {QStringLiteral(" Alte Contari"), {}},
+                 {QStringLiteral(" Facturi Ext"), {}},
+                 {QStringLiteral(" Facturi Int"), {}},
+                 {QStringLiteral(" VerifBazaI"), {}},
                  {QStringLiteral(" Reglare Plati"), QStringLiteral("DVI/Reglare Plati")}};
     return s;
 }
