@@ -3,13 +3,7 @@
 
 set client_min_messages = warning;
 
--- The self-invoice's type and kind.
-insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, urm_plata, urm_incasare, plata_b, plata_c,
-                     incasare_b, incasare_c, plata_debcred, stoc_intrare, da_nu_contare, aplicatie, jurnal)
-values ('FactCI', 'Comercial', 'Clienti', 'Factura client intern', false, true, false, false,
-        false, false, false, false, true, 'Furnizori', 'JV')
-on conflict (tip_doc) do nothing;
-
+-- The kind of a self-invoice.
 insert into tip_doc_fel (tip_doc, tip_doc_fel, discontinued)
 values ('FactCI', 'Autofacturare', false)
 on conflict do nothing;
