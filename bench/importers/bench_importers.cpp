@@ -158,6 +158,20 @@ int main(int argc, char** argv)
         std::printf("peak memory: %ld KB before, %ld KB after %d lines, %ld KB after %d lines\n", before, afterSmall,
                     lines / 5, afterBig, lines);
 
+        // Where the time goes: the workbook read alone, cells converted to
+        // their staged text but not sent.
+        const bench::Stats readOnly = bench::measure(bench::runs(), [&] {
+            auto source = importers::openSheetFile(big);
+            long cells = 0;
+            source->forEachRow([&](int, const QVariantList& row) {
+                for (const QVariant& v : row)
+                    cells += importers::stagedText(v).toString().size() > 0;
+                return true;
+            });
+            return -1.0;
+        });
+        bench::print("xlsx read alone (no database)", readOnly);
+
         const bench::Pair p = bench::measurePair(
             bench::runs(), [&] { stage(conn, big); return -1.0; }, [&] { copyCsv(conn, csv); return -1.0; });
         bench::print("xlsx staged (read, check, COPY)", "COPY of the same rows from CSV", p);

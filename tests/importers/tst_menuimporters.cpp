@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace yrk;
 using importers::ImportExcelForm;
@@ -31,6 +32,8 @@ private slots:
     void monthAndYear_data();
     void monthAndYear();
     void specificOpensItsImporter();
+    void travcoSaysNothingOnSuccess();
+    void orderLoaderClosesWithoutAWord();
     void samplesLoadAndGenerate();
 
 private:
@@ -277,6 +280,31 @@ void TstMenuImporters::specificOpensItsImporter()
     m_f.dialogs().answerFile(QString());
     static_cast<ImportExcelForm*>(f)->btnLoad->click();
     QCOMPARE(said(), QStringList({"error: Nu s-a ales niciun fisier..."}));
+}
+
+void TstMenuImporters::travcoSaysNothingOnSuccess()
+{
+    m_f.exec(QStringLiteral("insert into furnizori_import_facturi (cod_furnizor, furnizor) values ('TRAVCO', "
+                            "'GTA TRAVEL LTD')"));
+    QCOMPARE(loadAndGenerate(QStringLiteral("TfrmImpFactFurnizorTRAVCO"),
+                             {{"Nr doc", "Data doc", "Valoare"}, {"TR-1", "07.03.2024", 99.0}}),
+             QStringList({"information: Fisierul Excel a fost importat!"}));
+    QCOMPARE(m_f.rows(QStringLiteral("select partener, val_mon from doc where nr_doc = 'TR-1'")),
+             QStringList({"GTA TRAVEL LTD|99"}));
+}
+
+// The order editor's loader closes with OK at once after a load.
+void TstMenuImporters::orderLoaderClosesWithoutAWord()
+{
+    auto* f = ui::FormRegistry::instance().get<ImportExcelForm>(QStringLiteral("TfrmImportDocPozCmdFdinExcel"));
+    const QString path = m_f.xlsx(QStringLiteral("o.xlsx"), {{"Articol", "Cant"}, {"Laptop Nordica 15", 4.0}});
+    QTimer::singleShot(0, [this, f, path] {
+        m_f.dialogs().answerFile(path);
+        f->btnLoad->click();
+    });
+    QCOMPARE(f->showModal(), ui::ModalResult::Ok);
+    QCOMPARE(said(), QStringList());
+    QCOMPARE(m_f.table(QStringLiteral("acomenzi")), QStringList({"Laptop Nordica 15|4"}));
 }
 
 // The sample files the importers' links open are files the importers take.

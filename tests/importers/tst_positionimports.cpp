@@ -481,10 +481,13 @@ void TstPositionImports::iataNewerLayoutAndCancel()
     QCOMPARE(said(), QStringList({"information: S-a terminat importul."}));
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, pret, lot from doc_poz where nr_doc = 'T1' order by scv")),
              QStringList({"1|ticketing|1|90|1111111111", "2|Taxa aeroport|1|20|1111111111"}));
+    // One own company books every ticket of the invoice on one account.
+    m_f.exec(QStringLiteral("update eu set cod_cci = '17043146'"));
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("iata2.txt"), (own + "\n").toLatin1()));
     run(QStringLiteral("Import factura IATA - plati CARD"));
-    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, pret, conts from doc_poz where nr_doc = 'T1' and scv > 2")),
-             QStringList({"3|cheltuiala bilete GDS|50|628"}));
+    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, pret, conts, conta from doc_poz where nr_doc = 'T1' order by scv")),
+             QStringList({"1|ticketing|90|628|.BILETE GDS", "2|Taxa aeroport|20|628|.BILETE GDS",
+                          "3|cheltuiala bilete GDS|50|628|.BILETE GDS"}));
     // A file that is no text, or amounts that are no amounts: a message, no position.
     said();
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("bin.txt"), QByteArray("TKT281\xFF\xFE\n")));

@@ -31,6 +31,7 @@ private slots:
     void headerNames_data();
     void headerNames();
     void cellsBecomeTextRows();
+    void progressEveryThousandRows();
     void textFilesLoadLikeSheets_data();
     void textFilesLoadLikeSheets();
     void brokenFilesKeepThePreviousLoad_data();
@@ -153,6 +154,20 @@ void TstStaging::cellsBecomeTextRows()
     QCOMPARE(m_f.table(QStringLiteral("t_stage")), QStringList());
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from information_schema.columns where table_name = 't_stage'")),
              QStringLiteral("2"));
+}
+
+void TstStaging::progressEveryThousandRows()
+{
+    QByteArray text = "Nr\n";
+    for (int i = 1; i <= 2500; ++i)
+        text += QByteArray::number(i) + '\n';
+    auto source = openSheetFile(m_f.file(QStringLiteral("n.txt"), text));
+    StagingLoader loader;
+    QList<long> seen;
+    loader.progress = [&](long rows) { seen << rows; };
+    QCOMPARE(loader.load(*core::dmYRK->pgConn, {QStringLiteral("t_stage"), false, HeaderVariant::Common}, *source).rows,
+             2500L);
+    QCOMPARE(seen, QList<long>({1000, 2000, 2500}));
 }
 
 void TstStaging::textFilesLoadLikeSheets_data()
