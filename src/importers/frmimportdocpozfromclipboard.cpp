@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
+#include "nomenclatures/nomenclatureform.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -67,6 +68,13 @@ TfrmImportDocPozFromClipBoard::TfrmImportDocPozFromClipBoard(QWidget* parent) : 
         });
     });
     buttons->addWidget(btnClearData);
+    auto* help = new QLabel(QStringLiteral("<a href=\"help\">help</a>"), box);
+    help->setObjectName(QStringLiteral("labelHelp"));
+    connect(help, &QLabel::linkActivated, this, [] {
+        ui::shell().execute(QStringLiteral("open"),
+                            nomenclatures::helpPageAddress(QStringLiteral("help_yrk/frmImportDocPozFromClipBoard.htm")));
+    });
+    buttons->addWidget(help);
     buttons->addStretch(1);
     buttons->addWidget(btnPreluare);
     bl->addLayout(buttons);

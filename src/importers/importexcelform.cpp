@@ -5,6 +5,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "nomenclatures/nomenclatureform.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
@@ -242,8 +243,9 @@ void ImportExcelForm::directImport()
 
 void ImportExcelForm::openSample()
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/samples");
-    ui::shell().execute(QStringLiteral("open"), m_spec.sampleFile, QString(), dir);
+    // The samples are published beside the help pages; the desktop's opener
+    // downloads or shows them.
+    ui::shell().execute(QStringLiteral("open"), nomenclatures::helpPageAddress(QStringLiteral("modele/") + m_spec.sampleFile));
 }
 
 // ------------------------------------------------------------ Dedadodidevori

@@ -44,7 +44,7 @@ struct ImportExcelSpec {
     QString noFileText = QStringLiteral("Nu s-a ales nici un fisier...");
     bool loadMessage = true; // "Fisierul Excel a fost importat!" after a completed load
     QString sampleCaption;   // the sample link's text; empty: no link
-    QString sampleFile;      // the sample's file name in the program's samples folder
+    QString sampleFile;      // the sample's file name among the published models
 
     // The second button and its server call (named parameters :pemitent,
     // :pdatadoc / :pdata_doc, :ptipdoc / :ptip_doc, :pnrdoc / :pnr_doc,

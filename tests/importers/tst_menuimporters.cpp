@@ -315,7 +315,7 @@ void TstMenuImporters::samplesLoadAndGenerate()
     QMetaObject::invokeMethod(f->labelYRKhelp, "linkActivated", Q_ARG(QString, QStringLiteral("sample")));
     QCOMPARE(m_f.ui().shell().calls().size(), 1);
     QCOMPARE(m_f.ui().shell().calls().first().verb, QStringLiteral("open"));
-    QCOMPARE(m_f.ui().shell().calls().first().file, QStringLiteral("import_facturi.csv"));
+    QCOMPARE(m_f.ui().shell().calls().first().file, QStringLiteral("https://help.yrk.example/modele/import_facturi.csv"));
     m_f.dialogs().answerFile(samples + QStringLiteral("import_facturi.csv"));
     f->btnLoad->click();
     f->btnAction->click();
