@@ -2,6 +2,7 @@
 // table and generates invoices through its server function, with its own
 // success text and its own way of telling a failure.
 
+#include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "importers/importexcelform.h"
 #include "importsfixture.h"
@@ -90,16 +91,28 @@ QStringList TstMenuImporters::loadAndGenerate(const QString& cls, const std::vec
 
 void TstMenuImporters::menuEntriesOpenTheirImporters()
 {
-    for (const char* cls :
-         {"TfrmImportFactFI_Excel", "TfrmImportDedadodidevori_FactFI_excel", "TfrmImportFacturiInstructori_WorldClass",
-          "TfrmImportFacturiUber", "TfrmImportFacturiSfinxExcel", "TfrmImportFacturiPlatiTaleTravel",
-          "TfrmImpFactFurnizorGTA", "TfrmImpFactFurnizorHOTELBEDS", "TfrmImpFactFurnizorHOTELSPRO",
-          "TfrmImpFactFurnizorTRAVCO", "TfrmImportSpecificFurn"}) {
-        ui::Form* f = ui::FormRegistry::instance().get(QString::fromLatin1(cls));
-        QVERIFY2(f, cls);
+    const std::pair<const char*, const char*> entries[] = {
+        {"Import Facturi din Excel", "TfrmImportFactFI_Excel"},
+        {"Import Dedadodidevori FactFI din Excel", "TfrmImportDedadodidevori_FactFI_excel"},
+        {"Import Facturi Instructori (World Class)", "TfrmImportFacturiInstructori_WorldClass"},
+        {"Import Facturi UBER", "TfrmImportFacturiUber"},
+        {"Import Facturi SFINX", "TfrmImportFacturiSfinxExcel"},
+        {"Import Facturi si Plati Tale Travel", "TfrmImportFacturiPlatiTaleTravel"},
+        {"Import GTA", "TfrmImpFactFurnizorGTA"},
+        {"Import HOTELBEDS", "TfrmImpFactFurnizorHOTELBEDS"},
+        {"Import HOTELSPRO", "TfrmImpFactFurnizorHOTELSPRO"},
+        {"Import TRAVCO", "TfrmImpFactFurnizorTRAVCO"},
+        {"Import (Specific)", "TfrmImportSpecificFurn"}};
+    QVERIFY(core::frmMenuFurnizor);
+    for (const auto& [id, cls] : entries) {
+        core::frmMenuFurnizor->openMenuEntry(QString::fromLatin1(id));
+        ui::Form* f = ui::FormRegistry::instance().existing(QString::fromLatin1(cls));
+        QVERIFY2(f && f->isVisible(), id);
         QCOMPARE(f->formName(), QString::fromLatin1(cls));
-        QCOMPARE(f->windowTitle(), QString::fromLatin1(cls + 1));
+        // The title is the form's name, after the menu's database prefix.
+        QVERIFY2(f->windowTitle().endsWith(QString::fromLatin1(cls + 1)), qPrintable(f->windowTitle()));
     }
+    QCOMPARE(said(), QStringList());
 }
 
 void TstMenuImporters::referenceLoadsAndGenerates()
