@@ -143,8 +143,8 @@ int main(int argc, char** argv)
         writeWorkbook(small, lines / 5);
         writeWorkbook(big, lines);
         writeCsv(csv, lines);
-        std::printf("workbook: %d lines x 10 columns, %lld KB; CSV %lld KB\n", lines,
-                    QFile(big).size() / 1024, QFile(csv).size() / 1024);
+        std::printf("workbook: %d lines x 10 columns, %lld KB; CSV %lld KB\n", lines, QFile(big).size() / 1024,
+                    QFile(csv).size() / 1024);
 
         const long before = peakKb();
         const long smallRows = stage(conn, small);
@@ -173,7 +173,15 @@ int main(int argc, char** argv)
         bench::print("xlsx read alone (no database)", readOnly);
 
         const bench::Pair p = bench::measurePair(
-            bench::runs(), [&] { stage(conn, big); return -1.0; }, [&] { copyCsv(conn, csv); return -1.0; });
+            bench::runs(),
+            [&] {
+                stage(conn, big);
+                return -1.0;
+            },
+            [&] {
+                copyCsv(conn, csv);
+                return -1.0;
+            });
         bench::print("xlsx staged (read, check, COPY)", "COPY of the same rows from CSV", p);
         conn.close();
     }

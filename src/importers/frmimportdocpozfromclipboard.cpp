@@ -37,16 +37,18 @@ QString cutAtFourBlanks(const QString& text)
     return i < 0 ? text : text.left(i + 1);
 }
 
-TfrmImportDocPozFromClipBoard::TfrmImportDocPozFromClipBoard(QWidget* parent) : ui::Form(parent)
+TfrmImportDocPozFromClipBoard::TfrmImportDocPozFromClipBoard(QWidget* parent)
+    : ui::Form(parent)
 {
     setWindowTitle(QStringLiteral("frmImportDocPozFromClipBoard"));
     dsArticol = new db::Dataset(core::dmYRK->pgConn, this);
     dsArticol->setObjectName(QStringLiteral("dsArticol"));
     dsArticol->setSql(QString::fromUtf8(kSqlArticol));
 
-    auto* box = new QGroupBox(QStringLiteral(" Preluare date (articol cant pret detaliu1 detaliu2 detaliu3 activitate loc "
-                                             "com_int nr_obiect lot gr_chelt_ven_postc data_incep data_sf) din ClipBoard "),
-                              this);
+    auto* box =
+        new QGroupBox(QStringLiteral(" Preluare date (articol cant pret detaliu1 detaliu2 detaliu3 activitate loc "
+                                     "com_int nr_obiect lot gr_chelt_ven_postc data_incep data_sf) din ClipBoard "),
+                      this);
     auto* bl = new QVBoxLayout(box);
     bl->addWidget(new QLabel(QStringLiteral("Paste here from ClipBoard"), box));
     Memo1 = new QPlainTextEdit(box);
@@ -71,8 +73,8 @@ TfrmImportDocPozFromClipBoard::TfrmImportDocPozFromClipBoard(QWidget* parent) : 
     auto* help = new QLabel(QStringLiteral("<a href=\"help\">help</a>"), box);
     help->setObjectName(QStringLiteral("labelHelp"));
     connect(help, &QLabel::linkActivated, this, [] {
-        ui::shell().execute(QStringLiteral("open"),
-                            nomenclatures::helpPageAddress(QStringLiteral("help_yrk/frmImportDocPozFromClipBoard.htm")));
+        ui::shell().execute(QStringLiteral("open"), nomenclatures::helpPageAddress(
+                                                        QStringLiteral("help_yrk/frmImportDocPozFromClipBoard.htm")));
     });
     buttons->addWidget(help);
     buttons->addStretch(1);

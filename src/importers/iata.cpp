@@ -18,11 +18,21 @@ namespace iata {
 const std::vector<Field>& olderLayout()
 {
     static const std::vector<Field> f = {
-        {"companie", 1, 3},         {"nr_bilet", 12, 10},        {"cc", 22, 3},
-        {"d", 25, 1},               {"data", 27, 12},            {"moneda", 40, 3},
-        {"val_bilet_net", 44, 11},  {"val_bilet_net_1", 56, 23}, {"taxa_aeroport", 80, 11},
-        {"proc_comision", 91, 19},  {"val_comision", 111, 10},   {"tva", 122, 9},
-        {"bilet_total", 132, 11},   {"cfn", 144, 26},            {"cfn_1", 171, 8},
+        {"companie", 1, 3},
+        {"nr_bilet", 12, 10},
+        {"cc", 22, 3},
+        {"d", 25, 1},
+        {"data", 27, 12},
+        {"moneda", 40, 3},
+        {"val_bilet_net", 44, 11},
+        {"val_bilet_net_1", 56, 23},
+        {"taxa_aeroport", 80, 11},
+        {"proc_comision", 91, 19},
+        {"val_comision", 111, 10},
+        {"tva", 122, 9},
+        {"bilet_total", 132, 11},
+        {"cfn", 144, 26},
+        {"cfn_1", 171, 8},
     };
     return f;
 }
@@ -217,8 +227,9 @@ void importIata(DocumentContext& ctx, bool card)
         if (k.dataDoc < iata::kCutOff) {
             conn.exec(card ? olderCardSql() : olderSql(0), p);
         } else {
-            const QString fn = QString::fromLatin1(isIata ? (card ? "o_import_iata_card" : "o_import_iata")
-                                                          : (card ? "o_import_alte_companii_card" : "o_import_alte_companii"));
+            const QString fn =
+                QString::fromLatin1(isIata ? (card ? "o_import_iata_card" : "o_import_iata")
+                                           : (card ? "o_import_alte_companii_card" : "o_import_alte_companii"));
             conn.exec(QStringLiteral("select ") + fn + QStringLiteral("(:pdata_doc, :ptip_doc, :pnr_doc)"), p);
         }
         // One own company carries every ticket of the invoice on one account.
@@ -226,7 +237,8 @@ void importIata(DocumentContext& ctx, bool card)
         if (codCci == QLatin1String("17043146"))
             conn.exec(QStringLiteral("update doc_poz set conts = '628', conta = :conta where data_doc = :data_doc and "
                                      "tip_doc = :tip_doc and nr_doc = :nr_doc"),
-                      db::Params(p).set(QStringLiteral("conta"), card ? QStringLiteral(".BILETE GDS") : QStringLiteral(".BILETE")));
+                      db::Params(p).set(QStringLiteral("conta"),
+                                        card ? QStringLiteral(".BILETE GDS") : QStringLiteral(".BILETE")));
         tx.commit();
     }
     ctx.refreshAndRecalc();
@@ -237,9 +249,12 @@ void importIata(DocumentContext& ctx, bool card)
 
 void registerIataActions()
 {
+    using Fn = std::function<void(DocumentContext&)>;
+    const Fn plain = [](DocumentContext& c) { importIata(c, false); };
+    const Fn card = [](DocumentContext& c) { importIata(c, true); };
     auto& reg = docbase::ActionRegistry::instance();
-    reg.add(QStringLiteral("Import factura IATA"), [](DocumentContext& c) { importIata(c, false); }, false);
-    reg.add(QStringLiteral("Import factura IATA - plati CARD"), [](DocumentContext& c) { importIata(c, true); }, false);
+    reg.add(QStringLiteral("Import factura IATA"), plain, false);
+    reg.add(QStringLiteral("Import factura IATA - plati CARD"), card, false);
 }
 
 } // namespace yrk::importers

@@ -69,10 +69,10 @@ public:
     QString formName() const override { return m_spec.className; }
     const ImportExcelSpec& spec() const { return m_spec; }
 
-    QPushButton* btnLoad = nullptr;   // "Importa Fisier Excel"
-    QPushButton* btnAction = nullptr; // generation / import (nullptr for a modal loader)
-    QPushButton* btnOk = nullptr;     // "OK" of a loader that stays open
-    QLabel* labelYRKhelp = nullptr;   // the sample link (nullptr without a sample)
+    QPushButton* btnLoad = nullptr;         // "Importa Fisier Excel"
+    QPushButton* btnAction = nullptr;       // generation / import (nullptr for a modal loader)
+    QPushButton* btnOk = nullptr;           // "OK" of a loader that stays open
+    QLabel* labelYRKhelp = nullptr;         // the sample link (nullptr without a sample)
     QTableWidget* dxSpreadSheet1 = nullptr; // the staged columns and the first rows
     QLabel* lblStatus = nullptr;
 

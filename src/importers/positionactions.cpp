@@ -12,8 +12,6 @@
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
 
-#include <QFileInfo>
-
 namespace yrk::importers {
 
 namespace {
@@ -37,10 +35,13 @@ DocumentKey documentKey(const DocumentContext& ctx)
 bool hasPositions(const DocumentKey& k)
 {
     return pg()
-               .scalar(QStringLiteral("select exists (select 1 from doc_poz where data_doc = :d and tip_doc = :t and "
-                                      "nr_doc = :n)"),
-                       db::Params().set(QStringLiteral("d"), k.dataDoc).set(QStringLiteral("t"), k.tipDoc).set(QStringLiteral("n"), k.nrDoc))
-               .toBool();
+        .scalar(QStringLiteral("select exists (select 1 from doc_poz where data_doc = :d and tip_doc = :t and "
+                               "nr_doc = :n)"),
+                db::Params()
+                    .set(QStringLiteral("d"), k.dataDoc)
+                    .set(QStringLiteral("t"), k.tipDoc)
+                    .set(QStringLiteral("n"), k.nrDoc))
+        .toBool();
 }
 
 db::Params keyParams(const DocumentKey& k)
@@ -214,9 +215,9 @@ void importPrinCoduri(DocumentContext& ctx)
     if (path.isEmpty())
         throw db::Abort();
     ui::WaitCursor wait;
-    // Checked before the work table is replaced, so that a wrong file keeps
-    // the previous one.
-    if (QFileInfo(path).suffix() != QLatin1String("txt") || !path.endsWith(QLatin1String(".txt")))
+    // The extension is compared with its case; checked before the work table
+    // is replaced, so that a wrong file keeps the previous one.
+    if (!path.endsWith(QLatin1String(".txt")))
         stop(QStringLiteral("Fisierul de import trebuie sa aiba extensia .txt !"));
     std::vector<std::vector<QVariant>> rows;
     TextLineReader reader(path);
@@ -299,18 +300,22 @@ void importTourismStatement(DocumentContext& ctx, bool kourkounis)
 
 void registerPositionActions()
 {
+    using Fn = std::function<void(DocumentContext&)>;
     auto& reg = docbase::ActionRegistry::instance();
-    for (const LoaderAction& a : kLoaderActions)
-        reg.add(QString::fromUtf8(a.caption), [&a](DocumentContext& ctx) { runLoaderAction(a, ctx); }, false);
-    for (const DirectAction& a : kDirectActions)
-        reg.add(QString::fromUtf8(a.caption), [&a](DocumentContext& ctx) { runDirectAction(a, ctx); },
-                a.check == Check::RaiseRefusal);
+    for (const LoaderAction& a : kLoaderActions) {
+        const Fn fn = [&a](DocumentContext& ctx) { runLoaderAction(a, ctx); };
+        reg.add(QString::fromUtf8(a.caption), fn, false);
+    }
+    for (const DirectAction& a : kDirectActions) {
+        const Fn fn = [&a](DocumentContext& ctx) { runDirectAction(a, ctx); };
+        reg.add(QString::fromUtf8(a.caption), fn, a.check == Check::RaiseRefusal);
+    }
+    const Fn goGlobal = [](DocumentContext& c) { importTourismStatement(c, false); };
+    const Fn kourkounis = [](DocumentContext& c) { importTourismStatement(c, true); };
     reg.add(QStringLiteral("Import pozitii factura"), pastedPositions, false);
     reg.add(QStringLiteral("Import pozitii factura prin coduri"), importPrinCoduri, true);
-    reg.add(QStringLiteral("Import factura GoGlobal"), [](DocumentContext& c) { importTourismStatement(c, false); },
-            false);
-    reg.add(QStringLiteral("Import factura Kourkounis / Thassos"),
-            [](DocumentContext& c) { importTourismStatement(c, true); }, false);
+    reg.add(QStringLiteral("Import factura GoGlobal"), goGlobal, false);
+    reg.add(QStringLiteral("Import factura Kourkounis / Thassos"), kourkounis, false);
 }
 
 } // namespace yrk::importers

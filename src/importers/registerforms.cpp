@@ -14,7 +14,8 @@ void registerForms()
         const ImportExcelSpec spec = s;
         reg.registerForm(s.className, [spec] { return new ImportExcelForm(spec); });
     }
-    ui::registerFormClass<TfrmImportDedadodidevori_FactFI_excel>(QStringLiteral("TfrmImportDedadodidevori_FactFI_excel"));
+    ui::registerFormClass<TfrmImportDedadodidevori_FactFI_excel>(
+        QStringLiteral("TfrmImportDedadodidevori_FactFI_excel"));
     ui::registerFormClass<TfrmImportSpecificFurn>(QStringLiteral("TfrmImportSpecificFurn"));
     ui::registerFormClass<TfrmImportDocPozFromClipBoard>(QStringLiteral("TfrmImportDocPozFromClipBoard"));
     registerPositionActions();

@@ -127,8 +127,8 @@ void TstMenuImporters::referenceLoadsAndGenerates()
     QCOMPARE(m_f.table(QStringLiteral("frmimportfacturiformatyrk")).size(), 3);
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, partener, emitent, moneda, val_mon_marfa, val_mon_tva, val_mon "
                                      "from doc where procedura_import = 'frmimportfacturiformatyrk' order by nr_doc")),
-             QStringList({"B-7|BETA IMPORT SRL|YRK|Lei|120|10.8|130.8",
-                          "F-100|ALFA DISTRIBUTIE SRL|YRK|Lei|6200|1302|7502"}));
+             QStringList(
+                 {"B-7|BETA IMPORT SRL|YRK|Lei|120|10.8|130.8", "F-100|ALFA DISTRIBUTIE SRL|YRK|Lei|6200|1302|7502"}));
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, pret, proc_tva, conts, detaliu_articol from doc_poz "
                                      "where nr_doc = 'F-100' and tip_doc = 'FactFI' order by scv")),
              QStringList({"1|Laptop Nordica 15|2|3000|21|371|seria 1", "2|Mouse Nordica fara fir|5|40|21|371|<null>"}));
@@ -143,15 +143,16 @@ void TstMenuImporters::referenceLoadsAndGenerates()
 void TstMenuImporters::cancelledDialogKeepsThePreviousLoad()
 {
     ImportExcelForm* f = form(QStringLiteral("TfrmImportFactFI_Excel"));
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant",
-                                                                  "Pret"},
-                                                                 {"P0001", "C-1", "01.03.2024", "Laptop Nordica 15", 1.0, 10.0}}));
+    m_f.dialogs().answerFile(
+        m_f.xlsx(QStringLiteral("a.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
+                                            {"P0001", "C-1", "01.03.2024", "Laptop Nordica 15", 1.0, 10.0}}));
     f->btnLoad->click();
     QVERIFY(f->loadCompleted());
     m_f.dialogs().answerFile(QString());
     f->btnLoad->click();
     QVERIFY(!f->loadCompleted());
-    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "error: Nu s-a ales nici un fisier..."}));
+    QCOMPARE(said(),
+             QStringList({"information: Fisierul Excel a fost importat!", "error: Nu s-a ales nici un fisier..."}));
     QCOMPARE(m_f.table(QStringLiteral("frmimportfacturiformatyrk")),
              QStringList({"P0001|C-1|01.03.2024|Laptop Nordica 15|1|10"}));
     // The generation still works on the rows of the previous load.
@@ -196,7 +197,8 @@ void TstMenuImporters::members_data()
                                  << QStringList{"information: Documentele au fost importate!"} << 1;
     QTest::newRow("Tale Travel fails") << "TfrmImportFacturiPlatiTaleTravel" << inv << bad
                                        << QStringList{"information: Nu s-a generat nici un document" + missing} << 0;
-    QTest::newRow("Uber") << "TfrmImportFacturiUber" << inv << good << QStringList{"information: Import realizat!"} << 1;
+    QTest::newRow("Uber") << "TfrmImportFacturiUber" << inv << good << QStringList{"information: Import realizat!"}
+                          << 1;
     QTest::newRow("Uber fails") << "TfrmImportFacturiUber" << inv << bad << QStringList{"error: " + missing} << 0;
     QTest::newRow("World Class") << "TfrmImportFacturiInstructori_WorldClass" << inv << good
                                  << QStringList{"information: Import realizat!"} << 1;
@@ -207,8 +209,9 @@ void TstMenuImporters::members_data()
         << "TfrmImportFurnDizevaruved" << QStringList{"Furnizor", "Nr.doc", "Data.doc", "Articol", "Cant", "Pret"}
         << good << QStringList{"information: Facturile au fost generate!"} << 1;
     QTest::newRow("Dizevaruved fails") << "TfrmImportFurnDizevaruved"
-                                       << QStringList{"Furnizor", "Nr.doc", "Data.doc", "Articol", "Cant", "Pret"} << bad
-                                       << QStringList{"information: Nu s-a generat niciun document" + missing} << 0;
+                                       << QStringList{"Furnizor", "Nr.doc", "Data.doc", "Articol", "Cant", "Pret"}
+                                       << bad << QStringList{"information: Nu s-a generat niciun document" + missing}
+                                       << 0;
 
     const QStringList tur = {"Nr doc", "Data doc", "Rezervare", "Client", "Hotel/oras", "Valoare"};
     const QVariantList stay = {"G-1", "06.03.2024", "R-77", "Ion Pop", "Hotel Mare", -250.5};
@@ -247,16 +250,24 @@ void TstMenuImporters::monthAndYear_data()
     QTest::addColumn<QString>("luna");
     QTest::addColumn<QString>("an");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("empty") << "" << "2024" << QStringList{"information: Completati luna an pentru care faceti importul!"};
-    QTest::newRow("month 0") << "0" << "2024" << QStringList{"information: Luna incorecta! "};
-    QTest::newRow("month 13") << "13" << "2024" << QStringList{"information: Luna incorecta! "};
-    QTest::newRow("letters") << "ab" << "2024" << QStringList{"error: 'ab' nu este un numar intreg valid"};
-    QTest::newRow("year 2012") << "03" << "2012" << QStringList{"information: Revedeti anul! "};
-    QTest::newRow("year 2031") << "03" << "2031" << QStringList{"information: Revedeti anul! "};
-    QTest::newRow("another month") << "04" << "2024"
+    QTest::newRow("empty") << ""
+                           << "2024" << QStringList{"information: Completati luna an pentru care faceti importul!"};
+    QTest::newRow("month 0") << "0"
+                             << "2024" << QStringList{"information: Luna incorecta! "};
+    QTest::newRow("month 13") << "13"
+                              << "2024" << QStringList{"information: Luna incorecta! "};
+    QTest::newRow("letters") << "ab"
+                             << "2024" << QStringList{"error: 'ab' nu este un numar intreg valid"};
+    QTest::newRow("year 2012") << "03"
+                               << "2012" << QStringList{"information: Revedeti anul! "};
+    QTest::newRow("year 2031") << "03"
+                               << "2031" << QStringList{"information: Revedeti anul! "};
+    QTest::newRow("another month") << "04"
+                                   << "2024"
                                    << QStringList{"information: Nu s-a generat nici un documentRandul 2: factura D-1 "
                                                   "din 05.03.2024 nu este din luna 4/2024"};
-    QTest::newRow("03 as typed") << "03" << "2024" << QStringList{"information: Facturile au fost generate!"};
+    QTest::newRow("03 as typed") << "03"
+                                 << "2024" << QStringList{"information: Facturile au fost generate!"};
 }
 
 void TstMenuImporters::monthAndYear()
@@ -268,8 +279,9 @@ void TstMenuImporters::monthAndYear()
         form(QStringLiteral("TfrmImportDedadodidevori_FactFI_excel")));
     QVERIFY(f);
     QCOMPARE(f->btnLoad->objectName(), QStringLiteral("cxButton2"));
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("d.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
-                                                                 {"P0001", "D-1", QDate(2024, 3, 5), "Laptop Nordica 15", 1.0, 9.0}}));
+    m_f.dialogs().answerFile(
+        m_f.xlsx(QStringLiteral("d.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
+                                            {"P0001", "D-1", QDate(2024, 3, 5), "Laptop Nordica 15", 1.0, 9.0}}));
     f->btnLoad->click();
     said();
     f->cxTextEdit1->setText(luna);
@@ -285,7 +297,8 @@ void TstMenuImporters::monthAndYear()
 
 void TstMenuImporters::specificOpensItsImporter()
 {
-    auto* s = ui::FormRegistry::instance().get<importers::TfrmImportSpecificFurn>(QStringLiteral("TfrmImportSpecificFurn"));
+    auto* s =
+        ui::FormRegistry::instance().get<importers::TfrmImportSpecificFurn>(QStringLiteral("TfrmImportSpecificFurn"));
     s->show();
     s->cxButton1->click();
     ui::Form* f = ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportFurnDizevaruved"));
@@ -328,7 +341,8 @@ void TstMenuImporters::samplesLoadAndGenerate()
     QMetaObject::invokeMethod(f->labelYRKhelp, "linkActivated", Q_ARG(QString, QStringLiteral("sample")));
     QCOMPARE(m_f.ui().shell().calls().size(), 1);
     QCOMPARE(m_f.ui().shell().calls().first().verb, QStringLiteral("open"));
-    QCOMPARE(m_f.ui().shell().calls().first().file, QStringLiteral("https://help.yrk.example/modele/import_facturi.csv"));
+    QCOMPARE(m_f.ui().shell().calls().first().file,
+             QStringLiteral("https://help.yrk.example/modele/import_facturi.csv"));
     m_f.dialogs().answerFile(samples + QStringLiteral("import_facturi.csv"));
     f->btnLoad->click();
     f->btnAction->click();
@@ -336,8 +350,9 @@ void TstMenuImporters::samplesLoadAndGenerate()
     m_f.dialogs().answerFile(samples + QStringLiteral("import_turism.csv"));
     g->btnLoad->click();
     g->btnAction->click();
-    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!",
-                                  "information: Fisierul Excel a fost importat!", "information: S-au importat!"}));
+    QCOMPARE(said(),
+             QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!",
+                          "information: Fisierul Excel a fost importat!", "information: S-au importat!"}));
     QCOMPARE(m_f.rows(QStringLiteral("select partener, val_mon from doc where nr_doc = 'G-1'")),
              QStringList({"GTA TRAVEL LTD|210.5"}));
     for (const char* name : {"import_pozitii.csv", "import_pozitii_coduri.csv", "import_pozitii_cod_bare.csv"}) {
@@ -348,7 +363,8 @@ void TstMenuImporters::samplesLoadAndGenerate()
         m_f.dialogs().answerFile(samples + QString::fromLatin1(name));
         d->btnLoad->click();
         d->btnAction->click();
-        QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
+        QCOMPARE(said(),
+                 QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
         QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'S1'")), QStringLiteral("2"));
     }
 }
