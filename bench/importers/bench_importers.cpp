@@ -6,7 +6,7 @@
 // show that memory does not grow with the file.
 //
 // Needs the local cluster (./test.sh or ./run.sh started it). Works in a
-// scratch database yrk_bench_imp, dropped at the end.
+// scratch database yrk_bench_imp cloned from the template, dropped at the end.
 //
 //   build/bench/importers/bench_importers [lines]
 
@@ -127,10 +127,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
 
     db::Connection admin;
-    admin.setParams(bench::paramsFor(QStringLiteral("postgres")));
-    admin.open();
-    admin.execRaw(QStringLiteral("drop database if exists %1").arg(QLatin1String(kDatabase)));
-    admin.execRaw(QStringLiteral("create database %1").arg(QLatin1String(kDatabase)));
+    bench::createScratch(admin, kDatabase);
     int rc = 0;
     {
         db::Connection conn;
@@ -185,6 +182,6 @@ int main(int argc, char** argv)
         bench::print("xlsx staged (read, check, COPY)", "COPY of the same rows from CSV", p);
         conn.close();
     }
-    admin.execRaw(QStringLiteral("drop database if exists %1").arg(QLatin1String(kDatabase)));
+    admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
     return rc;
 }

@@ -173,9 +173,14 @@ QPushButton* DocumentEditorForm::makeButton(const ActionEntry& e, QWidget* paren
     } else {
         auto* menu = new QMenu(e.caption, b);
         addEntries(menu, e.children);
-        connect(b, &QPushButton::clicked, this, [this, menu, b] {
+        const QString check = e.popupCheck;
+        connect(b, &QPushButton::clicked, this, [this, menu, b, check] {
             core::runReported([&] {
                 guardEdits();
+                if (!check.isEmpty() && hasAction(check)) {
+                    DocumentContext ctx = context();
+                    runAction(check, ctx);
+                }
                 menu->popup(b->mapToGlobal(b->rect().bottomLeft()));
             });
         });

@@ -46,6 +46,9 @@ struct ActionEntry {
     QString caption;
     QString id; // empty: the caption trimmed
     std::vector<ActionEntry> children = {};
+    // A popup's check: the action run before the popup opens; what it throws
+    // is said and the popup stays shut.
+    QString popupCheck = {};
 
     QString actionId() const { return id.isEmpty() ? caption.trimmed() : id; }
 };

@@ -293,7 +293,8 @@ select doc_poz.*, articol.cod_art
         {QStringLiteral("Plati Directe"),
          {},
          {{QStringLiteral("Din casa")}, {QStringLiteral("Din Deconturi")}, {QStringLiteral("CEC-uri")},
-          {QStringLiteral("Bilete la Ordin")}, {QStringLiteral("DIV_PL")}}},
+          {QStringLiteral("Bilete la Ordin")}, {QStringLiteral("DIV_PL")}},
+         QStringLiteral("Rest Plati Directe")},
         {QStringLiteral("Diminuari"), {}, {{QStringLiteral("Diminueaza")}, {QStringLiteral("Este Diminuata")}}},
         {QStringLiteral("Postcalcul Niv3")},
         {QStringLiteral("Autofacturare")},
@@ -341,17 +342,26 @@ select doc_poz.*, articol.cod_art
 
 // ================================================================ creation
 
-TfrmFurnizorFactFI::TfrmFurnizorFactFI(QWidget* parent) : docbase::DocumentEditorForm(description(), parent)
+TfrmFurnizorFactFI::TfrmFurnizorFactFI(QWidget* parent) : TfrmFurnizorFactFI(description(), parent)
 {
     frmFurnizorFactFI = this;
+}
+
+TfrmFurnizorFactFI::TfrmFurnizorFactFI(docbase::EditorSpec spec, QWidget* parent)
+    : docbase::DocumentEditorForm(std::move(spec), parent)
+{
     // the view of the documents made from the invoice comes with the links
     addLocalAction(QStringLiteral("Provenienta"), [this] { Provenienta(); },
                    [] { return ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmDocCreare")); });
     addLocalAction(QStringLiteral("Duplicare Pozitie"), [this] { DuplicarePozitie(); });
     createDatasets();
     buildUi();
-    btnDuplicarePozitie = actionButton(QStringLiteral("Duplicare Pozitie"));
-    btnDuplicarePozitie->setObjectName(QStringLiteral("btnDuplicarePozitie"));
+    // The button of the duplication, whatever its caption in this editor.
+    for (const docbase::ActionEntry& e : this->spec().positionButtons)
+        if (e.actionId() == QLatin1String("Duplicare Pozitie"))
+            btnDuplicarePozitie = actionButton(e.caption);
+    if (btnDuplicarePozitie)
+        btnDuplicarePozitie->setObjectName(QStringLiteral("btnDuplicarePozitie"));
 }
 
 TfrmFurnizorFactFI::~TfrmFurnizorFactFI()

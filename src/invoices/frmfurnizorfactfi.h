@@ -76,7 +76,7 @@ public:
 
     // ------------------------------------------------------------ totals
     // Recomputes the totals record from the header row and the position sums.
-    void CalcValFact();
+    virtual void CalcValFact();
     void recalcTotals() override { CalcValFact(); }
     void refreshDocument() override;
 
@@ -117,6 +117,8 @@ public:
     void contaChanged();
 
 protected:
+    // An editor of the same invoice with another description (the older one).
+    TfrmFurnizorFactFI(docbase::EditorSpec spec, QWidget* parent);
     void buildHeader() override;
     void buildPositionsBar(QHBoxLayout* bar) override;
     void beforeOpenDocument() override;
@@ -124,10 +126,11 @@ protected:
     void formClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void showArticolLang();
+
 private:
     void createDatasets();
     void applyBudgetVisibility();
-    void showArticolLang();
     int nextScv() const;
     void setCurrencyOnPartner(const QString& moneda);
     bool rateAt(const QString& moneda, const QDate& date, double& curs);

@@ -173,49 +173,6 @@ private:
     ReceiptVariant m_v;
 };
 
-// ------------------------------------------------------------------ message-returning generators
-
-// A server function that generates (or cancels) documents and answers one
-// text for the user; no row or a null text means nothing was done.
-struct MessageGenerator {
-    QString sql;
-    std::function<void(const DocumentContext&, const DocumentKey&, db::Dataset&)> params;
-    QString emptyResult;
-};
-
-class MessageGeneratorAction : public DocumentAction {
-public:
-    explicit MessageGeneratorAction(MessageGenerator g) : m_g(std::move(g)) {}
-    bool needsPostedDocument() const override { return false; }
-
-    void run(DocumentContext& ctx) override
-    {
-        const DocumentKey key = requireKey(ctx);
-        QVariant mesaj;
-        {
-            ui::WaitCursor wait;
-            db::Dataset ds(core::dmYRK->pgConn);
-            ds.setSql(m_g.sql);
-            ds.setReadOnly(true);
-            m_g.params(ctx, key, ds);
-            try {
-                ds.open();
-                if (!ds.isEmpty())
-                    mesaj = ds.value(QStringLiteral("mesaj"));
-            } catch (const db::DbError& e) {
-                ui::dialogs().information(e.message());
-            } catch (const db::UserError& e) {
-                ui::dialogs().information(e.message());
-            }
-        }
-        const QString text = mesaj.isNull() ? QString() : mesaj.toString();
-        ui::dialogs().information(mesaj.isNull() ? m_g.emptyResult : text);
-    }
-
-private:
-    MessageGenerator m_g;
-};
-
 void setKey(db::Dataset& ds, const QString& data, const QString& tip, const QString& nr, const DocumentKey& key)
 {
     ds.setParam(data, key.dataDoc, db::ParamType::Date);
@@ -275,6 +232,34 @@ void nirAsociat(DocumentContext& ctx)
 }
 
 } // namespace
+
+MessageGeneratorAction::MessageGeneratorAction(MessageGenerator g) : m_g(std::move(g)) {}
+
+void MessageGeneratorAction::run(DocumentContext& ctx)
+{
+    const DocumentKey key = ctx.key();
+    if (!key.isValid())
+        throw db::UserError(QStringLiteral("Nu exista document curent"));
+    QVariant mesaj;
+    {
+        ui::WaitCursor wait;
+        db::Dataset ds(core::dmYRK->pgConn);
+        ds.setSql(m_g.sql);
+        ds.setReadOnly(true);
+        m_g.params(ctx, key, ds);
+        try {
+            ds.open();
+            if (!ds.isEmpty())
+                mesaj = ds.value(QStringLiteral("mesaj"));
+        } catch (const db::DbError& e) {
+            ui::dialogs().information(e.message());
+        } catch (const db::UserError& e) {
+            ui::dialogs().information(e.message());
+        }
+    }
+    const QString text = mesaj.isNull() ? QString() : mesaj.toString();
+    ui::dialogs().information(mesaj.isNull() ? m_g.emptyResult : text);
+}
 
 void registerReceiptActions()
 {

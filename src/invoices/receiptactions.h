@@ -11,7 +11,36 @@
 //   "Print Factura"                         the self-invoice, from the local
 //                                           report project
 
+#include "docbase/documentaction.h"
+
+#include <QString>
+#include <functional>
+
+namespace yrk::db {
+class Dataset;
+}
+
 namespace yrk::invoices {
+
+// A server function that generates (or cancels) documents and answers one
+// text for the user (a column `mesaj`); no row or a null text means nothing
+// was done. The action runs under the hourglass, shows a refusal of the
+// server and goes on to the answer.
+struct MessageGenerator {
+    QString sql;
+    std::function<void(const docbase::DocumentContext&, const docbase::DocumentKey&, db::Dataset&)> params;
+    QString emptyResult;
+};
+
+class MessageGeneratorAction : public docbase::DocumentAction {
+public:
+    explicit MessageGeneratorAction(MessageGenerator g);
+    bool needsPostedDocument() const override { return false; }
+    void run(docbase::DocumentContext& ctx) override;
+
+private:
+    MessageGenerator m_g;
+};
 
 void registerReceiptActions();
 void registerPrintActions();

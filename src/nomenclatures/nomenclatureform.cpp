@@ -509,6 +509,8 @@ void NomenclatureForm::runLookup(const QString& column)
     m_ds->edit();
     for (const auto& [from, to] : l->copy)
         m_ds->setValue(to, row->value(from));
+    if (l->afterCopy)
+        l->afterCopy(*row);
 }
 
 // ---------------------------------------------------------------- export

@@ -92,6 +92,9 @@ struct Lookup {
     // Asked after the chooser returned OK and before anything is copied; a
     // rule that refuses tells the user why and returns false.
     std::function<bool()> allowed;
+    // Runs after the copy, with the chosen row (what a screen derives from
+    // the choice beyond copying fields).
+    std::function<void(const QVariantMap& chosen)> afterCopy;
 };
 
 // A value a new row receives before the user types anything.

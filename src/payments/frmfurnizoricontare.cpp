@@ -3,12 +3,19 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/traducere.h"
+#include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/report/reportrun.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -51,6 +58,41 @@ const QStringList kAllFields = {
     "cod_cci_platitor_tva", "data_doc_ue_baza", "tip_doc_ue_baza", "nr_doc_ue_baza", "data_crono", "nr_doc_scanat",
     "col_jurnal_v", "data_pvr"};
 
+// The common captions of the header's columns; an account pair shows its
+// caption once, on the row of its synthetic account.
+const QMap<QString, QString> kCaptions = {
+    {"conts_doc", "Document"}, {"conts_doc_tva", "TVA"}, {"conts_gar", "Garantie"}, {"conts_gar_tva", "TVA Garantie"},
+    {"jurnal", "Jurnal"}, {"da_nu_contare", "DaNuContare"}, {"moneda_ref", "MonRef"}, {"curs_ref", "Curs"},
+    {"da_nu_jurnal_tva", "Inclus in Jurnal"}, {"da_nu_validat_contabil", "ValidatContabil"},
+    {"da_nu_decl394", "Decl394"}, {"da_nu_ue", "UE"}, {"da_nu_nontransfer", "NonTransfer"},
+    {"tip_jurnal_c", "TipJurnalC"}, {"tip_tratare_tva", "TipTratareTVA"}, {"cod_cci_platitor_tva", "Cod CCI plTVA"},
+    {"data_doc_ue_baza", "DataDocUE"}, {"tip_doc_ue_baza", "TipDocUE"}, {"nr_doc_ue_baza", "NrDocUE"},
+    {"data_crono", "Data Crono"}, {"nr_doc_scanat", "NrDocScanat"}, {"col_jurnal_v", "Coloana"},
+    {"data_pvr", "DataExigibilitate"}};
+
+// The picker of a column: the chooser screen and which of its columns go
+// into which of the header's.
+struct Picker {
+    const char* chooser;
+    std::vector<std::pair<const char*, const char*>> copies;
+};
+
+const std::map<QString, Picker>& pickers()
+{
+    static const std::map<QString, Picker> p = {
+        {"conta_doc", {"TfrmConta", {{"conts", "conts_doc"}, {"conta", "conta_doc"}}}},
+        {"conta_doc_tva", {"TfrmConta", {{"conts", "conts_doc_tva"}, {"conta", "conta_doc_tva"}}}},
+        {"conta_gar", {"TfrmConta", {{"conts", "conts_gar"}, {"conta", "conta_gar"}}}},
+        {"conta_gar_tva", {"TfrmConta", {{"conts", "conts_gar_tva"}, {"conta", "conta_gar_tva"}}}},
+        {"jurnal", {"TfrmJurnal", {{"jurnal", "jurnal"}}}},
+        {"moneda_ref", {"TfrmMoneda", {{"moneda", "moneda_ref"}}}},
+        {"tip_jurnal_c", {"TfrmTip_Jurnal_C", {{"tip_jurnal_c", "tip_jurnal_c"}}}},
+        {"col_jurnal_v", {"TfrmCol_jurnal_c", {{"col_jurnal_v", "col_jurnal_v"}}}},
+        {"tip_tratare_tva", {"TfrmTip_tratare_tva", {{"tip_tratare_tva", "tip_tratare_tva"}}}},
+    };
+    return p;
+}
+
 const QStringList kAccountFields = {"conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva", "conts_gar",
                                     "conta_gar", "conts_gar_tva", "conta_gar_tva"};
 
@@ -85,10 +127,11 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
 
     auto* l = new QVBoxLayout(this);
     auto* form = new QFormLayout;
+    QHBoxLayout* pairRow = nullptr; // the row an analytic account joins
     for (const QString& f : m_d.fields) {
         QWidget* w;
         if (f.startsWith(QLatin1String("da_nu_"))) {
-            auto* c = new QCheckBox(f, this);
+            auto* c = new QCheckBox(m_d.captions.value(f, kCaptions.value(f, f)), this);
             connect(c, &QCheckBox::toggled, this, [this, f](bool on) {
                 if (m_loading || !dsDoc)
                     return;
@@ -101,7 +144,9 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
             w = c;
         } else {
             auto* e = new QLineEdit(this);
-            e->setReadOnly(f == QLatin1String("data_crono") || f == QLatin1String("data_doc_ue_baza"));
+            const bool ro = f == QLatin1String("data_crono") || m_d.readOnly.contains(f)
+                || (f == QLatin1String("data_doc_ue_baza") && m_d.ownRow);
+            e->setReadOnly(ro);
             connect(e, &QLineEdit::textEdited, this, [this, f](const QString& t) {
                 if (m_loading || !dsDoc)
                     return;
@@ -111,11 +156,41 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
                     dsDoc->setValue(f, t.isEmpty() ? QVariant() : QVariant(t));
                 });
             });
+            if (m_d.pickOnClick.contains(f))
+                e->installEventFilter(this);
             w = e;
         }
         w->setObjectName(f);
         m_controls.insert(f, w);
-        form->addRow(f.startsWith(QLatin1String("da_nu_")) ? QString() : f, w);
+        QWidget* cell = w;
+        if (pickers().count(f) && !m_d.noPicker.contains(f)) {
+            auto* b = new QToolButton(this);
+            b->setText(QStringLiteral("..."));
+            b->setObjectName(QStringLiteral("btn_") + f);
+            connect(b, &QToolButton::clicked, this, [this, f] { core::runReported([&] { alege(f); }); });
+            m_pickers.insert(f, b);
+            auto* box = new QWidget(this);
+            auto* h = new QHBoxLayout(box);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(w, 1);
+            h->addWidget(b);
+            cell = box;
+        }
+        const bool analytic = f.startsWith(QLatin1String("conta_"));
+        if (analytic && pairRow) {
+            pairRow->addWidget(cell, 3);
+            pairRow = nullptr;
+            continue;
+        }
+        if (f.startsWith(QLatin1String("conts_"))) {
+            pairRow = new QHBoxLayout;
+            pairRow->addWidget(cell, 1);
+            form->addRow(m_d.captions.value(f, kCaptions.value(f, f)), pairRow);
+            continue;
+        }
+        pairRow = nullptr;
+        form->addRow(f.startsWith(QLatin1String("da_nu_")) ? QString() : m_d.captions.value(f, kCaptions.value(f, f)),
+                     cell);
     }
     l->addLayout(form);
     btnContareImplicita = new QPushButton(m_d.captionContareImplicita, this);
@@ -138,6 +213,7 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
     btnListare->setObjectName(QStringLiteral("btnListare"));
     connect(btnListare, &QPushButton::clicked, this, [this] { core::runReported([this] { listare(); }); });
     l->addWidget(btnListare);
+    l->addWidget(new QLabel(QStringLiteral("NOTA CONTABILA"), this));
     gridNota = new grid::DataGrid(this);
     gridNota->setObjectName(QStringLiteral("gridNota"));
     gridNota->setDataset(dsNotaC);
@@ -157,6 +233,36 @@ QLineEdit* FurnizoriContareForm::edit(const QString& field) const
 QCheckBox* FurnizoriContareForm::checkBox(const QString& field) const
 {
     return qobject_cast<QCheckBox*>(m_controls.value(field));
+}
+
+QToolButton* FurnizoriContareForm::pickerButton(const QString& field) const
+{
+    return m_pickers.value(field);
+}
+
+void FurnizoriContareForm::alege(const QString& field)
+{
+    const auto it = pickers().find(field);
+    if (it == pickers().end() || !dsDoc || !dsDoc->isOpen() || dsDoc->currentRow() < 0)
+        return;
+    const auto row = nomenclatures::choose(QString::fromLatin1(it->second.chooser));
+    if (!row)
+        return;
+    if (!dsDoc->isEditing())
+        dsDoc->edit();
+    for (const auto& [from, to] : it->second.copies)
+        dsDoc->setValue(QString::fromLatin1(to), row->value(QString::fromLatin1(from)));
+    loadControls();
+}
+
+bool FurnizoriContareForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const QString f = watched->objectName();
+        if (m_d.pickOnClick.contains(f))
+            core::runReported([&] { alege(f); });
+    }
+    return ui::Form::eventFilter(watched, event);
 }
 
 void FurnizoriContareForm::follow(db::Dataset* header)
@@ -266,16 +372,36 @@ void FurnizoriContareForm::listare()
 }
 
 TfrmFurnizoriContare::TfrmFurnizoriContare(QWidget* parent)
-    : FurnizoriContareForm({QStringLiteral("Contare"), QStringLiteral("FactFI"), true, kAllFields,
-                            QStringLiteral("Contare implicita (PartMonConta, RegulaContare)")},
+    : FurnizoriContareForm({QStringLiteral("Contare"),
+                            QStringLiteral("FactFI"),
+                            true,
+                            kAllFields,
+                            QStringLiteral("Contare implicita (PartMonConta, RegulaContare)"),
+                            {},
+                            {},
+                            {QStringLiteral("conta_doc"), QStringLiteral("moneda_ref")},
+                            {QStringLiteral("moneda_ref")}},
                            parent)
 {
     setObjectName(QStringLiteral("frmFurnizoriContare"));
 }
 
 TfrmFurnizori_Contare::TfrmFurnizori_Contare(QWidget* parent)
-    : FurnizoriContareForm({QStringLiteral("Contare"), QStringLiteral("FactFI"), false, kAllFields,
-                            QStringLiteral("Contare implicita (Part_mon_conta, Regula_contare)")},
+    : FurnizoriContareForm({QStringLiteral("Contare"),
+                            QStringLiteral("FactFI"),
+                            false,
+                            kAllFields,
+                            QStringLiteral("Contare implicita (Part_mon_conta, Regula_contare)"),
+                            {{QStringLiteral("tip_jurnal_c"), QStringLiteral("Tip_jurnal_c")},
+                             {QStringLiteral("cod_cci_platitor_tva"), QStringLiteral("Cod cci plTVA")},
+                             {QStringLiteral("nr_doc_ue_baza"), QStringLiteral("Nr.DocUE")},
+                             {QStringLiteral("nr_doc_scanat"), QStringLiteral("Nr.DocScanat")},
+                             {QStringLiteral("da_nu_decl394"), QStringLiteral("Da_nu_decl394")},
+                             {QStringLiteral("da_nu_ue"), QStringLiteral("DaNu UE")},
+                             {QStringLiteral("da_nu_validat_contabil"), QStringLiteral("DaNuValidatContabil")}},
+                            {QStringLiteral("tip_tratare_tva")},
+                            {QStringLiteral("conta_doc")},
+                            {}},
                            parent)
 {
     setObjectName(QStringLiteral("frmFurnizori_Contare"));
@@ -285,10 +411,50 @@ TfrmFurnizoriExt_Contare::TfrmFurnizoriExt_Contare(QWidget* parent)
     : FurnizoriContareForm({QStringLiteral("Conturi"), QStringLiteral("FactFE"), false,
                             kAccountFields + QStringList{QStringLiteral("jurnal"),
                                                          QStringLiteral("da_nu_validat_contabil")},
-                            QStringLiteral("Contare implicita (Part_mon_conta, Regula_contare)")},
+                            QStringLiteral("Contare implicita (Part_mon_conta, Regula_contare)"),
+                            {{QStringLiteral("da_nu_validat_contabil"), QStringLiteral("DaNuValidatContabil")}},
+                            {},
+                            {QStringLiteral("conta_doc")},
+                            {}},
                            parent)
 {
     setObjectName(QStringLiteral("frmFurnizoriExt_Contare"));
+}
+
+TfrmFurnizoriExt_Garantii::TfrmFurnizoriExt_Garantii(QWidget* parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("frmFurnizoriExt_Garantii"));
+    setWindowTitle(QStringLiteral("Garantii"));
+    auto* l = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral(" Garantii "), this);
+    m_form = new QFormLayout(group);
+    m_group = group;
+    l->addWidget(group);
+}
+
+void TfrmFurnizoriExt_Garantii::follow(db::Dataset* header)
+{
+    if (header == m_header && !m_edits.isEmpty())
+        return;
+    m_header = header;
+    while (m_form->rowCount() > 0)
+        m_form->removeRow(0);
+    m_edits.clear();
+    static const std::pair<const char*, const char*> kBoxes[] = {{"val_mon_gar", "Total (cu TVA)"},
+                                                                 {"val_mon_gar_tva", "din care TVA"},
+                                                                 {"data_scadenta_gar", "Data scadenta"},
+                                                                 {"proc_tva", "Procent TVA"}};
+    for (const auto& [field, caption] : kBoxes) {
+        auto* e = new ui::DbEdit(header, QString::fromLatin1(field), m_group);
+        e->setObjectName(QString::fromLatin1(field));
+        m_form->addRow(QString::fromLatin1(caption), e);
+        m_edits.insert(QString::fromLatin1(field), e);
+    }
+}
+
+QLineEdit* TfrmFurnizoriExt_Garantii::edit(const QString& field) const
+{
+    return m_edits.value(field);
 }
 
 } // namespace yrk::payments

@@ -14,8 +14,10 @@
 #include <QStringList>
 
 class QCheckBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace yrk::grid {
 class DataGrid;
@@ -29,6 +31,10 @@ struct ContareDescription {
     bool ownRow = true;           // reads and saves its own copy of the invoice row
     QStringList fields;           // the header columns it shows
     QString captionContareImplicita;
+    QMap<QString, QString> captions; // captions that depart from the common ones, by column
+    QStringList readOnly;            // columns set only through their picker or not at all
+    QStringList pickOnClick;         // columns whose picker also opens on a click into the field
+    QStringList noPicker;            // columns shown without their picker
 };
 
 class FurnizoriContareForm : public ui::Form {
@@ -63,16 +69,23 @@ public:
 
     QLineEdit* edit(const QString& field) const;
     QCheckBox* checkBox(const QString& field) const;
+    // The "..." beside a column with a picker; nullptr when it has none here.
+    QToolButton* pickerButton(const QString& field) const;
+    // Opens the picker of `field` modally; on OK the row goes into edit and
+    // takes the chosen values, unsaved.
+    void alege(const QString& field);
 
 protected:
     FurnizoriContareForm(ContareDescription description, QWidget* parent);
     void formShow() override;
     void formActivate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadControls();
     ContareDescription m_d;
     QMap<QString, QWidget*> m_controls;
+    QMap<QString, QToolButton*> m_pickers;
     bool m_loading = false;
 };
 
@@ -92,6 +105,23 @@ class TfrmFurnizoriExt_Contare : public FurnizoriContareForm {
     Q_OBJECT
 public:
     explicit TfrmFurnizoriExt_Contare(QWidget* parent = nullptr);
+};
+
+// The guarantee of an external invoice, typed into the editor's own record
+// (the editor saves it); the window computes nothing.
+class TfrmFurnizoriExt_Garantii : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TfrmFurnizoriExt_Garantii(QWidget* parent = nullptr);
+    // Binds the four boxes to the editor's record (not owned).
+    void follow(db::Dataset* header);
+    QLineEdit* edit(const QString& field) const;
+
+private:
+    QWidget* m_group = nullptr;
+    QFormLayout* m_form = nullptr;
+    db::Dataset* m_header = nullptr;
+    QMap<QString, QLineEdit*> m_edits;
 };
 
 } // namespace yrk::payments

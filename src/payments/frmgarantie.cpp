@@ -132,6 +132,26 @@ void TfrmGarantie_::formActivate()
     core::traducereLaActivare(this);
 }
 
+TfrmGarantie::TfrmGarantie(QWidget* parent) : TfrmGarantie_(parent)
+{
+    setObjectName(QStringLiteral("frmGarantie"));
+    dsGarInCont->setReadOnly(false);
+    dsGarInCont->setUpdateTable(QStringLiteral("gar_in_cont"), {QStringLiteral("id_gar_in_cont")});
+    grid::GridOptions o;
+    o.editable = false;
+    o.appendAllowed = false;
+    o.navigator = true;
+    gridGarInCont->setOptions(o);
+}
+
+void TfrmGarantie::formShow()
+{
+    for (db::Dataset* ds : {dsDocScadentaGar, dsGarInCont}) {
+        ds->close();
+        ds->open();
+    }
+}
+
 TfrmDataScadentaFurnizor::TfrmDataScadentaFurnizor(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmDataScadentaFurnizor"));
@@ -178,6 +198,11 @@ void TfrmDataScadentaFurnizor::formClose()
     if (dsDocScadenta->isEditing())
         dsDocScadenta->cancel();
     dsDocScadenta->close();
+}
+
+TfrmScadentaF::TfrmScadentaF(QWidget* parent) : TfrmDataScadentaFurnizor(parent)
+{
+    setObjectName(QStringLiteral("frmScadentaF"));
 }
 
 } // namespace yrk::payments

@@ -39,6 +39,17 @@ private:
     docbase::DocumentKey m_key;
 };
 
+// The older editor's twin: its blocked list is read-only in the grid while the
+// navigator may delete a row, and both lists are queried anew on every showing.
+class TfrmGarantie : public TfrmGarantie_ {
+    Q_OBJECT
+public:
+    explicit TfrmGarantie(QWidget* parent = nullptr);
+
+protected:
+    void formShow() override;
+};
+
 class TfrmDataScadentaFurnizor : public ui::Form {
     Q_OBJECT
 public:
@@ -51,6 +62,13 @@ protected:
     void formShow() override;
     void formActivate() override;
     void formClose() override;
+};
+
+// The older editor's twin of the due dates, same list and rules.
+class TfrmScadentaF : public TfrmDataScadentaFurnizor {
+    Q_OBJECT
+public:
+    explicit TfrmScadentaF(QWidget* parent = nullptr);
 };
 
 } // namespace yrk::payments

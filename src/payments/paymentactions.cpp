@@ -25,6 +25,13 @@ namespace {
 
 using docbase::DocumentContext;
 
+// The older internal invoice editor opens the older twins of the windows
+// and generators, which work on its own record.
+bool fromOlderEditor(const DocumentContext& ctx)
+{
+    return ctx.formName == QLatin1String("frmFurnizorFacturiInterne");
+}
+
 VerificareAnaf& anafCheck()
 {
     static VerificareAnaf check;
@@ -75,6 +82,16 @@ template <class G> void runGenerator(DocumentContext& ctx, const char* className
 void contare(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
+    if (fromOlderEditor(ctx)) {
+        // The older window edits the editor's record; its note is opened here.
+        auto* older = form<TfrmFurnizori_Contare>("TfrmFurnizori_Contare");
+        older->follow(ctx.header);
+        older->deschideNota();
+        if (older->isVisible())
+            older->hide();
+        showBeside(older);
+        return;
+    }
     auto* f = form<TfrmFurnizoriContare>("TfrmFurnizoriContare");
     const docbase::DocumentKey k = ctx.key();
     f->vDataDoc = k.dataDoc;
@@ -88,7 +105,8 @@ void contare(DocumentContext& ctx)
 void alteContari(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
-    auto* f = form<TfrmDocContare>("TfrmDocContare");
+    DocContareForm* f = fromOlderEditor(ctx) ? static_cast<DocContareForm*>(form<TfrmDoc_contare>("TfrmDoc_contare"))
+                                             : form<TfrmDocContare>("TfrmDocContare");
     f->follow(ctx.header);
     if (f->isVisible())
         f->hide();
@@ -109,6 +127,14 @@ void postcalculNiv3(DocumentContext& ctx)
 
 void plati(DocumentContext& ctx)
 {
+    if (fromOlderEditor(ctx)) {
+        auto* older = form<TfrmDoc_fin_show>("TfrmDoc_fin_show");
+        older->follow(ctx.header);
+        if (older->isVisible())
+            older->hide();
+        showBeside(older);
+        return;
+    }
     auto* f = form<TfrmDocFinShow>("TfrmDocFinShow");
     f->follow(ctx.header);
     if (f->isVisible())
@@ -161,7 +187,8 @@ template <class V> void splitTva(DocumentContext& ctx, const char* className)
 void garantii(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
-    auto* f = form<TfrmGarantie_>("TfrmGarantie_");
+    TfrmGarantie_* f =
+        fromOlderEditor(ctx) ? form<TfrmGarantie>("TfrmGarantie") : form<TfrmGarantie_>("TfrmGarantie_");
     f->follow(ctx.header, ctx.key());
     f->cxTextEdit1->setText(ctx.headerValue(QStringLiteral("val_mon_gar")).toString());
     f->showModal();
@@ -170,7 +197,8 @@ void garantii(DocumentContext& ctx)
 void scadenteMultiple(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
-    auto* f = form<TfrmDataScadentaFurnizor>("TfrmDataScadentaFurnizor");
+    TfrmDataScadentaFurnizor* f = fromOlderEditor(ctx) ? form<TfrmScadentaF>("TfrmScadentaF")
+                                                       : form<TfrmDataScadentaFurnizor>("TfrmDataScadentaFurnizor");
     f->follow(ctx.header, ctx.key());
     if (f->isVisible())
         f->hide();
@@ -180,9 +208,14 @@ void scadenteMultiple(DocumentContext& ctx)
 void divPl(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
-    auto* f = form<TfrmDIV_PLdinDocCom>("TfrmDIV_PLdinDocCom");
+    const bool older = fromOlderEditor(ctx);
+    if (older && ctx.header && ctx.header->isEditing())
+        throw db::UserError(QStringLiteral("Acceptati/Refuzati intai modificarile de pe factura!"));
+    TfrmDIV_PLdinDocCom* f = older ? form<TfrmGenDIV_PLdinDocCom>("TfrmGenDIV_PLdinDocCom")
+                                   : form<TfrmDIV_PLdinDocCom>("TfrmDIV_PLdinDocCom");
     const docbase::DocumentKey k = ctx.key();
     f->rest = restDePlata(InvoiceFigures::fromHeader(header(ctx)));
+    core::gRestDePlata = f->rest;
     f->vDataDoc = k.dataDoc;
     f->vTipDoc = k.tipDoc;
     f->vNrDoc = k.nrDoc;
@@ -220,6 +253,8 @@ void generareBuget(DocumentContext& ctx, const QString& functie, bool mesajImpli
         ui::dialogs().information(mesaj.toString());
     else if (mesajImplicit)
         ui::dialogs().information(QStringLiteral("Nu s-a importat nimic!"));
+    else if (fromOlderEditor(ctx))
+        ui::dialogs().information(QString()); // the older editor shows the empty answer too
 }
 
 void listareBuget(DocumentContext& ctx, const QString& tipDoc, const QString& raport)
@@ -266,8 +301,14 @@ void setVerificareAnaf(VerificareAnaf check)
 
 double restPlatiDirecte(const DocumentContext& ctx)
 {
-    core::gSumaPlatiDirecte = restDePlata(InvoiceFigures::fromHeader(header(ctx)));
-    return core::gSumaPlatiDirecte;
+    double rest = restDePlata(InvoiceFigures::fromHeader(header(ctx)));
+    // The older editor tests the rest to four decimals, so that a remainder
+    // of a hundred-thousandth counts as paid.
+    if (fromOlderEditor(ctx))
+        rest = roundHalfEven(rest, 4);
+    else
+        core::gSumaPlatiDirecte = rest;
+    return rest;
 }
 
 void registerActions()
@@ -283,17 +324,26 @@ void registerActions()
           [](DocumentContext& c) { splitTva<TfrmPlatiDetaliat_SplitTVA>(c, "TfrmPlatiDetaliat_SplitTVA"); }, false);
     r.add(QStringLiteral("Garantii"), garantii, true);
     r.add(QStringLiteral("Diverse Plati"),
-          [](DocumentContext& c) { runGenerator<TfrmFactPlataRegl>(c, "TfrmFactPlataRegl"); }, true);
-    r.add(QStringLiteral("CEC-uri"),
           [](DocumentContext& c) {
-              runGenerator<TfrmFactPlataCEC_BO>(c, "TfrmFactPlataCEC_BO", QStringLiteral("CEC_PL"));
+              if (fromOlderEditor(c))
+                  runGenerator<TfrmFactPlata_Regl>(c, "TfrmFactPlata_Regl");
+              else
+                  runGenerator<TfrmFactPlataRegl>(c, "TfrmFactPlataRegl");
           },
-          false);
-    r.add(QStringLiteral("Bilete la Ordin"),
-          [](DocumentContext& c) {
-              runGenerator<TfrmFactPlataCEC_BO>(c, "TfrmFactPlataCEC_BO", QStringLiteral("BO_PL"));
-          },
-          false);
+          true);
+    for (const auto& [caption, tip] : {std::pair{"CEC-uri", "CEC_PL"}, std::pair{"Bilete la Ordin", "BO_PL"}}) {
+        const QString tipDoc = QString::fromLatin1(tip);
+        r.add(QString::fromLatin1(caption),
+              [tipDoc](DocumentContext& c) {
+                  if (fromOlderEditor(c)) {
+                      core::gTipDocPlata = tipDoc;
+                      runGenerator<TfrmFactPlataCEC_PL>(c, "TfrmFactPlataCEC_PL", tipDoc);
+                  } else {
+                      runGenerator<TfrmFactPlataCEC_BO>(c, "TfrmFactPlataCEC_BO", tipDoc);
+                  }
+              },
+              false);
+    }
     r.add(QStringLiteral("DIV_PL"), divPl, true);
     r.add(QStringLiteral("Generare AL_PL"),
           [](DocumentContext& c) { generareBuget(c, QStringLiteral("o_buget_generare_AL_PL"), true); }, false);
@@ -304,6 +354,13 @@ void registerActions()
     r.add(QStringLiteral("Listare Ordonantare Plata"),
           [](DocumentContext& c) { listareBuget(c, QStringLiteral("OrdonPL"), QStringLiteral("OrdonPL")); }, false);
     r.add(QStringLiteral("Scadente multiple"), scadenteMultiple, false);
+    // Before the direct-payments popup: nothing left to pay opens nothing.
+    r.add(QStringLiteral("Rest Plati Directe"),
+          [](DocumentContext& c) {
+              if (restPlatiDirecte(c) <= 0)
+                  throw db::UserError(QStringLiteral("Nu se mai pot face Plati pe aceasta factura!"));
+          },
+          false);
 }
 
 } // namespace yrk::payments

@@ -640,4 +640,106 @@ void TfrmDIV_PLdinDocCom::ok()
                               + r.value(0, 0).toString() + QStringLiteral(" si s-a repartizat pe factura."));
 }
 
+// ---------------------------------------------------------------- the older editor's twins
+
+TfrmFactPlata::TfrmFactPlata(QWidget* parent) : TfrmFactPlataChitanta(parent)
+{
+    setObjectName(QStringLiteral("frmFactPlata"));
+    setWindowTitle(QStringLiteral("Generare Chitanta de plata"));
+    for (const char* n : {"Casa", "Moneda", "Curs", "conts_doc", "conta_doc"})
+        text(QString::fromLatin1(n))->setReadOnly(true);
+    // Any new date, the showing's own included, looks the rate up again.
+    connect(date(QStringLiteral("DataDoc")), &QDateEdit::dateChanged, this, [this] {
+        if (!isVisible())
+            return;
+        core::runReported([this] {
+            if (text(QStringLiteral("Moneda"))->text().trimmed().isEmpty())
+                ui::dialogs().information(QStringLiteral("Alegeti mai intai o casa!"));
+            else
+                citesteCurs();
+        });
+    });
+}
+
+void TfrmFactPlata::prepare()
+{
+    const QString moneda = text(QStringLiteral("Moneda"))->text();
+    const QString curs = text(QStringLiteral("Curs"))->text();
+    TfrmFactPlataChitanta::prepare();
+    text(QStringLiteral("Moneda"))->setText(moneda);
+    text(QStringLiteral("Curs"))->setText(curs);
+    if (moneda.trimmed().isEmpty())
+        ui::dialogs().information(QStringLiteral("Alegeti mai intai o casa!"));
+    else
+        citesteCurs();
+}
+
+QString TfrmFactPlata::refusal()
+{
+    if (text(QStringLiteral("Curs"))->text().trimmed().isEmpty())
+        return QStringLiteral("Completati cursul BNR in nomenclator si realegeti casa!");
+    return TfrmFactPlataChitanta::refusal();
+}
+
+PaymentRows TfrmFactPlata::rows()
+{
+    PaymentRows r = TfrmFactPlataChitanta::rows();
+    const QVariant jurnal = pg().scalar(QStringLiteral(R"(select casa.jurnal
+  from emitent join casa on casa.casa = emitent.casa
+ where emitent.emitent = :pemitent)"),
+                                        db::Params().set(QStringLiteral("pemitent"), core::gEmitent));
+    r.doc.insert(QStringLiteral("jurnal"), jurnal);
+    return r;
+}
+
+TfrmFactPlata_Decont::TfrmFactPlata_Decont(QWidget* parent) : TfrmFactPlataDecont(parent)
+{
+    setObjectName(QStringLiteral("frmFactPlata_Decont"));
+}
+
+PaymentRows TfrmFactPlata_Decont::rows()
+{
+    PaymentRows r = TfrmFactPlataDecont::rows();
+    r.doc.insert(QStringLiteral("jurnal"), QStringLiteral("Casa"));
+    return r;
+}
+
+TfrmFactPlata_Regl::TfrmFactPlata_Regl(QWidget* parent) : TfrmFactPlataRegl(parent)
+{
+    setObjectName(QStringLiteral("frmFactPlata_Regl"));
+}
+
+TfrmFactPlataCEC_PL::TfrmFactPlataCEC_PL(QWidget* parent) : TfrmFactPlataCEC_BO(parent)
+{
+    setObjectName(QStringLiteral("frmFactPlataCEC_PL"));
+    setWindowTitle(QStringLiteral("frmFactPlataCEC_BO_PL"));
+    text(QStringLiteral("ValoareFactura"))->setVisible(false);
+}
+
+void TfrmFactPlataCEC_PL::prepare()
+{
+    vTipDocFin = core::gTipDocPlata;
+    TfrmFactPlataCEC_BO::prepare();
+}
+
+PaymentRows TfrmFactPlataCEC_PL::rows()
+{
+    PaymentRows r = TfrmFactPlataCEC_BO::rows();
+    r.valCom = r.valFin;
+    r.doc.insert(QStringLiteral("reprezentind"),
+                 QStringLiteral("FactFI ") + vNrDoc + u'/' + vDataDoc.toString(QStringLiteral("dd.MM.yyyy")));
+    return r;
+}
+
+TfrmGenDIV_PLdinDocCom::TfrmGenDIV_PLdinDocCom(QWidget* parent) : TfrmDIV_PLdinDocCom(parent)
+{
+    setObjectName(QStringLiteral("frmGenDIV_PLdinDocCom"));
+}
+
+void TfrmGenDIV_PLdinDocCom::formShow()
+{
+    rest = core::gRestDePlata;
+    TfrmDIV_PLdinDocCom::formShow();
+}
+
 } // namespace yrk::payments

@@ -199,4 +199,60 @@ protected:
     void formShow() override;
 };
 
+// ---------------------------------------------------------------- the older editor's twins
+// They write the same rows with the same checks; each states only what the
+// older editor's form did otherwise.
+
+// The cash payment: the desk's currency and rate stay from the last desk
+// chosen, every date looks the rate up again, and the rate box is what must
+// be filled; the journal is the issuer's own cash desk's.
+class TfrmFactPlata : public TfrmFactPlataChitanta {
+    Q_OBJECT
+public:
+    explicit TfrmFactPlata(QWidget* parent = nullptr);
+
+protected:
+    void prepare() override;
+    QString refusal() override;
+    PaymentRows rows() override;
+};
+
+// The settlement payment, posted to the journal "Casa".
+class TfrmFactPlata_Decont : public TfrmFactPlataDecont {
+    Q_OBJECT
+public:
+    explicit TfrmFactPlata_Decont(QWidget* parent = nullptr);
+
+protected:
+    PaymentRows rows() override;
+};
+
+class TfrmFactPlata_Regl : public TfrmFactPlataRegl {
+    Q_OBJECT
+public:
+    explicit TfrmFactPlata_Regl(QWidget* parent = nullptr);
+};
+
+// The cheque or note of gTipDocPlata: the invoice is paid the very value of
+// the document, described as "FactFI <number>/<date>".
+class TfrmFactPlataCEC_PL : public TfrmFactPlataCEC_BO {
+    Q_OBJECT
+public:
+    explicit TfrmFactPlataCEC_PL(QWidget* parent = nullptr);
+
+protected:
+    void prepare() override;
+    PaymentRows rows() override;
+};
+
+// The sundry document proposing gRestDePlata.
+class TfrmGenDIV_PLdinDocCom : public TfrmDIV_PLdinDocCom {
+    Q_OBJECT
+public:
+    explicit TfrmGenDIV_PLdinDocCom(QWidget* parent = nullptr);
+
+protected:
+    void formShow() override;
+};
+
 } // namespace yrk::payments

@@ -20,6 +20,11 @@ void registerForms()
     ui::registerFormClass<TfrmFactPlataCEC_BO>(QStringLiteral("TfrmFactPlataCEC_BO"));
     ui::registerFormClass<TfrmFactPlataRegl>(QStringLiteral("TfrmFactPlataRegl"));
     ui::registerFormClass<TfrmDIV_PLdinDocCom>(QStringLiteral("TfrmDIV_PLdinDocCom"));
+    ui::registerFormClass<TfrmFactPlata>(QStringLiteral("TfrmFactPlata"));
+    ui::registerFormClass<TfrmFactPlata_Decont>(QStringLiteral("TfrmFactPlata_Decont"));
+    ui::registerFormClass<TfrmFactPlata_Regl>(QStringLiteral("TfrmFactPlata_Regl"));
+    ui::registerFormClass<TfrmFactPlataCEC_PL>(QStringLiteral("TfrmFactPlataCEC_PL"));
+    ui::registerFormClass<TfrmGenDIV_PLdinDocCom>(QStringLiteral("TfrmGenDIV_PLdinDocCom"));
     ui::registerFormClass<TfrmDocFinShow>(QStringLiteral("TfrmDocFinShow"));
     ui::registerFormClass<TfrmDocPozDetPostc>(QStringLiteral("TfrmDocPozDetPostc"));
     ui::registerFormClass<TfrmDoc_fin_show>(QStringLiteral("TfrmDoc_fin_show"));
@@ -27,6 +32,7 @@ void registerForms()
     ui::registerFormClass<TfrmFurnizoriContare>(QStringLiteral("TfrmFurnizoriContare"));
     ui::registerFormClass<TfrmFurnizori_Contare>(QStringLiteral("TfrmFurnizori_Contare"));
     ui::registerFormClass<TfrmFurnizoriExt_Contare>(QStringLiteral("TfrmFurnizoriExt_Contare"));
+    ui::registerFormClass<TfrmFurnizoriExt_Garantii>(QStringLiteral("TfrmFurnizoriExt_Garantii"));
     ui::registerFormClass<TfrmDocContare>(QStringLiteral("TfrmDocContare"));
     ui::registerFormClass<TfrmDoc_contare>(QStringLiteral("TfrmDoc_contare"));
     ui::registerFormClass<TfrmDoc_Contare_pg>(QStringLiteral("TfrmDoc_Contare_pg"));
@@ -35,6 +41,8 @@ void registerForms()
     ui::registerFormClass<TfrmPlatiDetaliat_SplitTVA>(QStringLiteral("TfrmPlatiDetaliat_SplitTVA"));
     ui::registerFormClass<TfrmGarantie_>(QStringLiteral("TfrmGarantie_"));
     ui::registerFormClass<TfrmDataScadentaFurnizor>(QStringLiteral("TfrmDataScadentaFurnizor"));
+    ui::registerFormClass<TfrmGarantie>(QStringLiteral("TfrmGarantie"));
+    ui::registerFormClass<TfrmScadentaF>(QStringLiteral("TfrmScadentaF"));
     registerActions();
 }
 

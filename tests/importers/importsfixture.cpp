@@ -12,21 +12,6 @@ void ImportsFixture::startAll(const QString& emitent)
     registerAllForms();
     start(emitent);
     m_files = std::make_unique<QTemporaryDir>();
-    // The wholesalers and airlines whose files the tests import, the
-    // articles the tourism and airline imports write, the tourism account.
-    exec(QStringLiteral(R"(
-insert into partener (partener, cod_cci, cod_partener, da_nu_furnizor, da_nu_persoana_juridica)
-values ('GTA TRAVEL LTD', 'GB123456789', 'P0101', true, true), ('IATA', 'CA1234567', 'IATA', true, true),
-       ('TAROM SA', 'RO1589746', '281', true, true);
-update furnizori_import_facturi set furnizor = 'GTA TRAVEL LTD' where cod_furnizor = 'GTA';
-insert into cont_fix (functionalitate_conts, conts, conta, discontinued) values ('Turism Furnizori', '604', '604.TUR', false);
-insert into articol (articol, um, proc_tva, cod_art, conts_cump, conta_cump, tip_tratare_tva)
-values ('Servicii turistice', 'BUC', 0, 'SRV-TUR', '604', '604.TUR', 'TVAInclus'),
-       ('SERVICII TURISTICE', 'BUC', 0, 'SRV-TUR2', '604', '604.TUR', 'TVAInclus'),
-       ('ticketing', 'BUC', 0, 'TK', '604', '604.TUR', 'SDD'),
-       ('Taxa aeroport', 'BUC', 0, 'TK-TAXA', '604', '604.TUR', 'SDD'),
-       ('Taxa lunara sistem IATA BSP', 'BUC', 0, 'TK-BSP', '628', '628', 'SDD'),
-       ('cheltuiala bilete GDS', 'BUC', 0, 'TK-GDS', '628', '628', 'SDD'))"));
 }
 
 void ImportsFixture::stopAll()

@@ -8,10 +8,14 @@
 #include "payments/frmfurnizoriblocari.h"
 #include "payments/frmfurnizoricontare.h"
 #include "platform/db/error.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"
 #include "support/testmain.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -29,6 +33,10 @@ private slots:
     void postingLineChecks();
     void newLineNumberFollowsTheCount();
     void lockDatesAfterTheDatesChange();
+    void pickersFillTheHeaderUnsaved_data();
+    void pickersFillTheHeaderUnsaved();
+    void pickersPerWindow();
+    void externalGuaranteeTypedIntoTheEditorsRecord();
 
 private:
     PaymentsFixture m_f;
@@ -53,6 +61,111 @@ void TstPostings::defaultPostingTakesRuleThenPartner()
     QCOMPARE(m_f.rows("select conts_doc, conta_doc, coalesce(conts_doc_tva, '-'), coalesce(conta_doc_tva, '-'), "
                       "conts_gar, jurnal from doc where nr_doc = 'T1'"),
              QStringList{"401|401.ALFA|-|-|401|JC"});
+}
+
+void TstPostings::pickersFillTheHeaderUnsaved_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("chooser");
+    QTest::addColumn<QVariantMap>("row");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("VAT account pair") << "conta_doc_tva" << "TfrmConta"
+                                      << QVariantMap{{"conts", "4426"}, {"conta", "4426.01"}}
+                                      << "4426|4426.01|JC|<null>|<null>|<null>|<null>";
+    QTest::newRow("journal") << "jurnal" << "TfrmJurnal" << QVariantMap{{"jurnal", "JX"}}
+                             << "<null>|<null>|JX|<null>|<null>|<null>|<null>";
+    QTest::newRow("reference currency") << "moneda_ref" << "TfrmMoneda" << QVariantMap{{"moneda", "EUR"}}
+                                        << "<null>|<null>|JC|EUR|<null>|<null>|<null>";
+    QTest::newRow("purchase journal type") << "tip_jurnal_c" << "TfrmTip_Jurnal_C"
+                                           << QVariantMap{{"tip_jurnal_c", "Cumparari"}}
+                                           << "<null>|<null>|JC|<null>|Cumparari|<null>|<null>";
+    QTest::newRow("journal column") << "col_jurnal_v" << "TfrmCol_jurnal_c" << QVariantMap{{"col_jurnal_v", 7}}
+                                    << "<null>|<null>|JC|<null>|<null>|7|<null>";
+    QTest::newRow("VAT treatment") << "tip_tratare_tva" << "TfrmTip_tratare_tva"
+                                   << QVariantMap{{"tip_tratare_tva", "TI"}}
+                                   << "<null>|<null>|JC|<null>|<null>|<null>|TI";
+}
+
+// A picker copies its columns into the window's row in edit and saves
+// nothing: the row is saved by "Salvare" only.
+void TstPostings::pickersFillTheHeaderUnsaved()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, chooser);
+    QFETCH(QVariantMap, row);
+    QFETCH(QString, header);
+    m_f.startWith();
+    m_f.exec("update doc set conts_doc_tva = null, conta_doc_tva = null, jurnal = 'JC' where nr_doc = 'T1'");
+    ScriptedChooser::install(chooser);
+    ScriptedChooser::answer(chooser, row);
+    docbase::runAction("Contare", m_f.ctx());
+    auto* w = ui::FormRegistry::instance().get<payments::TfrmFurnizoriContare>("TfrmFurnizoriContare");
+    w->alege(field);
+    const QString sel = "select conts_doc_tva, conta_doc_tva, jurnal, moneda_ref, tip_jurnal_c, col_jurnal_v, "
+                        "tip_tratare_tva from doc where nr_doc = 'T1'";
+    QCOMPARE(m_f.rows(sel), QStringList{"<null>|<null>|JC|<null>|<null>|<null>|<null>"});
+    QVERIFY(w->dsDoc->isEditing());
+    w->btnSalvare->click();
+    QCOMPARE(m_f.rows(sel), QStringList{header});
+    QCOMPARE(ScriptedChooser::shown().size(), 1);
+    w->close();
+}
+
+// Which pickers each window of the family offers: the reference currency by a
+// click in the reference window and by "..." in the older one; the VAT
+// treatment typed nowhere in the older window; the external window only the
+// accounts and the journal.
+void TstPostings::pickersPerWindow()
+{
+    m_f.startWith();
+    auto get = [](const char* c) {
+        return ui::FormRegistry::instance().get<payments::FurnizoriContareForm>(QString::fromLatin1(c));
+    };
+    auto* ref = get("TfrmFurnizoriContare");
+    auto* older = get("TfrmFurnizori_Contare");
+    auto* ext = get("TfrmFurnizoriExt_Contare");
+    QVERIFY(!ref->pickerButton("moneda_ref"));
+    QVERIFY(older->pickerButton("moneda_ref"));
+    QVERIFY(!ext->pickerButton("moneda_ref") && !ext->edit("moneda_ref"));
+    for (auto* w : {ref, older, ext})
+        for (const char* f : {"conta_doc", "conta_doc_tva", "conta_gar", "conta_gar_tva", "jurnal"})
+            QVERIFY2(w->pickerButton(f), f);
+    QVERIFY(older->edit("tip_tratare_tva")->isReadOnly());
+    QVERIFY(!ref->edit("tip_tratare_tva")->isReadOnly());
+    QVERIFY(!older->edit("data_doc_ue_baza")->isReadOnly());
+    QVERIFY(ref->edit("data_doc_ue_baza")->isReadOnly());
+
+    // A click into the reference currency of the reference window opens its picker.
+    ScriptedChooser::install("TfrmMoneda");
+    ScriptedChooser::answer("TfrmMoneda", QVariantMap{{"moneda", "USD"}});
+    docbase::runAction("Contare", m_f.ctx());
+    QTest::mouseClick(ref->edit("moneda_ref"), Qt::LeftButton);
+    QCOMPARE(ref->dsDoc->value("moneda_ref").toString(), QString("USD"));
+    QCOMPARE(ref->edit("moneda_ref")->text(), QString("USD"));
+    ref->dsDoc->cancel();
+    ref->close();
+}
+
+// The external editor's guarantee window writes into the editor's record and
+// saves nothing itself.
+void TstPostings::externalGuaranteeTypedIntoTheEditorsRecord()
+{
+    m_f.startWith();
+    m_f.ctx().header->setUpdateTable("doc", {"data_doc", "tip_doc", "nr_doc"});
+    auto* w = ui::FormRegistry::instance().get<payments::TfrmFurnizoriExt_Garantii>("TfrmFurnizoriExt_Garantii");
+    w->follow(m_f.ctx().header);
+    w->show();
+    QCOMPARE(w->findChild<QGroupBox*>()->title(), QString(" Garantii "));
+    auto* box = qobject_cast<ui::DbEdit*>(w->edit("val_mon_gar"));
+    QVERIFY(box);
+    box->setText("119");
+    QVERIFY(box->commit());
+    QVERIFY(m_f.ctx().header->isEditing());
+    QCOMPARE(m_f.ctx().header->value("val_mon_gar").toDouble(), 119.0);
+    QCOMPARE(m_f.value("select coalesce(val_mon_gar, 0) from doc where nr_doc = 'T1'"), QString("0"));
+    m_f.ctx().header->post();
+    QCOMPARE(m_f.value("select val_mon_gar from doc where nr_doc = 'T1'"), QString("119"));
+    w->close();
 }
 
 void TstPostings::noteOfInvoiceOnMonthEnd()

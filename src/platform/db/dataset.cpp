@@ -274,6 +274,31 @@ void Dataset::setUpdateTable(const QString& table, const QStringList& keyFields)
 {
     m_updateTable = table;
     m_keyFields = keyFields;
+    // An open dataset writes to the new table from its next post: a table set
+    // after the opening must not leave every edit unsaved without a word.
+    if (m_resultCols > 0)
+        mapTableColumns();
+}
+
+// Which column of the update table each result column writes: by origin
+// when the statement reads the table, else by name; none for the others.
+void Dataset::mapTableColumns()
+{
+    unsigned int tableOid = 0;
+    QStringList tableCols;
+    if (!m_updateTable.isEmpty() && m_conn) {
+        tableOid = m_conn->tableOid(m_updateTable);
+        tableCols = m_conn->tableColumns(m_updateTable);
+    }
+    bool anyFromTable = false;
+    for (int i = 0; i < m_resultCols; ++i)
+        if (tableOid && m_result.columnTable(i) == tableOid)
+            anyFromTable = true;
+    for (const auto& f : m_fields) {
+        if (f->m_calculated || f->m_index < 0 || f->m_index >= m_resultCols)
+            continue;
+        f->m_tableColumn = tableColumnOf(f->m_index, tableOid, tableCols, anyFromTable);
+    }
 }
 
 void Dataset::addCalculatedField(const QString& name, FieldType type)
@@ -324,6 +349,25 @@ QStringList Dataset::fieldNames() const
     return names;
 }
 
+QString Dataset::tableColumnOf(int i, unsigned int tableOid, const QStringList& tableCols, bool anyFromTable) const
+{
+    if (!tableOid)
+        return {};
+    if (anyFromTable) {
+        if (m_result.columnTable(i) == tableOid) {
+            const int attnum = m_result.columnTableColumn(i);
+            if (attnum > 0 && attnum <= tableCols.size())
+                return tableCols[attnum - 1];
+        }
+        return {};
+    }
+    const QString name = m_result.columnName(i);
+    for (const QString& c : tableCols)
+        if (c.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return {};
+}
+
 void Dataset::buildFields()
 {
     std::vector<std::unique_ptr<Field>> old;
@@ -335,16 +379,6 @@ void Dataset::buildFields()
         return {};
     };
 
-    unsigned int tableOid = 0;
-    QStringList tableCols;
-    if (!m_updateTable.isEmpty() && m_conn) {
-        tableOid = m_conn->tableOid(m_updateTable);
-        tableCols = m_conn->tableColumns(m_updateTable);
-    }
-    bool anyFromTable = false;
-    for (int i = 0; i < m_resultCols; ++i)
-        if (tableOid && m_result.columnTable(i) == tableOid)
-            anyFromTable = true;
 
     for (int i = 0; i < m_resultCols; ++i) {
         const QString name = m_result.columnName(i);
@@ -358,20 +392,6 @@ void Dataset::buildFields()
         f->m_type = m_result.columnType(i);
         f->m_size = m_result.columnSize(i);
         f->m_calculated = false;
-        f->m_tableColumn.clear();
-        if (tableOid) {
-            if (anyFromTable) {
-                if (m_result.columnTable(i) == tableOid) {
-                    const int attnum = m_result.columnTableColumn(i);
-                    if (attnum > 0 && attnum <= tableCols.size())
-                        f->m_tableColumn = tableCols[attnum - 1];
-                }
-            } else {
-                for (const QString& c : tableCols)
-                    if (c.compare(name, Qt::CaseInsensitive) == 0)
-                        f->m_tableColumn = c;
-            }
-        }
         m_fields.push_back(std::move(f));
     }
     int k = 0;
@@ -388,6 +408,7 @@ void Dataset::buildFields()
         f->m_tableColumn.clear();
         m_fields.push_back(std::move(f));
     }
+    mapTableColumns();
     // A field configured in advance that the statement does not return is a
     // fault of the statement, as with a declared field list.
     for (auto& f : old) {

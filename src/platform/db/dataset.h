@@ -217,6 +217,8 @@ private:
     using RowId = int; // >= 0: a row of m_result; < 0: local row -(id+1)
 
     void buildFields();
+    void mapTableColumns();
+    QString tableColumnOf(int i, unsigned int tableOid, const QStringList& tableCols, bool anyFromTable) const;
     void rebuildVisible();
     int rawIndex(int visibleRow) const;
     RowId rowIdAt(int visibleRow) const { return m_rows[size_t(rawIndex(visibleRow))]; }

@@ -520,20 +520,27 @@ DbLookupEdit::DbLookupEdit(Dataset* ds, const QString& field, QWidget* parent)
 
 RecordNavigator::RecordNavigator(Dataset* ds, QWidget* parent) : QWidget(parent), m_ds(ds)
 {
-    static const char* const texts[] = {"+", "-", "\u2713", "\u2717", "\u21bb"};
-    static const char* const hints[] = {"Adaugare", "Stergere", "Salvare", "Anulare", "Reimprospatare"};
+    // In the order of Button; the moving and editing buttons are shown only
+    // where the header is a list (setVisibleButtons).
+    static const char* const texts[] = {"+", "-", "\u2713", "\u2717", "\u21bb", "|<", "<", ">", ">|", "\u270e"};
+    static const char* const hints[] = {"Adaugare", "Stergere", "Salvare", "Anulare", "Reimprospatare",
+                                        "Prima inregistrare", "Inregistrarea anterioara", "Inregistrarea urmatoare",
+                                        "Ultima inregistrare", "Modificare"};
+    static const Button order[] = {First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh};
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(1);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kButtons; ++i) {
         auto* b = new QToolButton(this);
         b->setText(QString::fromUtf8(texts[i]));
         b->setToolTip(QString::fromLatin1(hints[i]));
         b->setObjectName(QString::fromLatin1(hints[i]));
         connect(b, &QToolButton::clicked, this, [this, i] { trigger(Button(i)); });
-        l->addWidget(b);
         m_buttons[i] = b;
+        b->setVisible(i <= Refresh);
     }
+    for (Button b : order)
+        l->addWidget(m_buttons[b]);
     l->addStretch();
     if (ds) {
         auto update = [this] { updateState(); };
@@ -574,6 +581,13 @@ void RecordNavigator::updateState()
     m_buttons[Post]->setEnabled(editing);
     m_buttons[Cancel]->setEnabled(editing);
     m_buttons[Refresh]->setEnabled(open && !editing);
+    const int row = open ? m_ds->currentRow() : -1;
+    const int count = open ? m_ds->recordCount() : 0;
+    m_buttons[First]->setEnabled(!editing && row > 0);
+    m_buttons[Prior]->setEnabled(!editing && row > 0);
+    m_buttons[Next]->setEnabled(!editing && row >= 0 && row < count - 1);
+    m_buttons[Last]->setEnabled(!editing && row >= 0 && row < count - 1);
+    m_buttons[Edit]->setEnabled(hasRow && !editing && !m_ds->isReadOnly());
 }
 
 void RecordNavigator::trigger(Button b)
@@ -600,6 +614,12 @@ void RecordNavigator::trigger(Button b)
                 m_ds->cancel();
             break;
         case Refresh: m_ds->refresh(); break;
+        case First: m_ds->first(); break;
+        case Prior: m_ds->prior(); break;
+        case Next: m_ds->next(); break;
+        case Last: m_ds->last(); break;
+        case Edit: m_ds->edit(); break;
+        case kButtons: break;
         }
     });
     updateState();

@@ -221,7 +221,7 @@ private:
 class RecordNavigator : public QWidget {
     Q_OBJECT
 public:
-    enum Button { Insert, Delete, Post, Cancel, Refresh };
+    enum Button { Insert, Delete, Post, Cancel, Refresh, First, Prior, Next, Last, Edit, kButtons };
     RecordNavigator(db::Dataset* ds, QWidget* parent = nullptr);
     QToolButton* button(Button b) const;
     void updateState();
@@ -241,7 +241,7 @@ private:
     void trigger(Button b);
 
     QPointer<db::Dataset> m_ds;
-    QToolButton* m_buttons[5] = {};
+    QToolButton* m_buttons[kButtons] = {};
 };
 
 } // namespace yrk::ui

@@ -50,6 +50,20 @@ private slots:
         m_db.reset();
     }
 
+    // A dataset told its table after it opened writes there all the same:
+    // the edit is never dropped while the post says nothing.
+    void updateTableSetAfterOpening()
+    {
+        auto ds = std::make_unique<Dataset>(m_conn.get());
+        ds->setSql("select * from t_art order by cod");
+        ds->open();
+        ds->setUpdateTable("t_art", {"cod"});
+        ds->edit();
+        ds->setValue("den", "Alfa noua");
+        ds->post();
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa noua"));
+    }
+
     void openAndNavigate()
     {
         auto ds = articles();

@@ -1,0 +1,321 @@
+#include "frmfurnizorfacturiinterne.h"
+
+#include "core/dmyrk.h"
+#include "core/errorreport.h"
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/services.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace yrk::invoices {
+
+using db::Dataset;
+using db::ParamType;
+using docbase::ActionEntry;
+using docbase::openOrRefresh;
+
+namespace {
+
+// The period list: every invoice of the period, of the issuer's work point
+// unless he may change work points. Values are bound, never pasted.
+const char* const kListaPerioada = R"(
+select doc.*, null::text as import_anaf
+  from doc
+ where doc.data_doc between :pDataS and :pDataSf and doc.tip_doc = 'FactFI'
+   and (cast(:pToatePunctele as boolean) or doc.eu_punct_lucru = :pPunctLucru)
+ order by doc.data_doc, doc.nr_doc
+)";
+
+// The position sums of the older editor: a line is reverse charge when its
+// treatment names "invers" in any case, and the document's sum adds the
+// line totals each rounded to cents.
+const char* const kSumePozitii = R"(
+select s.data_doc, s.tip_doc, s.nr_doc,
+       (s.linii_sum - s.tva_sum_invers)::numeric(18,2) as doc_sum,
+       (s.tva_total - s.tva_sum_invers)::numeric(18,2) as tva_sum,
+       s.tva_sum_invers,
+       s.marfa_sum
+  from (select p.data_doc, p.tip_doc, p.nr_doc,
+               round(sum(p.baza)::numeric, 2)::numeric(18,2) as marfa_sum,
+               round(sum(p.tva)::numeric, 2)::numeric(18,2) as tva_total,
+               round(sum(case when p.tip_tratare_tva ilike '%invers%' then p.tva else 0 end)::numeric, 2)::numeric(18,2)
+                   as tva_sum_invers,
+               sum(round((p.baza + p.tva)::numeric, 2))::numeric(18,2) as linii_sum
+          from (select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.tip_tratare_tva,
+                       coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) as baza,
+                       case when coalesce(doc.da_nu_ue, false) then 0
+                            else coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) * coalesce(doc_poz.proc_tva, 0) / 100
+                       end as tva
+                  from doc_poz
+                  join doc on doc.data_doc = doc_poz.data_doc and doc.tip_doc = doc_poz.tip_doc
+                          and doc.nr_doc = doc_poz.nr_doc
+                 where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc) p
+         group by p.data_doc, p.tip_doc, p.nr_doc) s
+)";
+
+std::vector<ActionEntry> entries(std::initializer_list<std::pair<const char*, const char*>> captionsAndIds)
+{
+    std::vector<ActionEntry> v;
+    for (const auto& [caption, id] : captionsAndIds)
+        v.push_back({QString::fromLatin1(caption), id ? QString::fromLatin1(id) : QString()});
+    return v;
+}
+
+} // namespace
+
+docbase::EditorSpec TfrmFurnizorFacturiInterne::description()
+{
+    docbase::EditorSpec s = TfrmFurnizorFactFI::description();
+    s.className = QStringLiteral("TfrmFurnizorFacturiInterne");
+    s.caption = QStringLiteral(" Factura Furnizor");
+    s.headerSql = QString::fromLatin1(kListaPerioada);
+    s.searchListClass = QStringLiteral("TfrmFurnizorFacturiInterne_Cauta");
+    s.helpPage = QStringLiteral("help_yrk/frmFurnizorFacturiInterne.htm");
+    s.helpImportPage.clear();
+    // Its own table: the same actions under the older captions.
+    s.buttons = {{QStringLiteral(" Menu")},
+                 {QStringLiteral(" Provenienta")},
+                 {QStringLiteral(" Cautare")},
+                 {QStringLiteral(" Emitere NIR")},
+                 {QStringLiteral(" Contare")},
+                 {QStringLiteral(" Plati")},
+                 {QStringLiteral(" Garantii")},
+                 {QStringLiteral(" Diverse Plati")},
+                 {QStringLiteral(" Plati Directe"),
+                  {},
+                  entries({{"Din casa", nullptr},
+                           {"Din Deconturi", nullptr},
+                           {"CEC-uri", nullptr},
+                           {"Bilete la Ordin", nullptr},
+                           {"DIV_PL", nullptr}}),
+                  QStringLiteral("Rest Plati Directe")},
+                 {QStringLiteral(" Diminuari"), {}, entries({{"Diminueaza", nullptr}, {"Este Diminuata", nullptr}})},
+                 {QStringLiteral(" PostcalculNiv3"), QStringLiteral("Postcalcul Niv3")},
+                 {QStringLiteral(" Autofacturare")},
+                 {QStringLiteral("Informatii Buget")}};
+    s.menu = {{QStringLiteral("GenerareFactura"),
+               {},
+               entries({{"din Avize", nullptr},
+                        {"din Comenzi", nullptr},
+                        {"din Facturi Furnizori", nullptr},
+                        {"din Licitatii", nullptr},
+                        {"din Clienti Turism", nullptr},
+                        {"din Vanzari Custodie", nullptr}})},
+              {QStringLiteral("GenerareFacturaDinComandaHolding ")},
+              {QStringLiteral("Anulare Generare Factura")},
+              {QStringLiteral("Copiere factura"), {}, entries({{"Negru", nullptr}, {"Rosu", nullptr}})}};
+    for (auto& e : entries({{"Completare tip_tratare_tva", "Completare TipTratareTVA"},
+                            {"Diferente preturi achizitie", nullptr},
+                            {"Nir Asociat", nullptr},
+                            {"Emitere NIR cu Adaos", nullptr},
+                            {"Emitere NIR,BC,NP", nullptr},
+                            {"Emitere AVZ_F", nullptr},
+                            {"Anulare generare AVZ_F", nullptr},
+                            {"Alte Contari", nullptr},
+                            {"Scadente multiple", nullptr},
+                            {"Import pozitii factura", nullptr},
+                            {"Import pozitii factura prin coduri", nullptr},
+                            {"Import factura IATA", nullptr},
+                            {"Import factura GoGlobal ", nullptr},
+                            {"Import factura Kourkounis / Thassos", nullptr},
+                            {"Import factura asigurari Mondial", nullptr},
+                            {"Articole facturate anterior pe comanda", nullptr},
+                            {"Propagare preturi pe pozitii avize cu pret 0", nullptr},
+                            {"Valoare factura in pret vinzare", nullptr},
+                            {"Listare etichete cod bare", nullptr},
+                            {"Vizualizare document scanat", nullptr},
+                            {"Marire Pret cu Procent", nullptr},
+                            {"Modificare Pret pe Factura si NIR asociat",
+                             "Modificare Pret in cascada pe NIR-uri generate"},
+                            {"ContinutDocument", "Continut Document"}}))
+        s.menu.push_back(e);
+    s.positionButtons = {{QStringLiteral("Print NIR"), QStringLiteral("PRINT NIR")},
+                         {QStringLiteral("&DuplicarePozitieFactura"), QStringLiteral("Duplicare Pozitie")}};
+    return s;
+}
+
+TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFurnizorFactFI(description(), parent)
+{
+    frmFurnizorFacturiInterne = this;
+    dsDocPozSum->setSql(QString::fromLatin1(kSumePozitii));
+
+    using B = ui::RecordNavigator;
+    navAntet->setVisibleButtons({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post,
+                                 B::Cancel, B::Refresh});
+    const std::pair<B::Button, const char*> hints[] = {
+        {B::First, "Prima inregistrare"}, {B::Prior, "Inregistrarea anterioara"},
+        {B::Next, "Inregistrarea urmatoare"}, {B::Last, "Ultima inregistrare"},
+        {B::Insert, "Adaugare"}, {B::Delete, "Stergere"}, {B::Edit, "Modificare"},
+        {B::Post, "Salvare"}, {B::Cancel, "Anulare"}, {B::Refresh, "Refresh"}};
+    for (const auto& [b, hint] : hints)
+        navAntet->setHint(b, QString::fromLatin1(hint));
+    navAntet->confirmCancel = [] { return ui::dialogs().question(QStringLiteral("Renunti la ce ai introdus?")); };
+
+    // The list keeps a saved invoice where it is: it is not read again.
+    dsDoc->afterPost = [this](Dataset&) {
+        updateInregistrare();
+        if (CodArt && isVisible())
+            CodArt->setFocus();
+    };
+    dsDocPoz->afterPost = [this](Dataset&) { positionSaved(); };
+    dsDocPoz->afterDelete = [this](Dataset&) {
+        openOrRefresh(dsDocPozSum);
+        CalcValFact();
+    };
+    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { updateInregistrare(); });
+    connect(dsDoc, &Dataset::reset, this, [this] { updateInregistrare(); });
+
+    addLocalAction(QStringLiteral("Informatii Buget"), [this] { informatiiBuget(); });
+
+    // The record counter and the two date pickers under the header.
+    auto* bar = new QHBoxLayout;
+    lblInregistrare = new QLabel(pnlAntet);
+    lblInregistrare->setObjectName(QStringLiteral("lblInregistrare"));
+    dtpData = new QDateEdit(pnlAntet);
+    dtpData->setObjectName(QStringLiteral("dtpData"));
+    dtpIncoterms = new QDateEdit(pnlAntet);
+    dtpIncoterms->setObjectName(QStringLiteral("dtpIncoterms"));
+    for (QDateEdit* p : {dtpData, dtpIncoterms}) {
+        p->setCalendarPopup(true);
+        p->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    bar->addWidget(new QLabel(QStringLiteral("Data"), pnlAntet));
+    bar->addWidget(dtpData);
+    bar->addWidget(new QLabel(QStringLiteral("DataINCOTERMS"), pnlAntet));
+    bar->addWidget(dtpIncoterms);
+    bar->addStretch(1);
+    bar->addWidget(lblInregistrare);
+    if (auto* g = qobject_cast<QGridLayout*>(pnlAntet->layout()))
+        g->addLayout(bar, g->rowCount(), 0, 1, g->columnCount());
+    // A date counts as picked only when the user picks it, not when the
+    // showing sets the pickers to today.
+    connect(dtpData, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (dtpData->hasFocus() || dtpData->calendarWidget()->isVisible())
+            core::runReported([&] { dataAleasa(d); });
+    });
+    connect(dtpIncoterms, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (dtpIncoterms->hasFocus() || dtpIncoterms->calendarWidget()->isVisible())
+            core::runReported([&] { dataIncotermsAleasa(d); });
+    });
+    // Leaving "DataINCOTERMS" is leaving "Data"; leaving "Capitol Bugetar" is
+    // leaving the days to pay.
+    if (ui::DbEdit* e = edit(QStringLiteral("data_incarcare")))
+        e->onExit = [this] { dataDocExit(); };
+    if (ui::DbEdit* e = edit(QStringLiteral("capitol_bugetar")))
+        e->onExit = [this] { zileScadentaExit(); };
+    updateActionStates();
+}
+
+TfrmFurnizorFacturiInterne::~TfrmFurnizorFacturiInterne()
+{
+    if (frmFurnizorFacturiInterne == this)
+        frmFurnizorFacturiInterne = nullptr;
+}
+
+void TfrmFurnizorFacturiInterne::CalcValFact()
+{
+    if (!dsCalcule->isOpen())
+        return;
+    Totals t = calcValFact(HeaderValues::fromDataset(*dsDoc), PositionSums::fromDataset(*dsDocPozSum));
+    for (double* v : {&t.difDocCalc, &t.difMarfaCalc, &t.difTvaCalc, &t.valDimin, &t.valIncpl, &t.valRest})
+        *v = core::roundHalfEven(*v, 4);
+    dsCalcule->setTotals(t);
+}
+
+// Every showing brings the list back to the default period.
+void TfrmFurnizorFacturiInterne::reopenDocument()
+{
+    const QDate today = ui::clock().today();
+    citestePerioada(today.addDays(-core::gNrZilePrezentareDoc), today);
+}
+
+void TfrmFurnizorFacturiInterne::citestePerioada(const QDate& from, const QDate& to)
+{
+    m_from = from;
+    m_to = to;
+    dsDocPoz->close();
+    dsDoc->close();
+    dsDoc->setSql(m_headerSql);
+    dsDoc->setParam(QStringLiteral("pDataS"), from, ParamType::Date);
+    dsDoc->setParam(QStringLiteral("pDataSf"), to, ParamType::Date);
+    dsDoc->setParam(QStringLiteral("pToatePunctele"), core::gSchimbarePunctLucru);
+    dsDoc->setParam(QStringLiteral("pPunctLucru"), core::gPunctLucru, ParamType::Text);
+    dsDoc->open();
+    dsDocPoz->open();
+    updateInregistrare();
+}
+
+void TfrmFurnizorFacturiInterne::afterOpenDocument()
+{
+    TfrmFurnizorFactFI::afterOpenDocument();
+    // The budget page waits for "Informatii Buget", which only budget
+    // accounting offers.
+    pgInformatii->setTabVisible(pgInformatii->indexOf(tabBuget), false);
+    if (QPushButton* b = actionButton(QStringLiteral("Informatii Buget")))
+        b->setVisible(core::gContabilitateBugetara);
+    const QDate today = ui::clock().today();
+    dtpData->setDate(today);
+    dtpIncoterms->setDate(today);
+}
+
+void TfrmFurnizorFacturiInterne::informatiiBuget()
+{
+    const int i = pgInformatii->indexOf(tabBuget);
+    pgInformatii->setTabVisible(i, !pgInformatii->isTabVisible(i));
+}
+
+void TfrmFurnizorFacturiInterne::dataAleasa(const QDate& d)
+{
+    if (dsDoc->state() != Dataset::Insert)
+        return;
+    for (const char* f : {"data_doc", "data_emitere", "data_scadenta"})
+        dsDoc->setValue(QString::fromLatin1(f), d);
+}
+
+void TfrmFurnizorFacturiInterne::dataIncotermsAleasa(const QDate& d)
+{
+    if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
+        return;
+    if (!dsDoc->isEditing())
+        dsDoc->edit();
+    dsDoc->setValue(QStringLiteral("data_incarcare"), d);
+}
+
+void TfrmFurnizorFacturiInterne::updateInregistrare()
+{
+    if (!lblInregistrare)
+        return;
+    const int count = dsDoc->isOpen() ? dsDoc->recordCount() : 0;
+    const int row = dsDoc->isOpen() ? dsDoc->currentRow() : -1;
+    lblInregistrare->setText(QStringLiteral("Inreg.") + QString::number(row + 1) + QStringLiteral(" din ")
+                             + QString::number(count));
+}
+
+// A saved position: the sums and totals again, the grid left on the line.
+void TfrmFurnizorFacturiInterne::positionSaved()
+{
+    const QVariant scv = dsDocPoz->value(QStringLiteral("scv"));
+    openOrRefresh(dsDocPozSum);
+    CalcValFact();
+    dsDocPoz->locate(QStringLiteral("scv"), scv);
+}
+
+void TfrmFurnizorFacturiInterne::formClose()
+{
+    if (ui::Form* list = ui::FormRegistry::instance().existing(QStringLiteral("TfrmFurnizorFacturiInterne_Cauta")))
+        list->close();
+    TfrmFurnizorFactFI::formClose();
+}
+
+} // namespace yrk::invoices

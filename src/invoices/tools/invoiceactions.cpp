@@ -1,0 +1,327 @@
+#include "invoiceactions.h"
+
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "formhelpers.h"
+#include "invoices/frmemitnir.h"
+#include "invoices/receiptactions.h"
+#include "nomenclatures/chooser.h"
+#include "nomenclatures/nomenclatureform.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/services.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace yrk::invoicetools {
+
+namespace {
+
+using docbase::DocumentContext;
+using docbase::DocumentKey;
+
+db::Params keyParams(const DocumentKey& k, const char* data = "data_doc", const char* tip = "tip_doc",
+                     const char* nr = "nr_doc")
+{
+    return db::Params()
+        .set(QString::fromLatin1(data), k.dataDoc, db::ParamType::Date)
+        .set(QString::fromLatin1(tip), k.tipDoc, db::ParamType::Text)
+        .set(QString::fromLatin1(nr), k.nrDoc, db::ParamType::Text);
+}
+
+// ------------------------------------------------------------------ generation undone
+
+// "Anulare Generare Factura": the invoice's generation links and every one
+// of its positions go, after a question and in one transaction, so that a
+// failure leaves the invoice as it was. Positions typed by hand after the
+// generation go too: the question says so.
+void anulareGenerare(DocumentContext& ctx)
+{
+    const DocumentKey key = requireKey(ctx);
+    db::Connection& conn = *core::dmYRK->pgConn;
+    const int legaturi =
+        conn.scalar(QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc "
+                                   "and nr_doc = :nr_doc"),
+                    keyParams(key))
+            .toInt();
+    if (legaturi == 0) {
+        ui::dialogs().information(QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare!"));
+        return;
+    }
+    if (!ui::dialogs().question(QStringLiteral("Se sterg legaturile cu documentele sursa si TOATE pozitiile facturii "
+                                               "(si cele adaugate manual). Continuati?")))
+        return;
+    {
+        ui::WaitCursor wait;
+        try {
+            db::Transaction tx(conn);
+            conn.exec(QStringLiteral("delete from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and "
+                                     "nr_doc = :nr_doc"),
+                      keyParams(key));
+            conn.exec(QStringLiteral("delete from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and "
+                                     "nr_doc = :nr_doc"),
+                      keyParams(key));
+            tx.commit();
+        } catch (const db::DbError& e) {
+            ui::dialogs().error(QStringLiteral("Anularea generarii nu s-a facut: ") + e.message());
+            return;
+        }
+    }
+    ctx.refreshAndRecalc();
+}
+
+// ------------------------------------------------------------------ VAT
+
+invoices::MessageGenerator generareTva()
+{
+    return {QStringLiteral("select mesaj  from o_generare_factfi_tva_valuta(:pdata_doc_sursa,:ptip_doc_sursa,"
+                           ":pnr_doc_sursa,:pemitent)"),
+            [](const DocumentContext&, const DocumentKey& k, db::Dataset& ds) {
+                ds.setParam(QStringLiteral("pdata_doc_sursa"), k.dataDoc, db::ParamType::Date);
+                ds.setParam(QStringLiteral("ptip_doc_sursa"), k.tipDoc, db::ParamType::Text);
+                ds.setParam(QStringLiteral("pnr_doc_sursa"), k.nrDoc, db::ParamType::Text);
+                ds.setParam(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text);
+            },
+            QStringLiteral("Nu s-a generat nici un document")};
+}
+
+invoices::MessageGenerator anulareTva()
+{
+    return {QStringLiteral("select mesaj  from o_anulare_factfi_tva_valuta(:pdata_doc_sursa,:ptip_doc_sursa,"
+                           ":pnr_doc_sursa)"),
+            [](const DocumentContext&, const DocumentKey& k, db::Dataset& ds) {
+                ds.setParam(QStringLiteral("pdata_doc_sursa"), k.dataDoc, db::ParamType::Date);
+                ds.setParam(QStringLiteral("ptip_doc_sursa"), k.tipDoc, db::ParamType::Text);
+                ds.setParam(QStringLiteral("pnr_doc_sursa"), k.nrDoc, db::ParamType::Text);
+            },
+            QStringLiteral("Nu s-a anulat nici un document")};
+}
+
+// " Extragere TVA": once per invoice; the document is read again whatever
+// happened.
+void extragereTva(DocumentContext& ctx)
+{
+    const DocumentKey key = requireKey(ctx);
+    RefreshOnExit refresh{ctx};
+    ui::WaitCursor wait;
+    const QVariant extras = ctx.headerValue(QStringLiteral("data_extragere_tva"));
+    if (!extras.isNull() && extras.isValid()) {
+        ui::dialogs().information(QStringLiteral("TVA extras deja la data ")
+                                  + ui::fieldText(extras.toDateTime().date(), db::FieldType::Date));
+        return;
+    }
+    db::Dataset ds(core::dmYRK->pgConn);
+    ds.setSql(QStringLiteral("select * from o_extragere_tva(:pDataDoc, :pTipDoc, :pNrDoc)"));
+    ds.setReadOnly(true);
+    ds.setParam(QStringLiteral("pDataDoc"), key.dataDoc, db::ParamType::Date);
+    ds.setParam(QStringLiteral("pTipDoc"), key.tipDoc, db::ParamType::Text);
+    ds.setParam(QStringLiteral("pNrDoc"), key.nrDoc, db::ParamType::Text);
+    try {
+        ds.open();
+        ds.close();
+    } catch (const db::DbError& e) {
+        ui::dialogs().information(e.message());
+    }
+}
+
+// "Completare TipTratareTVA": one treatment on every position.
+void completareTipTratareTva(DocumentContext& ctx)
+{
+    const DocumentKey key = requireKey(ctx);
+    ui::WaitCursor wait;
+    const std::optional<QVariantMap> ales = nomenclatures::choose(QStringLiteral("TfrmTip_tratare_tva"));
+    if (!ales)
+        return;
+    try {
+        core::dmYRK->pgConn->exec(
+            QStringLiteral("update doc_poz set tip_tratare_tva=:ptip_tratare_tva where data_doc = :pdata_doc and "
+                           "tip_doc = :ptip_doc and nr_doc = :pnr_doc"),
+            keyParams(key, "pdata_doc", "ptip_doc", "pnr_doc")
+                .set(QStringLiteral("ptip_tratare_tva"), ales->value(QStringLiteral("tip_tratare_tva")),
+                     db::ParamType::Text));
+    } catch (const db::DbError& e) {
+        ui::dialogs().information(e.message());
+    }
+    ui::dialogs().information(QStringLiteral("OK"));
+    if (ctx.positions && ctx.positions->isOpen() && !ctx.positions->isEditing())
+        ctx.positions->refresh();
+    if (ctx.recalc)
+        ctx.recalc();
+}
+
+// ------------------------------------------------------------------ self-invoice
+
+// "Autofacturare": the customer invoice the company issues to itself for an
+// invoice from the European Union, numbered by the server and confirmed in
+// the emission dialog.
+void autofacturare(DocumentContext& ctx)
+{
+    const DocumentKey key = requireKey(ctx);
+    ui::WaitCursor wait;
+    if (!ctx.headerValue(QStringLiteral("da_nu_ue")).toBool()) {
+        ui::dialogs().information(QStringLiteral("Functie permisa pentru facturi din Uniunea Europeana!"));
+        return;
+    }
+    const QString emitent = ctx.headerValue(QStringLiteral("emitent")).toString();
+    const QString operatorDoc = ctx.headerValue(QStringLiteral("operator")).toString();
+    const QString tipCi = QStringLiteral("FactCI");
+    core::gNrDocGenerat = core::dmYRK->nextDocumentNumber(
+        tipCi, emitent, ctx.headerValue(QStringLiteral("magazie_sursa")).toString(), key.dataDoc);
+    invoices::TfrmEmitNIR& dlg = invoices::emitNir();
+    dlg.setMarkupVisible(false);
+    dlg.setDateVisible(true);
+    if (dlg.showModal() != ui::ModalResult::Ok)
+        return;
+    const QString nr = dlg.nrNir();
+    if (nr.isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Numar document necompletat!"));
+        return;
+    }
+    db::Connection& conn = *core::dmYRK->pgConn;
+    const QVariant eu = conn.scalar(QStringLiteral("select eu from eu limit 1"));
+    db::Command cmd(&conn, QStringLiteral("select o_cl_gen_factci_din_factce(:data_doc, :tip_doc, :nr_doc, :emitent, "
+                                          ":operator, :data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa, :tip_doc_fel, "
+                                          ":partener)"));
+    cmd.bind(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
+        .bind(QStringLiteral("tip_doc"), tipCi, db::ParamType::Text)
+        .bind(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
+        .bind(QStringLiteral("emitent"), emitent, db::ParamType::Text)
+        .bind(QStringLiteral("operator"), operatorDoc, db::ParamType::Text)
+        .bind(QStringLiteral("data_doc_sursa"), key.dataDoc, db::ParamType::Date)
+        .bind(QStringLiteral("tip_doc_sursa"), key.tipDoc, db::ParamType::Text)
+        .bind(QStringLiteral("nr_doc_sursa"), key.nrDoc, db::ParamType::Text)
+        .bind(QStringLiteral("tip_doc_fel"), QStringLiteral("Autofacturare"), db::ParamType::Text)
+        .bind(QStringLiteral("partener"), eu, db::ParamType::Text);
+    cmd.execute();
+    ui::dialogs().information(QStringLiteral("S-a generat Factura Client ") + nr);
+}
+
+// ------------------------------------------------------------------ small tools
+
+// "Valoare factura in pret vinzare": the positions at sale price with VAT,
+// every digit shown.
+void valoareInPretVinzare(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    ui::WaitCursor wait;
+    double total = 0;
+    if (db::Dataset* p = ctx.positions; p && p->isOpen()) {
+        const int cant = p->field(QStringLiteral("cant")).index();
+        const int pret = p->field(QStringLiteral("pret")).index();
+        const int adaos = p->field(QStringLiteral("adaos")).index();
+        const int tva = p->field(QStringLiteral("proc_tva")).index();
+        for (int row = 0; row < p->recordCount(); ++row)
+            total += (p->valueAt(row, cant).toDouble() * p->valueAt(row, pret).toDouble()
+                      + p->valueAt(row, adaos).toDouble())
+                     * (1 + p->valueAt(row, tva).toDouble() / 100);
+    }
+    ui::dialogs().information(QString::number(total, 'g', 15));
+}
+
+// The folder of the scanned invoices: the company's setting, else the
+// folder "scan_pdf" in the user's home.
+QString folderDocumenteScanate()
+{
+    const QString setat =
+        core::dmYRK->pgConn->scalar(QStringLiteral("select path_doc_scanat from config_yrk limit 1")).toString().trimmed();
+    return setat.isEmpty() ? QDir::home().filePath(QStringLiteral("scan_pdf")) : setat;
+}
+
+// "Vizualizare document scanat": the file named by nr_doc_scanat, its ".txt"
+// read as ".tif".
+void documentScanat(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    const QString nr = ctx.headerValue(QStringLiteral("nr_doc_scanat")).toString();
+    if (nr.trimmed().isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Factura nu are completat numarul de document scanat!"));
+        return;
+    }
+    static const QRegularExpression txt(QStringLiteral("\\.txt"), QRegularExpression::CaseInsensitiveOption);
+    const QString folder = folderDocumenteScanate();
+    const QString fisier = QDir(folder).filePath(QString(nr).replace(txt, QStringLiteral(".tif")));
+    if (!QFileInfo::exists(fisier)) {
+        ui::dialogs().information(QStringLiteral("Document scanat inexistent!"));
+        return;
+    }
+    ui::shell().execute(QStringLiteral("Open"), fisier, {}, folder);
+}
+
+// "Propagare preturi pe pozitii avize cu pret 0".
+void propagarePreturi(DocumentContext& ctx)
+{
+    const DocumentKey key = requireKey(ctx);
+    core::dmYRK->pgConn->exec(QStringLiteral("select * from o_gen_modif_pret_avz_si_nir(:data_doc, :tip_doc, :nr_doc)"),
+                              keyParams(key));
+    ui::dialogs().information(QStringLiteral("Functie de modificare preturi, incheaiata!"));
+}
+
+// "Articole facturate anterior pe comanda": the list of the internal order.
+void articoleComanda(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    QString comInt;
+    {
+        ui::WaitCursor wait;
+        comInt = ctx.headerValue(QStringLiteral("com_int")).toString();
+    }
+    if (comInt.trimmed().isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Completati com_int pe document!"));
+        return;
+    }
+    auto* f = form<nomenclatures::NomenclatureForm>("TfrmArtCom");
+    f->dataset()->close();
+    f->setChooserContext({{QStringLiteral("pComInt"), comInt}});
+    f->showModal();
+    f->dataset()->close();
+}
+
+nomenclatures::NomenclatureSpec artComSpec()
+{
+    nomenclatures::NomenclatureSpec s;
+    s.className = QStringLiteral("TfrmArtCom");
+    s.caption = QStringLiteral("Articole facturate anterior pe comanda");
+    s.datasetName = QStringLiteral("dsArtCom");
+    s.sql = QStringLiteral(R"(
+select distinct p.tip_doc, p.articol, a.da_nu_servicii_turism
+  from doc_poz p
+  join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc
+  left join articol a on a.articol = p.articol
+ where coalesce(nullif(p.com_int, ''), d.com_int) = :pComInt
+ order by p.articol, p.tip_doc
+)");
+    s.readOnly = true;
+    s.columns = {nomenclatures::colReadOnly(QStringLiteral("tip_doc"), QStringLiteral("TipDoc")),
+                 nomenclatures::colReadOnly(QStringLiteral("articol"), QStringLiteral("Articol")),
+                 nomenclatures::colReadOnly(QStringLiteral("da_nu_servicii_turism"), QStringLiteral("Servicii"))};
+    s.navigatorButtons = nomenclatures::NavMoves;
+    s.inactiveFilter = nomenclatures::InactiveFilter::None;
+    s.showRefresh = nomenclatures::ShowRefresh::Requery;
+    s.okButton = false;
+    return s;
+}
+
+} // namespace
+
+void registerInvoiceActions()
+{
+    nomenclatures::registerNomenclature(artComSpec());
+    auto& r = docbase::ActionRegistry::instance();
+    r.add(QStringLiteral("Anulare Generare Factura"), anulareGenerare, false);
+    r.add(QStringLiteral("Emitere documente pentru TVA"),
+          [] { return std::make_unique<invoices::MessageGeneratorAction>(generareTva()); });
+    r.add(QStringLiteral("Anulare documente emise pentru TVA"),
+          [] { return std::make_unique<invoices::MessageGeneratorAction>(anulareTva()); });
+    r.add(QStringLiteral("Extragere TVA"), extragereTva, false);
+    r.add(QStringLiteral("Completare TipTratareTVA"), completareTipTratareTva, false);
+    r.add(QStringLiteral("Autofacturare"), autofacturare, false);
+    r.add(QStringLiteral("Valoare factura in pret vinzare"), valoareInPretVinzare, false);
+    r.add(QStringLiteral("Vizualizare document scanat"), documentScanat, false);
+    r.add(QStringLiteral("Propagare preturi pe pozitii avize cu pret 0"), propagarePreturi, false);
+    r.add(QStringLiteral("Articole facturate anterior pe comanda"), articoleComanda, false);
+}
+
+} // namespace yrk::invoicetools

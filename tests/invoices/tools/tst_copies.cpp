@@ -1,0 +1,143 @@
+// Black and red copies of an invoice: the dialog's date and number are
+// required before the server is asked; a copy made moves the editor to it;
+// a copy refused leaves the editor on its invoice.
+
+#include "invoices/tools/frmcopieredocf.h"
+#include "platform/db/dataset.h"
+#include "support/testmain.h"
+#include "toolsfixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace yrk;
+using invoicetools::TfrmCopiereDocF;
+
+class TstCopies : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void dateAndNumberAreRequired_data();
+    void dateAndNumberAreRequired();
+    void copyMovesTheEditorToIt_data();
+    void copyMovesTheEditorToIt();
+    void refusedCopyKeepsTheSource();
+    void dialogClosedWithoutOk();
+
+private:
+    // Answers the copy dialog: what it showed first, then the typed values.
+    void answer(const QString& data, const QString& nr, bool ok = true);
+    int documents() { return m_fx.value("select count(*) from doc where partener = 'TEST FURNIZOR SRL'").toInt(); }
+
+    test::ToolsFixture m_fx;
+    QStringList m_shown;
+};
+
+void TstCopies::init()
+{
+    m_fx.startTools();
+    m_fx.invoice("100", 1190, "val_mon_tva, val_mon_marfa, data_scadenta", "190, 1000, '2024-06-09'",
+                 QDate(2024, 5, 10));
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
+              "('2024-05-10', 'FactFI', '100', 1, 'Mouse Nordica fara fir', 'BUC', 10, 100, 19)");
+    m_fx.open("100", QDate(2024, 5, 10));
+    m_shown.clear();
+}
+
+void TstCopies::cleanup()
+{
+    m_fx.stop();
+}
+
+void TstCopies::answer(const QString& data, const QString& nr, bool ok)
+{
+    test::ToolsFixture::whenModal([=] {
+        auto* dlg = qobject_cast<TfrmCopiereDocF*>(ui::FormRegistry::instance().existing("TfrmCopiereDocF"));
+        QVERIFY(dlg && dlg->isVisible());
+        m_shown = {dlg->cxDateEdit1->text(), dlg->cxTextEdit1->text()};
+        dlg->cxDateEdit1->setText(data);
+        dlg->cxTextEdit1->setText(nr);
+        dlg->setModalResult(ok ? ui::ModalResult::Ok : ui::ModalResult::Cancel);
+    });
+}
+
+void TstCopies::dateAndNumberAreRequired_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("nr");
+    QTest::newRow("empty number") << "12.05.2024" << "";
+    QTest::newRow("blank number") << "12.05.2024" << "   ";
+    QTest::newRow("empty date") << "" << "100R";
+}
+
+void TstCopies::dateAndNumberAreRequired()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, nr);
+    const int before = documents();
+    answer(data, nr);
+    m_fx.run("Rosu");
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Data/Numar Factura necompletat"});
+    QCOMPARE(documents(), before);
+    // the dialog opens on today and an empty number
+    QCOMPARE(m_shown, (QStringList{"15.03.2024", ""}));
+}
+
+void TstCopies::copyMovesTheEditorToIt_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("red copy") << "Rosu" << "100R"
+                              << "100R|2024-05-12|-1190|-190|-1000|YRK|Sediu Bucuresti|0|2024-06-11";
+    QTest::newRow("black copy") << "Negru" << "100N"
+                                << "100N|2024-05-12|1190|190|1000|YRK|Sediu Bucuresti|0|2024-06-11";
+}
+
+void TstCopies::copyMovesTheEditorToIt()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, nr);
+    QFETCH(QString, expected);
+    m_fx.exec("update doc set val_mon_pl = 500, data_extragere_tva = '2024-05-11' where nr_doc = '100'");
+    answer("12.05.2024", nr);
+    m_fx.run(id);
+    QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join('\n')));
+    QCOMPARE(m_fx.rows("select nr_doc, data_doc, val_mon, val_mon_tva, val_mon_marfa, emitent, eu_punct_lucru, "
+                       "val_mon_pl, data_scadenta from doc where nr_doc = '" + nr + "' and data_extragere_tva is null"),
+             QStringList{expected});
+    const bool rosu = id == "Rosu";
+    QCOMPARE(m_fx.rows("select scv, articol, cant, pret, nr_doc_initial from doc_poz where nr_doc = '" + nr + "'"),
+             QStringList{rosu ? "1|Mouse Nordica fara fir|-10|100|100" : "1|Mouse Nordica fara fir|10|100|<null>"});
+    // the editor holds the copy, its positions and totals
+    QCOMPARE(m_fx.editor()->dsDoc->value("nr_doc").toString(), nr);
+    QCOMPARE(m_fx.editor()->dsDoc->value("data_doc").toDate(), QDate(2024, 5, 12));
+    QCOMPARE(m_fx.editor()->dsDocPoz->recordCount(), 1);
+    QCOMPARE(m_fx.editor()->dsCalcule->totals.valRest, rosu ? -1190.0 : 1190.0);
+}
+
+void TstCopies::refusedCopyKeepsTheSource()
+{
+    m_fx.invoice("100R", -1190, {}, {}, QDate(2024, 5, 12));
+    const int before = documents();
+    answer("12.05.2024", "100R");
+    m_fx.run("Rosu");
+    QCOMPARE(m_fx.dialogs().messages(),
+             (QStringList{"Documentul FactFI 100R din 12.05.2024 exista deja", "copierea nu poate fi facuta!"}));
+    QCOMPARE(documents(), before);
+    QCOMPARE(m_fx.editor()->dsDoc->value("nr_doc").toString(), QStringLiteral("100"));
+}
+
+void TstCopies::dialogClosedWithoutOk()
+{
+    const int before = documents();
+    answer("12.05.2024", "100R", false);
+    m_fx.run("Negru");
+    QVERIFY(m_fx.dialogs().messages().isEmpty());
+    QCOMPARE(documents(), before);
+}
+
+YRK_TEST_MAIN(TstCopies)
+#include "tst_copies.moc"
