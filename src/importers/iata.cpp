@@ -163,7 +163,8 @@ select :data_doc, :tip_doc, :nr_doc, base.scv0 + row_number() over (order by l.o
        trim(l.nr_bilet), 'TK'
   from lines l cross join base
 )");
-    s.replace(QLatin1String("RATE"), fixedRate > 0 ? QString::number(fixedRate) : QStringLiteral("r.r"));
+    s.replace(QLatin1String("RATE"),
+              fixedRate > 0 ? QString::number(fixedRate) + QStringLiteral("::numeric") : QStringLiteral("r.r"));
     return s;
 }
 
@@ -197,7 +198,10 @@ void importIata(DocumentContext& ctx, bool card)
     if (path.isEmpty())
         throw db::Abort(); // a cancelled choice stops before the work table is touched
     ui::WaitCursor wait;
-    const std::vector<iata::Field>& layout = iata::layoutFor(k.dataDoc);
+    // The older editor knows only the older layout, at its own VAT rate.
+    const bool older = ctx.formName == QLatin1String("frmFurnizorFacturiInterne");
+    const bool olderLayout = older || k.dataDoc < iata::kCutOff;
+    const std::vector<iata::Field>& layout = olderLayout ? iata::olderLayout() : iata::newerLayout();
     std::vector<std::vector<QVariant>> rows;
     {
         TextLineReader reader(path);
@@ -224,8 +228,8 @@ void importIata(DocumentContext& ctx, bool card)
         p.set(QString::fromLatin1(n), k.nrDoc, db::ParamType::Text);
     {
         db::Transaction tx(conn);
-        if (k.dataDoc < iata::kCutOff) {
-            conn.exec(card ? olderCardSql() : olderSql(0), p);
+        if (olderLayout) {
+            conn.exec(card ? olderCardSql() : olderSql(older ? 24 : 0), p);
         } else {
             const QString fn =
                 QString::fromLatin1(isIata ? (card ? "o_import_iata_card" : "o_import_iata")
@@ -234,7 +238,7 @@ void importIata(DocumentContext& ctx, bool card)
         }
         // One own company carries every ticket of the invoice on one account.
         const QString codCci = conn.scalar(QStringLiteral("select cod_cci from eu limit 1")).toString();
-        if (codCci == QLatin1String("17043146"))
+        if (!older && codCci == QLatin1String("17043146"))
             conn.exec(QStringLiteral("update doc_poz set conts = '628', conta = :conta where data_doc = :data_doc and "
                                      "tip_doc = :tip_doc and nr_doc = :nr_doc"),
                       db::Params(p).set(QStringLiteral("conta"),

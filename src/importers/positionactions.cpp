@@ -57,6 +57,12 @@ db::Params keyParams(const DocumentKey& k)
     return p;
 }
 
+// The editor of the older generation (its actions depart in places).
+bool olderEditor(const DocumentContext& ctx)
+{
+    return ctx.formName == QLatin1String("frmFurnizorFacturiInterne");
+}
+
 ui::Form* form(const QString& className)
 {
     ui::Form* f = ui::FormRegistry::instance().get(className);
@@ -191,7 +197,9 @@ void runDirectAction(const DirectAction& a, DocumentContext& ctx)
 void pastedPositions(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
-    auto* f = qobject_cast<TfrmImportDocPozFromClipBoard*>(form(QStringLiteral("TfrmImportDocPozFromClipBoard")));
+    const QString cls =
+        olderEditor(ctx) ? QStringLiteral("TfrmDoc_poz_ImpClipBoard") : QStringLiteral("TfrmImportDocPozFromClipBoard");
+    auto* f = qobject_cast<TfrmImportDocPozFromClipBoard*>(form(cls));
     f->setTarget(ctx);
     f->show();
     f->raise();
@@ -204,9 +212,23 @@ QString chooseFile()
     return ui::dialogs().openFile(QString());
 }
 
-// "Import pozitii factura prin coduri": a .txt file of codes, one line each,
-// turned into positions by the server.
-void importPrinCoduri(DocumentContext& ctx)
+// A .txt file, one line a row of a work table, turned into positions by the
+// server: "Import pozitii factura prin coduri" (codes) and the older
+// editor's "Import factura asigurari Mondial".
+struct LinesImport {
+    const char* table;
+    const char* call;
+    const char* nothingText;
+};
+
+const LinesImport kCoduri = {"temp_impcod",
+                             "select o_import_pozfactfi_prin_cod(:pdata_doc, :ptip_doc, :pnr_doc, :pemitent)",
+                             "Nu s-a importat nimic!"};
+const LinesImport kMondial = {"temp_mondial",
+                              "select o_import_factura_asigurari_mondial(:pdata_doc, :ptip_doc, :pnr_doc, :pemitent)",
+                              "Nu s-a importat numic!"};
+
+void importLines(DocumentContext& ctx, const LinesImport& how)
 {
     const DocumentKey k = documentKey(ctx);
     if (hasPositions(k))
@@ -224,19 +246,30 @@ void importPrinCoduri(DocumentContext& ctx)
     QString line;
     while (reader.next(line))
         rows.push_back({line.left(255)});
-    stageRows(pg(), QStringLiteral("temp_impcod"), {QStringLiteral("rand")}, rows);
+    stageRows(pg(), QString::fromLatin1(how.table), {QStringLiteral("rand")}, rows);
     bool ok = true;
     try {
-        pg().exec(QStringLiteral("select o_import_pozfactfi_prin_cod(:pdata_doc, :ptip_doc, :pnr_doc, :pemitent)"),
-                  keyParams(k));
+        pg().exec(QString::fromLatin1(how.call), keyParams(k));
     } catch (const db::DbError& e) {
         ok = false;
         ui::dialogs().information(e.message());
-        ui::dialogs().information(QStringLiteral("Nu s-a importat nimic!"));
+        ui::dialogs().information(QString::fromLatin1(how.nothingText));
     }
     if (ok)
         ctx.refreshAndRecalc();
     ui::dialogs().information(QStringLiteral("GATA!"));
+}
+
+void importPrinCoduri(DocumentContext& ctx)
+{
+    importLines(ctx, kCoduri);
+}
+
+// The newer editor's entry of this caption does nothing.
+void importMondial(DocumentContext& ctx)
+{
+    if (olderEditor(ctx))
+        importLines(ctx, kMondial);
 }
 
 // The tourism statements: a header line, then one TAB-separated line per
@@ -314,6 +347,7 @@ void registerPositionActions()
     const Fn kourkounis = [](DocumentContext& c) { importTourismStatement(c, true); };
     reg.add(QStringLiteral("Import pozitii factura"), pastedPositions, false);
     reg.add(QStringLiteral("Import pozitii factura prin coduri"), importPrinCoduri, true);
+    reg.add(QStringLiteral("Import factura asigurari Mondial"), importMondial, true);
     reg.add(QStringLiteral("Import factura GoGlobal"), goGlobal, false);
     reg.add(QStringLiteral("Import factura Kourkounis / Thassos"), kourkounis, false);
 }

@@ -18,6 +18,7 @@ void registerForms()
         QStringLiteral("TfrmImportDedadodidevori_FactFI_excel"));
     ui::registerFormClass<TfrmImportSpecificFurn>(QStringLiteral("TfrmImportSpecificFurn"));
     ui::registerFormClass<TfrmImportDocPozFromClipBoard>(QStringLiteral("TfrmImportDocPozFromClipBoard"));
+    ui::registerFormClass<TfrmDoc_poz_ImpClipBoard>(QStringLiteral("TfrmDoc_poz_ImpClipBoard"));
     registerPositionActions();
     registerIataActions();
 }

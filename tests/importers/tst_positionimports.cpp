@@ -44,6 +44,10 @@ private slots:
     void tourismStatements();
     void iataOlderLayout();
     void iataNewerLayoutAndCancel();
+    void olderEditorPaste_data();
+    void olderEditorPaste();
+    void mondialTextOnlyInTheOlderEditor();
+    void iataInTheOlderEditor();
 
 private:
     // Runs an action; what it threw as "error: text".
@@ -134,8 +138,6 @@ void TstPositionImports::everyImportEntryHasItsAction()
                            "Import Factura Eurolife din Excel",
                            "Import facturi WHITE DECOR"})
         QVERIFY2(docbase::ActionRegistry::instance().contains(QString::fromUtf8(id)), id);
-    // The newer editor's "Import factura asigurari Mondial" does nothing.
-    QVERIFY(!docbase::ActionRegistry::instance().contains(QStringLiteral("Import factura asigurari Mondial")));
 }
 
 void TstPositionImports::loaders_data()
@@ -562,6 +564,91 @@ void TstPositionImports::iataNewerLayoutAndCancel()
     QCOMPARE(said(), QStringList());
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from fact_iata")), QStringLiteral("1"));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T1'")), QStringLiteral("3"));
+}
+
+// ------------------------------------------------------------ the older editor
+
+void TstPositionImports::olderEditorPaste_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("rows");
+    const QString l1 = "Laptop Nordica 15\t2\t1500\tun doi\tA    B\tC\t\t\t\t\t  L7  \t\t\t";
+    QTest::newRow("went in: nothing said, details cut, lot as pasted")
+        << l1 << QStringList() << QStringList{"1|Laptop Nordica 15|2|1500|un doi* A * C|  L7  "};
+    QTest::newRow("13 columns") << QString(l1).section(u'\t', 0, 12)
+                                << QStringList{"information: Numarul de coloane trebuie sa fie 14. Numar de coloane "
+                                               "actual=13, la linia=1"}
+                                << QStringList();
+    QTest::newRow("article without the line")
+        << l1 + "\nNimic\t1\t1\t\t\t\t\t\t\t\t\t\t\t"
+        << QStringList{"information: Articolul Nimic nu este introdus in baza de date!"} << QStringList();
+    QTest::newRow("quantity without the line")
+        << "Laptop Nordica 15\tdoi\t1\t\t\t\t\t\t\t\t\t\t\t" << QStringList{"information: 'doi' nu este un numar valid"}
+        << QStringList();
+    QTest::newRow("database's message alone")
+        << "Laptop Nordica 15\t1\t1\t" + QString(120, u'd') + "\t\t\t\t\t\t\t\t\t\t"
+        << QStringList{"information: value too long for type character varying(100)"} << QStringList();
+}
+
+void TstPositionImports::olderEditorPaste()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, rows);
+    m_f.ctx().formName = QStringLiteral("frmFurnizorFacturiInterne");
+    run(QStringLiteral("Import pozitii factura"));
+    auto* f = ui::FormRegistry::instance().get<importers::TfrmImportDocPozFromClipBoard>(
+        QStringLiteral("TfrmDoc_poz_ImpClipBoard"));
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->windowTitle(), QStringLiteral("frmDoc_poz_ImpClipBoard"));
+    QVERIFY(!ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportDocPozFromClipBoard")));
+    f->Memo1->setPlainText(text);
+    f->btnPreluare->click();
+    QCOMPARE(said(), messages);
+    QCOMPARE(positions(), rows);
+    if (!rows.isEmpty()) {
+        f->btnPreluare->click();
+        QCOMPARE(said(), QStringList{"information: Pentru import,factura nu trebuie sa aiba deja pozitii"});
+    }
+}
+
+void TstPositionImports::mondialTextOnlyInTheOlderEditor()
+{
+    run(QStringLiteral("Import factura asigurari Mondial"));
+    QCOMPARE(m_f.dialogs().calls().size(), 0);
+    m_f.ctx().formName = QStringLiteral("frmFurnizorFacturiInterne");
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("m.txt"), "NUEXISTA\t1\n"));
+    run(QStringLiteral("Import factura asigurari Mondial"));
+    QCOMPARE(said(), QStringList({"information: Randul 1: articolul NUEXISTA nu este introdus in baza de date!",
+                                  "information: Nu s-a importat numic!", "information: GATA!"}));
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("m.txt"), "SRV-CF\t1\t250\n"));
+    run(QStringLiteral("Import factura asigurari Mondial"));
+    QCOMPARE(said(), QStringList({"information: GATA!"}));
+    QCOMPARE(positions(), QStringList({"1|Consultanta fiscala|1|250||"}));
+    QCOMPARE(m_f.table(QStringLiteral("temp_mondial")), QStringList({"SRV-CF\t1\t250"}));
+}
+
+void TstPositionImports::iataInTheOlderEditor()
+{
+    // After the cut-off, still the older layout, at 24 % and without the
+    // one-account rule.
+    m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'; update eu set cod_cci = '17043146'"));
+    m_f.openInvoice(QStringLiteral("T1"), QDate(2016, 7, 1), QStringLiteral("IATA"));
+    m_f.ctx().formName = QStringLiteral("frmFurnizorFacturiInterne");
+    const QString ticket = fixed({{1, "081"},
+                                  {12, "1234567890"},
+                                  {25, "D"},
+                                  {40, "RON"},
+                                  {80, "0000002400+"},
+                                  {132, "0000027200+"},
+                                  {171, "0000100+"}});
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("iata.txt"), (ticket + "\n").toLatin1()));
+    run(QStringLiteral("Import factura IATA"));
+    QCOMPARE(said(), QStringList({"information: S-a terminat importul."}));
+    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, round(pret::numeric, 2), proc_tva, conts, conta from "
+                                     "doc_poz where nr_doc = 'T1' order by scv")),
+             QStringList({"1|ticketing|200.00|24|628|.", "2|Taxa aeroport|24.00|0|604|604.TUR"}));
 }
 
 YRK_TEST_MAIN(TstPositionImports)
