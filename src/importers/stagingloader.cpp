@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <libpq-fe.h>
+#include <cmath>
 #include <optional>
 
 namespace yrk::importers {
@@ -127,6 +128,23 @@ QString cellName(int row, int column)
     return columnLetter(column) + QString::number(row + 1);
 }
 
+// A number as the sheet shows it in its General format: at most 15
+// significant digits, never in exponent form, no trailing zeros.
+QString plainDecimal(double d)
+{
+    if (d == 0 || !std::isfinite(d))
+        return d == 0 ? QStringLiteral("0") : QString::number(d);
+    const int digits = int(std::floor(std::log10(std::fabs(d)))) + 1;
+    QString s = QString::number(d, 'f', std::clamp(15 - digits, 0, 330));
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
 } // namespace
 
 QVariant stagedText(const QVariant& cell)
@@ -135,11 +153,8 @@ QVariant stagedText(const QVariant& cell)
         return {};
     switch (cell.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = cell.toDouble();
-        QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
-        return s;
-    }
+    case QMetaType::Float:
+        return plainDecimal(cell.toDouble());
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:

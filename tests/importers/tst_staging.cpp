@@ -140,14 +140,17 @@ void TstStaging::cellsBecomeTextRows()
                                                  {"A1", QDate(2024, 3, 5), 12.5, true, QVariant(), "dincolo de cap"},
                                                  {"A2", QDateTime(QDate(2024, 3, 6), QTime(14, 30)), 1234567.0, false},
                                                  {},
-                                                 {"A4", QVariant(), -0.125, QVariant(), "tab\tsi\\bara"}});
+                                                 {"A4", QVariant(), -0.125, QVariant(), "tab\tsi\\bara"},
+         {"A5", QVariant(), 0.1 + 0.2, QVariant(), 1e20},
+         {"A6", QVariant(), 1e-7, QVariant(), -1234.5678901234567}});
     QCOMPARE(load(path), QString());
     QCOMPARE(m_f.rows(QStringLiteral("select column_name from information_schema.columns where table_name = "
                                      "'t_stage' order by ordinal_position")),
              QStringList({"cod", "data", "pret", "bifat", "nota"}));
     QCOMPARE(m_f.table(QStringLiteral("t_stage")),
              QStringList({"A1|05.03.2024|12.5|TRUE|<null>", "A2|06.03.2024 14:30:00|1234567|FALSE|<null>",
-                          "<null>|<null>|<null>|<null>|<null>", "A4|<null>|-0.125|<null>|tab\tsi\\bara"}));
+                          "<null>|<null>|<null>|<null>|<null>", "A4|<null>|-0.125|<null>|tab\tsi\\bara",
+                          "A5|<null>|0.3|<null>|100000000000000000000", "A6|<null>|0.0000001|<null>|-1234.56789012346"}));
     // A sheet of only the header is an empty table.
     QCOMPARE(load(m_f.xlsx(QStringLiteral("cap.xlsx"), {{"X", "Y"}})), QString());
     QCOMPARE(m_f.table(QStringLiteral("t_stage")), QStringList());
