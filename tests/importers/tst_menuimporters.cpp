@@ -34,6 +34,7 @@ private slots:
     void monthAndYear();
     void specificOpensItsImporter();
     void travcoSaysNothingOnSuccess();
+    void generatingBeforeAnyLoad();
     void orderLoaderClosesWithoutAWord();
     void samplesLoadAndGenerate();
 
@@ -317,6 +318,15 @@ void TstMenuImporters::travcoSaysNothingOnSuccess()
              QStringList({"information: Fisierul Excel a fost importat!"}));
     QCOMPARE(m_f.rows(QStringLiteral("select partener, val_mon from doc where nr_doc = 'TR-1'")),
              QStringList({"GTA TRAVEL LTD|99"}));
+}
+
+// A wholesaler's rows live in a table of the program's own connection: before
+// any load there is nothing to generate from, and the message says so.
+void TstMenuImporters::generatingBeforeAnyLoad()
+{
+    form(QStringLiteral("TfrmImpFactFurnizorGTA"))->btnAction->click();
+    QCOMPARE(said(),
+             QStringList({"error: Nu s-a facut importul ! Nu s-a incarcat niciun fisier (tabela gta nu exista)"}));
 }
 
 // The order editor's loader closes with OK at once after a load.
