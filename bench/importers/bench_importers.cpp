@@ -6,7 +6,7 @@
 // show that memory does not grow with the file.
 //
 // Needs the local cluster (./test.sh or ./run.sh started it). Works in a
-// scratch database yrk_bench_imp, dropped at the end.
+// scratch database yrk_bench_imp cloned from the template, dropped at the end.
 //
 //   build/bench/importers/bench_importers [lines]
 
@@ -127,10 +127,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
 
     db::Connection admin;
-    admin.setParams(bench::paramsFor(QStringLiteral("postgres")));
-    admin.open();
-    admin.execRaw(QStringLiteral("drop database if exists %1").arg(QLatin1String(kDatabase)));
-    admin.execRaw(QStringLiteral("create database %1").arg(QLatin1String(kDatabase)));
+    bench::createScratch(admin, kDatabase);
     int rc = 0;
     {
         db::Connection conn;
@@ -143,8 +140,8 @@ int main(int argc, char** argv)
         writeWorkbook(small, lines / 5);
         writeWorkbook(big, lines);
         writeCsv(csv, lines);
-        std::printf("workbook: %d lines x 10 columns, %lld KB; CSV %lld KB\n", lines,
-                    QFile(big).size() / 1024, QFile(csv).size() / 1024);
+        std::printf("workbook: %d lines x 10 columns, %lld KB; CSV %lld KB\n", lines, QFile(big).size() / 1024,
+                    QFile(csv).size() / 1024);
 
         const long before = peakKb();
         const long smallRows = stage(conn, small);
@@ -158,11 +155,33 @@ int main(int argc, char** argv)
         std::printf("peak memory: %ld KB before, %ld KB after %d lines, %ld KB after %d lines\n", before, afterSmall,
                     lines / 5, afterBig, lines);
 
+        // Where the time goes: the workbook read alone, cells converted to
+        // their staged text but not sent.
+        const bench::Stats readOnly = bench::measure(bench::runs(), [&] {
+            auto source = importers::openSheetFile(big);
+            long cells = 0;
+            source->forEachRow([&](int, const QVariantList& row) {
+                for (const QVariant& v : row)
+                    cells += importers::stagedText(v).toString().size() > 0;
+                return true;
+            });
+            return -1.0;
+        });
+        bench::print("xlsx read alone (no database)", readOnly);
+
         const bench::Pair p = bench::measurePair(
-            bench::runs(), [&] { stage(conn, big); return -1.0; }, [&] { copyCsv(conn, csv); return -1.0; });
+            bench::runs(),
+            [&] {
+                stage(conn, big);
+                return -1.0;
+            },
+            [&] {
+                copyCsv(conn, csv);
+                return -1.0;
+            });
         bench::print("xlsx staged (read, check, COPY)", "COPY of the same rows from CSV", p);
         conn.close();
     }
-    admin.execRaw(QStringLiteral("drop database if exists %1").arg(QLatin1String(kDatabase)));
+    admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
     return rc;
 }

@@ -406,9 +406,10 @@ create or replace function o_import_factura_blueair_din_excel(pemitent text, pda
 returns boolean
 language sql as $$ select o_import_poz_din_tabela(pdatadoc, ptipdoc, pnrdoc, 'temp_blueair') > 0 $$;
 
--- A text file of codes: each line "code<TAB>quantity<TAB>price" (quantity 1
--- and the article's price when left out).
-create or replace function o_import_pozfactfi_prin_cod(pdata_doc date, ptip_doc text, pnr_doc text, pemitent text)
+-- Lines of a text file, one row each of a work table of one column `rand`:
+-- "code<TAB>quantity<TAB>price" (quantity 1 when left out, no price when
+-- left out), turned into positions after the document's own.
+create or replace function o_import_poz_din_linii(pdata_doc date, ptip_doc text, pnr_doc text, ptabela text)
 returns integer
 language plpgsql
 as $$
@@ -418,9 +419,13 @@ declare
     a articol;
     n integer := 0;
 begin
+    if to_regclass(ptabela) is null then
+        raise exception 'Nu s-a incarcat niciun fisier (tabela % nu exista)', ptabela;
+    end if;
     select coalesce(max(scv), 0) into lscv from doc_poz
      where data_doc = pdata_doc and tip_doc = ptip_doc and nr_doc = pnr_doc;
-    for r in select row_number() over (order by t.ctid)::integer as nr, t.rand from temp_impcod t order by t.ctid loop
+    for r in execute format('select (row_number() over (order by t.ctid))::integer as nr, t.rand from %I t '
+                            'order by t.ctid', ptabela) loop
         continue when trim(coalesce(r.rand, '')) = '';
         a := o_import_articol(jsonb_build_object('cod', split_part(r.rand, E'\t', 1)), r.nr);
         n := n + 1;
@@ -437,6 +442,17 @@ begin
     return n;
 end
 $$;
+
+-- A text file of codes.
+create or replace function o_import_pozfactfi_prin_cod(pdata_doc date, ptip_doc text, pnr_doc text, pemitent text)
+returns integer
+language sql as $$ select o_import_poz_din_linii(pdata_doc, ptip_doc, pnr_doc, 'temp_impcod') $$;
+
+-- The insurer's settlement as a text file, in the same layout.
+create or replace function o_import_factura_asigurari_mondial(pdata_doc date, ptip_doc text, pnr_doc text,
+                                                              pemitent text)
+returns integer
+language sql as $$ select o_import_poz_din_linii(pdata_doc, ptip_doc, pnr_doc, 'temp_mondial') $$;
 
 -- ---------------------------------------------------------------------------
 -- The IATA settlement in its newer layout (amounts in hundredths, followed

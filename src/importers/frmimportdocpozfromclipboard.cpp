@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
+#include "nomenclatures/nomenclatureform.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -36,16 +37,24 @@ QString cutAtFourBlanks(const QString& text)
     return i < 0 ? text : text.left(i + 1);
 }
 
-TfrmImportDocPozFromClipBoard::TfrmImportDocPozFromClipBoard(QWidget* parent) : ui::Form(parent)
+TfrmImportDocPozFromClipBoard::TfrmImportDocPozFromClipBoard(QWidget* parent)
+    : TfrmImportDocPozFromClipBoard(false, parent)
 {
-    setWindowTitle(QStringLiteral("frmImportDocPozFromClipBoard"));
+}
+
+TfrmImportDocPozFromClipBoard::TfrmImportDocPozFromClipBoard(bool older, QWidget* parent)
+    : ui::Form(parent)
+    , m_older(older)
+{
+    setWindowTitle(older ? QStringLiteral("frmDoc_poz_ImpClipBoard") : QStringLiteral("frmImportDocPozFromClipBoard"));
     dsArticol = new db::Dataset(core::dmYRK->pgConn, this);
     dsArticol->setObjectName(QStringLiteral("dsArticol"));
     dsArticol->setSql(QString::fromUtf8(kSqlArticol));
 
-    auto* box = new QGroupBox(QStringLiteral(" Preluare date (articol cant pret detaliu1 detaliu2 detaliu3 activitate loc "
-                                             "com_int nr_obiect lot gr_chelt_ven_postc data_incep data_sf) din ClipBoard "),
-                              this);
+    auto* box =
+        new QGroupBox(QStringLiteral(" Preluare date (articol cant pret detaliu1 detaliu2 detaliu3 activitate loc "
+                                     "com_int nr_obiect lot gr_chelt_ven_postc data_incep data_sf) din ClipBoard "),
+                      this);
     auto* bl = new QVBoxLayout(box);
     bl->addWidget(new QLabel(QStringLiteral("Paste here from ClipBoard"), box));
     Memo1 = new QPlainTextEdit(box);
@@ -67,6 +76,13 @@ TfrmImportDocPozFromClipBoard::TfrmImportDocPozFromClipBoard(QWidget* parent) : 
         });
     });
     buttons->addWidget(btnClearData);
+    auto* help = new QLabel(QStringLiteral("<a href=\"help\">help</a>"), box);
+    help->setObjectName(QStringLiteral("labelHelp"));
+    connect(help, &QLabel::linkActivated, this, [] {
+        ui::shell().execute(QStringLiteral("open"), nomenclatures::helpPageAddress(
+                                                        QStringLiteral("help_yrk/frmImportDocPozFromClipBoard.htm")));
+    });
+    buttons->addWidget(help);
     buttons->addStretch(1);
     buttons->addWidget(btnPreluare);
     bl->addLayout(buttons);
@@ -85,8 +101,17 @@ void TfrmImportDocPozFromClipBoard::PreluareDateInYRK()
     if (!poz.isOpen())
         poz.open();
     if (!poz.isEmpty())
-        throw db::UserError(aviz ? QStringLiteral("Pentru import, avizul nu trebuie sa aiba deja pozitii!")
-                                 : QStringLiteral("Pentru import, factura nu trebuie sa aiba deja pozitii!"));
+        throw db::UserError(m_older ? QStringLiteral("Pentru import,factura nu trebuie sa aiba deja pozitii")
+                            : aviz  ? QStringLiteral("Pentru import, avizul nu trebuie sa aiba deja pozitii!")
+                                    : QStringLiteral("Pentru import, factura nu trebuie sa aiba deja pozitii!"));
+    // The older window names no line, cuts every target's details alike and
+    // keeps the lot as pasted.
+    const bool withLine = !m_older;
+    const bool cutDetails = aviz || m_older;
+    const bool trimLot = !aviz && !m_older;
+    auto conversion = [&](const QString& newer, const QString& value, const QString& older, const QString& la) {
+        return db::UserError(withLine ? newer + value + la : QStringLiteral("'%1' %2").arg(value, older));
+    };
 
     QStringList lines = Memo1->toPlainText().split(u'\n');
     // The line break after the last copied row starts no row of its own.
@@ -110,7 +135,8 @@ void TfrmImportDocPozFromClipBoard::PreluareDateInYRK()
             dsArticol->open();
             if (dsArticol->isEmpty())
                 throw db::UserError(QStringLiteral("Articolul ") + c[0] +
-                                    QStringLiteral(" nu este introdus in baza de date!") + (aviz ? QString() : la));
+                                    QStringLiteral(" nu este introdus in baza de date!") +
+                                    (withLine && !aviz ? la : QString()));
             const int count = poz.recordCount();
             poz.append();
             const docbase::DocumentKey key = m_target.key();
@@ -119,31 +145,34 @@ void TfrmImportDocPozFromClipBoard::PreluareDateInYRK()
             poz.setValue(QStringLiteral("nr_doc"), key.nrDoc);
             poz.setValue(QStringLiteral("scv"), count + 1);
             poz.setValue(QStringLiteral("articol"), c[0]);
+            const QString notNumber = QStringLiteral("nu este un numar valid");
+            const QString notDate = QStringLiteral("nu este o data valida");
             bool ok = true;
             const QVariant cant = ui::parseFieldText(c[1], db::FieldType::Float, ok);
             if (!ok)
-                throw db::UserError(QStringLiteral("Cantitate eronata=") + c[1] + la);
+                throw conversion(QStringLiteral("Cantitate eronata="), c[1], notNumber, la);
             poz.setValue(QStringLiteral("cant"), cant);
             const QVariant pret = ui::parseFieldText(c[2], db::FieldType::Float, ok);
             if (!ok)
-                throw db::UserError(QStringLiteral("Pret eronat=") + c[2] + la);
+                throw conversion(QStringLiteral("Pret eronat="), c[2], notNumber, la);
             poz.setValue(QStringLiteral("pret"), pret);
-            const QString detaliu = aviz ? cutAtFirstBlank(c[3]) + QStringLiteral("* ") + cutAtFourBlanks(c[4]) +
-                                               QStringLiteral("* ") + cutAtFourBlanks(c[5])
-                                         : c[3] + QStringLiteral("* ") + c[4] + QStringLiteral("* ") + c[5];
+            const QString detaliu = cutDetails ? (m_older ? cutAtFourBlanks(c[3]) : cutAtFirstBlank(c[3])) +
+                                                     QStringLiteral("* ") + cutAtFourBlanks(c[4]) +
+                                                     QStringLiteral("* ") + cutAtFourBlanks(c[5])
+                                               : c[3] + QStringLiteral("* ") + c[4] + QStringLiteral("* ") + c[5];
             poz.setValue(QStringLiteral("detaliu_articol"), detaliu);
             poz.setValue(QStringLiteral("activitate"), c[6]);
             poz.setValue(QStringLiteral("loc"), c[7]);
             poz.setValue(QStringLiteral("com_int"), c[8]);
             poz.setValue(QStringLiteral("nr_obiect"), c[9]);
-            poz.setValue(QStringLiteral("lot"), aviz ? c[10] : c[10].trimmed());
+            poz.setValue(QStringLiteral("lot"), trimLot ? c[10].trimmed() : c[10]);
             poz.setValue(QStringLiteral("gr_chelt_ven_postc"), c[11]);
             QVariant incep = ui::parseFieldText(c[12], db::FieldType::Date, ok);
             if (!ok)
-                throw db::UserError(QStringLiteral("Data inceput eronata=") + c[12] + la);
+                throw conversion(QStringLiteral("Data inceput eronata="), c[12], notDate, la);
             QVariant sf = ui::parseFieldText(c[13], db::FieldType::Date, ok);
             if (!ok)
-                throw db::UserError(QStringLiteral("Data sfarsit eronata=") + c[13] + la);
+                throw conversion(QStringLiteral("Data sfarsit eronata="), c[13], notDate, la);
             poz.setValue(QStringLiteral("um"), dsArticol->value(QStringLiteral("um")));
             poz.setValue(QStringLiteral("proc_tva"), dsArticol->value(QStringLiteral("proc_tva")));
             if (dsArticol->value(QStringLiteral("da_nu_serviciu_anticipat")).toBool() && incep.isNull()) {
@@ -161,14 +190,14 @@ void TfrmImportDocPozFromClipBoard::PreluareDateInYRK()
             poz.setValue(QStringLiteral("data_incep"), incep);
             poz.setValue(QStringLiteral("data_sf"), sf);
             poz.setValue(QStringLiteral("tip_tratare_tva"), dsArticol->value(QStringLiteral("tip_tratare_tva")));
+            const QString linia =
+                withLine ? QStringLiteral("Linia=") + QString::number(n) + QStringLiteral(", err=") : QString();
             try {
                 poz.post();
             } catch (const db::DbError& e) {
-                throw db::UserError(QStringLiteral("Linia=") + QString::number(n) + QStringLiteral(", err=") +
-                                    e.message());
+                throw db::UserError(linia + e.message());
             } catch (const db::UserError& e) {
-                throw db::UserError(QStringLiteral("Linia=") + QString::number(n) + QStringLiteral(", err=") +
-                                    e.message());
+                throw db::UserError(linia + e.message());
             }
         }
         tx.commit();
@@ -184,7 +213,8 @@ void TfrmImportDocPozFromClipBoard::PreluareDateInYRK()
     }
     if (m_target.recalc)
         m_target.recalc();
-    ui::dialogs().information(QStringLiteral("S-au importat datele!"));
+    if (!m_older)
+        ui::dialogs().information(QStringLiteral("S-au importat datele!"));
 }
 
 } // namespace yrk::importers

@@ -36,8 +36,24 @@ public:
     // "PreluareDateInYRK"; throws the message of the first bad line.
     void PreluareDateInYRK();
 
+protected:
+    // The older editors' window: one refusal for every target, messages
+    // without the line, the details cut alike for every target, the lot as
+    // pasted, and nothing said after a paste that went in.
+    TfrmImportDocPozFromClipBoard(bool older, QWidget* parent);
+
 private:
     docbase::DocumentContext m_target;
+    bool m_older = false;
+};
+
+class TfrmDoc_poz_ImpClipBoard : public TfrmImportDocPozFromClipBoard {
+    Q_OBJECT
+public:
+    explicit TfrmDoc_poz_ImpClipBoard(QWidget* parent = nullptr)
+        : TfrmImportDocPozFromClipBoard(true, parent)
+    {
+    }
 };
 
 // The details of a delivery note are cut: the first at its first blank, the

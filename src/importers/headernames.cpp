@@ -23,9 +23,9 @@ const QSet<QString>& reservedWords()
               "ilike", "in", "initially", "inner", "intersect", "into", "is", "isnull", "join", "lateral", "leading",
               "left", "like", "limit", "localtime", "localtimestamp", "natural", "not", "notnull", "null", "offset",
               "on", "only", "or", "order", "outer", "overlaps", "placing", "primary", "references", "returning",
-              "right", "select", "session_user", "similar", "some", "symmetric", "system_user", "table",
-              "tablesample", "then", "to", "trailing", "true", "union", "unique", "user", "using", "variadic",
-              "verbose", "when", "where", "window", "with",
+              "right", "select", "session_user", "similar", "some", "symmetric", "system_user", "table", "tablesample",
+              "then", "to", "trailing", "true", "union", "unique", "user", "using", "variadic", "verbose", "when",
+              "where", "window", "with",
               // system columns every table already has
               "oid", "tableoid", "xmin", "xmax", "cmin", "cmax", "ctid"})
             s.insert(QString::fromLatin1(w));
@@ -65,14 +65,11 @@ QString normaliseHeader(const QString& text, HeaderVariant variant)
     for (const QChar c : text) {
         switch (c.unicode()) {
         case u' ':
-        case u',':
-            s += u'_';
-            continue;
+        case u',': s += u'_'; continue;
         case u'-':
         case u'(':
         case u')':
-        case u'%':
-            continue;
+        case u'%': continue;
         case u'.':
             if (variant == HeaderVariant::DotsRemoved)
                 continue;
@@ -87,8 +84,7 @@ QString normaliseHeader(const QString& text, HeaderVariant variant)
                 continue;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         if (c >= u'A' && c <= u'Z')
             s += QChar(c.unicode() + 32);
@@ -119,9 +115,8 @@ QStringList columnNames(const QVariantList& header, HeaderVariant variant)
     if (count == 0)
         throw db::UserError(QStringLiteral("Primul rand al fisierului (capul de tabel) nu are nicio coloana!"));
     if (count > kMaxColumns)
-        throw db::UserError(QStringLiteral("Capul de tabel are %1 coloane; se pot importa cel mult %2!")
-                                .arg(count)
-                                .arg(kMaxColumns));
+        throw db::UserError(
+            QStringLiteral("Capul de tabel are %1 coloane; se pot importa cel mult %2!").arg(count).arg(kMaxColumns));
     QStringList names;
     names.reserve(count);
     QHash<QString, int> seen;

@@ -18,11 +18,21 @@ namespace iata {
 const std::vector<Field>& olderLayout()
 {
     static const std::vector<Field> f = {
-        {"companie", 1, 3},         {"nr_bilet", 12, 10},        {"cc", 22, 3},
-        {"d", 25, 1},               {"data", 27, 12},            {"moneda", 40, 3},
-        {"val_bilet_net", 44, 11},  {"val_bilet_net_1", 56, 23}, {"taxa_aeroport", 80, 11},
-        {"proc_comision", 91, 19},  {"val_comision", 111, 10},   {"tva", 122, 9},
-        {"bilet_total", 132, 11},   {"cfn", 144, 26},            {"cfn_1", 171, 8},
+        {"companie", 1, 3},
+        {"nr_bilet", 12, 10},
+        {"cc", 22, 3},
+        {"d", 25, 1},
+        {"data", 27, 12},
+        {"moneda", 40, 3},
+        {"val_bilet_net", 44, 11},
+        {"val_bilet_net_1", 56, 23},
+        {"taxa_aeroport", 80, 11},
+        {"proc_comision", 91, 19},
+        {"val_comision", 111, 10},
+        {"tva", 122, 9},
+        {"bilet_total", 132, 11},
+        {"cfn", 144, 26},
+        {"cfn_1", 171, 8},
     };
     return f;
 }
@@ -153,7 +163,8 @@ select :data_doc, :tip_doc, :nr_doc, base.scv0 + row_number() over (order by l.o
        trim(l.nr_bilet), 'TK'
   from lines l cross join base
 )");
-    s.replace(QLatin1String("RATE"), fixedRate > 0 ? QString::number(fixedRate) : QStringLiteral("r.r"));
+    s.replace(QLatin1String("RATE"),
+              fixedRate > 0 ? QString::number(fixedRate) + QStringLiteral("::numeric") : QStringLiteral("r.r"));
     return s;
 }
 
@@ -187,7 +198,10 @@ void importIata(DocumentContext& ctx, bool card)
     if (path.isEmpty())
         throw db::Abort(); // a cancelled choice stops before the work table is touched
     ui::WaitCursor wait;
-    const std::vector<iata::Field>& layout = iata::layoutFor(k.dataDoc);
+    // The older editor knows only the older layout, at its own VAT rate.
+    const bool older = ctx.formName == QLatin1String("frmFurnizorFacturiInterne");
+    const bool olderLayout = older || k.dataDoc < iata::kCutOff;
+    const std::vector<iata::Field>& layout = olderLayout ? iata::olderLayout() : iata::newerLayout();
     std::vector<std::vector<QVariant>> rows;
     {
         TextLineReader reader(path);
@@ -214,19 +228,21 @@ void importIata(DocumentContext& ctx, bool card)
         p.set(QString::fromLatin1(n), k.nrDoc, db::ParamType::Text);
     {
         db::Transaction tx(conn);
-        if (k.dataDoc < iata::kCutOff) {
-            conn.exec(card ? olderCardSql() : olderSql(0), p);
+        if (olderLayout) {
+            conn.exec(card ? olderCardSql() : olderSql(older ? 24 : 0), p);
         } else {
-            const QString fn = QString::fromLatin1(isIata ? (card ? "o_import_iata_card" : "o_import_iata")
-                                                          : (card ? "o_import_alte_companii_card" : "o_import_alte_companii"));
+            const QString fn =
+                QString::fromLatin1(isIata ? (card ? "o_import_iata_card" : "o_import_iata")
+                                           : (card ? "o_import_alte_companii_card" : "o_import_alte_companii"));
             conn.exec(QStringLiteral("select ") + fn + QStringLiteral("(:pdata_doc, :ptip_doc, :pnr_doc)"), p);
         }
         // One own company carries every ticket of the invoice on one account.
         const QString codCci = conn.scalar(QStringLiteral("select cod_cci from eu limit 1")).toString();
-        if (codCci == QLatin1String("17043146"))
+        if (!older && codCci == QLatin1String("17043146"))
             conn.exec(QStringLiteral("update doc_poz set conts = '628', conta = :conta where data_doc = :data_doc and "
                                      "tip_doc = :tip_doc and nr_doc = :nr_doc"),
-                      db::Params(p).set(QStringLiteral("conta"), card ? QStringLiteral(".BILETE GDS") : QStringLiteral(".BILETE")));
+                      db::Params(p).set(QStringLiteral("conta"),
+                                        card ? QStringLiteral(".BILETE GDS") : QStringLiteral(".BILETE")));
         tx.commit();
     }
     ctx.refreshAndRecalc();
@@ -237,9 +253,12 @@ void importIata(DocumentContext& ctx, bool card)
 
 void registerIataActions()
 {
+    using Fn = std::function<void(DocumentContext&)>;
+    const Fn plain = [](DocumentContext& c) { importIata(c, false); };
+    const Fn card = [](DocumentContext& c) { importIata(c, true); };
     auto& reg = docbase::ActionRegistry::instance();
-    reg.add(QStringLiteral("Import factura IATA"), [](DocumentContext& c) { importIata(c, false); }, false);
-    reg.add(QStringLiteral("Import factura IATA - plati CARD"), [](DocumentContext& c) { importIata(c, true); }, false);
+    reg.add(QStringLiteral("Import factura IATA"), plain, false);
+    reg.add(QStringLiteral("Import factura IATA - plati CARD"), card, false);
 }
 
 } // namespace yrk::importers

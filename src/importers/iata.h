@@ -12,7 +12,7 @@ namespace yrk::importers::iata {
 
 struct Field {
     const char* column;
-    int start;  // 1-based; 0: the field is not in the line
+    int start; // 1-based; 0: the field is not in the line
     int length;
     const char* constant = nullptr; // the value of a field not in the line
 };

@@ -5,6 +5,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "nomenclatures/nomenclatureform.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
@@ -47,7 +48,9 @@ void bindKey(db::Params& p, const QString& sql, const docbase::DocumentKey& k)
 
 } // namespace
 
-ImportExcelForm::ImportExcelForm(ImportExcelSpec spec, QWidget* parent) : ui::Form(parent), m_spec(std::move(spec))
+ImportExcelForm::ImportExcelForm(ImportExcelSpec spec, QWidget* parent)
+    : ui::Form(parent)
+    , m_spec(std::move(spec))
 {
     setWindowTitle(m_spec.className.mid(1));
     auto* l = new QVBoxLayout(this);
@@ -183,14 +186,16 @@ void ImportExcelForm::runAction()
     });
 }
 
-void ImportExcelForm::prepareCall(db::Params&) {}
+void ImportExcelForm::prepareCall(db::Params&)
+{
+}
 
 void ImportExcelForm::generate()
 {
     if (!m_spec.wholesalerCode.isEmpty()) {
-        const QVariant cod =
-            pg().scalar(QStringLiteral("select cod_furnizor from furnizori_import_facturi where cod_furnizor = :pcodfurn"),
-                        db::Params().set(QStringLiteral("pcodfurn"), m_spec.wholesalerCode));
+        const QVariant cod = pg().scalar(
+            QStringLiteral("select cod_furnizor from furnizori_import_facturi where cod_furnizor = :pcodfurn"),
+            db::Params().set(QStringLiteral("pcodfurn"), m_spec.wholesalerCode));
         if (cod.isNull())
             throw db::UserError(QStringLiteral("Nu se poate face importul! In tabela furnizori_import_facturi lipseste "
                                                "firma...Luati legatura cu YRK pentru setare"));
@@ -242,8 +247,10 @@ void ImportExcelForm::directImport()
 
 void ImportExcelForm::openSample()
 {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/samples");
-    ui::shell().execute(QStringLiteral("open"), m_spec.sampleFile, QString(), dir);
+    // The samples are published beside the help pages; the desktop's opener
+    // downloads or shows them.
+    ui::shell().execute(QStringLiteral("open"),
+                        nomenclatures::helpPageAddress(QStringLiteral("modele/") + m_spec.sampleFile));
 }
 
 // ------------------------------------------------------------ Dedadodidevori
@@ -319,7 +326,8 @@ void TfrmImportDedadodidevori_FactFI_excel::prepareCall(db::Params& params)
 
 // ------------------------------------------------------------ Import (Specific)
 
-TfrmImportSpecificFurn::TfrmImportSpecificFurn(QWidget* parent) : ui::Form(parent)
+TfrmImportSpecificFurn::TfrmImportSpecificFurn(QWidget* parent)
+    : ui::Form(parent)
 {
     setWindowTitle(QStringLiteral("frmImportSpecificFurn"));
     auto* l = new QVBoxLayout(this);

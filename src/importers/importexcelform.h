@@ -44,7 +44,7 @@ struct ImportExcelSpec {
     QString noFileText = QStringLiteral("Nu s-a ales nici un fisier...");
     bool loadMessage = true; // "Fisierul Excel a fost importat!" after a completed load
     QString sampleCaption;   // the sample link's text; empty: no link
-    QString sampleFile;      // the sample's file name in the program's samples folder
+    QString sampleFile;      // the sample's file name among the published models
 
     // The second button and its server call (named parameters :pemitent,
     // :pdatadoc / :pdata_doc, :ptipdoc / :ptip_doc, :pnrdoc / :pnr_doc,
@@ -69,10 +69,10 @@ public:
     QString formName() const override { return m_spec.className; }
     const ImportExcelSpec& spec() const { return m_spec; }
 
-    QPushButton* btnLoad = nullptr;   // "Importa Fisier Excel"
-    QPushButton* btnAction = nullptr; // generation / import (nullptr for a modal loader)
-    QPushButton* btnOk = nullptr;     // "OK" of a loader that stays open
-    QLabel* labelYRKhelp = nullptr;   // the sample link (nullptr without a sample)
+    QPushButton* btnLoad = nullptr;         // "Importa Fisier Excel"
+    QPushButton* btnAction = nullptr;       // generation / import (nullptr for a modal loader)
+    QPushButton* btnOk = nullptr;           // "OK" of a loader that stays open
+    QLabel* labelYRKhelp = nullptr;         // the sample link (nullptr without a sample)
     QTableWidget* dxSpreadSheet1 = nullptr; // the staged columns and the first rows
     QLabel* lblStatus = nullptr;
 

@@ -82,9 +82,9 @@ std::vector<ImportExcelSpec> build()
                      "", FailureStyle::Perr));
     v.push_back(menu("TfrmImportFacturiUber", "temp_facturi_uber", HV::Common, nullptr, "Importa Facturi",
                      "SELECT * FROM o_import_facturi_uber(:pemitent)", "Import realizat!", "", FailureStyle::Uncaught));
-    v.push_back(menu("TfrmImportFacturiSfinxExcel", "aimport_sfinx", HV::Common, "import_facturi.csv", "Genereaza Facturi",
-                     "SELECT * FROM o_import_sfinx_facturi_furnizori_excel(:pemitent)", "Facturile au fost generate!",
-                     "Nu s-a generat nici un document", FailureStyle::Message));
+    v.push_back(menu("TfrmImportFacturiSfinxExcel", "aimport_sfinx", HV::Common, "import_facturi.csv",
+                     "Genereaza Facturi", "SELECT * FROM o_import_sfinx_facturi_furnizori_excel(:pemitent)",
+                     "Facturile au fost generate!", "Nu s-a generat nici un document", FailureStyle::Message));
     v.push_back(menu("TfrmImportFacturiPlatiTaleTravel", "aff_tale_travel", HV::Common, "import_facturi.csv",
                      "Genereaza Documente in YRK", "SELECT o_import_factfi_plati_tale_travel(:pemitent)",
                      "Documentele au fost importate!", "Nu s-a generat nici un document", FailureStyle::Message));
@@ -97,17 +97,17 @@ std::vector<ImportExcelSpec> build()
     v.push_back(wholesaler("TfrmImpFactFurnizorTRAVCO", "travco", "TRAVCO",
                            "SELECT o_import_factFI_travco_excel(:pemitent)", ""));
     {
-        ImportExcelSpec s = menu("TfrmImportFurnDizevaruved", "import_facturifz_excel", HV::DotsToUnderscores,
-                                 "import_facturi.csv", "Genereaza Factura",
-                                 "SELECT * FROM o_import_factfurnizori_excel(:pemitent)", "Facturile au fost generate!",
-                                 "Nu s-a generat niciun document", FailureStyle::Message);
+        ImportExcelSpec s =
+            menu("TfrmImportFurnDizevaruved", "import_facturifz_excel", HV::DotsToUnderscores, "import_facturi.csv",
+                 "Genereaza Factura", "SELECT * FROM o_import_factfurnizori_excel(:pemitent)",
+                 "Facturile au fost generate!", "Nu s-a generat niciun document", FailureStyle::Message);
         s.noFileText = QStringLiteral("Nu s-a ales niciun fisier...");
         v.push_back(s);
     }
 
     // Modal loaders of positions: the editor calls the server afterwards.
-    v.push_back(loader("TfrmImportDocPozFromExcel", "temp_importdocpozexcel", "Descarca Model Fisier",
-                       "import_pozitii.csv"));
+    v.push_back(
+        loader("TfrmImportDocPozFromExcel", "temp_importdocpozexcel", "Descarca Model Fisier", "import_pozitii.csv"));
     {
         ImportExcelSpec s = loader("TfrmImportPozitiiExcelCmd_C", "temp_importdocpozexcel_cmdc", "Model Fisier",
                                    "import_pozitii_coduri.csv");
@@ -115,17 +115,17 @@ std::vector<ImportExcelSpec> build()
         v.push_back(s);
     }
     {
-        ImportExcelSpec s = loader("TfrmImportDocPozCmdFdinExcel", "acomenzi", "Descarca Model Fisier",
-                                   "import_pozitii.csv");
+        ImportExcelSpec s =
+            loader("TfrmImportDocPozCmdFdinExcel", "acomenzi", "Descarca Model Fisier", "import_pozitii.csv");
         s.loadMessage = false;
         v.push_back(s);
     }
     v.push_back(loader("TfrmImportDocPozPrinCoduriExcel", "temp_importdocpozprincoduriexcel", "Descarca Model Fisier",
                        "import_pozitii_coduri.csv"));
-    v.push_back(loader("TfrmImportDocPozFromExcelVaru", "temp_imp_poz_excel_codbare_producator", "Descarca Model Fisier",
-                       "import_pozitii_cod_bare.csv"));
-    v.push_back(loader("TfrmImportDocPozDinExcelVavaroEtransp", "temp_importdocpozexcel_vavaro", "Descarca Model Fisier",
-                       "import_pozitii.csv", true));
+    v.push_back(loader("TfrmImportDocPozFromExcelVaru", "temp_imp_poz_excel_codbare_producator",
+                       "Descarca Model Fisier", "import_pozitii_cod_bare.csv"));
+    v.push_back(loader("TfrmImportDocPozDinExcelVavaroEtransp", "temp_importdocpozexcel_vavaro",
+                       "Descarca Model Fisier", "import_pozitii.csv", true));
     v.push_back(loader("TfrmImportDocPozDinExcelOdeon", "temp_importdocpozexcel_odeon", "Descarca Model Fisier",
                        "import_pozitii.csv"));
     v.push_back(loader("TfrmImportDocPozDinExcelVuvudazo", "temp_importdocpozexcel_vuvudazo", "Descarca Model Fisier",

@@ -12,8 +12,6 @@
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
 
-#include <QFileInfo>
-
 namespace yrk::importers {
 
 namespace {
@@ -37,10 +35,13 @@ DocumentKey documentKey(const DocumentContext& ctx)
 bool hasPositions(const DocumentKey& k)
 {
     return pg()
-               .scalar(QStringLiteral("select exists (select 1 from doc_poz where data_doc = :d and tip_doc = :t and "
-                                      "nr_doc = :n)"),
-                       db::Params().set(QStringLiteral("d"), k.dataDoc).set(QStringLiteral("t"), k.tipDoc).set(QStringLiteral("n"), k.nrDoc))
-               .toBool();
+        .scalar(QStringLiteral("select exists (select 1 from doc_poz where data_doc = :d and tip_doc = :t and "
+                               "nr_doc = :n)"),
+                db::Params()
+                    .set(QStringLiteral("d"), k.dataDoc)
+                    .set(QStringLiteral("t"), k.tipDoc)
+                    .set(QStringLiteral("n"), k.nrDoc))
+        .toBool();
 }
 
 db::Params keyParams(const DocumentKey& k)
@@ -54,6 +55,12 @@ db::Params keyParams(const DocumentKey& k)
     for (const char* n : {"pnrdoc", "pnr_doc", "nr_doc"})
         p.set(QString::fromLatin1(n), k.nrDoc, db::ParamType::Text);
     return p;
+}
+
+// The editor of the older generation (its actions depart in places).
+bool olderEditor(const DocumentContext& ctx)
+{
+    return ctx.formName == QLatin1String("frmFurnizorFacturiInterne");
 }
 
 ui::Form* form(const QString& className)
@@ -194,7 +201,9 @@ void runDirectAction(const DirectAction& a, DocumentContext& ctx)
 void pastedPositions(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
-    auto* f = qobject_cast<TfrmImportDocPozFromClipBoard*>(form(QStringLiteral("TfrmImportDocPozFromClipBoard")));
+    const QString cls =
+        olderEditor(ctx) ? QStringLiteral("TfrmDoc_poz_ImpClipBoard") : QStringLiteral("TfrmImportDocPozFromClipBoard");
+    auto* f = qobject_cast<TfrmImportDocPozFromClipBoard*>(form(cls));
     f->setTarget(ctx);
     f->show();
     f->raise();
@@ -207,9 +216,23 @@ QString chooseFile()
     return ui::dialogs().openFile(QString());
 }
 
-// "Import pozitii factura prin coduri": a .txt file of codes, one line each,
-// turned into positions by the server.
-void importPrinCoduri(DocumentContext& ctx)
+// A .txt file, one line a row of a work table, turned into positions by the
+// server: "Import pozitii factura prin coduri" (codes) and the older
+// editor's "Import factura asigurari Mondial".
+struct LinesImport {
+    const char* table;
+    const char* call;
+    const char* nothingText;
+};
+
+const LinesImport kCoduri = {"temp_impcod",
+                             "select o_import_pozfactfi_prin_cod(:pdata_doc, :ptip_doc, :pnr_doc, :pemitent)",
+                             "Nu s-a importat nimic!"};
+const LinesImport kMondial = {"temp_mondial",
+                              "select o_import_factura_asigurari_mondial(:pdata_doc, :ptip_doc, :pnr_doc, :pemitent)",
+                              "Nu s-a importat numic!"};
+
+void importLines(DocumentContext& ctx, const LinesImport& how)
 {
     const DocumentKey k = documentKey(ctx);
     if (hasPositions(k))
@@ -218,28 +241,39 @@ void importPrinCoduri(DocumentContext& ctx)
     if (path.isEmpty())
         throw db::Abort();
     ui::WaitCursor wait;
-    // Checked before the work table is replaced, so that a wrong file keeps
-    // the previous one.
-    if (QFileInfo(path).suffix() != QLatin1String("txt") || !path.endsWith(QLatin1String(".txt")))
+    // The extension is compared with its case; checked before the work table
+    // is replaced, so that a wrong file keeps the previous one.
+    if (!path.endsWith(QLatin1String(".txt")))
         stop(QStringLiteral("Fisierul de import trebuie sa aiba extensia .txt !"));
     std::vector<std::vector<QVariant>> rows;
     TextLineReader reader(path);
     QString line;
     while (reader.next(line))
         rows.push_back({line.left(255)});
-    stageRows(pg(), QStringLiteral("temp_impcod"), {QStringLiteral("rand")}, rows);
+    stageRows(pg(), QString::fromLatin1(how.table), {QStringLiteral("rand")}, rows);
     bool ok = true;
     try {
-        pg().exec(QStringLiteral("select o_import_pozfactfi_prin_cod(:pdata_doc, :ptip_doc, :pnr_doc, :pemitent)"),
-                  keyParams(k));
+        pg().exec(QString::fromLatin1(how.call), keyParams(k));
     } catch (const db::DbError& e) {
         ok = false;
         ui::dialogs().information(e.message());
-        ui::dialogs().information(QStringLiteral("Nu s-a importat nimic!"));
+        ui::dialogs().information(QString::fromLatin1(how.nothingText));
     }
     if (ok)
         ctx.refreshAndRecalc();
     ui::dialogs().information(QStringLiteral("GATA!"));
+}
+
+void importPrinCoduri(DocumentContext& ctx)
+{
+    importLines(ctx, kCoduri);
+}
+
+// The newer editor's entry of this caption does nothing.
+void importMondial(DocumentContext& ctx)
+{
+    if (olderEditor(ctx))
+        importLines(ctx, kMondial);
 }
 
 // The tourism statements: a header line, then one TAB-separated line per
@@ -303,18 +337,23 @@ void importTourismStatement(DocumentContext& ctx, bool kourkounis)
 
 void registerPositionActions()
 {
+    using Fn = std::function<void(DocumentContext&)>;
     auto& reg = docbase::ActionRegistry::instance();
-    for (const LoaderAction& a : kLoaderActions)
-        reg.add(QString::fromUtf8(a.caption), [&a](DocumentContext& ctx) { runLoaderAction(a, ctx); }, false);
-    for (const DirectAction& a : kDirectActions)
-        reg.add(QString::fromUtf8(a.caption), [&a](DocumentContext& ctx) { runDirectAction(a, ctx); },
-                a.check == Check::RaiseRefusal);
+    for (const LoaderAction& a : kLoaderActions) {
+        const Fn fn = [&a](DocumentContext& ctx) { runLoaderAction(a, ctx); };
+        reg.add(QString::fromUtf8(a.caption), fn, false);
+    }
+    for (const DirectAction& a : kDirectActions) {
+        const Fn fn = [&a](DocumentContext& ctx) { runDirectAction(a, ctx); };
+        reg.add(QString::fromUtf8(a.caption), fn, a.check == Check::RaiseRefusal);
+    }
+    const Fn goGlobal = [](DocumentContext& c) { importTourismStatement(c, false); };
+    const Fn kourkounis = [](DocumentContext& c) { importTourismStatement(c, true); };
     reg.add(QStringLiteral("Import pozitii factura"), pastedPositions, false);
     reg.add(QStringLiteral("Import pozitii factura prin coduri"), importPrinCoduri, true);
-    reg.add(QStringLiteral("Import factura GoGlobal"), [](DocumentContext& c) { importTourismStatement(c, false); },
-            false);
-    reg.add(QStringLiteral("Import factura Kourkounis / Thassos"),
-            [](DocumentContext& c) { importTourismStatement(c, true); }, false);
+    reg.add(QStringLiteral("Import factura asigurari Mondial"), importMondial, true);
+    reg.add(QStringLiteral("Import factura GoGlobal"), goGlobal, false);
+    reg.add(QStringLiteral("Import factura Kourkounis / Thassos"), kourkounis, false);
 }
 
 } // namespace yrk::importers

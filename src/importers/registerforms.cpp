@@ -14,9 +14,11 @@ void registerForms()
         const ImportExcelSpec spec = s;
         reg.registerForm(s.className, [spec] { return new ImportExcelForm(spec); });
     }
-    ui::registerFormClass<TfrmImportDedadodidevori_FactFI_excel>(QStringLiteral("TfrmImportDedadodidevori_FactFI_excel"));
+    ui::registerFormClass<TfrmImportDedadodidevori_FactFI_excel>(
+        QStringLiteral("TfrmImportDedadodidevori_FactFI_excel"));
     ui::registerFormClass<TfrmImportSpecificFurn>(QStringLiteral("TfrmImportSpecificFurn"));
     ui::registerFormClass<TfrmImportDocPozFromClipBoard>(QStringLiteral("TfrmImportDocPozFromClipBoard"));
+    ui::registerFormClass<TfrmDoc_poz_ImpClipBoard>(QStringLiteral("TfrmDoc_poz_ImpClipBoard"));
     registerPositionActions();
     registerIataActions();
 }

@@ -19,7 +19,8 @@ QString native(const QString& path)
 
 class XlsxSource : public SheetSource {
 public:
-    explicit XlsxSource(const QString& path) : m_path(path)
+    explicit XlsxSource(const QString& path)
+        : m_path(path)
     {
         try {
             m_reader = std::make_unique<xlsx::Reader>(path);
@@ -54,7 +55,11 @@ private:
 
 class DelimitedSource : public SheetSource {
 public:
-    explicit DelimitedSource(const QString& path) : m_path(path), m_csv(QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {}
+    explicit DelimitedSource(const QString& path)
+        : m_path(path)
+        , m_csv(QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+    {
+    }
 
     void forEachRow(const std::function<bool(int, const QVariantList&)>& onRow) override
     {
@@ -105,7 +110,9 @@ std::unique_ptr<SheetSource> openSheetFile(const QString& path)
     return std::make_unique<DelimitedSource>(path);
 }
 
-TextLineReader::TextLineReader(const QString& path) : m_file(std::make_unique<QFile>(path)), m_path(path)
+TextLineReader::TextLineReader(const QString& path)
+    : m_file(std::make_unique<QFile>(path))
+    , m_path(path)
 {
     if (!m_file->exists())
         throw db::UserError(QStringLiteral("Fisierul %1 nu exista").arg(native(path)));

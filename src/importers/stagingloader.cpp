@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <libpq-fe.h>
+#include <cmath>
 #include <optional>
 
 namespace yrk::importers {
@@ -20,7 +21,8 @@ namespace {
 // with an error, which fails the transaction around it.
 class CopyStream {
 public:
-    CopyStream(db::Connection& conn, const QString& sql) : m_conn(conn)
+    CopyStream(db::Connection& conn, const QString& sql)
+        : m_conn(conn)
     {
         conn.ensureOpen();
         PGresult* res = PQexec(conn.handle(), sql.toUtf8().constData());
@@ -126,6 +128,23 @@ QString cellName(int row, int column)
     return columnLetter(column) + QString::number(row + 1);
 }
 
+// A number as the sheet shows it in its General format: at most 15
+// significant digits, never in exponent form, no trailing zeros.
+QString plainDecimal(double d)
+{
+    if (d == 0 || !std::isfinite(d))
+        return d == 0 ? QStringLiteral("0") : QString::number(d);
+    const int digits = int(std::floor(std::log10(std::fabs(d)))) + 1;
+    QString s = QString::number(d, 'f', std::clamp(15 - digits, 0, 330));
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
 } // namespace
 
 QVariant stagedText(const QVariant& cell)
@@ -134,28 +153,21 @@ QVariant stagedText(const QVariant& cell)
         return {};
     switch (cell.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float: {
-        const double d = cell.toDouble();
-        QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
-        return s;
-    }
+    case QMetaType::Float:
+        return plainDecimal(cell.toDouble());
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return cell.toString();
-    case QMetaType::Bool:
-        return cell.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case QMetaType::QDate:
-        return cell.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::ULongLong: return cell.toString();
+    case QMetaType::Bool: return cell.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::QDate: return cell.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     case QMetaType::QDateTime: {
         const QDateTime dt = cell.toDateTime();
         if (dt.time() == QTime(0, 0))
             return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
         return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     }
-    case QMetaType::QTime:
-        return cell.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QTime: return cell.toTime().toString(QStringLiteral("hh:mm:ss"));
     default: {
         const QString s = cell.toString();
         if (s.isEmpty())
@@ -216,8 +228,8 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
             // The staging tables are read by their unquoted (lower-case) names.
             // A temporary one is named in its own schema, so that the drop can
             // never reach an ordinary table of the same name.
-            const QString name = (table.temporary ? QStringLiteral("pg_temp.") : QString()) +
-                                 conn.quoteIdentifier(table.name.toLower());
+            const QString name =
+                (table.temporary ? QStringLiteral("pg_temp.") : QString()) + conn.quoteIdentifier(table.name.toLower());
             tx.emplace(conn);
             conn.exec(QStringLiteral("drop table if exists ") + name);
             conn.exec(QStringLiteral("create ") + (table.temporary ? QStringLiteral("temp ") : QString()) +
@@ -225,7 +237,8 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
             QStringList cols;
             for (const QString& c : result.columns)
                 cols << conn.quoteIdentifier(c);
-            copy.emplace(conn, QStringLiteral("copy ") + name + u'(' + cols.join(u',') + QStringLiteral(") from stdin"));
+            copy.emplace(conn,
+                         QStringLiteral("copy ") + name + u'(' + cols.join(u',') + QStringLiteral(") from stdin"));
             values.assign(size_t(result.columns.size()), QVariant());
             lastRow = 0;
             return true;

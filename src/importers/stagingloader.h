@@ -39,7 +39,8 @@ struct StagingLoad {
 constexpr int kMaxCellChars = 32767;
 
 // The text a cell is staged as: texts unchanged, numbers in plain decimal
-// form with a full stop, dates as "dd.mm.yyyy" (with " hh:mm:ss" when they
+// form with a full stop and at most 15 significant digits (as the sheet
+// shows them), dates as "dd.mm.yyyy" (with " hh:mm:ss" when they
 // carry a time), truth values as TRUE / FALSE; an empty cell is null.
 QVariant stagedText(const QVariant& cell);
 

@@ -38,9 +38,9 @@ void ImportsFixture::openInvoice(const QString& nr, const QDate& date, const QSt
     m_poz = std::make_unique<db::Dataset>(core::dmYRK->pgConn);
     m_poz->setSql(QStringLiteral("select * from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc "
                                  "= :nr_doc order by scv"));
-    m_poz->setMaster(m_header.get(), {{"data_doc", "data_doc", "data_doc"},
-                                      {"tip_doc", "tip_doc", "tip_doc"},
-                                      {"nr_doc", "nr_doc", "nr_doc"}});
+    m_poz->setMaster(
+        m_header.get(),
+        {{"data_doc", "data_doc", "data_doc"}, {"tip_doc", "tip_doc", "tip_doc"}, {"nr_doc", "nr_doc", "nr_doc"}});
     m_poz->setUpdateTable(QStringLiteral("doc_poz"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
                                                       QStringLiteral("nr_doc"), QStringLiteral("scv")});
     m_poz->open();

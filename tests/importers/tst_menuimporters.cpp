@@ -2,6 +2,7 @@
 // table and generates invoices through its server function, with its own
 // success text and its own way of telling a failure.
 
+#include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "importers/importexcelform.h"
 #include "importsfixture.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace yrk;
 using importers::ImportExcelForm;
@@ -31,6 +33,9 @@ private slots:
     void monthAndYear_data();
     void monthAndYear();
     void specificOpensItsImporter();
+    void travcoSaysNothingOnSuccess();
+    void generatingBeforeAnyLoad();
+    void orderLoaderClosesWithoutAWord();
     void samplesLoadAndGenerate();
 
 private:
@@ -87,16 +92,28 @@ QStringList TstMenuImporters::loadAndGenerate(const QString& cls, const std::vec
 
 void TstMenuImporters::menuEntriesOpenTheirImporters()
 {
-    for (const char* cls :
-         {"TfrmImportFactFI_Excel", "TfrmImportDedadodidevori_FactFI_excel", "TfrmImportFacturiInstructori_WorldClass",
-          "TfrmImportFacturiUber", "TfrmImportFacturiSfinxExcel", "TfrmImportFacturiPlatiTaleTravel",
-          "TfrmImpFactFurnizorGTA", "TfrmImpFactFurnizorHOTELBEDS", "TfrmImpFactFurnizorHOTELSPRO",
-          "TfrmImpFactFurnizorTRAVCO", "TfrmImportSpecificFurn"}) {
-        ui::Form* f = ui::FormRegistry::instance().get(QString::fromLatin1(cls));
-        QVERIFY2(f, cls);
+    const std::pair<const char*, const char*> entries[] = {
+        {"Import Facturi din Excel", "TfrmImportFactFI_Excel"},
+        {"Import Dedadodidevori FactFI din Excel", "TfrmImportDedadodidevori_FactFI_excel"},
+        {"Import Facturi Instructori (World Class)", "TfrmImportFacturiInstructori_WorldClass"},
+        {"Import Facturi UBER", "TfrmImportFacturiUber"},
+        {"Import Facturi SFINX", "TfrmImportFacturiSfinxExcel"},
+        {"Import Facturi si Plati Tale Travel", "TfrmImportFacturiPlatiTaleTravel"},
+        {"Import GTA", "TfrmImpFactFurnizorGTA"},
+        {"Import HOTELBEDS", "TfrmImpFactFurnizorHOTELBEDS"},
+        {"Import HOTELSPRO", "TfrmImpFactFurnizorHOTELSPRO"},
+        {"Import TRAVCO", "TfrmImpFactFurnizorTRAVCO"},
+        {"Import (Specific)", "TfrmImportSpecificFurn"}};
+    QVERIFY(core::frmMenuFurnizor);
+    for (const auto& [id, cls] : entries) {
+        core::frmMenuFurnizor->openMenuEntry(QString::fromLatin1(id));
+        ui::Form* f = ui::FormRegistry::instance().existing(QString::fromLatin1(cls));
+        QVERIFY2(f && f->isVisible(), id);
         QCOMPARE(f->formName(), QString::fromLatin1(cls));
-        QCOMPARE(f->windowTitle(), QString::fromLatin1(cls + 1));
+        // The title is the form's name, after the menu's database prefix.
+        QVERIFY2(f->windowTitle().endsWith(QString::fromLatin1(cls + 1)), qPrintable(f->windowTitle()));
     }
+    QCOMPARE(said(), QStringList());
 }
 
 void TstMenuImporters::referenceLoadsAndGenerates()
@@ -111,8 +128,8 @@ void TstMenuImporters::referenceLoadsAndGenerates()
     QCOMPARE(m_f.table(QStringLiteral("frmimportfacturiformatyrk")).size(), 3);
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, partener, emitent, moneda, val_mon_marfa, val_mon_tva, val_mon "
                                      "from doc where procedura_import = 'frmimportfacturiformatyrk' order by nr_doc")),
-             QStringList({"B-7|BETA IMPORT SRL|YRK|Lei|120|10.8|130.8",
-                          "F-100|ALFA DISTRIBUTIE SRL|YRK|Lei|6200|1302|7502"}));
+             QStringList(
+                 {"B-7|BETA IMPORT SRL|YRK|Lei|120|10.8|130.8", "F-100|ALFA DISTRIBUTIE SRL|YRK|Lei|6200|1302|7502"}));
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, pret, proc_tva, conts, detaliu_articol from doc_poz "
                                      "where nr_doc = 'F-100' and tip_doc = 'FactFI' order by scv")),
              QStringList({"1|Laptop Nordica 15|2|3000|21|371|seria 1", "2|Mouse Nordica fara fir|5|40|21|371|<null>"}));
@@ -127,15 +144,16 @@ void TstMenuImporters::referenceLoadsAndGenerates()
 void TstMenuImporters::cancelledDialogKeepsThePreviousLoad()
 {
     ImportExcelForm* f = form(QStringLiteral("TfrmImportFactFI_Excel"));
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant",
-                                                                  "Pret"},
-                                                                 {"P0001", "C-1", "01.03.2024", "Laptop Nordica 15", 1.0, 10.0}}));
+    m_f.dialogs().answerFile(
+        m_f.xlsx(QStringLiteral("a.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
+                                            {"P0001", "C-1", "01.03.2024", "Laptop Nordica 15", 1.0, 10.0}}));
     f->btnLoad->click();
     QVERIFY(f->loadCompleted());
     m_f.dialogs().answerFile(QString());
     f->btnLoad->click();
     QVERIFY(!f->loadCompleted());
-    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "error: Nu s-a ales nici un fisier..."}));
+    QCOMPARE(said(),
+             QStringList({"information: Fisierul Excel a fost importat!", "error: Nu s-a ales nici un fisier..."}));
     QCOMPARE(m_f.table(QStringLiteral("frmimportfacturiformatyrk")),
              QStringList({"P0001|C-1|01.03.2024|Laptop Nordica 15|1|10"}));
     // The generation still works on the rows of the previous load.
@@ -180,7 +198,8 @@ void TstMenuImporters::members_data()
                                  << QStringList{"information: Documentele au fost importate!"} << 1;
     QTest::newRow("Tale Travel fails") << "TfrmImportFacturiPlatiTaleTravel" << inv << bad
                                        << QStringList{"information: Nu s-a generat nici un document" + missing} << 0;
-    QTest::newRow("Uber") << "TfrmImportFacturiUber" << inv << good << QStringList{"information: Import realizat!"} << 1;
+    QTest::newRow("Uber") << "TfrmImportFacturiUber" << inv << good << QStringList{"information: Import realizat!"}
+                          << 1;
     QTest::newRow("Uber fails") << "TfrmImportFacturiUber" << inv << bad << QStringList{"error: " + missing} << 0;
     QTest::newRow("World Class") << "TfrmImportFacturiInstructori_WorldClass" << inv << good
                                  << QStringList{"information: Import realizat!"} << 1;
@@ -191,8 +210,9 @@ void TstMenuImporters::members_data()
         << "TfrmImportFurnDizevaruved" << QStringList{"Furnizor", "Nr.doc", "Data.doc", "Articol", "Cant", "Pret"}
         << good << QStringList{"information: Facturile au fost generate!"} << 1;
     QTest::newRow("Dizevaruved fails") << "TfrmImportFurnDizevaruved"
-                                       << QStringList{"Furnizor", "Nr.doc", "Data.doc", "Articol", "Cant", "Pret"} << bad
-                                       << QStringList{"information: Nu s-a generat niciun document" + missing} << 0;
+                                       << QStringList{"Furnizor", "Nr.doc", "Data.doc", "Articol", "Cant", "Pret"}
+                                       << bad << QStringList{"information: Nu s-a generat niciun document" + missing}
+                                       << 0;
 
     const QStringList tur = {"Nr doc", "Data doc", "Rezervare", "Client", "Hotel/oras", "Valoare"};
     const QVariantList stay = {"G-1", "06.03.2024", "R-77", "Ion Pop", "Hotel Mare", -250.5};
@@ -231,16 +251,24 @@ void TstMenuImporters::monthAndYear_data()
     QTest::addColumn<QString>("luna");
     QTest::addColumn<QString>("an");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("empty") << "" << "2024" << QStringList{"information: Completati luna an pentru care faceti importul!"};
-    QTest::newRow("month 0") << "0" << "2024" << QStringList{"information: Luna incorecta! "};
-    QTest::newRow("month 13") << "13" << "2024" << QStringList{"information: Luna incorecta! "};
-    QTest::newRow("letters") << "ab" << "2024" << QStringList{"error: 'ab' nu este un numar intreg valid"};
-    QTest::newRow("year 2012") << "03" << "2012" << QStringList{"information: Revedeti anul! "};
-    QTest::newRow("year 2031") << "03" << "2031" << QStringList{"information: Revedeti anul! "};
-    QTest::newRow("another month") << "04" << "2024"
+    QTest::newRow("empty") << ""
+                           << "2024" << QStringList{"information: Completati luna an pentru care faceti importul!"};
+    QTest::newRow("month 0") << "0"
+                             << "2024" << QStringList{"information: Luna incorecta! "};
+    QTest::newRow("month 13") << "13"
+                              << "2024" << QStringList{"information: Luna incorecta! "};
+    QTest::newRow("letters") << "ab"
+                             << "2024" << QStringList{"error: 'ab' nu este un numar intreg valid"};
+    QTest::newRow("year 2012") << "03"
+                               << "2012" << QStringList{"information: Revedeti anul! "};
+    QTest::newRow("year 2031") << "03"
+                               << "2031" << QStringList{"information: Revedeti anul! "};
+    QTest::newRow("another month") << "04"
+                                   << "2024"
                                    << QStringList{"information: Nu s-a generat nici un documentRandul 2: factura D-1 "
                                                   "din 05.03.2024 nu este din luna 4/2024"};
-    QTest::newRow("03 as typed") << "03" << "2024" << QStringList{"information: Facturile au fost generate!"};
+    QTest::newRow("03 as typed") << "03"
+                                 << "2024" << QStringList{"information: Facturile au fost generate!"};
 }
 
 void TstMenuImporters::monthAndYear()
@@ -252,8 +280,9 @@ void TstMenuImporters::monthAndYear()
         form(QStringLiteral("TfrmImportDedadodidevori_FactFI_excel")));
     QVERIFY(f);
     QCOMPARE(f->btnLoad->objectName(), QStringLiteral("cxButton2"));
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("d.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
-                                                                 {"P0001", "D-1", QDate(2024, 3, 5), "Laptop Nordica 15", 1.0, 9.0}}));
+    m_f.dialogs().answerFile(
+        m_f.xlsx(QStringLiteral("d.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
+                                            {"P0001", "D-1", QDate(2024, 3, 5), "Laptop Nordica 15", 1.0, 9.0}}));
     f->btnLoad->click();
     said();
     f->cxTextEdit1->setText(luna);
@@ -269,7 +298,8 @@ void TstMenuImporters::monthAndYear()
 
 void TstMenuImporters::specificOpensItsImporter()
 {
-    auto* s = ui::FormRegistry::instance().get<importers::TfrmImportSpecificFurn>(QStringLiteral("TfrmImportSpecificFurn"));
+    auto* s =
+        ui::FormRegistry::instance().get<importers::TfrmImportSpecificFurn>(QStringLiteral("TfrmImportSpecificFurn"));
     s->show();
     s->cxButton1->click();
     ui::Form* f = ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportFurnDizevaruved"));
@@ -277,6 +307,40 @@ void TstMenuImporters::specificOpensItsImporter()
     m_f.dialogs().answerFile(QString());
     static_cast<ImportExcelForm*>(f)->btnLoad->click();
     QCOMPARE(said(), QStringList({"error: Nu s-a ales niciun fisier..."}));
+}
+
+void TstMenuImporters::travcoSaysNothingOnSuccess()
+{
+    m_f.exec(QStringLiteral("insert into furnizori_import_facturi (cod_furnizor, furnizor) values ('TRAVCO', "
+                            "'GTA TRAVEL LTD')"));
+    QCOMPARE(loadAndGenerate(QStringLiteral("TfrmImpFactFurnizorTRAVCO"),
+                             {{"Nr doc", "Data doc", "Valoare"}, {"TR-1", "07.03.2024", 99.0}}),
+             QStringList({"information: Fisierul Excel a fost importat!"}));
+    QCOMPARE(m_f.rows(QStringLiteral("select partener, val_mon from doc where nr_doc = 'TR-1'")),
+             QStringList({"GTA TRAVEL LTD|99"}));
+}
+
+// A wholesaler's rows live in a table of the program's own connection: before
+// any load there is nothing to generate from, and the message says so.
+void TstMenuImporters::generatingBeforeAnyLoad()
+{
+    form(QStringLiteral("TfrmImpFactFurnizorGTA"))->btnAction->click();
+    QCOMPARE(said(),
+             QStringList({"error: Nu s-a facut importul ! Nu s-a incarcat niciun fisier (tabela gta nu exista)"}));
+}
+
+// The order editor's loader closes with OK at once after a load.
+void TstMenuImporters::orderLoaderClosesWithoutAWord()
+{
+    auto* f = ui::FormRegistry::instance().get<ImportExcelForm>(QStringLiteral("TfrmImportDocPozCmdFdinExcel"));
+    const QString path = m_f.xlsx(QStringLiteral("o.xlsx"), {{"Articol", "Cant"}, {"Laptop Nordica 15", 4.0}});
+    QTimer::singleShot(0, [this, f, path] {
+        m_f.dialogs().answerFile(path);
+        f->btnLoad->click();
+    });
+    QCOMPARE(f->showModal(), ui::ModalResult::Ok);
+    QCOMPARE(said(), QStringList());
+    QCOMPARE(m_f.table(QStringLiteral("acomenzi")), QStringList({"Laptop Nordica 15|4"}));
 }
 
 // The sample files the importers' links open are files the importers take.
@@ -287,7 +351,8 @@ void TstMenuImporters::samplesLoadAndGenerate()
     QMetaObject::invokeMethod(f->labelYRKhelp, "linkActivated", Q_ARG(QString, QStringLiteral("sample")));
     QCOMPARE(m_f.ui().shell().calls().size(), 1);
     QCOMPARE(m_f.ui().shell().calls().first().verb, QStringLiteral("open"));
-    QCOMPARE(m_f.ui().shell().calls().first().file, QStringLiteral("import_facturi.csv"));
+    QCOMPARE(m_f.ui().shell().calls().first().file,
+             QStringLiteral("https://help.yrk.example/modele/import_facturi.csv"));
     m_f.dialogs().answerFile(samples + QStringLiteral("import_facturi.csv"));
     f->btnLoad->click();
     f->btnAction->click();
@@ -295,8 +360,9 @@ void TstMenuImporters::samplesLoadAndGenerate()
     m_f.dialogs().answerFile(samples + QStringLiteral("import_turism.csv"));
     g->btnLoad->click();
     g->btnAction->click();
-    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!",
-                                  "information: Fisierul Excel a fost importat!", "information: S-au importat!"}));
+    QCOMPARE(said(),
+             QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!",
+                          "information: Fisierul Excel a fost importat!", "information: S-au importat!"}));
     QCOMPARE(m_f.rows(QStringLiteral("select partener, val_mon from doc where nr_doc = 'G-1'")),
              QStringList({"GTA TRAVEL LTD|210.5"}));
     for (const char* name : {"import_pozitii.csv", "import_pozitii_coduri.csv", "import_pozitii_cod_bare.csv"}) {
@@ -307,7 +373,8 @@ void TstMenuImporters::samplesLoadAndGenerate()
         m_f.dialogs().answerFile(samples + QString::fromLatin1(name));
         d->btnLoad->click();
         d->btnAction->click();
-        QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
+        QCOMPARE(said(),
+                 QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
         QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'S1'")), QStringLiteral("2"));
     }
 }

@@ -44,6 +44,10 @@ private slots:
     void tourismStatements();
     void iataOlderLayout();
     void iataNewerLayoutAndCancel();
+    void olderEditorPaste_data();
+    void olderEditorPaste();
+    void mondialTextOnlyInTheOlderEditor();
+    void iataInTheOlderEditor();
 
 private:
     // Runs an action; what it threw as "error: text".
@@ -113,18 +117,27 @@ QStringList TstPositionImports::positions()
 
 void TstPositionImports::everyImportEntryHasItsAction()
 {
-    for (const char* id :
-         {"Import pozitii factura", "Import pozitii factura din excel", "Import pozitii factura prin coduri",
-          "Import pozitii factura prin coduri (excel)", "Import pozitii factura prin cod art",
-          "Import pozitii excel prin cod bare/cod producator", "Import pozitii factura din Excel -  Vavaro eTransport",
-          "Import pozitii factura Vuvudazo", "Import pozitii factura Odeon", "Import factura IATA",
-          "Import factura IATA - plati CARD", "Import factura GoGlobal", "Import factura GOTHAER",
-          "Import factura BlueAir", "Import facturi cu id_serviciu", "Import factura Kourkounis / Thassos",
-          "Import factura asigurari Mondial din Excel", "Import factura Mondial din Excel_2020",
-          "Import Factura Eurolife din Excel", "Import facturi WHITE DECOR"})
+    for (const char* id : {"Import pozitii factura",
+                           "Import pozitii factura din excel",
+                           "Import pozitii factura prin coduri",
+                           "Import pozitii factura prin coduri (excel)",
+                           "Import pozitii factura prin cod art",
+                           "Import pozitii excel prin cod bare/cod producator",
+                           "Import pozitii factura din Excel -  Vavaro eTransport",
+                           "Import pozitii factura Vuvudazo",
+                           "Import pozitii factura Odeon",
+                           "Import factura IATA",
+                           "Import factura IATA - plati CARD",
+                           "Import factura GoGlobal",
+                           "Import factura GOTHAER",
+                           "Import factura BlueAir",
+                           "Import facturi cu id_serviciu",
+                           "Import factura Kourkounis / Thassos",
+                           "Import factura asigurari Mondial din Excel",
+                           "Import factura Mondial din Excel_2020",
+                           "Import Factura Eurolife din Excel",
+                           "Import facturi WHITE DECOR"})
         QVERIFY2(docbase::ActionRegistry::instance().contains(QString::fromUtf8(id)), id);
-    // The newer editor's "Import factura asigurari Mondial" does nothing.
-    QVERIFY(!docbase::ActionRegistry::instance().contains(QStringLiteral("Import factura asigurari Mondial")));
 }
 
 void TstPositionImports::loaders_data()
@@ -138,22 +151,35 @@ void TstPositionImports::loaders_data()
 
     const QString loaded = QStringLiteral("information: Fisierul Excel a fost importat!");
     const QStringList two = {"1|Laptop Nordica 15|2|1500|seria 9|L1", "2|Mouse Nordica fara fir|3|20||"};
-    QTest::newRow("by key") << "Import pozitii factura din excel" << "TfrmImportDocPozFromExcel" << "Articol"
+    QTest::newRow("by key") << "Import pozitii factura din excel"
+                            << "TfrmImportDocPozFromExcel"
+                            << "Articol"
                             << "Laptop Nordica 15" << QStringList{loaded, "information: Import realizat!"} << two;
     QTest::newRow("by key, unknown article")
-        << "Import pozitii factura din excel" << "TfrmImportDocPozFromExcel" << "Articol" << "Laptop inexistent"
-        << QStringList{loaded, "information: Import nerealizat!Randul 2: articolul Laptop inexistent nu este introdus in "
-                               "baza de date!"}
+        << "Import pozitii factura din excel"
+        << "TfrmImportDocPozFromExcel"
+        << "Articol"
+        << "Laptop inexistent"
+        << QStringList{loaded,
+                       "information: Import nerealizat!Randul 2: articolul Laptop inexistent nu este introdus in "
+                       "baza de date!"}
         << QStringList();
-    QTest::newRow("by code") << "Import pozitii factura prin coduri (excel)" << "TfrmImportDocPozPrinCoduriExcel" << "Cod"
+    QTest::newRow("by code") << "Import pozitii factura prin coduri (excel)"
+                             << "TfrmImportDocPozPrinCoduriExcel"
+                             << "Cod"
                              << "LAP015" << QStringList{loaded, "information: Import realizat!"} << two;
-    QTest::newRow("by producer code")
-        << "Import pozitii excel prin cod bare/cod producator" << "TfrmImportDocPozFromExcelVaru" << "Cod bare"
-        << "NRD-15-16" << QStringList{loaded, "information: Import realizat!"} << two;
+    QTest::newRow("by producer code") << "Import pozitii excel prin cod bare/cod producator"
+                                      << "TfrmImportDocPozFromExcelVaru"
+                                      << "Cod bare"
+                                      << "NRD-15-16" << QStringList{loaded, "information: Import realizat!"} << two;
     QTest::newRow("Vavaro, temporary table")
-        << "Import pozitii factura din Excel -  Vavaro eTransport" << "TfrmImportDocPozDinExcelVavaroEtransp" << "Articol"
+        << "Import pozitii factura din Excel -  Vavaro eTransport"
+        << "TfrmImportDocPozDinExcelVavaroEtransp"
+        << "Articol"
         << "Laptop Nordica 15" << QStringList{loaded, "information: Import realizat!"} << two;
-    QTest::newRow("Odeon") << "Import pozitii factura Odeon" << "TfrmImportDocPozDinExcelOdeon" << "Articol"
+    QTest::newRow("Odeon") << "Import pozitii factura Odeon"
+                           << "TfrmImportDocPozDinExcelOdeon"
+                           << "Articol"
                            << "Laptop Nordica 15" << QStringList{loaded, "information: Import realizat!"} << two;
 }
 
@@ -166,8 +192,8 @@ void TstPositionImports::loaders()
     QFETCH(QStringList, messages);
     QFETCH(QStringList, rows);
     const QString second = keyColumn == QLatin1String("Articol") ? QStringLiteral("Mouse Nordica fara fir")
-                           : keyColumn == QLatin1String("Cod") ? QStringLiteral("MOU001")
-                                                               : QStringLiteral("NRD-MS1");
+                           : keyColumn == QLatin1String("Cod")   ? QStringLiteral("MOU001")
+                                                                 : QStringLiteral("NRD-MS1");
     whenShown(loader, m_f.xlsx(QStringLiteral("p.xlsx"), {{keyColumn, "Cant", "Pret", "Detaliu articol", "Lot"},
                                                           {key, 2.0, 1500.0, "seria 9", " L1 "},
                                                           {second, 3.0, 20.0}}));
@@ -218,14 +244,13 @@ void TstPositionImports::okOfAStayingLoaderNeedsALoad()
         f->btnOk->click();
     });
     run(QStringLiteral("Import pozitii factura prin cod art"));
-    QCOMPARE(said(), QStringList({"information: Incarcati intai fisierul Excel!",
-                                  "information: Fisierul Excel a fost importat!",
-                                  "information: S-au importat pozitiile!"}));
+    QCOMPARE(said(),
+             QStringList({"information: Incarcati intai fisierul Excel!",
+                          "information: Fisierul Excel a fost importat!", "information: S-au importat pozitiile!"}));
     QCOMPARE(positions(), QStringList({"1|Laptop Nordica 15|1|7||"}));
     // Closing the window without OK imports nothing.
-    QTimer::singleShot(0, [] {
-        ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportPozitiiExcelCmd_C"))->close();
-    });
+    QTimer::singleShot(
+        0, [] { ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportPozitiiExcelCmd_C"))->close(); });
     run(QStringLiteral("Import pozitii factura prin cod art"));
     QCOMPARE(said(), QStringList());
     QCOMPARE(positions().size(), 1);
@@ -247,7 +272,8 @@ void TstPositionImports::directImporterFollowsTheEditor()
     run(QStringLiteral("Import factura GOTHAER"));
     auto* f = ui::FormRegistry::instance().get<ImportExcelForm>(QStringLiteral("TfrmImportFacturiGOTHAER"));
     QVERIFY(f->isVisible() && !f->isModal());
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("g.xlsx"), {{"Articol", "Cant", "Pret"}, {"Consultanta fiscala", 1.0, 300.0}}));
+    m_f.dialogs().answerFile(
+        m_f.xlsx(QStringLiteral("g.xlsx"), {{"Articol", "Cant", "Pret"}, {"Consultanta fiscala", 1.0, 300.0}}));
     f->btnLoad->click();
     f->btnAction->click();
     QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
@@ -300,9 +326,11 @@ void TstPositionImports::pasted_data()
     const QString l1 = "Laptop Nordica 15\t2\t1500,5\tA\tB\tC\tACT\t\t\t\t  L7  \t\t\t";
     const QString l2 = "Mouse Nordica fara fir\t\t\tx\t\t\t\t\t\t\t\t\t01.03.2024\t31.03.2024\textra";
     QTest::newRow("two lines, trailing line break")
-        << l1 + "\n" + l2 + "\n" << "S-au importat datele!"
+        << l1 + "\n" + l2 + "\n"
+        << "S-au importat datele!"
         << QStringList{"1|Laptop Nordica 15|2|1500.5|A* B* C|L7", "2|Mouse Nordica fara fir|<null>|<null>|x* * |"};
-    QTest::newRow("empty memo") << "" << "S-au importat datele!" << QStringList();
+    QTest::newRow("empty memo") << ""
+                                << "S-au importat datele!" << QStringList();
     QTest::newRow("13 columns") << l1 + "\n" + QString(l2).section(u'\t', 0, 12)
                                 << "Numarul de coloane trebuie sa fie 14. Numar de coloane actual=13, la linia=2"
                                 << QStringList();
@@ -314,8 +342,8 @@ void TstPositionImports::pasted_data()
         << "Articolul Cafea macinata veche 250g nu este introdus in baza de date!, la linia=3" << QStringList();
     QTest::newRow("quantity") << "Laptop Nordica 15\tdoi\t1\t\t\t\t\t\t\t\t\t\t\t"
                               << "Cantitate eronata=doi, la linia=1" << QStringList();
-    QTest::newRow("price") << "Laptop Nordica 15\t1\t1x\t\t\t\t\t\t\t\t\t\t\t" << "Pret eronat=1x, la linia=1"
-                           << QStringList();
+    QTest::newRow("price") << "Laptop Nordica 15\t1\t1x\t\t\t\t\t\t\t\t\t\t\t"
+                           << "Pret eronat=1x, la linia=1" << QStringList();
     QTest::newRow("start date") << "Laptop Nordica 15\t1\t1\t\t\t\t\t\t\t\t\t\t32.01.2024\t"
                                 << "Data inceput eronata=32.01.2024, la linia=1" << QStringList();
     QTest::newRow("end date") << "Laptop Nordica 15\t1\t1\t\t\t\t\t\t\t\t\t\t\tieri"
@@ -356,9 +384,12 @@ void TstPositionImports::pastedAdvanceService_data()
     QTest::addColumn<QDate>("dataDoc");
     QTest::addColumn<QString>("incep");
     QTest::addColumn<QString>("row");
-    QTest::newRow("15 January") << QDate(2023, 1, 15) << "" << "471|.|2023-02-01|2023-02-27";
-    QTest::newRow("31 January") << QDate(2023, 1, 31) << "" << "471|.|2023-03-01|2023-03-30";
-    QTest::newRow("dates given") << QDate(2023, 1, 15) << "10.01.2023" << "628|628.01|2023-01-10|<null>";
+    QTest::newRow("15 January") << QDate(2023, 1, 15) << ""
+                                << "471|.|2023-02-01|2023-02-27";
+    QTest::newRow("31 January") << QDate(2023, 1, 31) << ""
+                                << "471|.|2023-03-01|2023-03-30";
+    QTest::newRow("dates given") << QDate(2023, 1, 15) << "10.01.2023"
+                                 << "628|628.01|2023-01-10|<null>";
 }
 
 void TstPositionImports::pastedAdvanceService()
@@ -366,7 +397,8 @@ void TstPositionImports::pastedAdvanceService()
     QFETCH(QDate, dataDoc);
     QFETCH(QString, incep);
     QFETCH(QString, row);
-    m_f.exec(QStringLiteral("update articol set da_nu_serviciu_anticipat = true where articol = 'Consultanta fiscala'"));
+    m_f.exec(
+        QStringLiteral("update articol set da_nu_serviciu_anticipat = true where articol = 'Consultanta fiscala'"));
     m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'"));
     m_f.openInvoice(QStringLiteral("T1"), dataDoc);
     run(QStringLiteral("Import pozitii factura"));
@@ -408,10 +440,11 @@ void TstPositionImports::tourismStatements()
                           "GG-999-B\ta\tParis\tHotel Paris\tAna Dan\t\tb\t-30\tEUR\n";
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("go.txt"), go));
     run(QStringLiteral("Import factura GoGlobal"));
-    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, detaliu_articol, cant, pret, cod_rezervare_furn, "
-                                     "tip_tratare_tva, activitate, conts from doc_poz where nr_doc = 'T1' order by scv")),
-             QStringList({"1|Servicii turistice|Ion Pop Hotel Roma|1|120.5|12345|TVAInclus|OT|604",
-                          "2|Servicii turistice|Ana Dan Hotel Paris|-1|30|999|TVAInclus|OT|604"}));
+    QCOMPARE(
+        m_f.rows(QStringLiteral("select scv, articol, detaliu_articol, cant, pret, cod_rezervare_furn, "
+                                "tip_tratare_tva, activitate, conts from doc_poz where nr_doc = 'T1' order by scv")),
+        QStringList({"1|Servicii turistice|Ion Pop Hotel Roma|1|120.5|12345|TVAInclus|OT|604",
+                     "2|Servicii turistice|Ana Dan Hotel Paris|-1|30|999|TVAInclus|OT|604"}));
     m_f.exec(QStringLiteral("delete from doc_poz; insert into com_int (com_int) values ('CI-1')"));
     QByteArray kk = "Loc\tAg\tHotel\tCom\tNume\t6\t7\t8\tIn\t10\tOut\t12\t13\t14\t15\tValoare\t17\n";
     kk += "Thassos\tA\tH1\tCI-1\tPop Ion\t\t\t\t2024-03-01\t\t2024-03-05\t\t\t\t\t200\t\n";
@@ -451,21 +484,34 @@ void TstPositionImports::iataOlderLayout()
     m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'"));
     m_f.openInvoice(QStringLiteral("T1"), QDate(2016, 6, 30), QStringLiteral("IATA"));
     // A ticket with VAT 0 (total - taxes), a refund with VAT, an excluded airline, a line in another currency.
-    const QString ticket = fixed({{1, "081"}, {12, "1234567890"}, {25, "X"}, {40, "RON"}, {80, "0000005000+"},
-                                  {122, "00000000+"}, {132, "0000030000+"}, {171, "0000000+"}});
-    const QString refund = fixed({{1, "220"}, {12, "5555555555"}, {25, "X"}, {40, "RON"}, {80, "0000001200+"},
-                                  {122, "00002000+"}, {132, "0000013200-"}, {171, "0000000+"}});
+    const QString ticket = fixed({{1, "081"},
+                                  {12, "1234567890"},
+                                  {25, "X"},
+                                  {40, "RON"},
+                                  {80, "0000005000+"},
+                                  {122, "00000000+"},
+                                  {132, "0000030000+"},
+                                  {171, "0000000+"}});
+    const QString refund = fixed({{1, "220"},
+                                  {12, "5555555555"},
+                                  {25, "X"},
+                                  {40, "RON"},
+                                  {80, "0000001200+"},
+                                  {122, "00002000+"},
+                                  {132, "0000013200-"},
+                                  {171, "0000000+"}});
     const QString excluded = fixed({{1, "281"}, {12, "9999999999"}, {25, "X"}, {40, "RON"}, {132, "0000010000+"}});
     const QString other = fixed({{1, "081"}, {12, "7777777777"}, {25, "X"}, {40, "EUR"}, {132, "0000010000+"}});
-    m_f.dialogs().answerFile(m_f.file(QStringLiteral("iata.txt"), (ticket + "\n" + refund + "\n" + excluded + "\n" +
-                                                                   other + "\n").toLatin1()));
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("iata.txt"),
+                                      (ticket + "\n" + refund + "\n" + excluded + "\n" + other + "\n").toLatin1()));
     run(QStringLiteral("Import factura IATA"));
     QCOMPARE(said(), QStringList({"information: S-a terminat importul."}));
-    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, round(pret::numeric, 2), proc_tva, coalesce(tip_tratare_tva, ''), "
-                                     "conts, detaliu_articol, lot from doc_poz where nr_doc = 'T1' order by scv")),
-             QStringList({"1|ticketing|1|250.00|0|SDD|604|081|1234567890", "2|Taxa aeroport|1|50.00|0||604|081|1234567890",
-                          "3|ticketing|-1|120.00|0|SDD|604|220|5555555555",
-                          "4|Taxa aeroport|1|12.00|0||604|220|5555555555"}));
+    QCOMPARE(m_f.rows(QStringLiteral(
+                 "select scv, articol, cant, round(pret::numeric, 2), proc_tva, coalesce(tip_tratare_tva, ''), "
+                 "conts, detaliu_articol, lot from doc_poz where nr_doc = 'T1' order by scv")),
+             QStringList(
+                 {"1|ticketing|1|250.00|0|SDD|604|081|1234567890", "2|Taxa aeroport|1|50.00|0||604|081|1234567890",
+                  "3|ticketing|-1|120.00|0|SDD|604|220|5555555555", "4|Taxa aeroport|1|12.00|0||604|220|5555555555"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from fact_iata")), QStringLiteral("4"));
 }
 
@@ -473,18 +519,29 @@ void TstPositionImports::iataNewerLayoutAndCancel()
 {
     m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'"));
     m_f.openInvoice(QStringLiteral("T1"), QDate(2016, 7, 1), QStringLiteral("TAROM SA"));
-    const QString own = fixed({{1, "TKT"}, {4, "281"}, {47, "1111111111"}, {68, "RON"}, {72, "000000010000"},
-                               {89, "00000001000"}, {155, "00000002000"}, {236, "000000005000"}});
+    const QString own = fixed({{1, "TKT"},
+                               {4, "281"},
+                               {47, "1111111111"},
+                               {68, "RON"},
+                               {72, "000000010000"},
+                               {89, "00000001000"},
+                               {155, "00000002000"},
+                               {236, "000000005000"}});
     const QString foreign = fixed({{1, "TKT"}, {4, "081"}, {47, "2222222222"}, {68, "RON"}, {72, "000000099900"}});
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("iata2.txt"), (own + "\n" + foreign + "\n").toLatin1()));
     run(QStringLiteral("Import factura IATA"));
     QCOMPARE(said(), QStringList({"information: S-a terminat importul."}));
-    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, pret, lot from doc_poz where nr_doc = 'T1' order by scv")),
-             QStringList({"1|ticketing|1|90|1111111111", "2|Taxa aeroport|1|20|1111111111"}));
+    QCOMPARE(
+        m_f.rows(QStringLiteral("select scv, articol, cant, pret, lot from doc_poz where nr_doc = 'T1' order by scv")),
+        QStringList({"1|ticketing|1|90|1111111111", "2|Taxa aeroport|1|20|1111111111"}));
+    // One own company books every ticket of the invoice on one account.
+    m_f.exec(QStringLiteral("update eu set cod_cci = '17043146'"));
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("iata2.txt"), (own + "\n").toLatin1()));
     run(QStringLiteral("Import factura IATA - plati CARD"));
-    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, pret, conts from doc_poz where nr_doc = 'T1' and scv > 2")),
-             QStringList({"3|cheltuiala bilete GDS|50|628"}));
+    QCOMPARE(m_f.rows(QStringLiteral(
+                 "select scv, articol, pret, conts, conta from doc_poz where nr_doc = 'T1' order by scv")),
+             QStringList({"1|ticketing|90|628|.BILETE GDS", "2|Taxa aeroport|20|628|.BILETE GDS",
+                          "3|cheltuiala bilete GDS|50|628|.BILETE GDS"}));
     // A file that is no text, or amounts that are no amounts: a message, no position.
     said();
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("bin.txt"), QByteArray("TKT281\xFF\xFE\n")));
@@ -507,6 +564,91 @@ void TstPositionImports::iataNewerLayoutAndCancel()
     QCOMPARE(said(), QStringList());
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from fact_iata")), QStringLiteral("1"));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T1'")), QStringLiteral("3"));
+}
+
+// ------------------------------------------------------------ the older editor
+
+void TstPositionImports::olderEditorPaste_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("rows");
+    const QString l1 = "Laptop Nordica 15\t2\t1500\tun doi\tA    B\tC\t\t\t\t\t  L7  \t\t\t";
+    QTest::newRow("went in: nothing said, details cut, lot as pasted")
+        << l1 << QStringList() << QStringList{"1|Laptop Nordica 15|2|1500|un doi* A * C|  L7  "};
+    QTest::newRow("13 columns") << QString(l1).section(u'\t', 0, 12)
+                                << QStringList{"information: Numarul de coloane trebuie sa fie 14. Numar de coloane "
+                                               "actual=13, la linia=1"}
+                                << QStringList();
+    QTest::newRow("article without the line")
+        << l1 + "\nNimic\t1\t1\t\t\t\t\t\t\t\t\t\t\t"
+        << QStringList{"information: Articolul Nimic nu este introdus in baza de date!"} << QStringList();
+    QTest::newRow("quantity without the line")
+        << "Laptop Nordica 15\tdoi\t1\t\t\t\t\t\t\t\t\t\t\t" << QStringList{"information: 'doi' nu este un numar valid"}
+        << QStringList();
+    QTest::newRow("database's message alone")
+        << "Laptop Nordica 15\t1\t1\t" + QString(120, u'd') + "\t\t\t\t\t\t\t\t\t\t"
+        << QStringList{"information: value too long for type character varying(100)"} << QStringList();
+}
+
+void TstPositionImports::olderEditorPaste()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, rows);
+    m_f.ctx().formName = QStringLiteral("frmFurnizorFacturiInterne");
+    run(QStringLiteral("Import pozitii factura"));
+    auto* f = ui::FormRegistry::instance().get<importers::TfrmImportDocPozFromClipBoard>(
+        QStringLiteral("TfrmDoc_poz_ImpClipBoard"));
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->windowTitle(), QStringLiteral("frmDoc_poz_ImpClipBoard"));
+    QVERIFY(!ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportDocPozFromClipBoard")));
+    f->Memo1->setPlainText(text);
+    f->btnPreluare->click();
+    QCOMPARE(said(), messages);
+    QCOMPARE(positions(), rows);
+    if (!rows.isEmpty()) {
+        f->btnPreluare->click();
+        QCOMPARE(said(), QStringList{"information: Pentru import,factura nu trebuie sa aiba deja pozitii"});
+    }
+}
+
+void TstPositionImports::mondialTextOnlyInTheOlderEditor()
+{
+    run(QStringLiteral("Import factura asigurari Mondial"));
+    QCOMPARE(m_f.dialogs().calls().size(), 0);
+    m_f.ctx().formName = QStringLiteral("frmFurnizorFacturiInterne");
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("m.txt"), "NUEXISTA\t1\n"));
+    run(QStringLiteral("Import factura asigurari Mondial"));
+    QCOMPARE(said(), QStringList({"information: Randul 1: articolul NUEXISTA nu este introdus in baza de date!",
+                                  "information: Nu s-a importat numic!", "information: GATA!"}));
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("m.txt"), "SRV-CF\t1\t250\n"));
+    run(QStringLiteral("Import factura asigurari Mondial"));
+    QCOMPARE(said(), QStringList({"information: GATA!"}));
+    QCOMPARE(positions(), QStringList({"1|Consultanta fiscala|1|250||"}));
+    QCOMPARE(m_f.table(QStringLiteral("temp_mondial")), QStringList({"SRV-CF\t1\t250"}));
+}
+
+void TstPositionImports::iataInTheOlderEditor()
+{
+    // After the cut-off, still the older layout, at 24 % and without the
+    // one-account rule.
+    m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'; update eu set cod_cci = '17043146'"));
+    m_f.openInvoice(QStringLiteral("T1"), QDate(2016, 7, 1), QStringLiteral("IATA"));
+    m_f.ctx().formName = QStringLiteral("frmFurnizorFacturiInterne");
+    const QString ticket = fixed({{1, "081"},
+                                  {12, "1234567890"},
+                                  {25, "D"},
+                                  {40, "RON"},
+                                  {80, "0000002400+"},
+                                  {132, "0000027200+"},
+                                  {171, "0000100+"}});
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("iata.txt"), (ticket + "\n").toLatin1()));
+    run(QStringLiteral("Import factura IATA"));
+    QCOMPARE(said(), QStringList({"information: S-a terminat importul."}));
+    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, round(pret::numeric, 2), proc_tva, conts, conta from "
+                                     "doc_poz where nr_doc = 'T1' order by scv")),
+             QStringList({"1|ticketing|200.00|24|628|.", "2|Taxa aeroport|24.00|0|604|604.TUR"}));
 }
 
 YRK_TEST_MAIN(TstPositionImports)

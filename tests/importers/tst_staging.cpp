@@ -31,6 +31,7 @@ private slots:
     void headerNames_data();
     void headerNames();
     void cellsBecomeTextRows();
+    void progressEveryThousandRows();
     void textFilesLoadLikeSheets_data();
     void textFilesLoadLikeSheets();
     void brokenFilesKeepThePreviousLoad_data();
@@ -85,10 +86,10 @@ void TstStaging::headerNames_data()
         << QStringList{"Cod", "Nr. doc"} << HV::Common
         << "Coloana B din capul de tabel nu are un nume valid: nr._doc (sunt permise litere, cifre si _, fara cifra la "
            "inceput)!";
-    QTest::newRow("slash kept is no name")
-        << QStringList{"Pret/noapte"} << HV::Common
-        << "Coloana A din capul de tabel nu are un nume valid: pret/noapte (sunt permise litere, cifre si _, fara cifra "
-           "la inceput)!";
+    QTest::newRow("slash kept is no name") << QStringList{"Pret/noapte"} << HV::Common
+                                           << "Coloana A din capul de tabel nu are un nume valid: pret/noapte (sunt "
+                                              "permise litere, cifre si _, fara cifra "
+                                              "la inceput)!";
     QTest::newRow("sql in a header")
         << QStringList{"Cod", "Cant", "a);drop/**/table/**/doc;--"} << HV::Common
         << "Coloana C din capul de tabel nu are un nume valid: a;drop/**/table/**/doc; (sunt permise litere, cifre si "
@@ -97,8 +98,8 @@ void TstStaging::headerNames_data()
         << QStringList{"1 pret"} << HV::Common
         << "Coloana A din capul de tabel nu are un nume valid: 1_pret (sunt permise litere, cifre si _, fara cifra la "
            "inceput)!";
-    QTest::newRow("empty before the last") << QStringList{"Cod", "", "Pret"} << HV::Common
-                                           << "Coloana B din capul de tabel nu are nume!";
+    QTest::newRow("empty before the last")
+        << QStringList{"Cod", "", "Pret"} << HV::Common << "Coloana B din capul de tabel nu are nume!";
     QTest::newRow("only removed characters") << QStringList{"Cod", "(%)"} << HV::Common
                                              << "Coloana B din capul de tabel ((%)) nu da niciun nume de coloana!";
     QTest::newRow("repeated after normalising") << QStringList{"Pret (lei)", "Pret lei"} << HV::Common
@@ -134,20 +135,22 @@ void TstStaging::headerNames()
 
 void TstStaging::cellsBecomeTextRows()
 {
-    const QString path = m_f.xlsx(
-        QStringLiteral("celule.xlsx"),
-        {{"Cod", "Data", "Pret", "Bifat", "Nota"},
-         {"A1", QDate(2024, 3, 5), 12.5, true, QVariant(), "dincolo de cap"},
-         {"A2", QDateTime(QDate(2024, 3, 6), QTime(14, 30)), 1234567.0, false},
-         {},
-         {"A4", QVariant(), -0.125, QVariant(), "tab\tsi\\bara"}});
+    const QString path =
+        m_f.xlsx(QStringLiteral("celule.xlsx"), {{"Cod", "Data", "Pret", "Bifat", "Nota"},
+                                                 {"A1", QDate(2024, 3, 5), 12.5, true, QVariant(), "dincolo de cap"},
+                                                 {"A2", QDateTime(QDate(2024, 3, 6), QTime(14, 30)), 1234567.0, false},
+                                                 {},
+                                                 {"A4", QVariant(), -0.125, QVariant(), "tab\tsi\\bara"},
+         {"A5", QVariant(), 0.1 + 0.2, QVariant(), 1e20},
+         {"A6", QVariant(), 1e-7, QVariant(), -1234.5678901234567}});
     QCOMPARE(load(path), QString());
     QCOMPARE(m_f.rows(QStringLiteral("select column_name from information_schema.columns where table_name = "
                                      "'t_stage' order by ordinal_position")),
              QStringList({"cod", "data", "pret", "bifat", "nota"}));
     QCOMPARE(m_f.table(QStringLiteral("t_stage")),
              QStringList({"A1|05.03.2024|12.5|TRUE|<null>", "A2|06.03.2024 14:30:00|1234567|FALSE|<null>",
-                          "<null>|<null>|<null>|<null>|<null>", "A4|<null>|-0.125|<null>|tab\tsi\\bara"}));
+                          "<null>|<null>|<null>|<null>|<null>", "A4|<null>|-0.125|<null>|tab\tsi\\bara",
+                          "A5|<null>|0.3|<null>|100000000000000000000", "A6|<null>|0.0000001|<null>|-1234.56789012346"}));
     // A sheet of only the header is an empty table.
     QCOMPARE(load(m_f.xlsx(QStringLiteral("cap.xlsx"), {{"X", "Y"}})), QString());
     QCOMPARE(m_f.table(QStringLiteral("t_stage")), QStringList());
@@ -155,14 +158,29 @@ void TstStaging::cellsBecomeTextRows()
              QStringLiteral("2"));
 }
 
+void TstStaging::progressEveryThousandRows()
+{
+    QByteArray text = "Nr\n";
+    for (int i = 1; i <= 2500; ++i)
+        text += QByteArray::number(i) + '\n';
+    auto source = openSheetFile(m_f.file(QStringLiteral("n.txt"), text));
+    StagingLoader loader;
+    QList<long> seen;
+    loader.progress = [&](long rows) { seen << rows; };
+    QCOMPARE(loader.load(*core::dmYRK->pgConn, {QStringLiteral("t_stage"), false, HeaderVariant::Common}, *source).rows,
+             2500L);
+    QCOMPARE(seen, QList<long>({1000, 2000, 2500}));
+}
+
 void TstStaging::textFilesLoadLikeSheets_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("tab, crlf, last line break")
-        << "f.txt" << QByteArray("\xEF\xBB\xBF" "Cod\tPret\r\nA\t1,5\r\n\t\r\nB\r\n")
-        << QStringList{"A|1,5", "<null>|<null>", "B|<null>"};
+    QTest::newRow("tab, crlf, last line break") << "f.txt"
+                                                << QByteArray("\xEF\xBB\xBF"
+                                                              "Cod\tPret\r\nA\t1,5\r\n\t\r\nB\r\n")
+                                                << QStringList{"A|1,5", "<null>|<null>", "B|<null>"};
     QTest::newRow("csv with semicolons and quotes")
         << "f.csv" << QByteArray("Cod;Nume\nA;\"x;y\"\"z\"\n") << QStringList{"A|x;y\"z"};
     QTest::newRow("csv with commas") << "g.csv" << QByteArray("Cod,Nume\nA,b\n") << QStringList{"A|b"};
@@ -210,7 +228,8 @@ void TstStaging::brokenFilesKeepThePreviousLoad_data()
         << "s.xlsx" << zipBytes(dir + "/s.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
 <row r="2"><c r="A2" t="s"><v>99999999</v></c></row>)"))
         << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula A2 trimite la un text inexistent (99999999)";
-    Parts huge = workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="XFD1" t="inlineStr"><is><t>Z</t></is></c></row>)");
+    Parts huge =
+        workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="XFD1" t="inlineStr"><is><t>Z</t></is></c></row>)");
     huge[QStringLiteral("xl/worksheets/sheet1.xml")].replace("<sheetData>",
                                                              R"(<dimension ref="A1:XFD1048576"/><sheetData>)");
     QTest::newRow("huge dimensions") << "h.xlsx" << zipBytes(dir + "/h.xlsx", huge)
@@ -236,13 +255,16 @@ void TstStaging::brokenFilesKeepThePreviousLoad_data()
     const QByteArray mega(1 << 20, 'x');
     QTest::newRow("1 MB cell in a sheet")
         << "b.xlsx"
-        << zipBytes(dir + "/b.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>)" +
-                                                  mega + "</t></is></c></row>"))
+        << zipBytes(dir + "/b.xlsx",
+                    workbookWith(
+                        R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>)" +
+                        mega + "</t></is></c></row>"))
         << "Celula A2 are 1048576 caractere; o celula poate avea cel mult 32767!";
-    QTest::newRow("1 MB header in a text file") << "b.txt" << mega + "\n1\n"
-                                                << "Coloana A din capul de tabel are un nume prea lung: " +
-                                                       QString(80, u'x') + "...";
-    QTest::newRow("1 MB cell in a text file") << "c.txt" << "Cod\tNume\n1\t" + mega + "\n"
+    QTest::newRow("1 MB header in a text file")
+        << "b.txt" << mega + "\n1\n"
+        << "Coloana A din capul de tabel are un nume prea lung: " + QString(80, u'x') + "...";
+    QTest::newRow("1 MB cell in a text file") << "c.txt"
+                                              << "Cod\tNume\n1\t" + mega + "\n"
                                               << "Celula B2 are 1048576 caractere; o celula poate avea cel mult 32767!";
     QTest::newRow("invalid utf-8 in a text file")
         << "u.txt" << QByteArray("Cod\tNume\nA\tPre\xFE\n")
@@ -264,7 +286,8 @@ void TstStaging::brokenFilesKeepThePreviousLoad()
     QCOMPARE(load(m_f.file(QStringLiteral("prev.txt"), "Vechi\nv1\nv2\n")), QString());
     const QString path = name.isEmpty() ? m_f.path(QStringLiteral("absent.xlsx")) : m_f.file(name, bytes);
     const QString got = load(path);
-    const QString expected = message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(path)) : message;
+    const QString expected =
+        message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(path)) : message;
     QVERIFY2(got.startsWith(expected), qPrintable(got));
     QCOMPARE(m_f.table(QStringLiteral("t_stage")), QStringList({"v1", "v2"}));
     QCOMPARE(m_f.value(QStringLiteral("select string_agg(column_name, ',') from information_schema.columns where "
