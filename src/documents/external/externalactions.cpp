@@ -290,6 +290,18 @@ void documenteTva(DocumentContext& ctx)
     docbase::runAction(QStringLiteral("Emitere documente pentru TVA"), ctx);
 }
 
+// Reductions are made from a red invoice; the external invoice words the
+// refusal its own way, the rest is the shared reduction.
+void diminueaza(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    if (ctx.headerValue(QStringLiteral("val_mon")).toDouble() >= 0) {
+        ui::dialogs().information(QStringLiteral("Diminuarile se fac doar de pe facturi in rosu !"));
+        return;
+    }
+    docbase::runAction(QStringLiteral("Diminueaza"), ctx);
+}
+
 } // namespace
 
 void registerExternalActions()
@@ -306,6 +318,7 @@ void registerExternalActions()
     r.add(QStringLiteral("Provenienta"), provenienta, true);
     r.add(QStringLiteral("FactFE/Listare"), listare, false);
     r.add(QStringLiteral("FactFE/Emitere documente pentru TVA"), documenteTva, true);
+    r.add(QStringLiteral("FactFE/Diminueaza"), diminueaza, false);
 }
 
 } // namespace yrk::documents::external

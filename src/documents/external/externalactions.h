@@ -14,6 +14,7 @@
 //   "FactFE/Listare"          the print-out and the positions' workbook
 //   "FactFE/Emitere documente pentru TVA"
 //                             the VAT documents, refused before the locks
+//   "FactFE/Diminueaza"       the reductions of a red invoice
 
 namespace yrk::documents::external {
 

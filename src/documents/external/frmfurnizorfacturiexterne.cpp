@@ -169,7 +169,7 @@ select * from doc_poz
         {QStringLiteral(" Listare"), QStringLiteral("FactFE/Listare")},
         {QStringLiteral(" Diminuari"),
          {},
-         {{QStringLiteral("Diminueaza"), {}}, {QStringLiteral("Este Diminuata"), {}}}},
+         {{QStringLiteral("Diminueaza"), QStringLiteral("FactFE/Diminueaza")}, {QStringLiteral("Este Diminuata"), {}}}},
         {QStringLiteral(" Cautare"), {}},
         {QStringLiteral(" Plati"), QStringLiteral("FactFE/Plati")},
         {QStringLiteral(" Menu"), {}},

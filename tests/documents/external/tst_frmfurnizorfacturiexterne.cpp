@@ -79,6 +79,7 @@ private slots:
     void vatDocumentsRefusedBeforeTheLocks();
     void settlementFromTheEditorRecomputesTheRest();
     void documentsCreatedFromTheInvoice();
+    void reductionsOnlyFromARedInvoice();
     void listingPrintsAndExports_data();
     void listingPrintsAndExports();
 
@@ -651,6 +652,15 @@ void TstFrmFurnizorFacturiExterne::documentsCreatedFromTheInvoice()
     QCOMPARE(f->list()->recordCount(), 1);
     QCOMPARE(f->list()->value("nr_doc").toString(), QStringLiteral("V1"));
     QCOMPARE(f->lblInreg->text(), QStringLiteral("Inreg.1 din 1"));
+}
+
+void TstFrmFurnizorFacturiExterne::reductionsOnlyFromARedInvoice()
+{
+    m_fx.exec("update doc set val_mon_pl = 10, val_mon = 100 where nr_doc = 'E1'");
+    open("E1");
+    m_ed->runEntry("FactFE/Diminueaza");
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Diminuarile se fac doar de pe facturi in rosu !"});
+    QCOMPARE(m_ed->findChild<QLineEdit*>("val_rest")->text(), QStringLiteral("90.00"));
 }
 
 void TstFrmFurnizorFacturiExterne::listingPrintsAndExports_data()
