@@ -5,6 +5,7 @@
 #include "docbase/documentaction.h"
 #include "docbase/documenteditorform.h"
 #include "invoices/frmemitnir.h"
+#include "invoices/tools/frmcopieredocf.h"
 #include "nomenclatures/frmdatasourcetoexcel.h"
 #include "payments/frmdocfinshow.h"
 #include "payments/frmfurnizoricontare.h"
@@ -302,6 +303,48 @@ void diminueaza(DocumentContext& ctx)
     docbase::runAction(QStringLiteral("Diminueaza"), ctx);
 }
 
+// A black or red copy of the invoice; the editor stays on the invoice and
+// lists the copy at its next reading.
+void copiere(DocumentContext& ctx, bool rosu)
+{
+    const DocumentKey sursa = requireKey(ctx);
+    auto* dlg = form<invoicetools::TfrmCopiereDocF>("TfrmCopiereDocF");
+    if (dlg->showModal() != ui::ModalResult::Ok)
+        return;
+    const QDate data = dlg->dataDoc();
+    const QString nr = dlg->nrDoc();
+    if (!data.isValid() || nr.isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Data/Numar Factura necompletat"));
+        return;
+    }
+    try {
+        invoicetools::TfrmCopiereDocF::copiaza(data, sursa.tipDoc, nr, sursa.dataDoc, sursa.tipDoc, sursa.nrDoc,
+                                               core::gEmitent,
+                                               ctx.headerValue(QStringLiteral("eu_punct_lucru")).toString(), rosu);
+    } catch (const db::DbError& e) {
+        ui::dialogs().information(e.message());
+        ui::dialogs().information(QStringLiteral("copierea nu poate fi facuta!"));
+        return;
+    }
+    ui::dialogs().information(QStringLiteral("S-a copiat factura cu nr. ") + nr);
+}
+
+// Positions from the partner's delivery notes: an invoice already generated
+// is refused in the external invoice's words, the rest is the shared
+// generation.
+void dinAvize(DocumentContext& ctx)
+{
+    const DocumentKey key = requireKey(ctx);
+    const QVariant n = core::dmYRK->pgConn->scalar(
+        QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
+        keyParams(key));
+    if (n.toInt() > 0) {
+        ui::dialogs().information(QStringLiteral("Lansati meniul de Anulare Generare si apoi reluati Generarea ! "));
+        return;
+    }
+    docbase::runAction(QStringLiteral("din Avize"), ctx);
+}
+
 } // namespace
 
 void registerExternalActions()
@@ -319,6 +362,9 @@ void registerExternalActions()
     r.add(QStringLiteral("FactFE/Listare"), listare, false);
     r.add(QStringLiteral("FactFE/Emitere documente pentru TVA"), documenteTva, true);
     r.add(QStringLiteral("FactFE/Diminueaza"), diminueaza, false);
+    r.add(QStringLiteral("FactFE/Negru"), [](DocumentContext& c) { copiere(c, false); }, false);
+    r.add(QStringLiteral("FactFE/Rosu"), [](DocumentContext& c) { copiere(c, true); }, false);
+    r.add(QStringLiteral("FactFE/din Avize"), dinAvize, true);
 }
 
 } // namespace yrk::documents::external

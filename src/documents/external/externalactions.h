@@ -15,6 +15,9 @@
 //   "FactFE/Emitere documente pentru TVA"
 //                             the VAT documents, refused before the locks
 //   "FactFE/Diminueaza"       the reductions of a red invoice
+//   "FactFE/Negru", "FactFE/Rosu"
+//                             a black or red copy of the invoice
+//   "FactFE/din Avize"        positions from the partner's delivery notes
 
 namespace yrk::documents::external {
 

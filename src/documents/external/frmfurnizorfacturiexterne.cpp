@@ -183,7 +183,7 @@ select * from doc_poz
     s.menu = {
         {QStringLiteral("GenerareFactura"),
          {},
-         {{QStringLiteral("din Comenzi"), {}}, {QStringLiteral("din Avize"), {}}}},
+         {{QStringLiteral("din Comenzi"), {}}, {QStringLiteral("din Avize"), QStringLiteral("FactFE/din Avize")}}},
         {QStringLiteral("Alte Contari"), {}},
         {QStringLiteral("Provenienta"), {}},
         {QStringLiteral("Anulare generare din documentele de provenienta"), {}},
@@ -192,7 +192,7 @@ select * from doc_poz
         {QStringLiteral("Import Facturi WhiteDecor"), {}},
         {QStringLiteral("Copiere factura"),
          {},
-         {{QStringLiteral("Negru"), {}}, {QStringLiteral("Rosu"), {}}}},
+         {{QStringLiteral("Negru"), QStringLiteral("FactFE/Negru")}, {QStringLiteral("Rosu"), QStringLiteral("FactFE/Rosu")}}},
         {QStringLiteral("Emitere documente pentru TVA"), QStringLiteral("FactFE/Emitere documente pentru TVA")},
     };
     return s;

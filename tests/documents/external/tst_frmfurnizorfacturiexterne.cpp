@@ -80,6 +80,9 @@ private slots:
     void settlementFromTheEditorRecomputesTheRest();
     void documentsCreatedFromTheInvoice();
     void reductionsOnlyFromARedInvoice();
+    void copies_data();
+    void copies();
+    void generationFromNotesOfAGeneratedInvoice();
     void listingPrintsAndExports_data();
     void listingPrintsAndExports();
 
@@ -661,6 +664,51 @@ void TstFrmFurnizorFacturiExterne::reductionsOnlyFromARedInvoice()
     m_ed->runEntry("FactFE/Diminueaza");
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Diminuarile se fac doar de pe facturi in rosu !"});
     QCOMPARE(m_ed->findChild<QLineEdit*>("val_rest")->text(), QStringLiteral("90.00"));
+}
+
+void TstFrmFurnizorFacturiExterne::copies_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<QStringList>("mesaje");
+    QTest::addColumn<QString>("copied"); // sign of the copy's value, empty: none
+    QTest::newRow("black") << "FactFE/Negru" << "05.03.2024" << "E1-N" << QStringList{"S-a copiat factura cu nr. E1-N"}
+                           << "1";
+    QTest::newRow("red") << "FactFE/Rosu" << "05.03.2024" << "E1-R" << QStringList{"S-a copiat factura cu nr. E1-R"}
+                         << "-1";
+    QTest::newRow("no date") << "FactFE/Negru" << "" << "E1-N" << QStringList{"Data/Numar Factura necompletat"} << "";
+}
+
+void TstFrmFurnizorFacturiExterne::copies()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, data);
+    QFETCH(QString, nr);
+    QFETCH(QStringList, mesaje);
+    QFETCH(QString, copied);
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
+              "('2024-03-01', 'FactFE', 'E1', 1, 'Laptop Nordica 15', 'BUC', 2, 500, 0)");
+    open("E1");
+    answerModal("TfrmCopiereDocF", ui::ModalResult::Ok, [data, nr](ui::Form* f) {
+        f->findChild<QLineEdit*>("cxDateEdit1")->setText(data);
+        f->findChild<QLineEdit*>("cxTextEdit1")->setText(nr);
+    });
+    m_ed->runEntry(id);
+    QCOMPARE(m_fx.dialogs().messages(), mesaje);
+    QCOMPARE(m_fx.value("select sign(val_mon) from doc where tip_doc = 'FactFE' and nr_doc = '" + nr + "'"), copied);
+    // the editor stays on its invoice
+    QCOMPARE(doc().value("nr_doc").toString(), QStringLiteral("E1"));
+}
+
+void TstFrmFurnizorFacturiExterne::generationFromNotesOfAGeneratedInvoice()
+{
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-02-20', 'AVZ_F', 'A1', 'TEST EXTERN GMBH');"
+              "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
+              "values ('2024-03-01', 'FactFE', 'E1', '2024-02-20', 'AVZ_F', 'A1')");
+    open("E1");
+    m_ed->runEntry("FactFE/din Avize");
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Lansati meniul de Anulare Generare si apoi reluati Generarea ! "});
 }
 
 void TstFrmFurnizorFacturiExterne::listingPrintsAndExports_data()
