@@ -10,6 +10,7 @@
 #include "platform/ui/services.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace yrk::invoicetools {
 
@@ -150,18 +151,24 @@ select * from doc_dimin
     return s;
 }
 
-// "Diminueaza": the dialog on the red invoice; the header is read again in
-// every case, also when the invoice is not red.
+// "Diminueaza": the dialog on the red invoice. The newer editor reads its
+// header again in every case, also when the invoice is not red; the older
+// one has its dialog recompute the invoice after every change instead.
 void diminueaza(DocumentContext& ctx)
 {
-    const docbase::DocumentKey key = requireKey(ctx);
-    RefreshOnExit refresh{ctx};
+    requireKey(ctx);
+    const bool vechi = olderEditor(ctx);
+    std::optional<RefreshOnExit> refresh;
+    if (!vechi)
+        refresh.emplace(ctx);
     if (ctx.headerValue(QStringLiteral("val_mon")).toDouble() >= 0) {
-        ui::dialogs().information(kDiminuariDoarRosu);
+        ui::dialogs().information(vechi ? kDiminuariDoarRosuVechi : kDiminuariDoarRosu);
         return;
     }
-    auto* dlg = form<TfrmDocDimin>("TfrmDocDimin");
+    auto* dlg = form<TfrmDocDimin>(vechi ? "TfrmDoc_Dimin" : "TfrmDocDimin");
     dlg->setRedInvoice(ctx);
+    if (vechi)
+        dlg->afterChange = [ctx] { ctx.refreshAndRecalc(); };
     core::gNumeAplicatie = QStringLiteral("Furnizor");
     showBeside(dlg);
     ui::WaitCursor wait;
@@ -174,7 +181,7 @@ void diminueaza(DocumentContext& ctx)
 void esteDiminuata(DocumentContext& ctx)
 {
     requireKey(ctx);
-    auto* view = form<nomenclatures::NomenclatureForm>("TfrmDocDiminuate");
+    auto* view = form<nomenclatures::NomenclatureForm>(olderEditor(ctx) ? "TfrmDoc_Diminuate" : "TfrmDocDiminuate");
     view->dataset()->close();
     view->dataset()->setMaster(ctx.header, docbase::keyLink());
     if (view->isVisible())

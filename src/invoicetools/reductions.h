@@ -23,6 +23,7 @@ struct DocumentContext;
 namespace yrk::invoicetools {
 
 inline const QString kDiminuariDoarRosu = QStringLiteral("Diminuarile se fac doar de pe facturi in rosu! ");
+inline const QString kDiminuariDoarRosuVechi = QStringLiteral("Diminuarile se fac doar de pe facturi in rosu ! ");
 
 class TfrmDocDimin : public nomenclatures::NomenclatureForm {
     Q_OBJECT
