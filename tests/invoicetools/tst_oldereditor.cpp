@@ -2,7 +2,10 @@
 // own reduction dialog and view, and its period list that moves to a copy.
 
 #include "invoicetools/frmcopieredocf.h"
+#include "core/globals.h"
+#include "invoicetools/pricetools.h"
 #include "invoicetools/reductions.h"
+#include <QPushButton>
 #include "platform/db/dataset.h"
 #include "support/testmain.h"
 #include "toolsfixture.h"
@@ -24,6 +27,7 @@ private slots:
     void reductionRecomputesTheInvoice();
     void reductionsReceived();
     void copyMovesTheListToIt();
+    void pricesOnTheInvoiceAndItsReceipt();
 
 private:
     test::ToolsFixture m_fx;
@@ -115,6 +119,38 @@ void TstOlderEditor::copyMovesTheListToIt()
     QCOMPARE(m_fx.editor()->dsDoc->value("nr_doc").toString(), QStringLiteral("B300N"));
     // the list is still the period's, the copy among its invoices
     QCOMPARE(m_fx.editor()->dsDoc->recordCount(), 3);
+}
+
+// The older editor's price change: no lock-date test, the whole positions in
+// the work table, the receipt named in the message.
+void TstOlderEditor::pricesOnTheInvoiceAndItsReceipt()
+{
+    core::gDataCoContabilitate = QDate(2024, 4, 1);
+    m_fx.exec(R"(
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) values
+ ('2024-03-01', 'FactFI', 'B300', 1, 'Mouse Nordica fara fir', 3, 100);
+insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-03-01', 'NIR', 'N7', 'TEST FURNIZOR SRL');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
+values ('2024-03-01', 'NIR', 'N7', 1, 'Mouse Nordica fara fir', 3, 100, '2024-03-01', 'FactFI', 'B300', 1);
+insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
+values ('2024-03-01', 'NIR', 'N7', '2024-03-01', 'FactFI', 'B300');
+)");
+    m_fx.openOlder("B300");
+    QString current;
+    test::ToolsFixture::whenModal([&] {
+        auto* dlg = qobject_cast<invoicetools::TfrmModif_pret*>(ui::FormRegistry::instance().existing("TfrmModif_pret"));
+        db::Dataset& ds = *dlg->dsConvPret;
+        current = ds.value("pret_actual").toString();
+        ds.edit();
+        ds.setValue("pret_nou", 90.5);
+        dlg->btnOk->click();
+    });
+    m_fx.run("Modificare Pret in cascada pe NIR-uri generate");
+    QCOMPARE(current, QStringLiteral("100"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-au modificat preturile pe NIR N7"});
+    QCOMPARE(m_fx.rows("select tip_doc, pret from doc_poz where scv = 1 and nr_doc in ('B300', 'N7') order by tip_doc"),
+             (QStringList{"FactFI|90.5", "NIR|90.5"}));
+    QCOMPARE(m_fx.value("select count(*) from temp_factfi"), QStringLiteral("1"));
 }
 
 YRK_TEST_MAIN(TstOlderEditor)
