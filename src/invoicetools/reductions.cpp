@@ -232,7 +232,6 @@ void TfrmDocDimin::setRedInvoice(const DocumentContext& ctx)
     ds.setParam(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date);
     ds.setParam(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text);
     ds.setParam(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
-    m_header = ctx.header;
     m_partener = ctx.headerValue(QStringLiteral("partener")).toString();
 }
 
@@ -252,7 +251,8 @@ void TfrmDocDimin::prepareLookup(const nomenclatures::Lookup& lookup)
 
 // The amount proposed for a black document just chosen: the smaller of what
 // is left of the red invoice (its rest, sign changed) and what is still owed
-// on the black one.
+// on the black one. The red invoice is read again, so that the rows posted
+// since the dialog opened count and the editor's list may have moved on.
 void TfrmDocDimin::propose(const QVariantMap& chosen)
 {
     db::Dataset& ds = *dataset();
@@ -260,12 +260,17 @@ void TfrmDocDimin::propose(const QVariantMap& chosen)
     ds.setValue(QStringLiteral("tip_doc_rosu"), ds.param(QStringLiteral("tip_doc")));
     ds.setValue(QStringLiteral("nr_doc_rosu"), ds.param(QStringLiteral("nr_doc")));
     ds.setValue(QStringLiteral("emitent"), core::gEmitent);
+    db::Dataset rosu(ds.connection());
+    rosu.setSql(QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
+    rosu.setReadOnly(true);
+    for (const char* p : {"data_doc", "tip_doc", "nr_doc"})
+        rosu.setParam(QString::fromLatin1(p), ds.param(QString::fromLatin1(p)),
+                      qstrcmp(p, "data_doc") == 0 ? db::ParamType::Date : db::ParamType::Text);
+    rosu.open();
     const double restRosu =
-        m_header && m_header->isOpen() && m_header->currentRow() >= 0
-            ? payments::restDePlata(payments::InvoiceFigures::fromHeader(*m_header))
-            : 0.0;
+        rosu.isEmpty() ? 0.0 : payments::restDePlata(payments::InvoiceFigures::fromHeader(rosu));
     core::gRestDePlata = chosen.value(QStringLiteral("rest")).toDouble();
-    ds.setValue(QStringLiteral("val_dimin"), std::min(-restRosu, core::gRestDePlata));
+    ds.setValue(QStringLiteral("val_dimin"), std::max(0.0, std::min(-restRosu, core::gRestDePlata)));
 }
 
 void registerReductions()

@@ -25,6 +25,7 @@ private slots:
     void olderWording_data();
     void olderWording();
     void reductionRecomputesTheInvoice();
+    void reductionStaysOnItsRedInvoice();
     void reductionsReceived();
     void copyMovesTheListToIt();
     void pricesOnTheInvoiceAndItsReceipt();
@@ -90,6 +91,29 @@ void TstOlderEditor::reductionRecomputesTheInvoice()
     // the older editor shows the reduced rest at once: -500 + 300
     QCOMPARE(m_fx.editor()->dsDoc->value("nr_doc").toString(), QStringLiteral("R500"));
     QCOMPARE(m_fx.editor()->dsCalcule->totals.valRest, -200.0);
+}
+
+// Walking the older editor's list while the dialog is open does not move the
+// dialog: its rows stay those of the red invoice it was opened on.
+void TstOlderEditor::reductionStaysOnItsRedInvoice()
+{
+    m_fx.openOlder("R500");
+    m_fx.run("Diminueaza");
+    auto* dlg = qobject_cast<TfrmDocDimin*>(ui::FormRegistry::instance().existing("TfrmDoc_Dimin"));
+    QVERIFY(dlg && dlg->isVisible());
+    m_fx.editor()->dsDoc->locate("nr_doc", "B300");
+    QCOMPARE(m_fx.editor()->dsDoc->value("nr_doc").toString(), QStringLiteral("B300"));
+    m_fx.invoice("B50", 50, {}, {}, QDate(2024, 3, 2));
+    test::ToolsFixture::whenModal([] {
+        auto* chooser = nomenclatures::nomenclatureForm("TfrmDoc_LookUp");
+        QVERIFY(chooser->dataset()->locate("nr_doc", "B50"));
+        chooser->setModalResult(ui::ModalResult::Ok);
+    });
+    dlg->dataset()->append();
+    dlg->runLookup("nr_doc_negru");
+    dlg->dataset()->post();
+    QCOMPARE(m_fx.rows("select nr_doc_rosu, nr_doc_negru, val_dimin from doc_dimin where nr_doc_negru = 'B50'"),
+             QStringList{"R500|B50|50"});
 }
 
 void TstOlderEditor::reductionsReceived()

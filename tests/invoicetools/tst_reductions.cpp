@@ -28,6 +28,7 @@ private slots:
     void proposedAmountIsTheSmallerRest_data();
     void proposedAmountIsTheSmallerRest();
     void chooserClosedWithoutOkChangesNothing();
+    void secondRowProposesWhatIsLeft();
     void olderDialogRecomputesAfterEveryChange();
     void reductionsReceivedByAnInvoice();
 
@@ -175,6 +176,23 @@ void TstReductions::chooserClosedWithoutOkChangesNothing()
     QVERIFY(ds.value("val_dimin").isNull());
     ds.cancel();
     QCOMPARE(m_fx.value("select count(*) from doc_dimin where nr_doc_rosu = 'R500'"), QStringLiteral("0"));
+}
+
+// The rows posted since the dialog opened count: after 300 of the 500 are
+// set off, 200 are left to propose, not 500 again.
+void TstReductions::secondRowProposesWhatIsLeft()
+{
+    TfrmDocDimin* dlg = openDialog();
+    pick(dlg, "B300");
+    dlg->dataset()->post();
+    pick(dlg, "B800");
+    QCOMPARE(dlg->dataset()->value("val_dimin").toDouble(), 200.0);
+    dlg->dataset()->post();
+    // nothing is left: a third row proposes 0
+    pick(dlg, "B800");
+    QCOMPARE(dlg->dataset()->value("val_dimin").toDouble(), 0.0);
+    dlg->dataset()->cancel();
+    QCOMPARE(m_fx.value("select val_mon_dimin_rosu from doc where nr_doc = 'R500'"), QStringLiteral("500"));
 }
 
 void TstReductions::olderDialogRecomputesAfterEveryChange()
