@@ -62,8 +62,8 @@ void modificarePretFacturaSiNir(DocumentContext& ctx, const DocumentKey& key)
     db::Connection& conn = *core::dmYRK->pgConn;
     {
         db::Transaction tx(conn);
-        conn.exec(QStringLiteral("drop table if exists temp_FactFI;"));
-        conn.exec(QStringLiteral("create table temp_FactFI (like doc_poz)"));
+        conn.exec(QStringLiteral("drop table if exists pg_temp.temp_FactFI;"));
+        conn.exec(QStringLiteral("create temp table temp_FactFI (like doc_poz)"));
         conn.exec(QStringLiteral("alter table temp_FactFI add column pret_nou float8"));
         conn.exec(QStringLiteral(R"(insert into temp_FactFI
 select doc_poz.*, doc_poz.pret::float8
@@ -97,7 +97,10 @@ select doc_poz.*, doc_poz.pret::float8
 }
 
 // "Modificare Pret in cascada pe NIR-uri generate": the work table of the
-// invoice's prices, the new prices typed, then the server carries them.
+// invoice's prices, the new prices typed, then the server carries them. The
+// work tables are the session's own (temporary, found before any table of
+// that name): two clerks changing prices at once never type into, or apply,
+// each other's rows.
 void modificarePretCascada(DocumentContext& ctx)
 {
     const DocumentKey key = requireKey(ctx);
@@ -110,8 +113,8 @@ void modificarePretCascada(DocumentContext& ctx)
     db::Connection& conn = *core::dmYRK->pgConn;
     {
         db::Transaction tx(conn);
-        conn.exec(QStringLiteral("drop table if exists afactfi_conv_pret;"));
-        conn.exec(QStringLiteral(R"(create table afactfi_conv_pret (
+        conn.exec(QStringLiteral("drop table if exists pg_temp.afactfi_conv_pret;"));
+        conn.exec(QStringLiteral(R"(create temp table afactfi_conv_pret (
     data_doc date, tip_doc varchar(7), scv integer, articol varchar(200),
     pret_actual double precision, pret_nou float8))"));
         conn.exec(QStringLiteral(R"(insert into afactfi_conv_pret (data_doc, tip_doc, scv, articol, pret_actual, pret_nou)

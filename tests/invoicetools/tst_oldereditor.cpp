@@ -2,7 +2,9 @@
 // own reduction dialog and view, and its period list that moves to a copy.
 
 #include "invoicetools/frmcopieredocf.h"
+#include "core/dmyrk.h"
 #include "core/globals.h"
+#include "platform/db/connection.h"
 #include "invoicetools/pricetools.h"
 #include "invoicetools/reductions.h"
 #include <QPushButton>
@@ -174,7 +176,7 @@ values ('2024-03-01', 'NIR', 'N7', '2024-03-01', 'FactFI', 'B300');
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-au modificat preturile pe NIR N7"});
     QCOMPARE(m_fx.rows("select tip_doc, pret from doc_poz where scv = 1 and nr_doc in ('B300', 'N7') order by tip_doc"),
              (QStringList{"FactFI|90.5", "NIR|90.5"}));
-    QCOMPARE(m_fx.value("select count(*) from temp_factfi"), QStringLiteral("1"));
+    QCOMPARE(core::dmYRK->pgConn->scalar("select count(*) from temp_factfi").toInt(), 1);
 }
 
 YRK_TEST_MAIN(TstOlderEditor)
