@@ -8,6 +8,7 @@
 #include "invoices/registerforms.h"
 #include "nomenclatures/registerforms.h"
 #include "platform/db/connection.h"
+#include "platform/ui/services.h"
 
 #include <QTemporaryDir>
 #include <cstdio>
@@ -48,5 +49,56 @@ inline bool startProgram(const QString& database, QTemporaryDir& lockDir)
     core::gLimba.clear();
     return true;
 }
+
+// The template the scratch databases are cloned from: YRK_BENCH_TEMPLATE,
+// else the tests' template.
+inline QString templateName()
+{
+    return qEnvironmentVariableIsSet("YRK_BENCH_TEMPLATE") ? qEnvironmentVariable("YRK_BENCH_TEMPLATE")
+                                                           : QStringLiteral("yrk1_tpl");
+}
+
+// A fresh scratch database `name` cloned from the template, through an
+// administrative connection the caller keeps to drop it at the end.
+inline void createScratch(db::Connection& admin, const char* name)
+{
+    admin.setParams(paramsFor(QStringLiteral("postgres")));
+    admin.open();
+    admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(name)));
+    admin.execRaw(QStringLiteral("create database %1 template %2").arg(QLatin1String(name), templateName()));
+}
+
+// Runs a script statement by statement (";" at a line's end); a statement
+// naming :nr gets `nr` bound as text.
+inline void execScript(db::Connection& conn, const char* script, const QString& nr = {})
+{
+    for (const QString& stmt : QString::fromLatin1(script).split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
+        if (stmt.trimmed().isEmpty())
+            continue;
+        if (stmt.contains(QStringLiteral(":nr")))
+            conn.exec(stmt, db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
+        else
+            conn.execRaw(stmt);
+    }
+}
+
+// The program's messages, kept instead of shown: a benchmark waits for no one.
+class QuietDialogs : public ui::Dialogs {
+public:
+    QString last;
+    void information(const QString& text, const QString&) override { last = text; }
+    void warning(const QString& text, const QString&) override { last = text; }
+    void error(const QString& text, const QString&) override { last = text; }
+    bool question(const QString& text, const QString&) override
+    {
+        last = text;
+        return true;
+    }
+    bool inputBox(const QString&, const QString&, QString&) override { return false; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFiles(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+};
 
 } // namespace yrk::bench

@@ -117,14 +117,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int invoices = argc > 1 ? std::atoi(argv[1]) : 200000;
-    const QString tpl = qEnvironmentVariableIsSet("YRK_BENCH_TEMPLATE") ? qEnvironmentVariable("YRK_BENCH_TEMPLATE")
-                                                                        : QStringLiteral("yrk1_tpl");
 
     db::Connection admin(QStringLiteral("admin"));
-    admin.setParams(bench::paramsFor(QStringLiteral("postgres")));
-    admin.open();
-    admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
-    admin.execRaw(QStringLiteral("create database %1 template %2").arg(QLatin1String(kDatabase), tpl));
+    bench::createScratch(admin, kDatabase);
 
     QElapsedTimer t;
     {

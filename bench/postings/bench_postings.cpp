@@ -60,18 +60,6 @@ update doc d set val_mon_tva = t.tva, val_mon = t.baza + t.tva
  where d.tip_doc = 'FactFI' and d.nr_doc = :nr;
 )";
 
-void execScript(db::Connection& conn, const char* script, const QString& nr = {})
-{
-    for (const QString& stmt : QString::fromLatin1(script).split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
-        if (stmt.trimmed().isEmpty())
-            continue;
-        if (stmt.contains(QStringLiteral(":nr")))
-            conn.exec(stmt, db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
-        else
-            conn.execRaw(stmt);
-    }
-}
-
 // Every value of every row read once, as a window that shows them would.
 long readAll(const db::Result& r)
 {
@@ -82,24 +70,6 @@ long readAll(const db::Result& r)
     return n;
 }
 
-class QuietDialogs : public ui::Dialogs {
-public:
-    QString last;
-    void information(const QString& text, const QString&) override { last = text; }
-    void warning(const QString& text, const QString&) override { last = text; }
-    void error(const QString& text, const QString&) override { last = text; }
-    bool question(const QString& text, const QString&) override
-    {
-        last = text;
-        return true;
-    }
-    bool inputBox(const QString&, const QString&, QString&) override { return false; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,27 +77,22 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int rounds = std::max(5, argc > 1 ? std::atoi(argv[1]) : bench::runs());
-    const QString tpl = qEnvironmentVariableIsSet("YRK_BENCH_TEMPLATE") ? qEnvironmentVariable("YRK_BENCH_TEMPLATE")
-                                                                        : QStringLiteral("yrk1_tpl");
 
     db::Connection admin(QStringLiteral("admin"));
-    admin.setParams(bench::paramsFor(QStringLiteral("postgres")));
-    admin.open();
-    admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
-    admin.execRaw(QStringLiteral("create database %1 template %2").arg(QLatin1String(kDatabase), tpl));
+    bench::createScratch(admin, kDatabase);
 
     db::Connection conn(QStringLiteral("bench"));
     conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
     conn.open();
-    execScript(conn, kArticles);
-    execScript(conn, kInvoice, QStringLiteral("BP-1"));
+    bench::execScript(conn, kArticles);
+    bench::execScript(conn, kInvoice, QStringLiteral("BP-1"));
     conn.execRaw(QStringLiteral("analyze doc; analyze doc_poz"));
 
     app::registerAllForms();
     QTemporaryDir lockDir;
     if (!bench::startProgram(QString::fromLatin1(kDatabase), lockDir))
         return 1;
-    auto dialogs = std::make_shared<QuietDialogs>();
+    auto dialogs = std::make_shared<bench::QuietDialogs>();
     ui::setDialogs(dialogs);
 
     db::Dataset doc(core::dmYRK->pgConn);

@@ -54,33 +54,6 @@ select date '2024-06-14', 'FactFI', :nr, s, 'BENCH ART ' || lpad((1 + s % 50)::t
   from generate_series(1, 500) s;
 )";
 
-void execScript(db::Connection& conn, const char* script, const QString& nr = {})
-{
-    for (const QString& stmt : QString::fromLatin1(script).split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
-        if (stmt.trimmed().isEmpty())
-            continue;
-        if (stmt.contains(QStringLiteral(":nr")))
-            conn.exec(stmt, db::Params().set(QStringLiteral("nr"), nr, db::ParamType::Text));
-        else
-            conn.execRaw(stmt);
-    }
-}
-
-// The program's messages, kept instead of shown: a bench waits for no one.
-class QuietDialogs : public ui::Dialogs {
-public:
-    QString last;
-    void information(const QString& text, const QString&) override { last = text; }
-    void warning(const QString& text, const QString&) override { last = text; }
-    void error(const QString& text, const QString&) override { last = text; }
-    bool question(const QString& text, const QString&) override { last = text; return true; }
-    bool inputBox(const QString&, const QString&, QString&) override { return false; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,24 +61,19 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const int rounds = std::max(5, argc > 1 ? std::atoi(argv[1]) : 7);
-    const QString tpl = qEnvironmentVariableIsSet("YRK_BENCH_TEMPLATE") ? qEnvironmentVariable("YRK_BENCH_TEMPLATE")
-                                                                        : QStringLiteral("yrk1_tpl");
 
     db::Connection admin(QStringLiteral("admin"));
-    admin.setParams(bench::paramsFor(QStringLiteral("postgres")));
-    admin.open();
-    admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
-    admin.execRaw(QStringLiteral("create database %1 template %2").arg(QLatin1String(kDatabase), tpl));
+    bench::createScratch(admin, kDatabase);
 
     db::Connection conn(QStringLiteral("bench"));
     conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
     conn.open();
-    execScript(conn, kArticles);
+    bench::execScript(conn, kArticles);
 
     QTemporaryDir lockDir;
     if (!bench::startProgram(QString::fromLatin1(kDatabase), lockDir))
         return 1;
-    auto dialogs = std::make_shared<QuietDialogs>();
+    auto dialogs = std::make_shared<bench::QuietDialogs>();
     ui::setDialogs(dialogs);
     core::gDataCoContabilitate = QDate(2024, 1, 1);
 
@@ -114,7 +82,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r) {
         // through the action, as the editor runs it
         const QString nrA = QStringLiteral("BA-%1").arg(r);
-        execScript(conn, kInvoice, nrA);
+        bench::execScript(conn, kInvoice, nrA);
         db::Dataset doc(core::dmYRK->pgConn);
         doc.setSql(QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
         doc.setParam(QStringLiteral("data_doc"), QDate(2024, 6, 14), db::ParamType::Date);
@@ -136,7 +104,7 @@ int main(int argc, char** argv)
 
         // the two server functions alone, on an identical invoice
         const QString nrS = QStringLiteral("BS-%1").arg(r);
-        execScript(conn, kInvoice, nrS);
+        bench::execScript(conn, kInvoice, nrS);
         const db::Params key = db::Params()
                                    .set(QStringLiteral("nr"), QStringLiteral("NS-%1").arg(r), db::ParamType::Text)
                                    .set(QStringLiteral("sursa"), nrS, db::ParamType::Text);

@@ -1,9 +1,11 @@
 #include "registerall.h"
 
 #include "core/registerforms.h"
+#include "documents/registerforms.h"
 #include "gridtools/registerforms.h"
+#include "importers/registerforms.h"
 #include "invoices/registerforms.h"
-#include "invoicetools/registerforms.h"
+#include "invoices/tools/registerforms.h"
 #include "nomenclatures/articol/registerforms.h"
 #include "nomenclatures/eu/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"
@@ -28,6 +30,8 @@ void registerAllForms()
     services::mail::registerForms();
     invoices::registerForms();
     payments::registerForms();
+    documents::registerForms();
+    importers::registerForms();
     invoicetools::registerForms();
 }
 

@@ -60,15 +60,6 @@ QString text(const Dataset& ds, const char* field)
     return ds.value(QString::fromLatin1(field)).toString();
 }
 
-grid::ColumnSpec col(const char* field, const char* caption, grid::ColumnSpec::Kind kind = grid::ColumnSpec::Text)
-{
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.kind = kind;
-    return c;
-}
-
 // A header lookup: the chooser, what it is handed and what comes back.
 struct HeaderLookup {
     QString chooser;
@@ -210,59 +201,59 @@ select doc_poz.*, articol.cod_art
 )");
     using K = grid::ColumnSpec;
     std::vector<grid::ColumnSpec> cols = {
-        col("scv", "Scv"),
-        col("cod_art", "CodArt"),
-        col("articol", "Articol", K::Ellipsis),
-        col("detaliu_articol", "DetaliuArticol", K::Ellipsis),
-        col("detaliu_text", "DetaliuText"),
-        col("um", "UM", K::Ellipsis),
-        col("cant", "Cant"),
-        col("pret", "Pret"),
-        col("val_poz_recalc", "ValPoz"),
-        col("proc_tva", "ProcTVA", K::Ellipsis),
-        col("proc_tva_inclus", "ProcTvaInitial", K::Ellipsis),
-        col("tip_tratare_tva", "TipTratareTva", K::Ellipsis),
-        col("tip_deductibilitate", "TipDeductibilitate", K::Ellipsis),
-        col("proc_deductibilitate", "ProcDed"),
-        col("conts", "Conts", K::Ellipsis),
-        col("conta", "Conta", K::Ellipsis),
-        col("gr_chelt_ven_postc", "GrCheltVenPostc", K::Ellipsis),
-        col("com_int", "ComInt", K::Ellipsis),
-        col("loc", "Loc", K::Ellipsis),
-        col("nr_obiect", "NrObiect", K::Ellipsis),
-        col("activitate", "Activitate", K::Ellipsis),
-        col("magazie", "Magazie", K::Ellipsis),
-        col("lot", "Lot", K::Ellipsis),
-        col("acciza_id", "Acciza", K::Ellipsis),
-        col("val_lei_acciza", "ValLeiAcciza"),
-        col("col_jurnal_v", "Col Jurnal V", K::Ellipsis),
-        col("sursa_finantare", "SursaFinantare", K::Ellipsis),
-        col("capitol_bugetar", "CapitolBugetar", K::Ellipsis),
-        col("greutate_bruta", "GreutateBruta"),
-        col("greutate_neta", "GreutateNeta"),
-        col("grad_alcoolic", "GradAlcoolic"),
-        col("da_nu_bun_de_capital", "BunDeCapital"),
-        col("da_nu_nevoi_firma", "NevoiFirma"),
-        col("da_nu_avans", "Avans"),
-        col("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
-        col("proc_discont_emitent", "%disc"),
-        col("adaos", "Adaos"),
-        col("proc_adaos", "ProcAdaos"),
-        col("nr_luni_garantie", "NrLuniGarantie"),
-        col("data_expirare", "DataExpirare"),
-        col("nr_pachete", "NrColete"),
-        col("locatie_magazie", "LocColet"),
-        col("data_incep", "DataIncep"),
-        col("data_sf", "DataSf"),
-        col("data_confirmare", "DataConfirmare"),
-        col("cine_confirma", "CineConfirma"),
-        col("cod_rezervare_furn", "CodRezervareFurn"),
-        col("tara_vanzare", "TaraOrigine"),
-        col("bvc_suma_aprobata", "SumaAchitataComInt"),
-        col("data_doc_initial", "DataDocInitial", K::Ellipsis),
-        col("tip_doc_initial", "TipDocInitial", K::Ellipsis),
-        col("nr_doc_initial", "NrDocInitial", K::Ellipsis),
-        col("scv_initial", "ScvInitial", K::Ellipsis),
+        grid::column("scv", "Scv"),
+        grid::column("cod_art", "CodArt"),
+        grid::column("articol", "Articol", K::Ellipsis),
+        grid::column("detaliu_articol", "DetaliuArticol", K::Ellipsis),
+        grid::column("detaliu_text", "DetaliuText"),
+        grid::column("um", "UM", K::Ellipsis),
+        grid::column("cant", "Cant"),
+        grid::column("pret", "Pret"),
+        grid::column("val_poz_recalc", "ValPoz"),
+        grid::column("proc_tva", "ProcTVA", K::Ellipsis),
+        grid::column("proc_tva_inclus", "ProcTvaInitial", K::Ellipsis),
+        grid::column("tip_tratare_tva", "TipTratareTva", K::Ellipsis),
+        grid::column("tip_deductibilitate", "TipDeductibilitate", K::Ellipsis),
+        grid::column("proc_deductibilitate", "ProcDed"),
+        grid::column("conts", "Conts", K::Ellipsis),
+        grid::column("conta", "Conta", K::Ellipsis),
+        grid::column("gr_chelt_ven_postc", "GrCheltVenPostc", K::Ellipsis),
+        grid::column("com_int", "ComInt", K::Ellipsis),
+        grid::column("loc", "Loc", K::Ellipsis),
+        grid::column("nr_obiect", "NrObiect", K::Ellipsis),
+        grid::column("activitate", "Activitate", K::Ellipsis),
+        grid::column("magazie", "Magazie", K::Ellipsis),
+        grid::column("lot", "Lot", K::Ellipsis),
+        grid::column("acciza_id", "Acciza", K::Ellipsis),
+        grid::column("val_lei_acciza", "ValLeiAcciza"),
+        grid::column("col_jurnal_v", "Col Jurnal V", K::Ellipsis),
+        grid::column("sursa_finantare", "SursaFinantare", K::Ellipsis),
+        grid::column("capitol_bugetar", "CapitolBugetar", K::Ellipsis),
+        grid::column("greutate_bruta", "GreutateBruta"),
+        grid::column("greutate_neta", "GreutateNeta"),
+        grid::column("grad_alcoolic", "GradAlcoolic"),
+        grid::column("da_nu_bun_de_capital", "BunDeCapital"),
+        grid::column("da_nu_nevoi_firma", "NevoiFirma"),
+        grid::column("da_nu_avans", "Avans"),
+        grid::column("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
+        grid::column("proc_discont_emitent", "%disc"),
+        grid::column("adaos", "Adaos"),
+        grid::column("proc_adaos", "ProcAdaos"),
+        grid::column("nr_luni_garantie", "NrLuniGarantie"),
+        grid::column("data_expirare", "DataExpirare"),
+        grid::column("nr_pachete", "NrColete"),
+        grid::column("locatie_magazie", "LocColet"),
+        grid::column("data_incep", "DataIncep"),
+        grid::column("data_sf", "DataSf"),
+        grid::column("data_confirmare", "DataConfirmare"),
+        grid::column("cine_confirma", "CineConfirma"),
+        grid::column("cod_rezervare_furn", "CodRezervareFurn"),
+        grid::column("tara_vanzare", "TaraOrigine"),
+        grid::column("bvc_suma_aprobata", "SumaAchitataComInt"),
+        grid::column("data_doc_initial", "DataDocInitial", K::Ellipsis),
+        grid::column("tip_doc_initial", "TipDocInitial", K::Ellipsis),
+        grid::column("nr_doc_initial", "NrDocInitial", K::Ellipsis),
+        grid::column("scv_initial", "ScvInitial", K::Ellipsis),
     };
     for (auto& c : cols)
         if (c.field == QLatin1String("cant") || c.field == QLatin1String("pret"))
@@ -949,17 +940,7 @@ void TfrmFurnizorFactFI::zileScadentaExit()
 
 int TfrmFurnizorFactFI::nextScv() const
 {
-    // One more than the highest line number, so that a line added after a
-    // delete never takes the number of one still there.
-    const db::Field* f = dsDocPoz->findField(QStringLiteral("scv"));
-    int max = 0;
-    if (f)
-        for (int row = 0; row < dsDocPoz->recordCount(); ++row) {
-            const QVariant v = dsDocPoz->valueAt(row, f->index());
-            if (!isEmpty(v))
-                max = std::max(max, v.toInt());
-        }
-    return max + 1;
+    return db::nextNumber(*dsDocPoz, QStringLiteral("scv"));
 }
 
 void TfrmFurnizorFactFI::positionNewRecord()

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -47,7 +48,8 @@ TfrmFurnizorFacturiInterne_Cauta::TfrmFurnizorFacturiInterne_Cauta(QWidget* pare
     }
     btnCauta = new QToolButton(cauta);
     btnCauta->setObjectName(QStringLiteral("btnCauta"));
-    btnCauta->setText(QStringLiteral("\U0001F50D"));
+    btnCauta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    btnCauta->setToolTip(QStringLiteral("Cauta"));
     connect(btnCauta, &QToolButton::clicked, this, [this] { core::runReported([this] { Cauta(); }); });
     cl->addWidget(new QLabel(QStringLiteral("De la:"), cauta));
     cl->addWidget(DataDeLa);

@@ -27,27 +27,6 @@ const std::vector<db::MasterLink> kPositionLink = {
     {QStringLiteral("nr_doc"), QStringLiteral("nr_doc"), QStringLiteral("nr_doc")},
     {QStringLiteral("scv"), QStringLiteral("scv"), QStringLiteral("scv")}};
 
-grid::ColumnSpec column(const char* field, const char* caption, grid::ColumnSpec::Kind kind = grid::ColumnSpec::Text)
-{
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.kind = kind;
-    return c;
-}
-
-// One more than the highest detail line number, so that a line added after a
-// delete never takes the number of one still there.
-int nextScvDet(const db::Dataset& ds)
-{
-    const db::Field* f = ds.findField(QStringLiteral("scv_det"));
-    int max = 0;
-    if (f)
-        for (int row = 0; row < ds.recordCount(); ++row)
-            max = std::max(max, ds.valueAt(row, f->index()).toInt());
-    return max + 1;
-}
-
 } // namespace
 
 TfrmDocPozDetPostc::TfrmDocPozDetPostc(QWidget* parent) : ui::Form(parent)
@@ -66,7 +45,7 @@ select * from doc_poz_det_postc
     dsDocPozDetPostc->setUpdateTable(QStringLiteral("doc_poz_det_postc"),
                                      {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"),
                                       QStringLiteral("scv"), QStringLiteral("scv_det")});
-    dsDocPozDetPostc->onNewRecord = [](db::Dataset& ds) { ds.setValue(QStringLiteral("scv_det"), nextScvDet(ds)); };
+    dsDocPozDetPostc->onNewRecord = [](db::Dataset& ds) { ds.setValue(QStringLiteral("scv_det"), db::nextNumber(ds, QStringLiteral("scv_det"))); };
 
     dsTotalDocPoz = new db::Dataset(conn, this);
     dsTotalDocPoz->setObjectName(QStringLiteral("dsTotalDocPoz"));
@@ -88,18 +67,18 @@ select coalesce(cant, 0) * coalesce(pret, 0) as val_poz_total
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsDocPozDetPostc);
     grid::GridDescription d;
-    auto scv = column("scv", "Scv");
+    auto scv = grid::column("scv", "Scv");
     scv.readOnly = true;
-    auto val = column("val_mon", "ValMon");
+    auto val = grid::column("val_mon", "ValMon");
     val.displayFormat = QStringLiteral("#,##0.00");
     d.columns = {scv,
-                 column("scv_det", "ScvDet"),
-                 column("proc", "Proc"),
+                 grid::column("scv_det", "ScvDet"),
+                 grid::column("proc", "Proc"),
                  val,
-                 column("nr_obiect", "NrObiect", grid::ColumnSpec::Ellipsis),
-                 column("com_int", "ComInt", grid::ColumnSpec::Ellipsis),
-                 column("loc", "Loc", grid::ColumnSpec::Ellipsis),
-                 column("gr_chelt_ven_postc", "GrCheltVenPostc", grid::ColumnSpec::Ellipsis)};
+                 grid::column("nr_obiect", "NrObiect", grid::ColumnSpec::Ellipsis),
+                 grid::column("com_int", "ComInt", grid::ColumnSpec::Ellipsis),
+                 grid::column("loc", "Loc", grid::ColumnSpec::Ellipsis),
+                 grid::column("gr_chelt_ven_postc", "GrCheltVenPostc", grid::ColumnSpec::Ellipsis)};
     static const std::map<QString, QString> choosers = {{QStringLiteral("nr_obiect"), QStringLiteral("TfrmObiect_urm_chelt")},
                                                         {QStringLiteral("com_int"), QStringLiteral("TfrmCom_int")},
                                                         {QStringLiteral("loc"), QStringLiteral("TfrmLoc")},

@@ -123,8 +123,8 @@ update doc set nr_doc = 'T-1B', data_doc = date '2024-02-03' where nr_doc = 'T-1
     QCOMPARE(rows(QStringLiteral("select data_doc, nr_doc, scv from doc_poz where nr_doc like 'T-%'")), QStringList{"2024-02-03|T-1B|1"});
     QCOMPARE(rows(QStringLiteral("select data_doc_com, nr_doc_com, val_com from doc_fin where nr_doc_fin = 'OP-1'")),
              QStringList{"2024-02-03|T-1B|500"});
-    // (the demo's receipts have links of their own)
-    QCOMPARE(rows(QStringLiteral("select nr_doc, nr_doc_sursa from doc_creare where tip_doc_sursa = 'AVZ_F'")),
+    // (the demo's receipts and invoices have links of their own)
+    QCOMPARE(rows(QStringLiteral("select nr_doc, nr_doc_sursa from doc_creare where nr_doc_sursa = 'AV-9'")),
              QStringList{"T-1B|AV-9"});
     QCOMPARE(rows(QStringLiteral("select val_mon_pl from doc where nr_doc = 'T-1B'")), QStringList{"500"});
 }

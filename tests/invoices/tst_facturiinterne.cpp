@@ -16,6 +16,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,7 @@ private slots:
     void directPaymentsNeedARestToFourDecimals();
     void postingWindowEditsTheEditorsRecord();
     void chequeGeneratedFromTheOlderEditor();
+    void settlementPaymentPostsToTheCashJournal();
 
 private:
     TfrmFurnizorFacturiInterne* show();
@@ -321,6 +323,32 @@ void TstFacturiInterne::chequeGeneratedFromTheOlderEditor()
              QStringList{"CEC_PL|100|FactFI P-1/06.03.2024"});
     QCOMPARE(m_fx.rows("select val_fin, val_com from doc_fin where nr_doc_fin = 'CEC-7' and nr_doc_com = 'P-1'"),
              QStringList{"100|100"});
+}
+
+// "Din Deconturi" of the older editor writes through its own form, to the
+// journal "Casa" whatever the invoice's.
+void TstFacturiInterne::settlementPaymentPostsToTheCashJournal()
+{
+    m_fx.exec("update doc set jurnal = 'JC' where nr_doc = 'P-1'");
+    show();
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* g = qobject_cast<payments::TfrmFactPlata_Decont*>(QApplication::activeModalWidget());
+        if (!g)
+            return;
+        shown = g->objectName();
+        g->text("Debitor")->setText("POPESCU ION");
+        g->text("conts_doc")->setText("542");
+        g->text("conta_doc")->setText("542");
+        g->text("Valoare")->setText("19");
+        g->btnGenereaza->click();
+    });
+    docbase::DocumentContext ctx = m_ed->context();
+    docbase::runAction(QStringLiteral("Din Deconturi"), ctx);
+    QCOMPARE(shown, QStringLiteral("frmFactPlata_Decont"));
+    QCOMPARE(m_fx.rows("select d.jurnal, d.val_mon, d.deb_cred from doc d join doc_fin f on f.data_doc_fin = d.data_doc "
+                       "and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc where f.nr_doc_com = 'P-1'"),
+             QStringList{"Casa|19|POPESCU ION"});
 }
 
 YRK_TEST_MAIN(TstFacturiInterne)

@@ -1233,4 +1233,17 @@ void Dataset::masterChanged()
     open();
 }
 
+int nextNumber(const Dataset& ds, const QString& field)
+{
+    const Field* f = ds.findField(field);
+    int max = 0;
+    if (f)
+        for (int row = 0; row < ds.recordCount(); ++row) {
+            const QVariant v = ds.valueAt(row, f->index());
+            if (v.isValid() && !v.isNull())
+                max = std::max(max, v.toInt());
+        }
+    return max + 1;
+}
+
 } // namespace yrk::db

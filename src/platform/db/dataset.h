@@ -277,4 +277,9 @@ private:
     QList<QMetaObject::Connection> m_masterConnections;
 };
 
+// One more than the highest value of an integer column over the rows
+// (1 when there is none): a line added after a delete never takes the number
+// of one still there.
+int nextNumber(const Dataset& ds, const QString& field);
+
 } // namespace yrk::db

@@ -42,6 +42,16 @@ struct SummarySpec {
     bool operator==(const SummarySpec&) const = default;
 };
 
+// A column by field, caption and kind, as the screens list them.
+inline ColumnSpec column(const char* field, const char* caption, ColumnSpec::Kind kind = ColumnSpec::Text)
+{
+    ColumnSpec c;
+    c.field = QString::fromLatin1(field);
+    c.caption = QString::fromLatin1(caption);
+    c.kind = kind;
+    return c;
+}
+
 // When the footers of the groups show.
 enum class GroupFooterMode { Hidden, WhenExpanded, Always };
 

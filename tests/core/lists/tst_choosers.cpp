@@ -46,7 +46,8 @@ QStringList tickedRows(TfrmMultiSelect& chooser)
 
 const QStringList kActivePartners = {"ALFA DISTRIBUTIE SRL", "ASOCIATIA PROPRIETARILOR BL. 12", "AUSTRIA PAPIER AG",
                                      "BETA IMPORT SRL", "DELTA CONSTRUCT SRL", "EUROTECH GMBH", "GAMMA RETAIL SRL",
-                                     "O'BRIEN TRADING SRL", "POPESCU ION", "VASILESCU ANA"};
+                                     "GTA TRAVEL LTD", "HOTELBEDS SL", "HOTELSPRO LTD", "IATA", "LUFTHANSA AG",
+                                     "O'BRIEN TRADING SRL", "POPESCU ION", "TAROM SA", "VASILESCU ANA"};
 
 } // namespace
 
@@ -208,7 +209,9 @@ void TestChoosers::tickByPatternTakesTheTextAsTyped()
         c.close();
     });
     QCOMPARE(seen, ticked);
-    QCOMPARE(test::queryColumn(m_fx->database(), "select count(*) from partener"), QStringList{"11"});
+    // the text ticks rows and changes none
+    QCOMPARE(test::queryColumn(m_fx->database(), "select count(*) from partener"),
+             QStringList{QString::number(kActivePartners.size() + 1)});
 }
 
 void TestChoosers::partnersHandedBack_data()

@@ -246,7 +246,8 @@ void TestListSql::narrowedByChoosers_data()
            "temp_partener_listare where da_nu_listare) then true else false end  order by nr"
         << QStringList{"1", "5"}
         << QList<QStringList>{{"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "DELTA CONSTRUCT SRL",
-                               "EUROTECH GMBH", "O'BRIEN TRADING SRL", "POPESCU ION", "VASILESCU ANA"}};
+                               "EUROTECH GMBH", "GTA TRAVEL LTD", "HOTELBEDS SL", "HOTELSPRO LTD", "IATA",
+                               "LUFTHANSA AG", "O'BRIEN TRADING SRL", "POPESCU ION", "TAROM SA", "VASILESCU ANA"}};
 
     c.where = "";
     c.view = "";

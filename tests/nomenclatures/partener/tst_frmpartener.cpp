@@ -86,7 +86,7 @@ void TestFrmPartener::search_data()
                                            << QStringList{"ALFA DISTRIBUTIE SRL"};
     QTest::newRow("fiscal code") << "ro" << "Inceput" << "cod_cci" << true
                                  << QStringList{"ALFA DISTRIBUTIE SRL", "DELTA CONSTRUCT SRL", "GAMMA RETAIL SRL",
-                                                "O'BRIEN TRADING SRL"};
+                                                "O'BRIEN TRADING SRL", "TAROM SA"};
     QTest::newRow("fiscal code, middle") << "4520" << "Mijloc" << "cod_cci" << true
                                          << QStringList{"DELTA CONSTRUCT SRL"};
     QTest::newRow("quote in the text") << "o'b" << "Inceput" << "partener" << true
@@ -111,14 +111,16 @@ void TestFrmPartener::quickFilterNarrowsTheLoadedRows()
 {
     TfrmPartener* lista = frmPartener();
     lista->query();
-    QCOMPARE(gridPartners(lista).size(), 11);
+    // every partner of the company is loaded
+    const int toti = fx.scalar("select count(*) from partener").toInt();
+    QCOMPARE(gridPartners(lista).size(), toti);
     lista->setFiltru(QStringLiteral("  gamma "));
     QCOMPARE(gridPartners(lista), QStringList{"GAMMA RETAIL SRL"});
     lista->setFiltru(QStringLiteral("ESCU"));
     QCOMPARE(gridPartners(lista), (QStringList{"POPESCU ION", "VASILESCU ANA"}));
     lista->setFiltru(QString());
-    QCOMPARE(gridPartners(lista).size(), 11);
-    QCOMPARE(lista->dsPartener->recordCount(), 11); // no query ran
+    QCOMPARE(gridPartners(lista).size(), toti);
+    QCOMPARE(lista->dsPartener->recordCount(), toti); // no query ran
 }
 
 void TestFrmPartener::pickerReturnsTheChosenPartner()

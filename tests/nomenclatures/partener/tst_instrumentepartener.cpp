@@ -86,7 +86,8 @@ void TestInstrumentePartener::exportHasOneRowPerPartnerAndAccount()
         if (parteneri.last() == QLatin1String("ALFA DISTRIBUTIE SRL"))
             conturiAlfa << rows[i].value(colCont).toString();
     }
-    QCOMPARE(parteneri.size(), 12);
+    // every partner but the discontinued one, ALFA once per account (three)
+    QCOMPARE(parteneri.size(), fx.scalar("select count(*) from partener where not discontinued").toInt() + 2);
     QCOMPARE(parteneri.count(QStringLiteral("ALFA DISTRIBUTIE SRL")), 3);
     QCOMPARE(parteneri.count(QStringLiteral("POPESCU ION")), 1);
     QVERIFY(!parteneri.contains(QStringLiteral("OMEGA VECHI SRL")));

@@ -118,6 +118,7 @@ void TestPartenerFunctions::brokenAnswerIsRefusedClearly()
 {
     QFETCH(QString, raspuns);
     QFETCH(QString, mesaj);
+    const int before = m_conn->scalar(QStringLiteral("select count(*) from partener")).toInt();
     try {
         m_conn->exec(QStringLiteral("select o_anaf_json_orm(:r, true)"),
                      db::Params().set(QStringLiteral("r"), raspuns, db::ParamType::Text));
@@ -125,7 +126,7 @@ void TestPartenerFunctions::brokenAnswerIsRefusedClearly()
     } catch (const db::DbError& e) {
         QCOMPARE(e.message(), mesaj);
     }
-    QCOMPARE(m_conn->scalar(QStringLiteral("select count(*) from partener")).toInt(), 11);
+    QCOMPARE(m_conn->scalar(QStringLiteral("select count(*) from partener")).toInt(), before);
 }
 
 void TestPartenerFunctions::eachSessionSeesItsOwnAnswer()

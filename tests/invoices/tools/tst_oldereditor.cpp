@@ -1,12 +1,12 @@
 // The same actions run from the older invoice editor: its own wording, its
 // own reduction dialog and view, and its period list that moves to a copy.
 
-#include "invoicetools/frmcopieredocf.h"
+#include "invoices/tools/frmcopieredocf.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "platform/db/connection.h"
-#include "invoicetools/pricetools.h"
-#include "invoicetools/reductions.h"
+#include "invoices/tools/pricetools.h"
+#include "invoices/tools/reductions.h"
 #include <QPushButton>
 #include "platform/db/dataset.h"
 #include "support/testmain.h"

@@ -4,7 +4,7 @@
 // and the day, and the black invoice's reduced figure follows it.
 
 #include "core/globals.h"
-#include "invoicetools/reductions.h"
+#include "invoices/tools/reductions.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "support/testmain.h"

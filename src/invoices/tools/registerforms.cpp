@@ -1,6 +1,5 @@
 #include "registerforms.h"
 
-#include "frmcontinutdoc.h"
 #include "frmcopieredocf.h"
 #include "frmdocpozcomponent.h"
 #include "goodslinks.h"
@@ -19,7 +18,6 @@ void registerForms()
     registerInvoiceActions();
     registerPriceTools();
     registerGoodsLinks();
-    ui::registerFormClass<TfrmContinut_Doc>(QStringLiteral("TfrmContinut_Doc"));
     ui::registerFormClass<TfrmDoc_poz_component>(QStringLiteral("TfrmDoc_poz_component"));
     // The older editors' cost-accounting lines of a position are the same
     // screen as the newer editor's.

@@ -11,30 +11,6 @@
 
 namespace yrk::invoicetools {
 
-namespace {
-
-grid::ColumnSpec column(const char* field, const char* caption, grid::ColumnSpec::Kind kind = grid::ColumnSpec::Text)
-{
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.kind = kind;
-    return c;
-}
-
-// One more than the highest component number of the position.
-int nextScvComponent(const db::Dataset& ds)
-{
-    const db::Field* f = ds.findField(QStringLiteral("scv_component"));
-    int max = 0;
-    if (f)
-        for (int row = 0; row < ds.recordCount(); ++row)
-            max = std::max(max, ds.valueAt(row, f->index()).toInt());
-    return max + 1;
-}
-
-} // namespace
-
 TfrmDoc_poz_component::TfrmDoc_poz_component(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmDoc_poz_component"));
@@ -50,19 +26,19 @@ select * from doc_poz_component
                                         {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"),
                                          QStringLiteral("scv"), QStringLiteral("scv_component")});
     dsDoc_poz_component->onNewRecord = [](db::Dataset& ds) {
-        ds.setValue(QStringLiteral("scv_component"), nextScvComponent(ds));
+        ds.setValue(QStringLiteral("scv_component"), db::nextNumber(ds, QStringLiteral("scv_component")));
     };
 
     grid = new grid::DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsDoc_poz_component);
     grid::GridDescription d;
-    d.columns = {column("scv_component", "scv_component"),
-                 column("articol", "articol_component", grid::ColumnSpec::Ellipsis),
-                 column("detaliu_articol", "detaliu_articol"),
-                 column("um", "um", grid::ColumnSpec::Ellipsis),
-                 column("cant", "cant"),
-                 column("nr_luni_garantie", "nr_luni_garantie")};
+    d.columns = {grid::column("scv_component", "scv_component"),
+                 grid::column("articol", "articol_component", grid::ColumnSpec::Ellipsis),
+                 grid::column("detaliu_articol", "detaliu_articol"),
+                 grid::column("um", "um", grid::ColumnSpec::Ellipsis),
+                 grid::column("cant", "cant"),
+                 grid::column("nr_luni_garantie", "nr_luni_garantie")};
     static const std::map<QString, QString> pickers = {{QStringLiteral("articol"), QStringLiteral("TfrmArticol")},
                                                        {QStringLiteral("um"), QStringLiteral("TfrmUm")}};
     for (auto& c : d.columns) {

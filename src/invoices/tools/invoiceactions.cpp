@@ -3,7 +3,6 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "formhelpers.h"
-#include "frmcontinutdoc.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/receiptactions.h"
 #include "nomenclatures/chooser.h"
@@ -288,15 +287,6 @@ void articoleComanda(DocumentContext& ctx)
     f->dataset()->close();
 }
 
-// "Continut Document": the files attached to the invoice.
-void continutDocument(DocumentContext& ctx)
-{
-    const DocumentKey key = requireKey(ctx);
-    auto* f = form<TfrmContinut_Doc>("TfrmContinut_Doc");
-    f->deschide(key.dataDoc, key.tipDoc, key.nrDoc);
-    showBeside(f);
-}
-
 nomenclatures::NomenclatureSpec artComSpec()
 {
     nomenclatures::NomenclatureSpec s;
@@ -340,7 +330,6 @@ void registerInvoiceActions()
     r.add(QStringLiteral("Vizualizare document scanat"), documentScanat, false);
     r.add(QStringLiteral("Propagare preturi pe pozitii avize cu pret 0"), propagarePreturi, false);
     r.add(QStringLiteral("Articole facturate anterior pe comanda"), articoleComanda, false);
-    r.add(QStringLiteral("Continut Document"), continutDocument, false);
 }
 
 } // namespace yrk::invoicetools

@@ -2,7 +2,7 @@
 // required before the server is asked; a copy made moves the editor to it;
 // a copy refused leaves the editor on its invoice.
 
-#include "invoicetools/frmcopieredocf.h"
+#include "invoices/tools/frmcopieredocf.h"
 #include "platform/db/dataset.h"
 #include "support/testmain.h"
 #include "toolsfixture.h"

@@ -1,0 +1,280 @@
+#include "stagingloader.h"
+
+#include "sheetsource.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <libpq-fe.h>
+#include <optional>
+
+namespace yrk::importers {
+
+namespace {
+
+// COPY ... FROM STDIN fed as the rows come, in blocks, so that memory does
+// not grow with the file. Leaving it unfinished (an exception) ends the copy
+// with an error, which fails the transaction around it.
+class CopyStream {
+public:
+    CopyStream(db::Connection& conn, const QString& sql) : m_conn(conn)
+    {
+        conn.ensureOpen();
+        PGresult* res = PQexec(conn.handle(), sql.toUtf8().constData());
+        const bool ok = res && PQresultStatus(res) == PGRES_COPY_IN;
+        if (!ok)
+            fail(res);
+        PQclear(res);
+        m_active = true;
+        m_buffer.reserve(kBlock + 4096);
+    }
+
+    ~CopyStream()
+    {
+        if (m_active) {
+            PQputCopyEnd(m_conn.handle(), "import intrerupt");
+            drain();
+        }
+    }
+
+    void addRow(const std::vector<QVariant>& values)
+    {
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i)
+                m_buffer += '\t';
+            append(values[i]);
+        }
+        m_buffer += '\n';
+        if (m_buffer.size() >= kBlock)
+            flush();
+    }
+
+    long finish()
+    {
+        flush();
+        m_active = false;
+        if (PQputCopyEnd(m_conn.handle(), nullptr) != 1)
+            throw db::DbError(QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed());
+        PGresult* res = PQgetResult(m_conn.handle());
+        if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) {
+            fail(res);
+        }
+        const long n = QByteArray(PQcmdTuples(res)).toLong();
+        PQclear(res);
+        drain();
+        return n;
+    }
+
+private:
+    static constexpr qsizetype kBlock = 1 << 18;
+
+    [[noreturn]] void fail(PGresult* res)
+    {
+        QString message = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+        const QString state = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+        if (message.isEmpty())
+            message = QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed();
+        if (res)
+            PQclear(res);
+        drain();
+        throw db::DbError(message, state);
+    }
+
+    void drain()
+    {
+        while (PGresult* r = PQgetResult(m_conn.handle()))
+            PQclear(r);
+    }
+
+    void flush()
+    {
+        if (m_buffer.isEmpty())
+            return;
+        if (PQputCopyData(m_conn.handle(), m_buffer.constData(), int(m_buffer.size())) != 1)
+            throw db::DbError(QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed());
+        m_buffer.clear();
+    }
+
+    void append(const QVariant& v)
+    {
+        if (v.isNull()) {
+            m_buffer += "\\N";
+            return;
+        }
+        const QByteArray utf8 = v.toString().toUtf8();
+        for (const char c : utf8) {
+            switch (c) {
+            case '\\': m_buffer += "\\\\"; break;
+            case '\t': m_buffer += "\\t"; break;
+            case '\n': m_buffer += "\\n"; break;
+            case '\r': m_buffer += "\\r"; break;
+            default: m_buffer += c;
+            }
+        }
+    }
+
+    db::Connection& m_conn;
+    QByteArray m_buffer;
+    bool m_active = false;
+};
+
+QString cellName(int row, int column)
+{
+    return columnLetter(column) + QString::number(row + 1);
+}
+
+} // namespace
+
+QVariant stagedText(const QVariant& cell)
+{
+    if (cell.isNull())
+        return {};
+    switch (cell.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = cell.toDouble();
+        QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
+        return s;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return cell.toString();
+    case QMetaType::Bool:
+        return cell.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case QMetaType::QDate:
+        return cell.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = cell.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+        return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    }
+    case QMetaType::QTime:
+        return cell.toTime().toString(QStringLiteral("hh:mm:ss"));
+    default: {
+        const QString s = cell.toString();
+        if (s.isEmpty())
+            return {};
+        return s;
+    }
+    }
+}
+
+StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table, SheetSource& source)
+{
+    StagingLoad result;
+    std::optional<db::Transaction> tx;
+    std::optional<CopyStream> copy;
+    int lastRow = 0;
+    std::vector<QVariant> values;
+    bool header = false;
+
+    auto check = [](int row, int column, const QVariant& staged) {
+        if (staged.isNull())
+            return;
+        const QString s = staged.toString();
+        if (s.size() > kMaxCellChars)
+            throw db::UserError(QStringLiteral("Celula %1 are %2 caractere; o celula poate avea cel mult %3!")
+                                    .arg(cellName(row, column))
+                                    .arg(s.size())
+                                    .arg(kMaxCellChars));
+        if (s.contains(QChar(0)))
+            throw db::UserError(QStringLiteral("Celula %1 contine caractere nepermise!").arg(cellName(row, column)));
+    };
+
+    auto emitRow = [&](const std::vector<QVariant>& row) {
+        copy->addRow(row);
+        ++result.rows;
+        if (onPreviewRow && result.rows <= previewRows) {
+            QVariantList l;
+            for (const QVariant& v : row)
+                l << v;
+            onPreviewRow(l);
+        }
+        if (progress && progressEvery > 0 && result.rows % progressEvery == 0)
+            progress(result.rows);
+    };
+
+    source.forEachRow([&](int row, const QVariantList& cells) {
+        if (!header) {
+            header = true;
+            // The header is the sheet's first row: a sheet whose first filled
+            // row comes later has an empty header.
+            result.columns = columnNames(row == 0 ? cells : QVariantList(), table.variant);
+            for (int c = 0; c < result.columns.size(); ++c)
+                check(0, c, cells.value(c));
+            if (onHeader)
+                onHeader(result.columns);
+            QStringList defs;
+            for (const QString& c : result.columns)
+                defs << conn.quoteIdentifier(c) + QStringLiteral(" text");
+            // The staging tables are read by their unquoted (lower-case) names.
+            // A temporary one is named in its own schema, so that the drop can
+            // never reach an ordinary table of the same name.
+            const QString name = (table.temporary ? QStringLiteral("pg_temp.") : QString()) +
+                                 conn.quoteIdentifier(table.name.toLower());
+            tx.emplace(conn);
+            conn.exec(QStringLiteral("drop table if exists ") + name);
+            conn.exec(QStringLiteral("create ") + (table.temporary ? QStringLiteral("temp ") : QString()) +
+                      QStringLiteral("table ") + name + u'(' + defs.join(u',') + u')');
+            QStringList cols;
+            for (const QString& c : result.columns)
+                cols << conn.quoteIdentifier(c);
+            copy.emplace(conn, QStringLiteral("copy ") + name + u'(' + cols.join(u',') + QStringLiteral(") from stdin"));
+            values.assign(size_t(result.columns.size()), QVariant());
+            lastRow = 0;
+            return true;
+        }
+        // A row the sheet does not hold at all is a row of empty cells.
+        const std::vector<QVariant> empty(values.size());
+        for (int gap = lastRow + 1; gap < row; ++gap)
+            emitRow(empty);
+        lastRow = row;
+        for (int c = 0; c < int(values.size()); ++c) {
+            QVariant v = stagedText(cells.value(c));
+            check(row, c, v);
+            values[size_t(c)] = std::move(v);
+        }
+        emitRow(values);
+        return true;
+    });
+    if (!header)
+        columnNames({}, table.variant); // an empty file: refused like an empty header
+    copy->finish();
+    copy.reset();
+    tx->commit();
+    if (progress)
+        progress(result.rows);
+    return result;
+}
+
+long stageRows(db::Connection& conn, const QString& table, const QStringList& columns,
+               const std::vector<std::vector<QVariant>>& rows)
+{
+    QStringList defs;
+    QStringList cols;
+    for (const QString& c : columns) {
+        defs << conn.quoteIdentifier(c) + QStringLiteral(" text");
+        cols << conn.quoteIdentifier(c);
+    }
+    const QString name = conn.quoteIdentifier(table.toLower());
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("drop table if exists ") + name);
+    conn.exec(QStringLiteral("create table ") + name + u'(' + defs.join(u',') + u')');
+    long n = 0;
+    {
+        CopyStream copy(conn, QStringLiteral("copy ") + name + u'(' + cols.join(u',') + QStringLiteral(") from stdin"));
+        for (const auto& r : rows)
+            copy.addRow(r);
+        n = copy.finish();
+    }
+    tx.commit();
+    return n;
+}
+
+} // namespace yrk::importers

@@ -1,0 +1,67 @@
+#pragma once
+// Loads a sheet into its staging table: the header row names the table's
+// text columns, every further row becomes one row of the table through the
+// database's bulk-load path (COPY), in one pass over the file.
+//
+// Nothing of the previous load is lost to a bad file: the names are checked
+// before the table is touched, and the drop, the create and the copy are one
+// transaction, so a file that turns out damaged half-way leaves the table as
+// the previous load left it.
+
+#include "headernames.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <vector>
+
+namespace yrk::db {
+class Connection;
+}
+
+namespace yrk::importers {
+
+class SheetSource;
+
+struct StagingTable {
+    QString name;
+    bool temporary = false;
+    HeaderVariant variant = HeaderVariant::Common;
+};
+
+struct StagingLoad {
+    QStringList columns;
+    long rows = 0; // data rows loaded (gaps inside the data count as rows of nulls)
+};
+
+// Longest text a cell may hold (Excel's own limit).
+constexpr int kMaxCellChars = 32767;
+
+// The text a cell is staged as: texts unchanged, numbers in plain decimal
+// form with a full stop, dates as "dd.mm.yyyy" (with " hh:mm:ss" when they
+// carry a time), truth values as TRUE / FALSE; an empty cell is null.
+QVariant stagedText(const QVariant& cell);
+
+class StagingLoader {
+public:
+    // Called with the number of rows loaded so far, every `progressEvery`
+    // rows and once at the end.
+    std::function<void(long rows)> progress;
+    int progressEvery = 1000;
+    // Called once with the column names, before the table is touched.
+    std::function<void(const QStringList& columns)> onHeader;
+    // Called with the first data rows (as staged), for a preview.
+    std::function<void(const QVariantList& row)> onPreviewRow;
+    int previewRows = 200;
+
+    StagingLoad load(db::Connection& conn, const StagingTable& table, SheetSource& source);
+};
+
+// Replaces `table` by a table of the given text columns holding `rows`, all
+// in one transaction (a failure keeps the previous table). For the work
+// tables of the text-file imports.
+long stageRows(db::Connection& conn, const QString& table, const QStringList& columns,
+               const std::vector<std::vector<QVariant>>& rows);
+
+} // namespace yrk::importers

@@ -1,0 +1,395 @@
+// Positions of an invoice generated from the partner's delivery notes and
+// orders through the generation dialog, on the open invoice editor: the
+// candidate lists per filter, the numbering and links of the copied lines,
+// the accounts, the refusals, a partner whose name holds an apostrophe, and
+// a failure that must leave nothing behind.
+
+#include "core/globals.h"
+#include "documents/frmdocsursafurnizor.h"
+#include "invoices/invoicefixture.h"
+#include "invoices/frmfurnizorfactfi.h"
+#include "nomenclatures/nomenclatureform.h"
+#include "platform/db/dataset.h"
+#include "support/testmain.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace yrk;
+using documents::TfrmDocSursaFurnizor;
+using invoices::TfrmFurnizorFactFI;
+
+namespace {
+
+const QDate kData(2024, 3, 15);
+
+} // namespace
+
+class TstSourceGeneration : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void candidateLists_data();
+    void candidateLists();
+    void notesNumberedBySourceThenLineWithTheirAccounts();
+    void secondRunAndFilledInvoiceAreRefused();
+    void partnerWithAnApostrophe();
+    void failedLineLeavesNothingAndAllowsARetry();
+    void ordersOfAnyCurrencyClosedWhenAsked_data();
+    void ordersOfAnyCurrencyClosedWhenAsked();
+    void nothingTickedGeneratesNothing();
+
+private:
+    // A new invoice of the partner, open in the editor.
+    void openInvoice(const QString& nr, const QString& partener = QStringLiteral("ALFA DISTRIBUTIE SRL"),
+                     const QString& moneda = QStringLiteral("Lei"));
+    // Runs an editor entry; `inside` acts on the dialog once it is shown
+    // (nothing when the action refuses before showing it).
+    void run(const QString& id, std::function<void(TfrmDocSursaFurnizor*)> inside = {});
+    static QStringList candidates(TfrmDocSursaFurnizor* dlg);
+    static void tick(TfrmDocSursaFurnizor* dlg, const QStringList& numbers);
+
+    test::InvoiceFixture m_fx;
+    TfrmFurnizorFactFI* m_ed = nullptr;
+    QString m_nr;
+    bool m_dialogShown = false;
+};
+
+void TstSourceGeneration::initTestCase()
+{
+    test::registerAllForms();
+}
+
+void TstSourceGeneration::init()
+{
+    m_fx.start();
+    core::gFacturiInterne = true;
+    core::gFacturiExterne = false;
+    core::gSchimbarePunctLucru = true;
+    m_ed = nullptr;
+}
+
+void TstSourceGeneration::cleanup()
+{
+    m_ed = nullptr;
+    m_fx.stop();
+}
+
+void TstSourceGeneration::openInvoice(const QString& nr, const QString& partener, const QString& moneda)
+{
+    m_nr = nr;
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, "
+                             "eu_punct_lucru) values ('2024-03-15', 'FactFI', $q$%1$q$, $q$%2$q$, '%3', 1, 'YRK', "
+                             "'Sediu Bucuresti')")
+                  .arg(nr, partener, moneda));
+    m_ed = ui::FormRegistry::instance().get<TfrmFurnizorFactFI>(QStringLiteral("TfrmFurnizorFactFI"));
+    m_ed->setDocumentKey(kData, QStringLiteral("FactFI"), nr);
+    if (m_ed->isVisible())
+        m_ed->runShowSequence();
+    else
+        m_ed->show();
+    QVERIFY(m_ed->dsDoc->isOpen() && !m_ed->dsDoc->isEmpty());
+}
+
+void TstSourceGeneration::run(const QString& id, std::function<void(TfrmDocSursaFurnizor*)> inside)
+{
+    m_dialogShown = false;
+    // Stopped when the action returns, so that a refusal leaves no pending
+    // answer for a later dialog.
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [this, inside] {
+        auto* dlg = qobject_cast<TfrmDocSursaFurnizor*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmDocSursaFurnizor")));
+        if (!dlg || !dlg->isModal())
+            return;
+        m_dialogShown = true;
+        if (inside)
+            inside(dlg);
+        if (dlg->isModal() && dlg->modalResult() != ui::ModalResult::Ok)
+            dlg->setModalResult(ui::ModalResult::Cancel);
+    });
+    timer.start(0);
+    m_ed->runEntry(id);
+    timer.stop();
+}
+
+QStringList TstSourceGeneration::candidates(TfrmDocSursaFurnizor* dlg)
+{
+    QStringList out;
+    db::Dataset& ds = *dlg->dsDoc;
+    const int c = ds.field(QStringLiteral("nr_doc")).index();
+    for (int row = 0; row < ds.recordCount(); ++row)
+        out << ds.valueAt(row, c).toString();
+    return out;
+}
+
+void TstSourceGeneration::tick(TfrmDocSursaFurnizor* dlg, const QStringList& numbers)
+{
+    db::Dataset& ds = *dlg->dsDoc;
+    for (const QString& nr : numbers) {
+        QVERIFY2(ds.locate(QStringLiteral("nr_doc"), nr), qPrintable(nr));
+        ds.edit();
+        ds.setValue(QStringLiteral("selectat"), true);
+        ds.post();
+    }
+}
+
+// ------------------------------------------------------------------ lists
+
+void TstSourceGeneration::candidateLists_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("partener");
+    QTest::addColumn<QString>("moneda");
+    QTest::addColumn<QStringList>("nefacturate");
+    QTest::addColumn<QStringList>("toate");
+    QTest::addColumn<QString>("punctLucru"); // empty: the issuer may use every work point
+    // the note already invoiced shows only under "Toate"; closed orders and
+    // notes in another currency never
+    QTest::newRow("notes") << "din Avize" << "ALFA DISTRIBUTIE SRL" << "Lei" << QStringList{"AV-201", "AV-202"}
+                           << QStringList{"AV-200", "AV-201", "AV-202"} << "";
+    QTest::newRow("notes in EUR") << "din Avize" << "EUROTECH GMBH" << "EUR" << QStringList{"EV-201"}
+                                  << QStringList{"EV-201"} << "";
+    QTest::newRow("no notes in EUR") << "din Avize" << "ALFA DISTRIBUTIE SRL" << "EUR" << QStringList{}
+                                     << QStringList{} << "";
+    QTest::newRow("orders of any currency") << "din Comenzi" << "ALFA DISTRIBUTIE SRL" << "Lei"
+                                            << QStringList{"CF-101", "CF-103"} << QStringList{"CF-101", "CF-103"} << "";
+    QTest::newRow("orders of another partner") << "din Comenzi" << "BETA IMPORT SRL" << "Lei"
+                                               << QStringList{"CB-101"} << QStringList{"CB-101"} << "";
+    QTest::newRow("notes of the issuer's work point") << "din Avize" << "ALFA DISTRIBUTIE SRL" << "Lei"
+                                                      << QStringList{"AV-202"} << QStringList{"AV-202"}
+                                                      << "Punct Lucru Ploiesti";
+    QTest::newRow("orders of the issuer's work point") << "din Comenzi" << "ALFA DISTRIBUTIE SRL" << "Lei"
+                                                       << QStringList{"CF-101"} << QStringList{"CF-101"}
+                                                       << "Sediu Bucuresti";
+}
+
+void TstSourceGeneration::candidateLists()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, partener);
+    QFETCH(QString, moneda);
+    QFETCH(QStringList, nefacturate);
+    QFETCH(QStringList, toate);
+    QFETCH(QString, punctLucru);
+    if (!punctLucru.isEmpty()) {
+        core::gSchimbarePunctLucru = false;
+        core::gPunctLucru = punctLucru;
+    }
+    openInvoice(QStringLiteral("G-1"), partener, moneda);
+    QStringList shown, all;
+    int item = -1;
+    run(id, [&](TfrmDocSursaFurnizor* dlg) {
+        item = dlg->itemIndex();
+        shown = candidates(dlg);
+        dlg->rbToate->click();
+        all = candidates(dlg);
+    });
+    QVERIFY(m_dialogShown);
+    QCOMPARE(item, 1); // the dialog opens on "Nefacturate"
+    QCOMPARE(shown, nefacturate);
+    QCOMPARE(all, toate);
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+}
+
+// ------------------------------------------------------------------ notes
+
+void TstSourceGeneration::notesNumberedBySourceThenLineWithTheirAccounts()
+{
+    openInvoice(QStringLiteral("G-2"));
+    QCOMPARE(m_fx.value("select count(*) from articol where articol = '-'"), QString("0"));
+    run(QStringLiteral("din Avize"), [](TfrmDocSursaFurnizor* dlg) {
+        tick(dlg, {QStringLiteral("AV-202"), QStringLiteral("AV-201")});
+        dlg->btnOk->click();
+    });
+    QVERIFY(m_dialogShown);
+    QCOMPARE(m_fx.dialogs().messages().join('\n'), QString());
+    // AV-201 names its account on the header; AV-202 does not, so its lines
+    // take the article's purchase account; the service paid in advance
+    // arrives on "-"
+    QCOMPARE(m_fx.rows("select scv, articol, cant, pret, proc_tva, conts, conta, coalesce(com_int, ''), "
+                       "data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial from doc_poz "
+                       "where tip_doc = 'FactFI' and nr_doc = 'G-2' order by scv"),
+             (QStringList{"1|Cafea boabe Zarivo 1kg|6|60|9|408|408.ALFA||2024-03-05|AVZ_F|AV-201|1",
+                          "2|Apa minerala Montebrun 0.5L|40|1.6|9|408|408.ALFA||2024-03-05|AVZ_F|AV-201|2",
+                          "3|Mouse Nordica fara fir|12|5.5|19|371|371.01|CI-01|2024-03-07|AVZ_F|AV-202|1",
+                          "4|-|1|1200|19|628|628.01||2024-03-07|AVZ_F|AV-202|2"}));
+    QCOMPARE(m_fx.rows("select data_doc_sursa, tip_doc_sursa, nr_doc_sursa from doc_creare "
+                       "where tip_doc = 'FactFI' and nr_doc = 'G-2' order by nr_doc_sursa"),
+             (QStringList{"2024-03-05|AVZ_F|AV-201", "2024-03-07|AVZ_F|AV-202"}));
+    QCOMPARE(m_fx.rows("select articol, um, proc_tva, da_nu_stocabil from articol where articol = '-'"),
+             QStringList{"-|-|0|f"});
+    // the editor shows what the database holds
+    QCOMPARE(m_ed->dsDocPoz->recordCount(), 4);
+    QVERIFY(!m_ed->dsDocPoz->isEditing());
+    // "Provenienta" lists the invoice's sources
+    m_ed->runEntry(QStringLiteral("Provenienta"));
+    auto* view = nomenclatures::nomenclatureForm(QStringLiteral("TfrmDocCreare"));
+    QVERIFY(view && view->isVisible());
+    QStringList sources;
+    for (int row = 0; row < view->dataset()->recordCount(); ++row)
+        sources << view->dataset()->valueAt(row, view->dataset()->field(QStringLiteral("nr_doc_sursa")).index())
+                       .toString();
+    QCOMPARE(sources, (QStringList{"AV-201", "AV-202"}));
+    view->hide();
+
+    // the linked notes are no longer offered to another invoice
+    openInvoice(QStringLiteral("G-3"));
+    QStringList shown;
+    run(QStringLiteral("din Avize"), [&](TfrmDocSursaFurnizor* dlg) { shown = candidates(dlg); });
+    QCOMPARE(shown, QStringList());
+    // the placeholder article is made once
+    QCOMPARE(m_fx.value("select count(*) from articol where articol = '-'"), QString("1"));
+}
+
+void TstSourceGeneration::secondRunAndFilledInvoiceAreRefused()
+{
+    openInvoice(QStringLiteral("G-4"));
+    run(QStringLiteral("din Avize"), [](TfrmDocSursaFurnizor* dlg) {
+        tick(dlg, {QStringLiteral("AV-201")});
+        dlg->btnOk->click();
+    });
+    QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'G-4'"), QString("2"));
+    m_fx.dialogs().clear();
+
+    run(QStringLiteral("din Avize"));
+    QVERIFY(!m_dialogShown);
+    run(QStringLiteral("din Comenzi"));
+    QVERIFY(!m_dialogShown);
+    QCOMPARE(m_fx.dialogs().messages(),
+             (QStringList{"Lansati meniul de Anulare Generare si apoi reluati Generarea!",
+                          "Lansati meniul de Anulare Generare si apoi reluati Generarea! "}));
+    QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'G-4'"), QString("2"));
+
+    // positions typed by hand, no links
+    openInvoice(QStringLiteral("G-5"));
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) "
+              "values ('2024-03-15', 'FactFI', 'G-5', 1, 'Consultanta fiscala', 1, 100)");
+    m_fx.dialogs().clear();
+    run(QStringLiteral("din Avize"));
+    QVERIFY(!m_dialogShown);
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Factura are deja pozitii!"});
+}
+
+void TstSourceGeneration::partnerWithAnApostrophe()
+{
+    m_fx.exec(R"(
+insert into partener (partener, cod_cci, da_nu_furnizor) values ('D''ARTAGNAN SRL', 'RO777', true);
+insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, partener, moneda, curs, eu_punct_lucru)
+values ('2024-03-10', 'AVZ_F', 'DA''1', 'Urmeaza factura', 'D''ARTAGNAN SRL', 'Lei', 1, 'Sediu Bucuresti'),
+       ('2024-03-11', 'Cmd_F', 'DC''1', null, 'D''ARTAGNAN SRL', 'Lei', 1, 'Sediu Bucuresti');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values ('2024-03-10', 'AVZ_F', 'DA''1', 1, 'Ceai d''Orient 50g', 'BUC', 3, 5, 9),
+       ('2024-03-11', 'Cmd_F', 'DC''1', 1, 'Ceai d''Orient 50g', 'BUC', 7, 5, 9);
+)");
+    openInvoice(QStringLiteral("G'6"), QStringLiteral("D'ARTAGNAN SRL"));
+    QStringList orders;
+    run(QStringLiteral("din Comenzi"), [&](TfrmDocSursaFurnizor* dlg) { orders = candidates(dlg); });
+    QCOMPARE(orders, QStringList{"DC'1"});
+    QStringList notes;
+    run(QStringLiteral("din Avize"), [&](TfrmDocSursaFurnizor* dlg) {
+        notes = candidates(dlg);
+        tick(dlg, {QStringLiteral("DA'1")});
+        dlg->btnOk->click();
+    });
+    QCOMPARE(notes, QStringList{"DA'1"});
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(m_fx.rows("select scv, articol, cant, nr_doc_initial, scv_initial from doc_poz where nr_doc = 'G''6'"),
+             QStringList{"1|Ceai d'Orient 50g|3|DA'1|1"});
+    QCOMPARE(m_fx.rows("select nr_doc_sursa from doc_creare where nr_doc = 'G''6'"), QStringList{"DA'1"});
+}
+
+void TstSourceGeneration::failedLineLeavesNothingAndAllowsARetry()
+{
+    // The third line copied is refused by the database.
+    m_fx.exec(R"(
+create function tst_refuza() returns trigger language plpgsql as $$
+begin
+    if new.tip_doc = 'FactFI' and new.nr_doc_initial = 'AV-202' and new.scv_initial = 1 then
+        raise exception 'linie refuzata';
+    end if;
+    return new;
+end $$;
+create trigger tst_refuza before insert on doc_poz for each row execute function tst_refuza();
+)");
+    openInvoice(QStringLiteral("G-7"));
+    run(QStringLiteral("din Avize"), [](TfrmDocSursaFurnizor* dlg) {
+        tick(dlg, {QStringLiteral("AV-201"), QStringLiteral("AV-202")});
+        dlg->btnOk->click();
+        // the dialog stays open on a failure
+        QVERIFY(dlg->isModal());
+    });
+    QVERIFY(m_fx.dialogs().lastMessage().contains(QStringLiteral("linie refuzata")));
+    QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'G-7'"), QString("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc_creare where nr_doc = 'G-7'"), QString("0"));
+    QCOMPARE(m_ed->dsDocPoz->recordCount(), 0);
+    QVERIFY(!m_ed->dsDocPoz->isEditing());
+
+    // nothing stood, so the generation is not refused the second time
+    m_fx.exec("drop trigger tst_refuza on doc_poz");
+    m_fx.dialogs().clear();
+    run(QStringLiteral("din Avize"), [](TfrmDocSursaFurnizor* dlg) {
+        tick(dlg, {QStringLiteral("AV-201"), QStringLiteral("AV-202")});
+        dlg->btnOk->click();
+    });
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'G-7'"), QString("4"));
+}
+
+// ------------------------------------------------------------------ orders
+
+void TstSourceGeneration::ordersOfAnyCurrencyClosedWhenAsked_data()
+{
+    QTest::addColumn<bool>("autoinchidere");
+    QTest::addColumn<QString>("inchisa");
+    QTest::newRow("closed by the company's setting") << true << "2024-03-15";
+    QTest::newRow("left open") << false << "<null>";
+}
+
+void TstSourceGeneration::ordersOfAnyCurrencyClosedWhenAsked()
+{
+    QFETCH(bool, autoinchidere);
+    QFETCH(QString, inchisa);
+    m_fx.exec(QStringLiteral("update eu set da_nu_autoinchidere_cmd_furn = %1").arg(autoinchidere ? "true" : "false"));
+    openInvoice(QStringLiteral("G-8"));
+    run(QStringLiteral("din Comenzi"), [](TfrmDocSursaFurnizor* dlg) {
+        tick(dlg, {QStringLiteral("CF-101"), QStringLiteral("CF-103")});
+        dlg->btnOk->click();
+    });
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    // what the orders still had open; the EUR order priced at its rate
+    QCOMPARE(m_fx.rows("select scv, articol, cant, pret, conts, nr_doc_initial, scv_initial from doc_poz "
+                       "where nr_doc = 'G-8' order by scv"),
+             (QStringList{"1|Cafea boabe Zarivo 1kg|4|60|371|CF-101|1",
+                          "2|Apa minerala Montebrun 0.5L|60|1.6|371|CF-101|2",
+                          "3|Cafea boabe Zarivo 1kg|4|59.64|371|CF-103|1"}));
+    QCOMPARE(m_fx.rows("select nr_doc, coalesce(data_inchidere::text, '<null>') from doc "
+                       "where nr_doc in ('CF-101', 'CF-103') order by nr_doc"),
+             (QStringList{"CF-101|" + inchisa, "CF-103|" + inchisa}));
+    QCOMPARE(m_fx.rows("select nr_doc, scv, cant_sold from doc_poz where nr_doc = 'CF-101' order by scv"),
+             (QStringList{"CF-101|1|0", "CF-101|2|0"}));
+    // the editor shows the generated positions
+    QCOMPARE(m_ed->dsDocPoz->recordCount(), 3);
+}
+
+void TstSourceGeneration::nothingTickedGeneratesNothing()
+{
+    openInvoice(QStringLiteral("G-9"));
+    bool closed = false;
+    run(QStringLiteral("din Avize"), [&](TfrmDocSursaFurnizor* dlg) {
+        dlg->btnOk->click();
+        closed = dlg->modalResult() == ui::ModalResult::Ok;
+    });
+    QVERIFY(closed);
+    QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'G-9'"), QString("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc_creare where nr_doc = 'G-9'"), QString("0"));
+}
+
+YRK_TEST_MAIN(TstSourceGeneration)
+#include "tst_sourcegeneration.moc"

@@ -1,0 +1,316 @@
+// The importers opened from the menu: each loads a sheet into its staging
+// table and generates invoices through its server function, with its own
+// success text and its own way of telling a failure.
+
+#include "core/globals.h"
+#include "importers/importexcelform.h"
+#include "importsfixture.h"
+#include "platform/ui/form.h"
+#include "support/testmain.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace yrk;
+using importers::ImportExcelForm;
+
+class TstMenuImporters : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuEntriesOpenTheirImporters();
+    void referenceLoadsAndGenerates();
+    void cancelledDialogKeepsThePreviousLoad();
+    void refusedHeaderKeepsThePreviousLoad();
+    void members_data();
+    void members();
+    void monthAndYear_data();
+    void monthAndYear();
+    void specificOpensItsImporter();
+    void samplesLoadAndGenerate();
+
+private:
+    ImportExcelForm* form(const QString& cls);
+    // Loads `rows` into `cls` and presses the generation button; what the
+    // user was told, as "kind: text".
+    QStringList loadAndGenerate(const QString& cls, const std::vector<QVariantList>& rows);
+    QStringList said();
+
+    test::ImportsFixture m_f;
+};
+
+void TstMenuImporters::initTestCase()
+{
+    test::registerAllForms();
+}
+
+void TstMenuImporters::init()
+{
+    m_f.startAll();
+}
+
+void TstMenuImporters::cleanup()
+{
+    m_f.stopAll();
+}
+
+ImportExcelForm* TstMenuImporters::form(const QString& cls)
+{
+    auto* f = ui::FormRegistry::instance().get<ImportExcelForm>(cls);
+    if (f && !f->isVisible())
+        f->show();
+    return f;
+}
+
+QStringList TstMenuImporters::said()
+{
+    QStringList out;
+    for (const test::DialogCall& c : m_f.dialogs().calls())
+        if (c.kind != QLatin1String("openFile"))
+            out << c.kind + QStringLiteral(": ") + c.text;
+    m_f.dialogs().clear();
+    return out;
+}
+
+QStringList TstMenuImporters::loadAndGenerate(const QString& cls, const std::vector<QVariantList>& rows)
+{
+    ImportExcelForm* f = form(cls);
+    m_f.dialogs().answerFile(m_f.xlsx(cls + QStringLiteral(".xlsx"), rows));
+    f->btnLoad->click();
+    f->btnAction->click();
+    return said();
+}
+
+void TstMenuImporters::menuEntriesOpenTheirImporters()
+{
+    for (const char* cls :
+         {"TfrmImportFactFI_Excel", "TfrmImportDedadodidevori_FactFI_excel", "TfrmImportFacturiInstructori_WorldClass",
+          "TfrmImportFacturiUber", "TfrmImportFacturiSfinxExcel", "TfrmImportFacturiPlatiTaleTravel",
+          "TfrmImpFactFurnizorGTA", "TfrmImpFactFurnizorHOTELBEDS", "TfrmImpFactFurnizorHOTELSPRO",
+          "TfrmImpFactFurnizorTRAVCO", "TfrmImportSpecificFurn"}) {
+        ui::Form* f = ui::FormRegistry::instance().get(QString::fromLatin1(cls));
+        QVERIFY2(f, cls);
+        QCOMPARE(f->formName(), QString::fromLatin1(cls));
+        QCOMPARE(f->windowTitle(), QString::fromLatin1(cls + 1));
+    }
+}
+
+void TstMenuImporters::referenceLoadsAndGenerates()
+{
+    const std::vector<QVariantList> rows = {
+        {"Furnizor", "Nr. doc", "Data doc", "Articol", "Cant", "Pret", "Detaliu articol"},
+        {"RO12345674", "F-100", QDate(2024, 3, 4), "Laptop Nordica 15", 2.0, 3000.0, "seria 1"},
+        {"RO12345674", "F-100", QDate(2024, 3, 4), "Mouse Nordica fara fir", 5.0, 40.0},
+        {"P0002", "B-7", QDate(2024, 3, 5), "Cafea boabe Zarivo 1kg", 1.5, 80.0}};
+    QCOMPARE(loadAndGenerate(QStringLiteral("TfrmImportFactFI_Excel"), rows),
+             QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!"}));
+    QCOMPARE(m_f.table(QStringLiteral("frmimportfacturiformatyrk")).size(), 3);
+    QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, partener, emitent, moneda, val_mon_marfa, val_mon_tva, val_mon "
+                                     "from doc where procedura_import = 'frmimportfacturiformatyrk' order by nr_doc")),
+             QStringList({"B-7|BETA IMPORT SRL|YRK|Lei|120|10.8|130.8",
+                          "F-100|ALFA DISTRIBUTIE SRL|YRK|Lei|6200|1302|7502"}));
+    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, pret, proc_tva, conts, detaliu_articol from doc_poz "
+                                     "where nr_doc = 'F-100' and tip_doc = 'FactFI' order by scv")),
+             QStringList({"1|Laptop Nordica 15|2|3000|21|371|seria 1", "2|Mouse Nordica fara fir|5|40|21|371|<null>"}));
+    // The same rows again: the invoices exist, nothing is added.
+    form(QStringLiteral("TfrmImportFactFI_Excel"))->btnAction->click();
+    QCOMPARE(said(), QStringList({"information: Nu s-a generat nici un documentRandul 2: factura F-100 din 04.03.2024 "
+                                  "exista deja"}));
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where procedura_import = 'frmimportfacturiformatyrk'")),
+             QStringLiteral("2"));
+}
+
+void TstMenuImporters::cancelledDialogKeepsThePreviousLoad()
+{
+    ImportExcelForm* f = form(QStringLiteral("TfrmImportFactFI_Excel"));
+    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant",
+                                                                  "Pret"},
+                                                                 {"P0001", "C-1", "01.03.2024", "Laptop Nordica 15", 1.0, 10.0}}));
+    f->btnLoad->click();
+    QVERIFY(f->loadCompleted());
+    m_f.dialogs().answerFile(QString());
+    f->btnLoad->click();
+    QVERIFY(!f->loadCompleted());
+    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "error: Nu s-a ales nici un fisier..."}));
+    QCOMPARE(m_f.table(QStringLiteral("frmimportfacturiformatyrk")),
+             QStringList({"P0001|C-1|01.03.2024|Laptop Nordica 15|1|10"}));
+    // The generation still works on the rows of the previous load.
+    f->btnAction->click();
+    QCOMPARE(said(), QStringList({"information: Facturile au fost generate!"}));
+    QCOMPARE(m_f.value(QStringLiteral("select partener from doc where nr_doc = 'C-1'")),
+             QStringLiteral("ALFA DISTRIBUTIE SRL"));
+}
+
+void TstMenuImporters::refusedHeaderKeepsThePreviousLoad()
+{
+    ImportExcelForm* f = form(QStringLiteral("TfrmImportFacturiSfinxExcel"));
+    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"), {{"Cod"}, {"v1"}}));
+    f->btnLoad->click();
+    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("b.xlsx"), {{"Cod", "a);drop/**/table/**/doc;--"}, {"x", "y"}}));
+    f->btnLoad->click();
+    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!",
+                                  "error: Coloana B din capul de tabel nu are un nume valid: a;drop/**/table/**/doc; "
+                                  "(sunt permise litere, cifre si _, fara cifra la inceput)!"}));
+    QCOMPARE(m_f.table(QStringLiteral("aimport_sfinx")), QStringList({"v1"}));
+    QVERIFY(m_f.value(QStringLiteral("select count(*) from doc")).toInt() > 0);
+    QCOMPARE(f->nrCol(), 1);
+}
+
+void TstMenuImporters::members_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QVariantList>("row");
+    QTest::addColumn<QStringList>("messages"); // after "Fisierul Excel a fost importat!"
+    QTest::addColumn<int>("invoices");
+
+    const QStringList inv = {"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"};
+    const QVariantList good = {"P0001", "M-1", "05.03.2024", "Laptop Nordica 15", 1.0, 100.0};
+    const QVariantList bad = {"P0001", "M-1", "05.03.2024", "Articol inexistent", 1.0, 100.0};
+    const QString missing = QStringLiteral("Randul 2: articolul Articol inexistent nu este introdus in baza de date!");
+    QTest::newRow("Sfinx") << "TfrmImportFacturiSfinxExcel" << inv << good
+                           << QStringList{"information: Facturile au fost generate!"} << 1;
+    QTest::newRow("Sfinx fails") << "TfrmImportFacturiSfinxExcel" << inv << bad
+                                 << QStringList{"information: Nu s-a generat nici un document" + missing} << 0;
+    QTest::newRow("Tale Travel") << "TfrmImportFacturiPlatiTaleTravel" << inv << good
+                                 << QStringList{"information: Documentele au fost importate!"} << 1;
+    QTest::newRow("Tale Travel fails") << "TfrmImportFacturiPlatiTaleTravel" << inv << bad
+                                       << QStringList{"information: Nu s-a generat nici un document" + missing} << 0;
+    QTest::newRow("Uber") << "TfrmImportFacturiUber" << inv << good << QStringList{"information: Import realizat!"} << 1;
+    QTest::newRow("Uber fails") << "TfrmImportFacturiUber" << inv << bad << QStringList{"error: " + missing} << 0;
+    QTest::newRow("World Class") << "TfrmImportFacturiInstructori_WorldClass" << inv << good
+                                 << QStringList{"information: Import realizat!"} << 1;
+    QTest::newRow("World Class answers an error")
+        << "TfrmImportFacturiInstructori_WorldClass" << inv << bad
+        << QStringList{"error: Eroare returnata de procedura " + missing} << 0;
+    QTest::newRow("Dizevaruved, dots to underscores")
+        << "TfrmImportFurnDizevaruved" << QStringList{"Furnizor", "Nr.doc", "Data.doc", "Articol", "Cant", "Pret"}
+        << good << QStringList{"information: Facturile au fost generate!"} << 1;
+    QTest::newRow("Dizevaruved fails") << "TfrmImportFurnDizevaruved"
+                                       << QStringList{"Furnizor", "Nr.doc", "Data.doc", "Articol", "Cant", "Pret"} << bad
+                                       << QStringList{"information: Nu s-a generat niciun document" + missing} << 0;
+
+    const QStringList tur = {"Nr doc", "Data doc", "Rezervare", "Client", "Hotel/oras", "Valoare"};
+    const QVariantList stay = {"G-1", "06.03.2024", "R-77", "Ion Pop", "Hotel Mare", -250.5};
+    QTest::newRow("GTA") << "TfrmImpFactFurnizorGTA" << tur << stay << QStringList{"information: S-au importat!"} << 1;
+    QTest::newRow("HOTELBEDS") << "TfrmImpFactFurnizorHOTELBEDS" << tur << stay
+                               << QStringList{"information: S-au importat!"} << 1;
+    QTest::newRow("HOTELSPRO") << "TfrmImpFactFurnizorHOTELSPRO" << tur << stay
+                               << QStringList{"information: S-au importat!"} << 1;
+    QTest::newRow("wholesaler fails")
+        << "TfrmImpFactFurnizorGTA" << tur << QVariantList{"G-1", "31.02.2024", "R-77", "Ion Pop", "H", 1.0}
+        << QStringList{"error: Nu s-a facut importul ! Randul 2: data_doc nu este o data (31.02.2024)"} << 0;
+    QTest::newRow("TRAVCO without its configuration")
+        << "TfrmImpFactFurnizorTRAVCO" << tur << stay
+        << QStringList{"error: Nu se poate face importul! In tabela furnizori_import_facturi lipseste firma...Luati "
+                       "legatura cu YRK pentru setare"}
+        << 0;
+}
+
+void TstMenuImporters::members()
+{
+    QFETCH(QString, cls);
+    QFETCH(QStringList, header);
+    QFETCH(QVariantList, row);
+    QFETCH(QStringList, messages);
+    QFETCH(int, invoices);
+    const int before = m_f.value(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toInt();
+    QVariantList h;
+    for (const QString& s : header)
+        h << s;
+    QCOMPARE(loadAndGenerate(cls, {h, row}), QStringList{"information: Fisierul Excel a fost importat!"} + messages);
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toInt() - before, invoices);
+}
+
+void TstMenuImporters::monthAndYear_data()
+{
+    QTest::addColumn<QString>("luna");
+    QTest::addColumn<QString>("an");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("empty") << "" << "2024" << QStringList{"information: Completati luna an pentru care faceti importul!"};
+    QTest::newRow("month 0") << "0" << "2024" << QStringList{"information: Luna incorecta! "};
+    QTest::newRow("month 13") << "13" << "2024" << QStringList{"information: Luna incorecta! "};
+    QTest::newRow("letters") << "ab" << "2024" << QStringList{"error: 'ab' nu este un numar intreg valid"};
+    QTest::newRow("year 2012") << "03" << "2012" << QStringList{"information: Revedeti anul! "};
+    QTest::newRow("year 2031") << "03" << "2031" << QStringList{"information: Revedeti anul! "};
+    QTest::newRow("another month") << "04" << "2024"
+                                   << QStringList{"information: Nu s-a generat nici un documentRandul 2: factura D-1 "
+                                                  "din 05.03.2024 nu este din luna 4/2024"};
+    QTest::newRow("03 as typed") << "03" << "2024" << QStringList{"information: Facturile au fost generate!"};
+}
+
+void TstMenuImporters::monthAndYear()
+{
+    QFETCH(QString, luna);
+    QFETCH(QString, an);
+    QFETCH(QStringList, messages);
+    auto* f = qobject_cast<importers::TfrmImportDedadodidevori_FactFI_excel*>(
+        form(QStringLiteral("TfrmImportDedadodidevori_FactFI_excel")));
+    QVERIFY(f);
+    QCOMPARE(f->btnLoad->objectName(), QStringLiteral("cxButton2"));
+    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("d.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
+                                                                 {"P0001", "D-1", QDate(2024, 3, 5), "Laptop Nordica 15", 1.0, 9.0}}));
+    f->btnLoad->click();
+    said();
+    f->cxTextEdit1->setText(luna);
+    f->cxTextEdit2->setText(an);
+    f->btnAction->click();
+    QCOMPARE(said(), messages);
+    // Showing the form again empties both boxes.
+    f->hide();
+    f->show();
+    QCOMPARE(f->cxTextEdit1->text(), QString());
+    QCOMPARE(f->cxTextEdit2->text(), QString());
+}
+
+void TstMenuImporters::specificOpensItsImporter()
+{
+    auto* s = ui::FormRegistry::instance().get<importers::TfrmImportSpecificFurn>(QStringLiteral("TfrmImportSpecificFurn"));
+    s->show();
+    s->cxButton1->click();
+    ui::Form* f = ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportFurnDizevaruved"));
+    QVERIFY(f && f->isVisible());
+    m_f.dialogs().answerFile(QString());
+    static_cast<ImportExcelForm*>(f)->btnLoad->click();
+    QCOMPARE(said(), QStringList({"error: Nu s-a ales niciun fisier..."}));
+}
+
+// The sample files the importers' links open are files the importers take.
+void TstMenuImporters::samplesLoadAndGenerate()
+{
+    const QString samples = QStringLiteral(YRK_SOURCE_DIR "/db/samples/");
+    ImportExcelForm* f = form(QStringLiteral("TfrmImportFactFI_Excel"));
+    QMetaObject::invokeMethod(f->labelYRKhelp, "linkActivated", Q_ARG(QString, QStringLiteral("sample")));
+    QCOMPARE(m_f.ui().shell().calls().size(), 1);
+    QCOMPARE(m_f.ui().shell().calls().first().verb, QStringLiteral("open"));
+    QCOMPARE(m_f.ui().shell().calls().first().file, QStringLiteral("import_facturi.csv"));
+    m_f.dialogs().answerFile(samples + QStringLiteral("import_facturi.csv"));
+    f->btnLoad->click();
+    f->btnAction->click();
+    ImportExcelForm* g = form(QStringLiteral("TfrmImpFactFurnizorGTA"));
+    m_f.dialogs().answerFile(samples + QStringLiteral("import_turism.csv"));
+    g->btnLoad->click();
+    g->btnAction->click();
+    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!",
+                                  "information: Fisierul Excel a fost importat!", "information: S-au importat!"}));
+    QCOMPARE(m_f.rows(QStringLiteral("select partener, val_mon from doc where nr_doc = 'G-1'")),
+             QStringList({"GTA TRAVEL LTD|210.5"}));
+    for (const char* name : {"import_pozitii.csv", "import_pozitii_coduri.csv", "import_pozitii_cod_bare.csv"}) {
+        m_f.exec(QStringLiteral("delete from doc where nr_doc = 'S1'"));
+        m_f.openInvoice(QStringLiteral("S1"));
+        auto* d = ui::FormRegistry::instance().get<ImportExcelForm>(QStringLiteral("TfrmImportFacturiGOTHAER"));
+        d->setDocument(m_f.ctx());
+        m_f.dialogs().answerFile(samples + QString::fromLatin1(name));
+        d->btnLoad->click();
+        d->btnAction->click();
+        QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
+        QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'S1'")), QStringLiteral("2"));
+    }
+}
+
+YRK_TEST_MAIN(TstMenuImporters)
+#include "tst_menuimporters.moc"

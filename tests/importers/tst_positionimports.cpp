@@ -1,0 +1,513 @@
+// The import actions of the invoice editor, run on an open invoice: loaders
+// shown modally, importers shown beside the editor, pasted positions, text
+// files of codes and tourism statements, the IATA settlement files.
+
+#include "core/dmyrk.h"
+#include "docbase/documentaction.h"
+#include "importers/frmimportdocpozfromclipboard.h"
+#include "importers/importexcelform.h"
+#include "importsfixture.h"
+#include "platform/db/error.h"
+#include "platform/ui/form.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace yrk;
+using importers::ImportExcelForm;
+
+class TstPositionImports : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyImportEntryHasItsAction();
+    void loaders_data();
+    void loaders();
+    void loaderRefusesAnInvoiceWithPositions();
+    void cancelledLoaderImportsNothing();
+    void okOfAStayingLoaderNeedsALoad();
+    void ownCompanyGate();
+    void directImporterFollowsTheEditor();
+    void directImporterChecks();
+    void pasted_data();
+    void pasted();
+    void pastedAdvanceService_data();
+    void pastedAdvanceService();
+    void codesFromATextFile();
+    void tourismStatements();
+    void iataOlderLayout();
+    void iataNewerLayoutAndCancel();
+
+private:
+    // Runs an action; what it threw as "error: text".
+    void run(const QString& id);
+    // When `cls` shows (modally), answers the file dialog with `path` and
+    // presses its load button, then `then`.
+    void whenShown(const QString& cls, const QString& path, std::function<void(ImportExcelForm*)> then = {});
+    QStringList said();
+    QStringList positions();
+
+    test::ImportsFixture m_f;
+};
+
+void TstPositionImports::initTestCase()
+{
+    test::registerAllForms();
+}
+
+void TstPositionImports::init()
+{
+    m_f.startAll();
+    m_f.openInvoice();
+}
+
+void TstPositionImports::cleanup()
+{
+    m_f.stopAll();
+}
+
+void TstPositionImports::run(const QString& id)
+{
+    try {
+        docbase::runAction(id, m_f.ctx());
+    } catch (const db::Abort&) {
+    } catch (const db::UserError& e) {
+        m_f.dialogs().error(e.message());
+    }
+}
+
+void TstPositionImports::whenShown(const QString& cls, const QString& path, std::function<void(ImportExcelForm*)> then)
+{
+    QTimer::singleShot(0, [this, cls, path, then] {
+        auto* f = qobject_cast<ImportExcelForm*>(ui::FormRegistry::instance().existing(cls));
+        QVERIFY(f && f->isModal());
+        m_f.dialogs().answerFile(path);
+        f->btnLoad->click();
+        if (then)
+            then(f);
+    });
+}
+
+QStringList TstPositionImports::said()
+{
+    QStringList out;
+    for (const test::DialogCall& c : m_f.dialogs().calls())
+        if (c.kind != QLatin1String("openFile"))
+            out << c.kind + QStringLiteral(": ") + c.text;
+    m_f.dialogs().clear();
+    return out;
+}
+
+QStringList TstPositionImports::positions()
+{
+    return m_f.rows(QStringLiteral("select scv, articol, cant, pret, coalesce(detaliu_articol, ''), coalesce(lot, '') "
+                                   "from doc_poz where nr_doc = 'T1' and tip_doc = 'FactFI' order by scv"));
+}
+
+void TstPositionImports::everyImportEntryHasItsAction()
+{
+    for (const char* id :
+         {"Import pozitii factura", "Import pozitii factura din excel", "Import pozitii factura prin coduri",
+          "Import pozitii factura prin coduri (excel)", "Import pozitii factura prin cod art",
+          "Import pozitii excel prin cod bare/cod producator", "Import pozitii factura din Excel -  Vavaro eTransport",
+          "Import pozitii factura Vuvudazo", "Import pozitii factura Odeon", "Import factura IATA",
+          "Import factura IATA - plati CARD", "Import factura GoGlobal", "Import factura GOTHAER",
+          "Import factura BlueAir", "Import facturi cu id_serviciu", "Import factura Kourkounis / Thassos",
+          "Import factura asigurari Mondial din Excel", "Import factura Mondial din Excel_2020",
+          "Import Factura Eurolife din Excel", "Import facturi WHITE DECOR"})
+        QVERIFY2(docbase::ActionRegistry::instance().contains(QString::fromUtf8(id)), id);
+    // The newer editor's "Import factura asigurari Mondial" does nothing.
+    QVERIFY(!docbase::ActionRegistry::instance().contains(QStringLiteral("Import factura asigurari Mondial")));
+}
+
+void TstPositionImports::loaders_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("loader");
+    QTest::addColumn<QString>("keyColumn");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("rows");
+
+    const QString loaded = QStringLiteral("information: Fisierul Excel a fost importat!");
+    const QStringList two = {"1|Laptop Nordica 15|2|1500|seria 9|L1", "2|Mouse Nordica fara fir|3|20||"};
+    QTest::newRow("by key") << "Import pozitii factura din excel" << "TfrmImportDocPozFromExcel" << "Articol"
+                            << "Laptop Nordica 15" << QStringList{loaded, "information: Import realizat!"} << two;
+    QTest::newRow("by key, unknown article")
+        << "Import pozitii factura din excel" << "TfrmImportDocPozFromExcel" << "Articol" << "Laptop inexistent"
+        << QStringList{loaded, "information: Import nerealizat!Randul 2: articolul Laptop inexistent nu este introdus in "
+                               "baza de date!"}
+        << QStringList();
+    QTest::newRow("by code") << "Import pozitii factura prin coduri (excel)" << "TfrmImportDocPozPrinCoduriExcel" << "Cod"
+                             << "LAP015" << QStringList{loaded, "information: Import realizat!"} << two;
+    QTest::newRow("by producer code")
+        << "Import pozitii excel prin cod bare/cod producator" << "TfrmImportDocPozFromExcelVaru" << "Cod bare"
+        << "NRD-15-16" << QStringList{loaded, "information: Import realizat!"} << two;
+    QTest::newRow("Vavaro, temporary table")
+        << "Import pozitii factura din Excel -  Vavaro eTransport" << "TfrmImportDocPozDinExcelVavaroEtransp" << "Articol"
+        << "Laptop Nordica 15" << QStringList{loaded, "information: Import realizat!"} << two;
+    QTest::newRow("Odeon") << "Import pozitii factura Odeon" << "TfrmImportDocPozDinExcelOdeon" << "Articol"
+                           << "Laptop Nordica 15" << QStringList{loaded, "information: Import realizat!"} << two;
+}
+
+void TstPositionImports::loaders()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, loader);
+    QFETCH(QString, keyColumn);
+    QFETCH(QString, key);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, rows);
+    const QString second = keyColumn == QLatin1String("Articol") ? QStringLiteral("Mouse Nordica fara fir")
+                           : keyColumn == QLatin1String("Cod") ? QStringLiteral("MOU001")
+                                                               : QStringLiteral("NRD-MS1");
+    whenShown(loader, m_f.xlsx(QStringLiteral("p.xlsx"), {{keyColumn, "Cant", "Pret", "Detaliu articol", "Lot"},
+                                                          {key, 2.0, 1500.0, "seria 9", " L1 "},
+                                                          {second, 3.0, 20.0}}));
+    run(action);
+    QCOMPARE(said(), messages);
+    QCOMPARE(positions(), rows);
+    QCOMPARE(m_f.positions().recordCount(), int(rows.size()));
+}
+
+void TstPositionImports::loaderRefusesAnInvoiceWithPositions()
+{
+    m_f.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol) values ('2024-03-01', "
+                            "'FactFI', 'T1', 1, 'Laptop Nordica 15')"));
+    run(QStringLiteral("Import pozitii factura din excel"));
+    run(QStringLiteral("Import pozitii excel prin cod bare/cod producator"));
+    QCOMPARE(said(), QStringList({"information: Pentru import, factura nu trebuie sa aiba deja pozitii!",
+                                  "information: Pentru import, factura nu trebuie sa aiba pozitii inserate!"}));
+    QVERIFY(!ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportDocPozFromExcel")));
+}
+
+void TstPositionImports::cancelledLoaderImportsNothing()
+{
+    // An earlier load stays staged; a cancelled choice must not import it.
+    whenShown(QStringLiteral("TfrmImportDocPozFromExcel"),
+              m_f.xlsx(QStringLiteral("p.xlsx"), {{"Articol", "Cant"}, {"Laptop Nordica 15", 1.0}}));
+    m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'"));
+    run(QStringLiteral("Import pozitii factura din excel"));
+    said();
+    m_f.openInvoice();
+    whenShown(QStringLiteral("TfrmImportDocPozFromExcel"), QString());
+    run(QStringLiteral("Import pozitii factura din excel"));
+    QCOMPARE(said(), QStringList({"error: Nu s-a ales nici un fisier..."}));
+    QCOMPARE(positions(), QStringList());
+    QCOMPARE(m_f.table(QStringLiteral("temp_importdocpozexcel")), QStringList({"Laptop Nordica 15|1"}));
+}
+
+void TstPositionImports::okOfAStayingLoaderNeedsALoad()
+{
+    // "OK" before a load: refused, the window stays; then a load and OK.
+    QTimer::singleShot(0, [this] {
+        auto* f = qobject_cast<ImportExcelForm*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportPozitiiExcelCmd_C")));
+        f->btnOk->click();
+        QVERIFY(f->isVisible());
+        m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("c.xlsx"), {{"Cod", "Cant", "Pret"}, {"LAP015", 1.0, 7.0}}));
+        f->btnLoad->click();
+        QVERIFY(f->isVisible());
+        f->btnOk->click();
+    });
+    run(QStringLiteral("Import pozitii factura prin cod art"));
+    QCOMPARE(said(), QStringList({"information: Incarcati intai fisierul Excel!",
+                                  "information: Fisierul Excel a fost importat!",
+                                  "information: S-au importat pozitiile!"}));
+    QCOMPARE(positions(), QStringList({"1|Laptop Nordica 15|1|7||"}));
+    // Closing the window without OK imports nothing.
+    QTimer::singleShot(0, [] {
+        ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportPozitiiExcelCmd_C"))->close();
+    });
+    run(QStringLiteral("Import pozitii factura prin cod art"));
+    QCOMPARE(said(), QStringList());
+    QCOMPARE(positions().size(), 1);
+}
+
+void TstPositionImports::ownCompanyGate()
+{
+    run(QStringLiteral("Import pozitii factura Vuvudazo"));
+    QCOMPARE(said(), QStringList({"error: Aceasta functie nu este dedicata firmei dumneavoastra! "}));
+    m_f.exec(QStringLiteral("update eu set cod_cci = 'RO6149401'"));
+    whenShown(QStringLiteral("TfrmImportDocPozDinExcelVuvudazo"),
+              m_f.xlsx(QStringLiteral("v.xlsx"), {{"Articol", "Cant", "Pret"}, {"Laptop Nordica 15", 1.0, 5.0}}));
+    run(QStringLiteral("Import pozitii factura Vuvudazo"));
+    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
+}
+
+void TstPositionImports::directImporterFollowsTheEditor()
+{
+    run(QStringLiteral("Import factura GOTHAER"));
+    auto* f = ui::FormRegistry::instance().get<ImportExcelForm>(QStringLiteral("TfrmImportFacturiGOTHAER"));
+    QVERIFY(f->isVisible() && !f->isModal());
+    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("g.xlsx"), {{"Articol", "Cant", "Pret"}, {"Consultanta fiscala", 1.0, 300.0}}));
+    f->btnLoad->click();
+    f->btnAction->click();
+    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
+    QCOMPARE(positions(), QStringList({"1|Consultanta fiscala|1|300||"}));
+    QCOMPARE(m_f.refreshes(), 1);
+    // The editor moves to another invoice: the same rows go into that one.
+    m_f.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) values ('2024-03-02', "
+                            "'FactFI', 'T2', 'ALFA DISTRIBUTIE SRL', 'Lei', 1)"));
+    m_f.ctx().header->close();
+    m_f.ctx().header->setParam(QStringLiteral("data_doc"), QDate(2024, 3, 2));
+    m_f.ctx().header->setParam(QStringLiteral("nr_doc"), QStringLiteral("T2"));
+    m_f.ctx().header->open();
+    f->btnAction->click();
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T2'")), QStringLiteral("1"));
+    // A failure leaves the editor as it was.
+    m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T2'"));
+    said();
+    f->btnAction->click();
+    QCOMPARE(said(), QStringList({"information: Nu s-a generat nici un documentDocumentul FactFI T2 din 02.03.2024 nu "
+                                  "exista"}));
+    QCOMPARE(m_f.refreshes(), 2);
+}
+
+void TstPositionImports::directImporterChecks()
+{
+    m_f.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol) values ('2024-03-01', "
+                            "'FactFI', 'T1', 1, 'Laptop Nordica 15')"));
+    run(QStringLiteral("Import factura BlueAir"));
+    run(QStringLiteral("Import factura asigurari Mondial din Excel"));
+    QCOMPARE(said(), QStringList({"information: Factura are deja pozitii!", "error: Factura are deja pozitii!"}));
+    QVERIFY(!ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportFacturiBlueAir")));
+    m_f.exec(QStringLiteral("delete from doc_poz"));
+    run(QStringLiteral("Import factura BlueAir"));
+    auto* f = ui::FormRegistry::instance().get<ImportExcelForm>(QStringLiteral("TfrmImportFacturiBlueAir"));
+    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("b.xlsx"), {{"Articol", "Cant"}, {"Bilet", 1.0}}));
+    f->btnLoad->click();
+    f->btnAction->click();
+    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!",
+                                  "information: Nu s-au importat pozitiile! Randul 2: articolul Bilet nu este introdus "
+                                  "in baza de date!"}));
+    QCOMPARE(positions(), QStringList());
+}
+
+void TstPositionImports::pasted_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("rows");
+
+    const QString l1 = "Laptop Nordica 15\t2\t1500,5\tA\tB\tC\tACT\t\t\t\t  L7  \t\t\t";
+    const QString l2 = "Mouse Nordica fara fir\t\t\tx\t\t\t\t\t\t\t\t\t01.03.2024\t31.03.2024\textra";
+    QTest::newRow("two lines, trailing line break")
+        << l1 + "\n" + l2 + "\n" << "S-au importat datele!"
+        << QStringList{"1|Laptop Nordica 15|2|1500.5|A* B* C|L7", "2|Mouse Nordica fara fir|<null>|<null>|x* * |"};
+    QTest::newRow("empty memo") << "" << "S-au importat datele!" << QStringList();
+    QTest::newRow("13 columns") << l1 + "\n" + QString(l2).section(u'\t', 0, 12)
+                                << "Numarul de coloane trebuie sa fie 14. Numar de coloane actual=13, la linia=2"
+                                << QStringList();
+    QTest::newRow("empty line inside") << l1 + "\n\n" + l2
+                                       << "Numarul de coloane trebuie sa fie 14. Numar de coloane actual=1, la linia=2"
+                                       << QStringList();
+    QTest::newRow("discontinued article on the third line")
+        << l1 + "\n" + l2 + "\nCafea macinata veche 250g\t1\t1\t\t\t\t\t\t\t\t\t\t\t"
+        << "Articolul Cafea macinata veche 250g nu este introdus in baza de date!, la linia=3" << QStringList();
+    QTest::newRow("quantity") << "Laptop Nordica 15\tdoi\t1\t\t\t\t\t\t\t\t\t\t\t"
+                              << "Cantitate eronata=doi, la linia=1" << QStringList();
+    QTest::newRow("price") << "Laptop Nordica 15\t1\t1x\t\t\t\t\t\t\t\t\t\t\t" << "Pret eronat=1x, la linia=1"
+                           << QStringList();
+    QTest::newRow("start date") << "Laptop Nordica 15\t1\t1\t\t\t\t\t\t\t\t\t\t32.01.2024\t"
+                                << "Data inceput eronata=32.01.2024, la linia=1" << QStringList();
+    QTest::newRow("end date") << "Laptop Nordica 15\t1\t1\t\t\t\t\t\t\t\t\t\t\tieri"
+                              << "Data sfarsit eronata=ieri, la linia=1" << QStringList();
+    QTest::newRow("binary garbage") << QString::fromLatin1("\x01\x02\tx", 4) + QChar(0) + QString(100000, u'z')
+                                    << "Numarul de coloane trebuie sa fie 14. Numar de coloane actual=2, la linia=1"
+                                    << QStringList();
+    QTest::newRow("refused by the database")
+        << l1 + "\n" + "Laptop Nordica 15\t1\t1\t" + QString(120, u'd') + "\t\t\t\t\t\t\t\t\t\t"
+        << "Linia=2, err=value too long for type character varying(100)" << QStringList();
+}
+
+void TstPositionImports::pasted()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QStringList, rows);
+    run(QStringLiteral("Import pozitii factura"));
+    auto* f = ui::FormRegistry::instance().get<importers::TfrmImportDocPozFromClipBoard>(
+        QStringLiteral("TfrmImportDocPozFromClipBoard"));
+    QVERIFY(f->isVisible());
+    f->Memo1->setPlainText(text);
+    f->btnPreluare->click();
+    QCOMPARE(said(), QStringList{"information: " + message});
+    QCOMPARE(positions(), rows);
+    QCOMPARE(m_f.positions().recordCount(), int(rows.size()));
+    QCOMPARE(f->Memo1->toPlainText(), text);
+    // A document that has positions takes no paste.
+    if (!rows.isEmpty()) {
+        f->btnPreluare->click();
+        QCOMPARE(said(), QStringList{"information: Pentru import, factura nu trebuie sa aiba deja pozitii!"});
+        QCOMPARE(positions(), rows);
+    }
+}
+
+void TstPositionImports::pastedAdvanceService_data()
+{
+    QTest::addColumn<QDate>("dataDoc");
+    QTest::addColumn<QString>("incep");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("15 January") << QDate(2023, 1, 15) << "" << "471|.|2023-02-01|2023-02-27";
+    QTest::newRow("31 January") << QDate(2023, 1, 31) << "" << "471|.|2023-03-01|2023-03-30";
+    QTest::newRow("dates given") << QDate(2023, 1, 15) << "10.01.2023" << "628|628.01|2023-01-10|<null>";
+}
+
+void TstPositionImports::pastedAdvanceService()
+{
+    QFETCH(QDate, dataDoc);
+    QFETCH(QString, incep);
+    QFETCH(QString, row);
+    m_f.exec(QStringLiteral("update articol set da_nu_serviciu_anticipat = true where articol = 'Consultanta fiscala'"));
+    m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'"));
+    m_f.openInvoice(QStringLiteral("T1"), dataDoc);
+    run(QStringLiteral("Import pozitii factura"));
+    auto* f = ui::FormRegistry::instance().get<importers::TfrmImportDocPozFromClipBoard>(
+        QStringLiteral("TfrmImportDocPozFromClipBoard"));
+    f->Memo1->setPlainText("Consultanta fiscala\t1\t100\t\t\t\t\t\t\t\t\t\t" + incep + "\t");
+    f->btnPreluare->click();
+    QCOMPARE(said(), QStringList{"information: S-au importat datele!"});
+    QCOMPARE(m_f.rows(QStringLiteral("select conts, conta, data_incep, data_sf from doc_poz where nr_doc = 'T1'")),
+             QStringList{row});
+}
+
+void TstPositionImports::codesFromATextFile()
+{
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("coduri.TXT"), "LAP015\t1\n"));
+    run(QStringLiteral("Import pozitii factura prin coduri"));
+    QCOMPARE(said(), QStringList({"information: Fisierul de import trebuie sa aiba extensia .txt !"}));
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("rau.txt"), "LAP015\t1\nNUEXISTA\t2\n"));
+    run(QStringLiteral("Import pozitii factura prin coduri"));
+    QCOMPARE(said(), QStringList({"information: Randul 2: articolul NUEXISTA nu este introdus in baza de date!",
+                                  "information: Nu s-a importat nimic!", "information: GATA!"}));
+    QCOMPARE(positions(), QStringList());
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("bun.txt"), "LAP015\t2\t10,5\nMOU001\n"));
+    run(QStringLiteral("Import pozitii factura prin coduri"));
+    QCOMPARE(said(), QStringList({"information: GATA!"}));
+    QCOMPARE(positions(), QStringList({"1|Laptop Nordica 15|2|10.5||", "2|Mouse Nordica fara fir|1|<null>||"}));
+    // A cancelled choice stops before the work table is replaced.
+    m_f.exec(QStringLiteral("delete from doc_poz"));
+    m_f.dialogs().answerFile(QString());
+    run(QStringLiteral("Import pozitii factura prin coduri"));
+    QCOMPARE(said(), QStringList());
+    QCOMPARE(m_f.table(QStringLiteral("temp_impcod")).size(), 2);
+}
+
+void TstPositionImports::tourismStatements()
+{
+    const QByteArray go = "Rezervare\tAgent\tOras\tHotel\tClient\tx\tAg2\tValoare\tMoneda\n"
+                          "GG-12345-A\ta\tRoma\tHotel Roma\tIon Pop\t\tb\t120.50\tEUR\n"
+                          "GG-999-B\ta\tParis\tHotel Paris\tAna Dan\t\tb\t-30\tEUR\n";
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("go.txt"), go));
+    run(QStringLiteral("Import factura GoGlobal"));
+    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, detaliu_articol, cant, pret, cod_rezervare_furn, "
+                                     "tip_tratare_tva, activitate, conts from doc_poz where nr_doc = 'T1' order by scv")),
+             QStringList({"1|Servicii turistice|Ion Pop Hotel Roma|1|120.5|12345|TVAInclus|OT|604",
+                          "2|Servicii turistice|Ana Dan Hotel Paris|-1|30|999|TVAInclus|OT|604"}));
+    m_f.exec(QStringLiteral("delete from doc_poz; insert into com_int (com_int) values ('CI-1')"));
+    QByteArray kk = "Loc\tAg\tHotel\tCom\tNume\t6\t7\t8\tIn\t10\tOut\t12\t13\t14\t15\tValoare\t17\n";
+    kk += "Thassos\tA\tH1\tCI-1\tPop Ion\t\t\t\t2024-03-01\t\t2024-03-05\t\t\t\t\t200\t\n";
+    kk += "Thassos\tA\tH2\tCI-9\tDan Ana\t\t\t\t2024-03-01\t\t2024-03-05\t\t\t\t\t100\t\n";
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("kk.txt"), kk));
+    run(QStringLiteral("Import factura Kourkounis / Thassos"));
+    QCOMPARE(said(), QStringList({"information: Comenzi lipsa CI-9;"}));
+    QCOMPARE(positions(), QStringList());
+    m_f.exec(QStringLiteral("insert into com_int (com_int) values ('CI-9')"));
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("kk.txt"), kk));
+    run(QStringLiteral("Import factura Kourkounis / Thassos"));
+    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, detaliu_articol, cant, pret, com_int from doc_poz where "
+                                     "nr_doc = 'T1' order by scv")),
+             QStringList({"1|SERVICII TURISTICE|Pop Ion-H1|1|200|CI-1", "2|SERVICII TURISTICE|Dan Ana-H2|1|100|CI-9"}));
+    // A statement of only its header writes nothing.
+    m_f.exec(QStringLiteral("delete from doc_poz"));
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("h.txt"), "Rezervare\tAgent\n"));
+    run(QStringLiteral("Import factura GoGlobal"));
+    QCOMPARE(positions(), QStringList());
+}
+
+namespace {
+
+// A fixed-width line: each text at its 1-based column.
+QString fixed(std::initializer_list<std::pair<int, QString>> fields)
+{
+    QString line(260, u' ');
+    for (const auto& [start, text] : fields)
+        line.replace(start - 1, text.size(), text);
+    return line.trimmed().isEmpty() ? QString() : line;
+}
+
+} // namespace
+
+void TstPositionImports::iataOlderLayout()
+{
+    m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'"));
+    m_f.openInvoice(QStringLiteral("T1"), QDate(2016, 6, 30), QStringLiteral("IATA"));
+    // A ticket with VAT 0 (total - taxes), a refund with VAT, an excluded airline, a line in another currency.
+    const QString ticket = fixed({{1, "081"}, {12, "1234567890"}, {25, "X"}, {40, "RON"}, {80, "0000005000+"},
+                                  {122, "00000000+"}, {132, "0000030000+"}, {171, "0000000+"}});
+    const QString refund = fixed({{1, "220"}, {12, "5555555555"}, {25, "X"}, {40, "RON"}, {80, "0000001200+"},
+                                  {122, "00002000+"}, {132, "0000013200-"}, {171, "0000000+"}});
+    const QString excluded = fixed({{1, "281"}, {12, "9999999999"}, {25, "X"}, {40, "RON"}, {132, "0000010000+"}});
+    const QString other = fixed({{1, "081"}, {12, "7777777777"}, {25, "X"}, {40, "EUR"}, {132, "0000010000+"}});
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("iata.txt"), (ticket + "\n" + refund + "\n" + excluded + "\n" +
+                                                                   other + "\n").toLatin1()));
+    run(QStringLiteral("Import factura IATA"));
+    QCOMPARE(said(), QStringList({"information: S-a terminat importul."}));
+    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, round(pret::numeric, 2), proc_tva, coalesce(tip_tratare_tva, ''), "
+                                     "conts, detaliu_articol, lot from doc_poz where nr_doc = 'T1' order by scv")),
+             QStringList({"1|ticketing|1|250.00|0|SDD|604|081|1234567890", "2|Taxa aeroport|1|50.00|0||604|081|1234567890",
+                          "3|ticketing|-1|120.00|0|SDD|604|220|5555555555",
+                          "4|Taxa aeroport|1|12.00|0||604|220|5555555555"}));
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from fact_iata")), QStringLiteral("4"));
+}
+
+void TstPositionImports::iataNewerLayoutAndCancel()
+{
+    m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'"));
+    m_f.openInvoice(QStringLiteral("T1"), QDate(2016, 7, 1), QStringLiteral("TAROM SA"));
+    const QString own = fixed({{1, "TKT"}, {4, "281"}, {47, "1111111111"}, {68, "RON"}, {72, "000000010000"},
+                               {89, "00000001000"}, {155, "00000002000"}, {236, "000000005000"}});
+    const QString foreign = fixed({{1, "TKT"}, {4, "081"}, {47, "2222222222"}, {68, "RON"}, {72, "000000099900"}});
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("iata2.txt"), (own + "\n" + foreign + "\n").toLatin1()));
+    run(QStringLiteral("Import factura IATA"));
+    QCOMPARE(said(), QStringList({"information: S-a terminat importul."}));
+    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, pret, lot from doc_poz where nr_doc = 'T1' order by scv")),
+             QStringList({"1|ticketing|1|90|1111111111", "2|Taxa aeroport|1|20|1111111111"}));
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("iata2.txt"), (own + "\n").toLatin1()));
+    run(QStringLiteral("Import factura IATA - plati CARD"));
+    QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, pret, conts from doc_poz where nr_doc = 'T1' and scv > 2")),
+             QStringList({"3|cheltuiala bilete GDS|50|628"}));
+    // A file that is no text, or amounts that are no amounts: a message, no position.
+    said();
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("bin.txt"), QByteArray("TKT281\xFF\xFE\n")));
+    run(QStringLiteral("Import factura IATA"));
+    QCOMPARE(said(), QStringList({"error: Fisierul " + QDir::toNativeSeparators(m_f.path(QStringLiteral("bin.txt"))) +
+                                  ", linia 1: textul nu este scris in UTF-8. Salvati fisierul cu codificarea UTF-8."}));
+    const QString garbage = fixed({{1, "TKT"}, {4, "281"}, {68, "RON"}, {72, "00000x0100+-"}});
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("g.txt"), (garbage + "\n").toLatin1()));
+    try {
+        docbase::runAction(QStringLiteral("Import factura IATA"), m_f.ctx());
+        QFAIL("an amount that is no amount was taken");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Suma 00000x0100+- din fisierul IATA nu este o suma valida"));
+    }
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T1'")), QStringLiteral("3"));
+    // A cancelled choice leaves the work table and the invoice alone.
+    said();
+    m_f.dialogs().answerFile(QString());
+    run(QStringLiteral("Import factura IATA"));
+    QCOMPARE(said(), QStringList());
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from fact_iata")), QStringLiteral("1"));
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T1'")), QStringLiteral("3"));
+}
+
+YRK_TEST_MAIN(TstPositionImports)
+#include "tst_positionimports.moc"
