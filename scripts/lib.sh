@@ -26,6 +26,11 @@ YRK_DB_USER=yrk
 YRK_DB_PASSWORD=tavrel
 YRK_COMPANY_DB=yrk1
 YRK_TEMPLATE_DB=yrk1_tpl
+# The second company of the demo group, and the templates the tests clone
+# for their own copies of it and of the management database.
+YRK_COMPANY2_DB=yrk2
+YRK_TEMPLATE2_DB=yrk2_tpl
+YRK_MGM_TEMPLATE_DB=yrk_mgm_tpl
 
 # Set by yrk_pg_start for its callers: whether this run started the server,
 # and whether it created the cluster.
@@ -375,11 +380,19 @@ SELECT format('CREATE ROLE %I LOGIN SUPERUSER PASSWORD %L', :'role', :'pw')
 SQL
 }
 
-# The SQL files of a folder in the order they are applied.
+# The SQL files of a folder in the order they are applied; "DIR1:DIR2" lists
+# the files of DIR1, then those of DIR2.
 yrk_sql_files() {
-  [[ -d $1 ]] || return 0
-  find "$1" -maxdepth 1 -type f -name '*.sql' -print | LC_ALL=C sort
+  local d dirs
+  IFS=: read -ra dirs <<<"$1"
+  for d in "${dirs[@]}"; do
+    [[ -d $d ]] || continue
+    find "$d" -maxdepth 1 -type f -name '*.sql' -print | LC_ALL=C sort
+  done
 }
+
+# The second company's database: db/company with db/company2 on top.
+yrk_company2_dirs() { printf '%s\n' "$YRK_ROOT/db/company:$YRK_ROOT/db/company2"; }
 
 # One hash over the names and contents of a folder's SQL files.
 yrk_sql_hash() {
@@ -454,10 +467,16 @@ yrk_db_setup() {
     yrk_note "(losing its data): scripts/pg.sh psql -d postgres -c 'DROP DATABASE $YRK_COMPANY_DB WITH (FORCE)'"
     yrk_note "and run this script again."
   fi
+  if ! yrk_db_exists "$YRK_COMPANY2_DB"; then
+    yrk_step "Creating database $YRK_COMPANY2_DB from db/company and db/company2"
+    yrk_db_build "$YRK_COMPANY2_DB" "$(yrk_company2_dirs)"
+  fi
 }
 
 yrk_db_template() {
   yrk_db_rebuilt_on_change "$YRK_TEMPLATE_DB" "$YRK_ROOT/db/company" template
+  yrk_db_rebuilt_on_change "$YRK_TEMPLATE2_DB" "$(yrk_company2_dirs)" template
+  yrk_db_rebuilt_on_change "$YRK_MGM_TEMPLATE_DB" "$YRK_ROOT/db/mgm" template
 }
 
 # Test databases are named yrk_t_<pid>_<n>; those whose process is gone were

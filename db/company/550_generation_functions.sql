@@ -174,3 +174,31 @@ begin
     return lcount;
 end;
 $$;
+
+-- ---------------------------------------------------------------------------
+-- What left the stock in the period of data_list, per issue and entry lot:
+-- the quantity sold out of a lot (cant_stoc), its sale price, the entry
+-- line's VAT rate and discount, and the supplier of the entry document, so
+-- that consigned goods can be invoiced by their supplier as they sell.
+-- ---------------------------------------------------------------------------
+create or replace view view_adaos as
+select s.articol,
+       -m.cant::double precision as cant_stoc,
+       coalesce(s.pret_vanz_lei, a.pret_vanz_lei, s.pret_lei)::double precision as pret_vanz_lei,
+       coalesce(pi.proc_tva, a.proc_tva) as proc_tva,
+       coalesce(pi.um, a.um) as um,
+       coalesce(pi.proc_discont_emitent, 0) as rabat_i,
+       di.partener as furnizor,
+       a.da_nu_stocabil,
+       s.data_doc_intrare as data_doc_i, s.tip_doc_intrare as tip_doc_i, s.nr_doc_intrare as nr_doc_i,
+       m.data_doc, m.tip_doc, m.nr_doc
+  from stoc_miscare m
+  join stoc s on s.id_stoc = m.id_stoc
+  join articol a on a.articol = s.articol
+  join doc di on di.data_doc = s.data_doc_intrare and di.tip_doc = s.tip_doc_intrare and di.nr_doc = s.nr_doc_intrare
+  left join doc_poz pi on pi.data_doc = s.data_doc_intrare and pi.tip_doc = s.tip_doc_intrare
+                      and pi.nr_doc = s.nr_doc_intrare and pi.scv = s.scv_intrare
+ cross join (select data_incep, data_sf from data_list limit 1) l
+ where m.cant < 0
+   and m.data_doc >= coalesce(l.data_incep, m.data_doc)
+   and m.data_doc <= coalesce(l.data_sf, m.data_doc);

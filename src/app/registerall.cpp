@@ -1,6 +1,7 @@
 #include "registerall.h"
 
 #include "core/registerforms.h"
+#include "documents/holding/registerforms.h"
 #include "documents/registerforms.h"
 #include "gridtools/registerforms.h"
 #include "importers/registerforms.h"
@@ -31,6 +32,7 @@ void registerAllForms()
     invoices::registerForms();
     payments::registerForms();
     documents::registerForms();
+    documents::holding::registerForms();
     importers::registerForms();
     invoicetools::registerForms();
 }

@@ -54,6 +54,14 @@ select * from doc_creare
     return s;
 }
 
+NomenclatureSpec specTfrmDoc_creare()
+{
+    NomenclatureSpec s = specTfrmDocCreare();
+    s.className = QStringLiteral("TfrmDoc_creare");
+    s.connection = nomenclatures::Connection::ConYRK;
+    return s;
+}
+
 NomenclatureSpec specTfrmComandaContractFurnizor()
 {
     NomenclatureSpec s;

@@ -14,6 +14,8 @@ nomenclatures::NomenclatureSpec specTfrmAlegeDoc();
 // The sources of a created document (parameters `data_doc`, `tip_doc`,
 // `nr_doc`, or a master link to the document's header).
 nomenclatures::NomenclatureSpec specTfrmDocCreare();
+// The same list for the older editors, on their connection.
+nomenclatures::NomenclatureSpec specTfrmDoc_creare();
 // The partner's orders and contracts valid between two dates (public fields
 // vPartener, vDataDocCom1, vDataDocCom2).
 nomenclatures::NomenclatureSpec specTfrmComandaContractFurnizor();

@@ -5,6 +5,7 @@
 #include "docbase/documentaction.h"
 #include "frmcontinut_doc.h"
 #include "frmdocsursafurnizor.h"
+#include "invoices/frmdatalist.h"
 #include "nomenclatures/chooser.h"
 #include "payments/paymentgenerator.h"
 #include "platform/db/connection.h"
@@ -159,6 +160,71 @@ void docBaza(DocumentContext& ctx)
     h->setValue(QStringLiteral("nr_doc_baza"), row->value(QStringLiteral("nr_doc")));
 }
 
+// "din Vanzari Custodie": the consigned goods of the partner sold in a
+// period, one position per article and price, then one discount line per
+// VAT rate. The period chosen is kept for the whole program; the positions
+// are written together or not at all.
+void dinVanzariCustodie(DocumentContext& ctx)
+{
+    const DocumentKey k = requireKey(ctx);
+    if (numarPozitii(k) > 0) {
+        ui::dialogs().information(kMesajAreDejaPozitii);
+        return;
+    }
+    auto* perioada = form<invoices::TfrmDataList>("TfrmDataList");
+    perioada->vDataDoc = k.dataDoc;
+    if (perioada->showModal() != ui::ModalResult::Ok)
+        return;
+    ui::WaitCursor wait;
+    perioada->scriePerioada();
+    const db::Params cheie = db::Params()
+                                 .set(QStringLiteral("pdata_doc"), k.dataDoc, ParamType::Date)
+                                 .set(QStringLiteral("ptip_doc"), k.tipDoc, ParamType::Text)
+                                 .set(QStringLiteral("pnr_doc"), k.nrDoc, ParamType::Text);
+    db::Params pozitii = cheie;
+    pozitii.set(QStringLiteral("pfurnizor"), ctx.headerValue(QStringLiteral("partener")).toString(), ParamType::Text);
+    db::Connection& conn = pgConn();
+    {
+        db::Transaction tx(conn);
+        // the goods that came with the partner's delivery notes
+        conn.exec(QStringLiteral(R"(
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, proc_tva, cant, pret, conts, conta,
+                     proc_discont_emitent)
+select :pdata_doc, :ptip_doc, :pnr_doc, (row_number() over (order by g.articol, g.pret))::integer,
+       g.articol, g.um, g.proc_tva, g.cant, g.pret, g.conts, g.conta, g.rabat
+  from (select v.articol, v.um, v.proc_tva, sum(v.cant_stoc) as cant, v.pret_vanz_lei::numeric(18,2) as pret,
+               av.conts_doc as conts, av.conta_doc as conta, v.rabat_i::numeric(18,0) as rabat
+          from view_adaos v
+          join doc_creare c on c.data_doc = v.data_doc_i and c.tip_doc = v.tip_doc_i and c.nr_doc = v.nr_doc_i
+                           and c.tip_doc_sursa = 'AVZ_F'
+          join doc av on av.data_doc = c.data_doc_sursa and av.tip_doc = c.tip_doc_sursa
+                     and av.nr_doc = c.nr_doc_sursa
+         where v.furnizor = :pfurnizor and v.da_nu_stocabil
+         group by v.articol, v.pret_vanz_lei::numeric(18,2), v.rabat_i::numeric(18,0), av.conts_doc, av.conta_doc,
+                  v.proc_tva, v.um
+        having sum(v.cant_stoc) <> 0) g
+)"),
+                  pozitii);
+        // the discount granted on them, per VAT rate
+        conn.exec(QStringLiteral(R"(
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+select :pdata_doc, :ptip_doc, :pnr_doc, max(p.scv) + 1000, r.articol, '-', -1,
+       sum(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_discont_emitent, 0) / 100)::numeric(18,2),
+       p.proc_tva
+  from doc_poz p
+ cross join (select articol from articol where articol ilike '%RABAT%' order by articol limit 1) r
+ where p.data_doc = :pdata_doc and p.tip_doc = :ptip_doc and p.nr_doc = :pnr_doc
+ group by p.proc_tva, r.articol
+)"),
+                  cheie);
+        tx.commit();
+    }
+    if (ctx.positions && ctx.positions->isOpen())
+        ctx.positions->refresh();
+    if (ctx.recalc)
+        ctx.recalc();
+}
+
 void continutDocument(DocumentContext& ctx)
 {
     form<TfrmContinut_Doc>("TfrmContinut_Doc")->deschide(requireKey(ctx));
@@ -216,6 +282,7 @@ void registerActions()
     r.add(QStringLiteral("din Avize"), [](DocumentContext& c) { generareDinSurse(c, kSursaAvize); }, true);
     r.add(QStringLiteral("din Comenzi"), [](DocumentContext& c) { generareDinSurse(c, kSursaComenzi); }, true);
     r.add(QStringLiteral("din Facturi Furnizori"), dinFacturiFurnizori, true);
+    r.add(QStringLiteral("din Vanzari Custodie"), dinVanzariCustodie, true);
     r.add(QStringLiteral("..."), docBaza, false);
     r.add(QStringLiteral("Continut Document"), continutDocument, false);
     r.add(QStringLiteral("Din casa"), dinCasa, true);

@@ -7,7 +7,9 @@
 #include "core/globals.h"
 #include "documents/frmcontinut_doc.h"
 #include "documents/frmgenerareavizstorno.h"
+#include "documents/frmselectfurnizor.h"
 #include "invoices/frmfurnizorfactfi.h"
+#include "payments/paymentgenerator.h"
 #include "invoices/invoicefixture.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,7 +59,11 @@ private slots:
     void baseDocumentChosenForTheHeader();
     void copyOfAPreviousInvoice();
     void settlementPaymentOnlyInLei();
+    void cashPaymentOpensOnTheInvoice();
+    void transportChosenFromTheDiscountList();
     void stornoLinesOfASupplier();
+    void multipleSupplierSelection_data();
+    void multipleSupplierSelection();
 
 private:
     void openInvoice(const QString& nr, const QString& moneda = QStringLiteral("Lei"));
@@ -288,6 +295,50 @@ void TstDocumentLinks::settlementPaymentOnlyInLei()
     QVERIFY(!ui::FormRegistry::instance().existing(QStringLiteral("TfrmFactPlataDecont")));
 }
 
+void TstDocumentLinks::cashPaymentOpensOnTheInvoice()
+{
+    openInvoice(QStringLiteral("L-6"));
+    QString handed;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [&handed] {
+        auto* g = qobject_cast<payments::TfrmFactPlataChitanta*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmFactPlataChitanta")));
+        if (!g || !g->isModal())
+            return;
+        handed = g->vNrDoc + u'|' + g->vPartener + u'|' + g->vMoneda;
+        g->setModalResult(ui::ModalResult::Cancel);
+    });
+    timer.start(0);
+    m_ed->runEntry(QStringLiteral("Din casa"));
+    timer.stop();
+    QCOMPARE(handed, QStringLiteral("L-6|ALFA DISTRIBUTIE SRL|Lei"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+}
+
+void TstDocumentLinks::transportChosenFromTheDiscountList()
+{
+    openInvoice(QStringLiteral("L-7"));
+    QStringList offered;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [&offered] {
+        auto* f = nomenclatures::nomenclatureForm(QStringLiteral("TfrmDiscountAlteTransport"));
+        if (!f || !f->isModal())
+            return;
+        offered = column(*f->dataset(), QStringLiteral("transport"));
+        QVERIFY(f->dataset()->locate(QStringLiteral("transport"), QStringLiteral("FAN COURIER")));
+        f->pressOk();
+    });
+    timer.start(0);
+    QToolButton* b = m_ed->lookupButton(QStringLiteral("transport"));
+    QVERIFY(b && b->isEnabled());
+    b->click();
+    timer.stop();
+    QCOMPARE(offered, (QStringList{"CARGUS", "DHL", "FAN COURIER"}));
+    QCOMPARE(m_ed->dsDoc->value(QStringLiteral("transport")).toString(), QStringLiteral("FAN COURIER"));
+}
+
 void TstDocumentLinks::stornoLinesOfASupplier()
 {
     m_fx.exec(R"(
@@ -321,6 +372,46 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
     QCOMPARE(m_fx.rows("select articol, cant, pret, proc_tva, detaliu2, data_incep, data_sf from avize_storno"),
              QStringList{"Laptop Nordica 15|-3|90|19|S-1, S-2|2024-02-01|2024-02-29"});
     QCOMPARE(f->dataset()->recordCount(), 1);
+}
+
+void TstDocumentLinks::multipleSupplierSelection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("bifati");
+    QTest::newRow("empty box ticks every supplier") << ""
+                                                    << QStringList{"AIR ALFA", "Air Beta", "D'OR TOURS", "HOTEL GAMA"};
+    QTest::newRow("beginning, any case") << "air" << QStringList{"AIR ALFA", "Air Beta"};
+    QTest::newRow("apostrophe") << "d'" << QStringList{"D'OR TOURS"};
+}
+
+void TstDocumentLinks::multipleSupplierSelection()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, bifati);
+    m_fx.exec(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener) values ('2024-03-01', 'FactCI', 'T-1', 'GAMMA RETAIL SRL');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, furnizor) values
+    ('2024-03-01', 'FactCI', 'T-1', 1, 'Transport marfa intern', 'HOTEL GAMA'),
+    ('2024-03-01', 'FactCI', 'T-1', 2, 'Transport marfa intern', 'AIR ALFA'),
+    ('2024-03-01', 'FactCI', 'T-1', 3, 'Transport marfa intern', 'Air Beta'),
+    ('2024-03-01', 'FactCI', 'T-1', 4, 'Transport marfa intern', 'AIR ALFA'),
+    ('2024-03-01', 'FactCI', 'T-1', 5, 'Transport marfa intern', 'D''OR TOURS'),
+    ('2024-03-01', 'FactCI', 'T-1', 6, 'Transport marfa intern', null);
+)");
+    auto* f = ui::FormRegistry::instance().get<documents::TfrmSelectFurnizor>(QStringLiteral("TfrmSelectFurnizor"));
+    f->show();
+    QCOMPARE(column(*f->dataset(), QStringLiteral("furnizor")),
+             (QStringList{"AIR ALFA", "Air Beta", "D'OR TOURS", "HOTEL GAMA"}));
+    f->setSearchText(text);
+    f->btnSelectieMultipla->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(column(*f->dataset(), QStringLiteral("furnizor")), bifati);
+    f->hide();
+    // shown again, the list starts over with nothing ticked
+    f->show();
+    QCOMPARE(f->dataset()->recordCount(), 4);
+    QCOMPARE(column(*f->dataset(), QStringLiteral("da_nu")), (QStringList{"false", "false", "false", "false"}));
+    f->hide();
 }
 
 YRK_TEST_MAIN(TstDocumentLinks)

@@ -7,11 +7,13 @@
 #include "core/globals.h"
 #include "documents/frmdocsursafurnizor.h"
 #include "invoices/invoicefixture.h"
+#include "invoices/frmdatalist.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
 #include "support/testmain.h"
 
+#include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -43,6 +45,8 @@ private slots:
     void ordersOfAnyCurrencyClosedWhenAsked_data();
     void ordersOfAnyCurrencyClosedWhenAsked();
     void nothingTickedGeneratesNothing();
+    void custodySalesPerArticleWithADiscountLinePerRate_data();
+    void custodySalesPerArticleWithADiscountLinePerRate();
 
 private:
     // A new invoice of the partner, open in the editor.
@@ -389,6 +393,72 @@ void TstSourceGeneration::nothingTickedGeneratesNothing()
     QVERIFY(closed);
     QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'G-9'"), QString("0"));
     QCOMPARE(m_fx.value("select count(*) from doc_creare where nr_doc = 'G-9'"), QString("0"));
+}
+
+// ------------------------------------------------------------------ custody sales
+
+void TstSourceGeneration::custodySalesPerArticleWithADiscountLinePerRate_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("pozitii");
+    QTest::addColumn<QString>("perioada");
+    QTest::newRow("period chosen")
+        << true
+        << QStringList{"1|Cafea boabe Zarivo 1kg|KG|3|75|9|408|408.ALFA|10",
+                       "1001|Rabat comercial|-|-1|22.5|9|<null>|<null>|<null>"}
+        << "2024-03-01|2024-03-31";
+    QTest::newRow("dialog closed") << false << QStringList{} << "2024-01-01|2024-01-31";
+}
+
+void TstSourceGeneration::custodySalesPerArticleWithADiscountLinePerRate()
+{
+    QFETCH(bool, ok);
+    QFETCH(QStringList, pozitii);
+    QFETCH(QString, perioada);
+    // Coffee of AV-201 received on N-1 (10 % discount); 3 kg sold in March,
+    // 1 kg in April; the water is still all in stock.
+    m_fx.exec(R"(
+update data_list set data_incep = '2024-01-01', data_sf = '2024-01-31';
+insert into articol (articol, um, proc_tva, grupa_articol, da_nu_stocabil) values ('Rabat comercial', 'BUC', 19, 'CAFEA', false);
+insert into doc (data_doc, tip_doc, nr_doc, partener) values
+    ('2024-03-05', 'NIR', 'N-1', 'ALFA DISTRIBUTIE SRL'), ('2024-03-10', 'BC', 'B-1', null), ('2024-04-02', 'BC', 'B-2', null);
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, proc_discont_emitent) values
+    ('2024-03-05', 'NIR', 'N-1', 1, 'Cafea boabe Zarivo 1kg', 'KG', 6, 50, 9, 10),
+    ('2024-03-05', 'NIR', 'N-1', 2, 'Apa minerala Montebrun 0.5L', 'BUC', 40, 1.2, 9, null);
+insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
+values ('2024-03-05', 'NIR', 'N-1', '2024-03-05', 'AVZ_F', 'AV-201');
+insert into stoc (magazie, articol, data_doc_intrare, tip_doc_intrare, nr_doc_intrare, scv_intrare, cant_intrata,
+                  cant_sold, pret_lei, pret_vanz_lei) values
+    ('M01', 'Cafea boabe Zarivo 1kg', '2024-03-05', 'NIR', 'N-1', 1, 6, 2, 50, 75),
+    ('M01', 'Apa minerala Montebrun 0.5L', '2024-03-05', 'NIR', 'N-1', 2, 40, 40, 1.2, 2.4);
+insert into stoc_miscare (id_stoc, data_doc, tip_doc, nr_doc, scv, cant, pret_lei)
+select id_stoc, x.d, 'BC', x.nr, 1, x.cant, 50
+  from stoc, (values (date '2024-03-10', 'B-1', -3), (date '2024-04-02', 'B-2', -1)) x(d, nr, cant)
+ where nr_doc_intrare = 'N-1' and scv_intrare = 1;
+)");
+    openInvoice(QStringLiteral("G-10"));
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [ok] {
+        auto* dlg = qobject_cast<invoices::TfrmDataList*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmDataList")));
+        QVERIFY(dlg && dlg->isModal());
+        QCOMPARE(dlg->DataInceput->date(), QDate(2024, 3, 1));
+        QCOMPARE(dlg->DataSfarsit->date(), QDate(2024, 3, 31));
+        if (ok)
+            dlg->btnOk->click();
+        else
+            dlg->setModalResult(ui::ModalResult::Cancel);
+    });
+    timer.start(0);
+    m_ed->runEntry(QStringLiteral("din Vanzari Custodie"));
+    timer.stop();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(m_fx.rows("select scv, articol, um, cant, pret, proc_tva, conts, conta, proc_discont_emitent "
+                       "from doc_poz where nr_doc = 'G-10' order by scv"),
+             pozitii);
+    QCOMPARE(m_fx.rows("select data_incep, data_sf from data_list"), QStringList{perioada});
+    QCOMPARE(m_ed->dsDocPoz->recordCount(), pozitii.size());
 }
 
 YRK_TEST_MAIN(TstSourceGeneration)

@@ -65,6 +65,7 @@ private slots:
     void cancelAsksFirst();
     void datePickers();
     void savedPositionKeepsItsPlace();
+    void duplicatedPositionTakesTheNextNumber();
     void directPaymentsNeedARestToFourDecimals();
     void postingWindowEditsTheEditorsRecord();
     void chequeGeneratedFromTheOlderEditor();
@@ -282,6 +283,21 @@ void TstFacturiInterne::savedPositionKeepsItsPlace()
     QCOMPARE(num(m_ed->dsDocPozSum->value("doc_sum").toDouble()), QStringLiteral("249.90"));
     QVERIFY(doc().value("obs_txt").isNull());
     QCOMPARE(m_ed->lblInregistrare->text(), QStringLiteral("Inreg.1 din 2"));
+}
+
+// "&DuplicarePozitieFactura" copies the line under the next free number, so
+// the copy saves at once.
+void TstFacturiInterne::duplicatedPositionTakesTheNextNumber()
+{
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva) values "
+              "('2024-03-06', 'FactFI', 'P-1', 1, 1, 100, 19), ('2024-03-06', 'FactFI', 'P-1', 7, 2, 10, 19)");
+    show();
+    m_ed->dsDocPoz->first();
+    m_ed->btnDuplicarePozitie->click();
+    QCOMPARE(m_ed->dsDocPoz->value("scv").toInt(), 8);
+    m_ed->dsDocPoz->post();
+    QCOMPARE(m_fx.rows("select scv, cant, pret from doc_poz where nr_doc = 'P-1' order by scv"),
+             (QStringList{"1|1|100", "7|2|10", "8|1|100"}));
 }
 
 void TstFacturiInterne::directPaymentsNeedARestToFourDecimals()

@@ -108,10 +108,11 @@ std::atomic<int> g_counter{0};
 
 } // namespace
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase() : TestDatabase(templateName()) {}
+
+TestDatabase::TestDatabase(const QString& tpl)
 {
     AdminSession admin;
-    const QString tpl = templateName();
     if (!admin.databaseExists(tpl))
     {
         const yrk::db::ConnectionParams server = adminParams();

@@ -17,6 +17,9 @@ namespace yrk::test {
 class TestDatabase {
 public:
     TestDatabase();
+    // A clone of another template database (a second company, the
+    // management database) on the same server.
+    explicit TestDatabase(const QString& templateDatabase);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

@@ -1,0 +1,190 @@
+// Supplier documents from the sales documents another company of the group
+// issued to this company: the companies and documents listed, the documents
+// generated here, those already brought over hidden, and the addresses tried
+// in turn.
+#include "core/globals.h"
+#include "documents/holding/frmfactciholding.h"
+#include "holdingfixture.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/ui/form.h"
+#include "support/testmain.h"
+
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+using namespace yrk;
+using namespace yrk::test;
+using documents::holding::TfrmFactCIHolding;
+
+namespace {
+
+QStringList datasetRows(db::Dataset& ds, const QStringList& fields)
+{
+    QStringList out;
+    if (!ds.isOpen())
+        return out;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList v;
+        for (const QString& f : fields)
+            v << ds.field(f).displayText();
+        out << v.join(u'|');
+    }
+    return out;
+}
+
+// Selects the grid rows whose document number is one of `numbers`, in
+// that order.
+void selectDocuments(TfrmFactCIHolding* form, const QStringList& numbers)
+{
+    QTreeView* view = form->grdDocumente()->view();
+    db::Dataset& ds = *form->dsDocumente;
+    const int nrCol = ds.field(QStringLiteral("nr_doc")).index();
+    for (const QString& nr : numbers) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (ds.textAt(form->grdDocumente()->model()->datasetRow(index), nrCol) == nr)
+                view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+}
+
+const QStringList kDocFields = {"tip_doc", "nr_doc", "val_mon", "partener", "este_mutat"};
+
+} // namespace
+
+class TstFactCIHolding : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { m_f.stopGroup(); }
+
+    void listsTheGroupsDocumentsToThisCompany();
+    void generatesTheSupplierDocumentsAndHidesThem();
+    void triesTheGroupsAddressesInTurn_data();
+    void triesTheGroupsAddressesInTurn();
+    void groupWithoutAnotherCompanyListsNothing();
+    void unreachableCompanyLeavesTheDocumentsClosed();
+
+private:
+    TfrmFactCIHolding* form()
+    {
+        return ui::FormRegistry::instance().get<TfrmFactCIHolding>(QStringLiteral("TfrmFactCIHolding"));
+    }
+
+    HoldingFixture m_f;
+};
+
+void TstFactCIHolding::listsTheGroupsDocumentsToThisCompany()
+{
+    m_f.startGroup();
+    TfrmFactCIHolding* f = form();
+    f->show();
+    QCOMPARE(datasetRows(*f->dsFirme, {"firma", "schema_name"}),
+             QStringList{"VORANO LOGISTIC SRL|" + m_f.company2().name()});
+    // Not the invoice before the other company's close date, nor the
+    // cancelled one, nor the one to another customer.
+    QCOMPARE(datasetRows(*f->dsDocumente, kDocFields),
+             (QStringList{"AVZ_C|VRN-A0201|238|ZARIVO COMERT SRL|False",
+                          "FactCI|VRN-1001|917|ZARIVO COMERT SRL|False"}));
+}
+
+void TstFactCIHolding::generatesTheSupplierDocumentsAndHidesThem()
+{
+    m_f.startGroup();
+    TfrmFactCIHolding* f = form();
+    f->show();
+    selectDocuments(f, {"VRN-1001", "VRN-A0201"});
+    f->btnGenereaza->click();
+
+    QCOMPARE(m_f.dialogs().messages(), QStringList{"OK"});
+    QCOMPARE(m_f.rows(QStringLiteral(
+                 "select tip_doc, nr_doc, data_doc = current_date - 1, partener, emitent, val_mon, val_mon_tva "
+                 "from doc where nr_doc in ('VRN-1001', 'VRN-A0201') order by tip_doc")),
+             (QStringList{"AVZ_F|VRN-A0201|t|VORANO LOGISTIC SRL|YRK|238|38",
+                          "FactFI|VRN-1001|t|VORANO LOGISTIC SRL|YRK|917|117"}));
+    QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, scv, articol, um, cant, pret, proc_tva from doc_poz "
+                                     "where nr_doc in ('VRN-1001', 'VRN-A0201') order by nr_doc, scv")),
+             (QStringList{"VRN-1001|1|Palet lemn EUR 1200x800|PAL|10|45|19",
+                          "VRN-1001|2|Cafea boabe Zarivo 1kg|KG|5|70|9",
+                          "VRN-A0201|1|Palet lemn EUR 1200x800|PAL|4|50|19"}));
+    // The seller, unknown here by its fiscal code, became a supplier.
+    QCOMPARE(m_f.rows(QStringLiteral(
+                 "select cod_cci, da_nu_furnizor from partener where partener = 'VORANO LOGISTIC SRL'")),
+             QStringList{"18547290|t"});
+    QCOMPARE(m_f.rows(QStringLiteral("select tip_doc, nr_doc, tip_doc_sursa from doc_creare "
+                                     "where nr_doc in ('VRN-1001', 'VRN-A0201') order by tip_doc")),
+             (QStringList{"AVZ_F|VRN-A0201|AVZ_C", "FactFI|VRN-1001|FactCI"}));
+
+    // The lists are not read again; the next showing hides both.
+    QCOMPARE(f->dsDocumente->recordCount(), 2);
+    f->close();
+    f->show();
+    QCOMPARE(datasetRows(*f->dsDocumente, kDocFields), QStringList{});
+}
+
+void TstFactCIHolding::triesTheGroupsAddressesInTurn_data()
+{
+    QTest::addColumn<QString>("interna");
+    QTest::addColumn<QString>("publica");
+    QTest::addColumn<bool>("generated");
+    QTest::newRow("internal address answers") << "test" << "" << true;
+    QTest::newRow("public address answers") << "127.0.0.3" << "test" << true;
+    QTest::newRow("no other address") << "" << "test" << false;
+}
+
+void TstFactCIHolding::triesTheGroupsAddressesInTurn()
+{
+    QFETCH(QString, interna);
+    QFETCH(QString, publica);
+    QFETCH(bool, generated);
+    m_f.startGroup();
+    const QString host = m_f.db().params().host;
+    HoldingFixture::execIn(m_f.mgm(), QStringLiteral("update schema_name set ip_adr_interna = '%1', ip_adr = '%2'")
+                                          .arg(interna == "test" ? host : interna, publica == "test" ? host : publica));
+    TfrmFactCIHolding* f = form();
+    f->show();
+    selectDocuments(f, {"VRN-1001"});
+    // The server does not answer at the address the program was started with.
+    core::gServer = QStringLiteral("127.0.0.2");
+    f->btnGenereaza->click();
+
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where nr_doc = 'VRN-1001'")),
+             generated ? QStringLiteral("1") : QStringLiteral("0"));
+    // The last address's failure is what the user sees.
+    QCOMPARE(m_f.dialogs().messages(),
+             QStringList{generated ? QStringLiteral("OK") : QStringLiteral("could not establish connection")});
+}
+
+void TstFactCIHolding::groupWithoutAnotherCompanyListsNothing()
+{
+    m_f.startGroup();
+    HoldingFixture::execIn(m_f.mgm(), QStringLiteral("update schema_name set grup = 'ALT GRUP' where firma = '%1'")
+                                          .arg(HoldingFixture::kFirma2));
+    TfrmFactCIHolding* f = form();
+    f->show();
+    QCOMPARE(f->dsFirme->recordCount(), 0);
+    QVERIFY(!f->dsDocumente->isOpen());
+    f->btnGenereaza->click();
+    QCOMPARE(m_f.dialogs().messages(), QStringList{});
+}
+
+void TstFactCIHolding::unreachableCompanyLeavesTheDocumentsClosed()
+{
+    m_f.startGroup();
+    HoldingFixture::execIn(m_f.mgm(), QStringLiteral("update schema_name set schema_name = 'yrk_nu_exista' "
+                                                     "where firma = '%1'")
+                                          .arg(HoldingFixture::kFirma2));
+    TfrmFactCIHolding* f = form();
+    f->show();
+    QCOMPARE(f->dsFirme->recordCount(), 1);
+    QVERIFY(!f->dsDocumente->isOpen());
+    const QStringList messages = m_f.dialogs().messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(QStringLiteral("yrk_nu_exista")), qPrintable(messages.first()));
+}
+
+YRK_TEST_MAIN(TstFactCIHolding)
+#include "tst_factciholding.moc"
