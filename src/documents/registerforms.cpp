@@ -1,9 +1,13 @@
 #include "registerforms.h"
 
 #include "documentlists.h"
+#include "frmavz_f.h"
+#include "frmavz_f_cauta.h"
 #include "frmcontinut_doc.h"
 #include "frmdocsursafurnizor.h"
 #include "frmgenerareavizstorno.h"
+#include "frmstoccurentmap.h"
+#include "noteactions.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/ui/form.h"
 #include "sourceactions.h"
@@ -20,6 +24,10 @@ void registerForms()
     nomenclatures::registerNomenclature(specTfrmComandaContractFurnizor());
     nomenclatures::registerNomenclature(specTfrmDiscountAlteTransport());
     registerActions();
+    ui::registerFormClass<TfrmAVZ_F>(QStringLiteral("TfrmAVZ_F"));
+    ui::registerFormClass<TfrmAVZ_F_Cauta>(QStringLiteral("TfrmAVZ_F_Cauta"));
+    ui::registerFormClass<TfrmStocCurentMAP>(QStringLiteral("TfrmStocCurentMAP"));
+    registerNoteActions();
 }
 
 } // namespace yrk::documents
