@@ -12,12 +12,14 @@ select s.magazie as magazie_sursa, s.articol, s.cant_sold, s.pret_lei as pret, s
   from stoc s
  where s.cant_sold > 0;
 
--- The same for the lots held in custody: warehouses of the kind "Custodie".
+-- The lots held in custody for a warehouse: those of its sub-warehouses of
+-- the kind "Custodie", shown under the warehouse they are held for.
 create view view_stoc_curent_map_0 as
-select v.*
+select m.magazie_sup as magazie_sursa, v.articol, v.cant_sold, v.pret, v.pret_vanz_lei,
+       v.data_doc_initial, v.tip_doc_initial, v.nr_doc_initial, v.scv_initial
   from view_stoc_curent_map v
   join magazie m on m.magazie = v.magazie_sursa
- where m.tip_mag = 'Custodie';
+ where m.tip_mag = 'Custodie' and m.magazie_sup is not null;
 
 -- The print data of a note (and of an invoice at its normal price): one row
 -- per line with both parties.

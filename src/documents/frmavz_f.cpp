@@ -394,6 +394,8 @@ void TfrmAVZ_F::headerBeforePost()
     aplicaConturi();
     // The editor shows the note it saved the next time it is shown.
     Dataset& d = *dsDoc;
+    if (!m_headerSql.contains(QLatin1String(":nr_doc")))
+        return;
     d.setParam(QStringLiteral("data_doc"), d.value(QStringLiteral("data_doc")), ParamType::Date);
     d.setParam(QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc")), ParamType::Text);
     d.setParam(QStringLiteral("nr_doc"), d.value(QStringLiteral("nr_doc")), ParamType::Text);

@@ -103,7 +103,10 @@ TfrmStocCurentMAP::TfrmStocCurentMAP(QWidget* parent) : ui::Form(parent)
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, [this] { setModalResult(ui::ModalResult::Ok); });
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        m_chosen = currentRow();
+        setModalResult(ui::ModalResult::Ok);
+    });
     connect(dsview_stoc_curent_map, &Dataset::currentChanged, this, [this](int) { showCustodie(); });
 
     auto* f = new QFormLayout;
@@ -117,6 +120,7 @@ TfrmStocCurentMAP::TfrmStocCurentMAP(QWidget* parent) : ui::Form(parent)
 
 void TfrmStocCurentMAP::formShow()
 {
+    m_chosen.clear();
     dsview_stoc_curent_map_pl->close();
     dsview_stoc_curent_map->close();
     dsview_stoc_curent_map->setParam(QStringLiteral("pLang"), core::gLimbaEmitent, ParamType::Text);
@@ -148,7 +152,7 @@ void TfrmStocCurentMAP::showCustodie()
         StocInCustodie->setText(grid::formatFloat(QStringLiteral("#,##0.####"), c.value(QStringLiteral("cant_sold")).toDouble()));
 }
 
-QVariantMap TfrmStocCurentMAP::chosenRow() const
+QVariantMap TfrmStocCurentMAP::currentRow() const
 {
     QVariantMap row;
     if (!dsview_stoc_curent_map->isOpen() || dsview_stoc_curent_map->currentRow() < 0)

@@ -34,8 +34,8 @@ public:
     QLineEdit* StocInCustodie = nullptr; // "Stoc in custodie"
     QPushButton* btnOk = nullptr;
 
-    // The current stock row after OK.
-    QVariantMap chosenRow() const;
+    // The stock row that was current when "Ok" was pressed.
+    QVariantMap chosenRow() const { return m_chosen; }
 
 protected:
     void formShow() override;
@@ -44,6 +44,8 @@ protected:
 
 private:
     void showCustodie();
+    QVariantMap currentRow() const;
+    QVariantMap m_chosen;
 };
 
 } // namespace yrk::documents

@@ -12,6 +12,7 @@
 #include "invoices/frmfurnizornirasociat.h"
 #include "invoices/receiptactions.h"
 #include "invoices/tools/frmcopieredocf.h"
+#include "payments/frmfurnizoricontare.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -205,6 +206,17 @@ select * from view_print_factci_pret_normal
     run.execute(QStringLiteral("AvizFurnizori"));
 }
 
+// "Contare": the note's posting settings, saved by the dialog itself.
+void contare(DocumentContext& ctx)
+{
+    const DocumentKey k = requireKey(ctx);
+    auto* dlg = form<payments::TfrmAVZ_F_Contare>("TfrmAVZ_F_Contare");
+    dlg->vDataDoc = k.dataDoc;
+    dlg->vTipDoc = k.tipDoc;
+    dlg->vNrDoc = k.nrDoc;
+    dlg->showModal();
+}
+
 // ------------------------------------------------------------------ imports
 
 // "Import Pozitii Aviz": the pasted-text importer, on this note.
@@ -215,6 +227,93 @@ void importPozitii(DocumentContext& ctx)
     if (!action)
         throw db::UserError(QStringLiteral("Importul pozitiilor nu este disponibil"));
     action->run(ctx);
+}
+
+// ------------------------------------------------------------------ the older editor
+
+// " Contare": the posting settings on the editor's own record, which the
+// editor saves.
+void contareNesosite(DocumentContext& ctx)
+{
+    requireKey(ctx);
+    auto* dlg = form<payments::TfrmFurnizori_Contare_Nesosite>("TfrmFurnizori_Contare_Nesosite");
+    dlg->follow(ctx.header);
+    dlg->show();
+    dlg->raise();
+}
+
+// " Stergere Document": the invoice lines taken from the current note line
+// give their link up and take back its accounts, and the note's generation
+// links go, in one transaction; the user then deletes the note itself.
+void stergereNesosite(DocumentContext& ctx)
+{
+    const DocumentKey k = requireKey(ctx);
+    if (!ui::dialogs().question(
+            QStringLiteral("Aceasta functie este ireversibila! Sunteti sigur ca doriti stergerea facturii?")))
+        return;
+    const bool arePozitie = ctx.positions && ctx.positions->isOpen() && ctx.positions->currentRow() >= 0;
+    db::Connection& conn = *core::dmYRK->pgConn;
+    try {
+        db::Transaction tx(conn);
+        if (arePozitie)
+            conn.exec(QString::fromUtf8(kDezlegare) + QStringLiteral(" and f.scv_initial = :scv"),
+                      keyParams(k).set(QStringLiteral("scv"), ctx.positions->value(QStringLiteral("scv")),
+                                       ParamType::Int4));
+        conn.exec(QStringLiteral("delete from doc_creare where data_doc_sursa = :data_doc and tip_doc_sursa = :tip_doc "
+                                 "and nr_doc_sursa = :nr_doc"),
+                  keyParams(k));
+        tx.commit();
+    } catch (const db::DbError& e) {
+        ui::dialogs().error(e.message());
+        return;
+    }
+    ui::dialogs().information(QStringLiteral("Acum puteti sterge Documentul"));
+}
+
+// "Generare aviz din comanda": the rest of the note's base order, by the
+// server, without a dialog.
+void generareDinComanda(DocumentContext& ctx)
+{
+    const DocumentKey k = requireKey(ctx);
+    core::dmYRK->pgConn->exec(
+        QStringLiteral("select * from o_gen_generare_doc_poz_din_rest_doc_in_doc_initial(:pData_Doc, :pTip_Doc, :pNr_Doc, "
+                       ":pData_Doc_FactCI, :pTip_Doc_FactCI, :pNr_Doc_FactCI)"),
+        db::Params()
+            .set(QStringLiteral("pData_Doc"), ctx.headerValue(QStringLiteral("data_doc_baza")), ParamType::Date)
+            .set(QStringLiteral("pTip_Doc"), ctx.headerValue(QStringLiteral("tip_doc_baza")), ParamType::Text)
+            .set(QStringLiteral("pNr_Doc"), ctx.headerValue(QStringLiteral("nr_doc_baza")), ParamType::Text)
+            .set(QStringLiteral("pData_Doc_FactCI"), k.dataDoc, ParamType::Date)
+            .set(QStringLiteral("pTip_Doc_FactCI"), k.tipDoc, ParamType::Text)
+            .set(QStringLiteral("pNr_Doc_FactCI"), k.nrDoc, ParamType::Text));
+    ctx.refreshAndRecalc();
+}
+
+// "Anulare Generare Aviz": the note's generation links and all its lines,
+// in one transaction.
+void anulareGenerare(DocumentContext& ctx)
+{
+    const DocumentKey k = requireKey(ctx);
+    db::Connection& conn = *core::dmYRK->pgConn;
+    const int legaturi =
+        conn.scalar(QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc "
+                                   "and nr_doc = :nr_doc"),
+                    keyParams(k))
+            .toInt();
+    if (legaturi == 0) {
+        ui::dialogs().information(QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare"));
+        return;
+    }
+    {
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("delete from doc_Creare where data_doc = :data_doc and tip_doc = :tip_doc and "
+                                 "nr_doc = :nr_doc"),
+                  keyParams(k));
+        conn.exec(QStringLiteral("delete from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and "
+                                 "nr_doc = :nr_doc"),
+                  keyParams(k));
+        tx.commit();
+    }
+    ctx.refreshAndRecalc();
 }
 
 } // namespace
@@ -238,6 +337,18 @@ void registerNoteActions()
     r.add(QStringLiteral("Copiere Aviz in Rosu"), [](DocumentContext& c) { copiere(c, true); }, false);
     r.add(QStringLiteral("AVZ_F/PRINT NIR"), printNir, true);
     r.add(QStringLiteral("PRINT AVZ_F"), printAviz, false);
+    r.add(QStringLiteral("AVZ_F/Contare"), contare, true);
+    r.add(QStringLiteral("FactNesosite/Emitere NIR"), [] {
+        return invoices::makeReceiptEmission({false, QStringLiteral("Numar NIR necompletat"), {}, false, false, true});
+    });
+    r.add(QStringLiteral("FactNesosite/Emitere NIR cu Adaos"), [] {
+        return invoices::makeReceiptEmission({true, QStringLiteral("Numar NIR cu Adaos necompletat"), {}, false, true,
+                                              false});
+    });
+    r.add(QStringLiteral("FactNesosite/Contare"), contareNesosite, true);
+    r.add(QStringLiteral("FactNesosite/Stergere Document"), stergereNesosite, false);
+    r.add(QStringLiteral("FactNesosite/Generare aviz din comanda"), generareDinComanda, false);
+    r.add(QStringLiteral("FactNesosite/Anulare Generare Aviz"), anulareGenerare, false);
     r.add(QStringLiteral("Import Pozitii Aviz"), importPozitii, false);
     r.add(QStringLiteral("Generare Aviz din Comanda"),
           [](DocumentContext& c) { generarePozitiiDinSurse(c, kSursaComenzi); }, false);
