@@ -1,6 +1,13 @@
 #include "frmavz_f_cauta.h"
 
+#include "core/errorreport.h"
+#include "platform/grid/datagrid.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
 
 namespace yrk::documents {
 
@@ -64,6 +71,30 @@ TfrmAVZ_F_Cauta::TfrmAVZ_F_Cauta(QWidget* parent) : SearchListForm(description()
     // Only the start of the period is asked.
     if (DataSfarsit)
         DataSfarsit->setVisible(false);
+    auto* filtru = new QGroupBox(QStringLiteral(" Filtru "), this);
+    auto* fl = new QHBoxLayout(filtru);
+    cmbColoana = new QComboBox(filtru);
+    cmbColoana->setObjectName(QStringLiteral("cmbColoana"));
+    cmbColoana->addItems({QStringLiteral("nr_doc"), QStringLiteral("data_doc"), QStringLiteral("partener"),
+                          QStringLiteral("moneda")});
+    edtFiltru = new QLineEdit(filtru);
+    edtFiltru->setObjectName(QStringLiteral("edtFiltru"));
+    fl->addWidget(cmbColoana);
+    fl->addWidget(edtFiltru, 1);
+    connect(edtFiltru, &QLineEdit::textChanged, this, [this] { core::runReported([this] { aplicaFiltru(); }); });
+    if (auto* l = qobject_cast<QBoxLayout*>(layout()))
+        l->insertWidget(1, filtru);
+}
+
+void TfrmAVZ_F_Cauta::aplicaFiltru()
+{
+    grid::DataGrid* g = grid();
+    g->beginFilterUpdate();
+    g->clearFilter();
+    g->addFilterCondition(cmbColoana->currentText(), grid::FilterOperator::Like, edtFiltru->text().trimmed() + u'%');
+    g->setFilterCaseInsensitive(true);
+    g->setFilterActive(true);
+    g->endFilterUpdate();
 }
 
 TfrmAVZ_F_Cauta::~TfrmAVZ_F_Cauta()

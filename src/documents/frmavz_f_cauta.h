@@ -6,6 +6,9 @@
 
 #include "docbase/searchlistform.h"
 
+class QComboBox;
+class QLineEdit;
+
 namespace yrk::documents {
 
 class TfrmAVZ_F_Cauta : public docbase::SearchListForm {
@@ -16,6 +19,12 @@ public:
 
     static docbase::SearchListSpec description();
     db::Dataset* dsAVZ_F() const { return list(); }
+
+    // " Filtru ": the chosen column like the trimmed text followed by "%",
+    // in any case.
+    QComboBox* cmbColoana = nullptr; // nr_doc, data_doc, partener, moneda
+    QLineEdit* edtFiltru = nullptr;
+    void aplicaFiltru();
 };
 
 inline TfrmAVZ_F_Cauta* frmAVZ_F_Cauta = nullptr;

@@ -4,6 +4,7 @@
 // note, the copy of a note, and the note-to-invoice views with their sums.
 
 #include "core/dmyrk.h"
+#include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "documents/frmavz_f.h"
 #include "documents/frmavz_f_cauta.h"
@@ -19,6 +20,7 @@
 #include "support/testmain.h"
 
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -45,6 +47,9 @@ private slots:
     void copyOfANote();
     void threeLevelViewSums();
     void analysisMovesThePeriodEnd();
+    void failedAnalysisGivesTheCursorBack();
+    void menuEntriesOpenTheScreens_data();
+    void menuEntriesOpenTheScreens();
 
 private:
     QStringList rows(const QString& sql) { return m_fx.rows(sql); }
@@ -154,6 +159,11 @@ void TstNoteScreens::searchListOfTheOwnWorkPoint()
     for (int r = 0; r < ds.recordCount(); ++r)
         got << ds.valueAt(r, ds.field("nr_doc").index()).toString();
     QCOMPARE(got, notes);
+    // The filter keeps the numbers that begin with the text; empty shows all.
+    list->edtFiltru->setText(QStringLiteral(" av-302 "));
+    QCOMPARE(list->grid()->recordCount(), schimbare ? 1 : 0);
+    list->edtFiltru->clear();
+    QCOMPARE(list->grid()->recordCount(), notes.size());
 }
 
 // ------------------------------------------------------------------ stock picker
@@ -297,6 +307,41 @@ void TstNoteScreens::analysisMovesThePeriodEnd()
                                                     ds.value("cant_fact").toString());
     QCOMPARE(av301, (QStringList{"1|DF-301|6", "1|DF-301|4", "2|DF-301|8"}));
     QVERIFY(!ds.locate("nr_aviz", QStringLiteral("AV-302")));
+}
+
+void TstNoteScreens::failedAnalysisGivesTheCursorBack()
+{
+    m_fx.exec(QStringLiteral("drop view view_verif_avz_f"));
+    auto* v = ui::FormRegistry::instance().get<documents::TfrmVerifAVZ_FFactFI>(QStringLiteral("TfrmVerifAVZ_FFactFI"));
+    v->show();
+    v->btnCauta->click();
+    QVERIFY(!m_fx.dialogs().calls().isEmpty());
+    QVERIFY(m_fx.dialogs().calls().last().text.contains(QStringLiteral("view_verif_avz_f")));
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TstNoteScreens::menuEntriesOpenTheScreens_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("screens");
+    QTest::newRow("Avize Furnizor") << "Avize Furnizor" << QStringList{"TfrmAVZ_F", "TfrmAVZ_F_Cauta"};
+    QTest::newRow("Avize") << "Avize" << QStringList{"TfrmFurnizorFactNesosite", "TfrmFurnizorFactNesosite_Cauta"};
+    QTest::newRow("Generare Facturi din Avize") << "Generare Facturi din Avize" << QStringList{"TfrmAVZ_FFactFI"};
+    QTest::newRow("Analiza Generare Facturi din Avize") << "Analiza Generare Facturi din Avize"
+                                                        << QStringList{"TfrmVerifAVZ_FFactFI"};
+}
+
+void TstNoteScreens::menuEntriesOpenTheScreens()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, screens);
+    QVERIFY(core::frmMenuFurnizor);
+    core::frmMenuFurnizor->openMenuEntry(entry);
+    for (const QString& s : screens) {
+        ui::Form* f = ui::FormRegistry::instance().existing(s);
+        QVERIFY2(f && f->isVisible(), qPrintable(s));
+    }
+    QVERIFY(m_fx.dialogs().messages().isEmpty());
 }
 
 YRK_TEST_MAIN(TstNoteScreens)
