@@ -41,3 +41,13 @@ insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa
 values (date '2024-04-03', 'NIR', 'N-301', date '2024-04-02', 'AVZ_F', 'AV-301'),
        (date '2024-04-15', 'FactFI', 'DF-301', date '2024-04-02', 'AVZ_F', 'AV-301'),
        (date '2024-04-15', 'FactFI', 'DF-301', date '2024-04-10', 'AVZ_F', 'AV-302');
+
+-- The notes state the values of their lines.
+update doc d
+   set val_mon_marfa = s.marfa, val_mon_tva = s.tva, val_mon = s.marfa + s.tva
+  from (select data_doc, tip_doc, nr_doc, round(sum(cant * pret)::numeric, 2) as marfa,
+               round(sum(cant * pret * proc_tva / 100)::numeric, 2) as tva
+          from doc_poz
+         where tip_doc = 'AVZ_F' and nr_doc in ('AV-301', 'AV-302')
+         group by data_doc, tip_doc, nr_doc) s
+ where d.data_doc = s.data_doc and d.tip_doc = s.tip_doc and d.nr_doc = s.nr_doc;

@@ -11,7 +11,11 @@
 #include "platform/db/dataset.h"
 #include "support/testmain.h"
 
+#include "platform/report/recordingreportrunner.h"
+
 #include <QDateEdit>
+#include <QDir>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +39,7 @@ private slots:
     void deletionRefusedWithAReceipt();
     void deletionGivesEachLineItsOwnAccounts();
     void deletionIsOneStepUnderAFailure();
+    void printOfANote();
 
 private:
     void open(const QString& nr, const QDate& d);
@@ -289,6 +294,28 @@ create trigger t_refuz before delete on doc for each row when (old.nr_doc = 'AV-
     QCOMPARE(rows("select nr_doc_sursa from doc_creare where nr_doc = 'DF-301' order by 1"),
              (QStringList{"AV-301", "AV-302"}));
     QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'AV-302'"), QStringLiteral("2"));
+}
+
+// ------------------------------------------------------------------ print
+
+void TstFrmAVZ_F::printOfANote()
+{
+    // the program's own report project, found as the program finds it
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    report::InstallRecordingReportRunner recorder;
+    recorder->setRendering(true);
+    open(QStringLiteral("AV-301"), QDate(2024, 4, 2));
+    m_ed->runEntry(QStringLiteral("PRINT AVZ_F"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(recorder->count(), 1);
+    const report::ReportRequest& r = recorder->lastRequest();
+    QCOMPARE(r.layout, QStringLiteral("AvizFurnizori"));
+    QCOMPARE(r.connection(QStringLiteral("dsview_print_doc"))->rowCount(), 2);
+    const QString text = recorder->runs().last().text;
+    QVERIFY2(text.contains(QLatin1String("Aviz nr.: AV-301   Data: 02.04.2024")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Mouse Nordica fara fir")), qPrintable(text));
 }
 
 YRK_TEST_MAIN(TstFrmAVZ_F)
