@@ -251,8 +251,11 @@ select regula_contare.*, tip_doc.jurnal
             f->readOnly = true;
     };
     dsDocPoz->afterPost = [this](Dataset&) {
-        if (dsDocPoz->isOpen())
-            dsDocPoz->refresh();
+        // The lines again as the database keeps them, the grid left on the
+        // line just saved.
+        const QVariant scv = dsDocPoz->value(QStringLiteral("scv"));
+        dsDocPoz->refresh();
+        dsDocPoz->locate(QStringLiteral("scv"), scv);
         openOrRefresh(dsDocPozSum);
     };
     dsDocPoz->afterDelete = [this](Dataset&) { openOrRefresh(dsDocPozSum); };

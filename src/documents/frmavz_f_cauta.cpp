@@ -27,12 +27,12 @@ grid::ColumnSpec column(const char* field, const char* caption, const QString& f
 // them. The work point is compared without regard to case.
 const char* const kSql = R"(
 select * from doc
- where tip_doc = 'AVZ_F' and data_doc >= :pDataInceput and (:pDataSfarsit::date is null or true)
+ where tip_doc = 'AVZ_F' and data_doc >= :pDataInceput
  order by data_doc, tip_doc, nr_doc
 )";
 const char* const kSqlWorkPoint = R"(
 select * from doc
- where tip_doc = 'AVZ_F' and data_doc >= :pDataInceput and (:pDataSfarsit::date is null or true)
+ where tip_doc = 'AVZ_F' and data_doc >= :pDataInceput
    and eu_punct_lucru ilike :pEuPunctLucru
  order by data_doc, tip_doc, nr_doc
 )";

@@ -185,17 +185,24 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
 
 void TstFrmAVZ_F::receiptFromANote_data()
 {
+    QTest::addColumn<QString>("id");
     QTest::addColumn<QDate>("lockDate");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("receipts");
-    QTest::newRow("note on the lock date") << QDate(2024, 5, 6) << QStringList{"S-a generat si operat NIR-ul N-77"} << 1;
+    QTest::newRow("note on the lock date") << "AVZ_F/Emitere NIR" << QDate(2024, 5, 6)
+                                           << QStringList{"S-a generat si operat NIR-ul N-77"} << 1;
     QTest::newRow("note before the lock date")
-        << QDate(2024, 5, 7)
+        << "AVZ_F/Emitere NIR" << QDate(2024, 5, 7)
         << QStringList{"Operatiune refuzata! Data Document anterioara datelor de blocare (contabila/stocuri)!"} << 0;
+    // The older editor's refusal has no final "!".
+    QTest::newRow("older editor, before the lock date")
+        << "FactNesosite/Emitere NIR" << QDate(2024, 5, 7)
+        << QStringList{"Operatiune refuzata! Data Document anterioara datelor de blocare (contabila/stocuri)"} << 0;
 }
 
 void TstFrmAVZ_F::receiptFromANote()
 {
+    QFETCH(QString, id);
     QFETCH(QDate, lockDate);
     QFETCH(QStringList, messages);
     QFETCH(int, receipts);
@@ -218,7 +225,7 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
         f->data_doc->setDate(QDate(2024, 6, 3));
         f->setModalResult(ui::ModalResult::Ok);
     });
-    m_ed->runEntry(QStringLiteral("AVZ_F/Emitere NIR"));
+    m_ed->runEntry(id);
     QCOMPARE(m_fx.dialogs().messages(), messages);
     QCOMPARE(m_fx.value("select count(*) from doc_creare where tip_doc = 'NIR' and nr_doc_sursa = 'R-4'").toInt(),
              receipts);
