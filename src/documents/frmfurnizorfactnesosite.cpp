@@ -88,6 +88,17 @@ TfrmFurnizorFactNesosite::TfrmFurnizorFactNesosite(QWidget* parent) : TfrmAVZ_F(
     frmFurnizorFactNesosite = this;
     dsDocPozSum->setSql(QString::fromUtf8(kSume));
     addLocalAction(QStringLiteral("Duplicare Pozitie"), [this] { DuplicarePozitie(); });
+    // " Cautare": an unsaved line or header keeps the focus and is named.
+    addLocalAction(QStringLiteral("Cautare"), [this] {
+        QWidget* back = dsDocPoz->isEditing() ? static_cast<QWidget*>(gridPoz)
+                                              : (dsDoc->isEditing() ? pnlAntet : nullptr);
+        if (back) {
+            back->setFocus();
+            ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack"));
+            return;
+        }
+        Cautare();
+    });
 
     using B = ui::RecordNavigator;
     navAntet->setVisibleButtons({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post,

@@ -316,6 +316,24 @@ void anulareGenerare(DocumentContext& ctx)
     ctx.refreshAndRecalc();
 }
 
+// The older editor tests its records itself, in its own words, before the
+// action it guards.
+std::function<std::unique_ptr<docbase::DocumentAction>()> olderGuard(std::function<std::unique_ptr<docbase::DocumentAction>()> inner)
+{
+    return [inner] {
+        return std::make_unique<docbase::FunctionAction>(
+            [inner](DocumentContext& ctx) {
+                for (db::Dataset* ds : {ctx.header, ctx.positions})
+                    if (ds && ds->isEditing()) {
+                        ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
+                        throw db::Abort();
+                    }
+                inner()->run(ctx);
+            },
+            false);
+    };
+}
+
 } // namespace
 
 void registerNoteActions()
@@ -338,14 +356,17 @@ void registerNoteActions()
     r.add(QStringLiteral("AVZ_F/PRINT NIR"), printNir, true);
     r.add(QStringLiteral("PRINT AVZ_F"), printAviz, false);
     r.add(QStringLiteral("AVZ_F/Contare"), contare, true);
-    r.add(QStringLiteral("FactNesosite/Emitere NIR"), [] {
-        return invoices::makeReceiptEmission({false, QStringLiteral("Numar NIR necompletat"), {}, false, false, true});
-    });
-    r.add(QStringLiteral("FactNesosite/Emitere NIR cu Adaos"), [] {
-        return invoices::makeReceiptEmission({true, QStringLiteral("Numar NIR cu Adaos necompletat"), {}, false, true,
-                                              false});
-    });
-    r.add(QStringLiteral("FactNesosite/Contare"), contareNesosite, true);
+    r.add(QStringLiteral("FactNesosite/Emitere NIR"), olderGuard([] {
+              return invoices::makeReceiptEmission(
+                  {false, QStringLiteral("Numar NIR necompletat"), {}, false, false, true});
+          }));
+    r.add(QStringLiteral("FactNesosite/Emitere NIR cu Adaos"), olderGuard([] {
+              return invoices::makeReceiptEmission(
+                  {true, QStringLiteral("Numar NIR cu Adaos necompletat"), {}, false, true, false});
+          }));
+    r.add(QStringLiteral("FactNesosite/Contare"), olderGuard([] {
+              return std::make_unique<docbase::FunctionAction>(contareNesosite, false);
+          }));
     r.add(QStringLiteral("FactNesosite/Stergere Document"), stergereNesosite, false);
     r.add(QStringLiteral("FactNesosite/Generare aviz din comanda"), generareDinComanda, false);
     r.add(QStringLiteral("FactNesosite/Anulare Generare Aviz"), anulareGenerare, false);

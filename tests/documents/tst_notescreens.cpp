@@ -11,6 +11,7 @@
 #include "documents/frmavz_ffactfi.h"
 #include "documents/frmcopiereavz_f.h"
 #include "documents/frmfurnizorfactnesosite.h"
+#include "documents/frmfurnizorfactnesosite_cauta.h"
 #include "documents/frmstoccurentmap.h"
 #include "invoices/invoicefixture.h"
 #include "payments/frmfurnizoricontare.h"
@@ -39,6 +40,7 @@ private slots:
 
     void olderEditorSavesAndTotals();
     void olderDeletionUnlinksTheCurrentLineOnly();
+    void olderListKeepsItsDateAndTheEditorItsGuards();
     void searchListOfTheOwnWorkPoint_data();
     void searchListOfTheOwnWorkPoint();
     void stockPickerWithCustody();
@@ -132,6 +134,38 @@ values ('2024-04-15', 'FactFI', 'DF-301', 5, 'Cafea boabe Zarivo 1kg', 'KG', 4, 
              (QStringList{"4|408|408|AV-302", "5|371|371.02|<null>"}));
     QCOMPARE(rows("select nr_doc_sursa from doc_creare where nr_doc = 'DF-301' order by 1"), QStringList{"AV-301"});
     QCOMPARE(m_fx.value("select count(*) from doc where nr_doc = 'AV-302'"), QStringLiteral("1"));
+}
+
+void TstNoteScreens::olderListKeepsItsDateAndTheEditorItsGuards()
+{
+    core::gNrZilePrezentareDoc = 30;
+    auto* ed = ui::FormRegistry::instance().get<documents::TfrmFurnizorFactNesosite>(
+        QStringLiteral("TfrmFurnizorFactNesosite"));
+    auto* list = ui::FormRegistry::instance().get<documents::TfrmFurnizorFactNesosite_Cauta>(
+        QStringLiteral("TfrmFurnizorFactNesosite_Cauta"));
+    ed->show();
+    list->show();
+    QCOMPARE(list->DataDeLa->date(), QDate(2024, 2, 14));
+    list->DataDeLa->setDate(QDate(2024, 4, 5));
+    list->btnCauta->click();
+    QCOMPARE(ed->dsDoc->recordCount(), 1);
+    QCOMPARE(ed->dsDoc->value("nr_doc").toString(), QStringLiteral("AV-302"));
+    QCOMPARE(ed->lblInregistrare->text(), QStringLiteral("Inreg.1 din 1"));
+    // The list keeps its date; the editor shown again reads its own period.
+    list->close();
+    ed->close();
+    ed->show();
+    list->show();
+    QCOMPARE(list->DataDeLa->date(), QDate(2024, 4, 5));
+    QCOMPARE(ed->deLa(), QDate(2024, 2, 14));
+    QVERIFY(ed->dsDoc->recordCount() > 1);
+    // Its own words for an unsaved header.
+    ed->dsDoc->edit();
+    ed->runEntry(QStringLiteral("FactNesosite/Emitere NIR"));
+    ed->runEntry(QStringLiteral("Cautare"));
+    QCOMPARE(m_fx.dialogs().messages(),
+             (QStringList{"Apasati Commit sau RollBack..", "Tastati Commit sau RollBack"}));
+    ed->dsDoc->cancel();
 }
 
 // ------------------------------------------------------------------ search list
