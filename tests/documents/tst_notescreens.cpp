@@ -41,6 +41,7 @@ private slots:
     void olderEditorSavesAndTotals();
     void olderDeletionUnlinksTheCurrentLineOnly();
     void olderListKeepsItsDateAndTheEditorItsGuards();
+    void olderGenerationFromTheBaseOrderAndItsUndo();
     void searchListOfTheOwnWorkPoint_data();
     void searchListOfTheOwnWorkPoint();
     void stockPickerWithCustody();
@@ -166,6 +167,35 @@ void TstNoteScreens::olderListKeepsItsDateAndTheEditorItsGuards()
     QCOMPARE(m_fx.dialogs().messages(),
              (QStringList{"Apasati Commit sau RollBack..", "Tastati Commit sau RollBack"}));
     ed->dsDoc->cancel();
+}
+
+void TstNoteScreens::olderGenerationFromTheBaseOrderAndItsUndo()
+{
+    m_fx.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, eu_punct_lucru, data_doc_baza, tip_doc_baza, nr_doc_baza)
+values ('2024-03-12', 'AVZ_F', 'R-7', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'YRK', 'Sediu Bucuresti', '2024-03-01', 'Cmd_F', 'CF-101');
+)"));
+    auto* ed = ui::FormRegistry::instance().get<documents::TfrmFurnizorFactNesosite>(
+        QStringLiteral("TfrmFurnizorFactNesosite"));
+    ed->show();
+    ed->citesteDeLa(QDate(2024, 3, 1));
+    QVERIFY(ed->dsDoc->locate("nr_doc", QStringLiteral("R-7")));
+    ed->runEntry(QStringLiteral("FactNesosite/Anulare Generare Aviz"));
+    QCOMPARE(m_fx.dialogs().messages(),
+             QStringList{"Pozitiile acestei facturi nu au fost create prin generare"});
+    // What AV-201 left open of CF-101.
+    ed->runEntry(QStringLiteral("FactNesosite/Generare aviz din comanda"));
+    QCOMPARE(ed->dsDocPoz->recordCount(), 2);
+    QCOMPARE(rows("select scv || '|' || cant || '|' || scv_initial from doc_poz where nr_doc = 'R-7' order by scv"),
+             (QStringList{"1|4|1", "2|60|2"}));
+    // A line typed after the generation goes with it.
+    m_fx.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) "
+                             "values ('2024-03-12', 'AVZ_F', 'R-7', 3, 'Mouse Nordica fara fir', 1, 5)"));
+    ed->runEntry(QStringLiteral("FactNesosite/Anulare Generare Aviz"));
+    QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc = 'R-7'"), QStringLiteral("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc_creare where nr_doc = 'R-7'"), QStringLiteral("0"));
+    QCOMPARE(ed->dsDocPoz->recordCount(), 0);
+    QCOMPARE(m_fx.dialogs().messages().size(), 1);
 }
 
 // ------------------------------------------------------------------ search list
