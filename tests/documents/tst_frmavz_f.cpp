@@ -6,6 +6,7 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "documents/frmavz_f.h"
+#include "documents/frmcopiereavz_f.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +42,9 @@ private slots:
     void deletionGivesEachLineItsOwnAccounts();
     void deletionIsOneStepUnderAFailure();
     void printOfANote();
+    void refusals_data();
+    void refusals();
+    void copyWithoutANumber();
 
 private:
     void open(const QString& nr, const QDate& d);
@@ -323,6 +328,53 @@ void TstFrmAVZ_F::printOfANote()
     const QString text = recorder->runs().last().text;
     QVERIFY2(text.contains(QLatin1String("Aviz nr.: AV-301   Data: 02.04.2024")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Mouse Nordica fara fir")), qPrintable(text));
+}
+
+// ------------------------------------------------------------------ refusals
+
+void TstFrmAVZ_F::refusals_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("generation made before") << "Generare Aviz din Comanda" << "AV-201" << QDate(2024, 3, 5)
+                                            << "Lansati meniul de Anulare Generare si apoi reluati Generarea! ";
+    QTest::newRow("generation into lines") << "Generare Aviz din Comanda" << "AV-202" << QDate(2024, 3, 7)
+                                           << "Factura are deja pozitii!";
+    QTest::newRow("excel import into lines") << "Import Pozitii Aviz(excel)" << "AV-202" << QDate(2024, 3, 7)
+                                             << "Pentru import, documentul nu trebuie sa aiba deja pozitii!";
+    QTest::newRow("receipt print without a receipt") << "AVZ_F/PRINT NIR" << "AV-302" << QDate(2024, 4, 10)
+                                                     << "Nu exista NIR asociat acestui aviz!";
+}
+
+void TstFrmAVZ_F::refusals()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, nr);
+    QFETCH(QDate, data);
+    QFETCH(QString, message);
+    open(nr, data);
+    const QString before = m_fx.value("select count(*) || '|' || sum(cant) from doc_poz where nr_doc = '" + nr + "'");
+    QVERIFY(m_ed->hasAction(id));
+    m_ed->runEntry(id);
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{message});
+    QCOMPARE(m_fx.value("select count(*) || '|' || sum(cant) from doc_poz where nr_doc = '" + nr + "'"), before);
+}
+
+void TstFrmAVZ_F::copyWithoutANumber()
+{
+    open(QStringLiteral("AV-302"), QDate(2024, 4, 10));
+    QTimer::singleShot(0, [] {
+        auto* c = qobject_cast<documents::TfrmCopiereAVZ_F*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmCopiereAVZ_F")));
+        QVERIFY(c && c->isVisible());
+        c->cxTextEdit1->clear();
+        c->btnOk->click();
+    });
+    m_ed->runEntry(QStringLiteral("Copiere Aviz"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Numarul avizului este necompletat!"});
+    QCOMPARE(m_ed->dsDoc->value("nr_doc").toString(), QStringLiteral("AV-302"));
 }
 
 YRK_TEST_MAIN(TstFrmAVZ_F)
