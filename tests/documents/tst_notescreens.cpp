@@ -20,6 +20,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -47,6 +48,7 @@ private slots:
     void stockPickerWithCustody();
     void defaultPostingOfANote_data();
     void defaultPostingOfANote();
+    void validatedAtOnceTypedDroppedOnClose();
     void copyOfANote();
     void threeLevelViewSums();
     void analysisMovesThePeriodEnd();
@@ -305,6 +307,26 @@ void TstNoteScreens::defaultPostingOfANote()
                   "from doc where nr_doc = 'R-6'"),
              QStringList{expected});
     QVERIFY(m_fx.dialogs().messages().isEmpty());
+}
+
+void TstNoteScreens::validatedAtOnceTypedDroppedOnClose()
+{
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, conts_doc, "
+                             "conta_doc) values ('2024-05-06', 'AVZ_F', 'R-8', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'YRK', "
+                             "'371', '371.02')"));
+    auto* dlg = ui::FormRegistry::instance().get<payments::TfrmAVZ_F_Contare>(QStringLiteral("TfrmAVZ_F_Contare"));
+    dlg->vDataDoc = QDate(2024, 5, 6);
+    dlg->vTipDoc = QStringLiteral("AVZ_F");
+    dlg->vNrDoc = QStringLiteral("R-8");
+    QTimer::singleShot(0, dlg, [dlg] {
+        dlg->checkBox("da_nu_validat_contabil")->click();
+        // typed, then the window closes before any pick: dropped
+        dlg->edit("conts_doc")->setText(QStringLiteral("401"));
+        emit dlg->edit("conts_doc")->textEdited(QStringLiteral("401"));
+        dlg->setModalResult(ui::ModalResult::Cancel);
+    });
+    dlg->showModal();
+    QCOMPARE(rows("select da_nu_validat_contabil, conts_doc from doc where nr_doc = 'R-8'"), QStringList{"t|371"});
 }
 
 // ------------------------------------------------------------------ copy
