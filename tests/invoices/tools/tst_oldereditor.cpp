@@ -133,6 +133,7 @@ void TstOlderEditor::reductionsReceived()
 void TstOlderEditor::copyMovesTheListToIt()
 {
     m_fx.openOlder("B300");
+    const int before = m_fx.editor()->dsDoc->recordCount();
     test::ToolsFixture::whenModal([] {
         auto* dlg = qobject_cast<invoicetools::TfrmCopiereDocF*>(
             ui::FormRegistry::instance().existing("TfrmCopiereDocF"));
@@ -144,7 +145,7 @@ void TstOlderEditor::copyMovesTheListToIt()
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join('\n')));
     QCOMPARE(m_fx.editor()->dsDoc->value("nr_doc").toString(), QStringLiteral("B300N"));
     // the list is still the period's, the copy among its invoices
-    QCOMPARE(m_fx.editor()->dsDoc->recordCount(), 3);
+    QCOMPARE(m_fx.editor()->dsDoc->recordCount(), before + 1);
 }
 
 // The older editor's price change: no lock-date test, the whole positions in
