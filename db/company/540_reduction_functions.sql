@@ -405,3 +405,42 @@ begin
     return true;
 end;
 $$;
+
+-- The new prices of the work table temp_FactFI (the invoice's positions with
+-- pret_nou) written into the invoice and into the lines of the goods
+-- receipts generated from it (in Lei, at the invoice's rate).
+create or replace function o_gen_generare_modif_nir()
+returns table (tip_doc text, nr_doc text, scv integer)
+language plpgsql
+volatile
+as $$
+begin
+    if exists (select 1 from temp_factfi t where t.pret_nou is null or t.pret_nou < 0) then
+        raise exception 'Pretul nou trebuie completat si sa nu fie negativ';
+    end if;
+    return query
+    with factura as (
+        update doc_poz p
+           set pret = t.pret_nou,
+               val_poz_recalc = round((coalesce(p.cant, 0) * t.pret_nou)::numeric, 2)::double precision
+          from temp_factfi t
+         where p.data_doc = t.data_doc and p.tip_doc = t.tip_doc and p.nr_doc = t.nr_doc and p.scv = t.scv
+        returning p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.pret
+    ), nir as (
+        update doc_poz n
+           set pret = round((f.pret * x.curs)::numeric, 4)::double precision,
+               pret_mon = f.pret,
+               val_poz_recalc = round((coalesce(n.cant, 0) * f.pret * x.curs)::numeric, 2)::double precision
+          from factura f
+          join lateral (select case when coalesce(d.moneda, 'Lei') = 'Lei' then 1 else coalesce(d.curs, 1) end as curs
+                          from doc d
+                         where d.data_doc = f.data_doc and d.tip_doc = f.tip_doc and d.nr_doc = f.nr_doc) x on true
+         where n.tip_doc = 'NIR' and n.data_doc_initial = f.data_doc and n.tip_doc_initial = f.tip_doc
+           and n.nr_doc_initial = f.nr_doc and n.scv_initial = f.scv
+        returning n.tip_doc, n.nr_doc, n.scv
+    )
+    select f.tip_doc::text, f.nr_doc::text, f.scv from factura f
+    union all
+    select nir.tip_doc::text, nir.nr_doc::text, nir.scv from nir;
+end;
+$$;

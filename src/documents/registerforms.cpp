@@ -1,10 +1,17 @@
 #include "registerforms.h"
 
 #include "documentlists.h"
+#include "frmavz_f.h"
+#include "frmavz_ffactfi.h"
+#include "frmavz_f_cauta.h"
 #include "frmcontinut_doc.h"
 #include "frmdocsursafurnizor.h"
+#include "frmfurnizorfactnesosite.h"
+#include "frmfurnizorfactnesosite_cauta.h"
 #include "frmgenerareavizstorno.h"
 #include "frmselectfurnizor.h"
+#include "frmstoccurentmap.h"
+#include "noteactions.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/ui/form.h"
 #include "sourceactions.h"
@@ -23,6 +30,14 @@ void registerForms()
     nomenclatures::registerNomenclature(specTfrmComandaContractFurnizor());
     nomenclatures::registerNomenclature(specTfrmDiscountAlteTransport());
     registerActions();
+    ui::registerFormClass<TfrmAVZ_F>(QStringLiteral("TfrmAVZ_F"));
+    ui::registerFormClass<TfrmAVZ_F_Cauta>(QStringLiteral("TfrmAVZ_F_Cauta"));
+    ui::registerFormClass<TfrmStocCurentMAP>(QStringLiteral("TfrmStocCurentMAP"));
+    ui::registerFormClass<TfrmFurnizorFactNesosite>(QStringLiteral("TfrmFurnizorFactNesosite"));
+    ui::registerFormClass<TfrmFurnizorFactNesosite_Cauta>(QStringLiteral("TfrmFurnizorFactNesosite_Cauta"));
+    ui::registerFormClass<TfrmAVZ_FFactFI>(QStringLiteral("TfrmAVZ_FFactFI"));
+    ui::registerFormClass<TfrmVerifAVZ_FFactFI>(QStringLiteral("TfrmVerifAVZ_FFactFI"));
+    registerNoteActions();
 }
 
 } // namespace yrk::documents

@@ -276,6 +276,11 @@ void dinDeconturi(DocumentContext& ctx)
 
 } // namespace
 
+void generarePozitiiDinSurse(DocumentContext& ctx, const QString& tipDocSursa)
+{
+    generareDinSurse(ctx, tipDocSursa);
+}
+
 void registerActions()
 {
     auto& r = docbase::ActionRegistry::instance();

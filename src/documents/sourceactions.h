@@ -2,8 +2,19 @@
 // The actions of the document editors that fill a document from other
 // documents or link it to them, by the ids the editors list.
 
+#include <QString>
+
+namespace yrk::docbase {
+struct DocumentContext;
+}
+
 namespace yrk::documents {
 
 void registerActions();
+
+// "din Comenzi" / "din Avize" of any document editor: the partner's open
+// orders (Cmd_F) or notes awaiting an invoice (AVZ_F) offered for generation
+// into the context's document.
+void generarePozitiiDinSurse(docbase::DocumentContext& ctx, const QString& tipDocSursa);
 
 } // namespace yrk::documents

@@ -38,25 +38,20 @@ QDate firstOfMonth(const QDate& d)
 
 // A receipt dated before the accounting lock date, or not after the stock
 // lock date, is refused before a number is asked of the server.
-bool dataPermisa(const QDate& dataDoc)
+bool dataPermisa(const QDate& dataDoc, const QString& suffix = {})
 {
     const bool blocatContabil = core::gDataCoContabilitate.isValid() && dataDoc < core::gDataCoContabilitate;
     const bool blocatStoc = core::gDataBlocareStoc.isValid() && dataDoc <= core::gDataBlocareStoc;
     if (blocatContabil || blocatStoc) {
         ui::dialogs().information(
-            QStringLiteral("Operatiune refuzata! Data Document anterioara datelor de blocare (contabila/stocuri)"));
+            QStringLiteral("Operatiune refuzata! Data Document anterioara datelor de blocare (contabila/stocuri)")
+            + suffix);
         return false;
     }
     return true;
 }
 
 // ------------------------------------------------------------------ receipt emission
-
-// What the two receipt variants differ in.
-struct ReceiptVariant {
-    bool markup = false;
-    QString emptyNumber;
-};
 
 // The receipt of the current supplier document: guards, a number proposed by
 // the server, the dialog, then two server steps that commit separately —
@@ -71,7 +66,7 @@ public:
     void run(DocumentContext& ctx) override
     {
         const DocumentKey sursa = requireKey(ctx);
-        if (!dataPermisa(sursa.dataDoc))
+        if (!dataPermisa(sursa.dataDoc, m_v.lockSuffix))
             return;
         const QString emitent = headerText(ctx, QStringLiteral("emitent"));
         const QString magazie = headerText(ctx, QStringLiteral("magazie_sursa"));
@@ -92,7 +87,7 @@ public:
         }
         // The receipt with markup always carries the invoice's date.
         const QDate dataNir = m_v.markup ? sursa.dataDoc : dlg.dataDoc();
-        if (!m_v.markup && firstOfMonth(dataNir) != firstOfMonth(sursa.dataDoc)
+        if (!m_v.markup && m_v.sameMonth && firstOfMonth(dataNir) != firstOfMonth(sursa.dataDoc)
             && headerText(ctx, QStringLiteral("tip_doc_fel")) != QLatin1String("In Curs")) {
             ui::dialogs().information(QStringLiteral("Factura si NIR-ul trebuie sa fie in aceeasi luna!"));
             return;
@@ -100,6 +95,10 @@ public:
         const double procAdaos = m_v.markup ? dlg.procAdaos() : 0.0;
 
         genereaza(sursa, dataNir, nrNir, magazie, emitent, operatorDoc, procAdaos);
+        if (!m_v.markup && !m_v.plainStock) {
+            ui::dialogs().information(QStringLiteral("S-a generat si operat NIR-ul ") + nrNir);
+            return;
+        }
 
         QString eroareStoc;
         if (!opereazaInStoc(dataNir, nrNir, eroareStoc)) {
@@ -116,6 +115,8 @@ public:
             return;
         }
         ui::dialogs().information(QStringLiteral("S-a generat si operat NIR-ul cu Adaos ") + nrNir);
+        if (!m_v.lifeStyle)
+            return;
         db::Command update(core::dmYRK->pgConn,
                            QStringLiteral("SELECT o_life_style_update_eu_punct_lucru_articol(:pdata, :ptip, :pnrdoc, :pemitent)"));
         update.bind(QStringLiteral("pdata"), sursa.dataDoc, db::ParamType::Date)
@@ -257,8 +258,22 @@ void MessageGeneratorAction::run(DocumentContext& ctx)
             ui::dialogs().information(e.message());
         }
     }
-    const QString text = mesaj.isNull() ? QString() : mesaj.toString();
-    ui::dialogs().information(mesaj.isNull() ? m_g.emptyResult : text);
+    // A generator without a text for "nothing done" stays silent then.
+    if (mesaj.isNull() && m_g.emptyResult.isEmpty())
+        return;
+    ui::dialogs().information(mesaj.isNull() ? m_g.emptyResult : mesaj.toString());
+}
+
+std::unique_ptr<docbase::DocumentAction> makeReceiptEmission(ReceiptVariant v)
+{
+    return std::make_unique<ReceiptEmission>(std::move(v));
+}
+
+MessageGenerator generareDocUjGenerator(QString emptyResult)
+{
+    MessageGenerator g = generareDocUj();
+    g.emptyResult = std::move(emptyResult);
+    return g;
 }
 
 void registerReceiptActions()

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace yrk::db {
 class Dataset;
@@ -41,6 +42,26 @@ public:
 private:
     MessageGenerator m_g;
 };
+
+// What the receipt variants differ in. The invoices' receipt checks that
+// it falls in the invoice's month and is operated in stock by the client;
+// a delivery note's plain receipt is left to the server, and its lock
+// refusal ends with the note's own "!".
+struct ReceiptVariant {
+    bool markup = false;
+    QString emptyNumber;
+    QString lockSuffix = {};
+    bool sameMonth = true;
+    bool plainStock = true;
+    // After a receipt with markup, its sale prices become the work point's.
+    bool lifeStyle = true;
+};
+
+// "Emitere NIR" / "Emitere NIR cu Adaos" with the given policies.
+std::unique_ptr<docbase::DocumentAction> makeReceiptEmission(ReceiptVariant v);
+// "Emitere NIR,BC,NP" with its own text for "nothing generated" (empty:
+// nothing is said).
+MessageGenerator generareDocUjGenerator(QString emptyResult);
 
 void registerReceiptActions();
 void registerPrintActions();

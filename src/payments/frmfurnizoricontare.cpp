@@ -139,6 +139,7 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
                     if (!dsDoc->isEditing())
                         dsDoc->edit();
                     dsDoc->setValue(f, on);
+                    saveAtOnce();
                 });
             });
             w = c;
@@ -209,6 +210,12 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
         });
         l->addWidget(btnSalvare);
     }
+    if (m_d.savesAtOnce && btnSalvare)
+        btnSalvare->setVisible(false);
+    if (!m_d.accountingNote) {
+        dsNotaC->setSql(QString());
+        return;
+    }
     btnListare = new QPushButton(QStringLiteral("Listare"), this);
     btnListare->setObjectName(QStringLiteral("btnListare"));
     connect(btnListare, &QPushButton::clicked, this, [this] { core::runReported([this] { listare(); }); });
@@ -252,7 +259,25 @@ void FurnizoriContareForm::alege(const QString& field)
         dsDoc->edit();
     for (const auto& [from, to] : it->second.copies)
         dsDoc->setValue(QString::fromLatin1(to), row->value(QString::fromLatin1(from)));
+    saveAtOnce();
     loadControls();
+}
+
+void FurnizoriContareForm::saveAtOnce()
+{
+    if (m_d.savesAtOnce && m_d.ownRow && dsDoc && dsDoc->isEditing())
+        dsDoc->post();
+}
+
+void FurnizoriContareForm::formClose()
+{
+    // A value typed and not saved by a pick, tick or rule is dropped.
+    if (!m_d.savesAtOnce || !dsDoc)
+        return;
+    if (dsDoc->isEditing())
+        dsDoc->cancel();
+    dsRegulaContare->close();
+    dsDoc->close();
 }
 
 bool FurnizoriContareForm::eventFilter(QObject* watched, QEvent* event)
@@ -294,7 +319,8 @@ void FurnizoriContareForm::formShow()
         dsDoc->open();
     }
     loadControls();
-    deschideNota();
+    if (m_d.accountingNote)
+        deschideNota();
 }
 
 void FurnizoriContareForm::formActivate()
@@ -345,6 +371,11 @@ void FurnizoriContareForm::contareImplicita()
         for (const QString& f : kAccountFields)
             dsDoc->setValue(f, dsRegulaContare->value(f));
         dsDoc->setValue(QStringLiteral("jurnal"), dsRegulaContare->value(QStringLiteral("jurnal")));
+    }
+    if (!m_d.partnerAccounts) {
+        saveAtOnce();
+        loadControls();
+        return;
     }
     dsPartMonConta->open();
     if (!dsPartMonConta->isEmpty()) {
@@ -405,6 +436,39 @@ TfrmFurnizori_Contare::TfrmFurnizori_Contare(QWidget* parent)
                            parent)
 {
     setObjectName(QStringLiteral("frmFurnizori_Contare"));
+}
+
+namespace {
+
+ContareDescription contareAviz(bool ownRow, const char* captionImplicita)
+{
+    ContareDescription d;
+    d.title = QStringLiteral(" Conturi ");
+    d.tipDocRegula = QStringLiteral("AVZ_F");
+    d.ownRow = ownRow;
+    d.fields = {"conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva", "jurnal", "da_nu_validat_contabil"};
+    d.captionContareImplicita = QString::fromLatin1(captionImplicita);
+    d.captions = {{QStringLiteral("da_nu_validat_contabil"),
+                   ownRow ? QStringLiteral("ValidatContabil") : QStringLiteral("DaNuValidatContabil")}};
+    d.readOnly = {QStringLiteral("conta_doc"), QStringLiteral("conta_doc_tva")};
+    d.partnerAccounts = false;
+    d.savesAtOnce = ownRow;
+    d.accountingNote = false;
+    return d;
+}
+
+} // namespace
+
+TfrmAVZ_F_Contare::TfrmAVZ_F_Contare(QWidget* parent)
+    : FurnizoriContareForm(contareAviz(true, "Contare implicita (Regula Contare)"), parent)
+{
+    setObjectName(QStringLiteral("frmAVZ_F_Contare"));
+}
+
+TfrmFurnizori_Contare_Nesosite::TfrmFurnizori_Contare_Nesosite(QWidget* parent)
+    : FurnizoriContareForm(contareAviz(false, "Contare implicita (Regula_contare)"), parent)
+{
+    setObjectName(QStringLiteral("frmFurnizori_Contare_Nesosite"));
 }
 
 TfrmFurnizoriExt_Contare::TfrmFurnizoriExt_Contare(QWidget* parent)

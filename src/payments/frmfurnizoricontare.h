@@ -35,6 +35,13 @@ struct ContareDescription {
     QStringList readOnly;            // columns set only through their picker or not at all
     QStringList pickOnClick;         // columns whose picker also opens on a click into the field
     QStringList noPicker;            // columns shown without their picker
+    // The default posting also takes the supplier account from the
+    // partner's accounts.
+    bool partnerAccounts = true;
+    // Every pick, tick and default posting is saved at once; a typed value
+    // waits for the next of them and is dropped when the window closes.
+    bool savesAtOnce = false;
+    bool accountingNote = true; // the note, its print and its grid
 };
 
 class FurnizoriContareForm : public ui::Form {
@@ -78,11 +85,13 @@ public:
 protected:
     FurnizoriContareForm(ContareDescription description, QWidget* parent);
     void formShow() override;
+    void formClose() override;
     void formActivate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadControls();
+    void saveAtOnce();
     ContareDescription m_d;
     QMap<QString, QWidget*> m_controls;
     QMap<QString, QToolButton*> m_pickers;
@@ -105,6 +114,22 @@ class TfrmFurnizoriExt_Contare : public FurnizoriContareForm {
     Q_OBJECT
 public:
     explicit TfrmFurnizoriExt_Contare(QWidget* parent = nullptr);
+};
+
+// The posting settings of a supplier delivery note: its own row, saved at
+// every pick, tick and default posting from the rule of the notes.
+class TfrmAVZ_F_Contare : public FurnizoriContareForm {
+    Q_OBJECT
+public:
+    explicit TfrmAVZ_F_Contare(QWidget* parent = nullptr);
+};
+
+// The older delivery-note editor's posting settings, on that editor's
+// record (the editor saves).
+class TfrmFurnizori_Contare_Nesosite : public FurnizoriContareForm {
+    Q_OBJECT
+public:
+    explicit TfrmFurnizori_Contare_Nesosite(QWidget* parent = nullptr);
 };
 
 // The guarantee of an external invoice, typed into the editor's own record

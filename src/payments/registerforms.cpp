@@ -34,6 +34,8 @@ void registerForms()
     ui::registerFormClass<TfrmFurnizoriContare>(QStringLiteral("TfrmFurnizoriContare"));
     ui::registerFormClass<TfrmFurnizori_Contare>(QStringLiteral("TfrmFurnizori_Contare"));
     ui::registerFormClass<TfrmFurnizoriExt_Contare>(QStringLiteral("TfrmFurnizoriExt_Contare"));
+    ui::registerFormClass<TfrmAVZ_F_Contare>(QStringLiteral("TfrmAVZ_F_Contare"));
+    ui::registerFormClass<TfrmFurnizori_Contare_Nesosite>(QStringLiteral("TfrmFurnizori_Contare_Nesosite"));
     ui::registerFormClass<TfrmFurnizoriExt_Garantii>(QStringLiteral("TfrmFurnizoriExt_Garantii"));
     ui::registerFormClass<TfrmDocContare>(QStringLiteral("TfrmDocContare"));
     ui::registerFormClass<TfrmDoc_contare>(QStringLiteral("TfrmDoc_contare"));

@@ -8,6 +8,19 @@
 
 namespace yrk::invoicetools {
 
+// The older invoice editor (its header a period list of invoices) words a
+// few messages otherwise; the actions serve both editors.
+inline bool olderEditor(const docbase::DocumentContext& ctx)
+{
+    return ctx.formName == QLatin1String("frmFurnizorFacturiInterne");
+}
+
+// The message of the newer editor, or of the older one.
+inline QString mesaj(const docbase::DocumentContext& ctx, const char* newer, const char* older)
+{
+    return QString::fromLatin1(olderEditor(ctx) ? older : newer);
+}
+
 // The key of the editor's current document; db::UserError without one.
 inline docbase::DocumentKey requireKey(const docbase::DocumentContext& ctx)
 {

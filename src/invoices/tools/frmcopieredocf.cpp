@@ -40,7 +40,12 @@ void copiere(docbase::DocumentContext& ctx, bool rosu)
         ui::dialogs().information(QStringLiteral("copierea nu poate fi facuta!"));
         return;
     }
-    if (auto* editor = dynamic_cast<docbase::DocumentEditor*>(ctx.window)) {
+    if (olderEditor(ctx)) {
+        // The older editor's list is read again and stands on the copy.
+        ctx.header->refresh();
+        ctx.header->locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
+                           {data, sursa.tipDoc, nr});
+    } else if (auto* editor = dynamic_cast<docbase::DocumentEditor*>(ctx.window)) {
         editor->setDocumentKey(data, sursa.tipDoc, nr);
         editor->reopenDocument();
     }

@@ -48,7 +48,8 @@ void anulareGenerare(DocumentContext& ctx)
                     keyParams(key))
             .toInt();
     if (legaturi == 0) {
-        ui::dialogs().information(QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare!"));
+        ui::dialogs().information(mesaj(ctx, "Pozitiile acestei facturi nu au fost create prin generare!",
+                                        "Pozitiile acestei facturi nu au fost create prin generare"));
         return;
     }
     if (!ui::dialogs().question(QStringLiteral("Se sterg legaturile cu documentele sursa si TOATE pozitiile facturii "
@@ -160,9 +161,15 @@ void completareTipTratareTva(DocumentContext& ctx)
 void autofacturare(DocumentContext& ctx)
 {
     const DocumentKey key = requireKey(ctx);
+    // The older editor first stops on an unsaved invoice or line.
+    if (olderEditor(ctx) && ((ctx.header && ctx.header->isEditing()) || (ctx.positions && ctx.positions->isEditing()))) {
+        ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
+        return;
+    }
     ui::WaitCursor wait;
     if (!ctx.headerValue(QStringLiteral("da_nu_ue")).toBool()) {
-        ui::dialogs().information(QStringLiteral("Functie permisa pentru facturi din Uniunea Europeana!"));
+        ui::dialogs().information(mesaj(ctx, "Functie permisa pentru facturi din Uniunea Europeana!",
+                                        "Functie permisa pentru facturi din Uniunea Europeana!!"));
         return;
     }
     const QString emitent = ctx.headerValue(QStringLiteral("emitent")).toString();
@@ -177,7 +184,7 @@ void autofacturare(DocumentContext& ctx)
         return;
     const QString nr = dlg.nrNir();
     if (nr.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Numar document necompletat!"));
+        ui::dialogs().information(mesaj(ctx, "Numar document necompletat!", "Numar document necompletat"));
         return;
     }
     db::Connection& conn = *core::dmYRK->pgConn;
@@ -237,14 +244,15 @@ void documentScanat(DocumentContext& ctx)
     requireKey(ctx);
     const QString nr = ctx.headerValue(QStringLiteral("nr_doc_scanat")).toString();
     if (nr.trimmed().isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Factura nu are completat numarul de document scanat!"));
+        ui::dialogs().information(mesaj(ctx, "Factura nu are completat numarul de document scanat!",
+                                        "Factura nu are completat numar document scanat"));
         return;
     }
     static const QRegularExpression txt(QStringLiteral("\\.txt"), QRegularExpression::CaseInsensitiveOption);
     const QString folder = folderDocumenteScanate();
     const QString fisier = QDir(folder).filePath(QString(nr).replace(txt, QStringLiteral(".tif")));
     if (!QFileInfo::exists(fisier)) {
-        ui::dialogs().information(QStringLiteral("Document scanat inexistent!"));
+        ui::dialogs().information(mesaj(ctx, "Document scanat inexistent!", "Document scanat inexistent"));
         return;
     }
     ui::shell().execute(QStringLiteral("Open"), fisier, {}, folder);

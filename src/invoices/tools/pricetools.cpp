@@ -46,18 +46,75 @@ void marirePret(DocumentContext& ctx)
     ctx.refreshAndRecalc();
 }
 
+db::Params keyParams(const DocumentKey& key)
+{
+    return db::Params()
+        .set(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date)
+        .set(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text)
+        .set(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
+}
+
+// The older editor's "Modificare Pret pe Factura si NIR asociat": the work
+// table holds whole positions, there is no lock-date test, and the message
+// names the goods receipt made from the invoice.
+void modificarePretFacturaSiNir(DocumentContext& ctx, const DocumentKey& key)
+{
+    db::Connection& conn = *core::dmYRK->pgConn;
+    {
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("drop table if exists pg_temp.temp_FactFI;"));
+        conn.exec(QStringLiteral("create temp table temp_FactFI (like doc_poz)"));
+        conn.exec(QStringLiteral("alter table temp_FactFI add column pret_nou float8"));
+        conn.exec(QStringLiteral(R"(insert into temp_FactFI
+select doc_poz.*, doc_poz.pret::float8
+  from doc_poz
+ where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc)"),
+                  keyParams(key));
+        conn.exec(QStringLiteral("alter table temp_FactFI add constraint temp_factFI_pkey primary key (scv)"));
+        tx.commit();
+    }
+    auto* dlg = form<TfrmModif_pret>("TfrmModif_pret");
+    dlg->useTable(QStringLiteral("temp_FactFI"), QStringLiteral("pret"));
+    if (dlg->showModal() != ui::ModalResult::Ok)
+        return;
+    QString nir;
+    {
+        ui::WaitCursor wait;
+        try {
+            conn.exec(QStringLiteral("select * from o_gen_generare_modif_nir()"));
+        } catch (const db::DbError& e) {
+            ui::dialogs().information(e.message());
+            return;
+        }
+        nir = conn.scalar(QStringLiteral(R"(select nr_doc from doc_creare
+ where tip_doc = 'NIR' and data_doc_sursa = :data_doc and tip_doc_sursa = 'FactFI' and nr_doc_sursa = :nr_doc
+ order by data_doc, nr_doc limit 1)"),
+                          keyParams(key))
+                  .toString();
+    }
+    ctx.refreshAndRecalc();
+    ui::dialogs().information(QStringLiteral("S-au modificat preturile pe NIR ") + nir);
+}
+
 // "Modificare Pret in cascada pe NIR-uri generate": the work table of the
-// invoice's prices, the new prices typed, then the server carries them.
+// invoice's prices, the new prices typed, then the server carries them. The
+// work tables are the session's own (temporary, found before any table of
+// that name): two clerks changing prices at once never type into, or apply,
+// each other's rows.
 void modificarePretCascada(DocumentContext& ctx)
 {
     const DocumentKey key = requireKey(ctx);
+    if (olderEditor(ctx)) {
+        modificarePretFacturaSiNir(ctx, key);
+        return;
+    }
     if (core::gDataCoContabilitate.isValid() && key.dataDoc < core::gDataCoContabilitate)
         throw db::UserError(QStringLiteral("Factura este anterioara inchiderii lunii contabile!"));
     db::Connection& conn = *core::dmYRK->pgConn;
     {
         db::Transaction tx(conn);
-        conn.exec(QStringLiteral("drop table if exists afactfi_conv_pret;"));
-        conn.exec(QStringLiteral(R"(create table afactfi_conv_pret (
+        conn.exec(QStringLiteral("drop table if exists pg_temp.afactfi_conv_pret;"));
+        conn.exec(QStringLiteral(R"(create temp table afactfi_conv_pret (
     data_doc date, tip_doc varchar(7), scv integer, articol varchar(200),
     pret_actual double precision, pret_nou float8))"));
         conn.exec(QStringLiteral(R"(insert into afactfi_conv_pret (data_doc, tip_doc, scv, articol, pret_actual, pret_nou)
@@ -73,6 +130,7 @@ select data_doc, tip_doc, scv, articol, pret, pret::float8
         tx.commit();
     }
     auto* dlg = form<TfrmModif_pret>("TfrmModif_pret");
+    dlg->useTable(QStringLiteral("afactfi_conv_pret"), QStringLiteral("pret_actual"));
     if (dlg->showModal() != ui::ModalResult::Ok)
         return;
     ui::WaitCursor wait;
@@ -147,8 +205,7 @@ TfrmModif_pret::TfrmModif_pret(QWidget* parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Modificare preturi"));
     dsConvPret = new db::Dataset(core::dmYRK->pgConn, this);
     dsConvPret->setObjectName(QStringLiteral("dsConvPret"));
-    dsConvPret->setSql(QStringLiteral("select * from afactfi_conv_pret order by scv"));
-    dsConvPret->setUpdateTable(QStringLiteral("afactfi_conv_pret"), {QStringLiteral("scv")});
+    useTable(QStringLiteral("afactfi_conv_pret"), QStringLiteral("pret_actual"));
 
     grid = new grid::DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
@@ -171,6 +228,16 @@ TfrmModif_pret::TfrmModif_pret(QWidget* parent) : ui::Form(parent)
     l->addWidget(grid, 1);
     l->addWidget(btnOk, 0, Qt::AlignRight);
     resize(800, 500);
+}
+
+void TfrmModif_pret::useTable(const QString& table, const QString& currentPrice)
+{
+    dsConvPret->close();
+    const QString pret = core::dmYRK->pgConn->quoteIdentifier(currentPrice);
+    dsConvPret->setSql(QStringLiteral("select data_doc, tip_doc, scv, articol, %1 as pret_actual, pret_nou from %2 "
+                                      "order by scv")
+                           .arg(pret, core::dmYRK->pgConn->quoteIdentifier(table.toLower())));
+    dsConvPret->setUpdateTable(table.toLower(), {QStringLiteral("scv")});
 }
 
 void TfrmModif_pret::formShow()

@@ -32,12 +32,15 @@ protected:
     void formShow() override;
 };
 
-// The new prices of the invoice's positions, typed into pret_nou of the
-// work table afactfi_conv_pret; each row is saved as the grid leaves it.
+// The new prices of the invoice's positions, typed into pret_nou of a work
+// table (afactfi_conv_pret, or the older editor's temp_FactFI whose current
+// price is `pret`); each row is saved as the grid leaves it.
 class TfrmModif_pret : public ui::Form {
     Q_OBJECT
 public:
     explicit TfrmModif_pret(QWidget* parent = nullptr);
+    // The work table the dialog lists on its next showing.
+    void useTable(const QString& table, const QString& currentPrice);
     db::Dataset* dsConvPret = nullptr; // owned
     grid::DataGrid* grid = nullptr;
     QPushButton* btnOk = nullptr;

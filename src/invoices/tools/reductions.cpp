@@ -10,6 +10,7 @@
 #include "platform/ui/services.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace yrk::invoicetools {
 
@@ -150,18 +151,24 @@ select * from doc_dimin
     return s;
 }
 
-// "Diminueaza": the dialog on the red invoice; the header is read again in
-// every case, also when the invoice is not red.
+// "Diminueaza": the dialog on the red invoice. The newer editor reads its
+// header again in every case, also when the invoice is not red; the older
+// one has its dialog recompute the invoice after every change instead.
 void diminueaza(DocumentContext& ctx)
 {
-    const docbase::DocumentKey key = requireKey(ctx);
-    RefreshOnExit refresh{ctx};
+    requireKey(ctx);
+    const bool vechi = olderEditor(ctx);
+    std::optional<RefreshOnExit> refresh;
+    if (!vechi)
+        refresh.emplace(ctx);
     if (ctx.headerValue(QStringLiteral("val_mon")).toDouble() >= 0) {
-        ui::dialogs().information(kDiminuariDoarRosu);
+        ui::dialogs().information(vechi ? kDiminuariDoarRosuVechi : kDiminuariDoarRosu);
         return;
     }
-    auto* dlg = form<TfrmDocDimin>("TfrmDocDimin");
+    auto* dlg = form<TfrmDocDimin>(vechi ? "TfrmDoc_Dimin" : "TfrmDocDimin");
     dlg->setRedInvoice(ctx);
+    if (vechi)
+        dlg->afterChange = [ctx] { ctx.refreshAndRecalc(); };
     core::gNumeAplicatie = QStringLiteral("Furnizor");
     showBeside(dlg);
     ui::WaitCursor wait;
@@ -174,7 +181,7 @@ void diminueaza(DocumentContext& ctx)
 void esteDiminuata(DocumentContext& ctx)
 {
     requireKey(ctx);
-    auto* view = form<nomenclatures::NomenclatureForm>("TfrmDocDiminuate");
+    auto* view = form<nomenclatures::NomenclatureForm>(olderEditor(ctx) ? "TfrmDoc_Diminuate" : "TfrmDocDiminuate");
     view->dataset()->close();
     view->dataset()->setMaster(ctx.header, docbase::keyLink());
     if (view->isVisible())
@@ -225,7 +232,6 @@ void TfrmDocDimin::setRedInvoice(const DocumentContext& ctx)
     ds.setParam(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date);
     ds.setParam(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text);
     ds.setParam(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
-    m_header = ctx.header;
     m_partener = ctx.headerValue(QStringLiteral("partener")).toString();
 }
 
@@ -245,7 +251,8 @@ void TfrmDocDimin::prepareLookup(const nomenclatures::Lookup& lookup)
 
 // The amount proposed for a black document just chosen: the smaller of what
 // is left of the red invoice (its rest, sign changed) and what is still owed
-// on the black one.
+// on the black one. The red invoice is read again, so that the rows posted
+// since the dialog opened count and the editor's list may have moved on.
 void TfrmDocDimin::propose(const QVariantMap& chosen)
 {
     db::Dataset& ds = *dataset();
@@ -253,12 +260,17 @@ void TfrmDocDimin::propose(const QVariantMap& chosen)
     ds.setValue(QStringLiteral("tip_doc_rosu"), ds.param(QStringLiteral("tip_doc")));
     ds.setValue(QStringLiteral("nr_doc_rosu"), ds.param(QStringLiteral("nr_doc")));
     ds.setValue(QStringLiteral("emitent"), core::gEmitent);
+    db::Dataset rosu(ds.connection());
+    rosu.setSql(QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
+    rosu.setReadOnly(true);
+    for (const char* p : {"data_doc", "tip_doc", "nr_doc"})
+        rosu.setParam(QString::fromLatin1(p), ds.param(QString::fromLatin1(p)),
+                      qstrcmp(p, "data_doc") == 0 ? db::ParamType::Date : db::ParamType::Text);
+    rosu.open();
     const double restRosu =
-        m_header && m_header->isOpen() && m_header->currentRow() >= 0
-            ? payments::restDePlata(payments::InvoiceFigures::fromHeader(*m_header))
-            : 0.0;
+        rosu.isEmpty() ? 0.0 : payments::restDePlata(payments::InvoiceFigures::fromHeader(rosu));
     core::gRestDePlata = chosen.value(QStringLiteral("rest")).toDouble();
-    ds.setValue(QStringLiteral("val_dimin"), std::min(-restRosu, core::gRestDePlata));
+    ds.setValue(QStringLiteral("val_dimin"), std::max(0.0, std::min(-restRosu, core::gRestDePlata)));
 }
 
 void registerReductions()

@@ -13,7 +13,6 @@
 
 #include "nomenclatures/nomenclatureform.h"
 
-#include <QPointer>
 #include <functional>
 
 namespace yrk::docbase {
@@ -23,6 +22,7 @@ struct DocumentContext;
 namespace yrk::invoicetools {
 
 inline const QString kDiminuariDoarRosu = QStringLiteral("Diminuarile se fac doar de pe facturi in rosu! ");
+inline const QString kDiminuariDoarRosuVechi = QStringLiteral("Diminuarile se fac doar de pe facturi in rosu ! ");
 
 class TfrmDocDimin : public nomenclatures::NomenclatureForm {
     Q_OBJECT
@@ -36,8 +36,7 @@ public:
     QString lookupClass() const;
 
     // The red invoice: its key becomes the query's parameters, its partner
-    // the chooser's; `header` (not owned) gives its rest at the moment a
-    // black document is chosen.
+    // the chooser's. The dialog stays on it whatever the editor shows next.
     void setRedInvoice(const docbase::DocumentContext& ctx);
     // Runs after every post and delete of a row (the older editor's
     // recalculation); none for the newer dialog.
@@ -50,7 +49,6 @@ private:
     void propose(const QVariantMap& chosen);
 
     Generation m_generation;
-    QPointer<db::Dataset> m_header; // the red invoice's header, not owned
     QString m_partener;
 };
 

@@ -6,7 +6,11 @@
 #include <QIODevice>
 #include <QTime>
 #include <QXmlStreamReader>
+#include <QStringDecoder>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <zip.h>
 
 namespace yrk::xlsx {
@@ -23,7 +27,7 @@ public:
     explicit ZipEntryDevice(zip_file_t* file)
         : m_file(file)
     {
-        QIODevice::open(QIODevice::ReadOnly);
+        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     ~ZipEntryDevice() override
     {
@@ -217,6 +221,281 @@ QString relationshipId(const QXmlStreamAttributes& attrs)
             return a.value().toString();
     return {};
 }
+
+// The large parts of a workbook (the cells of a sheet, the shared strings)
+// read as bytes: a sheet of a hundred thousand rows is tens of megabytes of
+// a small, fixed vocabulary of elements, which a general XML reader walks
+// several times slower. The scanner keeps a window of the part in memory,
+// never the whole part. What it does not read plainly (a document type,
+// character data sections) makes it give way to the general reader.
+class PartScanner {
+public:
+    struct GiveWay {};
+    // What is wrong with the part, for the reader's message.
+    struct Malformed {
+        QString why;
+    };
+    enum Kind { Start, End, Text, Eof };
+
+    PartScanner(QIODevice& dev, QString part) : m_dev(dev), m_part(std::move(part)) {}
+
+    // The next token. A start tag's local name and its attributes are read
+    // with name() and attribute(); a text token with text().
+    Kind next()
+    {
+        compact();
+        if (!ensure(m_pos + 1))
+            return Eof;
+        if (m_buf[m_pos] != '<') {
+            const qsizetype lt = find('<', m_pos);
+            m_tokBegin = m_pos;
+            m_tokEnd = lt < 0 ? m_buf.size() : lt;
+            m_pos = m_tokEnd;
+            if (lt < 0 && m_atEnd)
+                return Eof; // trailing blanks after the root
+            return Text;
+        }
+        if (!ensure(m_pos + 4))
+            incomplete();
+        const char c1 = m_buf[m_pos + 1];
+        if (c1 == '?') {
+            skipPast("?>");
+            return next();
+        }
+        if (c1 == '!') {
+            if (m_buf.mid(m_pos, 4) == "<!--") {
+                skipPast("-->");
+                return next();
+            }
+            throw GiveWay{};
+        }
+        const qsizetype gt = find('>', m_pos);
+        if (gt < 0)
+            incomplete();
+        m_tokBegin = m_pos + (c1 == '/' ? 2 : 1);
+        m_tokEnd = gt;
+        m_pos = gt + 1;
+        m_selfClosing = c1 != '/' && m_buf[gt - 1] == '/';
+        if (m_selfClosing)
+            --m_tokEnd;
+        // the local name, whatever the prefix
+        qsizetype n = m_tokBegin;
+        while (n < m_tokEnd && !isBlank(m_buf[n]) && m_buf[n] != '/')
+            ++n;
+        m_nameEnd = n;
+        m_nameBegin = m_tokBegin;
+        for (qsizetype i = m_tokBegin; i < n; ++i)
+            if (m_buf[i] == ':')
+                m_nameBegin = i + 1;
+        return c1 == '/' ? End : Start;
+    }
+
+    bool selfClosing() const { return m_selfClosing; }
+    bool nameIs(const char* name) const
+    {
+        const qsizetype len = qsizetype(qstrlen(name));
+        return m_nameEnd - m_nameBegin == len && std::memcmp(m_buf.constData() + m_nameBegin, name, size_t(len)) == 0;
+    }
+    // An attribute of the current start tag by local name, decoded; null
+    // when absent.
+    QString attribute(const char* name)
+    {
+        qsizetype b = 0, e = 0;
+        return findAttribute(name, b, e) ? decode(b, e) : QString();
+    }
+    // The same, as the bytes of the part (valid until the next token), for
+    // the attributes that are plain ASCII (references, types, styles).
+    QByteArrayView attributeBytes(const char* name) const
+    {
+        qsizetype b = 0, e = 0;
+        return findAttribute(name, b, e) ? QByteArrayView(m_buf.constData() + b, e - b) : QByteArrayView();
+    }
+    QString text() { return decode(m_tokBegin, m_tokEnd); }
+    QByteArrayView textBytes() const { return QByteArrayView(m_buf.constData() + m_tokBegin, m_tokEnd - m_tokBegin); }
+    // Skips the element whose start tag was just read, nested ones included.
+    void skipElement()
+    {
+        if (m_selfClosing)
+            return;
+        for (int depth = 1; depth > 0;) {
+            switch (next()) {
+            case Start:
+                if (!m_selfClosing)
+                    ++depth;
+                break;
+            case End: --depth; break;
+            case Text: break;
+            case Eof: incomplete();
+            }
+        }
+    }
+    [[noreturn]] void incomplete() const
+    {
+        throw Malformed{QStringLiteral("partea %1 este incompleta").arg(m_part)};
+    }
+    bool unzipFailed() const { return m_unzipFailed; }
+
+private:
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    bool findAttribute(const char* name, qsizetype& vb, qsizetype& ve) const
+    {
+        const qsizetype len = qsizetype(qstrlen(name));
+        qsizetype i = m_nameEnd;
+        while (i < m_tokEnd) {
+            while (i < m_tokEnd && isBlank(m_buf[i]))
+                ++i;
+            const qsizetype a = i;
+            while (i < m_tokEnd && m_buf[i] != '=' && !isBlank(m_buf[i]))
+                ++i;
+            qsizetype local = a;
+            for (qsizetype k = a; k < i; ++k)
+                if (m_buf[k] == ':')
+                    local = k + 1;
+            const bool declaration = i - a >= 5 && std::memcmp(m_buf.constData() + a, "xmlns", 5) == 0;
+            const bool match = !declaration && i - local == len
+                               && std::memcmp(m_buf.constData() + local, name, size_t(len)) == 0;
+            while (i < m_tokEnd && m_buf[i] != '"' && m_buf[i] != '\'')
+                ++i;
+            if (i >= m_tokEnd)
+                return false;
+            const char quote = m_buf[i];
+            const qsizetype v = ++i;
+            while (i < m_tokEnd && m_buf[i] != quote)
+                ++i;
+            if (match) {
+                vb = v;
+                ve = i;
+                return true;
+            }
+            ++i;
+        }
+        return false;
+    }
+
+    // Drops what was read, counting its lines for the messages.
+    void compact()
+    {
+        if (m_pos < (1 << 18))
+            return;
+        m_lines += int(std::count(m_buf.constBegin(), m_buf.constBegin() + m_pos, '\n'));
+        m_buf.remove(0, m_pos);
+        m_pos = 0;
+    }
+    bool ensure(qsizetype size)
+    {
+        while (m_buf.size() < size && !m_atEnd)
+            more();
+        return m_buf.size() >= size;
+    }
+    void more()
+    {
+        const qsizetype have = m_buf.size();
+        m_buf.resize(have + (1 << 18));
+        const qint64 n = m_dev.read(m_buf.data() + have, 1 << 18);
+        if (n < 0) {
+            m_unzipFailed = true;
+            m_buf.resize(have);
+            m_atEnd = true;
+            return;
+        }
+        m_buf.resize(have + n);
+        if (n == 0)
+            m_atEnd = true;
+    }
+    qsizetype find(char c, qsizetype from)
+    {
+        for (;;) {
+            const qsizetype i = m_buf.indexOf(c, from);
+            if (i >= 0 || m_atEnd)
+                return i;
+            from = m_buf.size();
+            more();
+        }
+    }
+    void skipPast(const char* end)
+    {
+        for (qsizetype from = m_pos;;) {
+            const qsizetype i = m_buf.indexOf(end, from);
+            if (i >= 0) {
+                m_pos = i + qsizetype(qstrlen(end));
+                return;
+            }
+            if (m_atEnd)
+                incomplete();
+            from = std::max<qsizetype>(m_pos, m_buf.size() - 3);
+            more();
+        }
+    }
+    // The text of [b, e) with its entities resolved; UTF-8 that is not
+    // UTF-8 is refused with the line it stands on.
+    QString decode(qsizetype b, qsizetype e)
+    {
+        const char* p = m_buf.constData() + b;
+        const qsizetype n = e - b;
+        bool plain = true;
+        for (qsizetype i = 0; i < n; ++i)
+            if (uchar(p[i]) >= 0x80 || p[i] == '&') {
+                plain = false;
+                break;
+            }
+        if (plain)
+            return QString::fromLatin1(p, n);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString out = utf8(QByteArrayView(p, n));
+        if (utf8.hasError())
+            throw Malformed{QStringLiteral("partea %1, linia %2: %3")
+                                .arg(m_part)
+                                .arg(m_lines + 1 + int(std::count(m_buf.constBegin(), m_buf.constBegin() + b, '\n')))
+                                .arg(QStringLiteral("textul nu este UTF-8 valid"))};
+        if (!out.contains(u'&'))
+            return out;
+        QString r;
+        r.reserve(out.size());
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            if (out[i] != u'&') {
+                r += out[i];
+                continue;
+            }
+            const qsizetype semi = out.indexOf(u';', i);
+            if (semi < 0)
+                throw Malformed{QStringLiteral("partea %1: entitate neterminata").arg(m_part)};
+            const QStringView ent = QStringView(out).mid(i + 1, semi - i - 1);
+            if (ent == u"lt")
+                r += u'<';
+            else if (ent == u"gt")
+                r += u'>';
+            else if (ent == u"amp")
+                r += u'&';
+            else if (ent == u"quot")
+                r += u'"';
+            else if (ent == u"apos")
+                r += u'\'';
+            else if (ent.startsWith(u'#')) {
+                bool ok = false;
+                const uint code = ent.startsWith(u"#x") ? ent.mid(2).toUInt(&ok, 16) : ent.mid(1).toUInt(&ok, 10);
+                if (!ok || code > 0x10FFFF)
+                    throw Malformed{QStringLiteral("partea %1: caracter invalid &%2;").arg(m_part, ent.toString())};
+                const char32_t ch = char32_t(code);
+                r += QString::fromUcs4(&ch, 1);
+            } else {
+                throw Malformed{QStringLiteral("partea %1: entitate necunoscuta &%2;").arg(m_part, ent.toString())};
+            }
+            i = semi;
+        }
+        return r;
+    }
+
+    QIODevice& m_dev;
+    QString m_part;
+    QByteArray m_buf;
+    qsizetype m_pos = 0;
+    bool m_atEnd = false;
+    bool m_unzipFailed = false;
+    int m_lines = 0;
+    qsizetype m_tokBegin = 0, m_tokEnd = 0, m_nameBegin = 0, m_nameEnd = 0;
+    bool m_selfClosing = false;
+};
 
 } // namespace
 
@@ -430,6 +709,12 @@ struct Reader::Impl {
         sharedStringsRead = true;
         if (sharedStringsPart.isEmpty())
             sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+        try {
+            readSharedStringsFast();
+            return;
+        } catch (const PartScanner::GiveWay&) {
+            sharedStrings.clear();
+        }
         auto dev = openPart(sharedStringsPart, false);
         if (!dev)
             return;
@@ -484,12 +769,269 @@ struct Reader::Impl {
         return d;
     }
 
+    // The value of a number or a shared string whose <v> holds plain digits;
+    // false leaves the cell to cellValue() (and its messages).
+    bool fastValue(const QByteArray& type, QByteArrayView raw, int style, QVariant& out) const
+    {
+        while (!raw.isEmpty() && (raw.front() == ' ' || raw.front() == '\n' || raw.front() == '\r' || raw.front() == '\t'))
+            raw = raw.sliced(1);
+        while (!raw.isEmpty() && (raw.back() == ' ' || raw.back() == '\n' || raw.back() == '\r' || raw.back() == '\t'))
+            raw.chop(1);
+        if (raw.isEmpty())
+            return false;
+        const char* b = raw.data();
+        const char* e = b + raw.size();
+        if (type == "s") {
+            int i = -1;
+            const auto r = std::from_chars(b, e, i);
+            if (r.ec != std::errc() || r.ptr != e || i < 0 || i >= sharedStrings.size())
+                return false;
+            out = sharedStrings[i];
+            return true;
+        }
+        if (!type.isEmpty() && type != "n")
+            return false;
+        double d = 0;
+        const auto r = std::from_chars(b, e, d);
+        if (r.ec != std::errc() || r.ptr != e)
+            return false;
+        const DateKind kind = style >= 0 && size_t(style) < styleKinds.size() ? styleKinds[size_t(style)] : DateKind::None;
+        out = kind != DateKind::None ? serialToDate(d, kind, date1904) : QVariant(d);
+        return true;
+    }
+
+    // The text of a string item read by the scanner: plain <t> or the runs
+    // of rich text, without the phonetic hints.
+    QString stringItem(PartScanner& sc, const char* end) const
+    {
+        QString text;
+        int phonetic = 0;
+        for (;;) {
+            const PartScanner::Kind k = sc.next();
+            if (k == PartScanner::Eof)
+                sc.incomplete();
+            if (k == PartScanner::Start) {
+                if (sc.nameIs("rPh")) {
+                    if (!sc.selfClosing())
+                        ++phonetic;
+                } else if (sc.nameIs("t") && !sc.selfClosing()) {
+                    for (PartScanner::Kind t = sc.next(); !(t == PartScanner::End && sc.nameIs("t")); t = sc.next()) {
+                        if (t == PartScanner::Eof)
+                            sc.incomplete();
+                        if (t == PartScanner::Text && phonetic == 0)
+                            text += sc.text();
+                        else if (t == PartScanner::Start)
+                            sc.skipElement();
+                    }
+                }
+                // runs and their properties: only the texts inside count
+            } else if (k == PartScanner::End) {
+                if (sc.nameIs("rPh"))
+                    --phonetic;
+                else if (sc.nameIs(end))
+                    break;
+            }
+        }
+        return decodeEscapes(text);
+    }
+
+    void readSharedStringsFast()
+    {
+        auto dev = openPart(sharedStringsPart, false);
+        if (!dev)
+            return;
+        PartScanner sc(*dev, sharedStringsPart);
+        bool closed = false;
+        try {
+            for (PartScanner::Kind k = sc.next(); k != PartScanner::Eof; k = sc.next()) {
+                if (k == PartScanner::Start && sc.nameIs("si")) {
+                    sharedStrings << (sc.selfClosing() ? QString() : stringItem(sc, "si"));
+                } else if (k == PartScanner::End && sc.nameIs("sst")) {
+                    closed = true;
+                }
+            }
+            if (!closed)
+                sc.incomplete();
+        } catch (const PartScanner::Malformed& m) {
+            if (dev->failed())
+                malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(sharedStringsPart, dev->failure()));
+            malformed(m.why);
+        }
+        if (dev->failed())
+            malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(sharedStringsPart, dev->failure()));
+    }
+
+    // The rows of a sheet through the scanner; false when it gave way
+    // before a row was handed on, so that the general reader reads it.
+    bool forEachRowFast(const QString& part, const std::function<bool(int, const QVariantList&)>& onRow)
+    {
+        auto dev = openPart(part, true);
+        PartScanner sc(*dev, part);
+        int nextRow = 0;
+        int currentRow = -1;
+        int nextCol = 0;
+        bool handedOn = false;
+        std::vector<std::pair<int, QVariant>> cells;
+        auto flush = [&]() -> bool {
+            if (currentRow < 0)
+                return true;
+            int last = -1;
+            for (const auto& [c, v] : cells)
+                if (v.isValid() && c > last)
+                    last = c;
+            bool goOn = true;
+            if (last >= 0) {
+                QVariantList row(last + 1);
+                for (auto& [c, v] : cells)
+                    if (c <= last)
+                        row[c] = std::move(v);
+                handedOn = true;
+                goOn = onRow(currentRow, row);
+            }
+            cells.clear();
+            currentRow = -1;
+            return goOn;
+        };
+        try {
+            bool inSheetData = false;
+            bool closed = false;
+            for (PartScanner::Kind k = sc.next(); k != PartScanner::Eof; k = sc.next()) {
+                if (k == PartScanner::End) {
+                    if (sc.nameIs("row")) {
+                        if (!flush())
+                            return true;
+                    } else if (sc.nameIs("sheetData")) {
+                        inSheetData = false;
+                    } else if (sc.nameIs("worksheet")) {
+                        closed = true;
+                    }
+                    continue;
+                }
+                if (k != PartScanner::Start)
+                    continue;
+                if (sc.nameIs("sheetData")) {
+                    inSheetData = !sc.selfClosing();
+                } else if (!inSheetData) {
+                    continue;
+                } else if (sc.nameIs("row")) {
+                    const QString r = sc.attribute("r");
+                    int row = nextRow;
+                    if (!r.isEmpty()) {
+                        bool ok = false;
+                        row = r.toInt(&ok) - 1;
+                        if (!ok || row < 0 || row >= kMaxRows)
+                            malformed(QStringLiteral("numar de rand invalid (%1)").arg(r));
+                    }
+                    if (row >= kMaxRows)
+                        malformed(QStringLiteral("prea multe randuri"));
+                    currentRow = row;
+                    nextRow = row + 1;
+                    nextCol = 0;
+                    if (sc.selfClosing() && !flush())
+                        return true;
+                } else if (sc.nameIs("c")) {
+                    if (currentRow < 0) { // a cell outside any row: take it as its own row
+                        currentRow = nextRow++;
+                        nextCol = 0;
+                    }
+                    // references, types and styles are ASCII: read in place
+                    // (a copy: the scanner's window moves on with the cell's content)
+                    char refBuf[24];
+                    const QByteArrayView refAttr = sc.attributeBytes("r");
+                    if (refAttr.size() >= qsizetype(sizeof refBuf))
+                        malformed(QStringLiteral("referinta de celula invalida (%1)").arg(QString::fromUtf8(refAttr.first(40))));
+                    std::memcpy(refBuf, refAttr.data(), size_t(refAttr.size()));
+                    const QByteArrayView refBytes(refBuf, refAttr.size());
+                    int col = nextCol;
+                    if (!refBytes.isEmpty()) {
+                        int refRow = 0;
+                        if (!parseCellReference(QString::fromLatin1(refBytes), refRow, col))
+                            malformed(QStringLiteral("referinta de celula invalida (%1)").arg(QString::fromUtf8(refBytes)));
+                    }
+                    if (col >= kMaxColumns)
+                        malformed(QStringLiteral("prea multe coloane"));
+                    nextCol = col + 1;
+                    const QByteArray typeBytes = sc.attributeBytes("t").toByteArray();
+                    const QByteArrayView styleBytes = sc.attributeBytes("s");
+                    int style = -1;
+                    if (!styleBytes.isEmpty()) {
+                        const auto r = std::from_chars(styleBytes.data(), styleBytes.data() + styleBytes.size(), style);
+                        if (r.ec != std::errc())
+                            style = 0;
+                    }
+                    const int row = currentRow;
+                    auto cellRef = [&] {
+                        return refBytes.isEmpty() ? QStringLiteral("R%1C%2").arg(row + 1).arg(col + 1)
+                                                  : QString::fromLatin1(refBytes);
+                    };
+                    QVariant value;
+                    bool hasValue = false;
+                    QString inlineText;
+                    bool hasInline = false;
+                    QString v;
+                    if (!sc.selfClosing()) {
+                        for (PartScanner::Kind e = sc.next(); !(e == PartScanner::End && sc.nameIs("c")); e = sc.next()) {
+                            if (e == PartScanner::Eof)
+                                sc.incomplete();
+                            if (e != PartScanner::Start)
+                                continue;
+                            if (sc.nameIs("v")) {
+                                v = QLatin1String("");
+                                if (sc.selfClosing())
+                                    continue;
+                                PartScanner::Kind t = sc.next();
+                                if (t == PartScanner::Text) {
+                                    // numbers and shared-string indexes straight from the bytes
+                                    if (!fastValue(typeBytes, sc.textBytes(), style, value))
+                                        v = sc.text();
+                                    else
+                                        hasValue = true;
+                                    t = sc.next();
+                                }
+                                if (t != PartScanner::End || !sc.nameIs("v"))
+                                    malformed(QStringLiteral("celula %1 are o valoare invalida").arg(cellRef()));
+                            } else if (sc.nameIs("is")) {
+                                inlineText = sc.selfClosing() ? QString() : stringItem(sc, "is");
+                                hasInline = true;
+                            } else {
+                                sc.skipElement(); // formulas, extensions
+                            }
+                        }
+                    }
+                    if (hasValue && !hasInline)
+                        cells.emplace_back(col, std::move(value));
+                    else
+                        cells.emplace_back(col, cellValue(QString::fromLatin1(typeBytes), v, style, inlineText, hasInline,
+                                                          cellRef()));
+                } else {
+                    sc.skipElement();
+                }
+            }
+            if (!closed)
+                sc.incomplete();
+        } catch (const PartScanner::Malformed& m) {
+            if (dev->failed())
+                malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(part, dev->failure()));
+            malformed(m.why);
+        } catch (const PartScanner::GiveWay&) {
+            if (handedOn)
+                malformed(QStringLiteral("partea %1 nu poate fi citita").arg(part));
+            return false;
+        }
+        if (dev->failed())
+            malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(part, dev->failure()));
+        flush();
+        return true;
+    }
+
     void forEachRow(int index, const std::function<bool(int, const QVariantList&)>& onRow)
     {
         if (index < 0 || size_t(index) >= sheets.size())
             throw Error(QStringLiteral("Fisierul %1 nu are foaia numarul %2").arg(QDir::toNativeSeparators(path)).arg(index + 1));
         readSharedStrings();
         const QString part = sheets[size_t(index)].part;
+        if (forEachRowFast(part, onRow))
+            return;
         auto dev = openPart(part, true);
         QXmlStreamReader xml(dev.get());
 

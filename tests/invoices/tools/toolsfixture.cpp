@@ -1,5 +1,8 @@
 #include "toolsfixture.h"
 
+#include "core/globals.h"
+#include "invoices/frmfurnizorfacturiinterne.h"
+#include "platform/db/dataset.h"
 #include "platform/ui/form.h"
 
 #include <QApplication>
@@ -39,6 +42,19 @@ invoices::TfrmFurnizorFactFI* ToolsFixture::open(const QString& nrDoc, const QDa
     else
         m_ed->show();
     return m_ed;
+}
+
+invoices::TfrmFurnizorFactFI* ToolsFixture::openOlder(const QString& nrDoc)
+{
+    core::gSchimbarePunctLucru = true;
+    auto* ed = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFacturiInterne>(
+        QStringLiteral("TfrmFurnizorFacturiInterne"));
+    if (!ed->isVisible())
+        ed->show();
+    ed->citestePerioada(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    ed->dsDoc->locate(QStringLiteral("nr_doc"), nrDoc);
+    m_ed = ed;
+    return ed;
 }
 
 void ToolsFixture::run(const QString& id)

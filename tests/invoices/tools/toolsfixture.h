@@ -16,6 +16,8 @@ public:
     void startTools();
     // The editor on an invoice of the test supplier.
     invoices::TfrmFurnizorFactFI* open(const QString& nrDoc, const QDate& data = kData);
+    // The older editor on its list of 2024, standing on the invoice.
+    invoices::TfrmFurnizorFactFI* openOlder(const QString& nrDoc);
     invoices::TfrmFurnizorFactFI* editor() const { return m_ed; }
     // An invoice of the test supplier: extra columns and their values.
     void invoice(const QString& nrDoc, double valMon, const QString& columns = {}, const QString& values = {},

@@ -53,7 +53,7 @@ void TstCopies::cleanup()
 
 void TstCopies::answer(const QString& data, const QString& nr, bool ok)
 {
-    test::ToolsFixture::whenModal([=] {
+    test::ToolsFixture::whenModal([=, this] {
         auto* dlg = qobject_cast<TfrmCopiereDocF*>(ui::FormRegistry::instance().existing("TfrmCopiereDocF"));
         QVERIFY(dlg && dlg->isVisible());
         m_shown = {dlg->cxDateEdit1->text(), dlg->cxTextEdit1->text()};

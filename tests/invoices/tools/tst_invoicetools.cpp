@@ -3,7 +3,9 @@
 // propagation to delivery notes, the articles of an internal order, the
 // goods-invoice links and the replacement of an article.
 
+#include "core/dmyrk.h"
 #include "core/globals.h"
+#include "platform/db/connection.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/tools/goodslinks.h"
 #include "invoices/tools/pricetools.h"
@@ -236,8 +238,8 @@ void TstInvoiceTools::cascadeRefusedBeforeTheLockDate()
              refused ? QStringList{"Factura este anterioara inchiderii lunii contabile!"} : QStringList{});
     QCOMPARE(shown, !refused);
     // refused: nothing built; closed without OK: the table built, no price changed
-    QCOMPARE(m_fx.value("select count(*) from pg_tables where tablename = 'afactfi_conv_pret'"),
-             refused ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(core::dmYRK->pgConn->scalar("select count(*) from pg_tables where tablename = 'afactfi_conv_pret'").toInt(),
+             refused ? 0 : 1);
     QCOMPARE(prices("F1"), (QStringList{"1|10", "2|100"}));
 }
 
@@ -248,6 +250,12 @@ update doc set moneda = 'EUR', curs = 5 where nr_doc = 'F1';
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) values ('2024-03-10', 'NIR', 'N1', 'TEST FURNIZOR SRL', 'Lei', 1);
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, pret_mon, data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
 values ('2024-03-10', 'NIR', 'N1', 1, 'Mouse Nordica fara fir', 2, 50, 10, '2024-03-10', 'FactFI', 'F1', 1);
+)");
+    // another clerk's work table of the same name, for another invoice of the day
+    m_fx.exec(R"(
+create table afactfi_conv_pret (data_doc date, tip_doc varchar(7), scv integer, articol varchar(200),
+                                pret_actual double precision, pret_nou float8);
+insert into afactfi_conv_pret values ('2024-03-10', 'FactFI', 2, 'Alt articol', 5, 999);
 )");
     m_fx.open("F1");
     QStringList listed;
@@ -272,6 +280,7 @@ values ('2024-03-10', 'NIR', 'N1', 1, 'Mouse Nordica fara fir', 2, 50, 10, '2024
     QCOMPARE(m_fx.rows("select pret, pret_mon, val_poz_recalc from doc_poz where nr_doc = 'N1'"),
              QStringList{"62.5|12.5|125"});
     QCOMPARE(m_fx.editor()->dsDocPoz->value("pret").toDouble(), 12.5);
+    QCOMPARE(m_fx.rows("select scv, pret_nou from afactfi_conv_pret"), QStringList{"2|999"});
 }
 
 void TstInvoiceTools::propagationToDeliveryNotes()

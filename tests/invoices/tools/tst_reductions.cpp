@@ -28,6 +28,8 @@ private slots:
     void proposedAmountIsTheSmallerRest_data();
     void proposedAmountIsTheSmallerRest();
     void chooserClosedWithoutOkChangesNothing();
+    void exchangeDifferenceAccountFillsBothParts();
+    void secondRowProposesWhatIsLeft();
     void olderDialogRecomputesAfterEveryChange();
     void reductionsReceivedByAnInvoice();
 
@@ -175,6 +177,43 @@ void TstReductions::chooserClosedWithoutOkChangesNothing()
     QVERIFY(ds.value("val_dimin").isNull());
     ds.cancel();
     QCOMPARE(m_fx.value("select count(*) from doc_dimin where nr_doc_rosu = 'R500'"), QStringLiteral("0"));
+}
+
+void TstReductions::exchangeDifferenceAccountFillsBothParts()
+{
+    TfrmDocDimin* dlg = openDialog();
+    pick(dlg, "B300");
+    QStringList offered;
+    test::ToolsFixture::whenModal([&] {
+        auto* picker = nomenclatures::nomenclatureForm("TfrmCont_fix_spec");
+        QVERIFY(picker && picker->isVisible());
+        db::Dataset& ds = *picker->dataset();
+        for (int r = 0; r < ds.recordCount(); ++r)
+            offered << ds.textAt(r, ds.field("functionalitate_conts").index());
+        QVERIFY(ds.locate("functionalitate_conts", "Diferente de curs nefavorabile"));
+        picker->setModalResult(ui::ModalResult::Ok);
+    });
+    dlg->runLookup("conta_dif_curs");
+    QCOMPARE(offered, (QStringList{"Diferente de curs favorabile", "Diferente de curs nefavorabile"}));
+    QCOMPARE(dlg->dataset()->value("conts_dif_curs").toString(), QStringLiteral("665"));
+    QCOMPARE(dlg->dataset()->value("conta_dif_curs").toString(), QStringLiteral("665"));
+}
+
+// The rows posted since the dialog opened count: after 300 of the 500 are
+// set off, 200 are left to propose, not 500 again.
+void TstReductions::secondRowProposesWhatIsLeft()
+{
+    TfrmDocDimin* dlg = openDialog();
+    pick(dlg, "B300");
+    dlg->dataset()->post();
+    pick(dlg, "B800");
+    QCOMPARE(dlg->dataset()->value("val_dimin").toDouble(), 200.0);
+    dlg->dataset()->post();
+    // nothing is left: a third row proposes 0
+    pick(dlg, "B800");
+    QCOMPARE(dlg->dataset()->value("val_dimin").toDouble(), 0.0);
+    dlg->dataset()->cancel();
+    QCOMPARE(m_fx.value("select val_mon_dimin_rosu from doc where nr_doc = 'R500'"), QStringLiteral("500"));
 }
 
 void TstReductions::olderDialogRecomputesAfterEveryChange()

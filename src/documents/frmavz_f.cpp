@@ -1,0 +1,666 @@
+#include "frmavz_f.h"
+
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "frmstoccurentmap.h"
+#include "nomenclatures/chooser.h"
+#include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/services.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+
+namespace yrk::documents {
+
+using db::Dataset;
+using db::ParamType;
+using docbase::ActionEntry;
+using docbase::keyLink;
+using docbase::openOrRefresh;
+using nomenclatures::choose;
+
+namespace {
+
+const QString kTipDocAviz = QStringLiteral("AVZ_F");
+const QString kLei = QStringLiteral("Lei");
+const QString kMesajLipsaCurs = QStringLiteral("Completati cursul valutar al monedei la data documentului!");
+const QString kMesajPunctLucru =
+    QStringLiteral("Nu sunteti un emitent cu drept de schimbare punct de lucru pe document!");
+
+bool isEmpty(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+grid::ColumnSpec col(const char* field, const char* caption, bool lookup = false)
+{
+    grid::ColumnSpec c;
+    c.field = QString::fromLatin1(field);
+    c.caption = QString::fromLatin1(caption);
+    c.kind = lookup ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text;
+    return c;
+}
+
+// A lookup that copies chooser fields into the record.
+struct Lookup {
+    QString chooser;
+    std::vector<std::pair<QString, QString>> copy; // chooser field -> record field
+};
+
+const std::map<QString, Lookup>& headerLookups()
+{
+    static const std::map<QString, Lookup> m = {
+        {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie_sursa"}}}},
+        {QStringLiteral("emitent"), {QStringLiteral("TfrmEmitenti"), {{"emitent", "emitent"}}}},
+        {QStringLiteral("eu_punct_lucru"), {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
+        {QStringLiteral("loc"), {QStringLiteral("TfrmLoc"), {{"loc", "loc"}}}},
+        {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
+        {QStringLiteral("mod_livrare_marfa"),
+         {QStringLiteral("TfrmModLivrareMarfa"), {{"mod_livrare_marfa", "mod_livrare_marfa"}}}},
+    };
+    return m;
+}
+
+const std::map<QString, Lookup>& positionLookups()
+{
+    static const std::map<QString, Lookup> m = {
+        {QStringLiteral("detaliu_articol"),
+         {QStringLiteral("TfrmDetaliu_articol"), {{"detaliu_articol", "detaliu_articol"}}}},
+        {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{"um", "um"}}}},
+        {QStringLiteral("proc_tva"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva"}}}},
+        {QStringLiteral("conts"),
+         {QStringLiteral("TfrmConta"), {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
+        {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
+        {QStringLiteral("activitate"), {QStringLiteral("TfrmActivitate"), {{"activitate", "activitate"}}}},
+        {QStringLiteral("gr_chelt_ven_postc"),
+         {QStringLiteral("TfrmGr_Chelt_Ven_Postc"), {{"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
+        {QStringLiteral("nr_obiect"), {QStringLiteral("TfrmObiect_urm_chelt"), {{"nr_obiect", "nr_obiect"}}}},
+        {QStringLiteral("tip_tratare_tva"), {QStringLiteral("TfrmTipTratareTVA"), {{"tip_tratare_tva", "tip_tratare_tva"}}}},
+        {QStringLiteral("lot"), {QStringLiteral("TfrmBilete"), {{"ticket", "lot"}}}},
+        {QStringLiteral("magazie"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie"}}}},
+    };
+    return m;
+}
+
+QString headerChooser(const QString& field)
+{
+    static const std::map<QString, QString> special = {
+        {QStringLiteral("partener"), QStringLiteral("TfrmPartener")},
+        {QStringLiteral("partener_punct_lucru"), QStringLiteral("TfrmPartenerPunctLucru")},
+        {QStringLiteral("moneda"), QStringLiteral("TfrmMoneda")},
+        {QStringLiteral("tip_doc_fel"), QStringLiteral("TfrmTipDocFel")},
+    };
+    if (const auto it = special.find(field); it != special.end())
+        return it->second;
+    const auto it = headerLookups().find(field);
+    return it == headerLookups().end() ? QString() : it->second.chooser;
+}
+
+} // namespace
+
+docbase::EditorSpec TfrmAVZ_F::description()
+{
+    docbase::EditorSpec s;
+    s.className = QStringLiteral("TfrmAVZ_F");
+    s.caption = QStringLiteral("Aviz Furnizor");
+    s.tipDoc = kTipDocAviz;
+    s.headerSql = QStringLiteral(R"(
+select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
+)");
+    s.positionsSql = QStringLiteral(R"(
+select doc_poz.*, articol.cod_art
+  from doc_poz
+  left outer join articol on articol.articol = doc_poz.articol
+ where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
+ order by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv
+)");
+    s.positionColumns = {
+        col("scv", "Scv", true),
+        col("articol", "Articol", true),
+        col("detaliu_articol", "DetaliuArticol", true),
+        col("um", "UM", true),
+        col("cant", "Cant"),
+        col("pret", "Pret"),
+        col("proc_tva", "ProcTVA", true),
+        col("conts", "Conts", true),
+        col("conta", "Conta"),
+        col("com_int", "ComInt", true),
+        col("loc", "Loc", true),
+        col("activitate", "Activitate", true),
+        col("gr_chelt_ven_postc", "GrCheltVenPostc", true),
+        col("nr_obiect", "NrObiect", true),
+        col("greutate_neta", "GreutateNeta"),
+        col("tip_tratare_tva", "TipTratareTva", true),
+        col("lot", "Lot", true),
+        col("data_expirare", "DataExpirare"),
+        col("proc_discont_emitent", "%Discont"),
+        col("proc_tva_inclus", "ProcTvaInclus"),
+        col("data_confirmare", "DataConfirmare"),
+        col("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
+        col("proc_deductibilitate", "ProcDed"),
+        col("data_incep", "DataIncep"),
+        col("data_sf", "DataSfarsit"),
+        col("magazie", "Magazie", true),
+        col("data_doc_initial", "DataDocInitial"),
+        col("tip_doc_initial", "TipDocInitial"),
+        col("nr_doc_initial", "NrDocInitial"),
+        col("scv_initial", "ScvInitial"),
+        col("cod_art", "CodArt"),
+        col("doc_poz_id_ext_serviciu", "DocPozIdExtServiciu"),
+    };
+    for (auto& c : s.positionColumns)
+        if (c.field == QLatin1String("cant") || c.field == QLatin1String("pret"))
+            c.displayFormat = QStringLiteral("#,##0.######");
+    for (const auto& [field, l] : positionLookups())
+        s.positionChoosers[field] = l.chooser;
+    s.positionChoosers[QStringLiteral("scv")] = QStringLiteral("TfrmStocCurentMAP");
+    s.positionChoosers[QStringLiteral("loc")] = QStringLiteral("TfrmLoc");
+    s.gridLayoutName = kTipDocAviz;
+    s.searchListClass = QStringLiteral("TfrmAVZ_F_Cauta");
+    s.helpPage = QStringLiteral("help_yrk/frmAVZ_F.htm");
+    // Captions that other editors use for other behaviour run the note's
+    // own action, under "AVZ_F/<caption>".
+    s.buttons = {{QStringLiteral("Menu")},
+                 {QStringLiteral("NIR Asociat"), QStringLiteral("Nir Asociat")},
+                 {QStringLiteral("Cautare")},
+                 {QStringLiteral("Contare"), QStringLiteral("AVZ_F/Contare")},
+                 {QStringLiteral("Postcalcul Niv3")},
+                 {QStringLiteral("Emitere NIR"), QStringLiteral("AVZ_F/Emitere NIR")},
+                 {QStringLiteral("Stergere Document"), QStringLiteral("AVZ_F/Stergere Document")}};
+    s.menu = {{QStringLiteral("Copiere Aviz ")},
+              {QStringLiteral("Copiere Aviz in Rosu")},
+              {QStringLiteral("Import Pozitii Aviz(excel)")},
+              {QStringLiteral("Import Pozitii Aviz")},
+              {QStringLiteral("Emitere NIR cu Adaos"), QStringLiteral("AVZ_F/Emitere NIR cu Adaos")},
+              {QStringLiteral("Emitere NIR, BC, NP")},
+              {QStringLiteral("Generare Aviz din Comanda")}};
+    s.positionButtons = {{QStringLiteral(" PRINT NIR "), QStringLiteral("AVZ_F/PRINT NIR")},
+                         {QStringLiteral(" PRINT AVZ_F ")}};
+    return s;
+}
+
+// ================================================================ creation
+
+TfrmAVZ_F::TfrmAVZ_F(QWidget* parent) : TfrmAVZ_F(description(), parent)
+{
+    frmAVZ_F = this;
+}
+
+TfrmAVZ_F::TfrmAVZ_F(docbase::EditorSpec spec, QWidget* parent) : docbase::DocumentEditorForm(std::move(spec), parent)
+{
+    createDatasets();
+    buildUi();
+}
+
+TfrmAVZ_F::~TfrmAVZ_F()
+{
+    if (frmAVZ_F == this)
+        frmAVZ_F = nullptr;
+}
+
+void TfrmAVZ_F::createDatasets()
+{
+    db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
+    auto make = [&](const char* name, const char* sql) {
+        auto* ds = new Dataset(conn, this);
+        ds->setObjectName(QString::fromLatin1(name));
+        ds->setSql(QString::fromUtf8(sql));
+        ds->setReadOnly(true);
+        return ds;
+    };
+    // Each line's amount is summed unrounded and the sum rounded once.
+    dsDocPozSum = make("dsDocPozSum", R"(
+select data_doc, tip_doc, nr_doc,
+       sum((pret * cant)::double precision)::numeric(18,2) as marfa_sum,
+       sum((pret * cant * (proc_tva / 100))::double precision)::numeric(18,2) as tva_sum,
+       (sum((pret * cant)::double precision) + sum((pret * cant * (proc_tva / 100))::double precision))::numeric(18,2)
+           as doc_sum
+  from doc_poz
+ where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
+ group by data_doc, tip_doc, nr_doc
+)");
+    dsDocPozSum->setMaster(dsDoc, keyLink());
+    dsDocPozSum->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
+    dsDocPozSum->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
+    dsDocPozSum->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
+    dsTipDoc = make("dsTipDoc", R"(select * from tip_doc where tip_doc.tip_doc = 'AVZ_F')");
+    // Every currency: the note takes the delivery-note account of the
+    // partner's first row.
+    dsPartMonConta = make("dsPartMonConta", R"(select * from part_mon_conta where partener = :pPartener order by moneda)");
+    dsVerifContMoneda = make("dsVerifContMoneda",
+                             R"(select conta.moneda as moneda_cont from conta where conts = :pContsDoc and conta = :pContaDoc)");
+    dsRegulaContare = make("dsRegulaContare", R"(
+select regula_contare.*, tip_doc.jurnal
+  from regula_contare
+  join tip_doc on tip_doc.tip_doc = regula_contare.tip_doc
+ where tip_doc.tip_doc = 'AVZ_F' and regula_contare.moneda = :pMoneda
+)");
+    dsPartener = make("dsPartener", R"(select * from partener where partener = :pPartener)");
+
+    dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
+    dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
+    dsDocPoz->onNewRecord = [this](Dataset&) { positionNewRecord(); };
+    dsDocPoz->afterOpen = [](Dataset& ds) {
+        if (db::Field* f = ds.findField(QStringLiteral("cod_art")))
+            f->readOnly = true;
+    };
+    dsDocPoz->afterPost = [this](Dataset&) {
+        // The lines again as the database keeps them, the grid left on the
+        // line just saved.
+        const QVariant scv = dsDocPoz->value(QStringLiteral("scv"));
+        dsDocPoz->refresh();
+        dsDocPoz->locate(QStringLiteral("scv"), scv);
+        openOrRefresh(dsDocPozSum);
+    };
+    dsDocPoz->afterDelete = [this](Dataset&) { openOrRefresh(dsDocPozSum); };
+}
+
+// ================================================================ screen
+
+void TfrmAVZ_F::buildHeader()
+{
+    auto* grid = new QGridLayout(pnlAntet);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto box = [&](const char* caption, const char* field, bool lookup = false, bool readOnly = false) {
+        const QString f = QString::fromLatin1(field);
+        return DocumentEditorForm::box(QString::fromLatin1(caption), f, lookup ? headerChooser(f) : QString(),
+                                       readOnly);
+    };
+    auto* f1 = new QFormLayout;
+    f1->addRow(QStringLiteral("DataDoc"), box("DataDoc", "data_doc"));
+    f1->addRow(QStringLiteral("TipDoc"), box("TipDoc", "tip_doc", false, true));
+    f1->addRow(QStringLiteral("NrDoc"), box("NrDoc", "nr_doc"));
+    f1->addRow(QStringLiteral("Partener"), box("Partener", "partener", true));
+    f1->addRow(QStringLiteral("Magazie"), box("Magazie", "magazie_sursa", true));
+    f1->addRow(QStringLiteral("PL Partener"), box("PL Partener", "partener_punct_lucru", true));
+    f1->addRow(QStringLiteral("Emitent"), box("Emitent", "emitent", true));
+    f1->addRow(QStringLiteral("Operator"), box("Operator", "operator"));
+    auto* f2 = new QFormLayout;
+    f2->addRow(QStringLiteral("DataEmitere"), box("DataEmitere", "data_emitere"));
+    f2->addRow(QStringLiteral("Obs"), box("Obs", "obs_txt"));
+    f2->addRow(QStringLiteral("PunctLucru"), box("PunctLucru", "eu_punct_lucru", true));
+    f2->addRow(QStringLiteral("Curs"), box("Curs", "curs"));
+    f2->addRow(QStringLiteral("Moneda"), box("Moneda", "moneda", true));
+    f2->addRow(QString(), box("TipDocFel", "tip_doc_fel", true));
+    f2->addRow(QStringLiteral("Loc"), box("Loc", "loc", true));
+    f2->addRow(QStringLiteral("Comanda"), box("Comanda", "com_int", true));
+    auto* f3 = new QFormLayout;
+    auto* baza = new QGroupBox(QStringLiteral("DocBaza"), pnlAntet);
+    auto* bl = new QHBoxLayout(baza);
+    bl->addWidget(box("DataDocBaza", "data_doc_baza"));
+    bl->addWidget(box("TipDocBaza", "tip_doc_baza", false, true));
+    bl->addWidget(box("NrDocBaza", "nr_doc_baza"));
+    QPushButton* bazaButton = makeButton({QStringLiteral(" ..."), QStringLiteral("...")}, baza);
+    bazaButton->setObjectName(QStringLiteral("btnDocBaza"));
+    bl->addWidget(bazaButton);
+    f3->addRow(baza);
+    f3->addRow(QStringLiteral("DataIncoterms"), box("DataIncoterms", "data_incarcare"));
+    f3->addRow(QStringLiteral("INCOTERMS"), box("INCOTERMS", "mod_livrare_marfa", true));
+    f3->addRow(QString(), box("DataCrono", "data_crono", false, true));
+    auto* checks = new QHBoxLayout;
+    for (const auto& [caption, field] : {std::pair{"Contare", "da_nu_contare"}, {"InclusInJurnal", "da_nu_jurnal_tva"},
+                                         {"UE", "da_nu_ue"}}) {
+        auto* c = new ui::DbCheckBox(dsDoc, QString::fromLatin1(field), QString::fromLatin1(caption), pnlAntet);
+        c->setObjectName(QString::fromLatin1(field));
+        checks->addWidget(c);
+    }
+    f3->addRow(checks);
+
+    auto* valoare = new QGroupBox(QStringLiteral("Valoare"), pnlAntet);
+    valoare->setObjectName(QStringLiteral("grpValoare"));
+    auto* fv = new QFormLayout(valoare);
+    for (const auto& [caption, field] : {std::pair{"Document", "doc_sum"}, {"Marfa", "marfa_sum"}, {"TVA", "tva_sum"}}) {
+        auto* e = new ui::DbEdit(dsDocPozSum, QString::fromLatin1(field), valoare);
+        e->setObjectName(QString::fromLatin1(field));
+        e->setFieldReadOnly(true);
+        e->setDisplayFormat(QStringLiteral("#,##0.00"));
+        fv->addRow(QString::fromLatin1(caption), e);
+    }
+    grid->addLayout(f1, 0, 0);
+    grid->addLayout(f2, 0, 1);
+    grid->addLayout(f3, 0, 2);
+    grid->addWidget(valoare, 0, 3);
+    grid->addWidget(navAntet, 1, 0, 1, 4);
+}
+
+// ================================================================ opening
+
+void TfrmAVZ_F::beforeOpenDocument()
+{
+    dsDocPozSum->close();
+}
+
+void TfrmAVZ_F::refreshDocument()
+{
+    DocumentEditorForm::refreshDocument();
+    openOrRefresh(dsDocPozSum);
+}
+
+void TfrmAVZ_F::reopenDocument()
+{
+    dsDocPozSum->close();
+    DocumentEditorForm::reopenDocument();
+    dsDocPozSum->open();
+}
+
+void TfrmAVZ_F::formClose()
+{
+    dsDocPozSum->close();
+    DocumentEditorForm::formClose();
+}
+
+// ================================================================ header rules
+
+void TfrmAVZ_F::headerNewRecord()
+{
+    Dataset& d = *dsDoc;
+    d.setValue(QStringLiteral("data_crono"), ui::clock().now());
+    d.setValue(QStringLiteral("tip_doc"), kTipDocAviz);
+    d.setValue(QStringLiteral("emitent"), core::gEmitent);
+    d.setValue(QStringLiteral("operator"), core::gEmitent);
+    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
+    d.setValue(QStringLiteral("tip_doc_fel"), QStringLiteral("Urmeaza factura"));
+    d.setValue(QStringLiteral("moneda"), kLei);
+    d.setValue(QStringLiteral("curs"), 1.0);
+    openOrRefresh(dsTipDoc);
+    if (!dsTipDoc->isEmpty() && !dsTipDoc->field(QStringLiteral("calc_nr_doc_regula")).isNull()) {
+        // The number is asked for today, whatever date the user types next.
+        d.setValue(QStringLiteral("nr_doc"),
+                   core::dmYRK->nextDocumentNumber(kTipDocAviz, d.value(QStringLiteral("emitent")).toString(),
+                                                   d.value(QStringLiteral("magazie_sursa")).toString(),
+                                                   ui::clock().today()));
+    }
+    if (ui::DbEdit* e = edit(QStringLiteral("data_doc")); e && isVisible())
+        QTimer::singleShot(0, e, [e] { e->setFocus(); });
+}
+
+void TfrmAVZ_F::headerDefaults()
+{
+    Dataset& d = *dsDoc;
+    if (isEmpty(d.value(QStringLiteral("moneda")))) {
+        d.setValue(QStringLiteral("moneda"), kLei);
+        d.setValue(QStringLiteral("curs"), 1.0);
+    }
+    if (d.field(QStringLiteral("da_nu_contare")).isNull())
+        d.setValue(QStringLiteral("da_nu_contare"), true);
+}
+
+void TfrmAVZ_F::headerBeforePost()
+{
+    headerDefaults();
+    aplicaConturi();
+    // The editor shows the note it saved the next time it is shown.
+    Dataset& d = *dsDoc;
+    if (!m_headerSql.contains(QLatin1String(":nr_doc")))
+        return;
+    d.setParam(QStringLiteral("data_doc"), d.value(QStringLiteral("data_doc")), ParamType::Date);
+    d.setParam(QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc")), ParamType::Text);
+    d.setParam(QStringLiteral("nr_doc"), d.value(QStringLiteral("nr_doc")), ParamType::Text);
+}
+
+// The note's accounts: the partner's delivery-note account (of its first
+// row, whatever the currency) when the note has no document account; then
+// the posting rule of the note's currency when the note has no accounts at
+// all or its document account is kept in another currency. The rule fills
+// the document account only when it is still empty; the VAT pair and the
+// journal it always sets.
+void TfrmAVZ_F::aplicaConturi()
+{
+    Dataset& d = *dsDoc;
+    dsVerifContMoneda->close();
+    dsPartMonConta->close();
+    dsPartMonConta->setParam(QStringLiteral("pPartener"), d.value(QStringLiteral("partener")), ParamType::Text);
+    dsPartMonConta->open();
+    if (!dsPartMonConta->isEmpty()) {
+        dsPartMonConta->first();
+        if (!dsPartMonConta->field(QStringLiteral("conts_avzf")).isNull()
+            && isEmpty(d.value(QStringLiteral("conts_doc")))) {
+            d.setValue(QStringLiteral("conts_doc"), dsPartMonConta->value(QStringLiteral("conts_avzf")));
+            d.setValue(QStringLiteral("conta_doc"), dsPartMonConta->value(QStringLiteral("conta_avzf")));
+        }
+    }
+    dsPartMonConta->close();
+
+    dsVerifContMoneda->setParam(QStringLiteral("pContsDoc"), d.value(QStringLiteral("conts_doc")), ParamType::Text);
+    dsVerifContMoneda->setParam(QStringLiteral("pContaDoc"), d.value(QStringLiteral("conta_doc")), ParamType::Text);
+    dsVerifContMoneda->open();
+    const QString monedaCont =
+        dsVerifContMoneda->isEmpty() ? QString() : dsVerifContMoneda->value(QStringLiteral("moneda_cont")).toString();
+    dsVerifContMoneda->close();
+    const QString moneda = d.value(QStringLiteral("moneda")).toString();
+    const bool faraConturi =
+        isEmpty(d.value(QStringLiteral("conts_doc"))) && isEmpty(d.value(QStringLiteral("conts_doc_tva")));
+    if (!faraConturi && moneda == monedaCont)
+        return;
+    dsRegulaContare->close();
+    dsRegulaContare->setParam(QStringLiteral("pMoneda"), moneda, ParamType::Text);
+    dsRegulaContare->open();
+    if (dsRegulaContare->isEmpty()) {
+        dsRegulaContare->close();
+        return;
+    }
+    dsRegulaContare->first();
+    if (isEmpty(d.value(QStringLiteral("conts_doc")))) {
+        d.setValue(QStringLiteral("conts_doc"), dsRegulaContare->value(QStringLiteral("conts_doc")));
+        d.setValue(QStringLiteral("conta_doc"), dsRegulaContare->value(QStringLiteral("conta_doc")));
+    }
+    for (const char* f : {"conts_doc_tva", "conta_doc_tva", "jurnal"})
+        d.setValue(QString::fromLatin1(f), dsRegulaContare->value(QString::fromLatin1(f)));
+    dsRegulaContare->close();
+}
+
+// ================================================================ positions
+
+int TfrmAVZ_F::nextScv() const
+{
+    const db::Field* f = dsDocPoz->findField(QStringLiteral("scv"));
+    int max = 0;
+    if (f)
+        for (int row = 0; row < dsDocPoz->recordCount(); ++row) {
+            const QVariant v = dsDocPoz->valueAt(row, f->index());
+            if (!isEmpty(v))
+                max = std::max(max, v.toInt());
+        }
+    return max + 1;
+}
+
+void TfrmAVZ_F::positionNewRecord()
+{
+    dsDocPoz->setValue(QStringLiteral("scv"), nextScv());
+}
+
+// ================================================================ lookups
+
+void TfrmAVZ_F::lookupHeader(const QString& field)
+{
+    Dataset& d = *dsDoc;
+    if (!d.isOpen())
+        return;
+    auto copyAll = [&](const QVariantMap& row, const Lookup& l) {
+        d.edit();
+        for (const auto& [from, to] : l.copy)
+            d.setValue(to, row.value(from));
+    };
+    if (field == QLatin1String("partener")) {
+        const auto row = choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("Furnizor")}});
+        if (!row)
+            return;
+        d.edit();
+        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
+        d.setValue(QStringLiteral("partener_punct_lucru"), QVariant());
+        if (!isEmpty(row->value(QStringLiteral("moneda_default"))))
+            d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
+        return;
+    }
+    if (field == QLatin1String("partener_punct_lucru")) {
+        const auto row = choose(QStringLiteral("TfrmPartenerPunctLucru"),
+                                {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))}});
+        if (row)
+            copyAll(*row, {{}, {{"partener_punct_lucru", "partener_punct_lucru"}}});
+        return;
+    }
+    if (field == QLatin1String("tip_doc_fel")) {
+        const auto row = choose(QStringLiteral("TfrmTipDocFel"), {{QStringLiteral("vTipDoc"), d.value(QStringLiteral("tip_doc"))}});
+        if (row)
+            copyAll(*row, {{}, {{"tip_doc_fel", "tip_doc_fel"}}});
+        return;
+    }
+    if (field == QLatin1String("moneda")) {
+        const auto row = choose(QStringLiteral("TfrmMoneda"));
+        if (!row)
+            return;
+        const QString moneda = row->value(QStringLiteral("moneda")).toString();
+        if (moneda == kLei) {
+            d.edit();
+            d.setValue(QStringLiteral("moneda"), kLei);
+            d.setValue(QStringLiteral("curs"), 1.0);
+            return;
+        }
+        const auto rate = choose(QStringLiteral("TfrmMonedaCurs"), {{QStringLiteral("data_curs"), d.value(QStringLiteral("data_doc"))},
+                                                                     {QStringLiteral("moneda"), moneda}});
+        if (!rate)
+            return;
+        d.edit();
+        if (isEmpty(rate->value(QStringLiteral("curs_bnr")))) {
+            d.setValue(QStringLiteral("curs"), 1.0);
+            ui::dialogs().information(kMesajLipsaCurs);
+            return;
+        }
+        d.setValue(QStringLiteral("moneda"), moneda);
+        d.setValue(QStringLiteral("curs"), rate->value(QStringLiteral("curs_bnr")));
+        return;
+    }
+    if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {
+        ui::dialogs().information(kMesajPunctLucru);
+        return;
+    }
+    const auto it = headerLookups().find(field);
+    if (it == headerLookups().end())
+        return;
+    if (const auto row = choose(it->second.chooser))
+        copyAll(*row, it->second);
+}
+
+void TfrmAVZ_F::lookupPosition(const QString& field)
+{
+    Dataset& p = *dsDocPoz;
+    if (!p.isOpen())
+        return;
+    if (field == QLatin1String("articol")) {
+        alegeArticol();
+        return;
+    }
+    if (field == QLatin1String("scv")) {
+        alegeDinStoc();
+        return;
+    }
+    if (field == QLatin1String("loc")) {
+        const auto row = choose(QStringLiteral("TfrmLoc"));
+        if (!row)
+            return;
+        p.edit();
+        p.setValue(QStringLiteral("loc"), row->value(QStringLiteral("loc")));
+        if (isEmpty(p.value(QStringLiteral("com_int"))) && !isEmpty(row->value(QStringLiteral("com_int"))))
+            p.setValue(QStringLiteral("com_int"), row->value(QStringLiteral("com_int")));
+        return;
+    }
+    const auto it = positionLookups().find(field);
+    if (it == positionLookups().end())
+        return;
+    const auto row = choose(it->second.chooser);
+    if (!row)
+        return;
+    p.edit();
+    for (const auto& [from, to] : it->second.copy)
+        p.setValue(to, row->value(from));
+}
+
+void TfrmAVZ_F::alegeDinStoc()
+{
+    auto* picker = ui::FormRegistry::instance().get<TfrmStocCurentMAP>(QStringLiteral("TfrmStocCurentMAP"));
+    if (!picker)
+        throw db::UserError(QStringLiteral("Fereastra TfrmStocCurentMAP nu este disponibila"));
+    picker->vMagSursa = dsDoc->value(QStringLiteral("magazie_sursa")).toString();
+    picker->vMagDest = dsDoc->value(QStringLiteral("magazie_dest")).toString();
+    if (picker->showModal() != ui::ModalResult::Ok)
+        return;
+    const QVariantMap row = picker->chosenRow();
+    if (row.isEmpty())
+        return;
+    Dataset& p = *dsDocPoz;
+    p.edit();
+    for (const auto& [from, to] : {std::pair{"articol", "articol"}, {"um", "um"}, {"conts_cump", "conts"},
+                                   {"conta_cump", "conta"}, {"pret", "pret"}, {"proc_tva", "proc_tva"}})
+        p.setValue(QString::fromLatin1(to), row.value(QString::fromLatin1(from)));
+}
+
+QStringList TfrmAVZ_F::partnerListPolicies() const
+{
+    return {QStringLiteral("furnizor"), QStringLiteral("clfurn"), QStringLiteral("clfurn_gr")};
+}
+
+void TfrmAVZ_F::alegeArticol()
+{
+    Dataset& p = *dsDocPoz;
+    const QString partener = dsDoc->value(QStringLiteral("partener")).toString();
+    dsPartener->close();
+    dsPartener->setParam(QStringLiteral("pPartener"), partener, ParamType::Text);
+    dsPartener->open();
+    const QString politica = dsPartener->isEmpty() ? QString() : dsPartener->value(QStringLiteral("politica_pret")).toString();
+    dsPartener->close();
+    const bool areLista =
+        core::dmYRK->pgConn
+            ->scalar(QStringLiteral("select count(*) from partener_articol where partener = :partener"),
+                     db::Params().set(QStringLiteral("partener"), partener, ParamType::Text))
+            .toInt()
+        > 0;
+    auto copyIfFilled = [&](const QVariantMap& from, const char* source, const char* target) {
+        const QVariant v = from.value(QString::fromLatin1(source));
+        if (!isEmpty(v))
+            p.setValue(QString::fromLatin1(target), v);
+    };
+    if (!areLista || !partnerListPolicies().contains(politica)) {
+        const auto art = choose(QStringLiteral("TfrmArticol"));
+        if (!art)
+            return;
+        p.edit();
+        for (const auto& [source, target] :
+             {std::pair{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+              {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
+              {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
+              {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+              {"conts_cump", "conts"}, {"conta_cump", "conta"}})
+            copyIfFilled(*art, source, target);
+        return;
+    }
+    const auto row = choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}});
+    if (!row)
+        return;
+    p.edit();
+    p.setValue(QStringLiteral("articol"), row->value(QStringLiteral("articol")));
+    copyIfFilled(*row, dsDoc->value(QStringLiteral("moneda")).toString() == kLei ? "pret_la_furnizor_lei" : "pret_la_furnizor",
+                 "pret");
+    Dataset art(core::dmYRK->pgConn);
+    art.setSql(QStringLiteral("select * from articol where articol = :pArticol"));
+    art.setReadOnly(true);
+    art.setParam(QStringLiteral("pArticol"), row->value(QStringLiteral("articol")), ParamType::Text);
+    art.open();
+    if (art.isEmpty())
+        return;
+    QVariantMap a;
+    for (const QString& f : art.fieldNames())
+        a.insert(f, art.value(f));
+    for (const auto& [source, target] :
+         {std::pair{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"}, {"proc_tva_inclus", "proc_tva_inclus"},
+          {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
+          {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}})
+        copyIfFilled(a, source, target);
+}
+
+} // namespace yrk::documents

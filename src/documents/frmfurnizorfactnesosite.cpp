@@ -1,0 +1,293 @@
+#include "frmfurnizorfactnesosite.h"
+
+#include "core/errorreport.h"
+#include "core/helpers.h"
+#include "core/globals.h"
+#include "nomenclatures/chooser.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/services.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace yrk::documents {
+
+using db::Dataset;
+using db::ParamType;
+using docbase::ActionEntry;
+
+namespace {
+
+// The notes from :pdatas on; the work point is bound, never pasted.
+const char* const kLista = R"(
+select * from doc
+ where data_doc >= :pdatas and tip_doc = 'AVZ_F'
+   and (cast(:pToatePunctele as boolean) or eu_punct_lucru = :pPunctLucru)
+ order by data_doc, nr_doc
+)";
+
+// Each line's amount rounded to cents before the lines are added.
+const char* const kSume = R"(
+select data_doc, tip_doc, nr_doc,
+       sum((pret * cant)::numeric(18,2)) as marfa_sum,
+       sum((pret * cant * (proc_tva / 100))::numeric(18,2)) as tva_sum,
+       sum((pret * cant)::numeric(18,2)) + sum((pret * cant * (proc_tva / 100))::numeric(18,2)) as doc_sum
+  from doc_poz
+ where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
+ group by data_doc, tip_doc, nr_doc
+)";
+
+} // namespace
+
+docbase::EditorSpec TfrmFurnizorFactNesosite::description()
+{
+    docbase::EditorSpec s = TfrmAVZ_F::description();
+    s.className = QStringLiteral("TfrmFurnizorFactNesosite");
+    s.caption = QStringLiteral("Documente fara factura");
+    s.headerSql = QString::fromUtf8(kLista);
+    s.searchListClass = QStringLiteral("TfrmFurnizorFactNesosite_Cauta");
+    s.helpPage = QStringLiteral("help_yrk/frmFurnizorFactNesosite.htm");
+    for (auto& c : s.positionColumns) {
+        if (c.field == QLatin1String("proc_discont_emitent"))
+            c.caption = QStringLiteral("%disc");
+        else if (c.field == QLatin1String("proc_deductibilitate"))
+            c.caption = QStringLiteral("proc_ded");
+        else
+            c.caption = c.field;
+    }
+    std::erase_if(s.positionColumns, [](const grid::ColumnSpec& c) {
+        return c.field == QLatin1String("cod_art") || c.field == QLatin1String("doc_poz_id_ext_serviciu");
+    });
+    s.buttons = {{QStringLiteral(" Cautare")},
+                 {QStringLiteral(" Emitere NIR"), QStringLiteral("FactNesosite/Emitere NIR")},
+                 {QStringLiteral(" Contare"), QStringLiteral("FactNesosite/Contare")},
+                 {QStringLiteral(" NIR Asociat"), QStringLiteral("Nir Asociat")},
+                 {QStringLiteral(" Stergere Document"), QStringLiteral("FactNesosite/Stergere Document")},
+                 {QStringLiteral(" PostcalculNiv3"), QStringLiteral("Postcalcul Niv3")},
+                 {QStringLiteral(" Menu")}};
+    s.menu = {{QStringLiteral("Copiere aviz "), QStringLiteral("Negru")},
+              {QStringLiteral("Copiere aviz in rosu"), QStringLiteral("Rosu")},
+              {QStringLiteral("Import pozitii aviz"), QStringLiteral("Import Pozitii Aviz")},
+              {QStringLiteral("Emitere NIR cu adaos"), QStringLiteral("FactNesosite/Emitere NIR cu Adaos")},
+              {QStringLiteral("Emitere NIR,BC,NP")},
+              {QStringLiteral("Generare aviz din comanda"), QStringLiteral("FactNesosite/Generare aviz din comanda")},
+              {QStringLiteral("Anulare Generare Aviz"), QStringLiteral("FactNesosite/Anulare Generare Aviz")}};
+    s.positionButtons = {{QStringLiteral("Print NIR"), QStringLiteral("FactNesosite/Print NIR")},
+                         {QStringLiteral("Print Aviz"), QStringLiteral("PRINT AVZ_F")},
+                         {QStringLiteral("&DuplicarePozitie"), QStringLiteral("Duplicare Pozitie")}};
+    return s;
+}
+
+TfrmFurnizorFactNesosite::TfrmFurnizorFactNesosite(QWidget* parent) : TfrmAVZ_F(description(), parent)
+{
+    frmFurnizorFactNesosite = this;
+    dsDocPozSum->setSql(QString::fromUtf8(kSume));
+    addLocalAction(QStringLiteral("Duplicare Pozitie"), [this] { DuplicarePozitie(); });
+    // " Cautare": an unsaved line or header keeps the focus and is named.
+    addLocalAction(QStringLiteral("Cautare"), [this] {
+        QWidget* back = dsDocPoz->isEditing() ? static_cast<QWidget*>(gridPoz)
+                                              : (dsDoc->isEditing() ? pnlAntet : nullptr);
+        if (back) {
+            back->setFocus();
+            ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack"));
+            return;
+        }
+        Cautare();
+    });
+
+    using B = ui::RecordNavigator;
+    navAntet->setVisibleButtons({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post,
+                                 B::Cancel, B::Refresh});
+    const std::pair<B::Button, const char*> hints[] = {{B::Insert, "Adaugare"}, {B::Delete, "Stergere"},
+                                                       {B::Edit, "Modificare"}, {B::Post, "Salvare"},
+                                                       {B::Cancel, "Anulare"}, {B::Refresh, "Refresh"}};
+    for (const auto& [b, hint] : hints)
+        navAntet->setHint(b, QString::fromLatin1(hint));
+    navAntet->confirmCancel = [] { return ui::dialogs().question(QStringLiteral("Renunti la ce ai introdus?")); };
+
+    // The list keeps a saved note where it is; the totals follow the lines.
+    dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
+    dsDocPoz->afterPost = [this](Dataset&) { docbase::openOrRefresh(dsDocPozSum); };
+    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { updateInregistrare(); });
+    connect(dsDoc, &Dataset::reset, this, [this] { updateInregistrare(); });
+
+    auto* bar = new QHBoxLayout;
+    lblInregistrare = new QLabel(pnlAntet);
+    lblInregistrare->setObjectName(QStringLiteral("lblInregistrare"));
+    dtpData = new QDateEdit(pnlAntet);
+    dtpData->setObjectName(QStringLiteral("dtpData"));
+    dtpIncoterms = new QDateEdit(pnlAntet);
+    dtpIncoterms->setObjectName(QStringLiteral("dtpIncoterms"));
+    for (QDateEdit* p : {dtpData, dtpIncoterms}) {
+        p->setCalendarPopup(true);
+        p->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    bar->addWidget(new QLabel(QStringLiteral("*Data"), pnlAntet));
+    bar->addWidget(dtpData);
+    bar->addWidget(new QLabel(QStringLiteral("DataINCOTERMS"), pnlAntet));
+    bar->addWidget(dtpIncoterms);
+    bar->addStretch(1);
+    bar->addWidget(lblInregistrare);
+    if (auto* g = qobject_cast<QGridLayout*>(pnlAntet->layout()))
+        g->addLayout(bar, g->rowCount(), 0, 1, g->columnCount());
+    // A date picked (not the showing's today) writes the note's field.
+    auto pick = [this](QDateEdit* p, const char* field) {
+        connect(p, &QDateEdit::dateChanged, this, [this, p, field](const QDate& d) {
+            if (!p->hasFocus() && !p->calendarWidget()->isVisible())
+                return;
+            core::runReported([&] {
+                if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
+                    return;
+                if (!dsDoc->isEditing())
+                    dsDoc->edit();
+                dsDoc->setValue(QString::fromLatin1(field), d);
+            });
+        });
+    };
+    pick(dtpData, "data_doc");
+    pick(dtpIncoterms, "data_incarcare");
+    updateActionStates();
+}
+
+TfrmFurnizorFactNesosite::~TfrmFurnizorFactNesosite()
+{
+    if (frmFurnizorFactNesosite == this)
+        frmFurnizorFactNesosite = nullptr;
+}
+
+void TfrmFurnizorFactNesosite::reopenDocument()
+{
+    citesteDeLa(ui::clock().today().addDays(-core::gNrZilePrezentareDoc));
+}
+
+void TfrmFurnizorFactNesosite::citesteDeLa(const QDate& from)
+{
+    m_from = from;
+    dsDocPozSum->close();
+    dsDocPoz->close();
+    dsDoc->close();
+    dsDoc->setSql(m_headerSql);
+    dsDoc->params().clear();
+    dsDoc->setParam(QStringLiteral("pdatas"), from, ParamType::Date);
+    dsDoc->setParam(QStringLiteral("pToatePunctele"), core::gSchimbarePunctLucru);
+    dsDoc->setParam(QStringLiteral("pPunctLucru"), core::gPunctLucru, ParamType::Text);
+    dsDoc->open();
+    // A note handed over (a copy just made) is the one shown.
+    if (vDataDoc.isValid() && !vNrDoc.isEmpty())
+        dsDoc->locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
+                      {vDataDoc, vTipDoc, vNrDoc}, int(db::LocateOption::CaseInsensitive));
+    dsDocPoz->open();
+    dsDocPozSum->open();
+    updateInregistrare();
+}
+
+void TfrmFurnizorFactNesosite::afterOpenDocument()
+{
+    const QDate today = ui::clock().today();
+    dtpData->setDate(today);
+    dtpIncoterms->setDate(today);
+}
+
+void TfrmFurnizorFactNesosite::headerDefaults()
+{
+    TfrmAVZ_F::headerDefaults();
+    Dataset& d = *dsDoc;
+    if (d.value(QStringLiteral("moneda")).toString() == QLatin1String("Lei"))
+        d.setValue(QStringLiteral("curs"), 1.0);
+    for (const char* f : {"da_nu_jurnal_tva", "da_nu_ue"})
+        if (d.field(QString::fromLatin1(f)).isNull())
+            d.setValue(QString::fromLatin1(f), true);
+}
+
+QStringList TfrmFurnizorFactNesosite::partnerListPolicies() const
+{
+    return {QStringLiteral("furnizor"), QStringLiteral("clfurn")};
+}
+
+void TfrmFurnizorFactNesosite::lookupHeader(const QString& field)
+{
+    Dataset& d = *dsDoc;
+    if (!d.isOpen())
+        return;
+    if (field == QLatin1String("partener")) {
+        // Only the partner: its work point and currency stay.
+        const auto row = nomenclatures::choose(QStringLiteral("TfrmPartener"),
+                                               {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+        if (!row)
+            return;
+        d.edit();
+        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
+        return;
+    }
+    if (field == QLatin1String("moneda")) {
+        const auto row = nomenclatures::choose(QStringLiteral("TfrmMoneda"));
+        if (!row)
+            return;
+        const QString moneda = row->value(QStringLiteral("moneda")).toString();
+        d.edit();
+        d.setValue(QStringLiteral("moneda"), moneda);
+        d.setValue(QStringLiteral("curs"), 1.0);
+        if (moneda == QLatin1String("Lei"))
+            return;
+        const auto rate = nomenclatures::choose(QStringLiteral("TfrmMonedaCurs"),
+                                                {{QStringLiteral("data_curs"), d.value(QStringLiteral("data_doc"))},
+                                                 {QStringLiteral("moneda"), moneda}});
+        if (!rate)
+            return;
+        const QVariant curs = rate->value(QStringLiteral("curs_bnr"));
+        if (curs.isNull() || !curs.isValid()) {
+            ui::dialogs().information(QStringLiteral("Completati cursul monedei facturii la data facturii !"));
+            return;
+        }
+        d.setValue(QStringLiteral("curs"), curs);
+        return;
+    }
+    if (field == QLatin1String("eu_punct_lucru")) {
+        // The older editor does not ask for the right to change it.
+        if (const auto row = nomenclatures::choose(QStringLiteral("TfrmEu_punct_lucru"))) {
+            d.edit();
+            d.setValue(QStringLiteral("eu_punct_lucru"), row->value(QStringLiteral("eu_punct_lucru")));
+        }
+        return;
+    }
+    if (field == QLatin1String("com_int")) {
+        if (const auto row = nomenclatures::choose(QStringLiteral("TfrmCom_int"))) {
+            d.edit();
+            d.setValue(QStringLiteral("com_int"), row->value(QStringLiteral("com_int")));
+        }
+        return;
+    }
+    TfrmAVZ_F::lookupHeader(field);
+}
+
+void TfrmFurnizorFactNesosite::DuplicarePozitie()
+{
+    if (!dsDocPoz->isOpen() || dsDocPoz->isEmpty())
+        return;
+    core::DuplicarePozitiePg(*dsDocPoz);
+    dsDocPoz->setValue(QStringLiteral("scv"), nextScv());
+}
+
+void TfrmFurnizorFactNesosite::updateInregistrare()
+{
+    if (!lblInregistrare)
+        return;
+    const int count = dsDoc->isOpen() ? dsDoc->recordCount() : 0;
+    const int row = dsDoc->isOpen() ? dsDoc->currentRow() : -1;
+    lblInregistrare->setText(QStringLiteral("Inreg.") + QString::number(row + 1) + QStringLiteral(" din ")
+                             + QString::number(count));
+}
+
+void TfrmFurnizorFactNesosite::formClose()
+{
+    if (ui::Form* list = ui::FormRegistry::instance().existing(QStringLiteral("TfrmFurnizorFactNesosite_Cauta")))
+        list->close();
+    TfrmAVZ_F::formClose();
+}
+
+} // namespace yrk::documents
