@@ -14,6 +14,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QDateEdit>
+#include <QCalendarWidget>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -317,6 +321,62 @@ QWidget* DocumentEditorForm::box(const QString& caption, const QString& field, c
         m_edits[field] = e;
     e->setAccessibleName(caption);
     return w;
+}
+
+QHBoxLayout* DocumentEditorForm::useListNavigation()
+{
+    using B = ui::RecordNavigator;
+    navAntet->setVisibleButtons({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post,
+                                 B::Cancel, B::Refresh});
+    const std::pair<B::Button, const char*> hints[] = {
+        {B::First, "Prima inregistrare"}, {B::Prior, "Inregistrarea anterioara"},
+        {B::Next, "Inregistrarea urmatoare"}, {B::Last, "Ultima inregistrare"},
+        {B::Insert, "Adaugare"}, {B::Delete, "Stergere"}, {B::Edit, "Modificare"},
+        {B::Post, "Salvare"}, {B::Cancel, "Anulare"}, {B::Refresh, "Refresh"}};
+    for (const auto& [b, hint] : hints)
+        navAntet->setHint(b, QString::fromLatin1(hint));
+    navAntet->confirmCancel = [] { return ui::dialogs().question(QStringLiteral("Renunti la ce ai introdus?")); };
+
+    auto* bar = new QHBoxLayout;
+    lblInregistrare = new QLabel(pnlAntet);
+    lblInregistrare->setObjectName(QStringLiteral("lblInregistrare"));
+    bar->addStretch(1);
+    bar->addWidget(lblInregistrare);
+    if (auto* g = qobject_cast<QGridLayout*>(pnlAntet->layout()))
+        g->addLayout(bar, g->rowCount(), 0, 1, g->columnCount());
+    else if (auto* v = qobject_cast<QBoxLayout*>(pnlAntet->layout()))
+        v->addLayout(bar);
+    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { updateInregistrare(); });
+    connect(dsDoc, &Dataset::reset, this, [this] { updateInregistrare(); });
+    return bar;
+}
+
+void DocumentEditorForm::updateInregistrare()
+{
+    if (!lblInregistrare)
+        return;
+    const int count = dsDoc->isOpen() ? dsDoc->recordCount() : 0;
+    const int row = dsDoc->isOpen() ? dsDoc->currentRow() : -1;
+    lblInregistrare->setText(QStringLiteral("Inreg.") + QString::number(row + 1) + QStringLiteral(" din ")
+                             + QString::number(count));
+}
+
+QDateEdit* DocumentEditorForm::addDatePicker(QHBoxLayout* bar, const QString& caption, const char* name,
+                                             std::function<void(const QDate&)> picked)
+{
+    auto* p = new QDateEdit(pnlAntet);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setCalendarPopup(true);
+    p->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // the stretch and the counter stay last
+    const int at = std::max(0, bar->count() - 2);
+    bar->insertWidget(at, new QLabel(caption, pnlAntet));
+    bar->insertWidget(at + 1, p);
+    connect(p, &QDateEdit::dateChanged, this, [p, picked](const QDate& d) {
+        if (p->hasFocus() || p->calendarWidget()->isVisible())
+            core::runReported([&] { picked(d); });
+    });
+    return p;
 }
 
 ui::DbEdit* DocumentEditorForm::edit(const QString& field) const

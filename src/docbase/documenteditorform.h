@@ -22,6 +22,8 @@
 #include <vector>
 
 class QComboBox;
+class QDateEdit;
+class QLabel;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -110,6 +112,7 @@ public:
     QComboBox* cmbTipizat = nullptr; // the print templates
     QMenu* popupMenu = nullptr;      // "Menu"
     QPushButton* btnGridStyle = nullptr;
+    QLabel* lblInregistrare = nullptr; // "Inreg.3 din 12", editors whose header is a list
 
     // The header box of a field, its "..." button, an action button or popup
     // entry by caption.
@@ -163,6 +166,18 @@ protected:
     // Steps of the show sequence around the opening of the document.
     virtual void beforeOpenDocument() {}
     virtual void afterOpenDocument() {}
+
+    // The older editors, whose header is the list of a period's documents:
+    // the navigator's every button with their hints, the cancel question
+    // "Renunti la ce ai introdus?" and the record counter. Returns the bar
+    // added under the header, where the counter stands and the editor puts
+    // its own boxes.
+    QHBoxLayout* useListNavigation();
+    void updateInregistrare();
+    // A date picker in `bar` after its caption; `picked` runs for a date the
+    // user picks, not for one the program sets.
+    QDateEdit* addDatePicker(QHBoxLayout* bar, const QString& caption, const char* name,
+                             std::function<void(const QDate&)> picked);
 
     // A header box bound to `field`, registered for edit(); with `chooser` a
     // lookup box whose "..." runs lookupHeader(field).

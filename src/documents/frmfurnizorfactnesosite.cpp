@@ -100,57 +100,24 @@ TfrmFurnizorFactNesosite::TfrmFurnizorFactNesosite(QWidget* parent) : TfrmAVZ_F(
         Cautare();
     });
 
-    using B = ui::RecordNavigator;
-    navAntet->setVisibleButtons({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post,
-                                 B::Cancel, B::Refresh});
-    const std::pair<B::Button, const char*> hints[] = {{B::Insert, "Adaugare"}, {B::Delete, "Stergere"},
-                                                       {B::Edit, "Modificare"}, {B::Post, "Salvare"},
-                                                       {B::Cancel, "Anulare"}, {B::Refresh, "Refresh"}};
-    for (const auto& [b, hint] : hints)
-        navAntet->setHint(b, QString::fromLatin1(hint));
-    navAntet->confirmCancel = [] { return ui::dialogs().question(QStringLiteral("Renunti la ce ai introdus?")); };
+    QHBoxLayout* bar = useListNavigation();
 
     // The list keeps a saved note where it is; the totals follow the lines.
     dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
     dsDocPoz->afterPost = [this](Dataset&) { docbase::openOrRefresh(dsDocPozSum); };
-    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { updateInregistrare(); });
-    connect(dsDoc, &Dataset::reset, this, [this] { updateInregistrare(); });
 
-    auto* bar = new QHBoxLayout;
-    lblInregistrare = new QLabel(pnlAntet);
-    lblInregistrare->setObjectName(QStringLiteral("lblInregistrare"));
-    dtpData = new QDateEdit(pnlAntet);
-    dtpData->setObjectName(QStringLiteral("dtpData"));
-    dtpIncoterms = new QDateEdit(pnlAntet);
-    dtpIncoterms->setObjectName(QStringLiteral("dtpIncoterms"));
-    for (QDateEdit* p : {dtpData, dtpIncoterms}) {
-        p->setCalendarPopup(true);
-        p->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
-    bar->addWidget(new QLabel(QStringLiteral("*Data"), pnlAntet));
-    bar->addWidget(dtpData);
-    bar->addWidget(new QLabel(QStringLiteral("DataINCOTERMS"), pnlAntet));
-    bar->addWidget(dtpIncoterms);
-    bar->addStretch(1);
-    bar->addWidget(lblInregistrare);
-    if (auto* g = qobject_cast<QGridLayout*>(pnlAntet->layout()))
-        g->addLayout(bar, g->rowCount(), 0, 1, g->columnCount());
     // A date picked (not the showing's today) writes the note's field.
-    auto pick = [this](QDateEdit* p, const char* field) {
-        connect(p, &QDateEdit::dateChanged, this, [this, p, field](const QDate& d) {
-            if (!p->hasFocus() && !p->calendarWidget()->isVisible())
+    auto pick = [this](const char* field) {
+        return [this, field](const QDate& d) {
+            if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
                 return;
-            core::runReported([&] {
-                if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
-                    return;
-                if (!dsDoc->isEditing())
-                    dsDoc->edit();
-                dsDoc->setValue(QString::fromLatin1(field), d);
-            });
-        });
+            if (!dsDoc->isEditing())
+                dsDoc->edit();
+            dsDoc->setValue(QString::fromLatin1(field), d);
+        };
     };
-    pick(dtpData, "data_doc");
-    pick(dtpIncoterms, "data_incarcare");
+    dtpData = addDatePicker(bar, QStringLiteral("*Data"), "dtpData", pick("data_doc"));
+    dtpIncoterms = addDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms", pick("data_incarcare"));
     updateActionStates();
 }
 
@@ -271,16 +238,6 @@ void TfrmFurnizorFactNesosite::DuplicarePozitie()
         return;
     core::DuplicarePozitiePg(*dsDocPoz);
     dsDocPoz->setValue(QStringLiteral("scv"), nextScv());
-}
-
-void TfrmFurnizorFactNesosite::updateInregistrare()
-{
-    if (!lblInregistrare)
-        return;
-    const int count = dsDoc->isOpen() ? dsDoc->recordCount() : 0;
-    const int row = dsDoc->isOpen() ? dsDoc->currentRow() : -1;
-    lblInregistrare->setText(QStringLiteral("Inreg.") + QString::number(row + 1) + QStringLiteral(" din ")
-                             + QString::number(count));
 }
 
 void TfrmFurnizorFactNesosite::formClose()

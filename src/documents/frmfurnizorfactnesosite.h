@@ -29,7 +29,6 @@ public:
     // Every showing reads the list again from the default date.
     void reopenDocument() override;
 
-    QLabel* lblInregistrare = nullptr; // "Inreg.3 din 12"
     QDateEdit* dtpData = nullptr;
     QDateEdit* dtpIncoterms = nullptr;
 
@@ -43,7 +42,6 @@ protected:
     void formClose() override;
 
 private:
-    void updateInregistrare();
     QDate m_from;
 };
 

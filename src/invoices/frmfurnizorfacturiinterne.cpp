@@ -150,17 +150,7 @@ TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFu
     frmFurnizorFacturiInterne = this;
     dsDocPozSum->setSql(QString::fromLatin1(kSumePozitii));
 
-    using B = ui::RecordNavigator;
-    navAntet->setVisibleButtons({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Edit, B::Post,
-                                 B::Cancel, B::Refresh});
-    const std::pair<B::Button, const char*> hints[] = {
-        {B::First, "Prima inregistrare"}, {B::Prior, "Inregistrarea anterioara"},
-        {B::Next, "Inregistrarea urmatoare"}, {B::Last, "Ultima inregistrare"},
-        {B::Insert, "Adaugare"}, {B::Delete, "Stergere"}, {B::Edit, "Modificare"},
-        {B::Post, "Salvare"}, {B::Cancel, "Anulare"}, {B::Refresh, "Refresh"}};
-    for (const auto& [b, hint] : hints)
-        navAntet->setHint(b, QString::fromLatin1(hint));
-    navAntet->confirmCancel = [] { return ui::dialogs().question(QStringLiteral("Renunti la ce ai introdus?")); };
+    QHBoxLayout* bar = useListNavigation();
 
     // The list keeps a saved invoice where it is: it is not read again.
     dsDoc->afterPost = [this](Dataset&) {
@@ -173,41 +163,12 @@ TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFu
         openOrRefresh(dsDocPozSum);
         CalcValFact();
     };
-    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { updateInregistrare(); });
-    connect(dsDoc, &Dataset::reset, this, [this] { updateInregistrare(); });
 
     addLocalAction(QStringLiteral("Informatii Buget"), [this] { informatiiBuget(); });
 
-    // The record counter and the two date pickers under the header.
-    auto* bar = new QHBoxLayout;
-    lblInregistrare = new QLabel(pnlAntet);
-    lblInregistrare->setObjectName(QStringLiteral("lblInregistrare"));
-    dtpData = new QDateEdit(pnlAntet);
-    dtpData->setObjectName(QStringLiteral("dtpData"));
-    dtpIncoterms = new QDateEdit(pnlAntet);
-    dtpIncoterms->setObjectName(QStringLiteral("dtpIncoterms"));
-    for (QDateEdit* p : {dtpData, dtpIncoterms}) {
-        p->setCalendarPopup(true);
-        p->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    }
-    bar->addWidget(new QLabel(QStringLiteral("Data"), pnlAntet));
-    bar->addWidget(dtpData);
-    bar->addWidget(new QLabel(QStringLiteral("DataINCOTERMS"), pnlAntet));
-    bar->addWidget(dtpIncoterms);
-    bar->addStretch(1);
-    bar->addWidget(lblInregistrare);
-    if (auto* g = qobject_cast<QGridLayout*>(pnlAntet->layout()))
-        g->addLayout(bar, g->rowCount(), 0, 1, g->columnCount());
-    // A date counts as picked only when the user picks it, not when the
-    // showing sets the pickers to today.
-    connect(dtpData, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (dtpData->hasFocus() || dtpData->calendarWidget()->isVisible())
-            core::runReported([&] { dataAleasa(d); });
-    });
-    connect(dtpIncoterms, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (dtpIncoterms->hasFocus() || dtpIncoterms->calendarWidget()->isVisible())
-            core::runReported([&] { dataIncotermsAleasa(d); });
-    });
+    dtpData = addDatePicker(bar, QStringLiteral("Data"), "dtpData", [this](const QDate& d) { dataAleasa(d); });
+    dtpIncoterms = addDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms",
+                                 [this](const QDate& d) { dataIncotermsAleasa(d); });
     // Leaving "DataINCOTERMS" is leaving "Data"; leaving "Capitol Bugetar" is
     // leaving the days to pay.
     if (ui::DbEdit* e = edit(QStringLiteral("data_incarcare")))
@@ -290,16 +251,6 @@ void TfrmFurnizorFacturiInterne::dataIncotermsAleasa(const QDate& d)
     if (!dsDoc->isEditing())
         dsDoc->edit();
     dsDoc->setValue(QStringLiteral("data_incarcare"), d);
-}
-
-void TfrmFurnizorFacturiInterne::updateInregistrare()
-{
-    if (!lblInregistrare)
-        return;
-    const int count = dsDoc->isOpen() ? dsDoc->recordCount() : 0;
-    const int row = dsDoc->isOpen() ? dsDoc->currentRow() : -1;
-    lblInregistrare->setText(QStringLiteral("Inreg.") + QString::number(row + 1) + QStringLiteral(" din ")
-                             + QString::number(count));
 }
 
 // A saved position: the sums and totals again, the grid left on the line.

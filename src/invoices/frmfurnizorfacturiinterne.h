@@ -30,8 +30,6 @@ public:
     QDate perioadaDeLa() const { return m_from; }
     QDate perioadaLa() const { return m_to; }
 
-    // "Inreg. 3 din 12"
-    QLabel* lblInregistrare = nullptr;
     QDateEdit* dtpData = nullptr;      // the picker beside "Data"
     QDateEdit* dtpIncoterms = nullptr; // the picker beside "DataINCOTERMS"
 
@@ -49,7 +47,6 @@ protected:
     void formClose() override;
 
 private:
-    void updateInregistrare();
     void positionSaved();
 
     QDate m_from;

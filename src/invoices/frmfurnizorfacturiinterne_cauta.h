@@ -1,47 +1,19 @@
 #pragma once
-// The companion list of the older internal invoice editor. It owns no query:
-// its grid shows the editor's own period list, so that moving in the list
-// moves the editor. A period search reads the editor's list again; the
-// filter box narrows the grid by the chosen column.
+// The companion list of the older internal invoice editor: the invoices of
+// the editor's period, between two dates, exported and imported rows in
+// their colours.
 
-#include "platform/ui/form.h"
-
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QToolButton;
-
-namespace yrk::grid {
-class DataGrid;
-}
+#include "docbase/editorlistcompanion.h"
 
 namespace yrk::invoices {
 
-class TfrmFurnizorFacturiInterne;
-
-class TfrmFurnizorFacturiInterne_Cauta : public ui::Form {
+class TfrmFurnizorFacturiInterne_Cauta : public docbase::EditorListCompanion {
     Q_OBJECT
 public:
     explicit TfrmFurnizorFacturiInterne_Cauta(QWidget* parent = nullptr);
 
-    QDateEdit* DataDeLa = nullptr;
-    QDateEdit* DataLa = nullptr;
-    QToolButton* btnCauta = nullptr; // the magnifier
-    QLineEdit* edtFiltru = nullptr;
-    QComboBox* cmbColoana = nullptr; // nr_doc, data_doc, partener, moneda
-    grid::DataGrid* grid = nullptr;
-
-    // The magnifier: the editor's list for the two dates.
-    void Cauta();
-    // The filter: the chosen column like the typed text followed by "%".
-    void aplicaFiltru();
-
 protected:
-    void formShow() override;
-    void formActivate() override;
-
-private:
-    TfrmFurnizorFacturiInterne* editor();
+    void readPeriod(docbase::DocumentEditorForm& editor, const QDate& from, const QDate& to) override;
 };
 
 } // namespace yrk::invoices

@@ -861,6 +861,31 @@ struct Reader::Impl {
             malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(sharedStringsPart, dev->failure()));
     }
 
+    // Hands the cells read for a row on as one row ending at its last
+    // non-empty cell (an empty row is not handed on) and starts the next.
+    static bool handOnRow(int& currentRow, std::vector<std::pair<int, QVariant>>& cells,
+                          const std::function<bool(int, const QVariantList&)>& onRow, bool& handedOn)
+    {
+        if (currentRow < 0)
+            return true;
+        int last = -1;
+        for (const auto& [c, v] : cells)
+            if (v.isValid() && c > last)
+                last = c;
+        bool goOn = true;
+        if (last >= 0) {
+            QVariantList row(last + 1);
+            for (auto& [c, v] : cells)
+                if (c <= last)
+                    row[c] = std::move(v);
+            handedOn = true;
+            goOn = onRow(currentRow, row);
+        }
+        cells.clear();
+        currentRow = -1;
+        return goOn;
+    }
+
     // The rows of a sheet through the scanner; false when it gave way
     // before a row was handed on, so that the general reader reads it.
     bool forEachRowFast(const QString& part, const std::function<bool(int, const QVariantList&)>& onRow)
@@ -872,26 +897,7 @@ struct Reader::Impl {
         int nextCol = 0;
         bool handedOn = false;
         std::vector<std::pair<int, QVariant>> cells;
-        auto flush = [&]() -> bool {
-            if (currentRow < 0)
-                return true;
-            int last = -1;
-            for (const auto& [c, v] : cells)
-                if (v.isValid() && c > last)
-                    last = c;
-            bool goOn = true;
-            if (last >= 0) {
-                QVariantList row(last + 1);
-                for (auto& [c, v] : cells)
-                    if (c <= last)
-                        row[c] = std::move(v);
-                handedOn = true;
-                goOn = onRow(currentRow, row);
-            }
-            cells.clear();
-            currentRow = -1;
-            return goOn;
-        };
+        auto flush = [&]() -> bool { return handOnRow(currentRow, cells, onRow, handedOn); };
         try {
             bool inSheetData = false;
             bool closed = false;
@@ -1039,25 +1045,8 @@ struct Reader::Impl {
         int currentRow = -1;
         int nextCol = 0;
         std::vector<std::pair<int, QVariant>> cells;
-        auto flush = [&]() -> bool {
-            if (currentRow < 0)
-                return true;
-            int last = -1;
-            for (const auto& [c, v] : cells)
-                if (v.isValid() && c > last)
-                    last = c;
-            bool goOn = true;
-            if (last >= 0) {
-                QVariantList row(last + 1);
-                for (auto& [c, v] : cells)
-                    if (c <= last)
-                        row[c] = std::move(v);
-                goOn = onRow(currentRow, row);
-            }
-            cells.clear();
-            currentRow = -1;
-            return goOn;
-        };
+        bool handedOn = false;
+        auto flush = [&]() -> bool { return handOnRow(currentRow, cells, onRow, handedOn); };
 
         bool inSheetData = false;
         while (!xml.atEnd()) {

@@ -1,0 +1,165 @@
+#include "editorlistcompanion.h"
+
+#include "core/errorreport.h"
+#include "core/globals.h"
+#include "core/traducere.h"
+#include "documenteditorform.h"
+#include "platform/grid/datagrid.h"
+#include "platform/ui/services.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace yrk::docbase {
+
+namespace {
+
+const QDate kNoDate(1900, 1, 1);
+
+QDateEdit* dateBox(const char* name, QWidget* parent)
+{
+    auto* d = new QDateEdit(kNoDate, parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setMinimumDate(kNoDate);
+    return d;
+}
+
+// A date stamp counts once it is after 01.01.1900 (an empty one is older).
+bool stamped(const QVariant& v, const QDate& after)
+{
+    return v.isValid() && !v.isNull() && v.toDateTime().date() > after;
+}
+
+} // namespace
+
+EditorListCompanion::EditorListCompanion(CompanionSpec spec, QWidget* parent) : ui::Form(parent), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.objectName);
+    setWindowTitle(m_spec.title);
+    auto* l = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+
+    auto* cauta = new QGroupBox(QStringLiteral("Cauta"), this);
+    auto* cl = new QHBoxLayout(cauta);
+    DataDeLa = dateBox("DataDeLa", cauta);
+    cl->addWidget(new QLabel(QStringLiteral("De la:"), cauta));
+    cl->addWidget(DataDeLa);
+    if (m_spec.periodEnd) {
+        DataLa = dateBox("DataLa", cauta);
+        cl->addWidget(new QLabel(QStringLiteral("  la: "), cauta));
+        cl->addWidget(DataLa);
+    }
+    btnCauta = new QToolButton(cauta);
+    btnCauta->setObjectName(QStringLiteral("btnCauta"));
+    btnCauta->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    btnCauta->setToolTip(QStringLiteral("Cauta"));
+    connect(btnCauta, &QToolButton::clicked, this, [this] { core::runReported([this] { Cauta(); }); });
+    cl->addWidget(btnCauta);
+    top->addWidget(cauta);
+
+    auto* filtru = new QGroupBox(QStringLiteral("Filtru"), this);
+    auto* fl = new QHBoxLayout(filtru);
+    edtFiltru = new QLineEdit(filtru);
+    edtFiltru->setObjectName(QStringLiteral("edtFiltru"));
+    cmbColoana = new QComboBox(filtru);
+    cmbColoana->setObjectName(QStringLiteral("cmbColoana"));
+    cmbColoana->addItems({QStringLiteral("nr_doc"), QStringLiteral("data_doc"), QStringLiteral("partener"),
+                          QStringLiteral("moneda")});
+    connect(edtFiltru, &QLineEdit::textChanged, this, [this] { core::runReported([this] { aplicaFiltru(); }); });
+    fl->addWidget(edtFiltru, 1);
+    fl->addWidget(cmbColoana);
+    top->addWidget(filtru, 1);
+    l->addLayout(top);
+
+    grid = new grid::DataGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    l->addWidget(grid, 1);
+    resize(1100, 600);
+}
+
+DocumentEditorForm* EditorListCompanion::editor() const
+{
+    return ui::FormRegistry::instance().get<DocumentEditorForm>(m_spec.editorClass);
+}
+
+void EditorListCompanion::formShow()
+{
+    DocumentEditorForm* e = editor();
+    if (e && grid->dataset() != e->dsDoc) {
+        grid::GridDescription d;
+        d.options.editable = false;
+        d.options.appendAllowed = false;
+        d.options.navigator = true;
+        d.options.filterRow = false;
+        for (const auto& [field, caption] : m_spec.columns)
+            d.columns.push_back({QString::fromLatin1(field), QString::fromLatin1(caption)});
+        grid->setDataset(e->dsDoc);
+        grid->setup(d);
+        if (m_spec.stampColours) {
+            db::Dataset* ds = e->dsDoc;
+            // Exported rows in dark red, imported ones in blue (import wins);
+            // in the two stamp columns a stamp after 1999 takes its colour.
+            grid->setCellStyler([this, ds](int row, int column, grid::CellStyle& style) {
+                const db::Field* exp = ds->findField(QStringLiteral("data_export"));
+                const db::Field* imp = ds->findField(QStringLiteral("data_import"));
+                if (!exp || !imp)
+                    return;
+                const QVariant ve = ds->valueAt(row, exp->index());
+                const QVariant vi = ds->valueAt(row, imp->index());
+                const QString field = grid->column(column).field;
+                if (field == QLatin1String("data_export") || field == QLatin1String("data_import")) {
+                    const bool isExport = field == QLatin1String("data_export");
+                    if (stamped(isExport ? ve : vi, QDate(1999, 1, 1)))
+                        style.text = isExport ? QColor(0x80, 0, 0) : QColor(Qt::blue);
+                    return;
+                }
+                if (stamped(vi, kNoDate))
+                    style.text = QColor(Qt::blue);
+                else if (stamped(ve, kNoDate))
+                    style.text = QColor(0x80, 0, 0);
+            });
+        }
+    }
+    const QDate today = ui::clock().today();
+    if (!m_spec.keepsStart || DataDeLa->date() == kNoDate)
+        DataDeLa->setDate(today.addDays(-core::gNrZilePrezentareDoc));
+    if (DataLa)
+        DataLa->setDate(today);
+    edtFiltru->setFocus();
+}
+
+void EditorListCompanion::formActivate()
+{
+    core::traducereLaActivare(this);
+}
+
+void EditorListCompanion::Cauta()
+{
+    DocumentEditorForm* e = editor();
+    if (!e)
+        return;
+    ui::WaitCursor wait;
+    readPeriod(*e, DataDeLa->date(), DataLa ? DataLa->date() : QDate());
+}
+
+void EditorListCompanion::aplicaFiltru()
+{
+    grid->beginFilterUpdate();
+    grid->clearFilter();
+    grid->addFilterCondition(cmbColoana->currentText(), grid::FilterOperator::Like, edtFiltru->text().trimmed() + u'%');
+    grid->setFilterCaseInsensitive(true);
+    grid->setFilterActive(true);
+    grid->endFilterUpdate();
+    edtFiltru->setFocus();
+}
+
+} // namespace yrk::docbase

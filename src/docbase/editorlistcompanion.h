@@ -1,0 +1,70 @@
+#pragma once
+// The companion list of an older document editor, whose header is not one
+// document but the list of the documents of a period. The companion owns no
+// query: its grid shows the editor's own list, so that moving in the list
+// moves the editor. Its magnifier reads the editor's list again for the
+// chosen dates; its filter narrows the grid by the chosen column. A member
+// states its editor, its columns, whether the period has an end, and how the
+// editor reads a period.
+
+#include "platform/ui/form.h"
+
+#include <QDate>
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QToolButton;
+
+namespace yrk::grid {
+class DataGrid;
+}
+
+namespace yrk::docbase {
+
+class DocumentEditorForm;
+
+struct CompanionSpec {
+    QString objectName;
+    QString title;
+    QString editorClass;   // the editor whose list the grid shows
+    bool periodEnd = true; // "  la: " beside "De la:"
+    // The start chosen stays for the later showings; otherwise every showing
+    // starts from today less the issuer's days of documents shown.
+    bool keepsStart = false;
+    // Exported rows in dark red, imported ones in blue.
+    bool stampColours = false;
+    std::vector<std::pair<const char*, const char*>> columns; // field, caption
+};
+
+class EditorListCompanion : public ui::Form {
+    Q_OBJECT
+public:
+    QDateEdit* DataDeLa = nullptr;   // "De la:"
+    QDateEdit* DataLa = nullptr;     // "  la: ", when the period has an end
+    QToolButton* btnCauta = nullptr; // the magnifier
+    QLineEdit* edtFiltru = nullptr;
+    QComboBox* cmbColoana = nullptr; // nr_doc, data_doc, partener, moneda
+    grid::DataGrid* grid = nullptr;
+
+    // The magnifier: the editor's list for the dates of the boxes.
+    void Cauta();
+    // The chosen column like the trimmed text followed by "%", in any case.
+    void aplicaFiltru();
+
+protected:
+    EditorListCompanion(CompanionSpec spec, QWidget* parent);
+    // Reads the editor's list for the period (to is invalid without an end).
+    virtual void readPeriod(DocumentEditorForm& editor, const QDate& from, const QDate& to) = 0;
+
+    void formShow() override;
+    void formActivate() override;
+
+private:
+    DocumentEditorForm* editor() const;
+    CompanionSpec m_spec;
+};
+
+} // namespace yrk::docbase
