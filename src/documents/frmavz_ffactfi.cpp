@@ -59,7 +59,7 @@ const char* const kVerif = R"(
 select v.*, a.tip_doc_fel
   from view_verif_avz_f v
   left join doc a on a.data_doc = v.data_aviz and a.tip_doc = v.tip_aviz and a.nr_doc = v.nr_aviz
- order by v.data_aviz, v.nr_aviz
+ order by v.data_aviz, v.nr_aviz, v.scv_aviz, v.data_fact, v.nr_fact, v.scv_fact
 )";
 
 std::vector<grid::ColumnSpec> columns(std::initializer_list<const char*> fields)
