@@ -52,7 +52,7 @@ begin
         raise exception 'Tipul documentului lipseste: nu se poate genera numarul documentului';
     end if;
 
-    for attempt in 1 .. 2 loop
+    for attempt in 1 .. 3 loop
         select s.id_serie_doc
           into lid
           from serie_doc s
@@ -63,25 +63,27 @@ begin
            and (s.data_incep is null or s.data_incep <= ldata)
            and (s.data_sf is null or s.data_sf >= ldata)
          order by (s.emitent <> '') desc, (s.magazie <> '') desc, s.data_incep desc nulls last, s.id_serie_doc
-         limit 1
-           for update;
+         limit 1;
+         -- No row lock here: a row locked through ORDER BY ... LIMIT that a
+         -- concurrent call has just numbered can drop out of the result, and
+         -- the series would look missing. The update below locks it by key.
 
-        exit when lid is not null;
+        exit when lid is not null or attempt = 3;
 
         -- only a type never numbered before gets its series made here;
-        -- expired or inactive series are a setting to fix, not to bypass
-        exit when attempt = 2
-               or exists (select 1
-                            from serie_doc s
-                           where s.tip_doc = vtip_doc
-                             and s.emitent in (lemitent, '')
-                             and s.magazie in (lmag, ''));
-
-        -- a concurrent first call may create the same row: the unique key
-        -- makes this one wait for it and then use that row
-        insert into serie_doc (tip_doc, emitent, magazie, ser_doc, nr_doc_ultim)
-        values (vtip_doc, '', '', '', 0)
-        on conflict do nothing;
+        -- expired or inactive series are a setting to fix, not to bypass.
+        -- A concurrent first call may make the same row meanwhile (the
+        -- unique key makes this insert wait for it): either way the series
+        -- is looked up again.
+        if not exists (select 1
+                         from serie_doc s
+                        where s.tip_doc = vtip_doc
+                          and s.emitent in (lemitent, '')
+                          and s.magazie in (lmag, '')) then
+            insert into serie_doc (tip_doc, emitent, magazie, ser_doc, nr_doc_ultim)
+            values (vtip_doc, '', '', '', 0)
+            on conflict do nothing;
+        end if;
     end loop;
 
     if lid is null then
