@@ -441,6 +441,11 @@ SQL
 yrk_db_rebuilt_on_change() {
   local name=$1 dir=$2 kind=${3:-} hash
   hash=$(yrk_sql_hash "$dir")
+  # Demo rows are dated from the day they are made (yesterday's order, a
+  # payment of six days ago): a test template is made again on a new day.
+  if [[ $kind == template ]]; then
+    hash="$hash $(date +%F)"
+  fi
   if [[ $(yrk_stamp_read "$name") == "$hash" ]] && yrk_db_exists "$name"; then
     return 0
   fi
