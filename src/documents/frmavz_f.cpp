@@ -208,11 +208,7 @@ void TfrmAVZ_F::createDatasets()
 {
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
     auto make = [&](const char* name, const char* sql) {
-        auto* ds = new Dataset(conn, this);
-        ds->setObjectName(QString::fromLatin1(name));
-        ds->setSql(QString::fromUtf8(sql));
-        ds->setReadOnly(true);
-        return ds;
+        return db::newDataset(conn, this, name, QString::fromUtf8(sql), true);
     };
     // Each line's amount is summed unrounded and the sum rounded once.
     dsDocPozSum = make("dsDocPozSum", R"(

@@ -110,11 +110,7 @@ TfrmAVZ_FFactFI::TfrmAVZ_FFactFI(QWidget* parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Generare Facturi din Avize"));
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
     auto make = [&](const char* name, const char* sql) {
-        auto* ds = new Dataset(conn, this);
-        ds->setObjectName(QString::fromLatin1(name));
-        ds->setSql(QString::fromUtf8(sql));
-        ds->setReadOnly(true);
-        return ds;
+        return db::newDataset(conn, this, name, QString::fromUtf8(sql), true);
     };
     dsDoc = make("dsDoc", kAvize);
     dsDoc_Poz = make("dsDoc_Poz", kPozitii);

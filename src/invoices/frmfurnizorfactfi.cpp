@@ -366,12 +366,7 @@ TfrmFurnizorFactFI::~TfrmFurnizorFactFI()
 void TfrmFurnizorFactFI::createDatasets()
 {
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    auto make = [&](const char* name, const QString& sql) {
-        auto* ds = new Dataset(conn, this);
-        ds->setObjectName(QString::fromLatin1(name));
-        ds->setSql(sql);
-        return ds;
-    };
+    auto make = [&](const char* name, const QString& sql) { return db::newDataset(conn, this, name, sql); };
 
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
     dsDoc->onCalcFields = [](Dataset& ds) {

@@ -137,12 +137,7 @@ TfrmDVI::~TfrmDVI() = default;
 void TfrmDVI::createDatasets()
 {
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    auto make = [&](const char* name, const QString& sql) {
-        auto* ds = new Dataset(conn, this);
-        ds->setObjectName(QString::fromLatin1(name));
-        ds->setSql(sql);
-        return ds;
-    };
+    auto make = [&](const char* name, const QString& sql) { return db::newDataset(conn, this, name, sql); };
     dsCalcule = new invoices::CalculeRecord(this);
     dsCalcule->setObjectName(QStringLiteral("dsCalcule"));
 

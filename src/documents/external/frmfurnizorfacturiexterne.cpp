@@ -215,13 +215,7 @@ TfrmFurnizorFacturiExterne::~TfrmFurnizorFacturiExterne()
 void TfrmFurnizorFacturiExterne::createDatasets()
 {
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    auto make = [&](const char* name, const QString& sql) {
-        auto* ds = new Dataset(conn, this);
-        ds->setObjectName(QString::fromLatin1(name));
-        ds->setSql(sql);
-        ds->setReadOnly(true);
-        return ds;
-    };
+    auto make = [&](const char* name, const QString& sql) { return db::newDataset(conn, this, name, sql, true); };
     dsCalcule = new invoices::CalculeRecord(this);
     dsCalcule->setObjectName(QStringLiteral("dsCalcule"));
 

@@ -1233,6 +1233,15 @@ void Dataset::masterChanged()
     open();
 }
 
+Dataset* newDataset(Connection* conn, QObject* parent, const char* name, const QString& sql, bool readOnly)
+{
+    auto* ds = new Dataset(conn, parent);
+    ds->setObjectName(QString::fromLatin1(name));
+    ds->setSql(sql);
+    ds->setReadOnly(readOnly);
+    return ds;
+}
+
 int nextNumber(const Dataset& ds, const QString& field)
 {
     const Field* f = ds.findField(field);

@@ -277,6 +277,9 @@ private:
     QList<QMetaObject::Connection> m_masterConnections;
 };
 
+// A dataset owned by `parent`, named (for its messages) and over `sql`.
+Dataset* newDataset(Connection* conn, QObject* parent, const char* name, const QString& sql, bool readOnly = false);
+
 // One more than the highest value of an integer column over the rows
 // (1 when there is none): a line added after a delete never takes the number
 // of one still there.
