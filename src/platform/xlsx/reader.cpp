@@ -771,7 +771,7 @@ struct Reader::Impl {
 
     // The value of a number or a shared string whose <v> holds plain digits;
     // false leaves the cell to cellValue() (and its messages).
-    bool fastValue(const QByteArray& type, QByteArrayView raw, int style, QVariant& out) const
+    bool fastValue(QByteArrayView type, QByteArrayView raw, int style, QVariant& out) const
     {
         while (!raw.isEmpty() && (raw.front() == ' ' || raw.front() == '\n' || raw.front() == '\r' || raw.front() == '\t'))
             raw = raw.sliced(1);
@@ -781,7 +781,7 @@ struct Reader::Impl {
             return false;
         const char* b = raw.data();
         const char* e = b + raw.size();
-        if (type == "s") {
+        if (type == QByteArrayView("s")) {
             int i = -1;
             const auto r = std::from_chars(b, e, i);
             if (r.ec != std::errc() || r.ptr != e || i < 0 || i >= sharedStrings.size())
@@ -789,7 +789,7 @@ struct Reader::Impl {
             out = sharedStrings[i];
             return true;
         }
-        if (!type.isEmpty() && type != "n")
+        if (!type.isEmpty() && type != QByteArrayView("n"))
             return false;
         double d = 0;
         const auto r = std::from_chars(b, e, d);
@@ -957,7 +957,12 @@ struct Reader::Impl {
                     if (col >= kMaxColumns)
                         malformed(QStringLiteral("prea multe coloane"));
                     nextCol = col + 1;
-                    const QByteArray typeBytes = sc.attributeBytes("t").toByteArray();
+                    // the type is a short word ("s", "n", "str", "inlineStr")
+                    char typeBuf[16];
+                    const QByteArrayView typeAttr = sc.attributeBytes("t").first(
+                        std::min<qsizetype>(sc.attributeBytes("t").size(), qsizetype(sizeof typeBuf)));
+                    std::memcpy(typeBuf, typeAttr.data(), size_t(typeAttr.size()));
+                    const QByteArrayView typeBytes(typeBuf, typeAttr.size());
                     const QByteArrayView styleBytes = sc.attributeBytes("s");
                     int style = -1;
                     if (!styleBytes.isEmpty()) {
