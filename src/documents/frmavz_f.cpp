@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/lookuptable.h"
 #include "frmstoccurentmap.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/error.h"
@@ -47,15 +48,9 @@ grid::ColumnSpec col(const char* field, const char* caption, bool lookup = false
     return c;
 }
 
-// A lookup that copies chooser fields into the record.
-struct Lookup {
-    QString chooser;
-    std::vector<std::pair<QString, QString>> copy; // chooser field -> record field
-};
-
-const std::map<QString, Lookup>& headerLookups()
+const docbase::LookupTable& headerLookups()
 {
-    static const std::map<QString, Lookup> m = {
+    static const docbase::LookupTable m = {
         {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie_sursa"}}}},
         {QStringLiteral("emitent"), {QStringLiteral("TfrmEmitenti"), {{"emitent", "emitent"}}}},
         {QStringLiteral("eu_punct_lucru"), {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
@@ -63,13 +58,16 @@ const std::map<QString, Lookup>& headerLookups()
         {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
         {QStringLiteral("mod_livrare_marfa"),
          {QStringLiteral("TfrmModLivrareMarfa"), {{"mod_livrare_marfa", "mod_livrare_marfa"}}}},
+        {QStringLiteral("partener_punct_lucru"),
+         {QStringLiteral("TfrmPartenerPunctLucru"), {{"partener_punct_lucru", "partener_punct_lucru"}}}},
+        {QStringLiteral("tip_doc_fel"), {QStringLiteral("TfrmTipDocFel"), {{"tip_doc_fel", "tip_doc_fel"}}}},
     };
     return m;
 }
 
-const std::map<QString, Lookup>& positionLookups()
+const docbase::LookupTable& positionLookups()
 {
-    static const std::map<QString, Lookup> m = {
+    static const docbase::LookupTable m = {
         {QStringLiteral("detaliu_articol"),
          {QStringLiteral("TfrmDetaliu_articol"), {{"detaliu_articol", "detaliu_articol"}}}},
         {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{"um", "um"}}}},
@@ -84,6 +82,8 @@ const std::map<QString, Lookup>& positionLookups()
         {QStringLiteral("tip_tratare_tva"), {QStringLiteral("TfrmTipTratareTVA"), {{"tip_tratare_tva", "tip_tratare_tva"}}}},
         {QStringLiteral("lot"), {QStringLiteral("TfrmBilete"), {{"ticket", "lot"}}}},
         {QStringLiteral("magazie"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie"}}}},
+        // a cost centre brings its internal order to a line that has none
+        {QStringLiteral("loc"), {QStringLiteral("TfrmLoc"), {{"loc", "loc"}, {"com_int", "com_int", true}}}},
     };
     return m;
 }
@@ -92,14 +92,11 @@ QString headerChooser(const QString& field)
 {
     static const std::map<QString, QString> special = {
         {QStringLiteral("partener"), QStringLiteral("TfrmPartener")},
-        {QStringLiteral("partener_punct_lucru"), QStringLiteral("TfrmPartenerPunctLucru")},
         {QStringLiteral("moneda"), QStringLiteral("TfrmMoneda")},
-        {QStringLiteral("tip_doc_fel"), QStringLiteral("TfrmTipDocFel")},
     };
     if (const auto it = special.find(field); it != special.end())
         return it->second;
-    const auto it = headerLookups().find(field);
-    return it == headerLookups().end() ? QString() : it->second.chooser;
+    return docbase::lookupChooser(headerLookups(), field);
 }
 
 } // namespace
@@ -160,7 +157,6 @@ select doc_poz.*, articol.cod_art
     for (const auto& [field, l] : positionLookups())
         s.positionChoosers[field] = l.chooser;
     s.positionChoosers[QStringLiteral("scv")] = QStringLiteral("TfrmStocCurentMAP");
-    s.positionChoosers[QStringLiteral("loc")] = QStringLiteral("TfrmLoc");
     s.gridLayoutName = kTipDocAviz;
     s.searchListClass = QStringLiteral("TfrmAVZ_F_Cauta");
     s.helpPage = QStringLiteral("help_yrk/frmAVZ_F.htm");
@@ -478,11 +474,6 @@ void TfrmAVZ_F::lookupHeader(const QString& field)
     Dataset& d = *dsDoc;
     if (!d.isOpen())
         return;
-    auto copyAll = [&](const QVariantMap& row, const Lookup& l) {
-        d.edit();
-        for (const auto& [from, to] : l.copy)
-            d.setValue(to, row.value(from));
-    };
     if (field == QLatin1String("partener")) {
         const auto row = choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("Furnizor")}});
         if (!row)
@@ -495,16 +486,11 @@ void TfrmAVZ_F::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("partener_punct_lucru")) {
-        const auto row = choose(QStringLiteral("TfrmPartenerPunctLucru"),
-                                {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))}});
-        if (row)
-            copyAll(*row, {{}, {{"partener_punct_lucru", "partener_punct_lucru"}}});
+        docbase::runLookup(headerLookups(), field, d, {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))}});
         return;
     }
     if (field == QLatin1String("tip_doc_fel")) {
-        const auto row = choose(QStringLiteral("TfrmTipDocFel"), {{QStringLiteral("vTipDoc"), d.value(QStringLiteral("tip_doc"))}});
-        if (row)
-            copyAll(*row, {{}, {{"tip_doc_fel", "tip_doc_fel"}}});
+        docbase::runLookup(headerLookups(), field, d, {{QStringLiteral("vTipDoc"), d.value(QStringLiteral("tip_doc"))}});
         return;
     }
     if (field == QLatin1String("moneda")) {
@@ -536,11 +522,7 @@ void TfrmAVZ_F::lookupHeader(const QString& field)
         ui::dialogs().information(kMesajPunctLucru);
         return;
     }
-    const auto it = headerLookups().find(field);
-    if (it == headerLookups().end())
-        return;
-    if (const auto row = choose(it->second.chooser))
-        copyAll(*row, it->second);
+    docbase::runLookup(headerLookups(), field, d);
 }
 
 void TfrmAVZ_F::lookupPosition(const QString& field)
@@ -556,25 +538,7 @@ void TfrmAVZ_F::lookupPosition(const QString& field)
         alegeDinStoc();
         return;
     }
-    if (field == QLatin1String("loc")) {
-        const auto row = choose(QStringLiteral("TfrmLoc"));
-        if (!row)
-            return;
-        p.edit();
-        p.setValue(QStringLiteral("loc"), row->value(QStringLiteral("loc")));
-        if (isEmpty(p.value(QStringLiteral("com_int"))) && !isEmpty(row->value(QStringLiteral("com_int"))))
-            p.setValue(QStringLiteral("com_int"), row->value(QStringLiteral("com_int")));
-        return;
-    }
-    const auto it = positionLookups().find(field);
-    if (it == positionLookups().end())
-        return;
-    const auto row = choose(it->second.chooser);
-    if (!row)
-        return;
-    p.edit();
-    for (const auto& [from, to] : it->second.copy)
-        p.setValue(to, row->value(from));
+    docbase::runLookup(positionLookups(), field, p);
 }
 
 void TfrmAVZ_F::alegeDinStoc()

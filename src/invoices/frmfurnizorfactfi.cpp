@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "core/traducere.h"
 #include "frmdocpozinitial.h"
+#include "docbase/lookuptable.h"
 #include "docbase/searchlistform.h"
 #include "platform/ui/dbcontrols.h"
 #include "nomenclatures/chooser.h"
@@ -62,27 +63,9 @@ QString text(const Dataset& ds, const char* field)
     return ds.value(QString::fromLatin1(field)).toString();
 }
 
-// A header lookup: the chooser, what it is handed and what comes back.
-struct HeaderLookup {
-    QString chooser;
-    std::vector<std::pair<QString, QString>> copy; // chooser field -> header field
-};
-
-// A grid lookup copying into the current position; a copy marked `ifEmpty`
-// fills only an empty field.
-struct PositionCopy {
-    QString from;
-    QString to;
-    bool ifEmpty = false;
-};
-struct PositionLookup {
-    QString chooser;
-    std::vector<PositionCopy> copy;
-};
-
-const std::map<QString, HeaderLookup>& headerLookups()
+const docbase::LookupTable& headerLookups()
 {
-    static const std::map<QString, HeaderLookup> m = {
+    static const docbase::LookupTable m = {
         {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie_sursa"}}}},
         {QStringLiteral("eu_punct_lucru"),
          {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
@@ -105,9 +88,9 @@ const std::map<QString, HeaderLookup>& headerLookups()
     return m;
 }
 
-const std::map<QString, PositionLookup>& positionLookups()
+const docbase::LookupTable& positionLookups()
 {
-    static const std::map<QString, PositionLookup> m = {
+    static const docbase::LookupTable m = {
         {QStringLiteral("detaliu_articol"),
          {QStringLiteral("TfrmDetaliu_articol"), {{"detaliu_articol", "detaliu_articol"}}}},
         {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{"um", "um"}}}},
@@ -143,6 +126,8 @@ const std::map<QString, PositionLookup>& positionLookups()
           {{"sursa_finantare", "sursa_finantare"}, {"capitol_bugetar", "capitol_bugetar"}}}},
         {QStringLiteral("col_jurnal_v"), {QStringLiteral("TfrmCol_jurnal_c"), {{"col_jurnal_v", "col_jurnal_v"}}}},
         {QStringLiteral("magazie"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie"}}}},
+        // a cost centre brings its internal order to a line that has none
+        {QStringLiteral("loc"), {QStringLiteral("TfrmLoc"), {{"loc", "loc"}, {"com_int", "com_int", true}}}},
     };
     return m;
 }
@@ -159,8 +144,7 @@ QString headerChooser(const QString& field)
     };
     if (const auto it = special.find(field); it != special.end())
         return it->second;
-    const auto it = headerLookups().find(field);
-    return it == headerLookups().end() ? QString() : it->second.chooser;
+    return docbase::lookupChooser(headerLookups(), field);
 }
 
 } // namespace
@@ -1166,15 +1150,7 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
         d.setValue(QStringLiteral("tip_doc_fel"), row->value(QStringLiteral("tip_doc_fel")));
         return;
     }
-    const auto it = headerLookups().find(field);
-    if (it == headerLookups().end())
-        return;
-    const auto row = choose(it->second.chooser);
-    if (!row)
-        return;
-    d.edit();
-    for (const auto& [from, to] : it->second.copy)
-        d.setValue(to, row->value(from));
+    docbase::runLookup(headerLookups(), field, d);
 }
 
 void TfrmFurnizorFactFI::lookupPosition(const QString& field)
@@ -1207,28 +1183,7 @@ void TfrmFurnizorFactFI::lookupPosition(const QString& field)
         p.setValue(QStringLiteral("scv_initial"), row.value(QStringLiteral("scv")));
         return;
     }
-    if (field == QLatin1String("loc")) {
-        const auto row = choose(QStringLiteral("TfrmLoc"));
-        if (!row)
-            return;
-        p.edit();
-        p.setValue(QStringLiteral("loc"), row->value(QStringLiteral("loc")));
-        if (isEmpty(p.value(QStringLiteral("com_int"))) && !isEmpty(row->value(QStringLiteral("com_int"))))
-            p.setValue(QStringLiteral("com_int"), row->value(QStringLiteral("com_int")));
-        return;
-    }
-    const auto it = positionLookups().find(field);
-    if (it == positionLookups().end())
-        return;
-    const auto row = choose(it->second.chooser);
-    if (!row)
-        return;
-    p.edit();
-    for (const PositionCopy& c : it->second.copy) {
-        if (c.ifEmpty && !p.field(c.to).isNull())
-            continue;
-        p.setValue(c.to, row->value(c.from));
-    }
+    docbase::runLookup(positionLookups(), field, p);
 }
 
 void TfrmFurnizorFactFI::alegeArticol()

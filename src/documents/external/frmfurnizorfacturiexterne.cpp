@@ -1,5 +1,7 @@
 #include "frmfurnizorfacturiexterne.h"
 
+#include "docbase/lookuptable.h"
+
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
@@ -46,16 +48,9 @@ grid::ColumnSpec col(const char* field, const char* caption, bool ellipsis = fal
     return c;
 }
 
-// A column's picker and what it copies into the position (chooser field ->
-// position field).
-struct PositionLookup {
-    QString chooser;
-    std::vector<std::pair<const char*, const char*>> copy;
-};
-
-const std::map<QString, PositionLookup>& positionLookups()
+const docbase::LookupTable& positionLookups()
 {
-    static const std::map<QString, PositionLookup> m = {
+    static const docbase::LookupTable m = {
         {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{"um", "um"}}}},
         {QStringLiteral("conts"),
          {QStringLiteral("TfrmConta"), {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
@@ -79,14 +74,13 @@ const std::map<QString, PositionLookup>& positionLookups()
     return m;
 }
 
-// Header lookups that copy one field from their chooser.
-const std::map<QString, std::pair<QString, QString>>& headerLookups()
+const docbase::LookupTable& headerLookups()
 {
-    static const std::map<QString, std::pair<QString, QString>> m = {
-        {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), QStringLiteral("magazie")}},
-        {QStringLiteral("eu_punct_lucru"), {QStringLiteral("TfrmEu_punct_lucru"), QStringLiteral("eu_punct_lucru")}},
-        {QStringLiteral("gr_doc"), {QStringLiteral("TfrmGrDoc"), QStringLiteral("gr_doc")}},
-        {QStringLiteral("tip_jurnal_c"), {QStringLiteral("TfrmTip_Jurnal_C"), QStringLiteral("tip_jurnal_c")}},
+    static const docbase::LookupTable m = {
+        {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie_sursa"}}}},
+        {QStringLiteral("eu_punct_lucru"), {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
+        {QStringLiteral("gr_doc"), {QStringLiteral("TfrmGrDoc"), {{"gr_doc", "gr_doc"}}}},
+        {QStringLiteral("tip_jurnal_c"), {QStringLiteral("TfrmTip_Jurnal_C"), {{"tip_jurnal_c", "tip_jurnal_c"}}}},
     };
     return m;
 }
@@ -101,8 +95,7 @@ QString headerChooser(const QString& field)
         return QStringLiteral("TfrmTip_doc_fel");
     if (field == QLatin1String("nr_doc_baza"))
         return QStringLiteral("TfrmComandaContractFurnizor");
-    const auto it = headerLookups().find(field);
-    return it == headerLookups().end() ? QString() : it->second.first;
+    return docbase::lookupChooser(headerLookups(), field);
 }
 
 } // namespace
@@ -565,14 +558,7 @@ void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
         d.setValue(QStringLiteral("tip_doc_fel"), row->value(QStringLiteral("tip_doc_fel")));
         return;
     }
-    const auto it = headerLookups().find(field);
-    if (it == headerLookups().end())
-        return;
-    const auto row = choose(it->second.first);
-    if (!row)
-        return;
-    d.edit();
-    d.setValue(field, row->value(it->second.second));
+    docbase::runLookup(headerLookups(), field, d);
 }
 
 // ================================================================ positions
@@ -626,15 +612,7 @@ void TfrmFurnizorFacturiExterne::lookupPosition(const QString& field)
         alegeArticol();
         return;
     }
-    const auto it = positionLookups().find(field);
-    if (it == positionLookups().end())
-        return;
-    const auto row = choose(it->second.chooser);
-    if (!row)
-        return;
-    p.edit();
-    for (const auto& [from, to] : it->second.copy)
-        p.setValue(QString::fromLatin1(to), row->value(QString::fromLatin1(from)));
+    docbase::runLookup(positionLookups(), field, p);
 }
 
 void TfrmFurnizorFacturiExterne::alegeArticol()

@@ -1,0 +1,40 @@
+#include "lookuptable.h"
+
+#include "nomenclatures/chooser.h"
+
+namespace yrk::docbase {
+
+namespace {
+
+bool isEmptyValue(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+} // namespace
+
+QString lookupChooser(const LookupTable& table, const QString& field)
+{
+    const auto it = table.find(field);
+    return it == table.end() ? QString() : it->second.chooser;
+}
+
+bool runLookup(const LookupTable& table, const QString& field, db::Dataset& ds, const QVariantMap& context)
+{
+    const auto it = table.find(field);
+    if (it == table.end())
+        return false;
+    const auto row = nomenclatures::choose(it->second.chooser, context);
+    if (!row)
+        return false;
+    ds.edit();
+    for (const FieldCopy& c : it->second.copy) {
+        const QVariant v = row->value(c.from);
+        if (c.ifEmpty && (!isEmptyValue(ds.value(c.to)) || isEmptyValue(v)))
+            continue;
+        ds.setValue(c.to, v);
+    }
+    return true;
+}
+
+} // namespace yrk::docbase

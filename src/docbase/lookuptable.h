@@ -1,0 +1,37 @@
+#pragma once
+// The plain lookups of an editor's header boxes and position columns, as a
+// table: the chooser behind the "..." and which of its columns go into
+// which of the record's. An editor keeps code only for the lookups that do
+// more (the partner, the currency with its rate, the article picker).
+
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <map>
+#include <vector>
+
+namespace yrk::docbase {
+
+struct FieldCopy {
+    QString from;         // the chooser's column
+    QString to;           // the record's field
+    bool ifEmpty = false; // fills only an empty field, and only with a value
+};
+
+struct Lookup {
+    QString chooser;
+    std::vector<FieldCopy> copy;
+};
+
+using LookupTable = std::map<QString, Lookup>;
+
+// The chooser of `field` in the table, empty when it has none.
+QString lookupChooser(const LookupTable& table, const QString& field);
+
+// The lookup of `field`: its chooser shown with `context`; on OK the record
+// of `ds` goes into edit and takes the copies. False when the table has no
+// lookup for the field or the chooser was cancelled.
+bool runLookup(const LookupTable& table, const QString& field, db::Dataset& ds, const QVariantMap& context = {});
+
+} // namespace yrk::docbase
