@@ -46,7 +46,7 @@ namespace yrk::docbase {
 // entry is enabled when any of its children is.
 struct ActionEntry {
     QString caption;
-    QString id; // empty: the caption trimmed
+    QString id = {}; // empty: the caption trimmed
     std::vector<ActionEntry> children = {};
     // A popup's check: the action run before the popup opens; what it throws
     // is said and the popup stays shut.

@@ -101,7 +101,7 @@ void EditorListCompanion::formShow()
         d.options.navigator = true;
         d.options.filterRow = false;
         for (const auto& [field, caption] : m_spec.columns)
-            d.columns.push_back({QString::fromLatin1(field), QString::fromLatin1(caption)});
+            d.columns.push_back(grid::column(field, caption));
         grid->setDataset(e->dsDoc);
         grid->setup(d);
         if (m_spec.stampColours) {

@@ -37,4 +37,22 @@ bool runLookup(const LookupTable& table, const QString& field, db::Dataset& ds, 
     return true;
 }
 
+void copyFilled(db::Dataset& ds, const QVariantMap& row,
+                std::initializer_list<std::pair<const char*, const char*>> fromTo)
+{
+    for (const auto& [from, to] : fromTo) {
+        const QVariant v = row.value(QString::fromLatin1(from));
+        if (!isEmptyValue(v))
+            ds.setValue(QString::fromLatin1(to), v);
+    }
+}
+
+QVariantMap currentRow(const db::Dataset& ds)
+{
+    QVariantMap m;
+    for (const QString& f : ds.fieldNames())
+        m.insert(f, ds.value(f));
+    return m;
+}
+
 } // namespace yrk::docbase

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -33,5 +34,12 @@ QString lookupChooser(const LookupTable& table, const QString& field);
 // of `ds` goes into edit and takes the copies. False when the table has no
 // lookup for the field or the chooser was cancelled.
 bool runLookup(const LookupTable& table, const QString& field, db::Dataset& ds, const QVariantMap& context = {});
+
+// Copies the row's columns into the record of `ds`, each only when it has a
+// value (what an article or a price list row brings to a position).
+void copyFilled(db::Dataset& ds, const QVariantMap& row,
+                std::initializer_list<std::pair<const char*, const char*>> fromTo);
+// The current record of `ds` as column -> value.
+QVariantMap currentRow(const db::Dataset& ds);
 
 } // namespace yrk::docbase

@@ -580,23 +580,17 @@ void TfrmAVZ_F::alegeArticol()
                      db::Params().set(QStringLiteral("partener"), partener, ParamType::Text))
             .toInt()
         > 0;
-    auto copyIfFilled = [&](const QVariantMap& from, const char* source, const char* target) {
-        const QVariant v = from.value(QString::fromLatin1(source));
-        if (!isEmpty(v))
-            p.setValue(QString::fromLatin1(target), v);
-    };
     if (!areLista || !partnerListPolicies().contains(politica)) {
         const auto art = choose(QStringLiteral("TfrmArticol"));
         if (!art)
             return;
         p.edit();
-        for (const auto& [source, target] :
-             {std::pair{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-              {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
-              {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
-              {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-              {"conts_cump", "conts"}, {"conta_cump", "conta"}})
-            copyIfFilled(*art, source, target);
+        docbase::copyFilled(p, *art,
+            {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+            {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
+            {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
+            {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+            {"conts_cump", "conts"}, {"conta_cump", "conta"}});
         return;
     }
     const auto row = choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}});
@@ -604,8 +598,8 @@ void TfrmAVZ_F::alegeArticol()
         return;
     p.edit();
     p.setValue(QStringLiteral("articol"), row->value(QStringLiteral("articol")));
-    copyIfFilled(*row, dsDoc->value(QStringLiteral("moneda")).toString() == kLei ? "pret_la_furnizor_lei" : "pret_la_furnizor",
-                 "pret");
+    const bool lei = dsDoc->value(QStringLiteral("moneda")).toString() == kLei;
+    docbase::copyFilled(p, *row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
     Dataset art(core::dmYRK->pgConn);
     art.setSql(QStringLiteral("select * from articol where articol = :pArticol"));
     art.setReadOnly(true);
@@ -613,14 +607,10 @@ void TfrmAVZ_F::alegeArticol()
     art.open();
     if (art.isEmpty())
         return;
-    QVariantMap a;
-    for (const QString& f : art.fieldNames())
-        a.insert(f, art.value(f));
-    for (const auto& [source, target] :
-         {std::pair{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"}, {"proc_tva_inclus", "proc_tva_inclus"},
-          {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
-          {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}})
-        copyIfFilled(a, source, target);
+    docbase::copyFilled(p, docbase::currentRow(art),
+        {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"}, {"proc_tva_inclus", "proc_tva_inclus"},
+        {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
+        {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}});
 }
 
 } // namespace yrk::documents

@@ -1201,12 +1201,6 @@ void TfrmFurnizorFactFI::alegeArticol()
     const bool areLista = !dsPartenerArticol->isEmpty();
     dsPartenerArticol->close();
 
-    auto copyIfFilled = [&](const QVariantMap& from, const char* source, const char* target) {
-        const QVariant v = from.value(QString::fromLatin1(source));
-        if (!isEmpty(v))
-            p.setValue(QString::fromLatin1(target), v);
-    };
-
     static const QStringList listaFurnizor = {QStringLiteral("furnizor"), QStringLiteral("clfurn"),
                                               QStringLiteral("clfurn_gr")};
     if (!areLista || !listaFurnizor.contains(politica)) {
@@ -1214,13 +1208,12 @@ void TfrmFurnizorFactFI::alegeArticol()
         if (!art)
             return;
         p.edit();
-        for (const auto& [source, target] :
-             {std::pair{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-              {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
-              {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
-              {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-              {"conts_cump", "conts"}, {"conta_cump", "conta"}})
-            copyIfFilled(*art, source, target);
+        docbase::copyFilled(p, *art,
+            {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+            {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
+            {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
+            {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+            {"conts_cump", "conts"}, {"conta_cump", "conta"}});
 
         // The server's price of the article for this partner and invoice.
         ui::WaitCursor wait;
@@ -1276,15 +1269,11 @@ void TfrmFurnizorFactFI::alegeArticol()
     if (!isEmpty(pret))
         p.setValue(QStringLiteral("pret"), pret);
     if (!dsArticolRand->isEmpty()) {
-        QVariantMap art;
-        for (const QString& f : dsArticolRand->fieldNames())
-            art.insert(f, dsArticolRand->value(f));
-        for (const auto& [source, target] :
-             {std::pair{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-              {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
-              {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-              {"conts_cump", "conts"}, {"conta_cump", "conta"}})
-            copyIfFilled(art, source, target);
+        docbase::copyFilled(p, docbase::currentRow(*dsArticolRand),
+            {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+            {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
+            {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+            {"conts_cump", "conts"}, {"conta_cump", "conta"}});
     }
     dsArticolRand->close();
 }

@@ -627,30 +627,23 @@ void TfrmFurnizorFacturiExterne::alegeArticol()
                               ->scalar(QStringLiteral("select exists (select 1 from partener_articol where partener = :p)"),
                                        db::Params().set(QStringLiteral("p"), partener, ParamType::Text))
                               .toBool();
-    auto copyIfFilled = [&](const QVariantMap& from, const char* source, const char* target) {
-        const QVariant v = from.value(QString::fromLatin1(source));
-        if (!isEmpty(v))
-            p.setValue(QString::fromLatin1(target), v);
-    };
-
     if (!areLista || (politica != QLatin1String("furnizor") && politica != QLatin1String("clfurn"))) {
         const auto art = choose(QStringLiteral("TfrmArticol"));
         if (!art)
             return;
         p.edit();
         p.setValue(QStringLiteral("articol"), art->value(QStringLiteral("articol")));
-        for (const auto& [s, t] :
-             {std::pair{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-              {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
-              {"poz_tarifara", "poz_tarifara"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
-              {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}})
-            copyIfFilled(*art, s, t);
+        docbase::copyFilled(p, *art,
+            {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+            {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
+            {"poz_tarifara", "poz_tarifara"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
+            {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}});
         if (!isEmpty(art->value(QStringLiteral("conts_cump")))) {
             p.setValue(QStringLiteral("conts"), art->value(QStringLiteral("conts_cump")));
             p.setValue(QStringLiteral("conta"), art->value(QStringLiteral("conta_cump")));
         }
-        copyIfFilled(*art, "cod_colet", "cod_colet");
-        copyIfFilled(*art, "volum_colet", "volum_colet");
+        docbase::copyFilled(p, *art, {{"cod_colet", "cod_colet"}});
+        docbase::copyFilled(p, *art, {{"volum_colet", "volum_colet"}});
         // A stock article is not spread over the goods.
         p.setValue(QStringLiteral("da_nu_repartizabil_marfa"), !art->value(QStringLiteral("da_nu_stocabil")).toBool());
         completeazaTaxaVamala();
@@ -666,17 +659,13 @@ void TfrmFurnizorFacturiExterne::alegeArticol()
     p.edit();
     p.setValue(QStringLiteral("articol"), row->value(QStringLiteral("articol")));
     const bool lei = dsDoc->value(QStringLiteral("moneda")).toString() == invoices::kLei;
-    copyIfFilled(*row, lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret");
+    docbase::copyFilled(p, *row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
     if (!dsArticol->isEmpty()) {
-        QVariantMap art;
-        for (const QString& f : dsArticol->fieldNames())
-            art.insert(f, dsArticol->value(f));
-        for (const auto& [s, t] :
-             {std::pair{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-              {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
-              {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-              {"conts_cump", "conts"}, {"conta_cump", "conta"}})
-            copyIfFilled(art, s, t);
+        docbase::copyFilled(p, docbase::currentRow(*dsArticol),
+            {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+            {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
+            {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+            {"conts_cump", "conts"}, {"conta_cump", "conta"}});
     }
     dsArticol->close();
 }
