@@ -88,13 +88,13 @@ struct Lookup {
     QStringList columns;                            // own columns carrying the ellipsis
     QString chooser;                                // class name of the chooser ("TfrmJudet")
     std::vector<std::pair<QString, QString>> copy;  // chooser field -> own field
-    QVariantMap context;                            // handed to the chooser before showing it
+    QVariantMap context = {};                       // handed to the chooser before showing it
     // Asked after the chooser returned OK and before anything is copied; a
     // rule that refuses tells the user why and returns false.
-    std::function<bool()> allowed;
+    std::function<bool()> allowed = {};
     // Runs after the copy, with the chosen row (what a screen derives from
     // the choice beyond copying fields).
-    std::function<void(const QVariantMap& chosen)> afterCopy;
+    std::function<void(const QVariantMap& chosen)> afterCopy = {};
 };
 
 // A value a new row receives before the user types anything.

@@ -72,7 +72,7 @@ private:
 struct MasterLink {
     QString param;        // parameter of the detail statement
     QString masterField;  // field of the master that feeds it
-    QString detailField;  // field of a new detail row that takes the master's value (may be empty)
+    QString detailField = {}; // field of a new detail row that takes the master's value (may be empty)
 };
 
 enum class LocateOption { CaseInsensitive = 1, PartialKey = 2 };

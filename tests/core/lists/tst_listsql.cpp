@@ -46,7 +46,7 @@ struct Call {
     QList<bool> flags;
     QString filter = QStringLiteral("da_nu_furnizor");
     QString view = QStringLiteral("lista_test");
-    QString where;
+    QString where = {};
     QString select = kSelect;
     QString order = kOrder;
     bool onPg = false; // the list on pgConn instead of conYRK
