@@ -4,15 +4,6 @@
 
 namespace yrk::docbase {
 
-namespace {
-
-bool isEmptyValue(const QVariant& v)
-{
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-}
-
-} // namespace
-
 QString lookupChooser(const LookupTable& table, const QString& field)
 {
     const auto it = table.find(field);
@@ -30,7 +21,7 @@ bool runLookup(const LookupTable& table, const QString& field, db::Dataset& ds, 
     ds.edit();
     for (const FieldCopy& c : it->second.copy) {
         const QVariant v = row->value(c.from);
-        if (c.ifEmpty && (!isEmptyValue(ds.value(c.to)) || isEmptyValue(v)))
+        if (c.ifEmpty && (!db::isEmptyValue(ds.value(c.to)) || db::isEmptyValue(v)))
             continue;
         ds.setValue(c.to, v);
     }
@@ -42,7 +33,7 @@ void copyFilled(db::Dataset& ds, const QVariantMap& row,
 {
     for (const auto& [from, to] : fromTo) {
         const QVariant v = row.value(QString::fromLatin1(from));
-        if (!isEmptyValue(v))
+        if (!db::isEmptyValue(v))
             ds.setValue(QString::fromLatin1(to), v);
     }
 }

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "docbase/lookuptable.h"
 #include "frmstoccurentmap.h"
+#include "invoices/invoicetotals.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
@@ -24,28 +25,18 @@ using db::ParamType;
 using docbase::ActionEntry;
 using docbase::keyLink;
 using docbase::openOrRefresh;
+using invoices::kLei;
+using invoices::kMesajLipsaCurs;
+using invoices::kMesajPunctLucru;
 using nomenclatures::choose;
 
 namespace {
 
 const QString kTipDocAviz = QStringLiteral("AVZ_F");
-const QString kLei = QStringLiteral("Lei");
-const QString kMesajLipsaCurs = QStringLiteral("Completati cursul valutar al monedei la data documentului!");
-const QString kMesajPunctLucru =
-    QStringLiteral("Nu sunteti un emitent cu drept de schimbare punct de lucru pe document!");
-
-bool isEmpty(const QVariant& v)
-{
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-}
 
 grid::ColumnSpec col(const char* field, const char* caption, bool lookup = false)
 {
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.kind = lookup ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text;
-    return c;
+    return grid::column(field, caption, lookup ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
 }
 
 const docbase::LookupTable& headerLookups()
@@ -375,7 +366,7 @@ void TfrmAVZ_F::headerNewRecord()
 void TfrmAVZ_F::headerDefaults()
 {
     Dataset& d = *dsDoc;
-    if (isEmpty(d.value(QStringLiteral("moneda")))) {
+    if (db::isEmptyValue(d.value(QStringLiteral("moneda")))) {
         d.setValue(QStringLiteral("moneda"), kLei);
         d.setValue(QStringLiteral("curs"), 1.0);
     }
@@ -412,7 +403,7 @@ void TfrmAVZ_F::aplicaConturi()
     if (!dsPartMonConta->isEmpty()) {
         dsPartMonConta->first();
         if (!dsPartMonConta->field(QStringLiteral("conts_avzf")).isNull()
-            && isEmpty(d.value(QStringLiteral("conts_doc")))) {
+            && db::isEmptyValue(d.value(QStringLiteral("conts_doc")))) {
             d.setValue(QStringLiteral("conts_doc"), dsPartMonConta->value(QStringLiteral("conts_avzf")));
             d.setValue(QStringLiteral("conta_doc"), dsPartMonConta->value(QStringLiteral("conta_avzf")));
         }
@@ -427,7 +418,7 @@ void TfrmAVZ_F::aplicaConturi()
     dsVerifContMoneda->close();
     const QString moneda = d.value(QStringLiteral("moneda")).toString();
     const bool faraConturi =
-        isEmpty(d.value(QStringLiteral("conts_doc"))) && isEmpty(d.value(QStringLiteral("conts_doc_tva")));
+        db::isEmptyValue(d.value(QStringLiteral("conts_doc"))) && db::isEmptyValue(d.value(QStringLiteral("conts_doc_tva")));
     if (!faraConturi && moneda == monedaCont)
         return;
     dsRegulaContare->close();
@@ -438,7 +429,7 @@ void TfrmAVZ_F::aplicaConturi()
         return;
     }
     dsRegulaContare->first();
-    if (isEmpty(d.value(QStringLiteral("conts_doc")))) {
+    if (db::isEmptyValue(d.value(QStringLiteral("conts_doc")))) {
         d.setValue(QStringLiteral("conts_doc"), dsRegulaContare->value(QStringLiteral("conts_doc")));
         d.setValue(QStringLiteral("conta_doc"), dsRegulaContare->value(QStringLiteral("conta_doc")));
     }
@@ -456,7 +447,7 @@ int TfrmAVZ_F::nextScv() const
     if (f)
         for (int row = 0; row < dsDocPoz->recordCount(); ++row) {
             const QVariant v = dsDocPoz->valueAt(row, f->index());
-            if (!isEmpty(v))
+            if (!db::isEmptyValue(v))
                 max = std::max(max, v.toInt());
         }
     return max + 1;
@@ -481,7 +472,7 @@ void TfrmAVZ_F::lookupHeader(const QString& field)
         d.edit();
         d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
         d.setValue(QStringLiteral("partener_punct_lucru"), QVariant());
-        if (!isEmpty(row->value(QStringLiteral("moneda_default"))))
+        if (!db::isEmptyValue(row->value(QStringLiteral("moneda_default"))))
             d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
         return;
     }
@@ -509,7 +500,7 @@ void TfrmAVZ_F::lookupHeader(const QString& field)
         if (!rate)
             return;
         d.edit();
-        if (isEmpty(rate->value(QStringLiteral("curs_bnr")))) {
+        if (db::isEmptyValue(rate->value(QStringLiteral("curs_bnr")))) {
             d.setValue(QStringLiteral("curs"), 1.0);
             ui::dialogs().information(kMesajLipsaCurs);
             return;

@@ -9,11 +9,6 @@ using db::ParamType;
 
 namespace {
 
-bool isEmpty(const QVariant& v)
-{
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-}
-
 void openPartnerAccounts(Dataset& partMonConta, const Dataset& d, const QVariant& moneda)
 {
     partMonConta.close();
@@ -37,10 +32,10 @@ bool applyAccountsRule(Dataset& d, const AccountLookups& l)
         l.verifContMoneda->isEmpty() ? QString() : l.verifContMoneda->value(QStringLiteral("moneda_cont")).toString();
     l.verifContMoneda->close();
 
-    const bool faraConturi = isEmpty(d.value(QStringLiteral("conts_doc")))
-                             && isEmpty(d.value(QStringLiteral("conts_doc_tva")))
-                             && isEmpty(d.value(QStringLiteral("conts_gar")))
-                             && isEmpty(d.value(QStringLiteral("conts_gar_coresp")));
+    const bool faraConturi = db::isEmptyValue(d.value(QStringLiteral("conts_doc")))
+                             && db::isEmptyValue(d.value(QStringLiteral("conts_doc_tva")))
+                             && db::isEmptyValue(d.value(QStringLiteral("conts_gar")))
+                             && db::isEmptyValue(d.value(QStringLiteral("conts_gar_coresp")));
     if (!faraConturi && moneda == monedaCont)
         return false;
 
@@ -64,7 +59,7 @@ bool applyAccountsRule(Dataset& d, const AccountLookups& l)
 
 bool fillSupplierAccountOnCurrency(Dataset& d, Dataset& partMonConta)
 {
-    if (!isEmpty(d.value(QStringLiteral("conts_doc"))))
+    if (!db::isEmptyValue(d.value(QStringLiteral("conts_doc"))))
         return false;
     openPartnerAccounts(partMonConta, d, d.value(QStringLiteral("moneda")));
     if (partMonConta.recordCount() != 1)

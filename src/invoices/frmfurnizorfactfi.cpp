@@ -47,16 +47,7 @@ using nomenclatures::choose;
 
 namespace {
 
-const QString kFormaWin = QStringLiteral("frmFurnizorFactFI");
 const QString kMesajScadenta = QStringLiteral("Data Scadentei trebuie sa fie ulterioara Datei Facturii");
-const QString kMesajLipsaCurs = QStringLiteral("Completati cursul valutar al monedei la data documentului!");
-const QString kMesajPunctLucru =
-    QStringLiteral("Nu sunteti un emitent cu drept de schimbare punct de lucru pe document!");
-
-bool isEmpty(const QVariant& v)
-{
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-}
 
 QString text(const Dataset& ds, const char* field)
 {
@@ -148,7 +139,6 @@ QString headerChooser(const QString& field)
 }
 
 } // namespace
-
 
 // ================================================================ CalculeRecord
 
@@ -803,7 +793,7 @@ void TfrmFurnizorFactFI::headerBeforePost()
     dsCalcule->setZileScadenta(zileIntre(d.value(QStringLiteral("data_scadenta")).toDate(),
                                          d.value(QStringLiteral("data_emitere")).toDate()));
 
-    if (isEmpty(d.value(QStringLiteral("moneda")))) {
+    if (db::isEmptyValue(d.value(QStringLiteral("moneda")))) {
         d.setValue(QStringLiteral("moneda"), kLei);
         d.setValue(QStringLiteral("curs"), 1.0);
     }
@@ -820,7 +810,7 @@ void TfrmFurnizorFactFI::headerBeforePost()
     // in the right currency are kept.
     applyAccountsRule(d, {dsVerifContMoneda, dsRegulaContare, dsPartMonConta});
 
-    if (isEmpty(d.value(QStringLiteral("magazie_sursa"))) && !core::gMagazieSursaDefault.isEmpty())
+    if (db::isEmptyValue(d.value(QStringLiteral("magazie_sursa"))) && !core::gMagazieSursaDefault.isEmpty())
         d.setValue(QStringLiteral("magazie_sursa"), core::gMagazieSursaDefault);
     // The editor shows the invoice it saved the next time it is shown.
     vDataDoc = d.value(QStringLiteral("data_doc")).toDate();
@@ -950,7 +940,7 @@ void TfrmFurnizorFactFI::valPozTyped()
 void TfrmFurnizorFactFI::contaChanged()
 {
     Dataset& p = *dsDocPoz;
-    if (!isEmpty(p.value(QStringLiteral("gr_chelt_ven_postc"))))
+    if (!db::isEmptyValue(p.value(QStringLiteral("gr_chelt_ven_postc"))))
         return;
     dsConta->close();
     dsConta->setParam(QStringLiteral("conts"), p.value(QStringLiteral("conts")), ParamType::Text);
@@ -1027,7 +1017,7 @@ bool TfrmFurnizorFactFI::rateAt(const QString& moneda, const QDate& date, double
         QStringLiteral("select curs_bnr from curs where moneda = :moneda and data_curs = :data_curs and curs_bnr > 0"),
         db::Params().set(QStringLiteral("moneda"), moneda, ParamType::Text)
             .set(QStringLiteral("data_curs"), date, ParamType::Date));
-    if (isEmpty(v))
+    if (db::isEmptyValue(v))
         return false;
     curs = v.toDouble();
     return true;
@@ -1065,7 +1055,7 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
             setCurrencyOnPartner(monedaDefault);
         const QVariant zile = row->value(QStringLiteral("nr_zile_scadenta_default"));
         const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
-        if (!isEmpty(zile) && dataDoc.isValid()) {
+        if (!db::isEmptyValue(zile) && dataDoc.isValid()) {
             const QDate scadenta = dataDoc.addDays(zile.toInt());
             d.setValue(QStringLiteral("data_scadenta"), scadenta);
             dsCalcule->setZileScadenta(zileIntre(scadenta, dataDoc));
@@ -1099,7 +1089,7 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
         if (!rate)
             return;
         const QVariant curs = rate->value(QStringLiteral("curs_bnr"));
-        if (isEmpty(curs) || curs.toDouble() <= 0) {
+        if (db::isEmptyValue(curs) || curs.toDouble() <= 0) {
             // Without a rate the invoice keeps its currency and its rate.
             ui::dialogs().information(kMesajLipsaCurs);
             return;
@@ -1261,12 +1251,12 @@ void TfrmFurnizorFactFI::alegeArticol()
     const double curs = dsDoc->value(QStringLiteral("curs")).toDouble();
     QVariant pret;
     if (moneda == kLei)
-        pret = !isEmpty(pretLei) ? pretLei : (monedaLista == kLei ? pretMon : QVariant());
-    else if (monedaLista == moneda && !isEmpty(pretMon))
+        pret = !db::isEmptyValue(pretLei) ? pretLei : (monedaLista == kLei ? pretMon : QVariant());
+    else if (monedaLista == moneda && !db::isEmptyValue(pretMon))
         pret = pretMon;
-    else if (!isEmpty(pretLei) && curs > 0)
+    else if (!db::isEmptyValue(pretLei) && curs > 0)
         pret = pretLei.toDouble() / curs;
-    if (!isEmpty(pret))
+    if (!db::isEmptyValue(pret))
         p.setValue(QStringLiteral("pret"), pret);
     if (!dsArticolRand->isEmpty()) {
         docbase::copyFilled(p, docbase::currentRow(*dsArticolRand),
@@ -1312,7 +1302,7 @@ void TfrmFurnizorFactFI::CodArtExit()
              {std::pair{"proc_tva", "proc_tva"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
               {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}}) {
             const QVariant v = dsArticol->value(QString::fromLatin1(source));
-            if (!isEmpty(v))
+            if (!db::isEmptyValue(v))
                 p.setValue(QString::fromLatin1(target), v);
         }
     } catch (const std::exception&) {

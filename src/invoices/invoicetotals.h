@@ -21,6 +21,12 @@ inline const QString kMarfaDinAviz = QStringLiteral("Marfa din aviz"); // kind: 
 inline const QString kTaxInversa = QStringLiteral("TaxInversa");       // line treatment: reverse charge
 inline const QString kLei = QStringLiteral("Lei");
 
+// What the document editors say when a currency has no rate on the
+// document's day, and when the issuer may not choose another work point.
+inline const QString kMesajLipsaCurs = QStringLiteral("Completati cursul valutar al monedei la data documentului!");
+inline const QString kMesajPunctLucru =
+    QStringLiteral("Nu sunteti un emitent cu drept de schimbare punct de lucru pe document!");
+
 // The header values the totals read; an empty column counts as 0.
 struct HeaderValues {
     QString tipDocFel;

@@ -35,11 +35,6 @@ namespace {
 const QString kMesajScadenta = QStringLiteral("Data Scadentei trebuie sa fie ulterioara Datei Facturii");
 const QString kMesajCurs = QStringLiteral("Completati cursul monedei facturii la data facturii !");
 
-bool isEmpty(const QVariant& v)
-{
-    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
-}
-
 grid::ColumnSpec col(const char* field, const char* caption, bool ellipsis = false, const char* format = nullptr)
 {
     grid::ColumnSpec c = grid::column(field, caption, ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
@@ -504,11 +499,11 @@ void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
             return;
         d.edit();
         d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
-        if (!isEmpty(row->value(QStringLiteral("moneda_default"))))
+        if (!db::isEmptyValue(row->value(QStringLiteral("moneda_default"))))
             d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
         const QVariant zile = row->value(QStringLiteral("nr_zile_scadenta_default"));
         const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
-        if (!isEmpty(zile) && dataDoc.isValid())
+        if (!db::isEmptyValue(zile) && dataDoc.isValid())
             d.setValue(QStringLiteral("data_scadenta"), dataDoc.addDays(zile.toInt()));
         recalcZile();
         return;
@@ -529,7 +524,7 @@ void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
             return;
         d.edit();
         const QVariant curs = rate->value(QStringLiteral("curs_bnr"));
-        if (isEmpty(curs)) {
+        if (db::isEmptyValue(curs)) {
             d.setValue(QStringLiteral("curs"), 1.0);
             ui::dialogs().information(kMesajCurs);
             return;
@@ -638,7 +633,7 @@ void TfrmFurnizorFacturiExterne::alegeArticol()
             {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
             {"poz_tarifara", "poz_tarifara"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
             {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}});
-        if (!isEmpty(art->value(QStringLiteral("conts_cump")))) {
+        if (!db::isEmptyValue(art->value(QStringLiteral("conts_cump")))) {
             p.setValue(QStringLiteral("conts"), art->value(QStringLiteral("conts_cump")));
             p.setValue(QStringLiteral("conta"), art->value(QStringLiteral("conta_cump")));
         }

@@ -1233,6 +1233,11 @@ void Dataset::masterChanged()
     open();
 }
 
+bool isEmptyValue(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
 Dataset* newDataset(Connection* conn, QObject* parent, const char* name, const QString& sql, bool readOnly)
 {
     auto* ds = new Dataset(conn, parent);

@@ -277,6 +277,9 @@ private:
     QList<QMetaObject::Connection> m_masterConnections;
 };
 
+// A value that holds nothing: invalid, null or an empty text.
+bool isEmptyValue(const QVariant& v);
+
 // A dataset owned by `parent`, named (for its messages) and over `sql`.
 Dataset* newDataset(Connection* conn, QObject* parent, const char* name, const QString& sql, bool readOnly = false);
 
