@@ -250,6 +250,17 @@ void TstSourceGeneration::notesNumberedBySourceThenLineWithTheirAccounts()
     QCOMPARE(shown, QStringList());
     // the placeholder article is made once
     QCOMPARE(m_fx.value("select count(*) from articol where articol = '-'"), QString("1"));
+
+    // the generation undone, the open list of sources shows none
+    openInvoice(QStringLiteral("G-2"));
+    m_ed->runEntry(QStringLiteral("Provenienta"));
+    QCOMPARE(view->dataset()->recordCount(), 2);
+    m_fx.dialogs().answerQuestion(true);
+    m_ed->runEntry(QStringLiteral("Anulare Generare Factura"));
+    QCOMPARE(m_fx.value("select count(*) from doc_creare where tip_doc = 'FactFI' and nr_doc = 'G-2'"), QString("0"));
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->dataset()->recordCount(), 0);
+    view->hide();
 }
 
 void TstSourceGeneration::secondRunAndFilledInvoiceAreRefused()

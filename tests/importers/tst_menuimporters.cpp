@@ -30,6 +30,8 @@ private slots:
     void refusedHeaderKeepsThePreviousLoad();
     void members_data();
     void members();
+    void numbersAndTotals_data();
+    void numbersAndTotals();
     void monthAndYear_data();
     void monthAndYear();
     void specificOpensItsImporter();
@@ -244,6 +246,35 @@ void TstMenuImporters::members()
         h << s;
     QCOMPARE(loadAndGenerate(cls, {h, row}), QStringList{"information: Fisierul Excel a fost importat!"} + messages);
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toInt() - before, invoices);
+}
+
+// A number cell that is no amount stops the generation with the row named;
+// a total is the sum of its rounded parts, rounded in turn.
+void TstMenuImporters::numbersAndTotals_data()
+{
+    QTest::addColumn<QVariant>("pret");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("total");
+    const QString refused = QStringLiteral("information: Nu s-a generat nici un documentRandul 2: pret nu este un numar (%1)");
+    QTest::newRow("NaN") << QVariant("NaN") << QStringList{refused.arg("NaN")} << "<null>";
+    QTest::newRow("Infinity") << QVariant("Infinity") << QStringList{refused.arg("Infinity")} << "<null>";
+    QTest::newRow("-inf") << QVariant("-inf") << QStringList{refused.arg("-inf")} << "<null>";
+    QTest::newRow("exponent") << QVariant("1e308") << QStringList{refused.arg("1e308")} << "<null>";
+    // 3.30 + 0.69 is 3.9899999999999998 in binary
+    QTest::newRow("3.3 at 21 %") << QVariant(3.3) << QStringList{"information: Facturile au fost generate!"} << "3.99";
+}
+
+void TstMenuImporters::numbersAndTotals()
+{
+    QFETCH(QVariant, pret);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, total);
+    QCOMPARE(loadAndGenerate(QStringLiteral("TfrmImportFacturiSfinxExcel"),
+                             {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
+                              {"P0001", "N-1", "05.03.2024", "Laptop Nordica 15", 1.0, pret}}),
+             QStringList{"information: Fisierul Excel a fost importat!"} + messages);
+    const QStringList got = m_f.rows(QStringLiteral("select val_mon::text from doc where nr_doc = 'N-1'"));
+    QCOMPARE(got.isEmpty() ? QStringLiteral("<null>") : got.first(), total);
 }
 
 void TstMenuImporters::monthAndYear_data()

@@ -4,6 +4,7 @@
 #include "platform/grid/formatfloat.h"
 #include "services.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -94,6 +95,8 @@ QVariant parseFieldText(const QString& raw, FieldType type, bool& ok)
             t.replace(u',', u'.');
         }
         const double d = t.toDouble(&ok);
+        // "inf" and "nan" read as numbers, but are no amount or quantity
+        ok = ok && std::isfinite(d);
         return ok ? QVariant(d) : QVariant();
     }
     case FieldType::Integer:
