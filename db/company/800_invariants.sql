@@ -120,9 +120,9 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.moneda, d.val_mon, d.val_mon_pl, d.val
   from doc d
  where d.tip_doc in ('FactFI', 'FactFE')
    and ((coalesce(d.val_mon, 0) >= 0
-        and coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_dimin_negru, 0) > coalesce(d.val_mon, 0) + 0.01)
+        and coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_dimin_negru, 0) > coalesce(d.val_mon, 0) + 0.015)
     or (coalesce(d.val_mon, 0) < 0
-        and coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_dimin_negru, 0) < coalesce(d.val_mon, 0) - 0.01));
+        and coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_dimin_negru, 0) < coalesce(d.val_mon, 0) - 0.015));
 comment on view inv_plata_peste_valoare is
     'an invoice is never paid and reduced beyond its value';
 

@@ -125,6 +125,7 @@ void TstDocRecord::renamedInvoiceTakesItsPositionsAndLinks()
     m_conn->execRaw(QStringLiteral(R"(
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com)
 values (date '2024-02-10', 'OP_PL', 'OP-1', date '2024-02-01', 'FactFI', 'T-1', 500, 500);
+insert into doc (data_doc, tip_doc, nr_doc) values (date '2024-01-20', 'AVZ_F', 'AV-9');
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 values (date '2024-02-01', 'FactFI', 'T-1', date '2024-01-20', 'AVZ_F', 'AV-9');
 update doc set nr_doc = 'T-1B', data_doc = date '2024-02-03' where nr_doc = 'T-1';
