@@ -74,8 +74,12 @@ bool fncTabelaInXml(db::Dataset* query, const QString& fileName, QString& messag
     QFile file(fileName);
     const auto failed = [&] {
         message = QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(fileName, file.errorString());
+        // Only a file this call began is removed: one it could not open is
+        // not its to delete.
+        const bool begun = file.isOpen();
         file.close();
-        file.remove();
+        if (begun)
+            file.remove();
         return false;
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -108,9 +112,9 @@ bool fncTabelaInXml(db::Dataset* query, const QString& fileName, QString& messag
     }
     if (!line(QStringLiteral("</") + root + u'>'))
         return failed();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
+    if (!file.flush())
         return failed();
+    file.close();
     message = QStringLiteral("Tabela convertita XML.");
     return true;
 }
