@@ -225,7 +225,10 @@ QString TListForm::whereFor(const ListCode& code, WhereKind kind) const
 void TListForm::ok()
 {
     ui::runReported([this] { runOk(); });
+    // The dialog closes after OK, whatever the step came to.
     setModalResult(ui::ModalResult::Ok);
+    if (!isModal())
+        close();
 }
 
 void TListForm::runOk()

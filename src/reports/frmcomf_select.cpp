@@ -113,6 +113,8 @@ void TfrmComF_select::accepta()
 {
     ui::runReported([this] { run(); });
     setModalResult(ui::ModalResult::Ok);
+    if (!isModal())
+        close();
 }
 
 void TfrmComF_select::run()

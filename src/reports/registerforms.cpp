@@ -2,6 +2,7 @@
 
 #include "platform/ui/form.h"
 #include "reports/frmcomf_select.h"
+#include "reports/frmdeclintrastat.h"
 #include "reports/frmdialoglistadeclaratieintrastat.h"
 #include "reports/frmlistefurnizori_balante.h"
 #include "reports/frmlistefurnladata.h"
@@ -16,6 +17,7 @@ void registerForms()
     ui::registerFormClass<TfrmListeFurnizori_Balante>(QStringLiteral("TfrmListeFurnizori_Balante"));
     ui::registerFormClass<TfrmListeFurnLaData>(QStringLiteral("TfrmListeFurnLaData"));
     ui::registerFormClass<TfrmListRestPlEfecte>(QStringLiteral("TfrmListRestPlEfecte"));
+    ui::registerFormClass<TfrmDeclIntrastat>(QStringLiteral("TfrmDeclIntrastat"));
     ui::registerFormClass<TfrmComF_select>(QStringLiteral("TfrmComF_select"));
     ui::registerFormClass<TfrmDialogListaDeclaratieIntrastat>(QStringLiteral("TfrmDialogListaDeclaratieIntrastat"));
 }

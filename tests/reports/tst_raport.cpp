@@ -141,6 +141,9 @@ void TestRaport::dispatch_data()
                                     << QStringList{};
     QTest::newRow("rest after bills") << "Furnizori" << "FZFNeplFurnEfecteD" << QStringList{"TfrmListRestPlEfecte"}
                                       << "" << QStringList{};
+    QTest::newRow("Intrastat print-out, month dialog cancelled")
+        << "Furnizori" << "DeclaratieIntrastat" << QStringList{"TfrmDialogListaDeclaratieIntrastat"} << ""
+        << QStringList{};
     QTest::newRow("orders accepted silently") << "Furnizori" << "FurnComenziD" << QStringList{} << ""
                                               << QStringList{};
     QTest::newRow("list not in the program") << "Furnizori" << "FZPlatiFurnD" << QStringList{} << ""

@@ -6,6 +6,7 @@
 #include "listbase/listform.h"
 #include "platform/xlsx/reader.h"
 #include "reports/frmcomf_select.h"
+#include "reports/frmdeclintrastat.h"
 #include "reports/frmdialoglistadeclaratieintrastat.h"
 #include "reportsfixture.h"
 #include "support/testmain.h"
@@ -63,6 +64,7 @@ private slots:
     void unshownRestIgnoresTheLastNarrowedRun();
 
     void intrastatMonth();
+    void intrastatDetailAtTheReceiptsRate();
 
 private:
     listbase::TListForm& listForm(const QString& className, const QString& code);
@@ -325,6 +327,50 @@ void TestSmallLists::intrastatMonth()
     d->btnOk->click();
     QCOMPARE(m_fx->dataList().left(21), QString("2024-03-01 2024-03-31"));
     QCOMPARE(d->modalResult(), ui::ModalResult::Ok);
+}
+
+void TestSmallLists::intrastatDetailAtTheReceiptsRate()
+{
+    // A receipt of the Austrian invoice of last month, and one of a Romanian
+    // supplier's invoice, which stays out.
+    test::execSql(m_fx->database(), R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator)
+select data_doc + 1, 'NIR', 'NIR-AT1', partener, 'Lei', 1, 'YRK', 'YRK' from doc where nr_doc = 'AT-5501';
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+select data_doc + 1, 'NIR', 'NIR-AT1', 1, 'Rulment industrial 6204', 'BUC', 100, 12.425, 19 from doc where nr_doc = 'AT-5501';
+insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
+select data_doc + 1, 'NIR', 'NIR-AT1', data_doc, tip_doc, nr_doc from doc where nr_doc = 'AT-5501';
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator)
+select data_doc + 1, 'NIR', 'NIR-OL1', partener, 'Lei', 1, 'YRK', 'YRK' from doc where nr_doc = 'OL-1001';
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+select data_doc + 1, 'NIR', 'NIR-OL1', 1, 'Rata leasing autoturism', 'BUC', 1, 2000, 19 from doc where nr_doc = 'OL-1001';
+insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
+select data_doc + 1, 'NIR', 'NIR-OL1', data_doc, tip_doc, nr_doc from doc where nr_doc = 'OL-1001';
+)");
+    const QDate nir = QDate::fromString(m_fx->column("select data_doc from doc where nr_doc = 'NIR-AT1'").value(0),
+                                        Qt::ISODate);
+    auto* f = ui::FormRegistry::instance().get<reports::TfrmDeclIntrastat>("TfrmDeclIntrastat");
+    f->show();
+    f->cxDateEdit1->setDate(nir);
+    f->btnCauta->click();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(f->cxDateEdit1->date(), QDate(nir.year(), nir.month(), 1));
+    QCOMPARE(f->cxDateEdit2->date(), QDate(nir.year(), nir.month(), nir.daysInMonth()));
+    QCOMPARE(m_fx->dataList().left(21), iso(f->cxDateEdit1->date()) + " " + iso(f->cxDateEdit2->date()));
+    db::Dataset& ds = *f->dsDeclaratieIntrastat;
+    QCOMPARE(ds.recordCount(), 1);
+    QCOMPARE(ds.value("nr_doc").toString(), QString("NIR-AT1"));
+    QCOMPARE(ds.value("nr_doc_factfi").toString(), QString("AT-5501"));
+    QCOMPARE(ds.value("val_nir_moneda").toDouble(), 250.0);
+    QCOMPARE(ds.value("val_factfi_lei_la_curs_data_factfi").toDouble(), 1242.5);
+    const double rate = m_fx->column("select o_curs_la_data('EUR', date '" + iso(nir) + "')").value(0).toDouble();
+    QCOMPARE(ds.value("curs_la_data_nir").toDouble(), rate);
+    QCOMPARE(ds.value("val_factfi_lei_la_curs_data_nir").toDouble(), qRound64(250 * rate * 100) / 100.0);
+    QVERIFY(!f->btnDetalii->isEnabled());
+    f->btnDeschide->click(); // nothing exported yet: nothing opens
+    QCOMPARE(m_fx->lists().shell().calls().size(), 0);
+    f->close();
+    QVERIFY(!ds.isOpen());
 }
 
 YRK_TEST_MAIN(TestSmallLists)
