@@ -103,6 +103,7 @@ TListForm::TListForm(ListFormDescription description, QWidget* parent)
     };
     chp = box("chp", QStringLiteral("Selectie parteneri"), m_d.partners);
     chgrp = box("chgrp", QStringLiteral("Selectie grupe parteneri"), m_d.groups);
+    chloc = box("chloc", QStringLiteral("Selectie loc"), m_d.places);
     chc = box("chc", QStringLiteral("Selectie conturi"), false);
     chbLei = box("chbLei", QStringLiteral("Conversie Lei"), false);
     chbxls = box("chbxls", QStringLiteral("Export Excel"), m_d.exportBox);
@@ -123,7 +124,7 @@ TListForm::TListForm(ListFormDescription description, QWidget* parent)
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(cxDateEdit2, 1, 1);
     auto* boxes = new QVBoxLayout;
-    for (QCheckBox* b : {chp, chgrp, chc, chbLei, chbxls})
+    for (QCheckBox* b : {chp, chgrp, chloc, chc, chbLei, chbxls})
         boxes->addWidget(b);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -152,6 +153,11 @@ const ListCode* TListForm::codeFor(const QString& raport) const
 }
 
 db::Dataset* TListForm::dataset(const QString& name) const { return m_datasets.value(name); }
+
+QString TListForm::connectionName(const QString& datasetName) const
+{
+    return m_d.connections.value(datasetName, connectionNameOf(datasetName));
+}
 
 QString TListForm::projectPath() const
 {
@@ -299,9 +305,11 @@ bool TListForm::build(const ListCode& code, const ListSql& sql, const QString& w
     const bool partners = chp->isChecked() && chp->isVisibleTo(this);
     const bool groups = chgrp->isChecked() && chgrp->isVisibleTo(this);
     switch (code.builder) {
-    case Builder::PartnerPlace:
-        return dm.CreateSql1(filter, partners, groups, false, sql.view, sql.select, where, sql.order, ds, p.incep,
+    case Builder::PartnerPlace: {
+        const bool places = chloc->isChecked() && chloc->isVisibleTo(this);
+        return dm.CreateSql1(filter, partners, groups, places, sql.view, sql.select, where, sql.order, ds, p.incep,
                              p.sf, p.incepF, p.sfF, p.incepBal, p.sfBal);
+    }
     case Builder::Article:
         return dm.CreateSqlArticol(filter, partners, groups, sql.view, sql.select, where, sql.order, ds, p.incep, p.sf,
                                    p.incepF, p.sfF, p.incepBal, p.sfBal);
@@ -329,7 +337,7 @@ void TListForm::print(const ListCode& code, const QString& where)
     // A variant read through another dataset reaches the layout under the
     // code's own connection as well, so that one layout serves both.
     if (ds != dataset(code.dataset))
-        m_run.setDataConnection(connectionNameOf(code.dataset), ds);
+        m_run.setDataConnection(connectionName(code.dataset), ds);
     // A code without a layout name of its own prints the layout named after it.
     const QString layout = code.layout.isEmpty() ? currentCatalogueRow().raport : code.layout;
     runLayout(useLei && !code.leiLayout.isEmpty() ? code.leiLayout : layout);
@@ -338,11 +346,12 @@ void TListForm::print(const ListCode& code, const QString& where)
 void TListForm::runLayout(const QString& layout)
 {
     m_dsdata_list->requery();
-    m_run.setDataConnection(QStringLiteral("RvConEu"), m_dseu);
-    m_run.setDataConnection(QStringLiteral("RvConData_list"), m_dsdata_list);
+    m_run.setDataConnection(m_d.connections.value(QStringLiteral("dseu"), QStringLiteral("RvConEu")), m_dseu);
+    m_run.setDataConnection(m_d.connections.value(QStringLiteral("dsdata_list"), QStringLiteral("RvConData_list")),
+                            m_dsdata_list);
     for (auto it = m_datasets.cbegin(); it != m_datasets.cend(); ++it) {
         if (it.value()->isOpen())
-            m_run.setDataConnection(connectionNameOf(it.key()), it.value());
+            m_run.setDataConnection(connectionName(it.key()), it.value());
     }
     m_run.execute(layout);
 }

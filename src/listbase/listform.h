@@ -16,7 +16,7 @@
 //                         projectBesideProgram it is looked for beside the
 //                         program instead of in the current folder
 //   controls              which optional boxes the form has (partners, groups,
-//                         accounts); "Conversie Lei" is shown only for codes
+//                         places); "Conversie Lei" is shown only for codes
 //                         with a lei variant, "Selectie conturi" only for
 //                         codes with an account chooser
 //   startCaption, endCaption   the captions of the two dates
@@ -24,6 +24,8 @@
 //                         month, the catalogue's period query once, today)
 //   dataList              the six data_list dates from start, end and today
 //   partnerFilter         the partner flag column of the choosers
+//   connections           the report connection of a dataset where it is not
+//                         "RvCon" + the dataset's name (connectionNameOf)
 //   baseWhere             the where part the Base codes use (from the row)
 //   codes                 the ordered table of codes; each ListCode says its
 //                         dataset, select (normal and lei), where (base,
@@ -118,6 +120,7 @@ struct ListFormDescription {
     bool projectBesideProgram = false;
     bool partners = true;
     bool groups = true;
+    bool places = false;    // "Selectie loc", read by the PartnerPlace builder
     bool showStart = true;
     bool showEnd = true;
     bool exportBox = true;  // "Export Excel"
@@ -127,6 +130,7 @@ struct ListFormDescription {
     std::function<ListPeriod(const QDate& start, const QDate& end, const QDate& today)> dataList;
     QString partnerFilter = QStringLiteral("da_nu_furnizor");
     std::function<QString(const CatalogueRow&)> baseWhere;
+    QHash<QString, QString> connections; // dataset name -> report connection name
     std::vector<ListCode> codes;
 };
 
@@ -163,6 +167,8 @@ public:
     db::Dataset* dsdata_list() const { return m_dsdata_list; }
     report::ReportRun& reportRun() { return m_run; }
     QString projectPath() const;
+    // The report connection a dataset of this form reaches the layouts by.
+    QString connectionName(const QString& datasetName) const;
 
     // The OK step (BitBtn2), as the button runs it: reports its failure and
     // closes the dialog.
@@ -178,6 +184,7 @@ public:
     QLabel* Label2 = nullptr;
     QCheckBox* chp = nullptr;
     QCheckBox* chgrp = nullptr;
+    QCheckBox* chloc = nullptr;
     QCheckBox* chc = nullptr;
     QCheckBox* chbLei = nullptr;
     QCheckBox* chbxls = nullptr;
