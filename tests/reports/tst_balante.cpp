@@ -3,6 +3,7 @@
 // wrote, its parameters), the exports read back, the choosers (cancelled,
 // accounts), the boxes shown per code, and a statement that fails.
 
+#include "core/corefixture.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "listbase/listform.h"
@@ -128,7 +129,7 @@ void TestBalante::assertClosed(listbase::TListForm& f)
         QVERIFY2(!f.dataset(ds)->isOpen(), ds);
     QVERIFY(!f.dseu()->isOpen());
     QVERIFY(!f.dsdata_list()->isOpen());
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(QDir::currentPath(), QDir(YRK_SOURCE_DIR).absolutePath());
 }
 

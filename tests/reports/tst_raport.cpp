@@ -2,7 +2,10 @@
 // double click, the dispatch of each kind of code (the form it shows and how,
 // the message, or silence) and the Intrastat XML export.
 
+#include "core/corefixture.h"
 #include "core/dmyrk.h"
+#include "core/globals.h"
+#include "platform/soap/fakesoaptransport.h"
 #include "listbase/listform.h"
 #include "reports/frmdialoglistadeclaratieintrastat.h"
 #include "reports/frmraport.h"
@@ -15,6 +18,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace yrk;
@@ -35,6 +40,7 @@ private slots:
     void dispatch_data();
     void dispatch();
     void restAfterBillsPrintsItsStoredListUnshown();
+    void intrastatPrintOutThroughTheReportService();
 
     void xmlExportOnlyOnTheIntrastatRow();
     void xmlExportCancelled_data();
@@ -219,6 +225,43 @@ void TestRaport::restAfterBillsPrintsItsStoredListUnshown()
     QVERIFY(!form->isVisible());
     QVERIFY(!form->dataset("dsRestPlata")->isOpen());
     QVERIFY(!form->dseu()->isOpen());
+}
+
+void TestRaport::intrastatPrintOutThroughTheReportService()
+{
+    core::gEmitent = "YRK";
+    core::gParola = "kqz";
+    core::gBazaDate = "yrk1";
+    core::gProtocolRapoarte = "http";
+    core::gServerRapoarte = "127.0.0.1:8081";
+    QTemporaryDir temp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    auto fake = std::make_shared<soap::FakeSoapTransport>();
+    soap::setTransport(fake);
+    const auto back = qScopeGuard([&] {
+        soap::setTransport(nullptr);
+        qputenv("TMPDIR", oldTmp);
+    });
+    fake->answer(R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><ns2:printRaportDoiParamResponse xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return></ns2:printRaportDoiParamResponse></soap:Body></soap:Envelope>)");
+
+    m_fx->selectCode("DeclaratieIntrastat");
+    m_script->expect("TfrmDialogListaDeclaratieIntrastat", [](ui::Form& f) {
+        auto& d = static_cast<reports::TfrmDialogListaDeclaratieIntrastat&>(f);
+        d.cxDateEdit1->setDate(QDate(2024, 2, 10));
+        d.btnOk->click();
+    });
+    m_fx->raport().BitBtn1->click();
+
+    QCOMPARE(m_script->shownNames(), QStringList{"TfrmDialogListaDeclaratieIntrastat"});
+    QCOMPARE(fake->requests().size(), 1);
+    const QString envelope = QString::fromUtf8(fake->lastRequest().envelope);
+    QVERIFY2(envelope.contains("<reportName>rDeclaratieIntrastat</reportName>"), qPrintable(envelope));
+    QVERIFY(envelope.contains("  where data_doc between '01.02.2024' and '29.02.2024' "));
+    QCOMPARE(m_fx->lists().shell().calls().size(), 1);
+    QCOMPARE(m_fx->lists().shell().calls().value(0).verb.toLower(), QString("open"));
+    QVERIFY(m_fx->lists().shell().calls().value(0).file.endsWith("rDeclaratieIntrastat.pdf"));
+    QCOMPARE(m_fx->dataList().left(21), QString("2024-02-01 2024-02-29"));
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // invoiced, leasing contracts), orders by shipment week, the rest to pay
 // after bills of exchange, and the month of the Intrastat declaration.
 
+#include "core/corefixture.h"
 #include "core/dmyrk.h"
 #include "listbase/listform.h"
 #include "platform/xlsx/reader.h"
