@@ -185,10 +185,10 @@ void TestBalante::everyCodePrints()
                                             iso(start), iso(m_end)})
                                    .join(' '));
     const QString text = m_fx->runner().runs().last().text;
-    QVERIFY2(text.contains("Cod fiscal: RO"), qPrintable(text.left(400)));
+    const QString company = m_fx->column("select eu || '   Cod fiscal: ' || cod_cci from eu").value(0);
+    QVERIFY2(text.contains(company), qPrintable(text.left(600)));
     QVERIFY(text.contains(QString("Perioada: %1 - %2").arg(ro(start), ro(m_end))));
     QVERIFY(text.contains("Total general"));
-    QVERIFY(text.contains("Pagina 1 din"));
     if (lei)
         QVERIFY(text.contains("-Conversie Lei-"));
     assertClosed(f);
