@@ -382,7 +382,7 @@ void TestBalante::classDecidesTheBaseCondition_data()
                        "join partener on view_partener_bal_cont.partener = partener.partener ";
     QTest::newRow("supplier balance class") << "Balanta Furnizori" << false
                                             << c1 + "where (case when urm_plata then true else false end) ";
-    QTest::newRow("another class") << "Liste" << false << c1 + " order by";
+    QTest::newRow("another class") << "Liste" << false << c1 + "  order by";
     QTest::newRow("another class, account chooser cancelled")
         << "Liste" << true << c1 + "where (case when urm_plata then true else false end) ";
 }

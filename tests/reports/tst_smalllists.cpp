@@ -182,9 +182,10 @@ void TestSmallLists::ordersOfTheTickedWeeks_data()
 {
     QTest::addColumn<QStringList>("weeks");
     QTest::addColumn<QStringList>("orders");
-    QTest::newRow("one week") << QStringList{"2024-S10"} << QStringList{"CB-101", "CF-101"};
+    // By week, then supplier.
+    QTest::newRow("one week") << QStringList{"2024-S10"} << QStringList{"CF-101", "CB-101"};
     QTest::newRow("two weeks") << QStringList{"2024-S10", "2024-S11"}
-                               << QStringList{"CB-101", "CF-101", "CE-101", "CF-103"};
+                               << QStringList{"CF-101", "CB-101", "CF-103", "CE-101"};
     QTest::newRow("no week") << QStringList{} << QStringList{};
 }
 
