@@ -163,7 +163,7 @@ constexpr ListReport kListReports[] = {
     {"rDeclaratieIntrastat", "view_declaratie_intrastat"},
 };
 
-const QByteArray kListProject = R"({ "layouts": [ {
+const QByteArray kListProject = R"json({ "layouts": [ {
   "name": "rDeclaratieIntrastat",
   "title": "DECLARATIE INTRASTAT - INTRODUCERI",
   "page": { "size": "A4", "orientation": "landscape" },
@@ -187,7 +187,7 @@ const QByteArray kListProject = R"({ "layouts": [ {
     ],
     "totals": "Total declaratie"
   } ]
-} ] })";
+} ] })json";
 
 const report::ReportProject& listProject()
 {
