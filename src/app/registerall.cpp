@@ -13,6 +13,7 @@
 #include "nomenclatures/partener/registerforms.h"
 #include "nomenclatures/registerforms.h"
 #include "payments/registerforms.h"
+#include "reports/registerforms.h"
 #include "services/mail/frmvizualizareemail.h"
 
 namespace yrk::app {
@@ -37,6 +38,7 @@ void registerAllForms()
     importers::registerForms();
     invoicetools::registerForms();
     documents::external::registerForms();
+    reports::registerForms();
 }
 
 } // namespace yrk::app

@@ -13,6 +13,8 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include "platform/db/params.h"
+
 #include <QTest>
 
 using namespace yrk::services;
@@ -303,6 +305,27 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Ciment Portland")));
         QVERIFY(!text.contains(QStringLiteral("Var hidratat")));
         QVERIFY(!text.contains(QStringLiteral("Cuie")));
+    }
+
+    // The Intrastat declaration: its view over the month the catalogue wrote,
+    // laid out by the service's own layout.
+    void intrastatDeclaration()
+    {
+        const QDate today = QDate::currentDate();
+        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+        const QDate last = first.addMonths(1).addDays(-1);
+        m_conn->exec(QStringLiteral("update data_list set data_incep = :a, data_sf = :b"),
+                     yrk::db::Params().set(QStringLiteral("a"), first).set(QStringLiteral("b"), last));
+        const QString where = QStringLiteral("  where data_doc between '%1' and '%2' ")
+                                  .arg(first.toString(QStringLiteral("dd.MM.yyyy")),
+                                       last.toString(QStringLiteral("dd.MM.yyyy")));
+        const QString text =
+            pdfText(m_client->printRaportDoiParam(access(QStringLiteral("rDeclaratieIntrastat")), QString(), where));
+        QVERIFY2(text.contains(QStringLiteral("DECLARATIE INTRASTAT - INTRODUCERI")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Tara de expediere: AUT")));
+        QVERIFY(text.contains(QStringLiteral("AT-5501")));
+        QVERIFY(!text.contains(QStringLiteral("AT-5502")));
+        QVERIFY(text.contains(QStringLiteral("Total declaratie")));
     }
 
     // Dates in the conditions are written day first, as the screens do.

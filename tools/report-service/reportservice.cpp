@@ -151,6 +151,59 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
   "footer": [ "Intocmit: {doc.operator}" ]
 } ] })";
 
+// The lists the service knows by code: the relation each reads, laid out by
+// the layout of the same name in the service's list project (connections
+// "lista" and "eu"). Any other list is printed from the relation its code
+// names, with a plain layout.
+struct ListReport {
+    const char* code;
+    const char* relation;
+};
+constexpr ListReport kListReports[] = {
+    {"rDeclaratieIntrastat", "view_declaratie_intrastat"},
+};
+
+const QByteArray kListProject = R"json({ "layouts": [ {
+  "name": "rDeclaratieIntrastat",
+  "title": "DECLARATIE INTRASTAT - INTRODUCERI",
+  "page": { "size": "A4", "orientation": "landscape" },
+  "header": [ "{eu.eu}   CIF: {eu.cod_cci}", "{eu.adresa}, {eu.localit}" ],
+  "body": [ {
+    "connection": "lista",
+    "groups": [ { "field": "tara", "header": "Tara de expediere: {tara}" } ],
+    "columns": [
+      { "field": "data_doc", "caption": "Data", "width": 9, "format": "dd.MM.yyyy" },
+      { "field": "nr_doc", "caption": "Document", "width": 10 },
+      { "field": "partener", "caption": "Furnizor", "width": 20 },
+      { "field": "articol", "caption": "Articol", "width": 22 },
+      { "field": "poz_tarifara", "caption": "Cod NC", "width": 9 },
+      { "field": "tara_origine", "caption": "Origine", "width": 6 },
+      { "field": "natura_tranzactie", "caption": "Nat. tr.", "width": 5 },
+      { "field": "mod_transport", "caption": "Mod tr.", "width": 5 },
+      { "field": "greutate_neta", "caption": "Masa neta (kg)", "width": 9, "format": "#,##0.000", "sum": true },
+      { "field": "cant", "caption": "Cantitate", "width": 8, "format": "#,##0.###", "sum": true },
+      { "field": "val_lei", "caption": "Valoare facturata", "width": 11, "format": "#,##0.00", "sum": true },
+      { "field": "val_cu_transport_lei", "caption": "Valoare statistica", "width": 11, "format": "#,##0.00", "sum": true }
+    ],
+    "totals": "Total declaratie"
+  } ]
+} ] })json";
+
+const report::ReportProject& listProject()
+{
+    static const report::ReportProject project =
+        report::ReportProject::parse(kListProject, QStringLiteral("YrkWebReportService liste"));
+    return project;
+}
+
+const ListReport* listReport(const QString& code)
+{
+    for (const ListReport& l : kListReports)
+        if (code == QLatin1String(l.code))
+            return &l;
+    return nullptr;
+}
+
 // The layout a document prints with: the one its report names, else the one
 // of its kind.
 QString layoutFor(const QString& report, const QString& tipDoc)
@@ -482,13 +535,15 @@ private:
                 header.append(QStringLiteral("Partener: %1").arg(partner));
         }
 
-        // The report is a table or view of the company database.
+        // The report is a list the service knows, or a table or view of the
+        // company database.
+        const ListReport* known = listReport(m_report);
         const db::Result rel = conn.exec(
             QStringLiteral("select n.nspname, c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                            "where c.oid = to_regclass(:name) and c.relkind in ('r', 'v', 'm', 'p', 'f') "
                            "and n.nspname not in ('pg_catalog', 'information_schema') "
                            "and n.nspname not like 'pg\\_%'"),
-            {{QStringLiteral("name"), m_report}});
+            {{QStringLiteral("name"), known ? QString::fromLatin1(known->relation) : m_report}});
         if (rel.rowCount() == 0)
             unknownReport();
         const QString relation = rel.value(0, 1).toString();
@@ -514,6 +569,14 @@ private:
         // A list without a layout of its own prints the relation's first
         // columns, as many as stay readable across a landscape page, and says so.
         ReportData data = ReportData::fromResult(rows);
+        if (known) {
+            ReportLayout layout = listProject().layout(m_report);
+            for (const QString& line : header)
+                layout.header.append(literal(line));
+            const DataConnections connections{{QStringLiteral("lista"), data},
+                                              {QStringLiteral("eu"), ownCompany(conn)}};
+            return report::toPdf(report::renderReport(layout, connections, {}));
+        }
         for (int c = kMaxListColumns; c < data.columnCount(); ++c)
             data.setVisible(c, false);
         if (data.columnCount() > kMaxListColumns) {
