@@ -11,8 +11,6 @@ namespace yrk::soap {
 
 namespace {
 
-const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-
 // XML 1.0 cannot carry most control characters (not even escaped), nor
 // unpaired surrogates or U+FFFE/U+FFFF: a message holding one would be
 // refused whole by the receiver, so they are left out.
@@ -46,17 +44,33 @@ QString xmlSafe(const QString& text)
 
 // ---------------------------------------------------------------- writing
 
-EnvelopeWriter::EnvelopeWriter(const QString& serviceNamespace, const QString& operation)
+EnvelopeWriter::EnvelopeWriter(const QString& serviceNamespace, const QString& operation, EnvelopeStyle style)
     : m_xml(new QXmlStreamWriter(&m_bytes))
+    , m_style(style)
 {
+    const QString& envelopeNs = style.version == SoapVersion::Soap12 ? kEnvelope12Namespace : kEnvelopeNamespace;
     m_xml->writeStartDocument();
-    m_xml->writeNamespace(kEnvelopeNamespace, QStringLiteral("soap"));
-    m_xml->writeStartElement(kEnvelopeNamespace, QStringLiteral("Envelope"));
-    m_xml->writeStartElement(kEnvelopeNamespace, QStringLiteral("Body"));
-    // The operation's prefix is declared on the operation element itself, so
-    // that its children stay in no namespace.
-    m_xml->writeStartElement(QStringLiteral("ns1:") + operation);
-    m_xml->writeAttribute(QStringLiteral("xmlns:ns1"), serviceNamespace);
+    m_xml->writeNamespace(envelopeNs, QStringLiteral("soap"));
+    if (style.rpcEncoded) {
+        m_xml->writeNamespace(kXsdNamespace, QStringLiteral("xsd"));
+        m_xml->writeNamespace(kXsiNamespace, QStringLiteral("xsi"));
+        m_xml->writeNamespace(kEncodingNamespace, QStringLiteral("soapenc"));
+    }
+    m_xml->writeStartElement(envelopeNs, QStringLiteral("Envelope"));
+    m_xml->writeStartElement(envelopeNs, QStringLiteral("Body"));
+    if (style.qualified) {
+        // The service's namespace as the default one: every child written
+        // without a prefix is in it.
+        m_xml->writeStartElement(operation);
+        m_xml->writeAttribute(QStringLiteral("xmlns"), serviceNamespace);
+    } else {
+        // The operation's prefix is declared on the operation element
+        // itself, so that its children stay in no namespace.
+        m_xml->writeStartElement(QStringLiteral("ns1:") + operation);
+        m_xml->writeAttribute(QStringLiteral("xmlns:ns1"), serviceNamespace);
+    }
+    if (style.rpcEncoded)
+        m_xml->writeAttribute(QStringLiteral("soap:encodingStyle"), kEncodingNamespace);
 }
 
 EnvelopeWriter::~EnvelopeWriter()
@@ -80,6 +94,58 @@ void EnvelopeWriter::textElement(const QString& name, const QString& text)
     if (!text.isEmpty())
         m_xml->writeCharacters(xmlSafe(text));
     m_xml->writeEndElement();
+}
+
+void EnvelopeWriter::writeTypeAttribute(const QString& qualifiedType)
+{
+    m_xml->writeAttribute(QStringLiteral("xsi:type"), qualifiedType);
+}
+
+void EnvelopeWriter::nilElement(const QString& name)
+{
+    m_xml->writeStartElement(name);
+    if (!m_style.rpcEncoded)
+        m_xml->writeAttribute(QStringLiteral("xmlns:xsi"), kXsiNamespace);
+    m_xml->writeAttribute(QStringLiteral("xsi:nil"), QStringLiteral("true"));
+    m_xml->writeEndElement();
+}
+
+void EnvelopeWriter::base64Element(const QString& name, const QByteArray& bytes)
+{
+    if (m_style.rpcEncoded)
+        typedElement(name, QStringLiteral("base64Binary"), QString::fromLatin1(bytes.toBase64()));
+    else
+        textElement(name, QString::fromLatin1(bytes.toBase64()));
+}
+
+void EnvelopeWriter::typedElement(const QString& name, const QString& xsdType, const QString& text)
+{
+    m_xml->writeStartElement(name);
+    writeTypeAttribute(QStringLiteral("xsd:") + xsdType);
+    if (!text.isEmpty())
+        m_xml->writeCharacters(xmlSafe(text));
+    m_xml->writeEndElement();
+}
+
+void EnvelopeWriter::beginStruct(const QString& name, const QString& typeName)
+{
+    m_xml->writeStartElement(name);
+    writeTypeAttribute(QStringLiteral("ns1:") + typeName);
+}
+
+void EnvelopeWriter::beginArray(const QString& name, const QString& itemType, int count)
+{
+    m_xml->writeStartElement(name);
+    writeTypeAttribute(QStringLiteral("soapenc:Array"));
+    m_xml->writeAttribute(QStringLiteral("soapenc:arrayType"),
+                          QStringLiteral("ns1:%1[%2]").arg(itemType).arg(count));
+}
+
+QByteArray EnvelopeWriter::contentType(SoapVersion version, const QString& soapAction)
+{
+    if (version == SoapVersion::Soap12)
+        return "application/soap+xml; charset=utf-8; action=\"" + soapAction.toUtf8() + '"';
+    return QByteArrayLiteral("text/xml; charset=utf-8");
 }
 
 void EnvelopeWriter::optional(const QString& name, const std::optional<QString>& value)
@@ -167,6 +233,26 @@ QByteArray faultEnvelope(const QString& faultCode, const QString& faultString, c
     return bytes;
 }
 
+QByteArray fault12Envelope(const QString& code, const QString& reason)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    xml.writeNamespace(kEnvelope12Namespace, QStringLiteral("soap"));
+    xml.writeStartElement(kEnvelope12Namespace, QStringLiteral("Envelope"));
+    xml.writeStartElement(kEnvelope12Namespace, QStringLiteral("Body"));
+    xml.writeStartElement(kEnvelope12Namespace, QStringLiteral("Fault"));
+    xml.writeStartElement(kEnvelope12Namespace, QStringLiteral("Code"));
+    xml.writeTextElement(kEnvelope12Namespace, QStringLiteral("Value"), xmlSafe(code));
+    xml.writeEndElement();
+    xml.writeStartElement(kEnvelope12Namespace, QStringLiteral("Reason"));
+    xml.writeTextElement(kEnvelope12Namespace, QStringLiteral("Text"), xmlSafe(reason));
+    xml.writeEndDocument();
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    return bytes;
+}
+
 // ---------------------------------------------------------------- reading
 
 const XmlElement* XmlElement::child(const QString& localName) const
@@ -176,6 +262,16 @@ const XmlElement* XmlElement::child(const QString& localName) const
             return &c;
     }
     return nullptr;
+}
+
+QList<const XmlElement*> XmlElement::childrenNamed(const QString& localName) const
+{
+    QList<const XmlElement*> found;
+    for (const XmlElement& c : children) {
+        if (c.name == localName)
+            found.append(&c);
+    }
+    return found;
 }
 
 namespace {
@@ -234,27 +330,43 @@ XmlElement readBodyElement(const QByteArray& envelope)
     return body->children.first();
 }
 
-ResponseValue readResponse(const QByteArray& answer, const QString& operation, const QString& resultElement)
+XmlElement readResponseElement(const QByteArray& answer, const QString& operation)
 {
-    const XmlElement element = readBodyElement(answer);
+    XmlElement element = readBodyElement(answer);
     if (element.name == QLatin1String("Fault")) {
-        const XmlElement* code = element.child(QStringLiteral("faultcode"));
-        const XmlElement* text = element.child(QStringLiteral("faultstring"));
+        // SOAP 1.1 names its parts faultcode/faultstring/detail, SOAP 1.2
+        // Code/Value, Reason/Text and Detail.
+        QString code;
+        QString text;
         const XmlElement* detail = element.child(QStringLiteral("detail"));
+        if (const XmlElement* c = element.child(QStringLiteral("faultcode")))
+            code = c->text.trimmed();
+        if (const XmlElement* t = element.child(QStringLiteral("faultstring")))
+            text = t->text.trimmed();
+        if (const XmlElement* c = element.child(QStringLiteral("Code"))) {
+            if (const XmlElement* v = c->child(QStringLiteral("Value")))
+                code = v->text.trimmed();
+        }
+        if (const XmlElement* r = element.child(QStringLiteral("Reason"))) {
+            if (const XmlElement* t = r->child(QStringLiteral("Text")))
+                text = t->text.trimmed();
+        }
+        if (!detail)
+            detail = element.child(QStringLiteral("Detail"));
         QString detailName;
         QHash<QString, QString> fields;
+        XmlElement whole;
         if (detail && !detail->children.isEmpty()) {
-            const XmlElement& d = detail->children.first();
-            detailName = d.name;
-            for (const XmlElement& f : d.children) {
+            whole = detail->children.first();
+            detailName = whole.name;
+            for (const XmlElement& f : whole.children) {
                 if (!fields.contains(f.name))
                     fields.insert(f.name, f.text);
             }
         }
-        QString faultString = text ? text->text.trimmed() : QString();
-        if (faultString.isEmpty())
-            faultString = QStringLiteral("Serviciul web a raspuns cu o eroare fara descriere.");
-        throw SoapFault(code ? code->text.trimmed() : QString(), faultString, detailName, fields);
+        if (text.isEmpty())
+            text = QStringLiteral("Serviciul web a raspuns cu o eroare fara descriere.");
+        throw SoapFault(code, text, detailName, fields, whole);
     }
     const QString expected = operation + QStringLiteral("Response");
     if (element.name != expected) {
@@ -262,6 +374,12 @@ ResponseValue readResponse(const QByteArray& answer, const QString& operation, c
                                               "in loc de %2.")
                                    .arg(element.name, expected));
     }
+    return element;
+}
+
+ResponseValue readResponse(const QByteArray& answer, const QString& operation, const QString& resultElement)
+{
+    const XmlElement element = readResponseElement(answer, operation);
     ResponseValue value;
     if (const XmlElement* result = element.child(resultElement)) {
         value.present = true;

@@ -3,9 +3,9 @@
 namespace yrk::soap {
 
 QByteArray FakeSoapTransport::post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,
-                                   int timeoutMs)
+                                   int timeoutMs, SoapVersion version)
 {
-    m_requests.append(Request{url, soapAction, envelope, timeoutMs});
+    m_requests.append(Request{url, soapAction, envelope, timeoutMs, version});
     if (m_script.isEmpty()) {
         throw TransportError(TransportError::Unreachable,
                              QStringLiteral("FakeSoapTransport: niciun raspuns pregatit pentru %1.").arg(url.toString()));

@@ -18,10 +18,11 @@ public:
         QString soapAction;
         QByteArray envelope;
         int timeoutMs = 0;
+        SoapVersion version = SoapVersion::Soap11;
     };
 
-    QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,
-                    int timeoutMs) override;
+    QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope, int timeoutMs,
+                    SoapVersion version = SoapVersion::Soap11) override;
 
     // Scripted outcomes, used in order.
     void answer(const QByteArray& body) { m_script.enqueue(body); }

@@ -18,11 +18,12 @@ TransportError::TransportError(Kind kind, const QString& message, int httpStatus
 }
 
 SoapFault::SoapFault(QString faultCode, QString faultString, QString detailElement,
-                     QHash<QString, QString> detailFields)
+                     QHash<QString, QString> detailFields, XmlElement detail)
     : SoapError(faultString)
     , m_faultCode(std::move(faultCode))
     , m_detailElement(std::move(detailElement))
     , m_detailFields(std::move(detailFields))
+    , m_detail(std::move(detail))
 {
 }
 

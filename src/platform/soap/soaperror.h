@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "platform/soap/xmlelement.h"
+
 namespace yrk::soap {
 
 // Base of every failure of a SOAP call. `message()` is the text shown to the
@@ -44,16 +46,19 @@ public:
 class SoapFault : public SoapError {
 public:
     SoapFault(QString faultCode, QString faultString, QString detailElement = {},
-              QHash<QString, QString> detailFields = {});
+              QHash<QString, QString> detailFields = {}, XmlElement detail = {});
     const QString& faultCode() const { return m_faultCode; }
     const QString& faultString() const { return message(); }
     const QString& detailElement() const { return m_detailElement; }
     const QHash<QString, QString>& detailFields() const { return m_detailFields; }
+    // The detail's first element whole, for faults that carry structures.
+    const XmlElement& detail() const { return m_detail; }
 
 private:
     QString m_faultCode;
     QString m_detailElement;
     QHash<QString, QString> m_detailFields;
+    XmlElement m_detail;
 };
 
 } // namespace yrk::soap

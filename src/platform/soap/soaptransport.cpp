@@ -37,7 +37,7 @@ std::shared_ptr<SoapTransport>& installedSlot()
 } // namespace
 
 QByteArray HttpSoapTransport::post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,
-                                   int timeoutMs)
+                                   int timeoutMs, SoapVersion version)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -52,8 +52,9 @@ QByteArray HttpSoapTransport::post(const QUrl& url, const QString& soapAction, c
         manager.setProxy(QNetworkProxy::NoProxy);
 
     QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
-    request.setRawHeader(QByteArrayLiteral("SOAPAction"), '"' + soapAction.toUtf8() + '"');
+    request.setHeader(QNetworkRequest::ContentTypeHeader, EnvelopeWriter::contentType(version, soapAction));
+    if (version == SoapVersion::Soap11)
+        request.setRawHeader(QByteArrayLiteral("SOAPAction"), '"' + soapAction.toUtf8() + '"');
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // A redirected POST would lose its body or change method: report it.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <memory>
 
+#include "platform/soap/envelope.h"
+
 namespace yrk::soap {
 
 // Carries one SOAP request over HTTP and brings back the answer. Clients take
@@ -13,14 +15,15 @@ class SoapTransport {
 public:
     virtual ~SoapTransport() = default;
 
-    // Posts `envelope` to `url` (query included) with the SOAP action header
-    // and waits at most `timeoutMs` for the whole answer (0 or less: no
+    // Posts `envelope` to `url` (query included) with the SOAP action (SOAP
+    // 1.1: the SOAPAction header; SOAP 1.2: the "action" parameter of the
+    // content type) and waits at most `timeoutMs` for the whole answer (0 or less: no
     // limit). Returns the answer's body for a success status, and for status
     // 500 when it carries XML (SOAP 1.1 sends faults with it). Throws
     // TransportError when the address is incomplete, the server cannot be
     // reached, the time runs out, or any other status comes back.
     virtual QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,
-                            int timeoutMs) = 0;
+                            int timeoutMs, SoapVersion version = SoapVersion::Soap11) = 0;
 };
 
 // The real transport: HTTP (or HTTPS, certificates verified) through
@@ -30,8 +33,8 @@ public:
 // carries over to the next. UI thread only.
 class HttpSoapTransport : public SoapTransport {
 public:
-    QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,
-                    int timeoutMs) override;
+    QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope, int timeoutMs,
+                    SoapVersion version = SoapVersion::Soap11) override;
 };
 
 // The installed transport (HttpSoapTransport unless one was installed), which

@@ -3,7 +3,7 @@
 // date it answers with the company's registration data and its VAT statuses
 // (VAT payer, VAT on collection, inactive taxpayer, split VAT).
 
-#include "services/anaf/httptransport.h"
+#include "services/http/httptransport.h"
 
 #include <QDate>
 #include <QString>
@@ -11,6 +11,12 @@
 #include <memory>
 
 namespace yrk::services::anaf {
+
+using services::CurlHttpTransport;
+using services::HttpRequest;
+using services::HttpResponse;
+using services::HttpTransport;
+using services::HttpTransportError;
 
 // Client of the service over an injected transport. The address is the
 // configured one (gUrlServiciuWebAnaf) unless set; the date is the clock's
