@@ -12,6 +12,7 @@
 #include "nomenclatures/eu/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"
 #include "nomenclatures/registerforms.h"
+#include "orders/registerforms.h"
 #include "payments/registerforms.h"
 #include "services/mail/frmvizualizareemail.h"
 
@@ -37,6 +38,7 @@ void registerAllForms()
     importers::registerForms();
     invoicetools::registerForms();
     documents::external::registerForms();
+    orders::registerForms();
 }
 
 } // namespace yrk::app
