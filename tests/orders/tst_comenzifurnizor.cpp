@@ -196,7 +196,7 @@ void TstComenziFurnizor::currencyRuleOnSave()
     d.setValue("moneda", moneda);
     d.setValue("curs", curs);
     d.post();
-    QCOMPARE(value("select moneda || '|' || curs::text from doc where nr_doc = 'OB-101'"), expected);
+    QCOMPARE(rows("select moneda, curs::text from doc where nr_doc = 'OB-101'"), QStringList{expected});
 }
 
 void TstComenziFurnizor::linesSummedAtCentsAndNumberedAfterTheHighest()
@@ -263,7 +263,7 @@ void TstComenziFurnizor::customerOrderChooser()
                       .toInt();
     QCOMPARE(n, offered ? 1 : 0);
     // A temporary table of this connection: nobody else's list changes.
-    QCOMPARE(value("select count(*) from pg_tables where tablename = 'temp_doc_sursa'"), QStringLiteral("0"));
+    QCOMPARE(value("select count(*) from pg_tables where tablename = 'temp_doc_sursa' and schemaname not like 'pg_temp%'"), QStringLiteral("0"));
 }
 
 void TstComenziFurnizor::nothingTickedGeneratesNothing()
@@ -396,8 +396,8 @@ void TstComenziFurnizor::closingTheOrder()
     m_ed->dsDoc->setValue("obs_txt", QStringLiteral("de inchis"));
     m_ed->runEntry(QStringLiteral("Inchide Comanda"));
     // The pending edit is saved with the closing date.
-    QCOMPARE(value("select data_inchidere || '|' || obs_txt from doc where nr_doc = 'OB-101'"),
-             QStringLiteral("2024-03-15|de inchis"));
+    QCOMPARE(rows("select data_inchidere, obs_txt from doc where nr_doc = 'OB-101'"),
+             QStringList{"2024-03-15|de inchis"});
     QVERIFY(!m_ed->dsDoc->isEditing());
 }
 

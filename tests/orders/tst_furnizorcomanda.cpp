@@ -14,11 +14,15 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/report/recordingreportrunner.h"
+#include "services/mail/frmmailutilities.h"
 #include "services/mail/smtpsink.h"
 #include "support/testmain.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -121,8 +125,8 @@ void TstFurnizorComanda::everySaveMovesTheChronoDate()
     m_ed->dsDoc->edit();
     m_ed->dsDoc->setValue("obs_txt", QStringLiteral("a doua"));
     m_ed->dsDoc->post();
-    QCOMPARE(value("select to_char(data_crono, 'dd.mm.yyyy hh24:mi') || '|' || curs::text from doc where nr_doc = 'DC-101'"),
-             QStringLiteral("15.03.2024 11:45|1"));
+    QCOMPARE(rows("select to_char(data_crono, 'dd.mm.yyyy hh24:mi'), curs::text from doc where nr_doc = 'DC-101'"),
+             QStringList{"15.03.2024 11:45|1"});
 }
 
 void TstFurnizorComanda::datePickersShowTodayAndWriteWhenPicked()
@@ -202,13 +206,17 @@ void TstFurnizorComanda::generatedDocumentsOfAnOrderInTheList()
 
 void TstFurnizorComanda::projectPrintAndComponents()
 {
+    // the program's own report project, found as the program finds it
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
     report::InstallRecordingReportRunner runner;
     runner->setRendering(true);
     m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = true where tipizat = 'Cmd_F'"));
     stand(QStringLiteral("DC-101"));
     m_ed->runEntry(QStringLiteral("PrintComanda"));
     m_ed->runEntry(QStringLiteral("PrintCdaMedia"));
-    QCOMPARE(messages(), QStringList());
+    QCOMPARE(messages().join(QStringLiteral(" / ")), QString());
     QCOMPARE(runner->count(), 2);
     QCOMPARE(runner->runs().at(0).request.layout, QStringLiteral("Report1"));
     QVERIFY(runner->runs().at(0).text.contains(QStringLiteral("Set cafea cadou")));
@@ -236,26 +244,27 @@ void TstFurnizorComanda::projectMail()
     QFETCH(QString, message);
     QFETCH(int, rows);
     core::gNrZilePrezentareDoc = 30;
-    report::InstallRecordingReportRunner runner;
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
     test::SmtpSink sink(sinkOptions);
     m_fx.exec(QStringLiteral("update emitent set em_outgoing_email_port = %1 where emitent = 'YRK'").arg(sink.port));
     m_fx.exec(QStringLiteral("update partener set email_adr = 'sales@obrien.ro' where partener = 'O''BRIEN TRADING SRL'"));
     stand(nr);
-    // The runner records the run; the engine would have written the file.
-    QFile pdf(TfrmFurnizorComanda::fisierMail());
-    QVERIFY(pdf.open(QIODevice::WriteOnly));
-    pdf.write("%PDF-1.4\n");
-    pdf.close();
     m_ed->runEntry(QStringLiteral("EmailComanda"));
     QCOMPARE(messages(), QStringList{message});
-    QCOMPARE(runner->lastRequest().outputFile, TfrmFurnizorComanda::fisierMail());
+    // The project wrote the order into the user's own print folder.
     QVERIFY(TfrmFurnizorComanda::fisierMail().startsWith(m_tmp->path()));
+    QVERIFY(QFile(TfrmFurnizorComanda::fisierMail()).size() > 0);
     QCOMPARE(value("select count(*) from doc_email"), QString::number(rows));
     if (rows == 1) {
         QCOMPARE(sink.messages().size(), 1);
         QCOMPARE(sink.messages().first().value("rcpt_tos").toArray(), QJsonArray{"sales@obrien.ro"});
         QCOMPARE(sink.messages().first().value("subject").toString(),
                  QStringLiteral("Trimitere Comanda Furnizor prin email"));
+        const QJsonArray att = sink.messages().first().value("attachments").toArray();
+        QCOMPARE(att.size(), 1);
+        QCOMPARE(att.first().toObject().value("filename").toString(), QStringLiteral("cmd_f.pdf"));
     }
 }
 
