@@ -537,20 +537,7 @@ QString TfrmFurnizorComanda::fisierMail()
 
 void TfrmFurnizorComanda::EmailComanda()
 {
-    if (dsDocPoz->isEditing()) {
-        gridPoz->setFocus();
-        ui::dialogs().information(kTastati);
-        return;
-    }
-    if (db::isEmptyValue(dsDoc->value(QStringLiteral("partener")))) {
-        ui::dialogs().information(QStringLiteral("Completati Partenerul"));
-        return;
-    }
-    if (dsDoc->isEditing()) {
-        pnlAntet->setFocus();
-        ui::dialogs().information(kTastati);
-        return;
-    }
+    verificaInainteDeTrimitere(context(), gridPoz, pnlAntet);
     // The report of the mail: the single template marked for mailing.
     const db::Result r = core::dmYRK->pgConn->exec(
         QStringLiteral("select raport from raport_tipizate where tipizat = 'Cmd_F' and da_nu_email"));
@@ -567,20 +554,7 @@ void TfrmFurnizorComanda::EmailComanda()
 
 void TfrmFurnizorComanda::EmailCdaMedia()
 {
-    if (dsDocPoz->isEditing()) {
-        gridPoz->setFocus();
-        ui::dialogs().information(kTastati);
-        return;
-    }
-    if (db::isEmptyValue(dsDoc->value(QStringLiteral("partener")))) {
-        ui::dialogs().information(QStringLiteral("Completati Partenerul"));
-        return;
-    }
-    if (dsDoc->isEditing()) {
-        pnlAntet->setFocus();
-        ui::dialogs().information(kTastati);
-        return;
-    }
+    verificaInainteDeTrimitere(context(), gridPoz, pnlAntet);
     printMailProiect(QStringLiteral("DB_MEDIA"), true);
 }
 

@@ -149,16 +149,21 @@ void printComanda(DocumentContext& ctx, const QString& templateName, const Order
         ui::dialogs().information(error);
 }
 
-void emailComanda(DocumentContext& ctx, const QString& templateName, const OrderPrintOptions& options)
+void verificaInainteDeTrimitere(const DocumentContext& ctx, QWidget* linesGrid, QWidget* headerPanel)
 {
     const QString pending = QStringLiteral("Tastati Commit sau RollBack");
     if (editing(ctx.positions))
-        stop(options.linesGrid, pending);
-    const QString partener = ctx.headerValue(QStringLiteral("partener")).toString();
-    if (partener.trimmed().isEmpty())
-        stop(options.linesGrid, QStringLiteral("Completati Partenerul"));
+        stop(linesGrid, pending);
+    if (ctx.headerValue(QStringLiteral("partener")).toString().trimmed().isEmpty())
+        stop(linesGrid, QStringLiteral("Completati Partenerul"));
     if (editing(ctx.header))
-        stop(options.headerPanel, pending);
+        stop(headerPanel, pending);
+}
+
+void emailComanda(DocumentContext& ctx, const QString& templateName, const OrderPrintOptions& options)
+{
+    verificaInainteDeTrimitere(ctx, options.linesGrid, options.headerPanel);
+    const QString partener = ctx.headerValue(QStringLiteral("partener")).toString();
     if (templateName.trimmed().isEmpty())
         stop(nullptr, QStringLiteral("Nu aveti niciun tipizat pentru raport!"));
     const DocumentKey key = requireKey(ctx);

@@ -46,6 +46,11 @@ QString numeAtasamentComanda(const QString& nrDoc, const QString& partener);
 // both the print and the mail attachment take the path from.
 QString caleFisierTiparit(const QString& fileName);
 
+// Before an order is mailed: no line being edited, a supplier, no header
+// being edited; each refusal focuses where the user must act, says so and
+// throws db::Abort.
+void verificaInainteDeTrimitere(const docbase::DocumentContext& ctx, QWidget* linesGrid, QWidget* headerPanel);
+
 // "Print": the order with the template chosen in `templateName`.
 void printComanda(docbase::DocumentContext& ctx, const QString& templateName, const OrderPrintOptions& options);
 // "Email": the print written as the attachment and mailed to the supplier's
