@@ -12,6 +12,7 @@
 #include "nomenclatures/eu/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"
 #include "nomenclatures/registerforms.h"
+#include "orders/registerforms.h"
 #include "payments/registerforms.h"
 #include "reports/registerforms.h"
 #include "services/mail/frmvizualizareemail.h"
@@ -39,6 +40,7 @@ void registerAllForms()
     invoicetools::registerForms();
     documents::external::registerForms();
     reports::registerForms();
+    orders::registerForms();
 }
 
 } // namespace yrk::app
