@@ -91,13 +91,13 @@ begin
     delete from depozit_bancar_ist_dob where data_incep = lincep;
     insert into depozit_bancar_ist_dob (id_depozit, data_incep, data_sf, moneda, nr_zile, dobanda, curs, valoare_lei)
     select x.id_depozit, lincep, lsf, x.moneda, x.nr_zile, x.dobanda, x.curs,
-           round(x.dobanda * coalesce(x.curs, 0), 2)
+           round((x.dobanda * coalesce(x.curs, 0))::numeric, 2)
       from (select b.id_depozit, b.moneda,
                    (least(coalesce(b.data_inchidere, b.data_scadenta), b.data_scadenta, lsf)
                     - greatest(b.data_constituire, lincep) + 1) as nr_zile,
-                   round(b.suma * b.proc_dobanda / 100.0
-                         * (least(coalesce(b.data_inchidere, b.data_scadenta), b.data_scadenta, lsf)
-                            - greatest(b.data_constituire, lincep) + 1) / 365.0, 2) as dobanda,
+                   round((b.suma * b.proc_dobanda::numeric / 100.0
+                          * (least(coalesce(b.data_inchidere, b.data_scadenta), b.data_scadenta, lsf)
+                             - greatest(b.data_constituire, lincep) + 1) / 365.0), 2) as dobanda,
                    case when b.moneda = 'Lei' then 1
                         else (select c.curs_bnr from curs c where c.moneda = b.moneda and c.data_curs = lsf) end
                        as curs
@@ -166,7 +166,10 @@ with per as (
       join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
     union all
     select d.data_doc, d.tip_doc, d.nr_doc, p.scv,
-           d.conts_doc_tva, d.conta_doc_tva, d.conts_doc, d.conta_doc,
+           case when d.vanzare then d.conts_doc else d.conts_doc_tva end,
+           case when d.vanzare then d.conta_doc else d.conta_doc_tva end,
+           case when d.vanzare then d.conts_doc_tva else d.conts_doc end,
+           case when d.vanzare then d.conta_doc_tva else d.conta_doc end,
            round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
                  2)::double precision,
            d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
@@ -176,20 +179,7 @@ with per as (
            d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
       from d
       join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
-     where not d.vanzare and coalesce(p.proc_tva, 0) <> 0
-    union all
-    select d.data_doc, d.tip_doc, d.nr_doc, p.scv,
-           d.conts_doc, d.conta_doc, d.conts_doc_tva, d.conta_doc_tva,
-           round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
-                 2)::double precision,
-           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
-           d.com_int, d.loc, d.activitate, null, 'TVA', null, null, null,
-           d.reprezentind, d.jurnal_doc, d.aplicatie_doc, d.partener, d.imp_taxa, d.magazie_sursa,
-           d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
-           d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
-      from d
-      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
-     where d.vanzare and coalesce(p.proc_tva, 0) <> 0
+     where coalesce(p.proc_tva, 0) <> 0
     union all
     select d.data_doc, d.tip_doc, d.nr_doc, c.scv,
            c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.valoare_lei,
