@@ -557,6 +557,11 @@ void TstPeriodPosting::screensOfTheDemoMonth()
     w->btnFiltruErori->click();
     save(w, "contare_documente_erori");
     w->grid->clearFilter();
+    // printed as an accountant lays it out: the accounts, the value and the source
+    const QStringList printed = {"conts", "conta", "conts_coresp", "conta_coresp", "valoare_lei", "data_doc",
+                                 "tip_doc", "nr_doc", "partener", "jurnal", "eroare1"};
+    for (int c = 0; c < w->grid->columnCount(); ++c)
+        w->grid->setColumnVisibleByField(w->grid->column(c).field, printed.contains(w->grid->column(c).field));
     w->grid->setGrouping({"conts"});
     w->grid->expandAll();
     grid::printGridToPdf(*w->grid, dir + QStringLiteral("/contare_documente.pdf"), w->objectName());
