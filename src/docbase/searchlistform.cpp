@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/traducere.h"
 #include "documenteditor.h"
+#include "gridlistbar.h"
 #include "gridtools/frm_export_grid.h"
 #include "gridtools/frmgridstyle.h"
 #include "platform/db/error.h"
@@ -268,12 +269,7 @@ QString SearchListForm::shellErrorMessage(int code)
 
 void SearchListForm::Deschide()
 {
-    const QString file = lblUltimulFisier->text();
-    if (file.isEmpty())
-        return;
-    const QString message = shellErrorMessage(ui::shell().execute(QStringLiteral("Open"), file));
-    if (!message.isEmpty())
-        throw db::UserError(message);
+    GridListBar::deschideFisier(lblUltimulFisier->text());
 }
 
 QString SearchListForm::siblingParameters()
