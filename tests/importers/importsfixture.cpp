@@ -88,4 +88,23 @@ QStringList ImportsFixture::table(const QString& name)
     return rows(QStringLiteral("select t.* from %1 t order by t.ctid").arg(name));
 }
 
+QStringList ImportsFixture::said()
+{
+    QStringList out;
+    for (const DialogCall& c : dialogs().calls())
+        if (c.kind != QLatin1String("openFile"))
+            out << c.kind + QStringLiteral(": ") + c.text;
+    dialogs().clear();
+    return out;
+}
+
+void ImportsFixture::addRates(const QString& moneda, const QDate& from, const QDate& to, double rate)
+{
+    exec(QStringLiteral("insert into curs (data_curs, moneda, curs_bnr) select d::date, '%1', %2 from "
+                        "generate_series(date '%3', date '%4', interval '1 day') d on conflict do nothing")
+             .arg(moneda)
+             .arg(rate)
+             .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
+}
+
 } // namespace yrk::test
