@@ -134,7 +134,7 @@ void writeStatement(const QString& path, int lines)
     QStringEncoder cp1250("windows-1250");
     QString block = QStringLiteral("Factura\tData\tRezervare\tValoare\tx\tAgent\tClient\n");
     for (int i = 1; i <= lines; ++i) {
-        block += QStringLiteral("MK-%1\t2024-03-%2\tBK-%3\t%4.40\t\tMaria\t\u0218tefan \u021Aic\u0103u %5\n")
+        block += QStringLiteral("MK-%1\t2024-03-%2\tBK-%3\t%4.40\t\tMaria\t\u015Etefan \u0162ic\u0103u %5\n")
                      .arg(i / 3)
                      .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
                      .arg(i)

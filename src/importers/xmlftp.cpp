@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridstyle.h"
 #include "platform/ui/services.h"
 #include "services/ftp/ftptransport.h"
 
@@ -211,6 +212,7 @@ XmlFtpImportForm::XmlFtpImportForm(XmlFtpSpec spec, QWidget* parent)
     d.options.deleteAllowed = false;
     d.options.filterRow = true;
     grdLog->setup(d);
+    grdLog->setGridStyle(grid::standardYrk());
     l->addWidget(grdLog, 1);
     resize(1100, 600);
 }

@@ -1,6 +1,7 @@
 #include "importsfixture.h"
 
 #include "core/dmyrk.h"
+#include "platform/db/connection.h"
 #include "platform/xlsx/writer.h"
 
 #include <QFile>
@@ -86,6 +87,24 @@ QString ImportsFixture::file(const QString& name, const QByteArray& bytes)
 QStringList ImportsFixture::table(const QString& name)
 {
     return rows(QStringLiteral("select t.* from %1 t order by t.ctid").arg(name));
+}
+
+QStringList ImportsFixture::sessionRows(const QString& sql)
+{
+    const db::Result r = core::dmYRK->pgConn->execRaw(sql);
+    QStringList out;
+    for (int row = 0; row < r.rowCount(); ++row) {
+        QStringList cols;
+        for (int c = 0; c < r.columnCount(); ++c)
+            cols << (r.isNull(row, c) ? QStringLiteral("<null>") : r.text(row, c));
+        out << cols.join(u'|');
+    }
+    return out;
+}
+
+void ImportsFixture::sessionExec(const QString& sql)
+{
+    core::dmYRK->pgConn->execRaw(sql);
 }
 
 QStringList ImportsFixture::said()

@@ -36,6 +36,11 @@ public:
     // The rows of a table in load order, joined by '|' (null as "<null>").
     QStringList table(const QString& name);
 
+    // Statements on the program's own connection, where its temporary
+    // staging tables live (rows as rows() gives them).
+    QStringList sessionRows(const QString& sql);
+    void sessionExec(const QString& sql);
+
     // What the user was told since the last call, each as "kind: text" (the
     // file dialogs left out); forgets it.
     QStringList said();

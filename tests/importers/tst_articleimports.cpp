@@ -174,13 +174,13 @@ void TstArticleImports::producerCodeRules()
     QFETCH(QVariant, before);
     QFETCH(QString, after);
     QFETCH(bool, written);
-    m_f.exec(QStringLiteral("update articol set cod_la_producator = %1, data_ins = timestamp '2020-01-01' where "
-                            "articol = 'Monitor Nordica 24'")
+    m_f.exec(QStringLiteral("update articol set cod_la_producator = %1 where articol = 'Monitor Nordica 24'")
                  .arg(before.isNull() ? QStringLiteral("null") : QStringLiteral("'%1'").arg(before.toString())));
-    m_f.exec(QStringLiteral("create temp table t_written (n int); create or replace function pg_temp.t_count() "
-                            "returns trigger language plpgsql as $$ begin insert into t_written values (1); return "
-                            "new; end $$; create trigger t_articol_upd after update on articol for each row execute "
-                            "function pg_temp.t_count()"));
+    // Every article row the update writes is counted.
+    m_f.exec(QStringLiteral("create table t_written (articol text); create function t_count() returns trigger "
+                            "language plpgsql as $$ begin insert into t_written values (new.articol); return new; end "
+                            "$$; create trigger t_articol_upd after update on articol for each row execute function "
+                            "t_count()"));
     ImportExcelForm* f = m_f.shown<ImportExcelForm>(QStringLiteral("TfrmImportExcelCodLaProducator"));
     QCOMPARE(f->btnAction->text(), QStringLiteral("Update cod_la_producator"));
     QVERIFY(!f->labelYRKhelp);
@@ -192,8 +192,8 @@ void TstArticleImports::producerCodeRules()
     QCOMPARE(m_f.value(QStringLiteral("select coalesce(cod_la_producator, '<null>') from articol where articol = "
                                       "'Monitor Nordica 24'")),
              after);
-    QCOMPARE(m_f.value(QStringLiteral("select count(*) from t_written")), written ? QStringLiteral("1") : QStringLiteral("0"));
-    m_f.exec(QStringLiteral("drop trigger t_articol_upd on articol"));
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from t_written")),
+             written ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TstArticleImports::producerCodeWithoutALoad()

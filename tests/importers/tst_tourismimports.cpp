@@ -94,7 +94,7 @@ QString TstTourismImports::statement(const QString& name, const QStringList& lin
 
 QStringList TstTourismImports::staged()
 {
-    return m_f.rows(QStringLiteral(
+    return m_f.sessionRows(QStringLiteral(
         "select data_doc, nr_doc, moneda, curs is not null, cod_rezervare, valoare, agent, nume_client, data_scadenta, "
         "articol, tip_tratare_tva, partener, gr_com_int, tip_doc, detaliu_articol from tmp_doc_poz order by ctid"));
 }
@@ -305,7 +305,7 @@ void TstTourismImports::layouts()
     QVERIFY(grid->isVisible());
     QCOMPARE(grid->dsTmpDocPoz->recordCount(), int(rows.size()));
     // The lines themselves, without the header, in the session's own table.
-    QCOMPARE(m_f.table(QStringLiteral("pg_temp.tmp_fact_furn")).size(), lines.size());
+    QCOMPARE(m_f.sessionRows(QStringLiteral("select * from pg_temp.tmp_fact_furn")).size(), lines.size());
 }
 
 void TstTourismImports::refusedLineKeepsThePreviousStatement()
@@ -324,7 +324,7 @@ void TstTourismImports::refusedLineKeepsThePreviousStatement()
         QCOMPARE(s.size(), 1);
         QVERIFY2(s.first().startsWith(QLatin1String("error: ")), qPrintable(s.first()));
         QCOMPARE(staged().size(), 1);
-        QCOMPARE(m_f.table(QStringLiteral("pg_temp.tmp_fact_furn")).size(), 1);
+        QCOMPARE(m_f.sessionRows(QStringLiteral("select * from pg_temp.tmp_fact_furn")).size(), 1);
     }
 }
 
@@ -369,7 +369,7 @@ void TstTourismImports::generationRefused()
                                   "information: Nu s-a importat nimic!"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where nr_doc = 'AV-1'")), QStringLiteral("0"));
     // Nothing staged at all: nothing made, nothing refused.
-    m_f.exec(QStringLiteral("delete from tmp_doc_poz"));
+    m_f.sessionExec(QStringLiteral("delete from tmp_doc_poz"));
     grid->btnGenereaza->click();
     QCOMPARE(m_f.said(), QStringList{"information: Nu s-a importat nimic!"});
 }
@@ -377,7 +377,7 @@ void TstTourismImports::generationRefused()
 void TstTourismImports::encodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QString text = QStringLiteral("antet\nMK-1\t2024-03-05\tBK\t1\t\tMaria\t\u0218tefan \u021Aic\u0103u\n");
+    const QString text = QStringLiteral("antet\nMK-1\t2024-03-05\tBK\t1\t\tMaria\t\u015Etefan \u0162ic\u0103u\n");
     QStringEncoder cp1250("windows-1250");
     QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     QStringEncoder utf16be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
@@ -393,8 +393,8 @@ void TstTourismImports::encodings()
     TfrmFurnizoriTurism* f = textRoad(QStringLiteral("Miki Travel"));
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("e.txt"), bytes));
     f->btnImport->click();
-    QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, nume_client from tmp_doc_poz")),
-             QStringList{QStringLiteral("MK-1|\u0218tefan \u021Aic\u0103u")});
+    QCOMPARE(m_f.sessionRows(QStringLiteral("select nr_doc, nume_client from tmp_doc_poz")),
+             QStringList{QStringLiteral("MK-1|\u015Etefan \u0162ic\u0103u")});
 }
 
 void TstTourismImports::excelRoad()

@@ -199,7 +199,7 @@ void TstXmlFtp::refusedFileIsLoggedAndFetchedAgain()
     QCOMPARE(m_f.said(), QStringList{"information: Fisierele XML pentru BCasa au fost importate!"});
     QVERIFY(m_ftp->exists(QStringLiteral("TLOGXML/stricat.xml")));
     const QStringList rows = m_f.rows(QStringLiteral(
-        "select tip_doc, xml_prosoftsolution, data_doc is null, left(err_preluare, 44) from "
+        "select tip_doc, xml_prosoftsolution, data_doc is null, left(err_preluare, 43) from "
         "log_prosoftsolution_import_bc_xml"));
     QCOMPARE(rows, QStringList{"stricat.xml|<Bon Data=|t|XML nepreluat! Fisierul stricat.xml nu este"});
     // The next fetch tries it again.
@@ -362,7 +362,7 @@ void TstXmlFtp::filterIsResetAtEachShowing()
 void TstXmlFtp::textIsDecodedByItsDeclaration()
 {
     m_ftp->mkdir(QStringLiteral("okXML"));
-    // "ș" and "ț" in code page 1250, as the declaration says.
+    // "ş" in code page 1250, as the declaration says.
     const QByteArray cp1250 = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<Document Tip=\"B_Casa\" "
                               "Data=\"2024-03-06\" Numar=\"Bra\xba"
                               "ov\" Magazie=\"M02\"><Linie Articol=\"Consultanta fiscala\" Cant=\"1\" "
@@ -377,7 +377,7 @@ void TstXmlFtp::textIsDecodedByItsDeclaration()
     m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportXMLDataKlas_BC"))->btnFetch->click();
     m_f.said();
     QCOMPARE(m_f.rows(QStringLiteral("select nume_fisier, nr_doc from log_dataklas_import_bc_xml order by nume_fisier")),
-             (QStringList{QStringLiteral("bon_casa_1.xml|Bra\u0219ov"), QStringLiteral("bon_casa_2.xml|Pia\u021Ba")}));
+             (QStringList{QStringLiteral("bon_casa_1.xml|Bra\u015Fov"), QStringLiteral("bon_casa_2.xml|Pia\u021Ba")}));
 }
 
 YRK_TEST_MAIN(TstXmlFtp)
