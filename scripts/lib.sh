@@ -18,7 +18,7 @@ YRK_PACKAGES=(
   libpq-dev postgresql
   libxlsxwriter-dev libzip-dev libpoppler-qt6-dev poppler-utils
   libcurl4-openssl-dev libssh-dev libgtest-dev
-  xvfb xauth fonts-dejavu-core python3-aiosmtpd
+  xvfb xauth fonts-dejavu-core python3-aiosmtpd python3-pyftpdlib
 )
 
 YRK_DEFAULT_PGPORT=54329

@@ -45,7 +45,6 @@ private:
     // Loads `rows` into `cls` and presses the generation button; what the
     // user was told, as "kind: text".
     QStringList loadAndGenerate(const QString& cls, const std::vector<QVariantList>& rows);
-    QStringList said();
 
     test::ImportsFixture m_f;
 };
@@ -73,23 +72,13 @@ ImportExcelForm* TstMenuImporters::form(const QString& cls)
     return f;
 }
 
-QStringList TstMenuImporters::said()
-{
-    QStringList out;
-    for (const test::DialogCall& c : m_f.dialogs().calls())
-        if (c.kind != QLatin1String("openFile"))
-            out << c.kind + QStringLiteral(": ") + c.text;
-    m_f.dialogs().clear();
-    return out;
-}
-
 QStringList TstMenuImporters::loadAndGenerate(const QString& cls, const std::vector<QVariantList>& rows)
 {
     ImportExcelForm* f = form(cls);
     m_f.dialogs().answerFile(m_f.xlsx(cls + QStringLiteral(".xlsx"), rows));
     f->btnLoad->click();
     f->btnAction->click();
-    return said();
+    return m_f.said();
 }
 
 void TstMenuImporters::menuEntriesOpenTheirImporters()
@@ -115,7 +104,7 @@ void TstMenuImporters::menuEntriesOpenTheirImporters()
         // The title is the form's name, after the menu's database prefix.
         QVERIFY2(f->windowTitle().endsWith(QString::fromLatin1(cls + 1)), qPrintable(f->windowTitle()));
     }
-    QCOMPARE(said(), QStringList());
+    QCOMPARE(m_f.said(), QStringList());
 }
 
 void TstMenuImporters::referenceLoadsAndGenerates()
@@ -137,7 +126,7 @@ void TstMenuImporters::referenceLoadsAndGenerates()
              QStringList({"1|Laptop Nordica 15|2|3000|21|371|seria 1", "2|Mouse Nordica fara fir|5|40|21|371|<null>"}));
     // The same rows again: the invoices exist, nothing is added.
     form(QStringLiteral("TfrmImportFactFI_Excel"))->btnAction->click();
-    QCOMPARE(said(), QStringList({"information: Nu s-a generat nici un documentRandul 2: factura F-100 din 04.03.2024 "
+    QCOMPARE(m_f.said(), QStringList({"information: Nu s-a generat nici un documentRandul 2: factura F-100 din 04.03.2024 "
                                   "exista deja"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where procedura_import = 'frmimportfacturiformatyrk'")),
              QStringLiteral("2"));
@@ -154,13 +143,13 @@ void TstMenuImporters::cancelledDialogKeepsThePreviousLoad()
     m_f.dialogs().answerFile(QString());
     f->btnLoad->click();
     QVERIFY(!f->loadCompleted());
-    QCOMPARE(said(),
+    QCOMPARE(m_f.said(),
              QStringList({"information: Fisierul Excel a fost importat!", "error: Nu s-a ales nici un fisier..."}));
     QCOMPARE(m_f.table(QStringLiteral("frmimportfacturiformatyrk")),
              QStringList({"P0001|C-1|01.03.2024|Laptop Nordica 15|1|10"}));
     // The generation still works on the rows of the previous load.
     f->btnAction->click();
-    QCOMPARE(said(), QStringList({"information: Facturile au fost generate!"}));
+    QCOMPARE(m_f.said(), QStringList({"information: Facturile au fost generate!"}));
     QCOMPARE(m_f.value(QStringLiteral("select partener from doc where nr_doc = 'C-1'")),
              QStringLiteral("ALFA DISTRIBUTIE SRL"));
 }
@@ -172,7 +161,7 @@ void TstMenuImporters::refusedHeaderKeepsThePreviousLoad()
     f->btnLoad->click();
     m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("b.xlsx"), {{"Cod", "a);drop/**/table/**/doc;--"}, {"x", "y"}}));
     f->btnLoad->click();
-    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!",
+    QCOMPARE(m_f.said(), QStringList({"information: Fisierul Excel a fost importat!",
                                   "error: Coloana B din capul de tabel nu are un nume valid: a;drop/**/table/**/doc; "
                                   "(sunt permise litere, cifre si _, fara cifra la inceput)!"}));
     QCOMPARE(m_f.table(QStringLiteral("aimport_sfinx")), QStringList({"v1"}));
@@ -315,11 +304,11 @@ void TstMenuImporters::monthAndYear()
         m_f.xlsx(QStringLiteral("d.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
                                             {"P0001", "D-1", QDate(2024, 3, 5), "Laptop Nordica 15", 1.0, 9.0}}));
     f->btnLoad->click();
-    said();
+    m_f.said();
     f->cxTextEdit1->setText(luna);
     f->cxTextEdit2->setText(an);
     f->btnAction->click();
-    QCOMPARE(said(), messages);
+    QCOMPARE(m_f.said(), messages);
     // Showing the form again empties both boxes.
     f->hide();
     f->show();
@@ -337,7 +326,7 @@ void TstMenuImporters::specificOpensItsImporter()
     QVERIFY(f && f->isVisible());
     m_f.dialogs().answerFile(QString());
     static_cast<ImportExcelForm*>(f)->btnLoad->click();
-    QCOMPARE(said(), QStringList({"error: Nu s-a ales niciun fisier..."}));
+    QCOMPARE(m_f.said(), QStringList({"error: Nu s-a ales niciun fisier..."}));
 }
 
 void TstMenuImporters::travcoSaysNothingOnSuccess()
@@ -356,7 +345,7 @@ void TstMenuImporters::travcoSaysNothingOnSuccess()
 void TstMenuImporters::generatingBeforeAnyLoad()
 {
     form(QStringLiteral("TfrmImpFactFurnizorGTA"))->btnAction->click();
-    QCOMPARE(said(),
+    QCOMPARE(m_f.said(),
              QStringList({"error: Nu s-a facut importul ! Nu s-a incarcat niciun fisier (tabela gta nu exista)"}));
 }
 
@@ -370,7 +359,7 @@ void TstMenuImporters::orderLoaderClosesWithoutAWord()
         f->btnLoad->click();
     });
     QCOMPARE(f->showModal(), ui::ModalResult::Ok);
-    QCOMPARE(said(), QStringList());
+    QCOMPARE(m_f.said(), QStringList());
     QCOMPARE(m_f.table(QStringLiteral("acomenzi")), QStringList({"Laptop Nordica 15|4"}));
 }
 
@@ -391,7 +380,7 @@ void TstMenuImporters::samplesLoadAndGenerate()
     m_f.dialogs().answerFile(samples + QStringLiteral("import_turism.csv"));
     g->btnLoad->click();
     g->btnAction->click();
-    QCOMPARE(said(),
+    QCOMPARE(m_f.said(),
              QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!",
                           "information: Fisierul Excel a fost importat!", "information: S-au importat!"}));
     QCOMPARE(m_f.rows(QStringLiteral("select partener, val_mon from doc where nr_doc = 'G-1'")),
@@ -404,7 +393,7 @@ void TstMenuImporters::samplesLoadAndGenerate()
         m_f.dialogs().answerFile(samples + QString::fromLatin1(name));
         d->btnLoad->click();
         d->btnAction->click();
-        QCOMPARE(said(),
+        QCOMPARE(m_f.said(),
                  QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
         QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'S1'")), QStringLiteral("2"));
     }
