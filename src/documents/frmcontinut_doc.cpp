@@ -5,6 +5,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/ui/shellmessage.h"
 
 #include <QDir>
 #include <QFile>

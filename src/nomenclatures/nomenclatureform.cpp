@@ -12,6 +12,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
+#include "platform/ui/shellmessage.h"
 
 #include <QComboBox>
 #include <QGroupBox>

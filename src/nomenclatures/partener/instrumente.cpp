@@ -10,6 +10,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/services.h"
+#include "platform/ui/shellmessage.h"
 
 #include <memory>
 

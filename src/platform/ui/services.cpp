@@ -1,4 +1,5 @@
 #include "platform/ui/services.h"
+#include "platform/ui/shellmessage.h"
 
 #include <QApplication>
 #include <QDesktopServices>

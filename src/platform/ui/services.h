@@ -46,15 +46,6 @@ public:
                         const QString& directory = {}) = 0;
 };
 
-// How a screen words result 31 (no application associated with the file's
-// type): most say "nici o alplicatie", some say "nicio aplicatie".
-enum class ShellWording { A, B };
-
-// The message for a failing result of Shell::execute, as every "Deschide"
-// shows it; empty for success and for the codes no message is kept for
-// (28 to 32 among them).
-QString shellErrorMessage(int code, ShellWording wording = ShellWording::A);
-
 // The current date and time, replaceable so that tests are repeatable.
 class Clock {
 public:
