@@ -1,5 +1,6 @@
 #include "registerall.h"
 
+#include "addons/registerforms.h"
 #include "core/registerforms.h"
 #include "documents/external/registerforms.h"
 #include "documents/holding/registerforms.h"
@@ -37,6 +38,7 @@ void registerAllForms()
     importers::registerForms();
     invoicetools::registerForms();
     documents::external::registerForms();
+    addons::registerForms();
 }
 
 } // namespace yrk::app
