@@ -93,6 +93,10 @@ TfrmInventarierePad::TfrmInventarierePad(QWidget* parent) : DocumentEditorForm(d
     dsDoc->onNewRecord = [this](Dataset& ds) { onNewInventory(ds); };
     dsDoc->beforePost = [this](Dataset& ds) { beforePostInventory(ds); };
     connect(dsDoc, &Dataset::currentChanged, this, [this](int) { core::runReported([this] { citesteDenMag(); }); });
+    // The name follows the warehouse however it is typed or chosen.
+    connect(dsDoc, &Dataset::opened, this, [this] {
+        dsDoc->field(QStringLiteral("magazie_sursa")).onChange = [this](db::Field&) { citesteDenMag(); };
+    });
 
     addLocalAction(QStringLiteral("Cautare"), [this] { cautare(); });
     addLocalAction(QStringLiteral("Import faptic din TXT"), [this] { importFapticDinTxt(); });

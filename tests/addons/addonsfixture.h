@@ -3,14 +3,12 @@
 // the article screens registered.
 
 #include "nomenclatures/nomfixture.h"
+#include "platform/ui/form.h"
 
 #include <QStringList>
 
 namespace yrk::grid {
 class DataGrid;
-}
-namespace yrk::ui {
-class Form;
 }
 
 namespace yrk::test {

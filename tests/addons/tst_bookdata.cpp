@@ -49,7 +49,8 @@ private slots:
         QCOMPARE(qobject_cast<QLineEdit*>(f->editor("categorie"))->text(), QStringLiteral("Librarii si online"));
 
         // Typed here, saved by the article form, which owns the row.
-        isbn->setText(QStringLiteral("978-973-0-00009-6"));
+        QTest::keyClick(isbn, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(isbn, QStringLiteral("978-973-0-00009-6"));
         f->legatura->leave(isbn);
         QVERIFY(articol.dsArticol->isEditing());
         articol.salveaza();

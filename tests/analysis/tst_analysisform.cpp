@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,7 +25,7 @@ namespace {
 
 // Two members that differ only in their description: the articles of a
 // unit, grouped by VAT rate.
-analysis::AnalysisSpec spec(const char* className, ui::ShellWording wording)
+analysis::AnalysisSpec memberSpec(const char* className, ui::ShellWording wording)
 {
     analysis::AnalysisSpec s;
     s.className = QString::fromLatin1(className);
@@ -45,7 +46,7 @@ analysis::AnalysisSpec spec(const char* className, ui::ShellWording wording)
 
 class Member : public analysis::AnalysisForm {
 public:
-    Member(const char* className, ui::ShellWording wording) : AnalysisForm(spec(className, wording))
+    Member(const char* className, ui::ShellWording wording) : AnalysisForm(memberSpec(className, wording))
     {
         ds = db::newDataset(core::dmYRK->pgConn, this, "dsTest",
                             QStringLiteral("select articol, um, proc_tva, pret_vanz_lei from articol "
@@ -131,7 +132,11 @@ private slots:
         QCOMPARE(m_fx.shell().calls().size(), 1);
         QCOMPARE(m_fx.shell().calls().at(0).verb, QStringLiteral("Open"));
         QCOMPARE(m_fx.shell().calls().at(0).file, dir.filePath("a_doua.csv"));
-        QCOMPARE(m_fx.dialogs().messages(), QStringList());
+        // Only the dialog's own word on each export written.
+        QCOMPARE(m_fx.dialogs().messages(),
+                 (QStringList{QStringLiteral(" Export reusit in ") + dir.filePath("prima.csv"),
+                              QStringLiteral(" Export reusit in ") + dir.filePath("alta.csv"),
+                              QStringLiteral(" Export reusit in ") + dir.filePath("a_doua.csv")}));
     }
 
     void shellResults_data()
@@ -196,7 +201,10 @@ private slots:
             text += doc->page(i)->text(QRectF());
         QVERIFY2(text.contains(QStringLiteral("frmAnalizaRestDePlata")), qPrintable(text.left(400)));
         QVERIFY(text.contains(QStringLiteral("PretVanzLei")));
-        QVERIFY(text.contains(QStringLiteral("Mouse Nordica fara fir")) || text.contains(QStringLiteral("Laptop Nordica 15")));
+        // The groups with their sums and the total, as the grid shows them.
+        QVERIFY(text.contains(QStringLiteral("%TVA : 9")));
+        QVERIFY(text.contains(QStringLiteral("Apa minerala Montebrun 0.5L")));
+        QVERIFY(text.contains(a.cxGrid1->footerText("pret_vanz_lei")));
     }
 
     void searchRestoresTheCursorAndCloseClosesTheResult()
