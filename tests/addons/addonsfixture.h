@@ -7,9 +7,6 @@
 
 #include <QStringList>
 
-namespace yrk::grid {
-class DataGrid;
-}
 
 namespace yrk::test {
 
@@ -24,8 +21,5 @@ public:
     // One column of a query as text, rows joined by "|" (null as "<null>").
     QString joined(const QString& sql, const db::Params& params = {});
 };
-
-// The texts a grid shows in one column, in view order.
-QStringList columnTexts(grid::DataGrid* g, const QString& field);
 
 } // namespace yrk::test

@@ -64,7 +64,7 @@ private slots:
         articol.incarca(QStringLiteral("Carte Drumul spre Munte"));
         auto* autori = m_fx.window<TfrmArtAutoriCarte>("TfrmArtAutoriCarte");
         autori->show();
-        QCOMPARE(test::columnTexts(autori->grid(), "autor_carte"),
+        QCOMPARE(test::gridColumn(autori->grid(), "autor_carte"),
                  (QStringList{"ALFA DISTRIBUTIE SRL", "GAMMA RETAIL SRL"}));
         QVERIFY(!autori->grid()->isColumnVisible(autori->grid()->columnOfField("proc_deducere_editor")));
         autori->close();
@@ -93,7 +93,7 @@ private slots:
         autori->dataset()->append();
         test::whenModal("TfrmDrepturiAutorRegCalcul", [](ui::Form* f) {
             auto* picker = qobject_cast<nomenclatures::NomenclatureForm*>(f);
-            QCOMPARE(test::columnTexts(picker->grid(), "regula_calcul"),
+            QCOMPARE(test::gridColumn(picker->grid(), "regula_calcul"),
                      (QStringList{"PRET_NET", "SUMA_FIXA", "VECHE"}));
             picker->dataset()->locate("regula_calcul", "PRET_NET");
             picker->pressOk();
@@ -110,9 +110,9 @@ private slots:
         auto* comenzi = m_fx.window<TfrmArticolComInt>("TfrmArticolComInt");
         comenzi->show();
         QCOMPARE(comenzi->windowTitle(), QStringLiteral("frmArticolComIntTipografie"));
-        QCOMPARE(test::columnTexts(comenzi->grid(), "com_int"), (QStringList{first, "TIPAR-RETIPARIRE"}));
-        QCOMPARE(test::columnTexts(comenzi->grid(), "data_emitere").last(), QString());
-        QCOMPARE(test::columnTexts(comenzi->grid(), "tiraj"), (QStringList{"1500", "500"}));
+        QCOMPARE(test::gridColumn(comenzi->grid(), "com_int"), (QStringList{first, "TIPAR-RETIPARIRE"}));
+        QCOMPARE(test::gridColumn(comenzi->grid(), "data_emitere").last(), QString());
+        QCOMPARE(test::gridColumn(comenzi->grid(), "tiraj"), (QStringList{"1500", "500"}));
     }
 };
 

@@ -86,7 +86,7 @@ private slots:
     void theEditorShowsBookCountedAndDifference()
     {
         QCOMPARE(m_f->DenMag->text(), QStringLiteral("Magazin Ploiesti"));
-        QCOMPARE(test::columnTexts(m_f->gridPoz, "plus_inventar"), (QStringList{"-1", "-26"}));
+        QCOMPARE(test::gridColumn(m_f->gridPoz, "plus_inventar"), (QStringList{"-1", "-26"}));
         QCOMPARE(m_f->gridPoz->objectName(), QStringLiteral("cxGrid2"));
         QCOMPARE(m_f->exportPair->exportButton->objectName(), QStringLiteral("cxButton3"));
         QCOMPARE(m_f->exportPair->lblExportString->text(), QStringLiteral("   "));
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 30|Magazin Biscuiti Aurora 200g 26 27|"
                                              "Magazin Guma Menta 200 7.5"));
         // The grid was read again.
-        QCOMPARE(test::columnTexts(m_f->gridPoz, "plus_inventar"), (QStringList{"-4", "1", "-192.5"}));
+        QCOMPARE(test::gridColumn(m_f->gridPoz, "plus_inventar"), (QStringList{"-4", "1", "-192.5"}));
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -220,8 +220,8 @@ private slots:
         QCOMPARE(m_f->deLa(), QDate(2025, 4, 1));
         list->DataDeLa->setDate(QDate(2025, 1, 1));
         list->Cauta();
-        QCOMPARE(test::columnTexts(list->grid, "nr_doc"), QStringList{QStringLiteral("INV-1")});
-        QCOMPARE(test::columnTexts(list->grid, "den_magazie"), QStringList{QStringLiteral("Magazin Ploiesti")});
+        QCOMPARE(test::gridColumn(list->grid, "nr_doc"), QStringList{QStringLiteral("INV-1")});
+        QCOMPARE(test::gridColumn(list->grid, "den_magazie"), QStringList{QStringLiteral("Magazin Ploiesti")});
 
         // Shown again, the editor keeps the date; the list goes back to its default.
         m_f->close();

@@ -27,7 +27,7 @@ namespace {
 QStringList shopRows(grid::DataGrid* g, const QString& field = QStringLiteral("articol"))
 {
     QStringList v;
-    for (const QString& s : test::columnTexts(g, field))
+    for (const QString& s : test::gridColumn(g, field))
         if (s.startsWith(QLatin1String("Magazin")))
             v << s;
     return v;
@@ -90,7 +90,7 @@ private slots:
         f->searchImage->click();
         QCOMPARE(m_fx.joined("select data_incep || ' ' || data_sf from data_list"),
                  QStringLiteral("2025-03-01 2025-03-31"));
-        QCOMPARE(test::columnTexts(f->cxGrid1, "articol_promotie"),
+        QCOMPARE(test::gridColumn(f->cxGrid1, "articol_promotie"),
                  QStringList{QStringLiteral("Magazin Ciocolata Aurora 100g")});
         QCOMPARE(f->dsVviewVaruPromotiiInPerioada->value("val_finala").toDouble(), 595.0);
         QCOMPARE(f->cxGrid1->footerText("promotie"), QStringLiteral("119"));
@@ -104,14 +104,14 @@ private slots:
         f->searchButton->click();
         QCOMPARE(shopRows(f->cxGrid1),
                  (QStringList{QStringLiteral("Magazin Acadele Capsuni"), QStringLiteral("Magazin Acadele Vanilie")}));
-        QCOMPARE(test::columnTexts(f->cxGrid1, "stoc").first(), QStringLiteral("M02: 150"));
+        QCOMPARE(test::gridColumn(f->cxGrid1, "stoc").first(), QStringLiteral("M02: 150"));
 
         // The function receives the issuer.
         m_fx.exec("create or replace function o_varu_verif_cod_ean_dublate(pemitent text) returns boolean "
                   "language sql as $$ delete from prez_codean_duble; "
                   "insert into prez_codean_duble (articol) values (pemitent); select true $$");
         f->searchButton->click();
-        QCOMPARE(test::columnTexts(f->cxGrid1, "articol"), QStringList{QStringLiteral("YRK")});
+        QCOMPARE(test::gridColumn(f->cxGrid1, "articol"), QStringList{QStringLiteral("YRK")});
 
         // A failing check is said; the list of the table is shown all the same.
         m_fx.exec("create or replace function o_varu_verif_cod_ean_dublate(pemitent text) returns boolean "
@@ -122,7 +122,7 @@ private slots:
         QVERIFY2(m_fx.dialogs().lastMessage().contains(QStringLiteral("Verificare imposibila")),
                  qPrintable(m_fx.dialogs().lastMessage()));
         QVERIFY(f->dsPrezCodeanDuble->isOpen());
-        QCOMPARE(test::columnTexts(f->cxGrid1, "articol"), QStringList{QStringLiteral("YRK")});
+        QCOMPARE(test::gridColumn(f->cxGrid1, "articol"), QStringList{QStringLiteral("YRK")});
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -171,7 +171,7 @@ private slots:
         auto* f = m_fx.window<TfrmArticoleCodBareNeconforme>("TfrmArticoleCodBareNeconforme");
         f->show();
         QVERIFY(f->dsArtCodBare->isOpen());
-        QCOMPARE(test::columnTexts(f->cxGrid1, "articol").contains(articol), listed);
+        QCOMPARE(test::gridColumn(f->cxGrid1, "articol").contains(articol), listed);
         QCOMPARE(f->lblVerificati->text(), QStringLiteral("Verificati articolele din grid  inainte de a exporta Nomenclatorul"));
         f->close();
         QVERIFY(!f->dsArtCodBare->isOpen());
@@ -249,6 +249,7 @@ private slots:
         m_fx.dialogs().clear();
         f->searchButton->click();
         QCOMPARE(m_fx.dialogs().messages().size(), 1);
+        QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!ds->isOpen());
         QCOMPARE(m_fx.joined("select data_incep || ' ' || data_sf from data_list"),
                  QStringLiteral("2025-05-31 2025-05-01"));
