@@ -4,6 +4,7 @@
 // window. Analysis forms and the editors that export a grid share it.
 
 #include "platform/ui/services.h"
+#include "platform/ui/shellmessage.h"
 
 #include <QObject>
 #include <QPointer>
