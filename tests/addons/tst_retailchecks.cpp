@@ -8,6 +8,7 @@
 #include "addons/retailchecks.h"
 #include "addons/retailcorrections.h"
 #include "core/dmyrk.h"
+#include "core/frmmenufurnizor.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "support/testmain.h"
@@ -42,6 +43,26 @@ class TstRetailChecks : public QObject {
 private slots:
     void init() { m_fx.setUp(); }
     void cleanup() { m_fx.tearDown(); }
+
+    void theShopEntriesOfTheMenuOpenTheirWindows()
+    {
+        const QStringList ids = {"Analiza adaosuri", "Analiza Promotii", "Analiza cod_ean dublate",
+                                 "Monitorizare erori CodBare, PretVanz NIR, %Adaos",
+                                 "Corectare preturi de vanzare lipsa", "Corectare coduri de bare lipsa",
+                                 "Inventariere PAD", "Stoc curent cumulat pe furnizori"};
+        int found = 0;
+        for (const auto& e : core::TfrmMenuFurnizor::dispatchTable()) {
+            if (!ids.contains(e.id))
+                continue;
+            ++found;
+            for (const QString& name : e.create) {
+                ui::Form* f = ui::FormRegistry::instance().get(name);
+                QVERIFY2(f, qPrintable(e.id + QStringLiteral(": ") + name));
+                QCOMPARE(f->formName(), name);
+            }
+        }
+        QCOMPARE(found, ids.size());
+    }
 
     void marginsShowTheLinesOutOfRangeAndAPriceCorrectionReadsThemAgain()
     {
