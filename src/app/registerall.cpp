@@ -1,5 +1,6 @@
 #include "registerall.h"
 
+#include "addons/registerforms.h"
 #include "core/registerforms.h"
 #include "documents/external/registerforms.h"
 #include "documents/holding/registerforms.h"
@@ -41,6 +42,7 @@ void registerAllForms()
     documents::external::registerForms();
     reports::registerForms();
     orders::registerForms();
+    addons::registerForms();
 }
 
 } // namespace yrk::app
