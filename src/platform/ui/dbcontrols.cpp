@@ -1,6 +1,7 @@
 #include "dbcontrols.h"
 
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/formatfloat.h"
 #include "services.h"
 
@@ -24,7 +25,7 @@ void reportException(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const db::Abort&) {
     } catch (const db::DbError& e) {
-        dialogs().error(e.message());
+        dialogs().error(db::userMessage(e));
     } catch (const db::UserError& e) {
         dialogs().error(e.message());
     } catch (const std::exception& e) {
