@@ -176,14 +176,10 @@ comment on view inv_contare_echilibrata is
 -- ---------------------------------------------------------------------------
 -- Links point at documents that exist.
 -- ---------------------------------------------------------------------------
+-- (A generation link may name a source in another company of the group, so
+-- it is not held to a document of this database.)
 create or replace view inv_legaturi_orfane as
-select 'doc_creare'::text as tabel, c.data_doc_sursa as data_doc, c.tip_doc_sursa as tip_doc,
-       c.nr_doc_sursa as nr_doc
-  from doc_creare c
- where not exists (select 1 from doc d where d.data_doc = c.data_doc_sursa and d.tip_doc = c.tip_doc_sursa
-                                         and d.nr_doc = c.nr_doc_sursa)
-union all
-select 'stoc', s.data_doc_intrare, s.tip_doc_intrare, s.nr_doc_intrare
+select 'stoc'::text as tabel, s.data_doc_intrare as data_doc, s.tip_doc_intrare as tip_doc, s.nr_doc_intrare as nr_doc
   from stoc s
  where not exists (select 1 from doc d where d.data_doc = s.data_doc_intrare and d.tip_doc = s.tip_doc_intrare
                                          and d.nr_doc = s.nr_doc_intrare)
@@ -195,7 +191,7 @@ select 'doc_poz initial', p.data_doc_initial, p.tip_doc_initial, p.nr_doc_initia
    and not exists (select 1 from doc d where d.data_doc = p.data_doc_initial and d.tip_doc = p.tip_doc_initial
                                          and d.nr_doc = p.nr_doc_initial);
 comment on view inv_legaturi_orfane is
-    'generation links, stock lots and receipt lines point at documents that exist';
+    'stock lots and receipt lines point at documents that exist';
 
 -- ---------------------------------------------------------------------------
 -- All of them: one row per broken truth, with the first offending rows.

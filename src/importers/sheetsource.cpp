@@ -71,6 +71,8 @@ public:
         QString line;
         QChar delimiter = u'\t';
         bool first = true;
+        // the lines that continued a quoted field: they start no row
+        int continued = 0;
         while (reader.next(line)) {
             if (first && m_csv) {
                 // A .csv written with the regional list separator uses ";".
@@ -80,6 +82,7 @@ public:
             if (line.isEmpty())
                 continue;
             const int firstLine = reader.lineNumber();
+            const int row = firstLine - 1 - continued;
             QStringList parts;
             if (m_csv) {
                 // A quoted field may hold line breaks: the record goes on
@@ -95,6 +98,7 @@ public:
                                                 .arg(firstLine));
                     line += u'\n';
                     line += more;
+                    ++continued;
                     parts = splitCsvLine(line, delimiter, &open);
                 }
             } else {
@@ -104,7 +108,7 @@ public:
             cells.reserve(parts.size());
             for (const QString& p : parts)
                 cells << (p.isEmpty() ? QVariant() : QVariant(p));
-            if (!onRow(firstLine - 1, cells))
+            if (!onRow(row, cells))
                 return;
         }
     }

@@ -243,7 +243,7 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
              QStringList{"T1 3.0000 3.0000 50.0000"});
     QCOMPARE(m_fx.value("select count(*) from stoc_miscare where tip_doc = 'NIR' and nr_doc = 'N-77'").toInt(), 1);
     QCOMPARE(m_fx.value("select data_stoc is not null from doc where tip_doc = 'NIR' and nr_doc = 'N-77'"),
-             QStringLiteral("true"));
+             QStringLiteral("t"));
 }
 
 // ------------------------------------------------------------------ deletion

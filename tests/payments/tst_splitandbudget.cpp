@@ -145,7 +145,7 @@ void TstSplitAndBudget::splitVatRowsOfAnotherUserStayApart()
     m_f.startWith();
     writeSplitInvoice(m_f);
     auto other = m_f.db().connect();
-    other->exec(QStringLiteral("insert into adoc_poz_tva (nr_doc, proc_tva) values ('ALT', 5); "
+    other->execRaw(QStringLiteral("insert into adoc_poz_tva (nr_doc, proc_tva) values ('ALT', 5); "
                                "insert into plati_repartizate_split (nr_doc, cota_tva) values ('ALT', 5)"));
     answerAnaf(QStringLiteral("SUCCESS"), anafLines(QStringLiteral("2024-03-10"), QStringLiteral("True")));
     docbase::runAction(QStringLiteral("Rest Plata Split TVA"), m_f.ctx());
