@@ -297,9 +297,9 @@ l as (
       cross join dl
       join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
       join partener pa on pa.partener = d.partener
-      join tara t on t.tara = pa.tara
+      join tara t on t.tara = pa.tara or t.tara_2 = pa.tara
       left join articol a on a.articol = p.articol
-     where d.tip_doc in ('FactFE', 'FactFI') and t.da_nu_ue and pa.tara <> 'ROU' and d.data_anulare is null
+     where d.tip_doc in ('FactFE', 'FactFI') and t.da_nu_ue and t.tara <> 'ROU' and d.data_anulare is null
        and d.data_doc between dl.incep and dl.sf and coalesce(a.da_nu_stocabil, true)
 )
 select l.data_doc, l.tip_doc, l.nr_doc, l.partener, l.scv, l.articol, l.cod_art, l.poz_tarifara, l.tara,

@@ -1,9 +1,10 @@
 -- ---------------------------------------------------------------------------
 -- Demo rows of the period posting and the cost-accounting turnover, in the
 -- current month: a supplier invoice whose positions lack or mistype their
--- account, an expense invoice with a free posting line, a customer invoice
--- posted and never printed, a fixed asset whose depreciation is shared by
--- two places, and a bank deposit in a currency without a rate.
+-- account, an expense invoice with a free posting line, a fixed asset whose
+-- depreciation is shared by two places, and a bank deposit in a currency
+-- without a rate. (No customer invoice: the company's own customer invoices
+-- are only those the self-invoicing of an external invoice makes.)
 -- ---------------------------------------------------------------------------
 
 update conta set capitol_bugetar = '51.01' where conts = '628' and conta = '628.01';
@@ -33,9 +34,7 @@ select m.zi1 + x.zi, x.tip_doc, x.nr_doc, 'YRK', x.partener, x.reprezentind, 'Le
        (values (0, 'FactFI', 'CTR-ERR1', 'BETA IMPORT SRL', 'Materiale fara cont', '401', '401', '4426', '4426', 'JC',
                 null, null, null),
                (1, 'FactFI', 'CTR-0002', 'DELTA CONSTRUCT SRL', 'Servicii amenajare depozit', '401', '401', '4426',
-                '4426', 'JC', 'INV-DEPOZIT', 'DEPOZIT', 'Cheltuieli indirecte'),
-               (2, 'FactCI', 'FCI-0001', 'GAMMA RETAIL SRL', 'Marfa livrata online', '411', '411', '4427', '4427', 'JV',
-                'CHELT-GENERALE', 'MAGAZIN PH', 'Venituri vanzari'))
+                '4426', 'JC', 'INV-DEPOZIT', 'DEPOZIT', 'Cheltuieli indirecte'))
            as x(zi, tip_doc, nr_doc, partener, reprezentind, conts, conta, conts_tva, conta_tva, jurnal, com_int, loc, gr);
 
 with m as (select date_trunc('month', current_date)::date as zi1)
@@ -49,9 +48,7 @@ select m.zi1 + x.zi, x.tip_doc, x.nr_doc, x.scv, x.articol, 'BUC', x.cant, x.pre
                (0, 'FactFI', 'CTR-ERR1', 2, 'Materiale consumabile', 4, 20, '602', '602.99', null, null, null, null,
                 null, null, null, null),
                (1, 'FactFI', 'CTR-0002', 1, 'Servicii amenajare', 1, 2500, '628', '628.01', null, null, 'INV-DEPOZIT',
-                'DEPOZIT', 'Cheltuieli indirecte', 'B-101-ZRV', null, null),
-               (2, 'FactCI', 'FCI-0001', 1, 'Mouse Nordica fara fir', 3, 80, null, null, '707', '707',
-                'CHELT-GENERALE', 'MAGAZIN PH', 'Venituri vanzari', null, 'Online', 'RO'))
+                'DEPOZIT', 'Cheltuieli indirecte', 'B-101-ZRV', null, null))
            as x(zi, tip_doc, nr_doc, scv, articol, cant, pret, conts, conta, cv, av, com_int, loc, gr, obiect, canal,
                 tara);
 

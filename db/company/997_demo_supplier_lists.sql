@@ -1,8 +1,8 @@
 -- Demo: the supplier lists of the report catalogue and what they show.
--- Two suppliers of their own so that no other screen's demo changes:
--- OMEGA LEASING IFN SA (lei) leases a car, was paid an advance that an
+-- Two suppliers without documents of their own elsewhere in the demo:
+-- TAROM SA (lei) leases a car, was paid an advance that an
 -- invoice partly used and has an invoice with a bill of exchange pending;
--- ALPEN TECHNIK GMBH (Austria, EUR) delivers goods this month and last
+-- HOTELBEDS SL (Spain, EUR) delivers goods this month and last
 -- month, for the Intrastat declaration. The orders get shipment weeks.
 
 set client_min_messages = warning;
@@ -42,57 +42,41 @@ values ('FurnBalContFC6R3', 'Balanta furnizori pe conturi centralizat', 'Furnizo
        ('FurnBalVeche', 'Balanta furnizori (model vechi)', 'Furnizori', 'Arhiva', 'Balante', true);
 
 -- ---------------------------------------------------------------------------
--- Two suppliers of the lists
--- ---------------------------------------------------------------------------
-insert into partener (partener, cod_cci, da_nu_furnizor, da_nu_persoana_juridica, da_nu_platitor_tva, tara, localit)
-values ('OMEGA LEASING IFN SA', 'RO18473958', true, true, true, 'ROU', 'Bucuresti'),
-       ('ALPEN TECHNIK GMBH', 'ATU12345678', true, true, true, 'AUT', 'Wien');
-
-insert into articol (articol, um, proc_tva, cod_art, grupa_articol, conts_cump, conta_cump, da_nu_stocabil,
-                     poz_tarifara, greutate_neta, discontinued, emitent)
-select v.articol, v.um, v.proc_tva, v.cod_art, g.grupa_articol, v.conts, v.conta, v.stoc, v.poz, v.greutate, false, 'YRK'
-  from (values ('Rata leasing autoturism', 'BUC', 19, 'LEAS-01', '612', '612', false, null::varchar, null::numeric),
-               ('Rulment industrial 6204', 'BUC', 19, 'RUL-6204', '371', '371.01', true, '84821010', 0.11),
-               ('Curea transmisie A-42', 'BUC', 19, 'CUR-A42', '371', '371.01', true, '40103100', 0.25))
-       as v(articol, um, proc_tva, cod_art, conts, conta, stoc, poz, greutate)
-  left join lateral (select grupa_articol from grupa_articol order by grupa_articol limit 1) g on true;
-
--- ---------------------------------------------------------------------------
--- OMEGA LEASING: a leasing contract of three instalments, the first one
+-- TAROM SA: a leasing contract of three instalments, the first one
 -- invoiced; an advance of 1000 lei, 400 of it used by an invoice; an
 -- invoice with a bill of exchange of 300 lei to pay pending and one whose
 -- whole rest a bill of exchange of 300 lei covers.
 -- ---------------------------------------------------------------------------
 insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, emitent, operator, partener, eu_punct_lucru, moneda, curs,
                  val_mon, conts_doc, conta_doc, data_incep, data_sf, obs_txt, data_crono)
-values (current_date - 90, 'Contr_F', 'LS-2024-01', 'Leasing', 'YRK', 'YRK', 'OMEGA LEASING IFN SA', 'Sediu Bucuresti',
+values (current_date - 90, 'Contr_F', 'LS-2024-01', 'Leasing', 'YRK', 'YRK', 'TAROM SA', 'Sediu Bucuresti',
         'Lei', 1, 7140, '167', '167.01', current_date - 90, current_date + 60, 'Leasing autoturism',
         (current_date - 90) + time '09:00');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
-select current_date - 90, 'Contr_F', 'LS-2024-01', s, 'Rata leasing autoturism', 'BUC', 1, 2000, 19
+select current_date - 90, 'Contr_F', 'LS-2024-01', s, 'Abonament mentenanta anual', 'BUC', 1, 2000, 19
   from generate_series(1, 3) s;
 
 insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, eu_punct_lucru, moneda, curs, val_mon,
                  val_mon_tva, data_emitere, data_scadenta, conts_doc, conta_doc, jurnal, obs_txt, data_crono,
                  val_mon_pl_previz, val_mon_inc_previz)
-values (current_date - 60, 'FactFI', 'OL-1001', 'YRK', 'YRK', 'OMEGA LEASING IFN SA', 'Sediu Bucuresti', 'Lei', 1,
+values (current_date - 60, 'FactFI', 'OL-1001', 'YRK', 'YRK', 'TAROM SA', 'Sediu Bucuresti', 'Lei', 1,
         2380, 380, current_date - 60, current_date - 30, '401', '401', 'JC', 'Rata 1 leasing',
         (current_date - 60) + time '10:00', 0, 0),
-       (current_date - 20, 'FactFI', 'OL-1002', 'YRK', 'YRK', 'OMEGA LEASING IFN SA', 'Sediu Bucuresti', 'Lei', 1,
+       (current_date - 20, 'FactFI', 'OL-1002', 'YRK', 'YRK', 'TAROM SA', 'Sediu Bucuresti', 'Lei', 1,
         595, 95, current_date - 20, current_date + 10, '401', '401', 'JC', 'Asigurare autoturism',
         (current_date - 20) + time '10:00', 300, 0),
-       (current_date - 10, 'FactFI', 'OL-1003', 'YRK', 'YRK', 'OMEGA LEASING IFN SA', 'Sediu Bucuresti', 'Lei', 1,
+       (current_date - 10, 'FactFI', 'OL-1003', 'YRK', 'YRK', 'TAROM SA', 'Sediu Bucuresti', 'Lei', 1,
         300, 0, current_date - 10, current_date + 20, '401', '401', 'JC', 'Comision administrare',
         (current_date - 10) + time '10:00', 0, 300);
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
                      data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
-values (current_date - 60, 'FactFI', 'OL-1001', 1, 'Rata leasing autoturism', 'BUC', 1, 2000, 19,
+values (current_date - 60, 'FactFI', 'OL-1001', 1, 'Abonament mentenanta anual', 'BUC', 1, 2000, 19,
         current_date - 90, 'Contr_F', 'LS-2024-01', 1);
 
 insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, eu_punct_lucru, moneda, curs, val_mon,
                  conts_doc, conta_doc, conts_avans, conta_avans, jurnal, reprezentind, data_doc_baza, tip_doc_baza,
                  nr_doc_baza, data_crono)
-values (current_date - 50, 'OP_PL', 'OL-AV01', 'YRK', 'YRK', 'OMEGA LEASING IFN SA', 'Sediu Bucuresti', 'Lei', 1,
+values (current_date - 50, 'OP_PL', 'OL-AV01', 'YRK', 'YRK', 'TAROM SA', 'Sediu Bucuresti', 'Lei', 1,
         1000, '5121', '5121.01', '4091', '4091.01', 'JB', 'Avans contract leasing', current_date - 90, 'Contr_F',
         'LS-2024-01', (current_date - 50) + time '11:00');
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
@@ -101,32 +85,32 @@ values (current_date - 50, 'OP_PL', 'OL-AV01', current_date - 60, 'FactFI', 'OL-
         false);
 
 -- ---------------------------------------------------------------------------
--- ALPEN TECHNIK: goods from Austria this month and last month, with
+-- HOTELBEDS SL: goods from Austria this month and last month, with
 -- transport on the older invoice; an advance in EUR.
 -- ---------------------------------------------------------------------------
 insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, eu_punct_lucru, magazie_sursa, moneda, curs,
                  val_mon, val_transport, transport, transport_mijloc, tara_origine, data_emitere, data_scadenta,
                  conts_doc, conta_doc, jurnal, obs_txt, data_crono, da_nu_ue)
 values ((date_trunc('month', current_date) - interval '1 month' + interval '9 days')::date, 'FactFE', 'AT-5501', 'YRK',
-        'YRK', 'ALPEN TECHNIK GMBH', 'Sediu Bucuresti', 'M01', 'EUR', 4.97, 465, 40, 'Rutier', '3', 'AUT',
+        'YRK', 'HOTELBEDS SL', 'Sediu Bucuresti', 'M01', 'EUR', 4.97, 465, 40, 'Rutier', '3', 'ESP',
         (date_trunc('month', current_date) - interval '1 month' + interval '9 days')::date,
         (date_trunc('month', current_date) + interval '9 days')::date, '401', '401.EUR', 'JC',
-        'Rulmenti & curele "A-42"', current_date - 30 + time '09:00', true),
-       (date_trunc('month', current_date)::date, 'FactFE', 'AT-5502', 'YRK', 'YRK', 'ALPEN TECHNIK GMBH',
-        'Sediu Bucuresti', 'M01', 'EUR', 4.97, 110, 0, 'Rutier', '3', 'AUT', date_trunc('month', current_date)::date,
-        (date_trunc('month', current_date) + interval '30 days')::date, '401', '401.EUR', 'JC', 'Rulmenti',
+        'Laptopuri & mouse "A-42"', current_date - 30 + time '09:00', true),
+       (date_trunc('month', current_date)::date, 'FactFE', 'AT-5502', 'YRK', 'YRK', 'HOTELBEDS SL',
+        'Sediu Bucuresti', 'M01', 'EUR', 4.97, 110, 0, 'Rutier', '3', 'ESP', date_trunc('month', current_date)::date,
+        (date_trunc('month', current_date) + interval '30 days')::date, '401', '401.EUR', 'JC', 'Laptopuri',
         current_date + time '09:00', true);
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, poz_tarifara)
 values ((date_trunc('month', current_date) - interval '1 month' + interval '9 days')::date, 'FactFE', 'AT-5501', 1,
-        'Rulment industrial 6204', 'BUC', 100, 2.5, 0, '84821010'),
+        'Laptop Nordica 15', 'BUC', 100, 2.5, 0, '84821010'),
        ((date_trunc('month', current_date) - interval '1 month' + interval '9 days')::date, 'FactFE', 'AT-5501', 2,
-        'Curea transmisie A-42', 'BUC', 40, 5.375, 0, '40103100'),
-       (date_trunc('month', current_date)::date, 'FactFE', 'AT-5502', 1, 'Rulment industrial 6204', 'BUC', 44,
+        'Mouse Nordica fara fir', 'BUC', 40, 5.375, 0, '40103100'),
+       (date_trunc('month', current_date)::date, 'FactFE', 'AT-5502', 1, 'Laptop Nordica 15', 'BUC', 44,
         2.5, 0, '84821010');
 
 insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, eu_punct_lucru, moneda, curs, val_mon,
                  conts_doc, conta_doc, conts_avans, conta_avans, jurnal, reprezentind, data_crono)
-values (current_date - 35, 'OP_PL', 'AT-AV01', 'YRK', 'YRK', 'ALPEN TECHNIK GMBH', 'Sediu Bucuresti', 'EUR', 4.97,
+values (current_date - 35, 'OP_PL', 'AT-AV01', 'YRK', 'YRK', 'HOTELBEDS SL', 'Sediu Bucuresti', 'EUR', 4.97,
         200, '5124', '5124.EUR', '4091', '4091.EUR', 'JB', 'Avans comanda rulmenti', (current_date - 35) + time '11:00');
 
 -- ---------------------------------------------------------------------------

@@ -145,7 +145,7 @@ void TestSmallLists::leasingContracts()
     QCOMPARE(rows->value(1, "rest").toDouble(), 2000.0);
     QCOMPARE(rows->value(2, "val_facturat").toDouble(), 0.0);
     QVERIFY(f.dataset("dsview_rest_contracte_leasing")->sql().contains(order));
-    QVERIFY(m_fx->runner().runs().last().text.contains("OMEGA LEASING IFN SA"));
+    QVERIFY(m_fx->runner().runs().last().text.contains("TAROM SA"));
     QCOMPARE(m_fx->dataList().section(' ', 1, 1), iso(m_fx->today()));
 }
 
@@ -300,12 +300,12 @@ void TestSmallLists::unshownRestIgnoresTheLastNarrowedRun()
 {
     listbase::TListForm& f = listForm("TfrmListRestPlEfecte", "FZFNeplFurnEfecteD");
     f.chp->setChecked(true);
-    m_script->expect("TfrmPartener_select", test::tickAndAccept({"OMEGA LEASING IFN SA"}));
+    m_script->expect("TfrmPartener_select", test::tickAndAccept({"TAROM SA"}));
     f.BitBtn2->click();
     QCOMPARE(m_fx->runner().lastRequest().param("Rpt_filtrat"), QString("(F)"));
     QStringList partners = values(m_fx->runner().lastRequest().connection("RvConRestPlata"), "partener");
     partners.removeDuplicates();
-    QCOMPARE(partners, QStringList{"OMEGA LEASING IFN SA"});
+    QCOMPARE(partners, QStringList{"TAROM SA"});
 
     m_fx->selectCode("FZFNeplFurnEfecteC");
     m_fx->raport().BitBtn1->click();
@@ -333,19 +333,19 @@ void TestSmallLists::intrastatMonth()
 
 void TestSmallLists::intrastatDetailAtTheReceiptsRate()
 {
-    // A receipt of the Austrian invoice of last month, and one of a Romanian
+    // A receipt of the Spanish invoice of last month, and one of a Romanian
     // supplier's invoice, which stays out.
     test::execSql(m_fx->database(), R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator)
 select data_doc + 1, 'NIR', 'NIR-AT1', partener, 'Lei', 1, 'YRK', 'YRK' from doc where nr_doc = 'AT-5501';
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
-select data_doc + 1, 'NIR', 'NIR-AT1', 1, 'Rulment industrial 6204', 'BUC', 100, 12.425, 19 from doc where nr_doc = 'AT-5501';
+select data_doc + 1, 'NIR', 'NIR-AT1', 1, 'Laptop Nordica 15', 'BUC', 100, 12.425, 19 from doc where nr_doc = 'AT-5501';
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 select data_doc + 1, 'NIR', 'NIR-AT1', data_doc, tip_doc, nr_doc from doc where nr_doc = 'AT-5501';
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator)
 select data_doc + 1, 'NIR', 'NIR-OL1', partener, 'Lei', 1, 'YRK', 'YRK' from doc where nr_doc = 'OL-1001';
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
-select data_doc + 1, 'NIR', 'NIR-OL1', 1, 'Rata leasing autoturism', 'BUC', 1, 2000, 19 from doc where nr_doc = 'OL-1001';
+select data_doc + 1, 'NIR', 'NIR-OL1', 1, 'Abonament mentenanta anual', 'BUC', 1, 2000, 19 from doc where nr_doc = 'OL-1001';
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 select data_doc + 1, 'NIR', 'NIR-OL1', data_doc, tip_doc, nr_doc from doc where nr_doc = 'OL-1001';
 )");

@@ -409,7 +409,7 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         const QString text =
             pdfText(m_client->printRaportDoiParam(access(QStringLiteral("rDeclaratieIntrastat")), QString(), where));
         QVERIFY2(text.contains(QStringLiteral("DECLARATIE INTRASTAT - INTRODUCERI")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("Tara de expediere: AUT")));
+        QVERIFY(text.contains(QStringLiteral("Tara de expediere: ES")));
         QVERIFY(text.contains(QStringLiteral("AT-5501")));
         QVERIFY(!text.contains(QStringLiteral("AT-5502")));
         QVERIFY(text.contains(QStringLiteral("Total declaratie")));
