@@ -58,7 +58,7 @@ private slots:
             for (const QString& name : e.create) {
                 ui::Form* f = ui::FormRegistry::instance().get(name);
                 QVERIFY2(f, qPrintable(e.id + QStringLiteral(": ") + name));
-                QCOMPARE(f->formName(), name);
+                QVERIFY(QString::fromLatin1(f->metaObject()->className()).endsWith(QStringLiteral("::") + name));
             }
         }
         QCOMPARE(found, ids.size());
