@@ -58,8 +58,7 @@ private slots:
             for (const QString& name : e.create) {
                 ui::Form* f = ui::FormRegistry::instance().get(name);
                 QVERIFY2(f, qPrintable(e.id + QStringLiteral(": ") + name));
-                // a document editor answers with its global's name, frm...
-                QVERIFY2(f->formName() == name || u'T' + f->formName() == name, qPrintable(f->formName()));
+                QVERIFY(QString::fromLatin1(f->metaObject()->className()).endsWith(QStringLiteral("::") + name));
             }
         }
         QCOMPARE(found, ids.size());
