@@ -8,6 +8,8 @@
 #include "core/dmyrk.h"
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
+#include "documents/frmdocsursafurnizor.h"
+#include "invoices/frmfurnizorfactfi.h"
 #include "invoices/invoicefixture.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "orders/frmfurnizorcomanda_cauta_pg.h"
@@ -76,6 +78,7 @@ private slots:
     void deleteRefusedWhileDocumentsWereMadeFromIt();
     void deleteTakesTheOrderAndItsLines();
     void generatedDocumentsListAndUnlink();
+    void orderMadeHereInvoicedThenListed();
     void excelImportRefusedOnAnOrderWithLines();
     void englishLines();
     void printWithoutTemplate();
@@ -460,6 +463,68 @@ void TstComenziFurnizor::generatedDocumentsListAndUnlink()
     QCOMPARE(seen, QStringList{"AVZ_F AV-201"});
     QCOMPARE(value("select count(*) from doc_creare where nr_doc_sursa = 'CF-101'"), QStringLiteral("0"));
     QCOMPARE(value("select count(*) from doc where nr_doc = 'AV-201'"), QStringLiteral("1"));
+}
+
+void TstComenziFurnizor::orderMadeHereInvoicedThenListed()
+{
+    // An order typed in the editor...
+    open(QString(), QDate());
+    db::Dataset& d = *m_ed->dsDoc;
+    d.append();
+    const QString nr = d.value("nr_doc").toString();
+    d.setValue("partener", QStringLiteral("BETA IMPORT SRL"));
+    d.setValue("eu_punct_lucru", QStringLiteral("Sediu Bucuresti"));
+    d.post();
+    db::Dataset& p = *m_ed->dsDocPoz;
+    p.append();
+    p.setValue("articol", QStringLiteral("Laptop Nordica 15"));
+    p.setValue("um", QStringLiteral("BUC"));
+    p.setValue("cant", 2);
+    p.setValue("pret", 3100);
+    p.setValue("proc_tva", 19);
+    p.post();
+    // ... is invoiced with "din Comenzi" ...
+    core::gFacturiInterne = true;
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, eu_punct_lucru) "
+                             "values ('2024-03-15', 'FactFI', 'G-77', 'BETA IMPORT SRL', 'Lei', 1, 'YRK', 'Sediu Bucuresti')"));
+    auto* fi = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFactFI>(QStringLiteral("TfrmFurnizorFactFI"));
+    fi->setDocumentKey(QDate(2024, 3, 15), QStringLiteral("FactFI"), QStringLiteral("G-77"));
+    fi->show();
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [nr] {
+        auto* dlg = qobject_cast<documents::TfrmDocSursaFurnizor*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmDocSursaFurnizor")));
+        if (!dlg || !dlg->isModal())
+            return;
+        db::Dataset& ds = *dlg->dsDoc;
+        if (ds.locate(QStringLiteral("nr_doc"), nr)) {
+            ds.edit();
+            ds.setValue(QStringLiteral("selectat"), true);
+            ds.post();
+        }
+        dlg->btnOk->click();
+    });
+    timer.start(0);
+    fi->runEntry(QStringLiteral("din Comenzi"));
+    timer.stop();
+    QCOMPARE(rows("select articol, cant, nr_doc_initial from doc_poz where nr_doc = 'G-77'"),
+             QStringList{"Laptop Nordica 15|2|" + nr});
+    fi->close();
+    // ... and the order lists the invoice among the documents made from it.
+    open(nr, QDate(2024, 3, 15));
+    auto* list = nomenclatures::nomenclatureForm(QStringLiteral("TfrmDocGenerateCmdF"));
+    QStringList seen;
+    QTimer::singleShot(0, list, [&] {
+        db::Dataset& ds = *list->dataset();
+        for (int i = 0; i < ds.recordCount(); ++i) {
+            ds.setRecNo(i + 1);
+            seen << ds.value("tip_doc").toString() + u' ' + ds.value("nr_doc").toString();
+        }
+        list->close();
+    });
+    m_ed->runEntry(QStringLiteral("Documente Generate"));
+    QCOMPARE(seen, QStringList{"FactFI G-77"});
 }
 
 void TstComenziFurnizor::excelImportRefusedOnAnOrderWithLines()
