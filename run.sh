@@ -9,16 +9,18 @@ source scripts/lib.sh
 REPORT_SERVICE_PORT=8081
 
 # The report service, when it is part of the build, runs in the background
-# for the program to call. A running one built from older sources is replaced.
+# for the program to call, reading the databases of this checkout's cluster on
+# its port. A running one built from older sources, or started for another
+# database port, is replaced.
 start_report_service() {
   local bin=$YRK_BUILD_DIR/tools/report-service/yrk-report-service
-  local pidfile=$YRK_LOCAL/report-service.pid pid='' exe
+  local pidfile=$YRK_LOCAL/report-service.pid pid='' dbport='' exe
   [[ -x $bin ]] || return 0
-  [[ -r $pidfile ]] && read -r pid <"$pidfile"
+  [[ -r $pidfile ]] && read -r pid dbport <"$pidfile"
   if [[ $pid =~ ^[0-9]+$ ]] && exe=$(readlink "/proc/$pid/exe" 2>/dev/null); then
-    if [[ $exe == "$bin" ]]; then
+    if [[ $exe == "$bin" && $dbport == "$PG_PORT" ]]; then
       return 0
-    elif [[ $exe == "$bin (deleted)" ]]; then
+    elif [[ $exe == "$bin" || $exe == "$bin (deleted)" ]]; then
       kill "$pid" 2>/dev/null || true
       for _ in {1..50}; do [[ -d /proc/$pid ]] || break; sleep 0.1; done
     fi
@@ -28,8 +30,10 @@ start_report_service() {
     return 0
   fi
   yrk_step "Starting the report service on port $REPORT_SERVICE_PORT (log: .local/report-service.log)"
-  setsid "$bin" --port "$REPORT_SERVICE_PORT" >>"$YRK_LOCAL/report-service.log" 2>&1 </dev/null 8>&- &
-  printf '%s\n' "$!" >"$pidfile"
+  setsid "$bin" --port "$REPORT_SERVICE_PORT" --db-host 127.0.0.1 --db-port "$PG_PORT" \
+    --db-user "$YRK_DB_USER" --db-password "$YRK_DB_PASSWORD" \
+    >>"$YRK_LOCAL/report-service.log" 2>&1 </dev/null 8>&- &
+  printf '%s %s\n' "$!" "$PG_PORT" >"$pidfile"
 }
 
 yrk_ensure_packages

@@ -18,7 +18,7 @@ YRK_PACKAGES=(
   libpq-dev postgresql
   libxlsxwriter-dev libzip-dev libpoppler-qt6-dev poppler-utils
   libcurl4-openssl-dev libssh-dev libgtest-dev
-  xvfb xauth fonts-dejavu-core python3-aiosmtpd
+  xvfb xauth fonts-dejavu-core python3-aiosmtpd python3-pyftpdlib
 )
 
 YRK_DEFAULT_PGPORT=54329
@@ -408,6 +408,23 @@ yrk_stamp_write() {
   printf '%s\n' "$2" >"$YRK_STAMPS/$1.sha256"
 }
 
+# The company database's truths (the inv_* views of db/company) over the
+# demo data just loaded: prints each broken one with its first rows and fails.
+# A database without them (the reference ones) passes.
+yrk_db_check_invariants() {
+  local db=$1 out
+  [[ $(yrk_psql_user "$db" -At <<<"SELECT to_regprocedure('o_invariante_incalcate()') IS NOT NULL;") == t ]] \
+    || return 0
+  out=$(yrk_psql_user "$db" -At <<'SQL'
+SELECT format(E'%s: %s (%s rows)\n%s', nume, regula, randuri, exemple) FROM o_invariante_incalcate();
+SQL
+  ) || return 1
+  if [[ -n $out ]]; then
+    printf '%s\n' "$out" >&2
+    return 1
+  fi
+}
+
 # yrk_db_build NAME DIR [template]
 # Builds a new database from DIR's SQL files (one transaction per file) and
 # only when every file applied puts it in place of NAME, so that a failing
@@ -424,6 +441,10 @@ SQL
       yrk_die "${f#"$YRK_ROOT"/} failed; $name was left as it was"
     fi
   done < <(yrk_sql_files "$dir")
+  if ! yrk_db_check_invariants "$tmp"; then
+    yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
+    yrk_die "the data of ${dir#"$YRK_ROOT"/} breaks the truths above; $name was left as it was"
+  fi
   yrk_psql_admin -v db="$name" -v tmp="$tmp" <<'SQL'
 SELECT format('ALTER DATABASE %I IS_TEMPLATE false', datname)
   FROM pg_database WHERE datname = :'db' AND datistemplate \gexec

@@ -5,6 +5,11 @@
 // the large one again, and prints the process's peak memory after each, to
 // show that memory does not grow with the file.
 //
+// Then a 100,000-line tourism statement (a TAB-separated text file in code
+// page 1250) loaded into its line table tmp_fact_furn the way the statement
+// importer does (read, decoded, every line through COPY in one transaction),
+// against COPY of the same file by the server's own decoding.
+//
 // Needs the local cluster (./test.sh or ./run.sh started it). Works in a
 // scratch database yrk_bench_imp cloned from the template, dropped at the end.
 //
@@ -14,11 +19,13 @@
 #include "common/benchstats.h"
 #include "importers/sheetsource.h"
 #include "importers/stagingloader.h"
+#include "importers/textfile.h"
 #include "platform/db/connection.h"
 #include "platform/xlsx/writer.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <libpq-fe.h>
@@ -90,14 +97,14 @@ void writeCsv(const QString& path, int lines)
     f.write(block);
 }
 
-// The floor: the same rows from a CSV file straight into COPY.
-void copyCsv(db::Connection& conn, const QString& path)
+// Sends a file's bytes to the server through COPY into a table made anew.
+void copyFile(db::Connection& conn, const char* table, const char* columns, const char* options, const QString& path)
 {
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("drop table if exists b_csv"));
-    conn.exec(QStringLiteral("create table b_csv (cod text, denumire text, cant text, pret text, data text, lot text, "
-                             "tva_ text, magazie text, detaliu text, nr text)"));
-    PGresult* res = PQexec(conn.handle(), "copy b_csv from stdin (format csv)");
+    conn.exec(QStringLiteral("drop table if exists %1").arg(QLatin1String(table)));
+    conn.exec(QStringLiteral("create table %1 (%2)").arg(QLatin1String(table), QLatin1String(columns)));
+    const QByteArray copy = QStringLiteral("copy %1 from stdin (%2)").arg(QLatin1String(table), QLatin1String(options)).toUtf8();
+    PGresult* res = PQexec(conn.handle(), copy.constData());
     PQclear(res);
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -109,6 +116,53 @@ void copyCsv(db::Connection& conn, const QString& path)
     while (PGresult* r = PQgetResult(conn.handle()))
         PQclear(r);
     tx.commit();
+}
+
+// The floor: the same rows from a CSV file straight into COPY.
+void copyCsv(db::Connection& conn, const QString& path)
+{
+    copyFile(conn, "b_csv",
+             "cod text, denumire text, cant text, pret text, data text, lot text, tva_ text, magazie text, detaliu "
+             "text, nr text",
+             "format csv", path);
+}
+
+void writeStatement(const QString& path, int lines)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QStringEncoder cp1250("windows-1250");
+    QString block = QStringLiteral("Factura\tData\tRezervare\tValoare\tx\tAgent\tClient\n");
+    for (int i = 1; i <= lines; ++i) {
+        block += QStringLiteral("MK-%1\t2024-03-%2\tBK-%3\t%4.40\t\tMaria\t\u015Etefan \u0162ic\u0103u %5\n")
+                     .arg(i / 3)
+                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                     .arg(i)
+                     .arg(10 + i % 900)
+                     .arg(i);
+        if (block.size() > (1 << 19)) {
+            f.write(cp1250.encode(block));
+            block.clear();
+        }
+    }
+    f.write(cp1250.encode(block));
+}
+
+// The floor: the file's bytes straight into COPY, one column per line, the
+// server decoding code page 1250 (the header line is loaded too).
+void copyStatement(db::Connection& conn, const QString& path)
+{
+    copyFile(conn, "b_lines", "rand text", "format csv, delimiter E'\\x1f', quote E'\\x1e', encoding 'WIN1250'", path);
+}
+
+long stageStatement(db::Connection& conn, const QString& path)
+{
+    QStringList lines = importers::readFileLines(path);
+    lines.removeFirst();
+    db::Transaction tx(conn);
+    const long n = importers::stageLines(conn, QStringLiteral("tmp_fact_furn"), false, lines);
+    tx.commit();
+    return n;
 }
 
 long stage(db::Connection& conn, const QString& path)
@@ -180,6 +234,25 @@ int main(int argc, char** argv)
                 return -1.0;
             });
         bench::print("xlsx staged (read, check, COPY)", "COPY of the same rows from CSV", p);
+
+        const QString txt = dir.filePath(QStringLiteral("statement.txt"));
+        writeStatement(txt, lines);
+        if (stageStatement(conn, txt) != lines) {
+            std::fprintf(stderr, "the statement did not stage %d lines\n", lines);
+            rc = 1;
+        }
+        const bench::Pair t = bench::measurePair(
+            bench::runs(),
+            [&] {
+                stageStatement(conn, txt);
+                return -1.0;
+            },
+            [&] {
+                copyStatement(conn, txt);
+                return -1.0;
+            });
+        bench::print("text statement into tmp_fact_furn (read, decode, COPY)", "COPY of the file, decoded by the server",
+                     t);
         conn.close();
     }
     admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));

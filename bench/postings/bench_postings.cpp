@@ -3,7 +3,13 @@
 // accounting note the database derives, then the default posting saved)
 // against the note's statement run alone, and a cash payment generated with
 // its link to the invoice against the same two rows inserted alone in a
-// transaction that is rolled back. Prints medians and the ratios.
+// transaction that is rolled back. Then, over a month of 100,000 posting
+// lines: the period posting's search ("cauta" of "Contare Documente": the
+// period written, the lines read into the window's dataset) against the
+// lines' statement fetched through libpq alone, and the regeneration of the
+// month's 100,000 cost-accounting turnover lines (one transaction) against
+// the delete and the insert ... select run alone. Prints medians and the
+// ratios.
 //
 // Needs the local cluster (./test.sh or ./run.sh started it). The scratch
 // database is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl) as
@@ -17,7 +23,9 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "docbase/documentaction.h"
+#include "payments/frmcontaredoc.h"
 #include "payments/frmfurnizoricontare.h"
+#include "payments/frmpostcrulaj.h"
 #include "payments/paymentgenerator.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -25,6 +33,7 @@
 #include "platform/ui/services.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +67,23 @@ update doc d set val_mon_tva = t.tva, val_mon = t.baza + t.tva
   from (select round(sum(cant * pret * proc_tva / 100)::numeric, 2) as tva, round(sum(cant * pret)::numeric, 2) as baza
           from doc_poz where tip_doc = 'FactFI' and nr_doc = :nr) t
  where d.tip_doc = 'FactFI' and d.nr_doc = :nr;
+)";
+
+// A month of 1,000 invoices of 100 expense positions each, without VAT:
+// 100,000 posting lines and as many turnover lines.
+const char* const kMonth = R"(
+delete from depozit_bancar;
+delete from depozit_bancar_fond;
+insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, moneda, curs, emitent, conts_doc, conta_doc,
+                 jurnal, com_int, loc, gr_chelt_ven_postc, da_nu_contare)
+select date '2024-07-01' + (i % 31), 'FactFI', 'BM-' || i, 'ALFA DISTRIBUTIE SRL', 'Sediu Bucuresti', 'Lei', 1, 'YRK',
+       '401', '401', 'JC', 'CHELT-GENERALE', 'ADMINISTRATIV', 'Cheltuieli indirecte', true
+  from generate_series(1, 1000) i;
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, nr_obiect)
+select d.data_doc, d.tip_doc, d.nr_doc, s, 'BENCH ART ' || lpad((1 + s % 50)::text, 3, '0'), 'BUC', 1 + s % 7,
+       10 + s % 13, 0, '628', '628.01', 'OB-' || (s % 20) || '-X'
+  from doc d, generate_series(1, 100) s
+ where d.nr_doc like 'BM-%';
 )";
 
 // Every value of every row read once, as a window that shows them would.
@@ -171,6 +197,46 @@ int main(int argc, char** argv)
         return 1;
     }
     bench::print("cash payment generated with its link", "the two rows inserted alone, rolled back", payment);
+
+    bench::execScript(conn, kMonth);
+    conn.execRaw(QStringLiteral("analyze doc; analyze doc_poz"));
+    const QDate julyFirst(2024, 7, 1);
+    const QDate julyLast(2024, 7, 31);
+    auto* perioada = ui::FormRegistry::instance().get<payments::TfrmContare_Doc>(QStringLiteral("TfrmContare_Doc"));
+    perioada->show();
+    perioada->DataInceput->setDate(julyFirst);
+    perioada->DataSfarsit->setDate(julyLast);
+    int lines = 0;
+    const bench::Pair search = bench::measurePair(
+        rounds,
+        [&] {
+            perioada->Cauta();
+            lines = perioada->dsview_contab_det->recordCount();
+            return -1.0;
+        },
+        [&] {
+            readAll(conn.exec(perioada->dsview_contab_det->sql()));
+            return -1.0;
+        });
+    std::printf("a month of %d posting lines\n", lines);
+    bench::print("\"cauta\" of the period posting: period written, lines read", "the lines' statement alone",
+                 search);
+
+    int turnover = 0;
+    const bench::Pair regeneration = bench::measurePair(
+        rounds,
+        [&] {
+            turnover = payments::genereazaPostcalculRulaj(conn, julyFirst, julyLast);
+            return -1.0;
+        },
+        [&] {
+            conn.exec(QStringLiteral("delete from postcalcul_rulaj"));
+            conn.exec(QStringLiteral("insert into postcalcul_rulaj select * from view_postc_rulaj_det"));
+            return -1.0;
+        });
+    std::printf("a month of %d turnover lines\n", turnover);
+    bench::print("turnover regenerated in one transaction", "the delete and the insert ... select alone",
+                 regeneration);
 
     ui::FormRegistry::instance().destroyAll();
     core::shutdownCore();

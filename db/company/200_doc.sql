@@ -6,7 +6,8 @@
 --
 -- A document is keyed by (data_doc, tip_doc, nr_doc); a position adds scv.
 -- A renamed key follows into the positions and links; deleting a document
--- takes its positions and its links with it.
+-- takes its positions and its own generation link with it, and is refused
+-- while payments, generated documents or stock movements hold it.
 --
 -- The payment, collection and reduction figures of a header (val_mon_pl,
 -- val_mon_inc, val_mon_pl_gar, val_mon_inc_gar, val_mon_dimin_negru,
@@ -439,10 +440,11 @@ create table doc_fin (
     data_export                      timestamp,
     data_import                      timestamp,
     constraint doc_fin_pk primary key (id_doc_fin),
+    -- a payment link is removed on purpose, never with a document
     constraint doc_fin_fin_fk foreign key (data_doc_fin, tip_doc_fin, nr_doc_fin)
-        references doc (data_doc, tip_doc, nr_doc) on update cascade on delete cascade,
+        references doc (data_doc, tip_doc, nr_doc) on update cascade,
     constraint doc_fin_com_fk foreign key (data_doc_com, tip_doc_com, nr_doc_com)
-        references doc (data_doc, tip_doc, nr_doc) on update cascade on delete cascade
+        references doc (data_doc, tip_doc, nr_doc) on update cascade
 );
 create index doc_fin_fin_ix on doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin);
 create index doc_fin_com_ix on doc_fin (data_doc_com, tip_doc_com, nr_doc_com);
@@ -561,3 +563,55 @@ $$;
 create trigger doc_dimin_val_dimin
 after insert or update or delete on doc_dimin
 for each row execute function o_doc_dimin_trg();
+
+-- ---------------------------------------------------------------------------
+-- A document that others hold is not deleted: the refusal names what holds
+-- it (its payment links, the documents generated from it, its stock
+-- movements, its posting lines), so that nothing is lost with it.
+-- ---------------------------------------------------------------------------
+create or replace function o_doc_stergere_trg()
+returns trigger
+language plpgsql
+as $$
+declare
+    lce text[] := '{}';
+    lx  text;
+begin
+    select string_agg(distinct format('%s nr. %s', f.tip_doc_fin, f.nr_doc_fin), ', ') into lx
+      from doc_fin f
+     where f.data_doc_com = old.data_doc and f.tip_doc_com = old.tip_doc and f.nr_doc_com = old.nr_doc;
+    if lx is not null then
+        lce := lce || ('platile ' || lx);
+    end if;
+    select string_agg(distinct format('%s nr. %s', f.tip_doc_com, f.nr_doc_com), ', ') into lx
+      from doc_fin f
+     where f.data_doc_fin = old.data_doc and f.tip_doc_fin = old.tip_doc and f.nr_doc_fin = old.nr_doc;
+    if lx is not null then
+        lce := lce || ('repartizarea pe ' || lx);
+    end if;
+    select string_agg(distinct format('%s nr. %s', c.tip_doc, c.nr_doc), ', ') into lx
+      from doc_creare c
+     where c.data_doc_sursa = old.data_doc and c.tip_doc_sursa = old.tip_doc and c.nr_doc_sursa = old.nr_doc;
+    if lx is not null then
+        lce := lce || ('documentele generate ' || lx);
+    end if;
+    if exists (select 1 from stoc_miscare m
+                where m.data_doc = old.data_doc and m.tip_doc = old.tip_doc and m.nr_doc = old.nr_doc) then
+        lce := lce || 'operarea in stoc'::text;
+    end if;
+    if exists (select 1 from doc_contare c
+                where c.data_doc = old.data_doc and c.tip_doc = old.tip_doc and c.nr_doc = old.nr_doc) then
+        lce := lce || 'contarea'::text;
+    end if;
+    if cardinality(lce) > 0 then
+        raise exception 'Documentul % nr. % din % nu se poate sterge: il tin %', old.tip_doc, old.nr_doc,
+            to_char(old.data_doc, 'DD.MM.YYYY'), array_to_string(lce, '; ')
+            using errcode = 'restrict_violation';
+    end if;
+    return old;
+end;
+$$;
+
+create trigger doc_stergere
+before delete on doc
+for each row execute function o_doc_stergere_trg();

@@ -34,7 +34,8 @@ $$;
 -- ---------------------------------------------------------------------------
 -- o_stoc_iesire: takes pcant of an article out of a warehouse for one line of
 -- a document, by the method (FIFO: oldest lot first; LIFO: newest first;
--- CMP: oldest first, every lot at the weighted average cost of the lots).
+-- CMP: oldest first at the weighted average cost of the lots, which then
+-- becomes the price of every lot that still holds goods).
 -- Returns the cost in Lei of what was taken out.
 --
 -- Every lot is locked before it is read, so two documents issuing the same
@@ -70,6 +71,10 @@ begin
           into lcmp
           from stoc s
          where s.magazie = pmag and s.articol = particol and s.cant_sold > 0;
+        -- What stays behind is worth the average too: the lots take it as
+        -- their price, so that the value left and every later issue agree.
+        update stoc s set pret_lei = lcmp
+         where s.magazie = pmag and s.articol = particol and s.cant_sold > 0 and s.pret_lei <> lcmp;
     end if;
 
     if pmetoda = 'LIFO' then
@@ -266,6 +271,7 @@ declare
     lcurs   double precision;
     lmag    text;
     ln      integer;
+    lprimire boolean;
     lsursa  text := o_stoc_doc_text(pdata_doc_sursa, ptip_doc_sursa, pnr_doc_sursa);
 begin
     if coalesce(trim(pnr_doc), '') = '' then
@@ -286,6 +292,7 @@ begin
     if lmag is null then
         raise exception 'Documentul sursa % nu are magazie: nu se poate genera documentul %', lsursa, ptip_doc;
     end if;
+    lprimire := exists (select 1 from tip_doc t where t.tip_doc = ptip_doc and t.stoc_intrare and t.clasa = 'Stoc');
     lcurs := case when coalesce(s.moneda, 'Lei') = 'Lei' then 1 else s.curs end;
     if lcurs is null or lcurs <= 0 then
         raise exception 'Documentul sursa % in % nu are curs', lsursa, s.moneda;
@@ -309,24 +316,32 @@ begin
                          pret_vanz_lei_initial, proc_adaos, adaos, gr_art_contare,
                          data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
     select pdata_doc, ptip_doc, pnr_doc, row_number() over (order by p.scv)::integer, p.articol, p.detaliu_articol,
-           coalesce(p.um, a.um), p.cant, q.pret_lei, p.pret, round((p.cant * q.pret_lei)::numeric, 2),
+           coalesce(p.um, a.um), c.cant, q.pret_lei, p.pret, round((c.cant * q.pret_lei)::numeric, 2),
            p.proc_tva, p.tip_tratare_tva,
            coalesce(a.conts_cump, g.conts_cump, p.conts), coalesce(a.conta_cump, g.conta_cump, p.conta),
            coalesce(nullif(p.magazie, ''), lmag), p.lot, p.data_expirare,
            v.pret_vanz, case when v.pret_vanz is not null and q.pret_lei > 0
                              then round(((v.pret_vanz / q.pret_lei - 1) * 100)::numeric, 2) end,
-           case when v.pret_vanz is not null then round(((v.pret_vanz - q.pret_lei) * p.cant)::numeric, 2) end,
+           case when v.pret_vanz is not null then round(((v.pret_vanz - q.pret_lei) * c.cant)::numeric, 2) end,
            a.gr_art_contare, p.data_doc, p.tip_doc, p.nr_doc, p.scv
       from doc_poz p
       join articol a on a.articol = p.articol
       left join gr_art_contare g on g.gr_art_contare = a.gr_art_contare
+      -- a receipt takes what earlier receipts of the line left
+      cross join lateral (select coalesce(p.cant, 0) - case when not lprimire then 0 else coalesce(
+                                     (select sum(x.cant) from doc_poz x
+                                        join tip_doc xt on xt.tip_doc = x.tip_doc and xt.stoc_intrare
+                                                       and xt.clasa = 'Stoc'
+                                       where x.data_doc_initial = p.data_doc and x.tip_doc_initial = p.tip_doc
+                                         and x.nr_doc_initial = p.nr_doc and x.scv_initial = p.scv), 0) end
+                              as cant) c
       cross join lateral (select round((coalesce(p.pret, 0) * lcurs)::numeric, 4)::double precision as pret_lei) q
       cross join lateral (select case when coalesce(a.pret_vanz_lei, 0) > 0 then a.pret_vanz_lei
                                       when pproc_adaos is not null
                                       then round((q.pret_lei * (1 + pproc_adaos / 100))::numeric, 2)::double precision
                                  end as pret_vanz) v
      where p.data_doc = pdata_doc_sursa and p.tip_doc = ptip_doc_sursa and p.nr_doc = pnr_doc_sursa
-       and coalesce(p.cant, 0) <> 0
+       and coalesce(p.cant, 0) <> 0 and c.cant <> 0 and sign(c.cant) = sign(p.cant)
        and (a.da_nu_stocabil or coalesce(g.da_nu_stocabil, false))
        and case plinii
                when 'fara_produse' then not (a.da_nu_produs_finit or coalesce(g.da_nu_produs, false))
@@ -335,12 +350,18 @@ begin
                else true
            end;
     get diagnostics ln = row_count;
+    if ln = 0 and lprimire and exists (
+            select 1 from doc_poz x join tip_doc xt on xt.tip_doc = x.tip_doc and xt.stoc_intrare and xt.clasa = 'Stoc'
+             where x.data_doc_initial = pdata_doc_sursa and x.tip_doc_initial = ptip_doc_sursa
+               and x.nr_doc_initial = pnr_doc_sursa) then
+        raise exception 'Documentul sursa % a fost receptionat integral: documentul % nu s-a generat', lsursa, ptip_doc;
+    end if;
     if ln = 0 then
         raise exception 'Documentul sursa % nu are articole de stoc: documentul % nu s-a generat', lsursa, ptip_doc;
     end if;
 
     update doc d
-       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = x.baza + x.tva
+       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = round((x.baza + x.tva)::numeric, 2)::double precision
       from (select round(sum(p.cant * p.pret)::numeric, 2)::double precision as baza,
                    round(sum(p.cant * p.pret * coalesce(p.proc_tva, 0) / 100)::numeric, 2)::double precision as tva
               from doc_poz p
@@ -561,7 +582,7 @@ begin
            and (coalesce(pnr_bilet, '') = '' or p.detaliu_articol = pnr_bilet)
            and (coalesce(pcom_int, '') = '' or p.com_int = pcom_int);
         update doc d
-           set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = x.baza + x.tva
+           set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = round((x.baza + x.tva)::numeric, 2)::double precision
           from (select round(sum(p.cant * p.pret)::numeric, 2)::double precision as baza,
                        round(sum(p.cant * p.pret * coalesce(p.proc_tva, 0) / 100)::numeric, 2)::double precision as tva
                   from doc_poz p

@@ -35,9 +35,14 @@ begin
         t := replace(t, '.', '');
     end if;
     t := replace(t, ',', '.');
+    -- only digits with a sign and a point: "NaN", "Infinity" and exponents
+    -- are not amounts
+    if t !~ '^[+-]?([0-9]+([.][0-9]*)?|[.][0-9]+)$' then
+        raise exception 'Randul %: % nu este un numar (%)', prand, pcoloana, left(ptext, 40);
+    end if;
     return t::numeric;
 exception when invalid_text_representation then
-    raise exception 'Randul %: % nu este un numar (%)', prand, pcoloana, ptext;
+    raise exception 'Randul %: % nu este un numar (%)', prand, pcoloana, left(ptext, 40);
 end
 $$;
 
@@ -265,7 +270,7 @@ begin
     end if;
     -- The totals of the new invoices.
     update doc d
-       set val_mon_marfa = t.marfa, val_mon_tva = t.tva, val_mon = t.marfa + t.tva
+       set val_mon_marfa = t.marfa, val_mon_tva = t.tva, val_mon = round((t.marfa + t.tva)::numeric, 2)::double precision
       from (select p.data_doc, p.nr_doc,
                    round(sum(p.cant * p.pret)::numeric, 2)::double precision as marfa,
                    round(sum(case when p.tip_tratare_tva = 'TVAInclus' then 0

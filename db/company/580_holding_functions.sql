@@ -236,7 +236,7 @@ begin
 
     -- headers of the notes and receipts of the month follow their lines
     update doc d
-       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = x.baza + x.tva
+       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = round((x.baza + x.tva)::numeric, 2)::double precision
       from (select p.data_doc, p.tip_doc, p.nr_doc,
                    round(sum(coalesce(p.cant, 0) * coalesce(p.pret, 0))::numeric, 2)::double precision as baza,
                    round(sum(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100)::numeric,

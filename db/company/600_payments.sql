@@ -178,9 +178,12 @@ create table doc_poz_det_postc (
 );
 
 -- ---------------------------------------------------------------------------
--- Split VAT: the work tables the distribution fills for the views.
+-- Split VAT: the work tables the distribution fills for the views. Each
+-- connection (id_conexiune, its server process) has rows of its own, so that
+-- two users looking at two invoices do not see each other's.
 -- ---------------------------------------------------------------------------
 create table adoc_poz_tva (
+    id_conexiune                     integer not null default pg_backend_pid(),
     data_doc                         date,
     tip_doc                          varchar(7),
     nr_doc                           varchar(15),
@@ -196,6 +199,7 @@ create table adoc_poz_tva (
 );
 
 create table plati_repartizate_split (
+    id_conexiune                     integer not null default pg_backend_pid(),
     data_doc                         date,
     tip_doc                          varchar(7),
     nr_doc                           varchar(15),

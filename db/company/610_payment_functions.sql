@@ -56,7 +56,7 @@ $$;
 -- split VAT is divided between base and VAT in the proportion of the
 -- invoice's base and VAT, per VAT rate; adoc_poz_tva gets the rest to pay
 -- per rate, plati_repartizate_split each payment divided. Both work tables
--- hold only this invoice afterwards.
+-- hold only this invoice afterwards for the calling connection.
 -- ---------------------------------------------------------------------------
 create or replace function o_repartizare_plati_split_tva(pdatadoc date, ptipdoc text, pnrdoc text,
                                                          pdataincepsplittva date)
@@ -72,8 +72,11 @@ begin
     if not found then
         raise exception 'Factura % % din % nu exista!', ptipdoc, pnrdoc, to_char(pdatadoc, 'DD.MM.YYYY');
     end if;
-    delete from adoc_poz_tva;
-    delete from plati_repartizate_split;
+    -- this connection's rows, and those of connections that are gone
+    delete from adoc_poz_tva
+     where id_conexiune = pg_backend_pid() or id_conexiune not in (select pid from pg_stat_activity);
+    delete from plati_repartizate_split
+     where id_conexiune = pg_backend_pid() or id_conexiune not in (select pid from pg_stat_activity);
 
     create temporary table if not exists tmp_split_cote (proc_tva double precision, baza numeric, tva numeric)
         on commit drop;
@@ -104,9 +107,11 @@ begin
     select pdatadoc, ptipdoc, pnrdoc, f.moneda, f.curs, round(coalesce(f.val_mon, 0)::numeric, 2),
            round(coalesce(f.val_mon_tva, 0)::numeric, 2), round(c.baza, 2), round(c.tva, 2), c.proc_tva,
            round(c.baza, 2) - coalesce((select sum(s.val_baza) from plati_repartizate_split s
-                                         where s.cota_tva = c.proc_tva::numeric(18,2)), 0),
+                                         where s.id_conexiune = pg_backend_pid()
+                                           and s.cota_tva = c.proc_tva::numeric(18,2)), 0),
            round(c.tva, 2) - coalesce((select sum(s.val_tva) from plati_repartizate_split s
-                                        where s.cota_tva = c.proc_tva::numeric(18,2)), 0)
+                                        where s.id_conexiune = pg_backend_pid()
+                                          and s.cota_tva = c.proc_tva::numeric(18,2)), 0)
       from tmp_split_cote c;
     return true;
 end;

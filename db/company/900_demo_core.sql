@@ -49,8 +49,10 @@ values ('EN', 'English', true),
        ('RO', 'Romana', false);
 
 -- ---------------------------------------------------------------------------
--- Issuers: YRK works in English with every right; OPERATOR2 has no caption
--- language, no rights and the default document period.
+-- Issuers: YRK works in the program's own language (Romanian captions) with
+-- every right, articles named also in English; YRK_EN is the same issuer
+-- with its captions in English; OPERATOR2 has no caption language, no rights
+-- and the default document period.
 -- ---------------------------------------------------------------------------
 insert into emitent (emitent, este_emitent, este_operator, este_comisionar, este_sofer,
                      casa, moneda, magazie_dest_default, functie, eu_punct_lucru,
@@ -69,6 +71,15 @@ values ('YRK', true, true, false, false,
         30, date '2010-04-01',
         'yrk@zarivo.example', '127.0.0.1', 2525,
         'yrk@zarivo.example', 'parola', false,
+        null, 'ADMIN', 'M01', 'EN', true),
+       ('YRK_EN', true, true, false, false,
+        'Casa Lei', 'Lei', 'M01', 'Administrator', 'Sediu Bucuresti',
+        true, true, true,
+        true, true, true,
+        true, true,
+        30, date '2010-04-01',
+        null, null, null,
+        null, null, false,
         'EN', 'ADMIN', 'M01', 'EN', true),
        ('OPERATOR2', false, true, false, false,
         'Casa Ploiesti', 'Lei', 'M02', 'Operator', 'Punct Lucru Ploiesti',
@@ -279,10 +290,11 @@ values
     ('Furnizori', 'Extras de cont', 'EN', 'Account statement'),
     ('Furnizori', 'Blocari', 'EN', 'Lock dates');
 
--- YRK is granted every entry of "Furnizori", groups and leaves
+-- YRK and YRK_EN are granted every entry of "Furnizori", groups and leaves
 insert into emitent_menuyrk (emitent, aplicatie, menuyrk)
-select 'YRK', m.aplicatie, m.menuyrk
+select e.emitent, m.aplicatie, m.menuyrk
 from menuyrk m
+cross join (values ('YRK'), ('YRK_EN')) as e (emitent)
 where m.aplicatie = 'Furnizori';
 
 -- OPERATOR2 is granted part of the invoices, delivery notes and lists;

@@ -1,5 +1,6 @@
 #include "registerall.h"
 
+#include "addons/registerforms.h"
 #include "core/registerforms.h"
 #include "documents/external/registerforms.h"
 #include "documents/holding/registerforms.h"
@@ -12,7 +13,9 @@
 #include "nomenclatures/eu/registerforms.h"
 #include "nomenclatures/partener/registerforms.h"
 #include "nomenclatures/registerforms.h"
+#include "orders/registerforms.h"
 #include "payments/registerforms.h"
+#include "reports/registerforms.h"
 #include "services/mail/frmvizualizareemail.h"
 
 namespace yrk::app {
@@ -37,6 +40,9 @@ void registerAllForms()
     importers::registerForms();
     invoicetools::registerForms();
     documents::external::registerForms();
+    reports::registerForms();
+    orders::registerForms();
+    addons::registerForms();
 }
 
 } // namespace yrk::app

@@ -63,7 +63,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // Writes the PDF and opens it `copies` times; the text of the last failed
-// opening, empty when all succeeded.
+// opening followed by where the PDF was written (so the user can open it
+// himself), empty when all succeeded.
 QString deliver(const QByteArray& pdf, const QString& path, const QString& verb, int copies,
                 const QString& parameters = {})
 {
@@ -74,6 +75,8 @@ QString deliver(const QByteArray& pdf, const QString& path, const QString& verb,
         if (!text.isEmpty())
             error = text;
     }
+    if (!error.isEmpty())
+        error += QStringLiteral("\nFisierul PDF a fost scris in %1").arg(QDir::toNativeSeparators(path));
     return error;
 }
 

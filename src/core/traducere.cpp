@@ -3,6 +3,7 @@
 #include "dmyrk.h"
 #include "globals.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/ui/services.h"
 
 #include <QAbstractItemView>
@@ -26,15 +27,20 @@ namespace {
 // it: trimmed and lower-cased.
 class Dictionary {
 public:
-    Dictionary(db::Dataset& ds, const QString& lang) : m_lang(lang)
+    explicit Dictionary(const QString& lang, QHash<QString, QString> map = {}) : m_lang(lang), m_map(std::move(map)) {}
+
+    // The rows of `lang` in the translation table (the dataset is read once).
+    static Dictionary read(db::Dataset& ds, const QString& lang)
     {
+        Dictionary d(lang);
         for (ds.first(); !ds.eof(); ds.next()) {
             if (ds.field(QStringLiteral("lang")).asString() != lang)
                 continue;
             const QString den = ds.field(QStringLiteral("den")).asString();
-            if (!m_map.contains(den)) // the first row of a caption wins
-                m_map.insert(den, ds.field(QStringLiteral("den_lang")).asString());
+            if (!d.m_map.contains(den)) // the first row of a caption wins
+                d.m_map.insert(den, ds.field(QStringLiteral("den_lang")).asString());
         }
+        return d;
     }
 
     // The translation of `text`, or `text` itself when there is none.
@@ -50,6 +56,8 @@ public:
             collect(key, text.trimmed());
         return text;
     }
+
+    const QHash<QString, QString>& map() const { return m_map; }
 
 private:
     void collect(const QString& den, const QString& denLang)
@@ -88,19 +96,9 @@ struct CloseOnExit {
     ~CloseOnExit() { ds.close(); }
 };
 
-} // namespace
-
-void TTraducere::Traducere(QWidget* lclForma)
+// The captions of every control of the window (not of windows of their own).
+void translateWindow(QWidget* lclForma, Dictionary& dict)
 {
-    if (!lclForma || gLimba.isEmpty() || !dmYRK)
-        return;
-
-    db::Dataset& ds = *dmYRK->dsTraducerePg;
-    ds.close();
-    ds.open();
-    CloseOnExit closer{ds};
-    Dictionary dict(ds, gLimba);
-
     const QList<QWidget*> widgets = lclForma->findChildren<QWidget*>();
     for (QWidget* w : widgets) {
         // Windows of their own (a dialog parented to this one) translate themselves.
@@ -127,16 +125,63 @@ void TTraducere::Traducere(QWidget* lclForma)
     }
 }
 
+Dictionary readDictionary(const QString& lang)
+{
+    db::Dataset& ds = *dmYRK->dsTraducerePg;
+    ds.close();
+    ds.open();
+    CloseOnExit closer{ds};
+    return Dictionary::read(ds, lang);
+}
+
+// What a window keeps of its translation: the language it was read for and
+// the table's rows of that language, so that its later activations need no
+// database (a window activated again by the closing of an error box must not
+// read again and fail again).
+const char* const kLimbaCitita = "yrkTraducereLimba";
+const char* const kTraduceri = "yrkTraduceri";
+
+} // namespace
+
+void TTraducere::Traducere(QWidget* lclForma)
+{
+    if (!lclForma || gLimba.isEmpty() || !dmYRK)
+        return;
+    Dictionary dict = readDictionary(gLimba);
+    translateWindow(lclForma, dict);
+}
+
 void traducereLaActivare(QWidget* forma)
 {
     if (!gTraducere)
         gTraducere = new TTraducere();
-    if (gLimba.isEmpty())
+    if (gLimba.isEmpty() || !forma || !dmYRK)
         return;
+    if (forma->property(kLimbaCitita).toString() == gLimba) {
+        // Read before (or failed before, and said so once): no database.
+        QHash<QString, QString> map;
+        const QVariantHash kept = forma->property(kTraduceri).toHash();
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            map.insert(it.key(), it.value().toString());
+        Dictionary dict(gLimba, std::move(map));
+        try {
+            translateWindow(forma, dict);
+        } catch (const db::DbError&) {
+            // a caption that could not be collected stays as it is
+        }
+        return;
+    }
+    forma->setProperty(kLimbaCitita, gLimba);
+    forma->setProperty(kTraduceri, QVariantHash());
     try {
-        gTraducere->Traducere(forma);
+        Dictionary dict = readDictionary(gLimba);
+        translateWindow(forma, dict);
+        QVariantHash kept;
+        for (auto it = dict.map().cbegin(); it != dict.map().cend(); ++it)
+            kept.insert(it.key(), it.value());
+        forma->setProperty(kTraduceri, kept);
     } catch (const db::DbError& e) {
-        ui::dialogs().error(e.message());
+        ui::dialogs().error(db::userMessage(e));
     }
 }
 

@@ -255,12 +255,13 @@ QWidget* DocumentEditorForm::buildPositions()
     auto* bar = new QHBoxLayout;
     buildPositionsBar(bar);
     if (!m_spec.templateKind.isEmpty()) {
-        auto* print = new QGroupBox(QStringLiteral("Print Factura"), panel);
+        auto* print = new QGroupBox(m_spec.templateGroupCaption, panel);
         auto* pl = new QHBoxLayout(print);
         cmbTipizat = new QComboBox(print);
         cmbTipizat->setObjectName(QStringLiteral("cmbTipizat"));
         pl->addWidget(cmbTipizat);
-        pl->addWidget(makeButton({QStringLiteral("Print")}, print));
+        for (const ActionEntry& e : m_spec.templateButtons)
+            pl->addWidget(makeButton(e, print));
         bar->addWidget(print);
     }
     for (const ActionEntry& e : m_spec.positionButtons)
@@ -472,7 +473,7 @@ void DocumentEditorForm::fillTemplates()
 {
     if (!cmbTipizat)
         return;
-    const bool valuta = dsDoc->isOpen() && dsDoc->currentRow() >= 0
+    const bool valuta = !m_spec.templatesInLeiOnly && dsDoc->isOpen() && dsDoc->currentRow() >= 0
                         && dsDoc->value(QStringLiteral("moneda")).toString() != QLatin1String("Lei");
     core::procedures().umpleComboBoxTipizate(cmbTipizat, m_spec.templateKind, true, valuta);
 }

@@ -69,6 +69,9 @@ struct EditorSpec {
     QString gridLayoutName; // saved layouts of the positions grid
     QString searchListClass; // "Cautare"
     QString templateKind;    // print templates of the combo ("FactFI"); empty: no combo
+    QString templateGroupCaption = QStringLiteral("Print Factura"); // the box around the combo
+    std::vector<ActionEntry> templateButtons = {{QStringLiteral("Print")}};
+    bool templatesInLeiOnly = false; // the combo offers the Lei templates whatever the currency
     QString helpPage;        // "help_yrk/frmFurnizorFactFI.htm"
     QString helpImportPage;
     std::vector<ActionEntry> buttons; // the bar above the header

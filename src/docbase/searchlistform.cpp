@@ -5,11 +5,13 @@
 #include "core/globals.h"
 #include "core/traducere.h"
 #include "documenteditor.h"
+#include "gridlistbar.h"
 #include "gridtools/frm_export_grid.h"
 #include "gridtools/frmgridstyle.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/ui/shellmessage.h"
 
 #include <QDateEdit>
 #include <algorithm>
@@ -244,36 +246,12 @@ void SearchListForm::ExportGrid()
 
 QString SearchListForm::shellErrorMessage(int code)
 {
-    switch (code) {
-    case 0:
-        return QStringLiteral("Insuficienta memorie sau resurse system!");
-    case 2:
-        return QStringLiteral("Fisier Inexistent!");
-    case 3:
-        return QStringLiteral("Director Inexistent!");
-    case 5:
-        return QStringLiteral("Nu aveti acces asupra fisierului!");
-    case 8:
-        return QStringLiteral("Insuficienta memorie!");
-    case 26:
-        return QStringLiteral("Sharing violation!");
-    case 27:
-        return QStringLiteral("Aplicatie asocitata in mod eronat!");
-    case 31:
-        return QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!");
-    default:
-        return {};
-    }
+    return ui::shellErrorMessage(code);
 }
 
 void SearchListForm::Deschide()
 {
-    const QString file = lblUltimulFisier->text();
-    if (file.isEmpty())
-        return;
-    const QString message = shellErrorMessage(ui::shell().execute(QStringLiteral("Open"), file));
-    if (!message.isEmpty())
-        throw db::UserError(message);
+    GridListBar::deschideFisier(lblUltimulFisier->text());
 }
 
 QString SearchListForm::siblingParameters()

@@ -5,6 +5,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/ui/shellmessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,17 +23,7 @@ namespace {
 // What the desktop's opener says when it could not open the file.
 QString eroareShell(int code)
 {
-    switch (code) {
-    case 0: return QStringLiteral("Insuficienta memorie sau resurse system!");
-    case 2: return QStringLiteral("Fisier Inexistent!");
-    case 3: return QStringLiteral("Director Inexistent!");
-    case 5: return QStringLiteral("Nu aveti acces asupra fisierului!");
-    case 8: return QStringLiteral("Insuficienta memorie!");
-    case 26: return QStringLiteral("Sharing violation!");
-    case 27: return QStringLiteral("Aplicatie asocitata in mod eronat!");
-    case 31: return QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!");
-    default: return {};
-    }
+    return ui::shellErrorMessage(code);
 }
 
 QString folderTemporar()

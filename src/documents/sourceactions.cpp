@@ -95,7 +95,8 @@ void generareDinSurse(DocumentContext& ctx, const QString& tipDocSursa)
 }
 
 // "din Facturi Furnizori": every position of a previous document of the
-// partner, of the same type, appended by the server.
+// partner, of the same type, appended by the server; refused on a document
+// that has positions.
 void dinFacturiFurnizori(DocumentContext& ctx)
 {
     const DocumentKey k = requireKey(ctx);
@@ -103,6 +104,14 @@ void dinFacturiFurnizori(DocumentContext& ctx)
         ui::dialogs().information(QStringLiteral("Factura are deja pozitii"));
         return;
     }
+    pozitiiDinDocumentAnterior(ctx);
+}
+
+} // namespace
+
+void pozitiiDinDocumentAnterior(DocumentContext& ctx)
+{
+    const DocumentKey k = requireKey(ctx);
     const auto row = nomenclatures::choose(
         QStringLiteral("TfrmAlegeDoc"),
         {{QStringLiteral("partener"), ctx.headerValue(QStringLiteral("partener")).toString()},
@@ -136,6 +145,8 @@ select * from o_gen_generare_pozitii_document_negru(:data_doc_sursa, :tip_doc_su
         ctx.recalc();
 }
 
+namespace {
+
 // " ...": the order or contract the document is based on.
 void docBaza(DocumentContext& ctx)
 {
@@ -146,10 +157,18 @@ void docBaza(DocumentContext& ctx)
     std::optional<QVariantMap> row;
     {
         ui::WaitCursor wait;
-        row = nomenclatures::choose(QStringLiteral("TfrmComandaContractFurnizor"),
-                                    {{QStringLiteral("vPartener"), ctx.headerValue(QStringLiteral("partener"))},
-                                     {QStringLiteral("vDataDocCom1"), data},
-                                     {QStringLiteral("vDataDocCom2"), data}});
+        // The older internal invoice editor keeps its own chooser of the
+        // orders and contracts.
+        if (ctx.formName == QLatin1String("frmFurnizorFacturiInterne"))
+            row = nomenclatures::choose(QStringLiteral("TfrmComanda_ContractF"),
+                                        {{QStringLiteral("partener"), ctx.headerValue(QStringLiteral("partener"))},
+                                         {QStringLiteral("data_doc_com1"), data},
+                                         {QStringLiteral("data_doc_com2"), data}});
+        else
+            row = nomenclatures::choose(QStringLiteral("TfrmComandaContractFurnizor"),
+                                        {{QStringLiteral("vPartener"), ctx.headerValue(QStringLiteral("partener"))},
+                                         {QStringLiteral("vDataDocCom1"), data},
+                                         {QStringLiteral("vDataDocCom2"), data}});
     }
     if (!row || row->isEmpty())
         return;

@@ -17,4 +17,9 @@ void registerActions();
 // into the context's document.
 void generarePozitiiDinSurse(docbase::DocumentContext& ctx, const QString& tipDocSursa);
 
+// Every position of a previous document of the context's partner and type,
+// chosen by the user, appended to the context's document by the server
+// (the positions already there stay).
+void pozitiiDinDocumentAnterior(docbase::DocumentContext& ctx);
+
 } // namespace yrk::documents

@@ -220,6 +220,8 @@ void ImportExcelForm::generate()
         if (!perr.isNull())
             throw db::UserError(QStringLiteral("Eroare returnata de procedura ") + perr.toString());
     }
+    if (m_spec.successWhenCounted && result.value(0, 0).toInt() <= 0)
+        return;
     if (!m_spec.success.isEmpty())
         ui::dialogs().information(m_spec.success);
 }
@@ -299,8 +301,13 @@ void TfrmImportDedadodidevori_FactFI_excel::formShow()
 
 void TfrmImportDedadodidevori_FactFI_excel::prepareCall(db::Params& params)
 {
-    const QString luna = cxTextEdit1->text();
-    const QString an = cxTextEdit2->text();
+    checkMonthYear(cxTextEdit1->text(), cxTextEdit2->text());
+    params.set(QStringLiteral("pluna"), cxTextEdit1->text(), db::ParamType::Text);
+    params.set(QStringLiteral("pan"), cxTextEdit2->text(), db::ParamType::Text);
+}
+
+void checkMonthYear(const QString& luna, const QString& an)
+{
     auto stop = [](const QString& text) {
         ui::dialogs().information(text);
         throw db::Abort();
@@ -320,8 +327,6 @@ void TfrmImportDedadodidevori_FactFI_excel::prepareCall(db::Params& params)
     const int y = whole(an);
     if (!(y > 2012 && y <= 2030))
         stop(QStringLiteral("Revedeti anul! "));
-    params.set(QStringLiteral("pluna"), luna, db::ParamType::Text);
-    params.set(QStringLiteral("pan"), an, db::ParamType::Text);
 }
 
 // ------------------------------------------------------------ Import (Specific)

@@ -53,6 +53,9 @@ struct ImportExcelSpec {
     QString actionCaption;
     QString call;
     QString success; // empty: nothing is shown
+    // The call answers how many documents it made; the success text only
+    // when it made some.
+    bool successWhenCounted = false;
     QString errorPrefix;
     FailureStyle failure = FailureStyle::Message;
     // The partner code a wholesaler's generation needs in furnizori_import_facturi.
@@ -125,6 +128,11 @@ protected:
     void formShow() override;
     void prepareCall(db::Params& params) override;
 };
+
+// The month (1 to 12) and year (2013 to 2030) the invoices of a journal
+// belong to: an empty or out-of-range value is told to the user and stops the
+// import (db::Abort); a value that is no whole number raises db::UserError.
+void checkMonthYear(const QString& luna, const QString& an);
 
 // "Import (Specific)": a button per supplier with an importer of its own.
 class TfrmImportSpecificFurn : public ui::Form {

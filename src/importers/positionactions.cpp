@@ -123,6 +123,10 @@ const LoaderAction kLoaderActions[] = {
     {"Import pozitii factura Odeon", "Pentru import, factura nu trebuie sa aiba deja pozitii!",
      "TfrmImportDocPozDinExcelOdeon", "select o_import_doc_poz_from_excel_odeon(:pdatadoc, :ptipdoc, :pnrdoc)",
      Result::Always, "Import realizat!", "Import nerealizat!"},
+    // the supplier order's workbook: both order editors
+    {"ImportPozitiiCmdDinExcel", "Pentru import, comanda nu trebuie sa aiba pozitii!", "TfrmImportDocPozCmdFdinExcel",
+     "select o_varu_import_comenzi_furnizor(:pemitent, :pdatadoc, :ptipdoc, :pnrdoc)", Result::Always,
+     "Pozitiile comenzii au fost generate!", "Import nerealizat!"},
 };
 
 // The own companies one supplier's import is made for.

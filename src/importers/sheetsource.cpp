@@ -12,6 +12,9 @@ namespace yrk::importers {
 
 namespace {
 
+// A record of a .csv longer than this has a quote that never closes.
+constexpr qsizetype kMaxCsvRecordChars = 4 * 1024 * 1024;
+
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -33,7 +36,8 @@ public:
     {
         int last = -1;
         try {
-            m_reader->forEachRow(0, [&](int row, const QVariantList& cells) {
+            // The sheet the user left the workbook on is the one staged.
+            m_reader->forEachRow(m_reader->activeSheet(), [&](int row, const QVariantList& cells) {
                 if (row <= last)
                     throw db::UserError(QStringLiteral("Fisierul %1 nu este un fisier Excel (.xlsx) valid: randul %2 "
                                                        "apare dupa randul %3")
@@ -67,6 +71,8 @@ public:
         QString line;
         QChar delimiter = u'\t';
         bool first = true;
+        // the lines that continued a quoted field: they start no row
+        int continued = 0;
         while (reader.next(line)) {
             if (first && m_csv) {
                 // A .csv written with the regional list separator uses ";".
@@ -75,12 +81,34 @@ public:
             first = false;
             if (line.isEmpty())
                 continue;
-            const QStringList parts = m_csv ? splitCsvLine(line, delimiter) : line.split(u'\t');
+            const int firstLine = reader.lineNumber();
+            const int row = firstLine - 1 - continued;
+            QStringList parts;
+            if (m_csv) {
+                // A quoted field may hold line breaks: the record goes on
+                // until its quotes close.
+                bool open = false;
+                parts = splitCsvLine(line, delimiter, &open);
+                while (open) {
+                    QString more;
+                    if (!reader.next(more) || line.size() > kMaxCsvRecordChars)
+                        throw db::UserError(QStringLiteral("Fisierul %1, linia %2: ghilimelele unui camp nu se "
+                                                           "inchid")
+                                                .arg(native(m_path))
+                                                .arg(firstLine));
+                    line += u'\n';
+                    line += more;
+                    ++continued;
+                    parts = splitCsvLine(line, delimiter, &open);
+                }
+            } else {
+                parts = line.split(u'\t');
+            }
             QVariantList cells;
             cells.reserve(parts.size());
             for (const QString& p : parts)
                 cells << (p.isEmpty() ? QVariant() : QVariant(p));
-            if (!onRow(reader.lineNumber() - 1, cells))
+            if (!onRow(row, cells))
                 return;
         }
     }
@@ -160,7 +188,7 @@ QStringList readTextLines(const QString& path)
     return lines;
 }
 
-QStringList splitCsvLine(const QString& line, QChar delimiter)
+QStringList splitCsvLine(const QString& line, QChar delimiter, bool* open)
 {
     QStringList out;
     QString cur;
@@ -188,6 +216,8 @@ QStringList splitCsvLine(const QString& line, QChar delimiter)
         }
     }
     out << cur;
+    if (open)
+        *open = quoted;
     return out;
 }
 

@@ -50,7 +50,10 @@ private:
 // The whole file as lines (for the small fixed-format files).
 QStringList readTextLines(const QString& path);
 
-// Splits one line of a .csv file at `delimiter`, honouring double quotes.
-QStringList splitCsvLine(const QString& line, QChar delimiter);
+// Splits one record of a .csv file at `delimiter`, honouring double quotes
+// as RFC 4180 does (a doubled quote inside quotes is one quote). OPEN, when
+// given, tells whether the record ended inside quotes: a field that goes on
+// on the next line.
+QStringList splitCsvLine(const QString& line, QChar delimiter, bool* open = nullptr);
 
 } // namespace yrk::importers

@@ -290,4 +290,26 @@ long stageRows(db::Connection& conn, const QString& table, const QStringList& co
     return n;
 }
 
+long stageLines(db::Connection& conn, const QString& table, bool temporary, const QStringList& lines,
+                const QString& columns)
+{
+    // A temporary table is named in its own schema, so that the drop can never
+    // reach an ordinary table of the same name; an ordinary one is replaced
+    // together with a temporary one of this session that would hide it.
+    const QString quoted = conn.quoteIdentifier(table.toLower());
+    const QString own = QStringLiteral("pg_temp.") + quoted;
+    conn.exec(QStringLiteral("drop table if exists ") + own);
+    if (!temporary)
+        conn.exec(QStringLiteral("drop table if exists ") + quoted);
+    conn.exec(QStringLiteral("create ") + (temporary ? QStringLiteral("temp ") : QString()) +
+              QStringLiteral("table ") + (temporary ? own : quoted) + u'(' + columns + u')');
+    CopyStream copy(conn, QStringLiteral("copy ") + (temporary ? own : quoted) + QStringLiteral("(rand) from stdin"));
+    std::vector<QVariant> row(1);
+    for (const QString& line : lines) {
+        row[0] = line;
+        copy.addRow(row);
+    }
+    return copy.finish();
+}
+
 } // namespace yrk::importers

@@ -65,4 +65,12 @@ public:
 long stageRows(db::Connection& conn, const QString& table, const QStringList& columns,
                const std::vector<std::vector<QVariant>>& rows);
 
+// Replaces the line table `table` (an ordinary one, or the session's own when
+// `temporary`) by one created with `columns` (SQL column definitions, among
+// them `rand text`) holding one row per line in `rand`. Runs inside the
+// caller's transaction, so that the caller's next steps stand or fall with
+// it. Returns the number of rows.
+long stageLines(db::Connection& conn, const QString& table, bool temporary, const QStringList& lines,
+                const QString& columns = QStringLiteral("rand text"));
+
 } // namespace yrk::importers

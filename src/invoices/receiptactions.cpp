@@ -95,23 +95,23 @@ public:
         const double procAdaos = m_v.markup ? dlg.procAdaos() : 0.0;
 
         genereaza(sursa, dataNir, nrNir, magazie, emitent, operatorDoc, procAdaos);
-        if (!m_v.markup && !m_v.plainStock) {
-            ui::dialogs().information(QStringLiteral("S-a generat si operat NIR-ul ") + nrNir);
-            return;
-        }
 
         QString eroareStoc;
         if (!opereazaInStoc(dataNir, nrNir, eroareStoc)) {
             if (m_v.markup) {
                 ui::dialogs().information(
                     QStringLiteral("S-a generat NIR-ul cu Adaos %1, dar nu s-a operat in stoc: %2").arg(nrNir, eroareStoc));
-            } else {
+            } else if (m_v.invoiceTexts) {
                 ui::dialogs().information(QStringLiteral("S-a emis  NIR-ul:") + nrNir);
+            } else {
+                ui::dialogs().information(
+                    QStringLiteral("S-a generat NIR-ul %1, dar nu s-a operat in stoc: %2").arg(nrNir, eroareStoc));
             }
             return;
         }
         if (!m_v.markup) {
-            ui::dialogs().information(QStringLiteral("S-a emis si operat in stoc NIR-ul:") + nrNir);
+            ui::dialogs().information(m_v.invoiceTexts ? QStringLiteral("S-a emis si operat in stoc NIR-ul:") + nrNir
+                                                       : QStringLiteral("S-a generat si operat NIR-ul ") + nrNir);
             return;
         }
         ui::dialogs().information(QStringLiteral("S-a generat si operat NIR-ul cu Adaos ") + nrNir);

@@ -43,16 +43,16 @@ private:
     MessageGenerator m_g;
 };
 
-// What the receipt variants differ in. The invoices' receipt checks that
-// it falls in the invoice's month and is operated in stock by the client;
-// a delivery note's plain receipt is left to the server, and its lock
-// refusal ends with the note's own "!".
+// What the receipt variants differ in. Every receipt is generated and then
+// operated in stock; the invoices' receipt checks that it falls in the
+// invoice's month and words its outcome as the invoices do, a delivery
+// note's as the notes do, and the note's lock refusal ends with its own "!".
 struct ReceiptVariant {
     bool markup = false;
     QString emptyNumber;
     QString lockSuffix = {};
     bool sameMonth = true;
-    bool plainStock = true;
+    bool invoiceTexts = true;
     // After a receipt with markup, its sale prices become the work point's.
     bool lifeStyle = true;
 };

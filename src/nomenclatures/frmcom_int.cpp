@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "gridtools/frmgridstyle.h"
 #include "nomenclatures/frmcorectiedestinatie.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -244,8 +245,9 @@ TfrmCom_int::TfrmCom_int(QWidget* parent)
          "TfrmToDoListAgTurismRezervare"},
         {"ImportCurseAvioane", "btnImportCurseAvioane",
          [this] { deschideFereastra(QStringLiteral("TfrmImportCurseAvioaneExcel")); }, "TfrmImportCurseAvioaneExcel"},
+        // The layouts of this window's own grid, under the orders' name.
         {"Salvare/Restaurare Mod Prezentare Grid", "btnGridStyle",
-         [this] { deschideFereastra(QStringLiteral("TfrmGridStyle")); }, "TfrmGridStyle"},
+         [this] { gridtools::afiseazaStiluriGrid(QStringLiteral("ComInt"), grid()); }, "TfrmGridStyle"},
     };
     auto* rand = new QHBoxLayout;
     for (const Buton& b : butoane) {
@@ -280,10 +282,6 @@ void TfrmCom_int::deschideFereastra(const QString& className)
     ui::Form* form = ui::FormRegistry::instance().get(className);
     if (!form)
         throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila.").arg(className));
-    if (className == QLatin1String("TfrmGridStyle")) {
-        if (auto* chooser = dynamic_cast<Chooser*>(form))
-            chooser->setChooserContext({{QStringLiteral("v_grid_name"), QStringLiteral("ComInt")}});
-    }
     form->show();
     form->raise();
 }

@@ -182,7 +182,7 @@ void TfrmSalSearchAll::openList()
     m_grid->setColumns({}); // one column per field of the result
     const QString sql = QStringLiteral("select * from (") + Sql + QStringLiteral(") as original  where ")
                         + (ShowOpen ? QStringLiteral(" true") : QStringLiteral(" false"));
-    if (runList(sql, {}))
+    if (runList(sql, SqlParams))
         fitWindow();
 }
 
@@ -248,7 +248,7 @@ void TfrmSalSearchAll::search()
     const QString sql = QStringLiteral("select * from (") + Sql + QStringLiteral(") as original  where ") + column
                         + (m_caseSensitive->isChecked() ? QStringLiteral(" like ") : QStringLiteral(" ilike "))
                         + QStringLiteral(":pcauta  order by ") + column;
-    db::Params params;
+    db::Params params = SqlParams;
     params.set(QStringLiteral("pcauta"), pattern, db::ParamType::Text);
     m_grid->setUpdatesEnabled(false);
     const bool ok = runList(sql, params);

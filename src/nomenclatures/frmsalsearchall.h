@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/params.h"
 #include "platform/ui/form.h"
 
 class QCheckBox;
@@ -27,6 +28,7 @@ public:
 
     // Set by the caller before showing the window.
     QString Sql;       // the statement listed (may carry its own ORDER BY)
+    db::Params SqlParams; // values of the statement's own parameters, bound, never pasted
     QString sKeys;     // comma-separated key columns offered for search and filter
     bool ShowOpen = false; // list every row at once; otherwise start empty
 

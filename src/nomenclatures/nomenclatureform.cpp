@@ -12,6 +12,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
+#include "platform/ui/shellmessage.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -102,17 +103,7 @@ namespace {
 // The message the desktop's opener gives for a failed open.
 QString shellErrorText(int code)
 {
-    switch (code) {
-    case 0: return QStringLiteral("Insuficienta memorie sau resurse system!");
-    case 2: return QStringLiteral("Fisier Inexistent!");
-    case 3: return QStringLiteral("Director Inexistent!");
-    case 5: return QStringLiteral("Nu aveti acces asupra fisierului!");
-    case 8: return QStringLiteral("Insuficienta memorie!");
-    case 26: return QStringLiteral("Sharing violation!");
-    case 27: return QStringLiteral("Aplicatie asocitata in mod eronat!");
-    case 31: return QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!");
-    default: return {};
-    }
+    return ui::shellErrorMessage(code);
 }
 
 grid::ColumnSpec toGridColumn(const NomenclatureSpec& spec, const GridColumn& c)

@@ -172,18 +172,24 @@ void TfrmDocPozDetPostc::PreluareDateInYRK()
         lines.removeLast();
     try {
         db::Transaction tx(*core::dmYRK->pgConn);
+        int n = 0;
         for (const QString& raw : lines) {
+            // every refusal names the pasted line it stopped on
+            const QString la = QStringLiteral(", la linia=") + QString::number(++n);
             const QStringList pieces = QString(raw).remove(u'\r').split(u'\t');
             const QString nrObiect = pieces.value(0).trimmed();
             bool ok = true;
             const QVariant valoare = ui::parseFieldText(pieces.value(1), db::FieldType::Float, ok);
             if (!ok)
-                throw db::UserError(QStringLiteral("'%1' nu este o valoare valida").arg(pieces.value(1)));
+                throw db::UserError(QStringLiteral("'%1' nu este o valoare valida").arg(pieces.value(1)) + la);
+            // a line without its amount would be kept empty
+            if (valoare.isNull())
+                throw db::UserError(QStringLiteral("Valoarea obiectului %1 nu este completata").arg(nrObiect) + la);
             dsObiect->close();
             dsObiect->setParam(QStringLiteral("pNrObiect"), nrObiect, db::ParamType::Text);
             dsObiect->open();
             if (dsObiect->isEmpty())
-                throw db::UserError(QStringLiteral("Obiectul %1 nu este introdus in baza de date!").arg(nrObiect));
+                throw db::UserError(QStringLiteral("Obiectul %1 nu este introdus in baza de date!").arg(nrObiect) + la);
             ds.append();
             ds.setValue(QStringLiteral("nr_obiect"), nrObiect);
             ds.setValue(QStringLiteral("val_mon"), valoare);

@@ -11,7 +11,8 @@ namespace yrk::payments {
 SplitTvaView::SplitTvaView(const QString& table, QWidget* parent) : ui::Form(parent)
 {
     ds = new db::Dataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this);
-    ds->setSql(QStringLiteral("select * from ") + table);
+    // the rows the distribution made on this connection
+    ds->setSql(QStringLiteral("select * from ") + table + QStringLiteral(" where id_conexiune = pg_backend_pid()"));
     ds->setReadOnly(true);
     auto* l = new QVBoxLayout(this);
     grid = new grid::DataGrid(this);

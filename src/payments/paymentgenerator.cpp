@@ -299,8 +299,10 @@ QString TfrmFactPlataChitanta::refusal()
         return QStringLiteral("Completati cursul BNR in nomenclator si realegeti casa!");
     if (date(QStringLiteral("DataDoc"))->date() < vDataDoc)
         return QStringLiteral("Data platii nu poate fi mai mica decat data Facturii!");
-    // Compared in ten-thousandths, as the amounts are kept.
-    const double valoare = parseAmount(text(QStringLiteral("Valoare"))->text());
+    // The rest is in the invoice's currency: a payment from a desk in another
+    // currency is compared at its rate. Compared in ten-thousandths, as the
+    // amounts are kept.
+    const double valoare = valoareInMonedaFacturii();
     const double rest = core::gSumaPlatiDirecte;
     if (std::llround(valoare * 10000) > std::llround(rest * 10000))
         return QStringLiteral("Valoare plata ") + formatGeneral(valoare)
@@ -328,8 +330,16 @@ PaymentRows TfrmFactPlataChitanta::rows()
              {QStringLiteral("reprezentind"), descriereFactura()},
              {QStringLiteral("da_nu_contare"), true}};
     r.valFin = valoare;
-    r.valCom = moneda == vMoneda ? valoare : valoare * curs / vCurs;
+    r.valCom = valoareInMonedaFacturii();
     return r;
+}
+
+double TfrmFactPlataChitanta::valoareInMonedaFacturii()
+{
+    const double valoare = parseAmount(text(QStringLiteral("Valoare"))->text());
+    if (text(QStringLiteral("Moneda"))->text().trimmed() == vMoneda)
+        return valoare;
+    return valoare * parseAmount(text(QStringLiteral("Curs"))->text()) / vCurs;
 }
 
 // ---------------------------------------------------------------- settlement account

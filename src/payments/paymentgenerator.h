@@ -127,6 +127,11 @@ protected:
     QString refusal() override;
     PaymentRows rows() override;
     void onChooser(const QString& box) override;
+
+private:
+    // The typed amount, in the desk's currency, at the typed rate in the
+    // invoice's currency.
+    double valoareInMonedaFacturii();
 };
 
 // Payment through an employee's settlement account (`Ch_PL` with a debtor).

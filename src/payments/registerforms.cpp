@@ -1,6 +1,12 @@
 #include "registerforms.h"
 
+#include "frmcontaredoc.h"
+#include "frmcontaremodif.h"
+#include "frmdepozitbancarcursverif.h"
 #include "frmdoccontare.h"
+#include "frmpostcerori.h"
+#include "frmpostcmodif.h"
+#include "frmpostcrulaj.h"
 #include "frmdocfinshow.h"
 #include "frmfurnizoriblocari.h"
 #include "frmfurnizoricontare.h"
@@ -47,6 +53,13 @@ void registerForms()
     ui::registerFormClass<TfrmDataScadentaFurnizor>(QStringLiteral("TfrmDataScadentaFurnizor"));
     ui::registerFormClass<TfrmGarantie>(QStringLiteral("TfrmGarantie"));
     ui::registerFormClass<TfrmScadentaF>(QStringLiteral("TfrmScadentaF"));
+    ui::registerFormClass<TfrmContare_Doc>(QStringLiteral("TfrmContare_Doc"));
+    ui::registerFormClass<TfrmContare_modif>(QStringLiteral("TfrmContare_modif"));
+    ui::registerFormClass<TfrmDepozit_bancar_curs_verif>(QStringLiteral("TfrmDepozit_bancar_curs_verif"));
+    ui::registerFormClass<Tfrmpostc_rulaj>(QStringLiteral("Tfrmpostc_rulaj"));
+    ui::registerFormClass<TfrmPostc_modif>(QStringLiteral("TfrmPostc_modif"));
+    ui::registerFormClass<Tfrmpostc_modif_mifix>(QStringLiteral("Tfrmpostc_modif_mifix"));
+    ui::registerFormClass<TfrmPostc_erori>(QStringLiteral("TfrmPostc_erori"));
     registerActions();
 }
 

@@ -6,6 +6,7 @@
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "core/startup.h"
+#include "core/traducere.h"
 #include "corefixture.h"
 #include "support/testdatabase.h"
 #include "platform/db/connection.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,6 +53,7 @@ private slots:
     void budgetAccountingIsExactText();
     void issuerWithoutRow();
     void issuerWithoutLanguage();
+    void issuerInEnglish();
     void companyIcon_data();
     void companyIcon();
 
@@ -190,11 +193,12 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     QCOMPARE(gAccesPoliticaPret, true);
     QCOMPARE(gSchimbarePunctLucru, true);
     QCOMPARE(gPunctLucru, QStringLiteral("Sediu Bucuresti"));
-    QCOMPARE(gTraducereArticol, true);
+    QCOMPARE(gTraducereArticol, false);
     QCOMPARE(gNrZilePrezentareDoc, 30);
     QCOMPARE(gCasa, QStringLiteral("Casa Lei"));
     QCOMPARE(gNumeAplicatie, QStringLiteral("Furnizor"));
-    QCOMPARE(gLimba, QStringLiteral("EN"));
+    // the demo issuer works in the program's own language
+    QCOMPARE(gLimba, QString());
 
     // what the menu read when it was shown
     QVERIFY(frmMenuFurnizor && frmMenuFurnizor->isVisible());
@@ -290,6 +294,24 @@ void TestStartup::issuerWithoutLanguage()
     QCOMPARE(gCasa, QStringLiteral("Casa Ploiesti"));
     QCOMPARE(gPunctLucru, QStringLiteral("Punct Lucru Ploiesti"));
     QCOMPARE(gAdaugarePartener, false);
+}
+
+// The second demo issuer shows the captions in English.
+void TestStartup::issuerInEnglish()
+{
+    m_db = std::make_unique<TestDatabase>();
+    test::pointGeneralDatabaseAtTestServer(*m_db);
+
+    QCOMPARE(test::startCore(*m_db, "YRK_EN", *m_dir), kExitOk);
+    QCOMPARE(gLimba, QStringLiteral("EN"));
+    QCOMPARE(gLimbaEmitent, QStringLiteral("EN"));
+    QCOMPARE(gTraducereArticol, true);
+    QCOMPARE(gSchimbarePunctLucru, true);
+    QVERIFY(m_ui->dialogs().messages().isEmpty());
+    QWidget w;
+    auto* b = new QPushButton(QStringLiteral("Salvare"), &w);
+    traducereLaActivare(&w);
+    QCOMPARE(b->text(), QStringLiteral("Save"));
 }
 
 void TestStartup::companyIcon_data()

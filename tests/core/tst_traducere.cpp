@@ -98,6 +98,8 @@ private slots:
     void emptyLanguageReadsNothing();
     void collectsMissingCaptions();
     void databaseErrorLeavesTheWindowAsItWas();
+    void aWindowReadsTheTableOnce();
+    void aStoppedDatabaseSaysSoOnce();
     void nullWindow();
 
 private:
@@ -270,6 +272,43 @@ void TestTraducere::databaseErrorLeavesTheWindowAsItWas()
     QCOMPARE(m_ui->dialogs().calls().first().kind, QStringLiteral("error"));
     QCOMPARE(m_ui->dialogs().lastMessage(), QStringLiteral("relation \"den_frm_lang\" does not exist"));
     QVERIFY(!dmYRK->dsTraducerePg->isOpen());
+}
+
+// Activations after the first translate from what the first one read: the
+// table is read once per window, and a caption the program sets again is
+// still translated.
+void TestTraducere::aWindowReadsTheTableOnce()
+{
+    SampleWindow w;
+    QSignalSpy opened(dmYRK->dsTraducerePg, &db::Dataset::opened);
+    for (int i = 0; i < 3; ++i)
+        traducereLaActivare(&w);
+    QCOMPARE(opened.count(), 1);
+    w.button->setText("Salvare");
+    traducereLaActivare(&w);
+    QCOMPARE(w.button->text(), QStringLiteral("Save"));
+    QCOMPARE(opened.count(), 1);
+    // another window reads for itself
+    SampleWindow other;
+    traducereLaActivare(&other);
+    QCOMPARE(opened.count(), 2);
+    QCOMPARE(other.captions().first(), QStringLiteral("Save"));
+    QVERIFY(m_ui->dialogs().messages().isEmpty());
+}
+
+// With the server gone, the closing of the error box activates the window
+// again: it says so once, and the window stays usable with its captions.
+void TestTraducere::aStoppedDatabaseSaysSoOnce()
+{
+    dmYRK->pgConn->close();
+    dmYRK->pgConn->setParams(db::ConnectionParams{"127.0.0.1", 1, "yrk", "tavrel", "nicio_baza"});
+    SampleWindow w;
+    const QStringList before = w.captions();
+    for (int i = 0; i < 5; ++i)
+        traducereLaActivare(&w);
+    QCOMPARE(m_ui->dialogs().calls().size(), 1);
+    QCOMPARE(m_ui->dialogs().calls().first().kind, QStringLiteral("error"));
+    QCOMPARE(w.captions(), before);
 }
 
 void TestTraducere::nullWindow()

@@ -234,8 +234,16 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
     QCOMPARE(m_fx.dialogs().messages(), messages);
     QCOMPARE(m_fx.value("select count(*) from doc_creare where tip_doc = 'NIR' and nr_doc_sursa = 'R-4'").toInt(),
              receipts);
-    if (receipts)
-        QCOMPARE(rows("select data_doc from doc where tip_doc = 'NIR' and nr_doc = 'N-77'"), QStringList{"2024-06-03"});
+    if (!receipts)
+        return;
+    QCOMPARE(rows("select data_doc from doc where tip_doc = 'NIR' and nr_doc = 'N-77'"), QStringList{"2024-06-03"});
+    // The receipt is in stock: its lot, its movement and its mark.
+    QCOMPARE(rows("select magazie || ' ' || cant_intrata || ' ' || cant_sold || ' ' || pret_lei from stoc "
+                  "where tip_doc_intrare = 'NIR' and nr_doc_intrare = 'N-77'"),
+             QStringList{"T1 3.0000 3.0000 50.0000"});
+    QCOMPARE(m_fx.value("select count(*) from stoc_miscare where tip_doc = 'NIR' and nr_doc = 'N-77'").toInt(), 1);
+    QCOMPARE(m_fx.value("select data_stoc is not null from doc where tip_doc = 'NIR' and nr_doc = 'N-77'"),
+             QStringLiteral("t"));
 }
 
 // ------------------------------------------------------------------ deletion

@@ -18,6 +18,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "support/invariants.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -236,6 +237,7 @@ void TstNoteScreens::searchListOfTheOwnWorkPoint()
 
 void TstNoteScreens::stockPickerWithCustody()
 {
+    test::skipInvariants("the picker is shown bare lots written without the receipts and movements behind them");
     // Coffee in M01, in its shop M02 and in a custody warehouse held for M01.
     m_fx.exec(QStringLiteral(R"(
 insert into magazie (magazie, den_magazie, tip_mag, magazie_sup) values ('TC', 'Custodie M01', 'Custodie', 'M01');

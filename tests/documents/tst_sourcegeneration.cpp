@@ -250,6 +250,19 @@ void TstSourceGeneration::notesNumberedBySourceThenLineWithTheirAccounts()
     QCOMPARE(shown, QStringList());
     // the placeholder article is made once
     QCOMPARE(m_fx.value("select count(*) from articol where articol = '-'"), QString("1"));
+
+    // the generation undone, the open list of sources shows none
+    m_nr = QStringLiteral("G-2");
+    m_ed->setDocumentKey(kData, QStringLiteral("FactFI"), m_nr);
+    m_ed->runShowSequence();
+    m_ed->runEntry(QStringLiteral("Provenienta"));
+    QCOMPARE(view->dataset()->recordCount(), 2);
+    m_fx.dialogs().answerQuestion(true);
+    m_ed->runEntry(QStringLiteral("Anulare Generare Factura"));
+    QCOMPARE(m_fx.value("select count(*) from doc_creare where tip_doc = 'FactFI' and nr_doc = 'G-2'"), QString("0"));
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->dataset()->recordCount(), 0);
+    view->hide();
 }
 
 void TstSourceGeneration::secondRunAndFilledInvoiceAreRefused()
@@ -432,9 +445,13 @@ insert into stoc (magazie, articol, data_doc_intrare, tip_doc_intrare, nr_doc_in
     ('M01', 'Cafea boabe Zarivo 1kg', '2024-03-05', 'NIR', 'N-1', 1, 6, 2, 50, 75),
     ('M01', 'Apa minerala Montebrun 0.5L', '2024-03-05', 'NIR', 'N-1', 2, 40, 40, 1.2, 2.4);
 insert into stoc_miscare (id_stoc, data_doc, tip_doc, nr_doc, scv, cant, pret_lei)
+select id_stoc, data_doc_intrare, tip_doc_intrare, nr_doc_intrare, scv_intrare, cant_intrata, pret_lei
+  from stoc where nr_doc_intrare = 'N-1';
+insert into stoc_miscare (id_stoc, data_doc, tip_doc, nr_doc, scv, cant, pret_lei)
 select id_stoc, x.d, 'BC', x.nr, 1, x.cant, 50
   from stoc, (values (date '2024-03-10', 'B-1', -3), (date '2024-04-02', 'B-2', -1)) x(d, nr, cant)
  where nr_doc_intrare = 'N-1' and scv_intrare = 1;
+update doc set data_stoc = data_doc where tip_doc in ('NIR', 'BC') and nr_doc in ('N-1', 'B-1', 'B-2');
 )");
     openInvoice(QStringLiteral("G-10"));
     QTimer timer;

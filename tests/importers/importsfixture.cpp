@@ -1,6 +1,7 @@
 #include "importsfixture.h"
 
 #include "core/dmyrk.h"
+#include "platform/db/connection.h"
 #include "platform/xlsx/writer.h"
 
 #include <QFile>
@@ -86,6 +87,43 @@ QString ImportsFixture::file(const QString& name, const QByteArray& bytes)
 QStringList ImportsFixture::table(const QString& name)
 {
     return rows(QStringLiteral("select t.* from %1 t order by t.ctid").arg(name));
+}
+
+QStringList ImportsFixture::sessionRows(const QString& sql)
+{
+    const db::Result r = core::dmYRK->pgConn->execRaw(sql);
+    QStringList out;
+    for (int row = 0; row < r.rowCount(); ++row) {
+        QStringList cols;
+        for (int c = 0; c < r.columnCount(); ++c)
+            cols << (r.isNull(row, c) ? QStringLiteral("<null>") : r.text(row, c));
+        out << cols.join(u'|');
+    }
+    return out;
+}
+
+void ImportsFixture::sessionExec(const QString& sql)
+{
+    core::dmYRK->pgConn->execRaw(sql);
+}
+
+QStringList ImportsFixture::said()
+{
+    QStringList out;
+    for (const DialogCall& c : dialogs().calls())
+        if (c.kind != QLatin1String("openFile"))
+            out << c.kind + QStringLiteral(": ") + c.text;
+    dialogs().clear();
+    return out;
+}
+
+void ImportsFixture::addRates(const QString& moneda, const QDate& from, const QDate& to, double rate)
+{
+    exec(QStringLiteral("insert into curs (data_curs, moneda, curs_bnr) select d::date, '%1', %2 from "
+                        "generate_series(date '%3', date '%4', interval '1 day') d on conflict do nothing")
+             .arg(moneda)
+             .arg(rate)
+             .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
 }
 
 } // namespace yrk::test

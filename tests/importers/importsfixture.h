@@ -6,6 +6,7 @@
 #include "docbase/documentcontext.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/form.h"
 
 #include <QTemporaryDir>
 #include <QVariantList>
@@ -34,6 +35,26 @@ public:
 
     // The rows of a table in load order, joined by '|' (null as "<null>").
     QStringList table(const QString& name);
+
+    // Statements on the program's own connection, where its temporary
+    // staging tables live (rows as rows() gives them).
+    QStringList sessionRows(const QString& sql);
+    void sessionExec(const QString& sql);
+
+    // What the user was told since the last call, each as "kind: text" (the
+    // file dialogs left out); forgets it.
+    QStringList said();
+    // The screen of `cls`, created on first use and shown.
+    template <class T> T* shown(const QString& cls)
+    {
+        T* f = ui::FormRegistry::instance().get<T>(cls);
+        if (f && !f->isVisible())
+            f->show();
+        return f;
+    }
+    // Daily BNR rates of a currency over a period (the demo rates follow
+    // today's date; documents of a fixed date need their own).
+    void addRates(const QString& moneda, const QDate& from, const QDate& to, double rate);
 
 private:
     std::unique_ptr<QTemporaryDir> m_files;

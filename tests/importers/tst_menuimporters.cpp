@@ -30,6 +30,8 @@ private slots:
     void refusedHeaderKeepsThePreviousLoad();
     void members_data();
     void members();
+    void numbersAndTotals_data();
+    void numbersAndTotals();
     void monthAndYear_data();
     void monthAndYear();
     void specificOpensItsImporter();
@@ -43,7 +45,6 @@ private:
     // Loads `rows` into `cls` and presses the generation button; what the
     // user was told, as "kind: text".
     QStringList loadAndGenerate(const QString& cls, const std::vector<QVariantList>& rows);
-    QStringList said();
 
     test::ImportsFixture m_f;
 };
@@ -71,23 +72,13 @@ ImportExcelForm* TstMenuImporters::form(const QString& cls)
     return f;
 }
 
-QStringList TstMenuImporters::said()
-{
-    QStringList out;
-    for (const test::DialogCall& c : m_f.dialogs().calls())
-        if (c.kind != QLatin1String("openFile"))
-            out << c.kind + QStringLiteral(": ") + c.text;
-    m_f.dialogs().clear();
-    return out;
-}
-
 QStringList TstMenuImporters::loadAndGenerate(const QString& cls, const std::vector<QVariantList>& rows)
 {
     ImportExcelForm* f = form(cls);
     m_f.dialogs().answerFile(m_f.xlsx(cls + QStringLiteral(".xlsx"), rows));
     f->btnLoad->click();
     f->btnAction->click();
-    return said();
+    return m_f.said();
 }
 
 void TstMenuImporters::menuEntriesOpenTheirImporters()
@@ -113,7 +104,7 @@ void TstMenuImporters::menuEntriesOpenTheirImporters()
         // The title is the form's name, after the menu's database prefix.
         QVERIFY2(f->windowTitle().endsWith(QString::fromLatin1(cls + 1)), qPrintable(f->windowTitle()));
     }
-    QCOMPARE(said(), QStringList());
+    QCOMPARE(m_f.said(), QStringList());
 }
 
 void TstMenuImporters::referenceLoadsAndGenerates()
@@ -135,7 +126,7 @@ void TstMenuImporters::referenceLoadsAndGenerates()
              QStringList({"1|Laptop Nordica 15|2|3000|21|371|seria 1", "2|Mouse Nordica fara fir|5|40|21|371|<null>"}));
     // The same rows again: the invoices exist, nothing is added.
     form(QStringLiteral("TfrmImportFactFI_Excel"))->btnAction->click();
-    QCOMPARE(said(), QStringList({"information: Nu s-a generat nici un documentRandul 2: factura F-100 din 04.03.2024 "
+    QCOMPARE(m_f.said(), QStringList({"information: Nu s-a generat nici un documentRandul 2: factura F-100 din 04.03.2024 "
                                   "exista deja"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where procedura_import = 'frmimportfacturiformatyrk'")),
              QStringLiteral("2"));
@@ -152,13 +143,13 @@ void TstMenuImporters::cancelledDialogKeepsThePreviousLoad()
     m_f.dialogs().answerFile(QString());
     f->btnLoad->click();
     QVERIFY(!f->loadCompleted());
-    QCOMPARE(said(),
+    QCOMPARE(m_f.said(),
              QStringList({"information: Fisierul Excel a fost importat!", "error: Nu s-a ales nici un fisier..."}));
     QCOMPARE(m_f.table(QStringLiteral("frmimportfacturiformatyrk")),
              QStringList({"P0001|C-1|01.03.2024|Laptop Nordica 15|1|10"}));
     // The generation still works on the rows of the previous load.
     f->btnAction->click();
-    QCOMPARE(said(), QStringList({"information: Facturile au fost generate!"}));
+    QCOMPARE(m_f.said(), QStringList({"information: Facturile au fost generate!"}));
     QCOMPARE(m_f.value(QStringLiteral("select partener from doc where nr_doc = 'C-1'")),
              QStringLiteral("ALFA DISTRIBUTIE SRL"));
 }
@@ -170,7 +161,7 @@ void TstMenuImporters::refusedHeaderKeepsThePreviousLoad()
     f->btnLoad->click();
     m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("b.xlsx"), {{"Cod", "a);drop/**/table/**/doc;--"}, {"x", "y"}}));
     f->btnLoad->click();
-    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!",
+    QCOMPARE(m_f.said(), QStringList({"information: Fisierul Excel a fost importat!",
                                   "error: Coloana B din capul de tabel nu are un nume valid: a;drop/**/table/**/doc; "
                                   "(sunt permise litere, cifre si _, fara cifra la inceput)!"}));
     QCOMPARE(m_f.table(QStringLiteral("aimport_sfinx")), QStringList({"v1"}));
@@ -246,6 +237,35 @@ void TstMenuImporters::members()
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toInt() - before, invoices);
 }
 
+// A number cell that is no amount stops the generation with the row named;
+// a total is the sum of its rounded parts, rounded in turn.
+void TstMenuImporters::numbersAndTotals_data()
+{
+    QTest::addColumn<QVariant>("pret");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("total");
+    const QString refused = QStringLiteral("information: Nu s-a generat nici un documentRandul 2: pret nu este un numar (%1)");
+    QTest::newRow("NaN") << QVariant("NaN") << QStringList{refused.arg("NaN")} << "<null>";
+    QTest::newRow("Infinity") << QVariant("Infinity") << QStringList{refused.arg("Infinity")} << "<null>";
+    QTest::newRow("-inf") << QVariant("-inf") << QStringList{refused.arg("-inf")} << "<null>";
+    QTest::newRow("exponent") << QVariant("1e308") << QStringList{refused.arg("1e308")} << "<null>";
+    // 3.30 + 0.69 is 3.9899999999999998 in binary
+    QTest::newRow("3.3 at 21 %") << QVariant(3.3) << QStringList{"information: Facturile au fost generate!"} << "3.99";
+}
+
+void TstMenuImporters::numbersAndTotals()
+{
+    QFETCH(QVariant, pret);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, total);
+    QCOMPARE(loadAndGenerate(QStringLiteral("TfrmImportFacturiSfinxExcel"),
+                             {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
+                              {"P0001", "N-1", "05.03.2024", "Laptop Nordica 15", 1.0, pret}}),
+             QStringList{"information: Fisierul Excel a fost importat!"} + messages);
+    const QStringList got = m_f.rows(QStringLiteral("select val_mon::text from doc where nr_doc = 'N-1'"));
+    QCOMPARE(got.isEmpty() ? QStringLiteral("<null>") : got.first(), total);
+}
+
 void TstMenuImporters::monthAndYear_data()
 {
     QTest::addColumn<QString>("luna");
@@ -284,11 +304,11 @@ void TstMenuImporters::monthAndYear()
         m_f.xlsx(QStringLiteral("d.xlsx"), {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
                                             {"P0001", "D-1", QDate(2024, 3, 5), "Laptop Nordica 15", 1.0, 9.0}}));
     f->btnLoad->click();
-    said();
+    m_f.said();
     f->cxTextEdit1->setText(luna);
     f->cxTextEdit2->setText(an);
     f->btnAction->click();
-    QCOMPARE(said(), messages);
+    QCOMPARE(m_f.said(), messages);
     // Showing the form again empties both boxes.
     f->hide();
     f->show();
@@ -306,7 +326,7 @@ void TstMenuImporters::specificOpensItsImporter()
     QVERIFY(f && f->isVisible());
     m_f.dialogs().answerFile(QString());
     static_cast<ImportExcelForm*>(f)->btnLoad->click();
-    QCOMPARE(said(), QStringList({"error: Nu s-a ales niciun fisier..."}));
+    QCOMPARE(m_f.said(), QStringList({"error: Nu s-a ales niciun fisier..."}));
 }
 
 void TstMenuImporters::travcoSaysNothingOnSuccess()
@@ -325,7 +345,7 @@ void TstMenuImporters::travcoSaysNothingOnSuccess()
 void TstMenuImporters::generatingBeforeAnyLoad()
 {
     form(QStringLiteral("TfrmImpFactFurnizorGTA"))->btnAction->click();
-    QCOMPARE(said(),
+    QCOMPARE(m_f.said(),
              QStringList({"error: Nu s-a facut importul ! Nu s-a incarcat niciun fisier (tabela gta nu exista)"}));
 }
 
@@ -339,7 +359,7 @@ void TstMenuImporters::orderLoaderClosesWithoutAWord()
         f->btnLoad->click();
     });
     QCOMPARE(f->showModal(), ui::ModalResult::Ok);
-    QCOMPARE(said(), QStringList());
+    QCOMPARE(m_f.said(), QStringList());
     QCOMPARE(m_f.table(QStringLiteral("acomenzi")), QStringList({"Laptop Nordica 15|4"}));
 }
 
@@ -360,7 +380,7 @@ void TstMenuImporters::samplesLoadAndGenerate()
     m_f.dialogs().answerFile(samples + QStringLiteral("import_turism.csv"));
     g->btnLoad->click();
     g->btnAction->click();
-    QCOMPARE(said(),
+    QCOMPARE(m_f.said(),
              QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!",
                           "information: Fisierul Excel a fost importat!", "information: S-au importat!"}));
     QCOMPARE(m_f.rows(QStringLiteral("select partener, val_mon from doc where nr_doc = 'G-1'")),
@@ -373,7 +393,7 @@ void TstMenuImporters::samplesLoadAndGenerate()
         m_f.dialogs().answerFile(samples + QString::fromLatin1(name));
         d->btnLoad->click();
         d->btnAction->click();
-        QCOMPARE(said(),
+        QCOMPARE(m_f.said(),
                  QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
         QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'S1'")), QStringLiteral("2"));
     }

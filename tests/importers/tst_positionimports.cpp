@@ -586,6 +586,12 @@ void TstPositionImports::olderEditorPaste_data()
     QTest::newRow("quantity without the line")
         << "Laptop Nordica 15\tdoi\t1\t\t\t\t\t\t\t\t\t\t\t" << QStringList{"information: 'doi' nu este un numar valid"}
         << QStringList();
+    QTest::newRow("infinite price")
+        << "Laptop Nordica 15\t1\tinf\t\t\t\t\t\t\t\t\t\t\t"
+        << QStringList{"information: 'inf' nu este un numar valid"} << QStringList();
+    QTest::newRow("NaN quantity")
+        << "Laptop Nordica 15\tNaN\t1\t\t\t\t\t\t\t\t\t\t\t"
+        << QStringList{"information: 'NaN' nu este un numar valid"} << QStringList();
     QTest::newRow("database's message alone")
         << "Laptop Nordica 15\t1\t1\t" + QString(120, u'd') + "\t\t\t\t\t\t\t\t\t\t"
         << QStringList{"information: value too long for type character varying(100)"} << QStringList();

@@ -32,6 +32,7 @@ private slots:
     void headerNames();
     void cellsBecomeTextRows();
     void progressEveryThousandRows();
+    void theActiveSheetIsStaged();
     void textFilesLoadLikeSheets_data();
     void textFilesLoadLikeSheets();
     void brokenFilesKeepThePreviousLoad_data();
@@ -172,6 +173,26 @@ void TstStaging::progressEveryThousandRows()
     QCOMPARE(seen, QList<long>({1000, 2000, 2500}));
 }
 
+// A workbook saved on its second sheet stages that sheet, not the first.
+void TstStaging::theActiveSheetIsStaged()
+{
+    Parts parts = workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)");
+    parts[QStringLiteral("xl/workbook.xml")].replace("<sheets>",
+                                                     R"(<bookViews><workbookView activeTab="1"/></bookViews><sheets>)");
+    parts[QStringLiteral("xl/worksheets/other.xml")] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t>Nume</t></is></c></row>
+<row r="2"><c r="A2" t="inlineStr"><is><t>din foaia activa</t></is></c></row>
+</sheetData></worksheet>)";
+    const QString path = m_f.path(QStringLiteral("activ.xlsx"));
+    QVERIFY(writeZip(path, parts));
+    QCOMPARE(load(path), QString());
+    QCOMPARE(m_f.table(QStringLiteral("t_stage")), QStringList{"din foaia activa"});
+    QCOMPARE(m_f.value(QStringLiteral("select string_agg(column_name, ',') from information_schema.columns "
+                                      "where table_name = 't_stage'")),
+             QStringLiteral("nume"));
+}
+
 void TstStaging::textFilesLoadLikeSheets_data()
 {
     QTest::addColumn<QString>("name");
@@ -184,6 +205,10 @@ void TstStaging::textFilesLoadLikeSheets_data()
     QTest::newRow("csv with semicolons and quotes")
         << "f.csv" << QByteArray("Cod;Nume\nA;\"x;y\"\"z\"\n") << QStringList{"A|x;y\"z"};
     QTest::newRow("csv with commas") << "g.csv" << QByteArray("Cod,Nume\nA,b\n") << QStringList{"A|b"};
+    // A line break inside quotes belongs to the field: one row, not two.
+    QTest::newRow("csv with a line break in quotes")
+        << "h.csv" << QByteArray("Cod,Nume\r\nA,\"rand 1\r\nrand \"\"2\"\", b\"\r\nB,c\r\n")
+        << QStringList{"A|rand 1\nrand \"2\", b", "B|c"};
 }
 
 void TstStaging::textFilesLoadLikeSheets()
@@ -266,6 +291,19 @@ void TstStaging::brokenFilesKeepThePreviousLoad_data()
     QTest::newRow("1 MB cell in a text file") << "c.txt"
                                               << "Cod\tNume\n1\t" + mega + "\n"
                                               << "Celula B2 are 1048576 caractere; o celula poate avea cel mult 32767!";
+    QTest::newRow("csv quote that never closes")
+        << "q.csv" << QByteArray("Cod;Nume\nA;\"x\nB;y\n") << "Fisierul %1, linia 2: ghilimelele unui camp nu se inchid";
+    QTest::newRow("infinity in a number cell")
+        << "i.xlsx"
+        << zipBytes(dir + "/i.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
+<row r="2"><c r="A2"><v>inf</v></c></row>)"))
+        << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula A2 are un numar invalid (inf)";
+    QTest::newRow("NaN in a number cell, a long one quoted short")
+        << "n.xlsx"
+        << zipBytes(dir + "/n.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
+<row r="2"><c r="A2"><v>nan)" + QByteArray(100000, '9') + R"(</v></c></row>)"))
+        << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula A2 are un numar invalid (nan" + QString(37, u'9')
+               + "...)";
     QTest::newRow("invalid utf-8 in a text file")
         << "u.txt" << QByteArray("Cod\tNume\nA\tPre\xFE\n")
         << "Fisierul %1, linia 2: textul nu este scris in UTF-8. Salvati fisierul cu codificarea UTF-8.";

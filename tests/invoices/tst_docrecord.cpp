@@ -37,7 +37,7 @@ private slots:
     void paymentLinksKeepTheHeaderFigures();
     void reductionLinksKeepBothHeaders();
     void renamedInvoiceTakesItsPositionsAndLinks();
-    void deletedInvoiceTakesItsPositionsAndLinks();
+    void deletedInvoiceKeepsItsPayments();
     void priceOfAPickedArticle_data();
     void priceOfAPickedArticle();
 
@@ -91,8 +91,17 @@ values (date '2024-02-10', 'OP_PL', 'OP-1', date '2024-02-01', 'FactFI', 'T-1', 
     m_conn->execRaw(QStringLiteral("update doc_fin set val_com = 400 where nr_doc_fin = 'OP-1'"));
     QCOMPARE(rows(figures), QStringList{"400|20|50|0"});
 
-    // deleting the payment document takes its link and its figure
-    m_conn->execRaw(QStringLiteral("delete from doc where nr_doc = 'OP-1'"));
+    // the payment document is not deleted under its link; the link removed,
+    // the figure follows and the document may go
+    try {
+        m_conn->execRaw(QStringLiteral("delete from doc where nr_doc = 'OP-1'"));
+        QFAIL("a payment document was deleted with its link");
+    } catch (const yrk::db::DbError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Documentul OP_PL nr. OP-1 din 10.02.2024 nu se poate sterge: il tin "
+                                             "repartizarea pe FactFI nr. T-1"));
+    }
+    QCOMPARE(rows(figures), QStringList{"400|20|50|0"});
+    m_conn->execRaw(QStringLiteral("delete from doc_fin where nr_doc_fin = 'OP-1'; delete from doc where nr_doc = 'OP-1'"));
     QCOMPARE(rows(figures), QStringList{"0|20|50|0"});
 }
 
@@ -116,6 +125,7 @@ void TstDocRecord::renamedInvoiceTakesItsPositionsAndLinks()
     m_conn->execRaw(QStringLiteral(R"(
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com)
 values (date '2024-02-10', 'OP_PL', 'OP-1', date '2024-02-01', 'FactFI', 'T-1', 500, 500);
+insert into doc (data_doc, tip_doc, nr_doc) values (date '2024-01-20', 'AVZ_F', 'AV-9');
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 values (date '2024-02-01', 'FactFI', 'T-1', date '2024-01-20', 'AVZ_F', 'AV-9');
 update doc set nr_doc = 'T-1B', data_doc = date '2024-02-03' where nr_doc = 'T-1';
@@ -129,17 +139,29 @@ update doc set nr_doc = 'T-1B', data_doc = date '2024-02-03' where nr_doc = 'T-1
     QCOMPARE(rows(QStringLiteral("select val_mon_pl from doc where nr_doc = 'T-1B'")), QStringList{"500"});
 }
 
-void TstDocRecord::deletedInvoiceTakesItsPositionsAndLinks()
+// A paid invoice is not deleted: the refusal names the payment, and nothing
+// goes. Without the payment it goes with its positions and its reductions.
+void TstDocRecord::deletedInvoiceKeepsItsPayments()
 {
     m_conn->execRaw(QStringLiteral(R"(
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com)
 values (date '2024-02-10', 'OP_PL', 'OP-1', date '2024-02-01', 'FactFI', 'T-1', 500, 500);
 insert into doc_dimin (data_doc_rosu, tip_doc_rosu, nr_doc_rosu, data_doc_negru, tip_doc_negru, nr_doc_negru, val_dimin)
 values (date '2024-02-15', 'FactFI', 'T-R', date '2024-02-01', 'FactFI', 'T-1', 119);
-delete from doc where nr_doc = 'T-1';
 )"));
+    try {
+        m_conn->execRaw(QStringLiteral("delete from doc where nr_doc = 'T-1'"));
+        QFAIL("a paid invoice was deleted");
+    } catch (const yrk::db::DbError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Documentul FactFI nr. T-1 din 01.02.2024 nu se poate sterge: il tin "
+                                             "platile OP_PL nr. OP-1"));
+    }
+    QCOMPARE(rows(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T-1'")), QStringList{"1"});
+    QCOMPARE(rows(QStringLiteral("select val_com from doc_fin where nr_doc_fin = 'OP-1'")), QStringList{"500"});
+    QCOMPARE(rows(QStringLiteral("select val_mon_pl from doc where nr_doc = 'T-1'")), QStringList{"500"});
+
+    m_conn->execRaw(QStringLiteral("delete from doc_fin where nr_doc_fin = 'OP-1'; delete from doc where nr_doc = 'T-1'"));
     QCOMPARE(rows(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T-1'")), QStringList{"0"});
-    QCOMPARE(rows(QStringLiteral("select count(*) from doc_fin where nr_doc_fin = 'OP-1'")), QStringList{"0"});
     // the red document is no longer reducing anything
     QCOMPARE(rows(QStringLiteral("select val_mon_dimin_rosu from doc where nr_doc = 'T-R'")), QStringList{"0"});
     // the payment document itself stays

@@ -39,10 +39,12 @@ private slots:
     void sameMonth_data();
     void sameMonth();
     void receiptGeneratedAndOperated();
+    void laterReceiptsTakeOnlyTheRest();
     void stockStepFailsPlain();
     void markupReceiptAndProposal();
     void stockStepFailsMarkup();
     void messageGenerators();
+    void generatorRefusalThenEmptyResult();
     void printNirWithoutReceipt();
     void printInvoiceGuards();
     void printSelfInvoice();
@@ -262,6 +264,41 @@ void TstReceiptActions::receiptGeneratedAndOperated()
     QVERIFY(!m_fx.value(QStringLiteral("select data_stoc from doc where tip_doc = 'NIR' and nr_doc = '%1'").arg(nr)).isEmpty());
 }
 
+// A receipt of part of the invoice leaves the rest to the next one; once
+// everything came in, another receipt is refused and nothing is doubled.
+void TstReceiptActions::laterReceiptsTakeOnlyTheRest()
+{
+    m_fx.exec(QStringLiteral(
+        "select o_gen_generare_NIR(date '2024-03-15', 'NIR', 'P-1', 'T1', 'YRK', 'YRK', date '2024-03-15', 'FactFI', "
+        "'T-1'); "
+        "delete from doc_poz where tip_doc = 'NIR' and nr_doc = 'P-1' and scv = 2; "
+        "update doc_poz set cant = 1 where tip_doc = 'NIR' and nr_doc = 'P-1' and scv = 1; "
+        "select o_stoc_scad(date '2024-03-15', 'NIR', 'P-1')"));
+    answerDialog(QStringLiteral("P-2"));
+    run(QStringLiteral("Emitere NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a emis si operat in stoc NIR-ul:P-2"});
+    QCOMPARE(m_fx.rows(QStringLiteral("select articol, cant, scv_initial from doc_poz where tip_doc = 'NIR' and "
+                                      "nr_doc = 'P-2' order by scv")),
+             (QStringList{"Mouse Nordica fara fir|3|1", "Cafea boabe Zarivo 1kg|6|2"}));
+    const QString stock = QStringLiteral("select articol, sum(cant_sold) from stoc where magazie = 'T1' "
+                                         "group by articol order by articol");
+    QCOMPARE(m_fx.rows(stock), (QStringList{"Cafea boabe Zarivo 1kg|6.0000", "Mouse Nordica fara fir|4.0000"}));
+
+    m_fx.dialogs().clear();
+    answerDialog(QStringLiteral("P-3"));
+    try {
+        run(QStringLiteral("Emitere NIR"));
+        QFAIL("the invoice was received twice");
+    } catch (const db::DbError& e) {
+        QVERIFY2(e.message().startsWith(QLatin1String("Documentul sursa FactFI nr. T-1 din 15.03.2024 a fost "
+                                                      "receptionat integral: documentul NIR nu s-a generat")),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where tip_doc = 'NIR' and nr_doc = 'P-3'")),
+             QStringLiteral("0"));
+    QCOMPARE(m_fx.rows(stock), (QStringList{"Cafea boabe Zarivo 1kg|6.0000", "Mouse Nordica fara fir|4.0000"}));
+}
+
 void TstReceiptActions::stockStepFailsPlain()
 {
     // the stock step refuses (an unknown stock method); the receipt stays
@@ -355,8 +392,10 @@ void TstReceiptActions::messageGenerators()
     m_fx.dialogs().clear();
     run(QStringLiteral("Anulare generare AVZ_F"));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu s-a anulat nici un document!"});
-    m_fx.dialogs().clear();
+}
 
+void TstReceiptActions::generatorRefusalThenEmptyResult()
+{
     // the server refuses: its text, then the empty-result message
     m_fx.exec(QStringLiteral("delete from doc where nr_doc = 'T-1'"));
     run(QStringLiteral("Emitere AVZ_F"));
@@ -451,10 +490,13 @@ void TstReceiptActions::stockMethods_data()
     QTest::addColumn<QString>("metoda");
     QTest::addColumn<QStringList>("left");   // what each lot holds afterwards, oldest first
     QTest::addColumn<QString>("cost");       // cost in Lei of the 15 taken out
-    // lots in: 10 at 5 Lei (1 March), 10 at 7 Lei (5 March); out: 15
-    QTest::newRow("FIFO") << "FIFO" << QStringList{"0.0000", "5.0000"} << "85.00";
-    QTest::newRow("LIFO") << "LIFO" << QStringList{"5.0000", "0.0000"} << "95.00";
-    QTest::newRow("CMP") << "CMP" << QStringList{"0.0000", "5.0000"} << "90.00";
+    QTest::addColumn<QString>("value");      // what the 5 left are worth
+    QTest::addColumn<QString>("nextCost");   // cost of 2 more taken out
+    // lots in: 10 at 5 Lei (1 March), 10 at 7 Lei (5 March); out: 15, then 2
+    QTest::newRow("FIFO") << "FIFO" << QStringList{"0.0000", "5.0000"} << "85.00" << "35.00" << "14.00";
+    QTest::newRow("LIFO") << "LIFO" << QStringList{"5.0000", "0.0000"} << "95.00" << "25.00" << "10.00";
+    // the average: 6 Lei for what goes out and for what stays
+    QTest::newRow("CMP") << "CMP" << QStringList{"0.0000", "5.0000"} << "90.00" << "30.00" << "12.00";
 }
 
 static QString stockDocs()
@@ -482,6 +524,14 @@ void TstReceiptActions::stockMethods()
               + QStringLiteral("select o_stoc_scad(date '2024-03-10', 'BC', 'B-1')"));
     QCOMPARE(m_fx.rows(QStringLiteral("select cant_sold from stoc where magazie = 'T1' order by data_doc_intrare")), left);
     QCOMPARE(m_fx.value(QStringLiteral("select round(sum(-cant * pret_lei), 2) from stoc_miscare where nr_doc = 'B-1'")), cost);
+    QFETCH(QString, value);
+    QFETCH(QString, nextCost);
+    QCOMPARE(m_fx.value(QStringLiteral("select round(sum(cant_sold * pret_lei), 2) from stoc where magazie = 'T1'")),
+             value);
+    m_fx.exec(QStringLiteral("update doc_poz set cant = 2 where nr_doc = 'B-2'; "
+                             "select o_stoc_scad(date '2024-03-10', 'BC', 'B-2')"));
+    QCOMPARE(m_fx.value(QStringLiteral("select round(sum(-cant * pret_lei), 2) from stoc_miscare where nr_doc = 'B-2'")),
+             nextCost);
 }
 
 void TstReceiptActions::secondOperationAndShortStock()

@@ -97,9 +97,8 @@ void whenModal(const QString& className, std::function<void(ui::Form*)> action)
     timer->start();
 }
 
-QStringList gridColumn(nomenclatures::NomenclatureForm* form, const QString& field)
+QStringList gridColumn(grid::DataGrid* g, const QString& field)
 {
-    grid::DataGrid* g = form->grid();
     const int column = g->columnOfField(field);
     QStringList values;
     if (column < 0)
@@ -107,6 +106,11 @@ QStringList gridColumn(nomenclatures::NomenclatureForm* form, const QString& fie
     for (int p = 0; p < g->recordCount(); ++p)
         values << g->model()->displayText(g->model()->datasetRowAt(p), column);
     return values;
+}
+
+QStringList gridColumn(nomenclatures::NomenclatureForm* form, const QString& field)
+{
+    return gridColumn(form->grid(), field);
 }
 
 } // namespace yrk::test

@@ -17,6 +17,9 @@ class Form;
 namespace yrk::nomenclatures {
 class NomenclatureForm;
 }
+namespace yrk::grid {
+class DataGrid;
+}
 
 namespace yrk::test {
 
@@ -50,6 +53,7 @@ private:
 void whenModal(const QString& className, std::function<void(ui::Form*)> action);
 
 // The texts the grid shows in one column, in view order.
+QStringList gridColumn(grid::DataGrid* grid, const QString& field);
 QStringList gridColumn(nomenclatures::NomenclatureForm* form, const QString& field);
 
 } // namespace yrk::test

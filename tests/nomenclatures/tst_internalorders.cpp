@@ -5,6 +5,8 @@
 #include "nomfixture.h"
 
 #include "core/globals.h"
+#include "gridtools/frmgridstyle.h"
+#include "platform/grid/datagrid.h"
 #include "nomenclatures/frmcom_int.h"
 #include "nomenclatures/frmcorectiedestinatie.h"
 #include "platform/db/connection.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/form.h"
 #include "support/testmain.h"
 
+#include <QPushButton>
 #include <QTest>
 
 using namespace yrk;
@@ -202,6 +205,24 @@ private slots:
         fx.exec("create temporary table temp_cordest (scv integer)");
         c->pregateste();
         QCOMPARE(c->dsTempCordest()->recordCount(), 3);
+    }
+
+    // The layouts button works on this window's own grid, under its name,
+    // whatever grid the layouts window served before.
+    void theLayoutsButtonPassesItsOwnGrid()
+    {
+        TfrmCom_int* f = comInt();
+        f->show();
+        grid::DataGrid other;
+        gridtools::afiseazaStiluriGrid(QStringLiteral("AltGrid"), &other);
+        auto* b = f->findChild<QPushButton*>(QStringLiteral("btnGridStyle"));
+        QVERIFY(b && b->isEnabled());
+        b->click();
+        QCOMPARE(fx.dialogs().messages(), QStringList{});
+        QVERIFY(gridtools::frmGridStyle->isVisible());
+        QCOMPARE(gridtools::frmGridStyle->v_grid_name, QStringLiteral("ComInt"));
+        QCOMPARE(gridtools::frmGridStyle->v_grid.data(), f->grid());
+        gridtools::frmGridStyle->close();
     }
 };
 

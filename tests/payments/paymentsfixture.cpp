@@ -41,6 +41,31 @@ values (:d, 'FactFI', :nr, 'ALFA DISTRIBUTIE SRL', :m, :c, :v, :t, :fel, 'JC', '
     };
 }
 
+ModalWatcher::ModalWatcher(QStringList classNames, std::function<void(ui::Form*)> inspect)
+    : m_names(std::move(classNames)), m_inspect(std::move(inspect)), m_timer(new QTimer)
+{
+    m_timer->setInterval(10);
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        for (const QString& name : std::as_const(m_names)) {
+            ui::Form* f = ui::FormRegistry::instance().existing(name);
+            if (!f || !f->isVisible() || !f->isModal())
+                continue;
+            m_shown << name;
+            if (m_inspect)
+                m_inspect(f);
+            f->setModalResult(ui::ModalResult::Cancel);
+            if (f->isVisible())
+                f->hide();
+        }
+    });
+    m_timer->start();
+}
+
+ModalWatcher::~ModalWatcher()
+{
+    delete m_timer;
+}
+
 void PaymentsFixture::stopAll()
 {
     m_ctx = {};

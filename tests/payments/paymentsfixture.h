@@ -6,7 +6,11 @@
 #include "docbase/documentaction.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/form.h"
 
+#include <QStringList>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace yrk::test {
@@ -19,6 +23,22 @@ struct InvoiceSpec {
     double valMon = 1190;
     double valMonTva = 190;
     QString fel;
+};
+
+// Watches for windows shown modally while a step runs: each one, when it
+// shows, is noted by its class name, handed to `inspect` and closed, so a
+// test can drive a step that opens a modal window and see what it showed.
+class ModalWatcher {
+public:
+    explicit ModalWatcher(QStringList classNames, std::function<void(ui::Form*)> inspect = {});
+    ~ModalWatcher();
+    const QStringList& shown() const { return m_shown; }
+
+private:
+    QStringList m_names;
+    std::function<void(ui::Form*)> m_inspect;
+    QStringList m_shown;
+    QTimer* m_timer;
 };
 
 class PaymentsFixture : public InvoiceFixture {

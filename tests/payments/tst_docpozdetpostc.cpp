@@ -104,13 +104,17 @@ void TstDocPozDetPostc::pasteLoadsEveryLineOrNone_data()
         << "OB1\t100\nOB2\t250,50\tnota\n"
         << (before + QStringList{"4|OB1|CI1|L1|G1|100", "5|OB2|CI2|L2|G2|250.5"}) << QStringList{};
     QTest::newRow("an unknown object keeps nothing")
-        << "OB1\t100\nOB9\t5\n" << before << QStringList{"Obiectul OB9 nu este introdus in baza de date!"};
+        << "OB1\t100\nOB9\t5\n" << before << QStringList{"Obiectul OB9 nu este introdus in baza de date!, la linia=2"};
     QTest::newRow("a discontinued object keeps nothing")
-        << "OB1\t100\nVECHI\t5" << before << QStringList{"Obiectul VECHI nu este introdus in baza de date!"};
+        << "OB1\t100\nVECHI\t5" << before << QStringList{"Obiectul VECHI nu este introdus in baza de date!, la linia=2"};
     QTest::newRow("an empty line in between keeps nothing")
-        << "OB1\t100\n\nOB2\t5" << before << QStringList{"Obiectul  nu este introdus in baza de date!"};
+        << "OB1\t100\n\nOB2\t5" << before << QStringList{"Valoarea obiectului  nu este completata, la linia=2"};
     QTest::newRow("a value that is no number keeps nothing")
-        << "OB1\t100\nOB2\tzece" << before << QStringList{"'zece' nu este o valoare valida"};
+        << "OB1\t100\nOB2\tzece" << before << QStringList{"'zece' nu este o valoare valida, la linia=2"};
+    QTest::newRow("a line without its amount keeps nothing")
+        << "OB1\t100\nOB2\nOB1\t5" << before << QStringList{"Valoarea obiectului OB2 nu este completata, la linia=2"};
+    QTest::newRow("an infinite amount keeps nothing")
+        << "OB1\tinf" << before << QStringList{"'inf' nu este o valoare valida, la linia=1"};
 }
 
 void TstDocPozDetPostc::pasteLoadsEveryLineOrNone()

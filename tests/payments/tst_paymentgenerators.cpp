@@ -41,6 +41,7 @@ private slots:
     void cashProposesTheRestPerKind_data();
     void cashProposesTheRestPerKind();
     void cashInAnotherCurrencyConvertsToTheInvoice();
+    void cashInAnotherCurrencyBeyondTheRest();
     void cashRefusals_data();
     void cashRefusals();
     void cashWithoutRateCloses();
@@ -105,6 +106,37 @@ void TstPaymentGenerators::cashInAnotherCurrencyConvertsToTheInvoice()
     // The database keeps the invoice's paid amount from the link.
     QCOMPARE(m_f.value("select val_mon_pl from doc where nr_doc = 'T1'"), QString("497"));
     QVERIFY(!g->isVisible());
+}
+
+// 1,190 EUR from a EUR desk do not settle a Lei invoice of 1,190: at the
+// desk's rate they are 5,914.30 Lei, beyond the rest.
+void TstPaymentGenerators::cashInAnotherCurrencyBeyondTheRest()
+{
+    QLocale::setDefault(QLocale::c());
+    m_f.startWith();
+    auto* g = generator<payments::TfrmFactPlataChitanta>("TfrmFactPlataChitanta");
+    g->setFromInvoice(*m_f.ctx().header);
+    g->show();
+    g->text("Moneda")->setText("EUR");
+    g->text("Curs")->setText("4.97");
+    g->text("Casa")->setText("Casa Valuta EUR");
+    g->text("NrChitanta")->setText("C200");
+    g->text("Valoare")->setText("1190");
+    m_f.dialogs().clear();
+    g->btnGenereaza->click();
+    QCOMPARE(m_f.dialogs().messages(),
+             QStringList{"Valoare plata 5914.3 mai mare decat restul de plata 1190 !"});
+    QCOMPARE(m_f.count("nr_doc = 'C200'"), 0);
+    QCOMPARE(m_f.value("select val_mon_pl from doc where nr_doc = 'T1'"), QString("0"));
+
+    // what the rest allows in EUR goes through, worth its Lei in the link
+    g->text("Valoare")->setText("200");
+    m_f.dialogs().clear();
+    g->btnGenereaza->click();
+    QCOMPARE(m_f.dialogs().messages(), QStringList());
+    QCOMPARE(m_f.rows("select val_fin, val_com from doc_fin where nr_doc_fin = 'C200' and nr_doc_com = 'T1'"),
+             QStringList{"200|994"});
+    QCOMPARE(m_f.value("select val_mon_pl from doc where nr_doc = 'T1'"), QString("994"));
 }
 
 void TstPaymentGenerators::cashRefusals_data()

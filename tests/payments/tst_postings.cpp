@@ -10,6 +10,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"
+#include "support/invariants.h"
 #include "support/testmain.h"
 
 #include <QGroupBox>
@@ -170,6 +171,7 @@ void TstPostings::externalGuaranteeTypedIntoTheEditorsRecord()
 
 void TstPostings::noteOfInvoiceOnMonthEnd()
 {
+    test::skipInvariants("posting lines are written with their Lei value alone, to read how the note lists them");
     InvoiceSpec s;
     s.data = QDate(2024, 2, 29);
     m_f.startWith(s);
@@ -249,6 +251,7 @@ void TstPostings::postingLineChecks()
 
 void TstPostings::newLineNumberFollowsTheCount()
 {
+    test::skipInvariants("posting lines are written with their Lei value alone, to read how the note lists them");
     m_f.startWith();
     for (int i = 1; i <= 3; ++i)
         m_f.exec(QStringLiteral("insert into doc_contare (data_doc, tip_doc, nr_doc, scv, valoare_lei) values "

@@ -69,6 +69,7 @@ private slots:
     void splitVatRefusals_data();
     void splitVatRefusals();
     void splitVatSharesPaymentsFromTheStart();
+    void splitVatRowsOfAnotherUserStayApart();
     void budgetDocumentsPrintTheNewest();
 
 private:
@@ -135,6 +136,34 @@ void TstSplitAndBudget::splitVatSharesPaymentsFromTheStart()
                           QStringLiteral("OP2|19.00|500.00|95.00|RO02BANK")}));
     QCOMPARE(paid->ds->recordCount(), 2);
     paid->close();
+}
+
+// Another user's distribution, on another connection, is neither shown nor
+// removed by this one.
+void TstSplitAndBudget::splitVatRowsOfAnotherUserStayApart()
+{
+    m_f.startWith();
+    writeSplitInvoice(m_f);
+    auto other = m_f.db().connect();
+    other->execRaw(QStringLiteral("insert into adoc_poz_tva (nr_doc, proc_tva) values ('ALT', 5); "
+                               "insert into plati_repartizate_split (nr_doc, cota_tva) values ('ALT', 5)"));
+    answerAnaf(QStringLiteral("SUCCESS"), anafLines(QStringLiteral("2024-03-10"), QStringLiteral("True")));
+    docbase::runAction(QStringLiteral("Rest Plata Split TVA"), m_f.ctx());
+    auto* rest = ui::FormRegistry::instance().get<payments::TfrmSplitTVA>(QStringLiteral("TfrmSplitTVA"));
+    QCOMPARE(rest->ds->recordCount(), 2);
+    QStringList shown;
+    for (rest->ds->first(); !rest->ds->eof(); rest->ds->next())
+        shown << rest->ds->value(QStringLiteral("nr_doc")).toString();
+    QCOMPARE(shown, (QStringList{"T1", "T1"}));
+    rest->close();
+    docbase::runAction(QStringLiteral("Plati Detaliat pe Split TVA"), m_f.ctx());
+    auto* paid = ui::FormRegistry::instance().get<payments::TfrmPlatiDetaliat_SplitTVA>(
+        QStringLiteral("TfrmPlatiDetaliat_SplitTVA"));
+    QCOMPARE(paid->ds->recordCount(), 2);
+    paid->close();
+    QCOMPARE(m_f.rows(QStringLiteral("select nr_doc from adoc_poz_tva where nr_doc = 'ALT' union all "
+                                     "select nr_doc from plati_repartizate_split where nr_doc = 'ALT'")),
+             (QStringList{"ALT", "ALT"}));
 }
 
 // The listing reads the newest budget document of its kind based on the

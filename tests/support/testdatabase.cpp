@@ -1,5 +1,7 @@
 #include "support/testdatabase.h"
 
+#include "support/invariants.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QtGlobal>
@@ -128,8 +130,10 @@ TestDatabase::TestDatabase(const QString& tpl)
     QString error;
     QByteArray state;
     for (int attempt = 0;; ++attempt) {
-        if (admin.exec(create, &error, &state))
+        if (admin.exec(create, &error, &state)) {
+            detail::watch(this);
             return;
+        }
         if (state == "42P04" && attempt == 0) {
             // Left by an earlier process that had the same pid and crashed.
             admin.exec("drop database if exists " + name + " with (force)");
@@ -147,6 +151,7 @@ TestDatabase::TestDatabase(const QString& tpl)
 
 TestDatabase::~TestDatabase()
 {
+    detail::checkAndForget(this);
     try {
         AdminSession admin;
         QString error;

@@ -12,6 +12,9 @@ namespace yrk::test {
 // YRK_TEST_PGUSER, YRK_TEST_PGPASSWORD and YRK_TEST_TEMPLATE (defaults:
 // 127.0.0.1, 54329, yrk, tavrel, yrk1_tpl).
 //
+// While it lives, the company database's truths are checked after every test
+// function and once more before it is dropped (support/invariants.h).
+//
 // The constructor throws std::runtime_error (after printing the reason) when
 // the server cannot be reached or the template does not exist.
 class TestDatabase {

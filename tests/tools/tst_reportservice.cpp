@@ -13,6 +13,10 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QFile>
+#include <QRegularExpression>
+#include "platform/db/params.h"
+
 #include <QTest>
 
 using namespace yrk::services;
@@ -146,6 +150,84 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Cuie")));
     }
 
+    // An invoice as an accountant reads it: both parties with their fiscal
+    // code, trade-register number, full address and bank account, the lines,
+    // the VAT per rate, the totals the header states (the lines' sums where
+    // it states none), a currency invoice also in Lei at its rate, and the
+    // signatures.
+    void invoicePassesAnAccountant_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("stated"); // val_mon_marfa, val_mon_tva, val_mon; empty: none stated
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("in Lei, totals stated")
+            << "A-1" << "Lei" << "700.50, 133.10, 833.60"
+            << QStringList{"Total fara TVA: 700,50 Lei", "Total TVA: 133,10 Lei", "Total de plata: 833,60 Lei"}
+            << QStringList{"Echivalent in Lei"};
+        QTest::newRow("in Lei, no totals stated")
+            << "A-2" << "Lei" << ""
+            << QStringList{"Total fara TVA: 700,50 Lei", "Total TVA: 133,10 Lei", "Total de plata: 833,60 Lei"}
+            << QStringList{"Echivalent in Lei"};
+        QTest::newRow("in euro at its rate")
+            << "A-3" << "EUR" << "700.50, 133.10, 833.60"
+            << QStringList{"Total de plata: 833,60 EUR", "Curs: 4,9750 Lei/EUR Echivalent in Lei: 4.147,16 Lei"}
+            << QStringList{};
+    }
+    void invoicePassesAnAccountant()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, currency);
+        QFETCH(QString, stated);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        m_conn->execRaw(QStringLiteral(R"(
+update partener set cod_cci = 'RO10101010', reg_comert_nr_ord = 'J40/1234/2005', adr_strada = 'Str. Fabricii',
+       adr_nr_strada = '12', adr_localitate = 'Bucuresti Sector 6', adr_judet = 'Bucuresti', adr_cod_iso_tara = 'RO'
+ where partener = 'ALFA DISTRIBUTIE SRL';
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, data_scadenta, val_mon_marfa, val_mon_tva, val_mon)
+values ('2024-03-05', 'FactFI', '%1', 'ALFA DISTRIBUTIE SRL', '%2', %3, '2024-04-04', %4);
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
+       ('2024-03-05', 'FactFI', '%1', 2, 'Var hidratat', 'kg', 2, 100.25, 19);
+)")
+                             .arg(number, currency, currency == QLatin1String("Lei") ? "1" : "4.975",
+                                  stated.isEmpty() ? QStringLiteral("null, null, null") : stated));
+        // the database may keep the totals from the lines: the header states what it states
+        if (stated.isEmpty())
+            m_conn->execRaw(QStringLiteral("update doc set val_mon_marfa = null, val_mon_tva = null, val_mon = null "
+                                           "where nr_doc = '%1'").arg(number));
+        parametersClass p = invoice(number);
+        p.dataDoc = YrkWebReport::atNoon(QDate(2024, 3, 5));
+        const QByteArray pdf = m_client->printDoc(access(QStringLiteral("FactFI_Standard")), p);
+        if (const QByteArray dir = qgetenv("YRK_PRINT_SAMPLES"); !dir.isEmpty()) {
+            QFile f(QString::fromLocal8Bit(dir) + QStringLiteral("/factura-%1.pdf").arg(number));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(pdf);
+        }
+        const QString text = pdfText(pdf);
+        const QString own = m_conn->scalar(QStringLiteral("select cod_cci from eu")).toString();
+        const QString ownBank = m_conn->scalar(QStringLiteral(
+            "select cont_banca from eu_banca where not discontinued order by da_nu_implicit desc, "
+            "(moneda is distinct from 'Lei'), cont_banca limit 1")).toString();
+        QStringList all = expected;
+        all << "FACTURA" << "Seria si nr.: " + number << "Data: 05.03.2024" << "Scadenta: 04.04.2024"
+            << "Furnizor: ALFA DISTRIBUTIE SRL" << "CIF: RO10101010 Reg. Com.: J40/1234/2005"
+            << "Adresa: Str. Fabricii 12, Bucuresti Sector 6, Bucuresti, RO"
+            << "Banca: BCR Sucursala Unirii Cont: RO07RNCB0082044123450099" << "CIF: " + own
+            << "Cont: " + ownBank << "Cantitate" << "Pret unitar" << "% TVA" << "Baza de impozitare"
+            << "700,50" << "133,10" << "Semnatura si stampila furnizorului" << "Semnatura de primire";
+        for (const QString& e : all)
+            QVERIFY2(text.contains(e), qPrintable(e + u'\n' + text));
+        for (const QString& a : absent)
+            QVERIFY2(!text.contains(a), qPrintable(a + u'\n' + text));
+        // no total line left blank
+        static const QRegularExpression blankTotal(QStringLiteral("Total[^:\n]*: +(Lei|EUR)"));
+        QVERIFY2(!text.contains(blankTotal), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Reg. Com.: \n")));
+    }
+
     // Each way of naming a document finds the same one.
     void documentKeys_data()
     {
@@ -200,7 +282,10 @@ private slots:
             "insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa) "
             "values ('2024-04-02', 'NIR', 'F-77', '2024-03-01', 'FactFI', 'F-77');"
             "insert into raport_tipizate (tipizat, den_raport, r_java_service, da_nu_r_java_service) "
-            "values ('NIR', 'Receptie', 'NIR_Test', true)"));
+            "values ('NIR', 'Receptie', 'NIR_Test', true);"
+            "update doc set magazie_sursa = 'M01', val_mon_marfa = 450, val_mon_tva = 85.5, val_mon = 535.5, "
+            "cine_primeste = 'Ion Popescu' where tip_doc = 'NIR' and nr_doc = 'F-77'"));
+        const QString den = m_conn->scalar(QStringLiteral("select den_magazie from magazie where magazie = 'M01'")).toString();
         parametersClass p;
         p.dataDoc = YrkWebReport::atNoon(QDate(2024, 4, 2));
         p.tipDoc = QStringLiteral("NIR");
@@ -209,9 +294,13 @@ private slots:
         for (const char* expected : {"NOTA DE RECEPTIE SI CONSTATARE DE DIFERENTE", "NIR nr. F-77 din 02.04.2024",
                                      "Document furnizor: FactFI nr. F-77 din 01.03.2024", "Cant. document",
                                      "Cant. receptionata", "Ciment Portland", "450,00", "85,50", "64,50",
-                                     "Comisia de receptie"}) {
+                                     "Comisia de receptie", "Primit in gestiune: Ion Popescu"}) {
             QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + u'\n' + text));
         }
+        // the warehouse by its name beside its code, the totals the receipt states
+        QVERIFY2(!den.isEmpty() && text.contains(QStringLiteral("Gestiunea: M01 ") + den), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Valoare fara TVA: 450,00 Lei TVA: 85,50 Lei Total: 535,50 Lei")),
+                 qPrintable(text));
     }
 
     void markedAsPrinted()
@@ -303,6 +392,27 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Ciment Portland")));
         QVERIFY(!text.contains(QStringLiteral("Var hidratat")));
         QVERIFY(!text.contains(QStringLiteral("Cuie")));
+    }
+
+    // The Intrastat declaration: its view over the month the catalogue wrote,
+    // laid out by the service's own layout.
+    void intrastatDeclaration()
+    {
+        const QDate today = QDate::currentDate();
+        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+        const QDate last = first.addMonths(1).addDays(-1);
+        m_conn->exec(QStringLiteral("update data_list set data_incep = :a, data_sf = :b"),
+                     yrk::db::Params().set(QStringLiteral("a"), first).set(QStringLiteral("b"), last));
+        const QString where = QStringLiteral("  where data_doc between '%1' and '%2' ")
+                                  .arg(first.toString(QStringLiteral("dd.MM.yyyy")),
+                                       last.toString(QStringLiteral("dd.MM.yyyy")));
+        const QString text =
+            pdfText(m_client->printRaportDoiParam(access(QStringLiteral("rDeclaratieIntrastat")), QString(), where));
+        QVERIFY2(text.contains(QStringLiteral("DECLARATIE INTRASTAT - INTRODUCERI")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Tara de expediere: ES")));
+        QVERIFY(text.contains(QStringLiteral("AT-5501")));
+        QVERIFY(!text.contains(QStringLiteral("AT-5502")));
+        QVERIFY(text.contains(QStringLiteral("Total declaratie")));
     }
 
     // Dates in the conditions are written day first, as the screens do.

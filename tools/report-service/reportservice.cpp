@@ -64,20 +64,22 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
   "name": "Factura",
   "title": "FACTURA",
   "header": [ "Furnizor: {doc.partener}",
-              "CIF: {partener.cod_cci}   Reg. Com.: {partener.reg_comert_nr_ord}",
-              "Adresa: {partener.adr_localitate}, {partener.adr_judet}",
+              "CIF: {partener.cod_cci}   Reg. Com.: {partener.reg_com}",
+              "Adresa: {partener.adresa_completa}",
+              "{partener.linie_banca}",
               "Cumparator: {eu.eu}",
-              "CIF: {eu.cod_cci}   Reg. Com.: {eu.reg_comert_nr_ord}",
-              "Adresa: {eu.adresa}, {eu.localit}" ],
+              "CIF: {eu.cod_cci}   Reg. Com.: {eu.reg_com}",
+              "Adresa: {eu.adresa_completa}",
+              "{eu.linie_banca}" ],
   "body": [ {
     "connection": "doc",
     "lines": [ "Seria si nr.: {nr_doc}   Data: {data_doc:dd.MM.yyyy}   Scadenta: {data_scadenta:dd.MM.yyyy}",
-               "Moneda: {moneda}   Curs: {curs:#,##0.0000}" ]
+               "Moneda: {moneda}" ]
   }, {
     "connection": "doc_poz",
     "columns": [
       { "field": "scv", "caption": "Nr.", "width": 4 },
-      { "field": "articol", "caption": "Denumirea produselor sau serviciilor", "width": 36 },
+      { "field": "articol", "caption": "Denumire produse / servicii", "width": 36 },
       { "field": "um", "caption": "UM", "width": 5 },
       { "field": "cant", "caption": "Cantitate", "width": 12, "align": "right", "format": "#,##0.###" },
       { "field": "pret", "caption": "Pret unitar", "width": 13, "align": "right", "format": "#,##0.00##" },
@@ -95,11 +97,15 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
     ],
     "totals": false
   }, {
-    "connection": "doc",
-    "lines": [ "Total fara TVA: {val_mon_marfa:#,##0.00} {moneda}", "Total TVA: {val_mon_tva:#,##0.00} {moneda}",
-               "Total de plata: {val_mon:#,##0.00} {moneda}" ]
+    "connection": "totaluri",
+    "lines": [ "Total fara TVA: {total_fara_tva:#,##0.00} {moneda}", "Total TVA: {total_tva:#,##0.00} {moneda}",
+               "Total de plata: {total:#,##0.00} {moneda}" ]
+  }, {
+    "connection": "lei",
+    "lines": [ "Curs: {curs:#,##0.0000} Lei/{moneda}   Echivalent in Lei: {total_lei:#,##0.00} Lei" ]
   } ],
-  "footer": [ "Semnatura si stampila furnizorului", "Semnatura de primire" ]
+  "footer": [ "Semnatura si stampila furnizorului: ______________________",
+              "Semnatura de primire: ______________________   Data: ____________" ]
 }, {
   "name": "NIR",
   "title": "NOTA DE RECEPTIE SI CONSTATARE DE DIFERENTE",
@@ -107,7 +113,7 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
   "header": [ "Unitatea: {eu.eu}   CIF: {eu.cod_cci}" ],
   "body": [ {
     "connection": "doc",
-    "lines": [ "NIR nr. {nr_doc} din {data_doc:dd.MM.yyyy}   Gestiunea: {magazie_sursa}",
+    "lines": [ "NIR nr. {nr_doc} din {data_doc:dd.MM.yyyy}   Gestiunea: {magazie_sursa} {magazie.den_magazie}",
                "Furnizor: {partener}   CIF: {partener.cod_cci}",
                "Document furnizor: {doc_sursa.tip_doc_sursa} nr. {doc_sursa.nr_doc_sursa} din {doc_sursa.data_doc_sursa:dd.MM.yyyy}" ]
   }, {
@@ -124,9 +130,12 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
       { "field": "pret_vanzare", "caption": "Pret vanzare", "width": 11, "align": "right", "format": "#,##0.00" }
     ],
     "totals": "Total"
+  }, {
+    "connection": "totaluri",
+    "lines": [ "Valoare fara TVA: {total_fara_tva:#,##0.00} {moneda}   TVA: {total_tva:#,##0.00} {moneda}   Total: {total:#,##0.00} {moneda}" ]
   } ],
   "footer": [ "Comisia de receptie: ______________________   ______________________   ______________________",
-              "Primit in gestiune: {doc.cine_primeste}   Semnatura: ______________________" ]
+              "Primit in gestiune: {doc.cine_primeste}   Gestionar: {magazie.primitor}   Semnatura: ______________________" ]
 }, {
   "name": "Comanda",
   "title": "COMANDA",
@@ -150,6 +159,59 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
   } ],
   "footer": [ "Intocmit: {doc.operator}" ]
 } ] })";
+
+// The lists the service knows by code: the relation each reads, laid out by
+// the layout of the same name in the service's list project (connections
+// "lista" and "eu"). Any other list is printed from the relation its code
+// names, with a plain layout.
+struct ListReport {
+    const char* code;
+    const char* relation;
+};
+constexpr ListReport kListReports[] = {
+    {"rDeclaratieIntrastat", "view_declaratie_intrastat"},
+};
+
+const QByteArray kListProject = R"json({ "layouts": [ {
+  "name": "rDeclaratieIntrastat",
+  "title": "DECLARATIE INTRASTAT - INTRODUCERI",
+  "page": { "size": "A4", "orientation": "landscape" },
+  "header": [ "{eu.eu}   CIF: {eu.cod_cci}", "{eu.adresa}, {eu.localit}" ],
+  "body": [ {
+    "connection": "lista",
+    "groups": [ { "field": "tara", "header": "Tara de expediere: {tara}" } ],
+    "columns": [
+      { "field": "data_doc", "caption": "Data", "width": 9, "format": "dd.MM.yyyy" },
+      { "field": "nr_doc", "caption": "Document", "width": 10 },
+      { "field": "partener", "caption": "Furnizor", "width": 20 },
+      { "field": "articol", "caption": "Articol", "width": 22 },
+      { "field": "poz_tarifara", "caption": "Cod NC", "width": 9 },
+      { "field": "tara_origine", "caption": "Origine", "width": 6 },
+      { "field": "natura_tranzactie", "caption": "Nat. tr.", "width": 5 },
+      { "field": "mod_transport", "caption": "Mod tr.", "width": 5 },
+      { "field": "greutate_neta", "caption": "Masa neta (kg)", "width": 9, "format": "#,##0.000", "sum": true },
+      { "field": "cant", "caption": "Cantitate", "width": 8, "format": "#,##0.###", "sum": true },
+      { "field": "val_lei", "caption": "Valoare facturata", "width": 11, "format": "#,##0.00", "sum": true },
+      { "field": "val_cu_transport_lei", "caption": "Valoare statistica", "width": 11, "format": "#,##0.00", "sum": true }
+    ],
+    "totals": "Total declaratie"
+  } ]
+} ] })json";
+
+const report::ReportProject& listProject()
+{
+    static const report::ReportProject project =
+        report::ReportProject::parse(kListProject, QStringLiteral("YrkWebReportService liste"));
+    return project;
+}
+
+const ListReport* listReport(const QString& code)
+{
+    for (const ListReport& l : kListReports)
+        if (code == QLatin1String(l.code))
+            return &l;
+    return nullptr;
+}
 
 // The layout a document prints with: the one its report names, else the one
 // of its kind.
@@ -395,11 +457,36 @@ private:
                                                   + positions + QStringLiteral(") x group by proc_tva order by proc_tva"),
                                               docKey);
 
+        // The totals as the header states them; a total the header leaves
+        // empty is the sum of the lines.
+        const QString totalsSql = QStringLiteral(
+            "select d.moneda, "
+            "coalesce((j->>'val_mon_marfa')::float8, (j->>'val_mon')::float8 - (j->>'val_mon_tva')::float8, "
+            "s.valoare) as total_fara_tva, "
+            "coalesce((j->>'val_mon_tva')::float8, s.tva) as total_tva, "
+            "coalesce((j->>'val_mon')::float8, s.valoare + s.tva) as total, "
+            "(j->>'curs')::float8 as curs "
+            "from doc d cross join lateral (select to_jsonb(d) as j) x "
+            "cross join (select coalesce(sum(valoare), 0)::float8 as valoare, coalesce(sum(tva), 0)::float8 as tva "
+            "from (") + positions + QStringLiteral(") p) s "
+            "where d.data_doc = :data_doc and d.tip_doc = :tip_doc and d.nr_doc = :nr_doc");
+        const db::Result totals = conn.exec(totalsSql, docKey);
+        // A currency invoice also in Lei, at its rate.
+        const db::Result lei = conn.exec(
+            QStringLiteral("select moneda, curs, round((total * curs)::numeric, 2)::float8 as total_lei from (")
+                + totalsSql
+                + QStringLiteral(") t where moneda is not null and upper(moneda) not in ('LEI', 'RON') "
+                                 "and coalesce(curs, 0) <> 0"),
+            docKey);
+
         DataConnections data{{QStringLiteral("doc"), ReportData::fromResult(header)},
                              {QStringLiteral("doc_poz"), ReportData::fromResult(rows)},
                              {QStringLiteral("tva"), ReportData::fromResult(vatSplit)},
+                             {QStringLiteral("totaluri"), ReportData::fromResult(totals)},
+                             {QStringLiteral("lei"), ReportData::fromResult(lei)},
                              {QStringLiteral("partener"), partner(conn, header.value(0, QStringLiteral("partener")))},
                              {QStringLiteral("doc_sursa"), source(conn, docKey)},
+                             {QStringLiteral("magazie"), warehouse(conn, header.value(0, QStringLiteral("magazie_sursa")))},
                              {QStringLiteral("eu"), ownCompany(conn)}};
         const report::ReportParams params{{QStringLiteral("Raport"), m_report}};
         const ReportLayout& layout = serviceProject().layout(layoutFor(m_report, docType));
@@ -415,13 +502,48 @@ private:
         return pdf;
     }
 
+    // The party's address in one line (street and number, locality,
+    // county, country), its trade-register number and the line of its
+    // bank account, from the columns its table has.
+    static QString partyColumns(const QString& county)
+    {
+        return QStringLiteral(
+                   "concat_ws(', ', coalesce(nullif(trim(concat_ws(' ', coalesce(j->>'adr_strada', j->>'strada'), "
+                   "coalesce(j->>'adr_nr_strada', j->>'nr_strada'))), ''), j->>'adresa'), "
+                   "coalesce(j->>'adr_localitate', j->>'localit'), %1, coalesce(j->>'adr_cod_iso_tara', j->>'tara')) "
+                   "as adresa_completa, "
+                   "coalesce(j->>'reg_comert_nr_ord', nullif(concat_ws('/', j->>'reg_comert_jud', j->>'reg_comert_nr', "
+                   "extract(year from (j->>'reg_comert_data')::date)::text), '')) as reg_com, "
+                   "case when b.cont_banca is not null then 'Banca: ' || b.banca || '   Cont: ' || b.cont_banca end "
+                   "as linie_banca")
+            .arg(county);
+    }
+
     ReportData partner(db::Connection& conn, const QVariant& name) const
     {
-        if (relationExists(conn, QStringLiteral("partener"))) {
-            return ReportData::fromResult(
-                conn.exec(QStringLiteral("select * from partener where partener = :p"), {{QStringLiteral("p"), name}}));
-        }
-        return ReportData({QStringLiteral("partener"), QStringLiteral("cod_cci")});
+        if (!relationExists(conn, QStringLiteral("partener")))
+            return ReportData({QStringLiteral("partener"), QStringLiteral("cod_cci"), QStringLiteral("reg_com"),
+                               QStringLiteral("adresa_completa"), QStringLiteral("linie_banca")});
+        const QString bank = relationExists(conn, QStringLiteral("partener_banca"))
+            ? QStringLiteral("select banca, cont_banca from partener_banca pb where pb.partener = p.partener "
+                             "and not pb.discontinued order by pb.da_nu_implicit desc, pb.cont_banca limit 1")
+            : QStringLiteral("select null::text as banca, null::text as cont_banca");
+        return ReportData::fromResult(conn.exec(
+            QStringLiteral("select p.*, ") + partyColumns(QStringLiteral("coalesce(j->>'adr_judet', j->>'judet_ro')"))
+                + QStringLiteral(" from partener p cross join lateral (select to_jsonb(p) as j) x "
+                                 "left join lateral (") + bank + QStringLiteral(") b on true where p.partener = :p"),
+            {{QStringLiteral("p"), name}}));
+    }
+
+    // The warehouse of a receipt, with the one who takes the goods in.
+    ReportData warehouse(db::Connection& conn, const QVariant& code) const
+    {
+        if (!relationExists(conn, QStringLiteral("magazie")))
+            return ReportData({QStringLiteral("magazie"), QStringLiteral("den_magazie"), QStringLiteral("primitor")});
+        return ReportData::fromResult(
+            conn.exec(QStringLiteral("select m.*, to_jsonb(m)->>'gestionar' as primitor from magazie m "
+                                     "where m.magazie = :m"),
+                      {{QStringLiteral("m"), code}}));
     }
 
     // The document a generated one was made from (a receipt's invoice).
@@ -440,9 +562,23 @@ private:
 
     ReportData ownCompany(db::Connection& conn) const
     {
-        if (relationExists(conn, QStringLiteral("eu")))
-            return ReportData::fromResult(conn.exec(QStringLiteral("select * from eu")));
-        return ReportData({QStringLiteral("eu"), QStringLiteral("eu_cui"), QStringLiteral("adresa")});
+        if (!relationExists(conn, QStringLiteral("eu")))
+            return ReportData({QStringLiteral("eu"), QStringLiteral("eu_cui"), QStringLiteral("adresa"),
+                               QStringLiteral("cod_cci"), QStringLiteral("reg_com"), QStringLiteral("adresa_completa"),
+                               QStringLiteral("linie_banca")});
+        const QString bank = relationExists(conn, QStringLiteral("eu_banca"))
+            ? QStringLiteral("select banca, cont_banca from eu_banca eb "
+                             "where not coalesce((to_jsonb(eb)->>'discontinued')::boolean, false) "
+                             "order by eb.da_nu_implicit desc, "
+                             "(eb.moneda is distinct from 'Lei'), eb.cont_banca limit 1")
+            : QStringLiteral("select null::text as banca, null::text as cont_banca");
+        const QString county = relationExists(conn, QStringLiteral("localit"))
+            ? QStringLiteral("(select l.judet from localit l where l.localit = e.localit)")
+            : QStringLiteral("null");
+        return ReportData::fromResult(
+            conn.exec(QStringLiteral("select e.*, ") + partyColumns(county)
+                      + QStringLiteral(" from eu e cross join lateral (select to_jsonb(e) as j) x left join lateral (")
+                      + bank + QStringLiteral(") b on true")));
     }
 
     // ------------------------------------------------------------ lists
@@ -482,13 +618,15 @@ private:
                 header.append(QStringLiteral("Partener: %1").arg(partner));
         }
 
-        // The report is a table or view of the company database.
+        // The report is a list the service knows, or a table or view of the
+        // company database.
+        const ListReport* known = listReport(m_report);
         const db::Result rel = conn.exec(
             QStringLiteral("select n.nspname, c.relname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                            "where c.oid = to_regclass(:name) and c.relkind in ('r', 'v', 'm', 'p', 'f') "
                            "and n.nspname not in ('pg_catalog', 'information_schema') "
                            "and n.nspname not like 'pg\\_%'"),
-            {{QStringLiteral("name"), m_report}});
+            {{QStringLiteral("name"), known ? QString::fromLatin1(known->relation) : m_report}});
         if (rel.rowCount() == 0)
             unknownReport();
         const QString relation = rel.value(0, 1).toString();
@@ -514,6 +652,14 @@ private:
         // A list without a layout of its own prints the relation's first
         // columns, as many as stay readable across a landscape page, and says so.
         ReportData data = ReportData::fromResult(rows);
+        if (known) {
+            ReportLayout layout = listProject().layout(m_report);
+            for (const QString& line : header)
+                layout.header.append(literal(line));
+            const DataConnections connections{{QStringLiteral("lista"), data},
+                                              {QStringLiteral("eu"), ownCompany(conn)}};
+            return report::toPdf(report::renderReport(layout, connections, {}));
+        }
         for (int c = kMaxListColumns; c < data.columnCount(); ++c)
             data.setVisible(c, false);
         if (data.columnCount() > kMaxListColumns) {

@@ -72,6 +72,10 @@ void anulareGenerare(DocumentContext& ctx)
         }
     }
     ctx.refreshAndRecalc();
+    // An open list of the invoice's sources no longer shows the links.
+    if (ui::Form* view = ui::FormRegistry::instance().existing(QStringLiteral("TfrmDocCreare")))
+        if (auto* list = view->findChild<db::Dataset*>(QStringLiteral("dsDocCreare")); list && list->isOpen())
+            list->refresh();
 }
 
 // ------------------------------------------------------------------ VAT
@@ -144,7 +148,9 @@ void completareTipTratareTva(DocumentContext& ctx)
                 .set(QStringLiteral("ptip_tratare_tva"), ales->value(QStringLiteral("tip_tratare_tva")),
                      db::ParamType::Text));
     } catch (const db::DbError& e) {
+        // refused: the server's text alone, nothing changed
         ui::dialogs().information(e.message());
+        return;
     }
     ui::dialogs().information(QStringLiteral("OK"));
     if (ctx.positions && ctx.positions->isOpen() && !ctx.positions->isEditing())

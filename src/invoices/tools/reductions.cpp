@@ -4,7 +4,7 @@
 #include "docbase/documentaction.h"
 #include "docbase/documenteditorform.h"
 #include "formhelpers.h"
-#include "payments/money.h"
+#include "invoices/invoicetotals.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
@@ -253,6 +253,24 @@ void TfrmDocDimin::prepareLookup(const nomenclatures::Lookup& lookup)
 // is left of the red invoice (its rest, sign changed) and what is still owed
 // on the black one. The red invoice is read again, so that the rows posted
 // since the dialog opened count and the editor's list may have moved on.
+namespace {
+
+// The red invoice's remaining amount as its editor's "Rest" shows it: an
+// internal invoice counts its scheduled payments and its reverse-charge VAT,
+// an external one neither.
+double restInEditor(const db::Dataset& rosu)
+{
+    invoices::HeaderValues h = invoices::HeaderValues::fromDataset(rosu);
+    if (rosu.value(QStringLiteral("tip_doc")).toString() == QLatin1String("FactFE")) {
+        h.valMonPlPreviz = 0;
+        h.valMonIncPreviz = 0;
+        h.tipDocFel.clear();
+    }
+    return invoices::restDePlata(h);
+}
+
+} // namespace
+
 void TfrmDocDimin::propose(const QVariantMap& chosen)
 {
     db::Dataset& ds = *dataset();
@@ -267,8 +285,7 @@ void TfrmDocDimin::propose(const QVariantMap& chosen)
         rosu.setParam(QString::fromLatin1(p), ds.param(QString::fromLatin1(p)),
                       qstrcmp(p, "data_doc") == 0 ? db::ParamType::Date : db::ParamType::Text);
     rosu.open();
-    const double restRosu =
-        rosu.isEmpty() ? 0.0 : payments::restDePlata(payments::InvoiceFigures::fromHeader(rosu));
+    const double restRosu = rosu.isEmpty() ? 0.0 : restInEditor(rosu);
     core::gRestDePlata = chosen.value(QStringLiteral("rest")).toDouble();
     ds.setValue(QStringLiteral("val_dimin"), std::max(0.0, std::min(-restRosu, core::gRestDePlata)));
 }

@@ -10,6 +10,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/services.h"
+#include "platform/ui/shellmessage.h"
 
 #include <memory>
 
@@ -30,18 +31,9 @@ void deschideFisierExportat(const QString& fisier)
 {
     if (fisier.isEmpty())
         return;
-    QString mesaj;
-    switch (ui::shell().execute(QStringLiteral("Open"), fisier)) {
-    case 0: mesaj = QStringLiteral("Insuficienta memorie sau resurse system!"); break;
-    case 2: mesaj = QStringLiteral("Fisier Inexistent!"); break;
-    case 3: mesaj = QStringLiteral("Director Inexistent!"); break;
-    case 5: mesaj = QStringLiteral("Nu aveti acces asupra fisierului!"); break;
-    case 8: mesaj = QStringLiteral("Insuficienta memorie!"); break;
-    case 26: mesaj = QStringLiteral("Sharing violation!"); break;
-    case 27: mesaj = QStringLiteral("Aplicatie asocitata in mod eronat!"); break;
-    case 31: mesaj = QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!"); break;
-    default: return;
-    }
+    const QString mesaj = ui::shellErrorMessage(ui::shell().execute(QStringLiteral("Open"), fisier));
+    if (mesaj.isEmpty())
+        return;
     throw db::UserError(mesaj);
 }
 

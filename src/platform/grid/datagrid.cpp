@@ -1,6 +1,7 @@
 #include "platform/grid/datagrid.h"
 
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/gridview_p.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
@@ -67,7 +68,7 @@ void DataGrid::report(std::exception_ptr error)
     } catch (const db::UserError& e) {
         ui::dialogs().error(e.message());
     } catch (const db::DbError& e) {
-        ui::dialogs().error(e.message());
+        ui::dialogs().error(db::userMessage(e));
     } catch (const std::exception& e) {
         ui::dialogs().error(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -80,6 +80,50 @@ QStringList searchBases(const QString& normalized)
     return bases;
 }
 
+// ---------------------------------------------------------------- list heading
+
+// The heading every list of the catalogue shares, put above a layout that
+// asks for it by the period it shows: the own company and its fiscal code
+// (connection RvConEu), the period of the period table (RvConData_list) with
+// "(F)" and "-Conversie Lei-" (parameters Rpt_filtrat and ConversieLei), and
+// the version (parameter Versiunea) beside "Pagina n din m" at the foot.
+enum class ListHeading { None, Commercial, Financial, Balance, AtDate, NoPeriod };
+
+// Puts the shared list heading above the layout's own header lines and
+// the version into its page footer.
+void applyListHeading(ReportLayout& layout, ListHeading heading)
+{
+    if (heading == ListHeading::None)
+        return;
+    QStringList lines{QStringLiteral("{RvConEu.eu}   Cod fiscal: {RvConEu.cod_cci}")};
+    const QString marks = QStringLiteral("   {Rpt_filtrat}   {ConversieLei}");
+    const auto between = [](const char* from, const char* to) {
+        return QStringLiteral("Perioada: {RvConData_list.%1:dd.MM.yyyy} - {RvConData_list.%2:dd.MM.yyyy}")
+            .arg(QLatin1String(from), QLatin1String(to));
+    };
+    switch (heading) {
+    case ListHeading::Commercial:
+        lines.append(between("data_incep", "data_sf") + marks);
+        break;
+    case ListHeading::Financial:
+        lines.append(between("data_incep_f", "data_sf_f") + marks);
+        break;
+    case ListHeading::Balance:
+        lines.append(between("data_incep_bal", "data_sf_bal") + marks);
+        break;
+    case ListHeading::AtDate:
+        lines.append(QStringLiteral("La data: {RvConData_list.data_sf:dd.MM.yyyy}") + marks);
+        break;
+    case ListHeading::NoPeriod:
+        lines.append(marks.trimmed());
+        break;
+    case ListHeading::None:
+        break;
+    }
+    layout.header = lines + layout.header;
+    layout.pageFooter = QStringLiteral("Versiunea {Versiunea}   Pagina {Pagina} din {Pagini}");
+}
+
 // ---------------------------------------------------------------- parsing
 
 class Parser {
@@ -297,7 +341,25 @@ public:
         return s;
     }
 
-    ReportLayout layout(const QJsonValue& value, int index) const
+    ListHeading heading(const QJsonObject& o, const QString& where, ListHeading fallback) const
+    {
+        if (!o.contains(QStringLiteral("heading")))
+            return fallback;
+        static const QHash<QString, ListHeading> kinds{
+            {QStringLiteral("none"), ListHeading::None},          {QStringLiteral("commercial"), ListHeading::Commercial},
+            {QStringLiteral("financial"), ListHeading::Financial}, {QStringLiteral("balance"), ListHeading::Balance},
+            {QStringLiteral("atDate"), ListHeading::AtDate},       {QStringLiteral("noPeriod"), ListHeading::NoPeriod},
+        };
+        const QString kind = text(o, QStringLiteral("heading"), where);
+        if (!kinds.contains(kind)) {
+            fail(where, QStringLiteral("antet necunoscut \"%1\" (commercial, financial, balance, atDate, noPeriod, "
+                                       "none)")
+                            .arg(kind));
+        }
+        return kinds.value(kind);
+    }
+
+    ReportLayout layout(const QJsonValue& value, int index, ListHeading projectHeading = ListHeading::None) const
     {
         const QString where0 = QStringLiteral("raportul %1").arg(index + 1);
         if (!value.isObject())
@@ -309,7 +371,7 @@ public:
         allowOnly(o, where,
                   {QStringLiteral("name"), QStringLiteral("page"), QStringLiteral("font"), QStringLiteral("title"),
                    QStringLiteral("header"), QStringLiteral("body"), QStringLiteral("footer"),
-                   QStringLiteral("pageFooter")});
+                   QStringLiteral("pageFooter"), QStringLiteral("heading")});
         l.page = page(o.value(QStringLiteral("page")), where);
         l.fontSize = number(o, QStringLiteral("font"), where, 9, 5, 24);
         l.title = text(o, QStringLiteral("title"), where);
@@ -324,6 +386,7 @@ public:
             for (const QJsonValue& s : body.toArray())
                 l.body.push_back(section(s, where));
         }
+        applyListHeading(l, heading(o, where, projectHeading));
         return l;
     }
 
@@ -372,7 +435,9 @@ ReportProject ReportProject::parse(const QByteArray& json, const QString& displa
     if (!doc.isObject())
         parser.fail(QStringLiteral("fisierul"), QStringLiteral("trebuie sa fie un obiect JSON"));
     const QJsonObject root = doc.object();
-    parser.allowOnly(root, QStringLiteral("fisierul"), {QStringLiteral("layouts"), QStringLiteral("description")});
+    parser.allowOnly(root, QStringLiteral("fisierul"),
+                     {QStringLiteral("layouts"), QStringLiteral("description"), QStringLiteral("heading")});
+    const ListHeading projectHeading = parser.heading(root, QStringLiteral("fisierul"), ListHeading::None);
     const QJsonValue layouts = root.value(QStringLiteral("layouts"));
     if (!layouts.isArray())
         parser.fail(QStringLiteral("fisierul"), QStringLiteral("lipseste lista \"layouts\""));
@@ -382,7 +447,7 @@ ReportProject ReportProject::parse(const QByteArray& json, const QString& displa
     QSet<QString> seen;
     const QJsonArray list = layouts.toArray();
     for (int i = 0; i < list.size(); ++i) {
-        ReportLayout l = parser.layout(list[i], i);
+        ReportLayout l = parser.layout(list[i], i, projectHeading);
         if (seen.contains(l.name.toLower()))
             parser.fail(QStringLiteral("raportul \"%1\"").arg(l.name), QStringLiteral("numele apare de doua ori"));
         seen.insert(l.name.toLower());

@@ -20,6 +20,12 @@
 //       "pageFooter": "Pagina {Pagina} din {Pagini}"
 //   } ] }
 //
+// A project of the catalogue's lists names the shared list heading once, at
+// the top ("heading": "balance"), and a layout may name another; the heading
+// ("commercial", "financial", "balance", "atDate", "noPeriod" or "none") says
+// which period of the period table it shows (reportlayout.h). Such a layout
+// is then a short declaration: title, columns, groups, totals.
+//
 // A section may instead print "lines" per row, and carry a "detail" section
 // with a "link" object { "detail field": "master field" }; "newPage": true
 // starts each of its rows on a new page; "totals": false prints no total row.

@@ -1,9 +1,11 @@
 #include "dbcontrols.h"
 
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/formatfloat.h"
 #include "services.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,7 +25,7 @@ void reportException(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const db::Abort&) {
     } catch (const db::DbError& e) {
-        dialogs().error(e.message());
+        dialogs().error(db::userMessage(e));
     } catch (const db::UserError& e) {
         dialogs().error(e.message());
     } catch (const std::exception& e) {
@@ -94,6 +96,8 @@ QVariant parseFieldText(const QString& raw, FieldType type, bool& ok)
             t.replace(u',', u'.');
         }
         const double d = t.toDouble(&ok);
+        // "inf" and "nan" read as numbers, but are no amount or quantity
+        ok = ok && std::isfinite(d);
         return ok ? QVariant(d) : QVariant();
     }
     case FieldType::Integer:

@@ -1,4 +1,5 @@
 #include "platform/ui/services.h"
+#include "platform/ui/shellmessage.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -265,6 +266,32 @@ WaitCursor::~WaitCursor()
 {
     if (m_set && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::restoreOverrideCursor();
+}
+
+QString shellErrorMessage(int code, ShellWording wording)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("Insuficienta memorie sau resurse system!");
+    case 2:
+        return QStringLiteral("Fisier Inexistent!");
+    case 3:
+        return QStringLiteral("Director Inexistent!");
+    case 5:
+        return QStringLiteral("Nu aveti acces asupra fisierului!");
+    case 8:
+        return QStringLiteral("Insuficienta memorie!");
+    case 26:
+        return QStringLiteral("Sharing violation!");
+    case 27:
+        return QStringLiteral("Aplicatie asocitata in mod eronat!");
+    case 31:
+        return wording == ShellWording::A
+                   ? QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!")
+                   : QStringLiteral("Nu exista nicio aplicatie asociata acestui tip de fisier!");
+    default:
+        return {};
+    }
 }
 
 } // namespace yrk::ui

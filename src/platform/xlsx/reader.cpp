@@ -17,6 +17,13 @@ namespace yrk::xlsx {
 
 namespace {
 
+// A bad value as a message quotes it: a short prefix, whatever its length.
+QString quoted(const QString& v)
+{
+    constexpr int kShown = 40;
+    return v.size() <= kShown ? v : v.left(kShown) + QStringLiteral("...");
+}
+
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
@@ -539,6 +546,7 @@ struct Reader::Impl {
     QString sharedStringsPart;
     std::vector<DateKind> styleKinds; // by cellXfs index
     bool date1904 = false;
+    int activeTab = 0; // the sheet the workbook opens on
 
     ~Impl()
     {
@@ -628,12 +636,20 @@ struct Reader::Impl {
         }
 
         auto dev = openPart(workbookPart, true);
+        bool seenView = false;
         QXmlStreamReader xml(dev.get());
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;
-            if (xml.name() == QLatin1String("workbookPr")) {
+            if (xml.name() == QLatin1String("workbookView")) {
+                // the first view is the one a spreadsheet program opens
+                bool ok = false;
+                const int tab = xml.attributes().value(QLatin1String("activeTab")).toInt(&ok);
+                if (ok && tab >= 0 && !seenView)
+                    activeTab = tab;
+                seenView = true;
+            } else if (xml.name() == QLatin1String("workbookPr")) {
                 const auto v = xml.attributes().value(QLatin1String("date1904"));
                 date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             } else if (xml.name() == QLatin1String("sheet")) {
@@ -646,6 +662,8 @@ struct Reader::Impl {
             }
         }
         finish(xml, *dev, workbookPart);
+        if (activeTab >= int(sheets.size()))
+            activeTab = 0;
         if (!stylesPart.isEmpty())
             readStyles(stylesPart);
     }
@@ -738,7 +756,7 @@ struct Reader::Impl {
             bool ok = false;
             const int i = v.trimmed().toInt(&ok);
             if (!ok || i < 0 || i >= sharedStrings.size())
-                malformed(QStringLiteral("celula %1 trimite la un text inexistent (%2)").arg(ref, v));
+                malformed(QStringLiteral("celula %1 trimite la un text inexistent (%2)").arg(ref, quoted(v)));
             return sharedStrings[i];
         }
         if (type == QLatin1String("str") || type == QLatin1String("e"))
@@ -755,14 +773,15 @@ struct Reader::Impl {
             const QDate dd = QDate::fromString(t, Qt::ISODate);
             if (dd.isValid())
                 return dd;
-            malformed(QStringLiteral("celula %1 are o data invalida (%2)").arg(ref, v));
+            malformed(QStringLiteral("celula %1 are o data invalida (%2)").arg(ref, quoted(v)));
         }
         if (v.trimmed().isEmpty())
             return {};
         bool ok = false;
         const double d = v.trimmed().toDouble(&ok);
-        if (!ok)
-            malformed(QStringLiteral("celula %1 are un numar invalid (%2)").arg(ref, v));
+        // "inf" and "nan" read as numbers, but no cell of a sheet holds one
+        if (!ok || !std::isfinite(d))
+            malformed(QStringLiteral("celula %1 are un numar invalid (%2)").arg(ref, quoted(v)));
         const DateKind kind = style >= 0 && size_t(style) < styleKinds.size() ? styleKinds[size_t(style)] : DateKind::None;
         if (kind != DateKind::None)
             return serialToDate(d, kind, date1904);
@@ -793,7 +812,7 @@ struct Reader::Impl {
             return false;
         double d = 0;
         const auto r = std::from_chars(b, e, d);
-        if (r.ec != std::errc() || r.ptr != e)
+        if (r.ec != std::errc() || r.ptr != e || !std::isfinite(d))
             return false;
         const DateKind kind = style >= 0 && size_t(style) < styleKinds.size() ? styleKinds[size_t(style)] : DateKind::None;
         out = kind != DateKind::None ? serialToDate(d, kind, date1904) : QVariant(d);
@@ -1165,6 +1184,11 @@ QStringList Reader::sheetNames() const
     for (const auto& s : d->sheets)
         names << s.name;
     return names;
+}
+
+int Reader::activeSheet() const
+{
+    return d->activeTab;
 }
 
 int Reader::sheetIndex(const QString& name) const

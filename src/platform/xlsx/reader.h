@@ -32,6 +32,8 @@ public:
     const QString& path() const { return m_path; }
     QStringList sheetNames() const;
     int sheetIndex(const QString& name) const; // case-insensitive; -1 when absent
+    // The sheet the workbook was saved on (its active tab); 0 when it says none.
+    int activeSheet() const;
 
     // Rows of a sheet, dense from row 1: index i holds row i + 1, empty rows
     // as empty lists. A row ends at its last non-empty cell.

@@ -304,6 +304,14 @@ void Writer::freezeRows(int rows)
     worksheet_freeze_panes(d->sheet, lxw_row_t(rows), 0);
 }
 
+void Writer::defineName(const QString& name, const QString& range)
+{
+    if (workbook_define_name(d->workbook, name.toUtf8().constData(), ('=' + range).toUtf8().constData()) !=
+        LXW_NO_ERROR)
+        throw Error(QStringLiteral("Fisierul %1: numele %2 nu poate fi definit")
+                        .arg(QDir::toNativeSeparators(m_path), name));
+}
+
 void Writer::close()
 {
     if (d->closed)

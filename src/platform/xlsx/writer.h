@@ -70,6 +70,8 @@ public:
     // Width in characters, as Excel measures it.
     void setColumnWidth(int col, double width);
     void freezeRows(int rows);
+    // A workbook-wide name for a range, e.g. "Sheet1!$A$1:$P$20".
+    void defineName(const QString& name, const QString& range);
 
     // Finishes the workbook and moves it to `path`.
     void close();

@@ -44,11 +44,15 @@ QStringList tickedRows(TfrmMultiSelect& chooser)
     return keys;
 }
 
-const QStringList kActivePartners = {"ALFA DISTRIBUTIE SRL", "ASOCIATIA PROPRIETARILOR BL. 12", "AUSTRIA PAPIER AG",
-                                     "BETA IMPORT SRL", "BIROUL VAMAL CONSTANTA", "DELTA CONSTRUCT SRL", "EUROTECH GMBH",
-                                     "GAMMA RETAIL SRL", "GTA TRAVEL LTD", "HOTELBEDS SL", "HOTELSPRO LTD", "IATA",
-                                     "LUFTHANSA AG", "O'BRIEN TRADING SRL", "PACIFIC TRADING INC", "POPESCU ION",
-                                     "TAROM SA", "VASILESCU ANA"};
+const QStringList kActivePartners = {"ALFA DISTRIBUTIE SRL", "ASOCIATIA PROPRIETARILOR BL. 12",
+                                     "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "BIROUL VAMAL CONSTANTA",
+                                     "CHRISTIAN TOUR SRL", "DELTA CONSTRUCT SRL", "EUROTECH GMBH",
+                                     "GAMMA RETAIL SRL", "GTA TRAVEL LTD", "GULLIVER TRAVEL SRL", "HOTELBEDS SL",
+                                     "HOTELSPRO LTD", "IATA", "JACOBS TRAVEL LTD", "KUONI AG", "LUFTHANSA AG",
+                                     "MIKI TRAVEL LTD", "MSC CROCIERE SPA", "O'BRIEN TRADING SRL",
+                                     "PACIFIC TRADING INC", "PARALELA 45 SRL", "PLANITOUR SRL", "POPESCU ION",
+                                     "PROMT SERVICE SRL", "RYANAIR DAC", "TAROM SA", "VASILESCU ANA",
+                                     "WIZZ AIR HUNGARY LTD", "ZIZERAD SERVICII SRL"};
 
 } // namespace
 

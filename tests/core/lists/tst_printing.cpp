@@ -379,10 +379,16 @@ void TestPrinting::shellErrorTexts()
     QFETCH(QString, text);
     m_ui->shell().setResult(code);
     // Every routine reports a failed opening, the named ones as well.
+    // A failure says where the PDF was written, for the user to open it.
+    const auto written = [&](const char* file) {
+        return text.isEmpty() ? text
+                              : text + "\nFisierul PDF a fost scris in "
+                                    + QDir::toNativeSeparators(m_proc->fncGetTempDirectory() + file);
+    };
     m_fake->answer(answer("printRaportDoiParam"));
-    QCOMPARE(m_proc->printRaportDoiParam("T", "", "R", "Lista", "open", 1), text);
+    QCOMPARE(m_proc->printRaportDoiParam("T", "", "R", "Lista", "open", 1), written("Lista.pdf"));
     m_fake->answer(answer("printDoc"));
-    QCOMPARE(m_proc->printDocNume(kFirstOfMarch, "FactFI", "1", false, "R", "F", "open", 1), text);
+    QCOMPARE(m_proc->printDocNume(kFirstOfMarch, "FactFI", "1", false, "R", "F", "open", 1), written("F.pdf"));
 }
 
 void TestPrinting::laterSuccessfulCopyKeepsTheError()

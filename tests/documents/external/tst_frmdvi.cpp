@@ -13,6 +13,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "support/invariants.h"
 #include "support/testmain.h"
 
 #include <QDateEdit>
@@ -350,6 +351,7 @@ void TstFrmDVI::settlementFromTheEditor()
 
 void TstFrmDVI::externalInvoiceListShowsTheRestAndOpensTheDeclarations()
 {
+    test::skipInvariants("the paid figure is written without the payment links behind it, to read the list's rest");
     m_fx.exec("update doc set val_mon = 1000, val_mon_pl = 200, val_mon_pl_previz = 500 where nr_doc = 'FE-MARTIE'");
     auto* l = ui::FormRegistry::instance().get<documents::external::TfrmFurnizorFacturiExterne_Cauta>(
         "TfrmFurnizorFacturiExterne_Cauta");

@@ -13,6 +13,7 @@
 #include "platform/report/recordingreportrunner.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dbcontrols.h"
+#include "support/invariants.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -350,6 +351,7 @@ void TstFrmFurnizorFacturiExterne::restOfPayment_data()
 
 void TstFrmFurnizorFacturiExterne::restOfPayment()
 {
+    test::skipInvariants("the header's paid figures are written without links, to read the rest the editor computes");
     QFETCH(QString, fel);
     QFETCH(QString, rest);
     QFETCH(QString, dimin);
@@ -659,6 +661,7 @@ void TstFrmFurnizorFacturiExterne::documentsCreatedFromTheInvoice()
 
 void TstFrmFurnizorFacturiExterne::reductionsOnlyFromARedInvoice()
 {
+    test::skipInvariants("the paid figure is written without links, to read the refusal it leads to");
     m_fx.exec("update doc set val_mon_pl = 10, val_mon = 100 where nr_doc = 'E1'");
     open("E1");
     m_ed->runEntry("FactFE/Diminueaza");

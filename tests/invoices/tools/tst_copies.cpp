@@ -4,6 +4,7 @@
 
 #include "invoices/tools/frmcopieredocf.h"
 #include "platform/db/dataset.h"
+#include "support/invariants.h"
 #include "support/testmain.h"
 #include "toolsfixture.h"
 
@@ -101,6 +102,7 @@ void TstCopies::copyMovesTheEditorToIt()
     QFETCH(QString, id);
     QFETCH(QString, nr);
     QFETCH(QString, expected);
+    test::skipInvariants("the source gets a bare paid figure to show that a copy does not take it");
     m_fx.exec("update doc set val_mon_pl = 500, data_extragere_tva = '2024-05-11' where nr_doc = '100'");
     answer("12.05.2024", nr);
     m_fx.run(id);

@@ -187,11 +187,14 @@ void TstDocumentActions::vatTreatmentOfEveryPosition()
     ScriptedChooser::answer("TfrmTip_tratare_tva", QVariantMap{{"tip_tratare_tva", code}});
     m_fx.run("Completare TipTratareTVA");
     QCOMPARE(m_fx.rows("select tip_tratare_tva from doc_poz where nr_doc = 'G1' order by scv"), treatments);
+    // "OK" only when the positions took the treatment; a refusal says the
+    // server's text alone
     const QStringList messages = m_fx.dialogs().messages();
-    QCOMPARE(messages.size(), refused ? 2 : 1);
-    QCOMPARE(messages.last(), QStringLiteral("OK"));
+    QCOMPARE(messages.size(), 1);
     if (refused)
         QVERIFY2(messages.first().contains("character varying(10)"), qPrintable(messages.first()));
+    else
+        QCOMPARE(messages.first(), QStringLiteral("OK"));
     QCOMPARE(m_fx.editor()->dsDocPoz->value("tip_tratare_tva").toString(), treatments.first().replace("<null>", ""));
 }
 

@@ -139,14 +139,22 @@ void TstReductions::proposedAmountIsTheSmallerRest_data()
 {
     QTest::addColumn<QString>("negru");
     QTest::addColumn<double>("propus");
-    QTest::newRow("black rest 300") << "B300" << 300.0;
-    QTest::newRow("black rest 800") << "B800" << 500.0;
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("black rest 300") << "B300" << 300.0 << QString();
+    QTest::newRow("black rest 800") << "B800" << 500.0 << QString();
+    // the red invoice's rest is the one its editor shows: 200 of the 500
+    // are already scheduled to come back
+    QTest::newRow("red invoice with a scheduled refund")
+        << "B800" << 300.0 << "update doc set val_mon_inc_previz = 200 where nr_doc = 'R500'";
 }
 
 void TstReductions::proposedAmountIsTheSmallerRest()
 {
     QFETCH(QString, negru);
     QFETCH(double, propus);
+    QFETCH(QString, setup);
+    if (!setup.isEmpty())
+        m_fx.exec(setup);
     TfrmDocDimin* dlg = openDialog();
     QVERIFY(dlg && dlg->isVisible());
     QCOMPARE(dlg->dataset()->recordCount(), 0);

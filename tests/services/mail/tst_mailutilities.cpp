@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "services/mail/frmmailutilities.h"
 #include "services/mail/mimemessage.h"
+#include "services/mail/smtpsink.h"
 #include "support/testdatabase.h"
 #include "support/ui_doubles.h"
 
@@ -37,41 +38,7 @@ public:
     bool failConnected = false;
 };
 
-// The SMTP sink of smtpsink.py, started for one test on a free port of
-// 127.0.0.1 and stopped with it.
-class SmtpSink {
-public:
-    explicit SmtpSink(const QStringList& options = {})
-    {
-        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(QStringList{QStringLiteral(YRK_SMTPSINK_SCRIPT), m_folder.path()} + options);
-        m_process.start();
-        if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000))
-            qFatal("SMTP sink did not start: %s", m_process.readAllStandardError().constData());
-        port = m_process.readLine().trimmed().toInt();
-    }
-    ~SmtpSink()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    // The messages received so far, oldest first.
-    QList<QJsonObject> messages() const
-    {
-        QList<QJsonObject> out;
-        for (int i = 1;; ++i) {
-            QFile f(m_folder.filePath(QStringLiteral("%1.json").arg(i)));
-            if (!f.open(QIODevice::ReadOnly))
-                return out;
-            out << QJsonDocument::fromJson(f.readAll()).object();
-        }
-    }
-    int port = 0;
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_process;
-};
+using test::SmtpSink;
 
 const QByteArray kPdf = QByteArrayLiteral("%PDF-1.4\n% comanda furnizor 12\n1 0 obj << >> endobj\n%%EOF\n");
 

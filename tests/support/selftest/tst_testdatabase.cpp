@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "support/invariants.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -80,6 +81,31 @@ private slots:
         TestDatabase db;
         QCOMPARE(db.name(), next);
         QCOMPARE(db.connect()->scalar("select count(*) from pg_class where relname = 'leftover'").toInt(), 0);
+    }
+
+    // The truths of a clone: none broken on the demo data; a NaN price and a
+    // payment figure that is not the sum of the links are named with the
+    // rule and the offending row; repaired, nothing is reported.
+    void brokenTruthsAreNamedWithTheirRows()
+    {
+        TestDatabase db;
+        QCOMPARE(yrk::test::brokenInvariants(db), QString());
+        auto conn = db.connect();
+        conn->execRaw("update doc_poz set pret = 'NaN' where (data_doc, tip_doc, nr_doc, scv) = "
+                      "(select data_doc, tip_doc, nr_doc, scv from doc_poz where tip_doc = 'FactFI' "
+                      "order by data_doc, nr_doc, scv limit 1)");
+        conn->execRaw("update doc set val_mon_pl = 12345 where (data_doc, tip_doc, nr_doc) = "
+                      "(select data_doc, tip_doc, nr_doc from doc where tip_doc = 'FactFI' "
+                      "order by data_doc, nr_doc limit 1)");
+        const QString broken = yrk::test::brokenInvariants(db);
+        QVERIFY2(broken.contains("broken truth inv_numere_finite: no NaN or infinity in any amount"), qPrintable(broken));
+        QVERIFY2(broken.contains("(doc_poz,pret,"), qPrintable(broken));
+        QVERIFY2(broken.contains("broken truth inv_plata_egal_legaturi: what a document shows paid and collected "
+                                 "equals the sum of its payment links in its currency (1 rows)"),
+                 qPrintable(broken));
+        QVERIFY2(broken.contains("12345"), qPrintable(broken));
+        // left broken on purpose: the checks after this test stay quiet
+        yrk::test::skipInvariants("the test breaks the truths to see them reported");
     }
 
     void missingTemplateNamesTheRemedy()

@@ -1,0 +1,486 @@
+-- ---------------------------------------------------------------------------
+-- Company database: the period posting of the documents (the posting lines
+-- the database derives from them, with the errors found), the bank deposits
+-- whose interest is posted before the month is read, the non-bank financial
+-- institution note, the default and personalised account fillers, and the
+-- cost-accounting turnover of a month with its errors.
+-- ---------------------------------------------------------------------------
+
+set client_min_messages = warning;
+
+insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, da_nu_contare, aplicatie, jurnal)
+values ('NC', 'Financiar', 'Diverse', 'Nota contabila', true, 'Contabilitate', 'JD')
+on conflict (tip_doc) do nothing;
+
+-- The budget chapter an account is charged to, and the accounts' names in
+-- other languages (the English one goes into the translated explanation).
+alter table conta add column if not exists capitol_bugetar text;
+
+create table conta_lang (
+    conts                            varchar(7) not null,
+    conta                            varchar(25) not null,
+    lang                             varchar(20) not null,
+    den_conta                        varchar(200),
+    constraint conta_lang_pk primary key (conts, conta, lang)
+);
+
+-- Sales channels of customer invoice positions, grouped.
+create table canal_vanzare (
+    canal_vanzare                    text not null,
+    gr_canal_vanzare                 text,
+    constraint canal_vanzare_pk primary key (canal_vanzare)
+);
+
+-- ---------------------------------------------------------------------------
+-- Bank deposits: the funds placed (depozit_bancar_fond), each deposit with
+-- its term and rate (depozit_bancar), and the interest of each month
+-- (depozit_bancar_ist_dob), valued in Lei at the national bank's rate.
+-- ---------------------------------------------------------------------------
+create table depozit_bancar_fond (
+    fond                             varchar(50) not null,
+    banca                            varchar(100),
+    conts                            varchar(7),
+    conta                            varchar(25),
+    constraint depozit_bancar_fond_pk primary key (fond)
+);
+
+create table depozit_bancar (
+    id_depozit                       integer not null,
+    fond                             varchar(50),
+    moneda                           varchar(3) not null default 'Lei',
+    suma                             numeric(18,2) not null,
+    proc_dobanda                     double precision not null default 0,
+    data_constituire                 date not null,
+    data_scadenta                    date not null,
+    data_inchidere                   date,
+    constraint depozit_bancar_pk primary key (id_depozit),
+    constraint depozit_bancar_fond_fk foreign key (fond) references depozit_bancar_fond (fond) on update cascade
+);
+
+create table depozit_bancar_ist_dob (
+    id_depozit                       integer not null,
+    data_incep                       date not null,
+    data_sf                          date not null,
+    moneda                           varchar(3) not null,
+    nr_zile                          integer not null,
+    dobanda                          numeric(18,2) not null,
+    curs                             double precision,
+    valoare_lei                      numeric(18,2) not null,
+    constraint depozit_bancar_ist_dob_pk primary key (id_depozit, data_incep),
+    constraint depozit_bancar_ist_dob_fk foreign key (id_depozit) references depozit_bancar (id_depozit)
+        on update cascade on delete cascade
+);
+
+-- The interest of the month of data_list.data_sf for every deposit open in
+-- it, computed again on each call: simple interest on 365 days for the days
+-- of the month the deposit ran, valued at the national bank's rate of the
+-- month's last day (0 in Lei when that rate is missing: the rate check lists
+-- it).
+create or replace function o_gen_genereaza_depozite_ist_dob()
+returns void language plpgsql as $$
+declare
+    lincep date;
+    lsf    date;
+begin
+    select date_trunc('month', data_sf)::date, (date_trunc('month', data_sf) + interval '1 month - 1 day')::date
+      into lincep, lsf
+      from data_list;
+    if lincep is null then
+        return;
+    end if;
+    delete from depozit_bancar_ist_dob where data_incep = lincep;
+    insert into depozit_bancar_ist_dob (id_depozit, data_incep, data_sf, moneda, nr_zile, dobanda, curs, valoare_lei)
+    select x.id_depozit, lincep, lsf, x.moneda, x.nr_zile, x.dobanda, x.curs,
+           round((x.dobanda * coalesce(x.curs, 0))::numeric, 2)
+      from (select b.id_depozit, b.moneda,
+                   (least(coalesce(b.data_inchidere, b.data_scadenta), b.data_scadenta, lsf)
+                    - greatest(b.data_constituire, lincep) + 1) as nr_zile,
+                   round((b.suma * b.proc_dobanda::numeric / 100.0
+                          * (least(coalesce(b.data_inchidere, b.data_scadenta), b.data_scadenta, lsf)
+                             - greatest(b.data_constituire, lincep) + 1) / 365.0), 2) as dobanda,
+                   case when b.moneda = 'Lei' then 1
+                        else (select c.curs_bnr from curs c where c.moneda = b.moneda and c.data_curs = lsf) end
+                       as curs
+              from depozit_bancar b
+             where b.data_constituire <= lsf
+               and least(coalesce(b.data_inchidere, b.data_scadenta), b.data_scadenta) >= lincep) x
+     where x.nr_zile > 0;
+end $$;
+
+-- The currencies and dates a deposit of the month of data_list.data_sf
+-- needs a national-bank rate for and has none.
+create view view_depozit_bancar_curs_verif as
+select distinct b.moneda, z.data_curs
+  from depozit_bancar b
+ cross join data_list l
+ cross join lateral (values (b.data_scadenta), (b.data_inchidere), (l.data_incep), (l.data_sf)) z(data_curs)
+ where b.moneda <> 'Lei'
+   and z.data_curs is not null
+   and (date_trunc('month', b.data_scadenta) = date_trunc('month', l.data_sf)
+        or date_trunc('month', b.data_inchidere) = date_trunc('month', l.data_sf))
+   and not exists (select 1 from curs c
+                    where c.moneda = b.moneda and c.data_curs = z.data_curs and c.curs_bnr is not null);
+
+-- ---------------------------------------------------------------------------
+-- The posting lines of the documents of the period in data_list:
+--   purchases: debit the position's account, credit the document's; VAT:
+--     debit the document's VAT account, credit the document's;
+--   sales (group "Clienti"): debit the document's account, credit the
+--     position's revenue account; VAT: debit the document's account, credit
+--     its VAT account;
+--   the document's free posting lines (doc_contare) as they stand.
+-- Every line carries one value for both sides, so the note of a document is
+-- balanced whatever its accounts. eroare1 and eroare2 name a debit or credit
+-- account that is missing or not in the chart, eroare3 a line without a
+-- value in Lei.
+-- ---------------------------------------------------------------------------
+create view view_contab_det as
+with per as (
+    select data_incep, data_sf from data_list
+), d as (
+    select doc.*, coalesce(doc.curs, 1) as k, t.grupa = 'Clienti' as vanzare,
+           coalesce(doc.jurnal, t.jurnal) as jurnal_doc, t.aplicatie as aplicatie_doc,
+           per.data_incep as per_incep, per.data_sf as per_sf
+      from doc
+      join tip_doc t on t.tip_doc = doc.tip_doc
+     cross join per
+     where doc.data_doc between per.data_incep and per.data_sf
+       and coalesce(doc.da_nu_contare, true)
+       and doc.data_anulare is null
+), linii as (
+    select d.data_doc, d.tip_doc, d.nr_doc, p.scv,
+           case when d.vanzare then d.conts_doc else p.conts end as conts,
+           case when d.vanzare then d.conta_doc else p.conta end as conta,
+           case when d.vanzare then p.conts_venit else d.conts_doc end as conts_coresp,
+           case when d.vanzare then p.conta_venit else d.conta_doc end as conta_coresp,
+           round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2)::double precision as valoare_lei,
+           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) as valoare,
+           coalesce(p.com_int, d.com_int) as com_int, coalesce(p.loc, d.loc) as loc,
+           coalesce(p.activitate, d.activitate) as activitate, p.lot, p.articol, p.detaliu_articol,
+           coalesce(p.nr_obiect, d.nr_obiect) as nr_obiect,
+           coalesce(p.gr_chelt_ven_postc, d.gr_chelt_ven_postc) as gr_chelt_ven_postc,
+           d.reprezentind, d.jurnal_doc, d.aplicatie_doc, d.partener, d.imp_taxa, d.magazie_sursa,
+           d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
+           d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
+      from d
+      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+    union all
+    select d.data_doc, d.tip_doc, d.nr_doc, p.scv,
+           case when d.vanzare then d.conts_doc else d.conts_doc_tva end,
+           case when d.vanzare then d.conta_doc else d.conta_doc_tva end,
+           case when d.vanzare then d.conts_doc_tva else d.conts_doc end,
+           case when d.vanzare then d.conta_doc_tva else d.conta_doc end,
+           round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
+                 2)::double precision,
+           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
+           d.com_int, d.loc, d.activitate, null, 'TVA', null, null, null,
+           d.reprezentind, d.jurnal_doc, d.aplicatie_doc, d.partener, d.imp_taxa, d.magazie_sursa,
+           d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
+           d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
+      from d
+      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+     where coalesce(p.proc_tva, 0) <> 0
+    union all
+    select d.data_doc, d.tip_doc, d.nr_doc, c.scv,
+           c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.valoare_lei,
+           c.moneda_db, c.valoare_db,
+           coalesce(c.com_int, d.com_int), coalesce(c.loc, d.loc), coalesce(c.activitate, d.activitate), null,
+           null, c.explicatie, coalesce(c.nr_obiect, d.nr_obiect),
+           coalesce(c.gr_chelt_ven_postc, d.gr_chelt_ven_postc),
+           d.reprezentind, coalesce(c.jurnal, d.jurnal_doc), coalesce(c.aplicatie, d.aplicatie_doc),
+           coalesce(c.partener, d.partener), d.imp_taxa, d.magazie_sursa,
+           d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
+           d.eu_punct_lucru, coalesce(c.data_contare, d.data_contab), d.per_incep, d.per_sf
+      from d
+      join doc_contare c on c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
+     where not c.da_nu_view_contab_det
+)
+select l.conts, l.conta, l.conts_coresp, l.conta_coresp, l.valoare_lei, l.reprezentind,
+       l.data_doc, l.tip_doc, l.nr_doc, l.com_int, l.loc, l.jurnal_doc::varchar(10) as jurnal,
+       l.moneda, l.valoare, l.moneda as moneda_coresp, l.valoare as valoare_coresp,
+       l.aplicatie_doc::varchar(50) as aplicatie, l.scv, l.articol::varchar(200) as articol, l.detaliu_articol,
+       l.partener, l.imp_taxa, l.activitate, l.lot, l.magazie_sursa, l.da_nu_contare, l.da_nu_in_postcalcul,
+       l.nr_obiect, l.gr_chelt_ven_postc, l.casa, l.banca_eu, l.cont_banca_eu, l.deb_cred, l.eu_punct_lucru,
+       case when coalesce(l.conts, '') = '' or coalesce(l.conta, '') = '' then 'Cont debit necompletat'
+            when not exists (select 1 from conta a where a.conts = l.conts and a.conta = l.conta)
+                then 'Cont debit inexistent ' || l.conta
+            else '' end::varchar(100) as eroare1,
+       case when coalesce(l.conts_coresp, '') = '' or coalesce(l.conta_coresp, '') = ''
+                then 'Cont credit necompletat'
+            when not exists (select 1 from conta a where a.conts = l.conts_coresp and a.conta = l.conta_coresp)
+                then 'Cont credit inexistent ' || l.conta_coresp
+            else '' end::varchar(100) as eroare2,
+       case when l.valoare_lei is null or l.valoare_lei = 'NaN'::double precision then 'Valoare lei necompletata'
+            else '' end::varchar(100) as eroare3,
+       l.data_contab as data_contare, l.per_incep as data_incep, l.per_sf as data_sf
+  from linii l;
+
+-- ---------------------------------------------------------------------------
+-- The note of a non-bank financial institution for a period: the interest
+-- of the bank deposits earned in it, debit 5187 (interest receivable),
+-- credit 766 (interest income), written as one note of the issuing company
+-- ("NC", number IFN + year and month) and written again on each call.
+-- True when the period had interest to post.
+-- ---------------------------------------------------------------------------
+create or replace function o_contab_notaIFN(pdata_incep date, pdata_sf date, pemitent text)
+returns boolean language plpgsql as $$
+declare
+    lnr  varchar(15) := 'IFN' || to_char(pdata_sf, 'YYYYMM');
+    lval numeric(18,2);
+begin
+    delete from doc where data_doc = pdata_sf and tip_doc = 'NC' and nr_doc = lnr;
+    select coalesce(sum(valoare_lei), 0) into lval
+      from depozit_bancar_ist_dob
+     where data_incep between pdata_incep and pdata_sf;
+    if lval = 0 then
+        return false;
+    end if;
+    insert into doc (data_doc, tip_doc, nr_doc, emitent, reprezentind, moneda, curs, da_nu_contare, data_contab)
+    values (pdata_sf, 'NC', lnr, pemitent, 'Dobanzi depozite bancare', 'Lei', 1, true, pdata_sf);
+    insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, jurnal, conts_db, conta_db, moneda_db,
+                             valoare_db, curs_db, conts_cr, conta_cr, moneda_cr, valoare_cr, curs_cr, valoare_lei,
+                             aplicatie, data_contare)
+    values (pdata_sf, 'NC', lnr, 1, 'Dobanzi depozite bancare', 'JD', '5187', '5187', 'Lei', lval, 1,
+            '766', '766', 'Lei', lval, 1, lval, 'Contabilitate', pdata_sf);
+    return true;
+end $$;
+
+-- Fills the accounts a document of any type left empty from the posting rule
+-- of its type and currency, and a position's from its article.
+create or replace function o_contab_contare_implicita()
+returns integer language plpgsql as $$
+declare
+    ldoc integer;
+    lpoz integer;
+begin
+    update doc d
+       set conts_doc = coalesce(d.conts_doc, r.conts_doc), conta_doc = coalesce(d.conta_doc, r.conta_doc),
+           conts_doc_tva = coalesce(d.conts_doc_tva, r.conts_doc_tva),
+           conta_doc_tva = coalesce(d.conta_doc_tva, r.conta_doc_tva)
+      from regula_contare r
+     where r.tip_doc = d.tip_doc and r.moneda = coalesce(d.moneda, 'Lei')
+       and not coalesce(r.discontinued, false)
+       and ((d.conts_doc is null and r.conts_doc is not null)
+            or (d.conts_doc_tva is null and r.conts_doc_tva is not null));
+    get diagnostics ldoc = row_count;
+    update doc_poz p
+       set conts = coalesce(p.conts, a.conts_chelt), conta = coalesce(p.conta, a.conta_chelt),
+           conts_venit = coalesce(p.conts_venit, a.conts_venit), conta_venit = coalesce(p.conta_venit, a.conta_venit)
+      from articol a
+     where a.articol = p.articol
+       and ((p.conts is null and a.conts_chelt is not null) or (p.conts_venit is null and a.conts_venit is not null));
+    get diagnostics lpoz = row_count;
+    return ldoc + lpoz;
+end $$;
+
+-- The positions of the period's documents whose analytic account is not in
+-- the chart but whose synthetic account has exactly one analytic: that one
+-- is put in. Returns the positions mended.
+create or replace function o_zizin_cont_upd(pdata_incep date, pdata_sf date)
+returns table (nr_pozitii integer) language plpgsql as $$
+declare
+    ln integer;
+begin
+    update doc_poz p
+       set conta = u.conta
+      from (select conts, min(conta) as conta from conta group by conts having count(*) = 1) u
+     where p.data_doc between pdata_incep and pdata_sf
+       and p.conts = u.conts and p.conta is distinct from u.conta
+       and not exists (select 1 from conta a where a.conts = p.conts and a.conta = p.conta);
+    get diagnostics ln = row_count;
+    return query select ln;
+end $$;
+
+-- ---------------------------------------------------------------------------
+-- Personalised posting: the installation's fiscal codes select the
+-- procedure the button runs, in this table's order; `buton_vizibil` false
+-- keeps the button hidden for that code. `mesaj_rezultat` says whether the
+-- procedure's result is shown as the message (else a true result shows the
+-- fixed confirmation). Each procedure applies its installation's account
+-- rules (contare_personalizata_regula) to the positions of the period in
+-- data_list that have no account.
+-- ---------------------------------------------------------------------------
+create table contare_personalizata (
+    ordine                           integer not null,
+    cod_cci                          text not null,
+    procedura                        text not null,
+    mesaj_rezultat                   boolean not null default false,
+    buton_vizibil                    boolean not null default true,
+    constraint contare_personalizata_pk primary key (ordine, cod_cci)
+);
+
+create table contare_personalizata_regula (
+    procedura                        text not null,
+    tip_doc                          varchar(7) not null,
+    conts                            varchar(7) not null,
+    conta                            varchar(25) not null,
+    constraint contare_personalizata_regula_pk primary key (procedura, tip_doc)
+);
+
+create or replace function o_contare_personalizata_aplica(pprocedura text)
+returns integer language plpgsql as $$
+declare
+    ln integer;
+begin
+    update doc_poz p
+       set conts = r.conts, conta = r.conta
+      from contare_personalizata_regula r, data_list l
+     where r.procedura = pprocedura and r.tip_doc = p.tip_doc
+       and p.data_doc between l.data_incep and l.data_sf
+       and (p.conts is null or p.conta is null);
+    get diagnostics ln = row_count;
+    return ln;
+end $$;
+
+do $$
+declare
+    lname text;
+begin
+    foreach lname in array array['o_dodavevura_update_conturi', 'o_varir_adadi_update_conturi',
+                                 'o_dedo_darir_avireru_update_conturi', 'o_vavaro_update_conturi',
+                                 'o_vazu_update_conturi'] loop
+        execute format('create or replace function %I(out result boolean) language sql as %L', lname,
+                       format('select o_contare_personalizata_aplica(%L) >= 0', lname));
+    end loop;
+    foreach lname in array array['o_virez_izura_update_conturi', 'o_dizevaruved_update_conturi',
+                                 'o_abc_update_conturi', 'o_depozitar_update_conturi',
+                                 'o_contab_contare_implicita_rovor'] loop
+        execute format('create or replace function %I(out result text) language sql as %L', lname,
+                       format('select %L || o_contare_personalizata_aplica(%L)', 'Pozitii actualizate: ', lname));
+    end loop;
+end $$;
+
+-- ---------------------------------------------------------------------------
+-- Cost accounting: the allocation of a fixed asset's monthly depreciation
+-- to orders, places and groups from a date on (the latest row not after a
+-- month's end applies to that month), and the month's turnover.
+-- ---------------------------------------------------------------------------
+create table mif_postc (
+    nr_inv                           numeric(19,0) not null,
+    data_aplicare                    date not null,
+    loc                              varchar(25),
+    gr_chelt_ven_postc               varchar(25),
+    com_int                          varchar(25),
+    proc_cota_amortizare             double precision not null default 0,
+    constraint mif_postc_pk primary key (nr_inv, data_aplicare, loc),
+    constraint mif_postc_mifix_fk foreign key (nr_inv) references mifix (nr_inv) on update cascade on delete cascade
+);
+
+create table postcalcul_rulaj (
+    chelt_ven                        varchar(1),
+    com_int                          varchar(25),
+    loc                              varchar(25),
+    gr_chelt_ven_postc               varchar(25),
+    tip_obiect_urm_chelt             varchar(25),
+    valoare_lei                      double precision,
+    partener                         varchar(100),
+    data_doc                         date,
+    tip_doc                          varchar(7),
+    nr_doc                           varchar(15),
+    data_inchid_comanda              date,
+    scv                              integer,
+    conts                            varchar(7),
+    conta                            varchar(25),
+    conts_gest                       varchar(7),
+    conta_gest                       varchar(25),
+    emitent                          varchar(100),
+    articol                          varchar(200),
+    explicatie                       varchar(200),
+    magazie_sursa                    varchar(5),
+    da_nu_regie                      boolean,
+    activitate                       varchar(50),
+    da_nu_chelt_postc                boolean,
+    gr_chelt_ven_postc_sup           varchar(25),
+    eu_punct_lucru                   varchar(50),
+    data_sf                          date,
+    data_incep                       date,
+    valoare_lei_totala               double precision,
+    scv_det                          integer,
+    coef_ore                         double precision,
+    ore                              double precision,
+    com_int_sup                      varchar(25),
+    nr_inv                           numeric(19,0),
+    detaliu_articol                  varchar(100),
+    nr_obiect                        varchar(20),
+    da_nu_in_postcalcul              boolean
+);
+create index postcalcul_rulaj_doc_ix on postcalcul_rulaj (data_doc, tip_doc, nr_doc);
+
+-- The month's turnover (period of data_list): an expense (C) for every
+-- posting line debiting a class 6 account, a revenue (V) for every line
+-- crediting a class 7 account, each split over the position's
+-- cost-accounting detail lines when it has them; and each fixed asset's
+-- monthly depreciation (its yearly percentage of the inventory value, over
+-- twelve) as an expense of the allocation rows in force.
+create view view_postc_rulaj_det as
+with per as (
+    select data_incep, data_sf from data_list
+), cv as (
+    select case when left(v.conts, 1) = '6' then 'C' else 'V' end as chelt_ven,
+           case when left(v.conts, 1) = '6' then v.conts else v.conts_coresp end as pconts,
+           case when left(v.conts, 1) = '6' then v.conta else v.conta_coresp end as pconta,
+           v.*
+      from view_contab_det v
+     where (left(v.conts, 1) = '6' or left(v.conts_coresp, 1) = '7')
+       and not coalesce(v.da_nu_in_postcalcul, false)
+), lin as (
+    select cv.chelt_ven, coalesce(det.com_int, cv.com_int) as com_int, coalesce(det.loc, cv.loc) as loc,
+           coalesce(det.gr_chelt_ven_postc, cv.gr_chelt_ven_postc) as gr_chelt_ven_postc,
+           coalesce(det.nr_obiect, cv.nr_obiect) as nr_obiect,
+           case when det.scv_det is null then cv.valoare_lei
+                else coalesce(det.val_mon, 0) * coalesce(d.curs, 1) end as valoare_lei,
+           cv.valoare_lei as valoare_lei_totala, det.scv_det,
+           cv.partener, cv.data_doc, cv.tip_doc, cv.nr_doc, cv.scv, cv.pconts as conts, cv.pconta as conta, d.emitent,
+           cv.articol, cv.detaliu_articol, left(cv.reprezentind, 200) as explicatie, cv.magazie_sursa,
+           cv.activitate, cv.eu_punct_lucru, cv.da_nu_in_postcalcul, null::numeric(19,0) as nr_inv,
+           cv.data_incep, cv.data_sf
+      from cv
+      join doc d on d.data_doc = cv.data_doc and d.tip_doc = cv.tip_doc and d.nr_doc = cv.nr_doc
+      left join doc_poz_det_postc det
+        on det.data_doc = cv.data_doc and det.tip_doc = cv.tip_doc and det.nr_doc = cv.nr_doc
+       and det.scv = cv.scv and cv.articol is distinct from 'TVA'
+    union all
+    select 'C', a.com_int, a.loc, a.gr_chelt_ven_postc, null,
+           round((m.val_inv * a.proc_cota_amortizare / 100.0 / 12.0)::numeric, 2)::double precision,
+           round((m.val_inv * a.proc_cota_amortizare / 100.0 / 12.0)::numeric, 2)::double precision, null,
+           null, per.data_sf, null, null, null, '6811', '6811', null,
+           null, null, left(m.den_mif, 200), null, null, null, false, m.nr_inv, per.data_incep, per.data_sf
+      from mifix m
+     cross join per
+      join mif_postc a on a.nr_inv = m.nr_inv
+       and a.data_aplicare = (select max(x.data_aplicare) from mif_postc x
+                               where x.nr_inv = m.nr_inv and x.data_aplicare <= per.data_sf)
+     where m.data_doc_ies is null and coalesce(m.data_doc_intr, per.data_sf) <= per.data_sf
+)
+select lin.chelt_ven::varchar(1), lin.com_int, lin.loc, lin.gr_chelt_ven_postc,
+       o.tip_obiect_urm_chelt::varchar(25), lin.valoare_lei, lin.partener, lin.data_doc, lin.tip_doc, lin.nr_doc,
+       ci.data_sf as data_inchid_comanda, lin.scv, lin.conts, lin.conta, l.conts_gest, l.conta_gest, lin.emitent,
+       lin.articol, lin.explicatie::varchar(200), lin.magazie_sursa, ci.da_nu_regie, lin.activitate,
+       g.da_nu_chelt_postc, g.gr_chelt_ven_postc_sup, lin.eu_punct_lucru, lin.data_sf, lin.data_incep,
+       lin.valoare_lei_totala, lin.scv_det, null::double precision as coef_ore, null::double precision as ore,
+       ci.com_int_sup, lin.nr_inv, lin.detaliu_articol, lin.nr_obiect, lin.da_nu_in_postcalcul
+  from lin
+  left join com_int ci on ci.com_int = lin.com_int
+  left join loc l on l.loc = lin.loc
+  left join gr_chelt_ven_postc g on g.gr_chelt_ven_postc = lin.gr_chelt_ven_postc
+  left join obiect_urm_chelt o on o.nr_obiect = lin.nr_obiect;
+
+-- The errors of the stored turnover: eroare1 no order, eroare2 no cost
+-- place, eroare3 no group, eroare4 an order closed before the document,
+-- eroare5 a group that is not in the nomenclature.
+create view view_postc_erori as
+select * from (
+    select r.chelt_ven, r.data_doc, r.tip_doc, r.nr_doc, r.com_int, r.loc, r.gr_chelt_ven_postc, r.scv,
+           r.valoare_lei, r.data_inchid_comanda,
+           case when coalesce(r.com_int, '') = '' then 'Comanda necompletata' else '' end::varchar(100) as eroare1,
+           case when coalesce(r.loc, '') = '' then 'Loc necompletat' else '' end::varchar(100) as eroare2,
+           case when coalesce(r.gr_chelt_ven_postc, '') = '' then 'Grupa necompletata' else '' end::varchar(100)
+               as eroare3,
+           case when r.data_inchid_comanda < r.data_doc then 'Comanda inchisa la ' || to_char(r.data_inchid_comanda, 'DD.MM.YYYY')
+                else '' end::varchar(100) as eroare4,
+           case when coalesce(r.gr_chelt_ven_postc, '') <> ''
+                 and not exists (select 1 from gr_chelt_ven_postc g where g.gr_chelt_ven_postc = r.gr_chelt_ven_postc)
+                then 'Grupa inexistenta' else '' end::varchar(100) as eroare5,
+           r.da_nu_regie, r.da_nu_chelt_postc, r.valoare_lei_totala
+      from postcalcul_rulaj r) e
+ where e.eroare1 <> '' or e.eroare2 <> '' or e.eroare3 <> '' or e.eroare4 <> '' or e.eroare5 <> '';

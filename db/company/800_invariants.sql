@@ -1,0 +1,227 @@
+-- Company database: the truths the data must keep whatever the programs do.
+--
+-- Each truth is a view named inv_* that lists the rows breaking it (empty
+-- when it holds); the view's comment says in one line what must hold.
+-- o_invariante_incalcate() runs them all and returns one row per broken
+-- truth with the number of offending rows and the first of them, so that a
+-- check after a test, after loading the demo data or before a report reads
+-- the same list.
+
+set client_min_messages = warning;
+
+-- ---------------------------------------------------------------------------
+-- Stock
+-- ---------------------------------------------------------------------------
+create or replace view inv_stoc_lot_in_limite as
+select s.id_stoc, s.magazie, s.articol, s.tip_doc_intrare, s.nr_doc_intrare, s.cant_intrata, s.cant_sold
+  from stoc s
+ where s.cant_sold < 0 or s.cant_sold > s.cant_intrata;
+comment on view inv_stoc_lot_in_limite is
+    'no lot holds less than zero or more than it received';
+
+create or replace view inv_stoc_lot_miscari as
+select s.id_stoc, s.magazie, s.articol, s.tip_doc_intrare, s.nr_doc_intrare, s.cant_intrata, s.cant_sold,
+       coalesce(m.intrat, 0) as intrat, coalesce(m.miscat, 0) as miscat
+  from stoc s
+  left join (select sm.id_stoc, sum(sm.cant) filter (where sm.cant > 0) as intrat, sum(sm.cant) as miscat
+               from stoc_miscare sm group by sm.id_stoc) m on m.id_stoc = s.id_stoc
+ where coalesce(m.intrat, 0) <> s.cant_intrata or coalesce(m.miscat, 0) <> s.cant_sold;
+comment on view inv_stoc_lot_miscari is
+    'a lot received what its entry movement says and holds what its movements leave';
+
+-- Every line of an operated entering document that brings a stock article in
+-- has its lot; a document with movements is marked operated, and one marked
+-- operated by an entering type has its movements.
+create or replace view inv_stoc_receptie_operata as
+select d.data_doc, d.tip_doc, d.nr_doc, p.scv, p.articol, p.cant, 'pozitie fara lot'::text as lipsa
+  from doc d
+  join tip_doc t on t.tip_doc = d.tip_doc and t.stoc_intrare and t.clasa = 'Stoc'
+  join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+  join articol a on a.articol = p.articol
+  left join gr_art_contare g on g.gr_art_contare = a.gr_art_contare
+ where d.data_stoc is not null and coalesce(p.cant, 0) > 0
+   and (a.da_nu_stocabil or coalesce(g.da_nu_stocabil, false))
+   and not exists (select 1 from stoc s
+                    where s.data_doc_intrare = p.data_doc and s.tip_doc_intrare = p.tip_doc
+                      and s.nr_doc_intrare = p.nr_doc and s.scv_intrare = p.scv)
+union all
+select d.data_doc, d.tip_doc, d.nr_doc, null, null, null, 'miscari fara data_stoc'
+  from doc d
+ where d.data_stoc is null
+   and exists (select 1 from stoc_miscare sm
+                where sm.data_doc = d.data_doc and sm.tip_doc = d.tip_doc and sm.nr_doc = d.nr_doc);
+comment on view inv_stoc_receptie_operata is
+    'every receipt operated in stock has a lot for each stock line, and every document with movements is marked operated';
+
+-- The value of the goods of an article left in a warehouse is what came in
+-- less what went out, each movement at its own price: FIFO and LIFO take a
+-- lot out at its price, the weighted average (CMP) takes it out at the
+-- average and leaves the rest at that average. Rounding of the unit price to
+-- four decimals is allowed for.
+create or replace view inv_stoc_valoare as
+with l as (
+    select s.magazie, s.articol, sum(s.cant_sold * s.pret_lei) as val_ramasa
+      from stoc s group by s.magazie, s.articol
+), m as (
+    select s.magazie, s.articol, sum(sm.cant * sm.pret_lei) as val_miscari, sum(abs(sm.cant)) as cant_miscata
+      from stoc_miscare sm join stoc s on s.id_stoc = sm.id_stoc
+     group by s.magazie, s.articol
+)
+select l.magazie, l.articol, round(l.val_ramasa, 4) as val_ramasa, round(coalesce(m.val_miscari, 0), 4) as val_miscari
+  from l left join m on m.magazie = l.magazie and m.articol = l.articol
+ where abs(l.val_ramasa - coalesce(m.val_miscari, 0)) > 0.01 + 0.0001 * coalesce(m.cant_miscata, 0);
+comment on view inv_stoc_valoare is
+    'the value left in stock equals what came in less what went out, each movement at its price';
+
+-- ---------------------------------------------------------------------------
+-- Receipts: what the receipts of a supplier line brought in never exceeds
+-- the line.
+-- ---------------------------------------------------------------------------
+create or replace view inv_receptie_peste_linie as
+select p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.articol, p.cant, r.cant_receptionata
+  from doc_poz p
+  join (select x.data_doc_initial, x.tip_doc_initial, x.nr_doc_initial, x.scv_initial,
+               sum(x.cant) as cant_receptionata
+          from doc_poz x
+          join tip_doc t on t.tip_doc = x.tip_doc and t.stoc_intrare and t.clasa = 'Stoc'
+         where x.nr_doc_initial is not null
+         group by 1, 2, 3, 4) r
+    on r.data_doc_initial = p.data_doc and r.tip_doc_initial = p.tip_doc and r.nr_doc_initial = p.nr_doc
+   and r.scv_initial = p.scv
+ where abs(r.cant_receptionata) > abs(coalesce(p.cant, 0)) + 0.00001
+    or sign(r.cant_receptionata) * sign(coalesce(p.cant, 0)) < 0;
+comment on view inv_receptie_peste_linie is
+    'the quantity received for a document line is never more than the line''s quantity';
+
+-- ---------------------------------------------------------------------------
+-- Payments
+-- ---------------------------------------------------------------------------
+create or replace view inv_plata_egal_legaturi as
+with s as (
+    select f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
+           sum(f.val_com) filter (where not coalesce(f.da_nu_garantie, false) and not coalesce(t.incasare, false)) as pl,
+           sum(f.val_com) filter (where not coalesce(f.da_nu_garantie, false) and coalesce(t.incasare, false)) as inc
+      from doc_fin f
+      left join (select tip_doc, (incasare_b or incasare_c or incasare_debcred) as incasare from tip_doc) t
+        on t.tip_doc = f.tip_doc_fin
+     group by 1, 2, 3
+)
+select d.data_doc, d.tip_doc, d.nr_doc, d.val_mon_pl, coalesce(s.pl, 0) as suma_plati,
+       d.val_mon_inc, coalesce(s.inc, 0) as suma_incasari
+  from doc d
+  left join s on s.data_doc_com = d.data_doc and s.tip_doc_com = d.tip_doc and s.nr_doc_com = d.nr_doc
+ where abs(coalesce(d.val_mon_pl, 0) - coalesce(s.pl, 0)) > 0.005
+    or abs(coalesce(d.val_mon_inc, 0) - coalesce(s.inc, 0)) > 0.005;
+comment on view inv_plata_egal_legaturi is
+    'what a document shows paid and collected equals the sum of its payment links in its currency';
+
+create or replace view inv_plata_peste_valoare as
+select d.data_doc, d.tip_doc, d.nr_doc, d.moneda, d.val_mon, d.val_mon_pl, d.val_mon_dimin_negru
+  from doc d
+ where d.tip_doc in ('FactFI', 'FactFE')
+   and ((coalesce(d.val_mon, 0) >= 0
+        and coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_dimin_negru, 0) > coalesce(d.val_mon, 0) + 0.015)
+    or (coalesce(d.val_mon, 0) < 0
+        and coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_dimin_negru, 0) < coalesce(d.val_mon, 0) - 0.015));
+comment on view inv_plata_peste_valoare is
+    'an invoice is never paid and reduced beyond its value';
+
+-- ---------------------------------------------------------------------------
+-- Numbers: no NaN or infinity in the money and quantity columns.
+-- ---------------------------------------------------------------------------
+create or replace function o_inv_numere_nefinite()
+returns table (tabel text, coloana text, rand text)
+language plpgsql
+stable
+as $$
+declare
+    t record;
+begin
+    for t in
+        select k.relname::text as tbl,
+               string_agg(format('when %1$I::double precision in (''NaN'', ''Infinity'', ''-Infinity'') then %1$L',
+                                 a.attname), ' ') as cases
+          from pg_class k
+          join pg_attribute a on a.attrelid = k.oid and a.attnum > 0 and not a.attisdropped
+         where k.relnamespace = current_schema()::regnamespace and k.relkind = 'r'
+           and k.relname in ('doc', 'doc_poz', 'doc_fin', 'doc_dimin', 'doc_comp', 'doc_contare',
+                             'doc_scadenta', 'stoc', 'stoc_miscare', 'doc_poz_det_postc')
+           and a.atttypid in ('double precision'::regtype, 'real'::regtype, 'numeric'::regtype)
+         group by k.relname
+    loop
+        return query execute format(
+            'select %L::text, (case %s end)::text, r::text from %I r where (case %s end) is not null limit 5',
+            t.tbl, t.cases, t.tbl, t.cases);
+    end loop;
+end;
+$$;
+
+create or replace view inv_numere_finite as
+select * from o_inv_numere_nefinite();
+comment on view inv_numere_finite is
+    'no NaN or infinity in any amount, price or quantity of documents, lines, links, stock and postings';
+
+-- ---------------------------------------------------------------------------
+-- Postings: a posting line takes the same value in Lei on both sides.
+-- ---------------------------------------------------------------------------
+create or replace view inv_contare_echilibrata as
+select c.id_doc_contare, c.data_doc, c.tip_doc, c.nr_doc, c.conts_db, c.conts_cr, c.moneda_db, c.moneda_cr,
+       c.valoare_db, c.valoare_cr, c.valoare_lei
+  from doc_contare c
+ where (coalesce(c.moneda_db, 'Lei') = 'Lei' and abs(coalesce(c.valoare_db, 0) - coalesce(c.valoare_lei, 0)) > 0.005)
+    or (coalesce(c.moneda_cr, 'Lei') = 'Lei' and abs(coalesce(c.valoare_cr, 0) - coalesce(c.valoare_lei, 0)) > 0.005);
+comment on view inv_contare_echilibrata is
+    'each posting line balances: debit and credit carry the same value in Lei';
+
+-- ---------------------------------------------------------------------------
+-- Links point at documents that exist.
+-- ---------------------------------------------------------------------------
+-- (A generation link may name a source in another company of the group, so
+-- it is not held to a document of this database.)
+create or replace view inv_legaturi_orfane as
+select 'stoc'::text as tabel, s.data_doc_intrare as data_doc, s.tip_doc_intrare as tip_doc, s.nr_doc_intrare as nr_doc
+  from stoc s
+ where not exists (select 1 from doc d where d.data_doc = s.data_doc_intrare and d.tip_doc = s.tip_doc_intrare
+                                         and d.nr_doc = s.nr_doc_intrare)
+union all
+select 'doc_poz initial', p.data_doc_initial, p.tip_doc_initial, p.nr_doc_initial
+  from doc_poz p
+  join tip_doc t on t.tip_doc = p.tip_doc and t.stoc_intrare and t.clasa = 'Stoc'
+ where p.nr_doc_initial is not null
+   and not exists (select 1 from doc d where d.data_doc = p.data_doc_initial and d.tip_doc = p.tip_doc_initial
+                                         and d.nr_doc = p.nr_doc_initial);
+comment on view inv_legaturi_orfane is
+    'stock lots and receipt lines point at documents that exist';
+
+-- ---------------------------------------------------------------------------
+-- All of them: one row per broken truth, with the first offending rows.
+-- ---------------------------------------------------------------------------
+create or replace function o_invariante_incalcate()
+returns table (nume text, regula text, randuri bigint, exemple text)
+language plpgsql
+stable
+as $$
+declare
+    v record;
+    n bigint;
+    e text;
+begin
+    for v in
+        select c.relname::text as rel, coalesce(obj_description(c.oid, 'pg_class'), '') as rule
+          from pg_class c
+         where c.relkind = 'v' and c.relname like 'inv\_%' and c.relnamespace = current_schema()::regnamespace
+         order by c.relname
+    loop
+        execute format('select count(*), string_agg(r::text, E''\n'') filter (where rn <= 3)
+                          from (select x as r, row_number() over () as rn from %I x) y', v.rel)
+           into n, e;
+        if n > 0 then
+            nume := v.rel;
+            regula := v.rule;
+            randuri := n;
+            exemple := e;
+            return next;
+        end if;
+    end loop;
+end;
+$$;

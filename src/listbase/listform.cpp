@@ -1,0 +1,412 @@
+#include "listbase/listform.h"
+
+#include "core/choosers/multiselect.h"
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "core/traducere.h"
+#include "nomenclatures/frmdatasourcetoexcel.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/ui/errorreport.h"
+#include "platform/ui/services.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace yrk::listbase {
+
+namespace {
+
+ReportContext*& contextSlot()
+{
+    static ReportContext* context = nullptr;
+    return context;
+}
+
+QString nonEmpty(const QString& a, const QString& b) { return a.isEmpty() ? b : a; }
+
+} // namespace
+
+void setReportContext(ReportContext* context) { contextSlot() = context; }
+ReportContext* reportContext() { return contextSlot(); }
+CatalogueRow currentCatalogueRow() { return contextSlot() ? contextSlot()->catalogueRow() : CatalogueRow{}; }
+
+QString exportFolder()
+{
+    const QString configured = qEnvironmentVariable("YRK_EXPORT_DIR");
+    if (!configured.isEmpty())
+        return configured;
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return docs.isEmpty() ? QDir::homePath() : docs;
+}
+
+QString connectionNameOf(const QString& datasetName)
+{
+    QString rest = datasetName.startsWith(QLatin1String("ds")) ? datasetName.mid(2) : datasetName;
+    if (!rest.isEmpty())
+        rest[0] = rest[0].toUpper();
+    return QStringLiteral("RvCon") + rest;
+}
+
+TListForm::TListForm(ListFormDescription description, QWidget* parent)
+    : ui::Form(parent), m_d(std::move(description))
+{
+    setObjectName(m_d.objectName);
+    setWindowTitle(m_d.caption);
+    db::Connection* conn = core::dmYRK ? core::dmYRK->conYRK : nullptr;
+
+    const auto makeDataset = [&](const QString& name, const QString& sql) {
+        auto* ds = new db::Dataset(conn, this);
+        ds->setObjectName(name);
+        ds->setSql(sql);
+        ds->setReadOnly(true);
+        return ds;
+    };
+    m_dseu = makeDataset(QStringLiteral("dseu"), QStringLiteral(R"(select * from eu)"));
+    m_dsdata_list = makeDataset(QStringLiteral("dsdata_list"), QStringLiteral(R"(select *  from data_list)"));
+    for (const ListCode& c : m_d.codes) {
+        for (const QString& name : {c.dataset, c.normal.dataset, c.lei ? c.lei->dataset : QString(),
+                                    c.exportSql.dataset}) {
+            if (!name.isEmpty() && !m_datasets.contains(name))
+                m_datasets.insert(name, makeDataset(name, QString()));
+        }
+    }
+
+    Label1 = new QLabel(m_d.startCaption, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(m_d.endCaption, this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    cxDateEdit1 = new QDateEdit(this);
+    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
+    cxDateEdit2 = new QDateEdit(this);
+    cxDateEdit2->setObjectName(QStringLiteral("cxDateEdit2"));
+    for (QDateEdit* e : {cxDateEdit1, cxDateEdit2}) {
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        e->setCalendarPopup(true);
+    }
+    const auto box = [this](const char* name, const QString& caption, bool shown) {
+        auto* b = new QCheckBox(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setVisible(shown);
+        return b;
+    };
+    chp = box("chp", QStringLiteral("Selectie parteneri"), m_d.partners);
+    chgrp = box("chgrp", QStringLiteral("Selectie grupe parteneri"), m_d.groups);
+    chloc = box("chloc", QStringLiteral("Selectie loc"), m_d.places);
+    chc = box("chc", QStringLiteral("Selectie conturi"), false);
+    chbLei = box("chbLei", QStringLiteral("Conversie Lei"), false);
+    chbxls = box("chbxls", QStringLiteral("Export Excel"), m_d.exportBox);
+    lblexport = new QLabel(QStringLiteral("Asteptati, se exporta datele ..."), this);
+    lblexport->setObjectName(QStringLiteral("lblexport"));
+    lblexport->setVisible(false);
+    BitBtn2 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setDefault(true);
+    BitBtn3 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    connect(BitBtn2, &QPushButton::clicked, this, &TListForm::ok);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { setModalResult(ui::ModalResult::Cancel); });
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(cxDateEdit1, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(cxDateEdit2, 1, 1);
+    auto* boxes = new QVBoxLayout;
+    for (QCheckBox* b : {chp, chgrp, chloc, chc, chbLei, chbxls})
+        boxes->addWidget(b);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(grid);
+    main->addLayout(boxes);
+    main->addWidget(lblexport);
+    main->addStretch();
+    main->addLayout(buttons);
+    Label1->setVisible(m_d.showStart);
+    cxDateEdit1->setVisible(m_d.showStart);
+    Label2->setVisible(m_d.showEnd);
+    cxDateEdit2->setVisible(m_d.showEnd);
+    resize(360, 260);
+}
+
+const ListCode* TListForm::codeFor(const QString& raport) const
+{
+    for (const ListCode& c : m_d.codes) {
+        if (c.codes.contains(raport))
+            return &c;
+    }
+    return nullptr;
+}
+
+db::Dataset* TListForm::dataset(const QString& name) const { return m_datasets.value(name); }
+
+QString TListForm::connectionName(const QString& datasetName) const
+{
+    return m_d.connections.value(datasetName, connectionNameOf(datasetName));
+}
+
+QString TListForm::projectPath() const
+{
+    const QString relative = QStringLiteral("rpt_yrk\\") + m_d.project + QStringLiteral(".rav");
+    if (!m_d.projectBesideProgram)
+        return relative;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/rpt_yrk/") + m_d.project + QStringLiteral(".rav");
+}
+
+void TListForm::formShow()
+{
+    const QDate today = ui::clock().today();
+    switch (m_d.period) {
+    case PeriodPolicy::LockDateMonth: {
+        const QDate start = core::gDataCoContabilitate.isValid() ? core::gDataCoContabilitate : today;
+        cxDateEdit1->setDate(start);
+        cxDateEdit2->setDate(start.addMonths(1).addDays(-1));
+        break;
+    }
+    case PeriodPolicy::CataloguePeriodOnce:
+        if (!m_shownOnce) {
+            QDate start = today, end = today;
+            if (ReportContext* ctx = reportContext(); ctx && ctx->dsPerioada()) {
+                db::Dataset* p = ctx->dsPerioada();
+                p->requery();
+                if (!p->isEmpty()) {
+                    start = p->value(QStringLiteral("data_co")).toDate();
+                    end = p->value(QStringLiteral("data_end")).toDate();
+                }
+                p->close();
+            }
+            cxDateEdit1->setDate(start);
+            cxDateEdit2->setDate(end);
+        }
+        break;
+    case PeriodPolicy::Today:
+        cxDateEdit1->setDate(today);
+        cxDateEdit2->setDate(today);
+        break;
+    }
+    m_shownOnce = true;
+    showBoxesForCode();
+}
+
+void TListForm::formActivate() { core::traducereLaActivare(this); }
+
+void TListForm::showBoxesForCode()
+{
+    const ListCode* c = codeFor(currentCatalogueRow().raport);
+    chc->setVisible(c && c->accounts);
+    chp->setVisible(m_d.partners && (!c || c->partnerChoosers));
+    chgrp->setVisible(m_d.groups && (!c || c->partnerChoosers));
+    chbLei->setVisible(c && c->lei.has_value());
+}
+
+bool TListForm::lei() const { return chbLei->isChecked() && chbLei->isVisibleTo(this); }
+
+QString TListForm::whereFor(const ListCode& code, WhereKind kind) const
+{
+    switch (kind) {
+    case WhereKind::Base:
+        return m_d.baseWhere ? m_d.baseWhere(currentCatalogueRow()) : QString();
+    case WhereKind::Fixed:
+        return code.fixedWhere;
+    case WhereKind::None:
+        break;
+    }
+    return {};
+}
+
+void TListForm::ok()
+{
+    ui::runReported([this] { runOk(); });
+    // The dialog closes after OK, whatever the step came to.
+    setModalResult(ui::ModalResult::Ok);
+    if (!isModal())
+        close();
+}
+
+void TListForm::runOk()
+{
+    const QString folder = QDir::currentPath();
+    ui::WaitCursor wait;
+    const auto finalStep = qScopeGuard([&] {
+        closeDatasets();
+        QDir::setCurrent(folder);
+    });
+    m_run = report::ReportRun(projectPath());
+    m_run.setParam(QStringLiteral("ConversieLei"), lei() ? QStringLiteral("-Conversie Lei-") : QString());
+    m_run.setParam(QStringLiteral("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
+
+    const CatalogueRow row = currentCatalogueRow();
+    const ListCode* code = codeFor(row.raport);
+    if (!code)
+        return;
+    // The period the run writes and the rows it reads belong together: one
+    // transaction, so that another user's run cannot slip its period in
+    // between (its update waits for this one to end).
+    db::Transaction tx(*core::dmYRK->conYRK);
+    m_dseu->requery();
+    runCode(*code);
+    tx.commit();
+}
+
+void TListForm::runCode(const ListCode& code)
+{
+    if (code.before)
+        code.before(*this);
+    QString where = whereFor(code, code.where);
+    if (code.accounts && chc->isChecked() && chc->isVisibleTo(this))
+        chooseAccounts(code, where);
+    if (chbxls->isChecked() && chbxls->isVisibleTo(this) && code.exportKind != ExportKind::None) {
+        exportCode(code, where);
+        return;
+    }
+    print(code, where);
+}
+
+bool TListForm::chooseAccounts(const ListCode& code, QString& where)
+{
+    where = code.accounts->baseWhere;
+    auto& chooser = core::multiSelect(QStringLiteral("TfrmContsConta_Select"));
+    chooser.setConnection(core::dmYRK->conYRK);
+    core::dmYRK->conYRK->exec(QStringLiteral(R"(drop table if exists temp_cont_listare)"));
+    chooser.setCreateSql(code.accounts->createSql);
+    chooser.setListSql(QStringLiteral(R"(select * from  temp_cont_listare)"));
+    if (chooser.showModal() != ui::ModalResult::Ok)
+        return false;
+    where += QStringLiteral(" ") + QStringLiteral("and ") + code.accounts->condition;
+    return true;
+}
+
+bool TListForm::build(const ListCode& code, const ListSql& sql, const QString& where, db::Dataset* ds, DateRule rule)
+{
+    QDate start = cxDateEdit1->date();
+    const QDate end = cxDateEdit2->date();
+    if (rule == DateRule::MonthOfEnd) {
+        start = QDate(end.year(), end.month(), 1);
+        cxDateEdit1->setDate(start);
+    }
+    const QDate today = ui::clock().today();
+    const ListPeriod p = m_d.dataList ? m_d.dataList(start, end, today) : ListPeriod{start, end, start, end, start, end};
+    core::TdmYRK& dm = *core::dmYRK;
+    const QString filter = m_d.partnerFilter;
+    const bool partners = chp->isChecked() && chp->isVisibleTo(this);
+    const bool groups = chgrp->isChecked() && chgrp->isVisibleTo(this);
+    switch (code.builder) {
+    case Builder::PartnerPlace: {
+        const bool places = chloc->isChecked() && chloc->isVisibleTo(this);
+        return dm.CreateSql1(filter, partners, groups, places, sql.view, sql.select, where, sql.order, ds, p.incep,
+                             p.sf, p.incepF, p.sfF, p.incepBal, p.sfBal);
+    }
+    case Builder::Article:
+        return dm.CreateSqlArticol(filter, partners, groups, sql.view, sql.select, where, sql.order, ds, p.incep, p.sf,
+                                   p.incepF, p.sfF, p.incepBal, p.sfBal);
+    case Builder::Plain:
+        core::gFiltrat.clear();
+        ds->close();
+        ds->setSql(sql.select + u' ' + where.trimmed() + u' ' + sql.order);
+        ds->open();
+        return true;
+    case Builder::Partner:
+        break;
+    }
+    return dm.CreateSql(filter, partners, groups, sql.view, sql.select, where, sql.order, ds, p.incep, p.sf,
+                        p.incepF, p.sfF, p.incepBal, p.sfBal);
+}
+
+void TListForm::print(const ListCode& code, const QString& where)
+{
+    const bool useLei = lei() && code.lei;
+    const ListSql& sql = useLei ? *code.lei : code.normal;
+    db::Dataset* ds = dataset(nonEmpty(sql.dataset, code.dataset));
+    if (!build(code, sql, where, ds, code.dates))
+        return;
+    m_run.setParam(QStringLiteral("Rpt_filtrat"), core::gFiltrat);
+    // A variant read through another dataset reaches the layout under the
+    // code's own connection as well, so that one layout serves both.
+    if (ds != dataset(code.dataset))
+        m_run.setDataConnection(connectionName(code.dataset), ds);
+    // A code without a layout name of its own prints the layout named after it.
+    const QString layout = code.layout.isEmpty() ? currentCatalogueRow().raport : code.layout;
+    runLayout(useLei && !code.leiLayout.isEmpty() ? code.leiLayout : layout);
+}
+
+void TListForm::runLayout(const QString& layout)
+{
+    m_dsdata_list->requery();
+    m_run.setDataConnection(m_d.connections.value(QStringLiteral("dseu"), QStringLiteral("RvConEu")), m_dseu);
+    m_run.setDataConnection(m_d.connections.value(QStringLiteral("dsdata_list"), QStringLiteral("RvConData_list")),
+                            m_dsdata_list);
+    for (auto it = m_datasets.cbegin(); it != m_datasets.cend(); ++it) {
+        if (it.value()->isOpen())
+            m_run.setDataConnection(connectionName(it.key()), it.value());
+    }
+    m_run.execute(layout);
+}
+
+void TListForm::exportCode(const ListCode& code, const QString& where)
+{
+    const ListSql& sql = code.exportKind == ExportKind::Own ? code.exportSql : code.normal;
+    const QString exportWhere = code.exportKind == ExportKind::Own && code.exportWhere != code.where
+                                    ? whereFor(code, code.exportWhere)
+                                    : where;
+    db::Dataset* ds = dataset(nonEmpty(sql.dataset, code.dataset));
+    exportToWorkbook(this, ds, [&] { return build(code, sql, exportWhere, ds, code.exportDates); }, lblexport);
+}
+
+bool exportToWorkbook(QWidget* owner, db::Dataset* ds, const std::function<bool()>& open, QLabel* waitLabel)
+{
+    const QString file = ui::dialogs().saveFile(QString(), exportFolder() + QStringLiteral("/ExportDate"),
+                                                QStringLiteral("*.xlsx"));
+    if (file.isEmpty())
+        return false;
+    {
+        ui::WaitCursor wait;
+        if (waitLabel)
+            waitLabel->setVisible(true);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const auto finalStep = qScopeGuard([&] {
+            ds->close();
+            if (waitLabel)
+                waitLabel->setVisible(false);
+        });
+        if (!open())
+            return false;
+        auto* excel = ui::FormRegistry::instance().get<nomenclatures::TfrmDataSourceToExcel>(
+            QStringLiteral("TfrmDataSourceToExcel"));
+        std::unique_ptr<nomenclatures::TfrmDataSourceToExcel> local;
+        if (!excel) {
+            local = std::make_unique<nomenclatures::TfrmDataSourceToExcel>(owner);
+            excel = local.get();
+        }
+        // Only the workbook is replaced, and only once it is written: a file
+        // of exactly the typed name (a name without extension) is left alone.
+        excel->flName = file;
+        excel->DataSource1 = ds;
+        excel->btnExportClick();
+    }
+    ui::dialogs().information(QStringLiteral("Exportat in ") + file + QStringLiteral(".xlsx"));
+    return true;
+}
+
+void TListForm::closeDatasets()
+{
+    m_dseu->close();
+    m_dsdata_list->close();
+    for (db::Dataset* ds : std::as_const(m_datasets))
+        ds->close();
+}
+
+} // namespace yrk::listbase

@@ -1,0 +1,226 @@
+#pragma once
+// The list-form frame: the small modal dialog that the report catalogue opens
+// for one family of report codes. The user picks a period, ticks optional
+// filters and presses OK; the form builds the SQL of the code's dataset,
+// lets the user narrow it through the choosers, writes the period into
+// data_list, opens the dataset and runs the code's layout, or writes the
+// dataset to a workbook when "Export Excel" is ticked.
+//
+// A list form is a ListFormDescription; a member class holds only what its
+// codes cannot say (a hook, a preparation step). The description:
+//
+//   className, caption    the form's class name ("TfrmListeFurnizori_Balante")
+//                         and window caption
+//   project               the report project's name ("ListeFurnizori_Balante"
+//                         for rpt_yrk\ListeFurnizori_Balante.rav); with
+//                         projectBesideProgram it is looked for beside the
+//                         program instead of in the current folder
+//   controls              which optional boxes the form has (partners, groups,
+//                         places); "Conversie Lei" is shown only for codes
+//                         with a lei variant, "Selectie conturi" only for
+//                         codes with an account chooser
+//   startCaption, endCaption   the captions of the two dates
+//   period                the default period at showing (the accounting lock
+//                         month, the catalogue's period query once, today)
+//   dataList              the six data_list dates from start, end and today
+//   partnerFilter         the partner flag column of the choosers
+//   connections           the report connection of a dataset where it is not
+//                         "RvCon" + the dataset's name (connectionNameOf)
+//   baseWhere             the where part the Base codes use (from the row)
+//   codes                 the ordered table of codes; each ListCode says its
+//                         dataset, select (normal and lei), where (base,
+//                         fixed or none, narrowed by the account chooser),
+//                         order, partner qualifier (view), builder, date
+//                         rule, layout (empty: the code), export (none, the
+//                         print's SQL or its own) and a hook run before it
+//
+// Every run writes data_list and reads its datasets inside one transaction
+// of the lists' connection, so two users listing at once each read their own
+// period. The dialog closes after OK whatever happened; the final step closes
+// every dataset, restores the cursor and the current folder.
+
+#include "listbase/reportcontext.h"
+#include "platform/db/dataset.h"
+#include "platform/report/reportrun.h"
+#include "platform/ui/form.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+
+namespace yrk::listbase {
+
+class TListForm;
+
+// The six dates written into data_list, in the order of its columns.
+struct ListPeriod {
+    QDate incep, sf, incepF, sfF, incepBal, sfBal;
+};
+
+// The SQL pieces of one way of building a code's list.
+struct ListSql {
+    QString select;
+    QString order;
+    QString view;    // qualifies the partner column of the chooser conditions; empty: none
+    QString dataset; // empty: the code's dataset
+};
+
+// The account chooser of a group of codes: the where part it starts from,
+// the statement that makes its selection table and the condition added when
+// the user accepts.
+struct AccountChooser {
+    QString baseWhere;
+    QString createSql;
+    QString condition;
+};
+
+enum class WhereKind { Base, Fixed, None };
+enum class ExportKind { None, Same, Own };
+// Partner: CreateSql; PartnerPlace: CreateSql1; Article: CreateSqlArticol;
+// Plain: the statement as it stands, opened without a chooser or a period.
+enum class Builder { Partner, PartnerPlace, Article, Plain };
+enum class DateRule { AsChosen, MonthOfEnd };
+
+struct ListCode {
+    QStringList codes;
+    QString dataset;
+    ListSql normal;
+    std::optional<ListSql> lei; // the "Conversie Lei" variant
+    WhereKind where = WhereKind::Base;
+    QString fixedWhere;         // for WhereKind::Fixed
+    Builder builder = Builder::Partner;
+    DateRule dates = DateRule::AsChosen;
+    DateRule exportDates = DateRule::AsChosen;
+    QString layout;             // empty: the code
+    QString leiLayout;          // empty: layout
+    ExportKind exportKind = ExportKind::None;
+    ListSql exportSql;          // for ExportKind::Own
+    WhereKind exportWhere = WhereKind::Base;
+    const AccountChooser* accounts = nullptr; // not owned (static)
+    bool partnerChoosers = true; // "Selectie parteneri" and its group box shown
+    std::function<void(TListForm&)> before;   // hook run before the build
+};
+
+enum class PeriodPolicy { LockDateMonth, CataloguePeriodOnce, Today };
+
+struct ListFormDescription {
+    QString className;
+    QString objectName;
+    QString caption;
+    QString project;
+    bool projectBesideProgram = false;
+    bool partners = true;
+    bool groups = true;
+    bool places = false;    // "Selectie loc", read by the PartnerPlace builder
+    bool showStart = true;
+    bool showEnd = true;
+    bool exportBox = true;  // "Export Excel"
+    QString startCaption = QStringLiteral("DataInceputBalanta");
+    QString endCaption = QStringLiteral("DataSfarsitBalanta");
+    PeriodPolicy period = PeriodPolicy::LockDateMonth;
+    std::function<ListPeriod(const QDate& start, const QDate& end, const QDate& today)> dataList;
+    QString partnerFilter = QStringLiteral("da_nu_furnizor");
+    std::function<QString(const CatalogueRow&)> baseWhere;
+    QHash<QString, QString> connections; // dataset name -> report connection name
+    std::vector<ListCode> codes;
+};
+
+// The folder the workbook exports propose: YRK_EXPORT_DIR when set, else the
+// user's documents folder.
+QString exportFolder();
+
+// The name of a dataset's report data connection: "RvCon" and the dataset's
+// name without "ds", its first letter upper case (dsview_partener_bal ->
+// RvConView_partener_bal).
+QString connectionNameOf(const QString& datasetName);
+
+// The export every list shares: asks for the workbook's name (proposing
+// exportFolder()/ExportDate), shows `waitLabel` while `open` builds the list
+// (false: a chooser was cancelled) and writes `ds` to the workbook; only the
+// workbook of that name (".xlsx") is replaced, once written. Then "Exportat
+// in " + the name as typed + ".xlsx". The dataset is closed afterwards.
+// Returns whether a workbook was written.
+bool exportToWorkbook(QWidget* owner, db::Dataset* ds, const std::function<bool()>& open, QLabel* waitLabel);
+
+class TListForm : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TListForm(ListFormDescription description, QWidget* parent = nullptr);
+
+    QString formName() const override { return m_d.className; }
+    const ListFormDescription& description() const { return m_d; }
+
+    // The code of the description that handles `raport`; nullptr when none.
+    const ListCode* codeFor(const QString& raport) const;
+    // The dataset of that name (created from the codes); nullptr when none.
+    db::Dataset* dataset(const QString& name) const;
+    db::Dataset* dseu() const { return m_dseu; }
+    db::Dataset* dsdata_list() const { return m_dsdata_list; }
+    report::ReportRun& reportRun() { return m_run; }
+    QString projectPath() const;
+    // The report connection a dataset of this form reaches the layouts by.
+    QString connectionName(const QString& datasetName) const;
+
+    // The OK step (BitBtn2), as the button runs it: reports its failure and
+    // closes the dialog.
+    void ok();
+    // Whether "Conversie Lei" counts: ticked and shown.
+    bool lei() const;
+    // The where part a code starts from for the current catalogue row.
+    QString whereFor(const ListCode& code, WhereKind kind) const;
+
+    QDateEdit* cxDateEdit1 = nullptr;
+    QDateEdit* cxDateEdit2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QCheckBox* chp = nullptr;
+    QCheckBox* chgrp = nullptr;
+    QCheckBox* chloc = nullptr;
+    QCheckBox* chc = nullptr;
+    QCheckBox* chbLei = nullptr;
+    QCheckBox* chbxls = nullptr;
+    QLabel* lblexport = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+
+protected:
+    void formShow() override;
+    void formActivate() override;
+
+    // The OK step without its reporting and closing.
+    virtual void runOk();
+    // Runs one code: the export or the print.
+    void runCode(const ListCode& code);
+    // Builds the list through the code's builder; false when a chooser was
+    // cancelled.
+    bool build(const ListCode& code, const ListSql& sql, const QString& where, db::Dataset* ds, DateRule rule);
+    // Runs a layout of the project over the open datasets.
+    void runLayout(const QString& layout);
+    // The final step: every dataset closed.
+    void closeDatasets();
+    // Shows or hides the optional boxes for the catalogue's current code.
+    void showBoxesForCode();
+
+private:
+    bool chooseAccounts(const ListCode& code, QString& where);
+    void exportCode(const ListCode& code, const QString& where);
+    void print(const ListCode& code, const QString& where);
+
+    ListFormDescription m_d;
+    QHash<QString, db::Dataset*> m_datasets; // owned (children)
+    db::Dataset* m_dseu = nullptr;
+    db::Dataset* m_dsdata_list = nullptr;
+    report::ReportRun m_run;
+    bool m_shownOnce = false;
+};
+
+} // namespace yrk::listbase

@@ -1,0 +1,32 @@
+#include "registerforms.h"
+
+#include "frmdocpoztradus.h"
+#include "frmfurnizorcomanda.h"
+#include "frmfurnizorcomanda_cauta.h"
+#include "frmfurnizorcomanda_cauta_pg.h"
+#include "frmfurnizorcomanda_pg.h"
+#include "orderactions.h"
+#include "orderlists.h"
+#include "ordermail.h"
+#include "platform/ui/form.h"
+
+namespace yrk::orders {
+
+void registerForms()
+{
+    ui::registerFormClass<TfrmRuta>(QStringLiteral("TfrmRuta"));
+    ui::registerFormClass<TfrmDocSursa>(QStringLiteral("TfrmDocSursa"));
+    nomenclatures::registerNomenclature(specTfrmComanda_ContractF());
+    nomenclatures::registerNomenclature(specTfrmDocGenerateCmdF());
+    nomenclatures::registerNomenclature(specTfrmPreturi_Furnizor_show());
+    nomenclatures::registerNomenclature(specTfrmAlegeDoc_de_copiat());
+    ui::registerFormClass<TfrmDocPozTradus>(QStringLiteral("TfrmDocPozTradus"));
+    ui::registerFormClass<TfrmMesajeTransmitereEmail>(QStringLiteral("TfrmMesajeTransmitereEmail"));
+    ui::registerFormClass<TfrmFurnizorComanda_pg>(QStringLiteral("TfrmFurnizorComanda_pg"));
+    ui::registerFormClass<TfrmFurnizorComanda_Cauta_pg>(QStringLiteral("TfrmFurnizorComanda_Cauta_pg"));
+    ui::registerFormClass<TfrmFurnizorComanda>(QStringLiteral("TfrmFurnizorComanda"));
+    ui::registerFormClass<TfrmFurnizorComanda_Cauta>(QStringLiteral("TfrmFurnizorComanda_Cauta"));
+    registerOrderActions();
+}
+
+} // namespace yrk::orders

@@ -1,0 +1,16 @@
+#pragma once
+// What the user reads for a database error. A row the server refused (a
+// repeated key, a missing or still used reference, a broken rule, an empty
+// required value) and a server that went away get a sentence saying what is
+// wrong, with the server's own text on the second line; any other error is
+// shown as the server worded it.
+
+#include <QString>
+
+namespace yrk::db {
+
+class DbError;
+
+QString userMessage(const DbError& e);
+
+} // namespace yrk::db

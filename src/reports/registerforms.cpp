@@ -1,0 +1,25 @@
+#include "reports/registerforms.h"
+
+#include "platform/ui/form.h"
+#include "reports/frmcomf_select.h"
+#include "reports/frmdeclintrastat.h"
+#include "reports/frmdialoglistadeclaratieintrastat.h"
+#include "reports/frmlistefurnizori_balante.h"
+#include "reports/frmlistefurnladata.h"
+#include "reports/frmlistrestplefecte.h"
+#include "reports/frmraport.h"
+
+namespace yrk::reports {
+
+void registerForms()
+{
+    ui::registerFormClass<TfrmRaport>(QStringLiteral("TfrmRaport"));
+    ui::registerFormClass<TfrmListeFurnizori_Balante>(QStringLiteral("TfrmListeFurnizori_Balante"));
+    ui::registerFormClass<TfrmListeFurnLaData>(QStringLiteral("TfrmListeFurnLaData"));
+    ui::registerFormClass<TfrmListRestPlEfecte>(QStringLiteral("TfrmListRestPlEfecte"));
+    ui::registerFormClass<TfrmDeclIntrastat>(QStringLiteral("TfrmDeclIntrastat"));
+    ui::registerFormClass<TfrmComF_select>(QStringLiteral("TfrmComF_select"));
+    ui::registerFormClass<TfrmDialogListaDeclaratieIntrastat>(QStringLiteral("TfrmDialogListaDeclaratieIntrastat"));
+}
+
+} // namespace yrk::reports

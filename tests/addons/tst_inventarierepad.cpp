@@ -1,0 +1,238 @@
+// The hand-terminal inventory: numbering at save, the guard of "Cautare",
+// the search list, and the import of the terminal's file with what it leaves
+// in temp_pad, varu_inventar_txt and the positions after each kind of file.
+
+#include "addonsfixture.h"
+
+#include "addons/frminventarierepad.h"
+#include "addons/frminventarierepad_cauta.h"
+#include "analysis/exportpair.h"
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
+#include "support/testmain.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace yrk;
+using namespace yrk::addons;
+
+class TstInventarierePad : public QObject {
+    Q_OBJECT
+    test::AddonsFixture m_fx;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    TfrmInventarierePad* m_f = nullptr;
+    QStringList m_status;
+
+    QString file(const QString& name, const QByteArray& content)
+    {
+        const QString path = m_dir->filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+    // The positions of INV-1 as "articol scriptic faptic plus", by scv.
+    QString positions()
+    {
+        return m_fx.joined(
+            "select articol || ' ' || coalesce(cant::text, '-') || ' ' || coalesce(cant_refuzata::text, '-') "
+            "from doc_poz where tip_doc = 'Inv' and nr_doc = 'INV-1' order by scv");
+    }
+    QString table(const char* name)
+    {
+        return m_fx.joined(QStringLiteral("select rand from %1").arg(QLatin1String(name)));
+    }
+    // Imports `path` into INV-1 and returns the messages shown.
+    QStringList import(const QString& path)
+    {
+        m_status.clear();
+        m_fx.dialogs().clear();
+        m_fx.dialogs().answerFile(path);
+        m_f->runEntry(QStringLiteral("Import faptic din TXT"));
+        return m_fx.dialogs().messages();
+    }
+
+private slots:
+    void init()
+    {
+        m_fx.setUp();
+        m_dir = std::make_unique<QTemporaryDir>();
+        core::gNrZilePrezentareDoc = 30;
+        m_fx.clock().setNow(QDateTime(QDate(2025, 4, 10), QTime(9, 0)));
+        m_f = m_fx.window<TfrmInventarierePad>("TfrmInventarierePad");
+        m_f->show();
+        connect(m_f->StatusBar1, &QStatusBar::messageChanged, this, [this](const QString& m) {
+            if (!m.isEmpty())
+                m_status << m;
+        });
+        m_f->citesteDeLa(QDate(2025, 3, 1));
+        QVERIFY(m_f->dsDoc->locate("nr_doc", "INV-1"));
+    }
+    void cleanup()
+    {
+        m_f = nullptr;
+        m_fx.tearDown();
+        m_dir.reset();
+    }
+
+    void theEditorShowsBookCountedAndDifference()
+    {
+        QCOMPARE(m_f->DenMag->text(), QStringLiteral("Magazin Ploiesti"));
+        QCOMPARE(test::gridColumn(m_f->gridPoz, "plus_inventar"), (QStringList{"-1", "-26"}));
+        QCOMPARE(m_f->gridPoz->objectName(), QStringLiteral("cxGrid2"));
+        QCOMPARE(m_f->exportPair->exportButton->objectName(), QStringLiteral("cxButton3"));
+        QCOMPARE(m_f->exportPair->lblExportString->text(), QStringLiteral("   "));
+    }
+
+    void aGoodFileGivesTheCountedQuantities()
+    {
+        const QString path = file("pad.txt", "5940000000103;30\n5940000000110\t27\n\nMAG005;5\nMAG005;2,5\n");
+        QCOMPARE(import(path), QStringList{QStringLiteral("OK")});
+        QCOMPARE(m_status, (QStringList{QStringLiteral("Se preia fisierul ") + path,
+                                        QStringLiteral("S-a preluat fisierul TXT"),
+                                        QStringLiteral("S-au preluat5 inregistrari din fisierul TXT"),
+                                        QStringLiteral("Se incearca scrierea in baza de date YRK")}));
+        QCOMPARE(table("temp_pad"), QStringLiteral("5940000000103;30|5940000000110\t27||MAG005;5|MAG005;2,5"));
+        QCOMPARE(table("varu_inventar_txt"), table("temp_pad"));
+        QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 30|Magazin Biscuiti Aurora 200g 26 27|"
+                                             "Magazin Guma Menta 200 7.5"));
+        // The grid was read again.
+        QCOMPARE(test::gridColumn(m_f->gridPoz, "plus_inventar"), (QStringList{"-4", "1", "-192.5"}));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void refusedFilesTouchNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("capital extension") << "pad.TXT" << QByteArray("MAG005;1\n")
+                                           << "Fisierul de import trebuie sa aiba extensia .txt !";
+        QTest::newRow("other extension") << "pad.csv" << QByteArray("MAG005;1\n")
+                                         << "Fisierul de import trebuie sa aiba extensia .txt !";
+        QTest::newRow("not UTF-8") << "rau.txt" << QByteArray("MAG005;1\nMAG\xff\xfe;2\n") << "UTF-8";
+    }
+    void refusedFilesTouchNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QCOMPARE(import(file("inainte.txt", "5940000000103;31\n")), QStringList{QStringLiteral("OK")});
+        const QString before = positions();
+        const QStringList shown = import(file(name, content));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(message), qPrintable(shown.first()));
+        // The last import stays whole in both tables.
+        QCOMPARE(table("temp_pad"), QStringLiteral("5940000000103;31"));
+        QCOMPARE(table("varu_inventar_txt"), QStringLiteral("5940000000103;31"));
+        QCOMPARE(positions(), before);
+    }
+
+    void anEmptyFileStillCallsTheServer()
+    {
+        const QStringList shown = import(file("gol.txt", ""));
+        QCOMPARE(shown, QStringList{QStringLiteral("OK")});
+        QVERIFY(m_status.contains(QStringLiteral("S-au preluat0 inregistrari din fisierul TXT")));
+        QCOMPARE(m_fx.scalar("select count(*) from temp_pad").toInt(), 0);
+        QCOMPARE(m_fx.scalar("select count(*) from varu_inventar_txt").toInt(), 0);
+        QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 33|Magazin Biscuiti Aurora 200g 26 -"));
+    }
+
+    void aLongLineIsStoredWhole()
+    {
+        const QByteArray line = "5940000000110;12;" + QByteArray(400, 'x');
+        QCOMPARE(import(file("lung.txt", line + "\n")), QStringList{QStringLiteral("OK")});
+        QCOMPARE(m_fx.scalar("select length(rand) from varu_inventar_txt").toInt(), line.size());
+        QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 33|Magazin Biscuiti Aurora 200g 26 12"));
+    }
+
+    void aServerErrorKeepsTheLinesForAnotherTry()
+    {
+        const QStringList shown = import(file("necunoscut.txt", "MAG005;1\nNUEXISTA;3\n"));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(QStringLiteral("Import nerealizat! err=")), qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(QStringLiteral("Linia 2: codul NUEXISTA nu corespunde niciunui articol")),
+                 qPrintable(shown.first()));
+        QCOMPARE(table("temp_pad"), QStringLiteral("MAG005;1|NUEXISTA;3"));
+        QCOMPARE(table("varu_inventar_txt"), QStringLiteral("MAG005;1|NUEXISTA;3"));
+        QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 33|Magazin Biscuiti Aurora 200g 26 -"));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void aCancelledFileDialogDoesNothing()
+    {
+        QVERIFY(import(QString()).isEmpty());
+        QCOMPARE(m_status, QStringList());
+    }
+
+    void numberedAtSaveOnlyWhenTheNumberIsEmpty()
+    {
+        db::Dataset* ds = m_f->dsDoc;
+        ds->append();
+        QCOMPARE(ds->value("tip_doc").toString(), QStringLiteral("Inv"));
+        QCOMPARE(ds->value("moneda").toString(), QStringLiteral("Lei"));
+        QCOMPARE(ds->value("emitent").toString(), QStringLiteral("YRK"));
+        QCOMPARE(ds->value("operator").toString(), QStringLiteral("YRK"));
+        ds->setValue("magazie_sursa", "M02");
+        ds->post();
+        const QString numbered = m_fx.joined("select nr_doc from doc where tip_doc = 'Inv' and data_doc = '2025-04-10'");
+        QVERIFY(!numbered.isEmpty());
+        QCOMPARE(ds->value("nr_doc").toString(), numbered);
+        QCOMPARE(m_f->DenMag->text(), QStringLiteral("Magazin Ploiesti"));
+
+        ds->append();
+        ds->setValue("magazie_sursa", "M02");
+        ds->setValue("nr_doc", "MANUAL-7");
+        ds->setValue("data_doc", QDate(2025, 4, 9));
+        ds->post();
+        QCOMPARE(m_fx.joined("select nr_doc from doc where tip_doc = 'Inv' and data_doc = '2025-04-09'"),
+                 QStringLiteral("MANUAL-7"));
+        // The series was not used for it.
+        QCOMPARE(m_fx.scalar("select count(*) from doc where tip_doc = 'Inv'").toInt(), 3);
+    }
+
+    void cautareRefusesWhileAnEditIsPending()
+    {
+        m_f->dsDoc->edit();
+        m_f->dsDoc->setValue("obs_txt", "numarat de doi");
+        m_fx.dialogs().clear();
+        m_f->runEntry(QStringLiteral("Cautare"));
+        QCOMPARE(m_fx.dialogs().messages(), QStringList{QStringLiteral("Tastati Commit sau RollBack")});
+        QVERIFY(!ui::FormRegistry::instance().existing("TfrmInventarierePad_Cauta"));
+        m_f->dsDoc->post();
+        m_f->runEntry(QStringLiteral("Cautare"));
+        auto* list = qobject_cast<TfrmInventarierePad_Cauta*>(
+            ui::FormRegistry::instance().existing("TfrmInventarierePad_Cauta"));
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->DataDeLa->date(), QDate(2025, 3, 11));
+        // The list shows the editor's own inventories, read from the date chosen.
+        list->DataDeLa->setDate(QDate(2025, 4, 1));
+        list->Cauta();
+        QCOMPARE(m_f->dsDoc->recordCount(), 0);
+        QCOMPARE(m_f->deLa(), QDate(2025, 4, 1));
+        list->DataDeLa->setDate(QDate(2025, 1, 1));
+        list->Cauta();
+        QCOMPARE(test::gridColumn(list->grid, "nr_doc"), QStringList{QStringLiteral("INV-1")});
+        QCOMPARE(test::gridColumn(list->grid, "den_magazie"), QStringList{QStringLiteral("Magazin Ploiesti")});
+
+        // Shown again, the editor keeps the date; the list goes back to its default.
+        m_f->close();
+        list->close();
+        m_f->show();
+        QCOMPARE(m_f->deLa(), QDate(2025, 1, 1));
+        QCOMPARE(m_f->dsDoc->recordCount(), 1);
+        list->show();
+        QCOMPARE(list->DataDeLa->date(), QDate(2025, 3, 11));
+    }
+};
+
+YRK_TEST_MAIN(TstInventarierePad)
+#include "tst_inventarierepad.moc"

@@ -1,0 +1,635 @@
+// The supplier order editor on its own database: opening from the menu, a
+// new order's defaults, number and currency rule, the lines' totals and
+// numbers, the sources the lines are filled from (open customer orders,
+// another order, the supplier's prices), deleting and closing an order, the
+// documents generated from it, and the order mailed to the supplier through
+// a local SMTP sink.
+
+#include "core/dmyrk.h"
+#include "core/frmmenufurnizor.h"
+#include "core/globals.h"
+#include "documents/frmdocsursafurnizor.h"
+#include "invoices/frmfurnizorfactfi.h"
+#include "invoices/invoicefixture.h"
+#include "nomenclatures/nomenclatureform.h"
+#include "orders/frmfurnizorcomanda_cauta_pg.h"
+#include "orders/frmfurnizorcomanda_pg.h"
+#include "orders/frmdocpoztradus.h"
+#include "orders/orderlists.h"
+#include "orders/ordermail.h"
+#include "platform/db/dataset.h"
+#include "platform/soap/fakesoaptransport.h"
+#include "platform/soap/soaptransport.h"
+#include "services/mail/frmmailutilities.h"
+#include "services/mail/smtpsink.h"
+#include "support/testmain.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace yrk;
+using orders::TfrmFurnizorComanda_pg;
+using test::ScriptedChooser;
+
+namespace {
+
+const QByteArray kHead = R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>)";
+const QByteArray kTail = R"(</soap:Body></soap:Envelope>)";
+
+// The report service's answer: the PDF "%PDF-1.4" in base64.
+QByteArray pdfAnswer()
+{
+    return kHead + R"(<ns2:printDocResponse xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return></ns2:printDocResponse>)"
+           + kTail;
+}
+
+} // namespace
+
+class TstComenziFurnizor : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuOpensBothPairs();
+    void newOrderDefaultsAndNumber();
+    void currencyRuleOnSave_data();
+    void currencyRuleOnSave();
+    void linesSummedAtCentsAndNumberedAfterTheHighest();
+    void searchListStartsOnItsDate();
+    void customerOrderChooser_data();
+    void customerOrderChooser();
+    void nothingTickedGeneratesNothing();
+    void tickedCustomerOrdersBecomeLines();
+    void copyOfAnotherOrderWithAnApostrophe();
+    void detailCopyAppendsAfterTheLastLine();
+    void pricePicker_data();
+    void pricePicker();
+    void closingTheOrder();
+    void deleteAnsweredNo();
+    void deleteRefusedWhileDocumentsWereMadeFromIt();
+    void deleteTakesTheOrderAndItsLines();
+    void generatedDocumentsListAndUnlink();
+    void orderMadeHereInvoicedThenListed();
+    void excelImportRefusedOnAnOrderWithLines();
+    void englishLines();
+    void printWithoutTemplate();
+    void attachmentName_data();
+    void attachmentName();
+    void twoMailsTwoRows();
+    void refusedRecipientWritesNoRow();
+    void supplierWithoutAddress();
+
+private:
+    void open(const QString& nr, const QDate& d);
+    QStringList rows(const QString& sql) { return m_fx.rows(sql); }
+    QString value(const QString& sql) { return m_fx.value(sql); }
+    QStringList messages() { return m_fx.dialogs().messages(); }
+
+    test::InvoiceFixture m_fx;
+    TfrmFurnizorComanda_pg* m_ed = nullptr;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QByteArray m_oldTmp;
+    std::shared_ptr<soap::FakeSoapTransport> m_soap;
+};
+
+void TstComenziFurnizor::initTestCase()
+{
+    test::registerAllForms();
+}
+
+void TstComenziFurnizor::init()
+{
+    m_tmp = std::make_unique<QTemporaryDir>();
+    m_oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", m_tmp->path().toLocal8Bit());
+    m_soap = std::make_shared<soap::FakeSoapTransport>();
+    soap::setTransport(m_soap);
+    m_fx.start();
+    core::gSchimbarePunctLucru = true;
+    m_ed = ui::FormRegistry::instance().get<TfrmFurnizorComanda_pg>(QStringLiteral("TfrmFurnizorComanda_pg"));
+}
+
+void TstComenziFurnizor::cleanup()
+{
+    m_ed = nullptr;
+    m_fx.stop();
+    soap::setTransport(nullptr);
+    m_soap.reset();
+    qputenv("TMPDIR", m_oldTmp);
+    m_tmp.reset();
+}
+
+void TstComenziFurnizor::open(const QString& nr, const QDate& d)
+{
+    m_ed->setDocumentKey(d, QStringLiteral("Cmd_F"), nr);
+    if (m_ed->isVisible())
+        m_ed->reopenDocument();
+    else
+        m_ed->show();
+    QVERIFY(m_ed->dsDoc->isOpen());
+    QCOMPARE(m_ed->dsDoc->isEmpty(), nr.isEmpty());
+    m_fx.dialogs().clear();
+}
+
+// ------------------------------------------------------------------ opening and a new order
+
+void TstComenziFurnizor::menuOpensBothPairs()
+{
+    core::frmMenuFurnizor->openMenuEntry(QStringLiteral("Comenzi Furnizor"));
+    auto& r = ui::FormRegistry::instance();
+    QVERIFY(r.existing(QStringLiteral("TfrmFurnizorComanda_pg")) && r.existing("TfrmFurnizorComanda_pg")->isVisible());
+    auto* list = qobject_cast<orders::TfrmFurnizorComanda_Cauta_pg*>(r.existing(QStringLiteral("TfrmFurnizorComanda_Cauta_pg")));
+    QVERIFY(list && list->isVisible());
+    core::frmMenuFurnizor->openMenuEntry(QStringLiteral("Comenzi Furnizor(vechi)"));
+    QVERIFY(r.existing(QStringLiteral("TfrmFurnizorComanda")) && r.existing("TfrmFurnizorComanda")->isVisible());
+    QVERIFY(r.existing(QStringLiteral("TfrmFurnizorComanda_Cauta")) && r.existing("TfrmFurnizorComanda_Cauta")->isVisible());
+}
+
+void TstComenziFurnizor::newOrderDefaultsAndNumber()
+{
+    open(QString(), QDate());
+    db::Dataset& d = *m_ed->dsDoc;
+    d.append();
+    QCOMPARE(d.value("tip_doc").toString(), QStringLiteral("Cmd_F"));
+    QCOMPARE(d.value("moneda").toString(), QStringLiteral("Lei"));
+    QCOMPARE(d.value("emitent").toString(), QStringLiteral("YRK"));
+    QCOMPARE(d.value("data_doc").toDate(), QDate(2024, 3, 15));
+    QCOMPARE(d.value("data_crono").toDateTime(), QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    QVERIFY(d.value("da_nu_contare").toBool());
+    QVERIFY(d.value("da_nu_jurnal_tva").toBool());
+    const QString nr = d.value("nr_doc").toString();
+    QVERIFY(!nr.isEmpty());
+    d.setValue("partener", QStringLiteral("ALFA DISTRIBUTIE SRL"));
+    d.post();
+    QCOMPARE(rows("select nr_doc, moneda, curs::text from doc where tip_doc = 'Cmd_F' and data_doc = '2024-03-15'"),
+             QStringList{nr + "|Lei|1"});
+    // The next order takes the next number of the same series.
+    d.append();
+    QVERIFY(d.value("nr_doc").toString() != nr);
+    d.cancel();
+}
+
+void TstComenziFurnizor::currencyRuleOnSave_data()
+{
+    QTest::addColumn<QVariant>("moneda");
+    QTest::addColumn<double>("curs");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no currency: Lei at 1") << QVariant() << 4.5 << "Lei|1";
+    QTest::newRow("Lei with a typed rate: 1") << QVariant(QStringLiteral("Lei")) << 4.5 << "Lei|1";
+    QTest::newRow("EUR keeps its rate") << QVariant(QStringLiteral("EUR")) << 4.97 << "EUR|4.97";
+}
+
+void TstComenziFurnizor::currencyRuleOnSave()
+{
+    QFETCH(QVariant, moneda);
+    QFETCH(double, curs);
+    QFETCH(QString, expected);
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    db::Dataset& d = *m_ed->dsDoc;
+    d.edit();
+    d.setValue("moneda", moneda);
+    d.setValue("curs", curs);
+    d.post();
+    QCOMPARE(rows("select moneda, curs::text from doc where nr_doc = 'OB-101'"), QStringList{expected});
+}
+
+void TstComenziFurnizor::linesSummedAtCentsAndNumberedAfterTheHighest()
+{
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    m_fx.exec(QStringLiteral("delete from doc_poz where nr_doc = 'OB-101' and scv = 1"));
+    m_ed->dsDocPoz->refresh();
+    db::Dataset& p = *m_ed->dsDocPoz;
+    p.append();
+    // One line is left, numbered 2: a count + 1 would give 2 again.
+    QCOMPARE(p.value("scv").toInt(), 3);
+    p.setValue("articol", QStringLiteral("Cafea boabe Zarivo 1kg"));
+    p.setValue("cant", 3);
+    p.setValue("pret", 0.335);
+    p.setValue("proc_tva", 19);
+    p.post();
+    // 2 x 57 = 114.00 and 3 x 0.335 = 1.005 -> 1.01 (each line at cents);
+    // VAT 10.26 + 0.19.
+    QCOMPARE(m_ed->dsDocPozSum->value("marfa_sum").toDouble(), 115.01);
+    QCOMPARE(m_ed->dsDocPozSum->value("tva_sum").toDouble(), 10.45);
+    QCOMPARE(rows("select scv from doc_poz where nr_doc = 'OB-101' order by scv"), (QStringList{"2", "3"}));
+}
+
+void TstComenziFurnizor::searchListStartsOnItsDate()
+{
+    auto* list = ui::FormRegistry::instance().get<orders::TfrmFurnizorComanda_Cauta_pg>(
+        QStringLiteral("TfrmFurnizorComanda_Cauta_pg"));
+    list->show();
+    list->setPeriod(QDate(2024, 3, 12), QDate(2024, 3, 12));
+    list->Cauta();
+    QStringList nrs;
+    for (int i = 0; i < list->dsCmdF()->recordCount(); ++i) {
+        list->dsCmdF()->setRecNo(i + 1);
+        nrs << list->dsCmdF()->value("nr_doc").toString();
+    }
+    // The start itself is listed; only supplier orders.
+    QCOMPARE(nrs, (QStringList{"OB-101", "DC-101"}));
+    list->dsCmdF()->first();
+    list->Editeaza();
+    QCOMPARE(m_ed->dsDoc->value("nr_doc").toString(), QStringLiteral("OB-101"));
+}
+
+// ------------------------------------------------------------------ customer orders
+
+void TstComenziFurnizor::customerOrderChooser_data()
+{
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("open, nothing ordered") << "CC-501" << true;
+    QTest::newRow("one line still to order") << "CC-502" << true;
+    QTest::newRow("every line ordered") << "CC-503" << false;
+    QTest::newRow("cancelled") << "CC-504" << false;
+    QTest::newRow("closed") << "CC-505" << false;
+}
+
+void TstComenziFurnizor::customerOrderChooser()
+{
+    QFETCH(QString, nr);
+    QFETCH(bool, offered);
+    orders::pregatesteDocSursa(*core::dmYRK->pgConn);
+    const int n = core::dmYRK->pgConn
+                      ->scalar(QStringLiteral("select count(*) from temp_doc_sursa where nr_doc = :nr and not selectat"),
+                               db::Params().set(QStringLiteral("nr"), nr))
+                      .toInt();
+    QCOMPARE(n, offered ? 1 : 0);
+    // A temporary table of this connection: nobody else's list changes.
+    QCOMPARE(value("select count(*) from pg_tables where tablename = 'temp_doc_sursa' and schemaname not like 'pg_temp%'"), QStringLiteral("0"));
+}
+
+void TstComenziFurnizor::nothingTickedGeneratesNothing()
+{
+    open(QStringLiteral("DC-101"), QDate(2024, 3, 13));
+    auto* chooser = ui::FormRegistry::instance().get<orders::TfrmDocSursa>(QStringLiteral("TfrmDocSursa"));
+    QTimer::singleShot(0, chooser, [chooser] { chooser->pressOk(); });
+    m_ed->runEntry(QStringLiteral("GenerarePozitiiDinCmdC"));
+    QCOMPARE(messages(), QStringList{"Numar pozitii generate=0"});
+    QCOMPARE(value("select count(*) from doc_poz where nr_doc = 'DC-101'"), QStringLiteral("1"));
+}
+
+void TstComenziFurnizor::tickedCustomerOrdersBecomeLines()
+{
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    auto* chooser = ui::FormRegistry::instance().get<orders::TfrmDocSursa>(QStringLiteral("TfrmDocSursa"));
+    QTimer::singleShot(0, chooser, [chooser] {
+        db::Dataset& ds = *chooser->dataset();
+        // Both offered orders ticked; the second tick still being edited.
+        for (int i = 0; i < ds.recordCount(); ++i) {
+            ds.setRecNo(i + 1);
+            ds.edit();
+            ds.setValue("selectat", true);
+            if (i + 1 < ds.recordCount())
+                ds.post();
+        }
+        chooser->pressOk();
+    });
+    m_ed->runEntry(QStringLiteral("GenerarePozitiiDinCmdC"));
+    QCOMPARE(messages(), QStringList{"Numar pozitii generate=3"});
+    // One line per customer line not ordered yet, each naming its source;
+    // the supplier's lei price where it has one.
+    QCOMPARE(rows("select scv, articol, cant, coalesce(pret::text, '-'), nr_doc_initial, scv_initial from doc_poz "
+                  "where nr_doc = 'OB-101' and scv > 2 order by scv"),
+             (QStringList{"3|Cafea boabe Zarivo 1kg|5|57|CC-501|1", "4|Apa minerala Montebrun 0.5L|48|-|CC-501|2",
+                          "5|Mouse Nordica fara fir|4|-|CC-502|2"}));
+    QCOMPARE(m_ed->dsDocPoz->recordCount(), 5);
+    // Now nothing is left to order.
+    orders::pregatesteDocSursa(*core::dmYRK->pgConn);
+    QCOMPARE(core::dmYRK->pgConn->scalar(QStringLiteral("select count(*) from temp_doc_sursa")).toInt(), 0);
+}
+
+// ------------------------------------------------------------------ other orders and prices
+
+void TstComenziFurnizor::copyOfAnotherOrderWithAnApostrophe()
+{
+    // A second order of O'BRIEN: its lines copied after the ones it has.
+    m_fx.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, moneda, curs)
+values ('2024-03-14', 'Cmd_F', 'OB''102', 'YRK', 'YRK', 'O''BRIEN TRADING SRL', 'Lei', 1);
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values ('2024-03-14', 'Cmd_F', 'OB''102', 5, 'Mouse Nordica fara fir', 'BUC', 1, 6, 19);
+)"));
+    ScriptedChooser::install(QStringLiteral("TfrmAlegeDoc"));
+    ScriptedChooser::answer(QStringLiteral("TfrmAlegeDoc"),
+                            QVariantMap{{"data_doc", QDate(2024, 3, 12)}, {"tip_doc", "Cmd_F"}, {"nr_doc", "OB-101"}});
+    open(QStringLiteral("OB'102"), QDate(2024, 3, 14));
+    m_ed->runEntry(QStringLiteral("CopiazaCdaPartener"));
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(ScriptedChooser::shown(), QStringList{"TfrmAlegeDoc {partener=O'BRIEN TRADING SRL, tip_doc=Cmd_F}"});
+    QCOMPARE(rows("select scv, articol, cant, nr_doc_initial, scv_initial from doc_poz where nr_doc = 'OB''102' "
+                  "order by scv"),
+             (QStringList{"5|Mouse Nordica fara fir|1|<null>|<null>", "6|Cafea boabe Zarivo 1kg|3|OB-101|1",
+                          "7|Cafea boabe Zarivo 1kg|2|OB-101|2"}));
+    QCOMPARE(m_ed->dsDocPoz->recordCount(), 3);
+}
+
+void TstComenziFurnizor::detailCopyAppendsAfterTheLastLine()
+{
+    ScriptedChooser::install(QStringLiteral("TfrmAlegeDoc_de_copiat"));
+    ScriptedChooser::answer(QStringLiteral("TfrmAlegeDoc_de_copiat"),
+                            QVariantMap{{"data_doc", QDate(2024, 3, 13)}, {"tip_doc", "Cmd_F"}, {"nr_doc", "DC-101"}});
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    m_ed->runEntry(QStringLiteral("CopiereDetaliuCda"));
+    QCOMPARE(ScriptedChooser::shown(), QStringList{"TfrmAlegeDoc_de_copiat {tip_doc=Cmd_F}"});
+    QCOMPARE(rows("select scv, articol, cant::text, pret::text from doc_poz where nr_doc = 'OB-101' order by scv"),
+             (QStringList{"1|Cafea boabe Zarivo 1kg|3|57", "2|Cafea boabe Zarivo 1kg|2|57", "3|Set cafea cadou|10|45.5"}));
+    // The line came with its components.
+    QCOMPARE(rows("select scv, scv_component, articol, cant::text from doc_poz_component where nr_doc = 'OB-101' "
+                  "order by scv_component"),
+             (QStringList{"3|1|Cafea boabe Zarivo 1kg|10", "3|2|Ceai d'Orient 50g|20"}));
+    QCOMPARE(m_ed->dsDocPoz->recordCount(), 3);
+}
+
+void TstComenziFurnizor::pricePicker_data()
+{
+    QTest::addColumn<QString>("moneda");
+    QTest::addColumn<QString>("articol");
+    QTest::addColumn<QString>("expected"); // articol|um|pret|proc_tva|cant
+    QTest::newRow("Lei order: the lei price") << "Lei" << "Cafea boabe Zarivo 1kg"
+                                              << "Cafea boabe Zarivo 1kg|KG|57|9|1";
+    QTest::newRow("Lei order, no lei price: the line's price kept")
+        << "Lei" << "Mouse Nordica fara fir" << "Mouse Nordica fara fir|BUC|7.5|21|1";
+    QTest::newRow("EUR order: the price in its currency") << "EUR" << "Mouse Nordica fara fir"
+                                                          << "Mouse Nordica fara fir|BUC|1.1|21|1";
+}
+
+void TstComenziFurnizor::pricePicker()
+{
+    QFETCH(QString, moneda);
+    QFETCH(QString, articol);
+    QFETCH(QString, expected);
+    m_fx.exec(QStringLiteral("update doc set moneda = '%1' where nr_doc = 'OB-101'").arg(moneda));
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    auto* prices = nomenclatures::nomenclatureForm(QStringLiteral("TfrmPreturi_Furnizor_show"));
+    QVERIFY(prices);
+    db::Dataset& p = *m_ed->dsDocPoz;
+    p.append();
+    p.setValue("pret", 7.5);
+    QTimer::singleShot(0, prices, [prices, articol] {
+        QVERIFY(prices->dataset()->locate(QStringList{"articol"}, QVariantList{articol}));
+        prices->pressOk();
+    });
+    m_ed->lookupPosition(QStringLiteral("scv"));
+    const QStringList got = {p.value("articol").toString(), p.value("um").toString(), p.value("pret").toString(),
+                             p.value("proc_tva").toString(), p.value("cant").toString()};
+    QCOMPARE(got.join(u'|'), expected);
+    // Only the supplier's own prices are offered.
+    QCOMPARE(prices->dataset()->recordCount(), 2);
+    p.post();
+    QCOMPARE(value("select count(*) from doc_poz where nr_doc = 'OB-101'"), QStringLiteral("3"));
+}
+
+// ------------------------------------------------------------------ closing, deleting, generated documents
+
+void TstComenziFurnizor::closingTheOrder()
+{
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    m_ed->dsDoc->edit();
+    m_ed->dsDoc->setValue("obs_txt", QStringLiteral("de inchis"));
+    m_ed->runEntry(QStringLiteral("Inchide Comanda"));
+    // The pending edit is saved with the closing date.
+    QCOMPARE(rows("select data_inchidere, obs_txt from doc where nr_doc = 'OB-101'"),
+             QStringList{"2024-03-15|de inchis"});
+    QVERIFY(!m_ed->dsDoc->isEditing());
+}
+
+void TstComenziFurnizor::deleteAnsweredNo()
+{
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    m_fx.dialogs().answerQuestion(false);
+    m_ed->runEntry(QStringLiteral("Stergere Comanda"));
+    QCOMPARE(messages(), QStringList{"Aceasta functie este ireversibila! Sigur doriti stergerea comenzii?"});
+    QCOMPARE(value("select count(*) from doc_poz where nr_doc = 'OB-101'"), QStringLiteral("2"));
+}
+
+void TstComenziFurnizor::deleteRefusedWhileDocumentsWereMadeFromIt()
+{
+    open(QStringLiteral("CF-101"), QDate(2024, 3, 1));
+    m_fx.dialogs().answerQuestion(true);
+    m_ed->runEntry(QStringLiteral("Stergere Comanda"));
+    QCOMPARE(messages(), (QStringList{"Aceasta functie este ireversibila! Sigur doriti stergerea comenzii?",
+                                      "Din comanda s-au generat documente! Se refuza stergerea comenzii !"}));
+    QCOMPARE(rows("select (select count(*) from doc where nr_doc = 'CF-101') || '|' || "
+                  "(select count(*) from doc_poz where nr_doc = 'CF-101') || '|' || "
+                  "(select count(*) from doc_creare where nr_doc_sursa = 'CF-101') || '|' || "
+                  "(select count(*) from doc_poz where nr_doc_initial = 'CF-101')"),
+             QStringList{"1|2|1|2"});
+}
+
+void TstComenziFurnizor::deleteTakesTheOrderAndItsLines()
+{
+    open(QStringLiteral("DC-101"), QDate(2024, 3, 13));
+    m_fx.dialogs().answerQuestion(true);
+    m_ed->runEntry(QStringLiteral("Stergere Comanda"));
+    QCOMPARE(messages(), (QStringList{"Aceasta functie este ireversibila! Sigur doriti stergerea comenzii?",
+                                      "Comanda a fost stearsa"}));
+    QCOMPARE(rows("select (select count(*) from doc where nr_doc = 'DC-101') || '|' || "
+                  "(select count(*) from doc_poz where nr_doc = 'DC-101') || '|' || "
+                  "(select count(*) from doc_poz_component where nr_doc = 'DC-101')"),
+             QStringList{"0|0|0"});
+    QVERIFY(m_ed->dsDoc->isEmpty());
+    QVERIFY(m_ed->dsDocPoz->isEmpty());
+}
+
+void TstComenziFurnizor::generatedDocumentsListAndUnlink()
+{
+    open(QStringLiteral("CF-101"), QDate(2024, 3, 1));
+    auto* list = nomenclatures::nomenclatureForm(QStringLiteral("TfrmDocGenerateCmdF"));
+    QVERIFY(list);
+    QStringList seen;
+    QTimer::singleShot(0, list, [&] {
+        db::Dataset& ds = *list->dataset();
+        for (int i = 0; i < ds.recordCount(); ++i) {
+            ds.setRecNo(i + 1);
+            seen << ds.value("tip_doc").toString() + u' ' + ds.value("nr_doc").toString();
+        }
+        // The delete takes away the link only.
+        ds.first();
+        ds.deleteRecord();
+        list->close();
+    });
+    m_ed->runEntry(QStringLiteral("Documente Generate"));
+    QCOMPARE(seen, QStringList{"AVZ_F AV-201"});
+    QCOMPARE(value("select count(*) from doc_creare where nr_doc_sursa = 'CF-101'"), QStringLiteral("0"));
+    QCOMPARE(value("select count(*) from doc where nr_doc = 'AV-201'"), QStringLiteral("1"));
+}
+
+void TstComenziFurnizor::orderMadeHereInvoicedThenListed()
+{
+    // An order typed in the editor...
+    open(QString(), QDate());
+    db::Dataset& d = *m_ed->dsDoc;
+    d.append();
+    const QString nr = d.value("nr_doc").toString();
+    d.setValue("partener", QStringLiteral("BETA IMPORT SRL"));
+    d.setValue("eu_punct_lucru", QStringLiteral("Sediu Bucuresti"));
+    d.post();
+    db::Dataset& p = *m_ed->dsDocPoz;
+    p.append();
+    p.setValue("articol", QStringLiteral("Laptop Nordica 15"));
+    p.setValue("um", QStringLiteral("BUC"));
+    p.setValue("cant", 2);
+    p.setValue("pret", 3100);
+    p.setValue("proc_tva", 19);
+    p.post();
+    // ... is invoiced with "din Comenzi" ...
+    core::gFacturiInterne = true;
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, eu_punct_lucru) "
+                             "values ('2024-03-15', 'FactFI', 'G-77', 'BETA IMPORT SRL', 'Lei', 1, 'YRK', 'Sediu Bucuresti')"));
+    auto* fi = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFactFI>(QStringLiteral("TfrmFurnizorFactFI"));
+    fi->setDocumentKey(QDate(2024, 3, 15), QStringLiteral("FactFI"), QStringLiteral("G-77"));
+    fi->show();
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [nr] {
+        auto* dlg = qobject_cast<documents::TfrmDocSursaFurnizor*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmDocSursaFurnizor")));
+        if (!dlg || !dlg->isModal())
+            return;
+        db::Dataset& ds = *dlg->dsDoc;
+        if (ds.locate(QStringLiteral("nr_doc"), nr)) {
+            ds.edit();
+            ds.setValue(QStringLiteral("selectat"), true);
+            ds.post();
+        }
+        dlg->btnOk->click();
+    });
+    timer.start(0);
+    fi->runEntry(QStringLiteral("din Comenzi"));
+    timer.stop();
+    QCOMPARE(rows("select articol, cant, nr_doc_initial from doc_poz where nr_doc = 'G-77'"),
+             QStringList{"Laptop Nordica 15|2|" + nr});
+    fi->close();
+    // ... and the order lists the invoice among the documents made from it.
+    open(nr, QDate(2024, 3, 15));
+    auto* list = nomenclatures::nomenclatureForm(QStringLiteral("TfrmDocGenerateCmdF"));
+    QStringList seen;
+    QTimer::singleShot(0, list, [&] {
+        db::Dataset& ds = *list->dataset();
+        for (int i = 0; i < ds.recordCount(); ++i) {
+            ds.setRecNo(i + 1);
+            seen << ds.value("tip_doc").toString() + u' ' + ds.value("nr_doc").toString();
+        }
+        list->close();
+    });
+    m_ed->runEntry(QStringLiteral("Documente Generate"));
+    QCOMPARE(seen, QStringList{"FactFI G-77"});
+}
+
+void TstComenziFurnizor::excelImportRefusedOnAnOrderWithLines()
+{
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    m_ed->runEntry(QStringLiteral("ImportPozitiiCmdDinExcel"));
+    QCOMPARE(messages(), QStringList{"Pentru import, comanda nu trebuie sa aiba pozitii!"});
+    QCOMPARE(value("select count(*) from doc_poz where nr_doc = 'OB-101'"), QStringLiteral("2"));
+}
+
+void TstComenziFurnizor::englishLines()
+{
+    open(QStringLiteral("DC-101"), QDate(2024, 3, 13));
+    m_ed->runEntry(QStringLiteral("Export Excel Engleza"));
+    auto* f = qobject_cast<orders::TfrmDocPozTradus*>(ui::FormRegistry::instance().existing("TfrmDocPozTradus"));
+    QVERIFY(f && f->isVisible());
+    QCOMPARE(f->lblDocument->text(), QStringLiteral("  Cmd_F nr. DC-101 din 13.03.2024  "));
+    QCOMPARE(f->dataset()->recordCount(), 1);
+    QCOMPARE(f->dataset()->value("articol_engleza").toString(), QStringLiteral("Coffee gift set"));
+}
+
+// ------------------------------------------------------------------ print and mail
+
+void TstComenziFurnizor::printWithoutTemplate()
+{
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    QCOMPARE(m_ed->cmbTipizat->count(), 1);
+    QCOMPARE(m_ed->cmbTipizat->currentText(), QStringLiteral("Cmd_F_Standard"));
+    m_ed->cmbTipizat->clear();
+    m_ed->runEntry(QStringLiteral("Print"));
+    QCOMPARE(messages(), QStringList{"Nu aveti niciun tipizat pentru raport!"});
+    QCOMPARE(m_soap->requests().size(), 0);
+}
+
+void TstComenziFurnizor::attachmentName_data()
+{
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<QString>("partener");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("six characters without spaces") << "125" << "Alfa Beta Comert" << "CmdF_125_ALFABE";
+    QTest::newRow("shorter name: all of it") << "7" << "ab cd" << "CmdF_7_ABCD";
+}
+
+void TstComenziFurnizor::attachmentName()
+{
+    QFETCH(QString, nr);
+    QFETCH(QString, partener);
+    QFETCH(QString, expected);
+    QCOMPARE(orders::numeAtasamentComanda(nr, partener), expected);
+}
+
+void TstComenziFurnizor::twoMailsTwoRows()
+{
+    test::SmtpSink sink;
+    m_fx.exec(QStringLiteral("update emitent set em_outgoing_email_port = %1 where emitent = 'YRK'").arg(sink.port));
+    open(QStringLiteral("CF-101"), QDate(2024, 3, 1));
+    m_soap->answer(pdfAnswer());
+    m_soap->answer(pdfAnswer());
+    m_ed->runEntry(QStringLiteral("Email"));
+    m_ed->runEntry(QStringLiteral("Email"));
+    QCOMPARE(messages(), QStringList());
+    const QList<QJsonObject> mails = sink.messages();
+    QCOMPARE(mails.size(), 2);
+    const QJsonObject m = mails.first();
+    QCOMPARE(m.value("rcpt_tos").toArray(), QJsonArray{"comenzi@alfa-distributie.ro"});
+    QCOMPARE(m.value("subject").toString(), QStringLiteral("Trimitere comanda furnizor email"));
+    QCOMPARE(m.value("body").toString().trimmed(),
+             QStringLiteral("Comanda furnizor se gaseste in fisierul atasat - CmdF_CF-101_ALFADI"));
+    const QJsonArray att = m.value("attachments").toArray();
+    QCOMPARE(att.size(), 1);
+    QCOMPARE(att.first().toObject().value("filename").toString(), QStringLiteral("CmdF_CF-101_ALFADI.pdf"));
+    // The file the print wrote is the one attached.
+    QVERIFY(QFile::exists(orders::caleFisierTiparit(QStringLiteral("CmdF_CF-101_ALFADI"))));
+    QCOMPARE(rows("select data_doc || '|' || tip_doc || '|' || nr_doc || '|' || emitent || '|' || email_adr "
+                  "from doc_email order by id_doc_email"),
+             (QStringList{"2024-03-01|Cmd_F|CF-101|YRK|comenzi@alfa-distributie.ro",
+                          "2024-03-01|Cmd_F|CF-101|YRK|comenzi@alfa-distributie.ro"}));
+    auto* log = ui::FormRegistry::instance().get<orders::TfrmMesajeTransmitereEmail>("TfrmMesajeTransmitereEmail");
+    QCOMPARE(log->linii(), (QStringList{"Se transmite documentul CmdF_CF-101_ALFADI", "OK",
+                                        "Se transmite documentul CmdF_CF-101_ALFADI", "OK"}));
+}
+
+void TstComenziFurnizor::refusedRecipientWritesNoRow()
+{
+    test::SmtpSink sink({QStringLiteral("--reject-rcpt")});
+    m_fx.exec(QStringLiteral("update emitent set em_outgoing_email_port = %1 where emitent = 'YRK'").arg(sink.port));
+    open(QStringLiteral("CF-101"), QDate(2024, 3, 1));
+    m_soap->answer(pdfAnswer());
+    m_ed->runEntry(QStringLiteral("Email"));
+    QCOMPARE(sink.messages().size(), 0);
+    QCOMPARE(value("select count(*) from doc_email"), QStringLiteral("0"));
+    auto* log = ui::FormRegistry::instance().get<orders::TfrmMesajeTransmitereEmail>("TfrmMesajeTransmitereEmail");
+    const QStringList lines = log->linii();
+    QVERIFY(lines.size() > 2);
+    QCOMPARE(lines.mid(0, 2), (QStringList{"Se transmite documentul CmdF_CF-101_ALFADI", "Eroare"}));
+}
+
+void TstComenziFurnizor::supplierWithoutAddress()
+{
+    open(QStringLiteral("DC-101"), QDate(2024, 3, 13));
+    m_ed->runEntry(QStringLiteral("Email"));
+    QCOMPARE(messages(), QStringList{"Completati e-mail-ul partenerului!"});
+    QCOMPARE(m_soap->requests().size(), 0);
+    QCOMPARE(value("select count(*) from doc_email"), QStringLiteral("0"));
+}
+
+YRK_TEST_MAIN(TstComenziFurnizor)
+#include "tst_comenzifurnizor.moc"

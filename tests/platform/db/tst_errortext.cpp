@@ -1,0 +1,99 @@
+// What the user reads for a row the server refuses: a Romanian sentence on
+// the first line, the server's own text on the second.
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/errortext.h"
+#include "support/testdatabase.h"
+
+#include <QTest>
+#include <memory>
+
+using yrk::db::DbError;
+
+class TestErrorText : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<yrk::test::TestDatabase>();
+        m_conn = m_db->connect();
+        m_conn->execRaw(R"(
+insert into judet (judet) values ('Judet test');
+insert into localit (localit, judet) values ('Localitate test', 'Judet test');
+insert into doc (data_doc, tip_doc, nr_doc) values ('2024-03-01', 'FactFI', 'F1');
+create table t_ck (n integer constraint t_ck_pozitiv check (n >= 0));
+)");
+    }
+    void cleanupTestCase()
+    {
+        m_conn.reset();
+        m_db.reset();
+    }
+
+    void refusedRows_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("server");
+        QTest::newRow("a document number taken")
+            << "insert into doc (data_doc, tip_doc, nr_doc) values ('2024-03-01', 'FactFI', 'F1')"
+            << "Exista deja un document cu aceasta data, acest tip si acest numar (2024-03-01, FactFI, F1)."
+            << "duplicate key value violates unique constraint \"doc_pk\"";
+        QTest::newRow("another key taken")
+            << "insert into judet (judet) values ('Judet test')"
+            << "Exista deja o inregistrare cu judet = Judet test."
+            << "duplicate key value violates unique constraint \"judet_pk\"";
+        QTest::newRow("a reference to nothing")
+            << "insert into localit (localit, judet) values ('Nicaieri', 'Judet absent')"
+            << "Valoarea Judet absent a campului judet nu exista in tabela judet."
+            << "insert or update on table \"localit\" violates foreign key constraint \"localit_judet_fk\"";
+        QTest::newRow("a row still in use")
+            << "delete from judet where judet = 'Judet test'"
+            << "Inregistrarea nu poate fi stearsa sau modificata: este folosita in tabela localit."
+            << "update or delete on table \"judet\" violates foreign key constraint \"localit_judet_fk\" on table "
+               "\"localit\"";
+        QTest::newRow("a broken rule")
+            << "insert into t_ck values (-1)"
+            << "Valorile nu respecta regula t_ck_pozitiv a tabelei t_ck."
+            << "new row for relation \"t_ck\" violates check constraint \"t_ck_pozitiv\"";
+        QTest::newRow("an empty required value")
+            << "insert into doc (data_doc, tip_doc) values ('2024-03-01', 'FactFI')"
+            << "Campul nr_doc este obligatoriu (tabela doc)."
+            << "null value in column \"nr_doc\" of relation \"doc\" violates not-null constraint";
+    }
+    void refusedRows()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, sentence);
+        QFETCH(QString, server);
+        try {
+            m_conn->execRaw(sql);
+            QFAIL("the server should refuse the row");
+        } catch (const DbError& e) {
+            QCOMPARE(yrk::db::userMessage(e), sentence + u'\n' + server);
+        }
+    }
+
+    // An error that is not about a refused row reads as the server wrote it.
+    void otherErrorsAsTheServerWroteThem()
+    {
+        try {
+            m_conn->execRaw("select * from tabela_inexistenta");
+            QFAIL("the server should refuse the query");
+        } catch (const DbError& e) {
+            QCOMPARE(yrk::db::userMessage(e), QStringLiteral("relation \"tabela_inexistenta\" does not exist"));
+        }
+        QCOMPARE(yrk::db::userMessage(DbError("Conexiunea pgConn nu este deschisa.", "08003")),
+                 QStringLiteral("Conexiunea pgConn nu este deschisa."));
+        QCOMPARE(yrk::db::userMessage(DbError("server closed the connection unexpectedly", "08006")),
+                 QStringLiteral("Legatura cu serverul de baze de date s-a intrerupt; operatia nu s-a facut.\n"
+                                "server closed the connection unexpectedly"));
+    }
+
+private:
+    std::unique_ptr<yrk::test::TestDatabase> m_db;
+    std::unique_ptr<yrk::db::Connection> m_conn;
+};
+
+QTEST_GUILESS_MAIN(TestErrorText)
+#include "tst_errortext.moc"

@@ -1,0 +1,379 @@
+// The small lists of the catalogue: positions at a date (notes not yet
+// invoiced, leasing contracts), orders by shipment week, the rest to pay
+// after bills of exchange, and the month of the Intrastat declaration.
+
+#include "core/corefixture.h"
+#include "core/dmyrk.h"
+#include "listbase/listform.h"
+#include "platform/xlsx/reader.h"
+#include "reports/frmcomf_select.h"
+#include "reports/frmdeclintrastat.h"
+#include "reports/frmdialoglistadeclaratieintrastat.h"
+#include "reportsfixture.h"
+#include "support/testmain.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace yrk;
+using test::ModalScript;
+
+namespace {
+
+QStringList values(const report::ReportData* data, const QString& column)
+{
+    QStringList out;
+    if (!data)
+        return out;
+    for (int r = 0; r < data->rowCount(); ++r)
+        out << data->value(r, column).toString();
+    return out;
+}
+
+QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+
+bool tempTableExists(db::Connection& conn, const QString& table)
+{
+    return !conn.scalar("select to_regclass(:t)::text", db::Params{{"t", "pg_temp." + table}}).isNull();
+}
+
+} // namespace
+
+class TestSmallLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void notesNotInvoicedAtADate();
+    void leasingContracts_data();
+    void leasingContracts();
+    void leasingExport();
+    void notesWithCancelledPartnerChooser();
+
+    void ordersOfTheTickedWeeks_data();
+    void ordersOfTheTickedWeeks();
+    void ordersExport();
+    void selectionTableLeftBehindIsReplaced();
+
+    void restAfterBills();
+    void restAfterBillsOnAnotherCodeDoesNothing();
+    void unshownRestIgnoresTheLastNarrowedRun();
+
+    void intrastatMonth();
+    void intrastatDetailAtTheReceiptsRate();
+
+private:
+    listbase::TListForm& listForm(const QString& className, const QString& code);
+
+    std::unique_ptr<test::ReportsFixture> m_fx;
+    std::unique_ptr<ModalScript> m_script;
+};
+
+void TestSmallLists::init()
+{
+    m_fx = std::make_unique<test::ReportsFixture>();
+    m_script = std::make_unique<ModalScript>();
+}
+
+void TestSmallLists::cleanup()
+{
+    m_script.reset();
+    m_fx.reset();
+}
+
+listbase::TListForm& TestSmallLists::listForm(const QString& className, const QString& code)
+{
+    m_fx->selectCode(code);
+    auto* f = ui::FormRegistry::instance().get<listbase::TListForm>(className);
+    f->show();
+    return *f;
+}
+
+// ---------------------------------------------------------------------------
+
+void TestSmallLists::notesNotInvoicedAtADate()
+{
+    listbase::TListForm& f = listForm("TfrmListeFurnLaData", "FurnSold408");
+    QCOMPARE(f.cxDateEdit2->date(), m_fx->today());
+    QVERIFY(!f.cxDateEdit1->isVisibleTo(&f));
+    QCOMPARE(f.Label2->text(), QString("La Data :"));
+    QVERIFY(f.chp->isVisibleTo(&f));
+    f.cxDateEdit2->setDate(QDate(2024, 3, 7));
+    f.BitBtn2->click();
+
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    QCOMPARE(req.project, QString("rpt_yrk\\Rv_ListeFurnLadata.rav"));
+    QCOMPARE(req.layout, QString("FurnSold408"));
+    // The notes issued up to that date, not yet invoiced.
+    QStringList notes = values(req.connection("RvConView_turism_sold_408_418"), "nr_doc");
+    notes.sort();
+    QCOMPARE(notes, QStringList({"AV-200", "AV-201", "AV-202"}));
+    const QString t = iso(m_fx->today());
+    QCOMPARE(m_fx->dataList(), QStringList({t, "2024-03-07", t, "2024-03-07", t, t}).join(' '));
+    QVERIFY(m_fx->runner().runs().last().text.contains("La data: 07.03.2024"));
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+}
+
+void TestSmallLists::leasingContracts_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("order");
+    QTest::newRow("per supplier") << "FurnRestLeasingC" << "order by moneda, partener,data_doc,tip_doc,nr_doc,scv";
+    QTest::newRow("per account") << "ContRestLeasingC" << "order by conts, conta";
+}
+
+void TestSmallLists::leasingContracts()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, order);
+    listbase::TListForm& f = listForm("TfrmListeFurnLaData", code);
+    QVERIFY(!f.chp->isVisibleTo(&f));
+    f.BitBtn2->click();
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    QCOMPARE(req.layout, code);
+    const report::ReportData* rows = req.connection("RvConView_rest_contracte_leasing");
+    QCOMPARE(values(rows, "scv"), QStringList({"1", "2", "3"}));
+    QVERIFY(rows && rows->rowCount() == 3);
+    QCOMPARE(rows->value(0, "rest").toDouble(), 0.0);
+    QCOMPARE(rows->value(1, "rest").toDouble(), 2000.0);
+    QCOMPARE(rows->value(2, "val_facturat").toDouble(), 0.0);
+    QVERIFY(f.dataset("dsview_rest_contracte_leasing")->sql().contains(order));
+    QVERIFY(m_fx->runner().runs().last().text.contains("TAROM SA"));
+    QCOMPARE(m_fx->dataList().section(' ', 1, 1), iso(m_fx->today()));
+}
+
+void TestSmallLists::leasingExport()
+{
+    listbase::TListForm& f = listForm("TfrmListeFurnLaData", "FurnRestLeasingC");
+    f.chbxls->setChecked(true);
+    const QString typed = m_fx->exportDir() + "/Leasing";
+    m_fx->dialogs().answerFile(typed);
+    f.BitBtn2->click();
+    QCOMPARE(m_fx->runner().count(), 0);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Exportat in " + typed + ".xlsx"});
+    const auto rows = xlsx::Reader::readFirstSheet(typed + ".xlsx");
+    QCOMPARE(int(rows.size()), 4);
+    QCOMPARE(rows.front().value(0).toString(), QString("moneda"));
+    f.chbxls->setChecked(false);
+}
+
+void TestSmallLists::notesWithCancelledPartnerChooser()
+{
+    listbase::TListForm& f = listForm("TfrmListeFurnLaData", "FurnSold408");
+    f.chp->setChecked(true);
+    m_script->expect("TfrmPartener_select", test::cancel());
+    f.BitBtn2->click();
+    QCOMPARE(m_script->shownNames(), QStringList{"TfrmPartener_select"});
+    QCOMPARE(m_fx->runner().count(), 0);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    f.chp->setChecked(false);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestSmallLists::ordersOfTheTickedWeeks_data()
+{
+    QTest::addColumn<QStringList>("weeks");
+    QTest::addColumn<QStringList>("orders");
+    // By week, then supplier.
+    QTest::newRow("one week") << QStringList{"2024-S10"} << QStringList{"CF-101", "CB-101"};
+    QTest::newRow("two weeks") << QStringList{"2024-S10", "2024-S11"}
+                               << QStringList{"CF-101", "CB-101", "CF-103", "CE-101"};
+    QTest::newRow("no week") << QStringList{} << QStringList{};
+}
+
+void TestSmallLists::ordersOfTheTickedWeeks()
+{
+    QFETCH(QStringList, weeks);
+    QFETCH(QStringList, orders);
+    m_fx->selectCode("FurnCmdTr");
+    auto* f = ui::FormRegistry::instance().get<reports::TfrmComF_select>("TfrmComF_select");
+    f->show();
+    db::Dataset& sel = *f->dsTemp_comf_list;
+    QCOMPARE(test::rows(sel, {"week"}), QStringList({"2024-S11", "2024-S10"}));
+    if (sel.isEditing())
+        sel.cancel();
+    for (int i = 0; i < weeks.size(); ++i) {
+        QVERIFY(sel.locate("week", weeks[i]));
+        sel.edit();
+        sel.setValue("da_nu_listare", true);
+        if (i + 1 < weeks.size())
+            sel.post();
+    }
+    f->btnAccepta->click(); // the last tick is posted by the run
+
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    QCOMPARE(req.project, QString("rpt_yrk\\RvListare_CmdF.rav"));
+    QCOMPARE(req.layout, QString("Report1"));
+    QStringList seen = values(req.connection("RvConDoc"), "nr_doc");
+    seen.removeDuplicates();
+    QCOMPARE(seen, orders);
+    QVERIFY(!f->isVisible());
+    QVERIFY(!tempTableExists(*core::dmYRK->conYRK, "temp_comf_listare"));
+    QVERIFY(!f->dsdoc->isOpen());
+}
+
+void TestSmallLists::ordersExport()
+{
+    m_fx->selectCode("FurnCmdTr");
+    auto* f = ui::FormRegistry::instance().get<reports::TfrmComF_select>("TfrmComF_select");
+    f->show();
+    db::Dataset& sel = *f->dsTemp_comf_list;
+    if (sel.isEditing())
+        sel.cancel();
+    QVERIFY(sel.locate("week", "2024-S11"));
+    sel.edit();
+    sel.setValue("da_nu_listare", true);
+    f->chbxls->setChecked(true);
+    const QString typed = m_fx->exportDir() + "/Comenzi";
+    m_fx->dialogs().answerFile(typed);
+    f->btnAccepta->click();
+    QCOMPARE(m_fx->runner().count(), 0);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Exportat in " + typed + ".xlsx"});
+    const auto rows = xlsx::Reader::readFirstSheet(typed + ".xlsx");
+    QVERIFY(rows.size() > 1);
+    QCOMPARE(rows.front().value(0).toString(), QString("data_doc"));
+    QCOMPARE(rows.front().value(3).toString(), QString("furnizor"));
+    for (size_t r = 1; r < rows.size(); ++r)
+        QCOMPARE(rows[r].value(7).toString(), QString("2024-S11"));
+    QVERIFY(!tempTableExists(*core::dmYRK->conYRK, "temp_comf_listare"));
+    f->chbxls->setChecked(false);
+}
+
+void TestSmallLists::selectionTableLeftBehindIsReplaced()
+{
+    db::Connection& conn = *core::dmYRK->conYRK;
+    conn.execRaw("create temp table temp_comf_listare (week text)");
+    auto* f = ui::FormRegistry::instance().get<reports::TfrmComF_select>("TfrmComF_select");
+    f->show();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(test::rows(*f->dsTemp_comf_list, {"week"}), QStringList({"2024-S11", "2024-S10"}));
+    // Closed without printing: the table goes with the form.
+    f->close();
+    QVERIFY(!tempTableExists(conn, "temp_comf_listare"));
+    f->show();
+    QCOMPARE(f->dsTemp_comf_list->recordCount(), 2);
+    f->close();
+}
+
+// ---------------------------------------------------------------------------
+
+void TestSmallLists::restAfterBills()
+{
+    listbase::TListForm& f = listForm("TfrmListRestPlEfecte", "FZFNeplFurnEfecteD");
+    QVERIFY(!f.chbxls->isVisibleTo(&f));
+    QVERIFY(!f.cxDateEdit2->isVisibleTo(&f));
+    f.chp->setChecked(true);
+    f.hide();
+    f.show();
+    QVERIFY(!f.chp->isChecked()); // cleared at every showing
+    f.BitBtn2->click();
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    QCOMPARE(req.layout, QString("FZFNeplFurnEfecteD"));
+    const QStringList docs = values(req.connection("RvConRestPlata"), "nr_doc");
+    QVERIFY(docs.contains("OL-1001"));
+    QVERIFY(docs.contains("OL-1002"));
+    QVERIFY(!docs.contains("OL-1003")); // its bill covers its rest
+    QVERIFY(!docs.contains("LS-2024-01")); // a contract is not paid
+    const QString t = iso(m_fx->today());
+    QCOMPARE(m_fx->dataList(), QStringList({t, t, t, t, t, t}).join(' '));
+}
+
+void TestSmallLists::restAfterBillsOnAnotherCodeDoesNothing()
+{
+    listbase::TListForm& f = listForm("TfrmListRestPlEfecte", "FZFNeplFurnEfecteC");
+    f.BitBtn2->click();
+    QCOMPARE(m_fx->runner().count(), 0);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+}
+
+void TestSmallLists::unshownRestIgnoresTheLastNarrowedRun()
+{
+    listbase::TListForm& f = listForm("TfrmListRestPlEfecte", "FZFNeplFurnEfecteD");
+    f.chp->setChecked(true);
+    m_script->expect("TfrmPartener_select", test::tickAndAccept({"TAROM SA"}));
+    f.BitBtn2->click();
+    QCOMPARE(m_fx->runner().lastRequest().param("Rpt_filtrat"), QString("(F)"));
+    QStringList partners = values(m_fx->runner().lastRequest().connection("RvConRestPlata"), "partener");
+    partners.removeDuplicates();
+    QCOMPARE(partners, QStringList{"TAROM SA"});
+
+    m_fx->selectCode("FZFNeplFurnEfecteC");
+    m_fx->raport().BitBtn1->click();
+    QCOMPARE(m_fx->runner().count(), 2);
+    partners = values(m_fx->runner().lastRequest().connection("RvConRestPlata"), "partener");
+    partners.removeDuplicates();
+    QVERIFY2(partners.size() > 1, qPrintable(partners.join(',')));
+}
+
+// ---------------------------------------------------------------------------
+
+void TestSmallLists::intrastatMonth()
+{
+    if (auto clock = std::dynamic_pointer_cast<test::FixedClock>(ui::installedClock()))
+        clock->setNow(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+    auto* d = ui::FormRegistry::instance().get<reports::TfrmDialogListaDeclaratieIntrastat>(
+        "TfrmDialogListaDeclaratieIntrastat");
+    d->show();
+    QCOMPARE(d->cxDateEdit1->date(), QDate(2024, 2, 29));
+    d->cxDateEdit1->setDate(QDate(2024, 3, 10));
+    d->btnOk->click();
+    QCOMPARE(m_fx->dataList().left(21), QString("2024-03-01 2024-03-31"));
+    QCOMPARE(d->modalResult(), ui::ModalResult::Ok);
+}
+
+void TestSmallLists::intrastatDetailAtTheReceiptsRate()
+{
+    // A receipt of the Spanish invoice of last month, and one of a Romanian
+    // supplier's invoice, which stays out.
+    test::execSql(m_fx->database(), R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator)
+select data_doc + 1, 'NIR', 'NIR-AT1', partener, 'Lei', 1, 'YRK', 'YRK' from doc where nr_doc = 'AT-5501';
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+select data_doc + 1, 'NIR', 'NIR-AT1', 1, 'Laptop Nordica 15', 'BUC', 100, 12.425, 19 from doc where nr_doc = 'AT-5501';
+insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
+select data_doc + 1, 'NIR', 'NIR-AT1', data_doc, tip_doc, nr_doc from doc where nr_doc = 'AT-5501';
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator)
+select data_doc + 1, 'NIR', 'NIR-OL1', partener, 'Lei', 1, 'YRK', 'YRK' from doc where nr_doc = 'OL-1001';
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+select data_doc + 1, 'NIR', 'NIR-OL1', 1, 'Abonament mentenanta anual', 'BUC', 1, 2000, 19 from doc where nr_doc = 'OL-1001';
+insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
+select data_doc + 1, 'NIR', 'NIR-OL1', data_doc, tip_doc, nr_doc from doc where nr_doc = 'OL-1001';
+)");
+    const QDate nir = QDate::fromString(m_fx->column("select data_doc from doc where nr_doc = 'NIR-AT1'").value(0),
+                                        Qt::ISODate);
+    auto* f = ui::FormRegistry::instance().get<reports::TfrmDeclIntrastat>("TfrmDeclIntrastat");
+    f->show();
+    f->cxDateEdit1->setDate(nir);
+    f->btnCauta->click();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(f->cxDateEdit1->date(), QDate(nir.year(), nir.month(), 1));
+    QCOMPARE(f->cxDateEdit2->date(), QDate(nir.year(), nir.month(), nir.daysInMonth()));
+    QCOMPARE(m_fx->dataList().left(21), iso(f->cxDateEdit1->date()) + " " + iso(f->cxDateEdit2->date()));
+    db::Dataset& ds = *f->dsDeclaratieIntrastat;
+    QCOMPARE(ds.recordCount(), 1);
+    QCOMPARE(ds.value("nr_doc").toString(), QString("NIR-AT1"));
+    QCOMPARE(ds.value("nr_doc_factfi").toString(), QString("AT-5501"));
+    QCOMPARE(ds.value("val_nir_moneda").toDouble(), 250.0);
+    QCOMPARE(ds.value("val_factfi_lei_la_curs_data_factfi").toDouble(), 1242.5);
+    const double rate = m_fx->column("select o_curs_la_data('EUR', date '" + iso(nir) + "')").value(0).toDouble();
+    QCOMPARE(ds.value("curs_la_data_nir").toDouble(), rate);
+    QCOMPARE(ds.value("val_factfi_lei_la_curs_data_nir").toDouble(), qRound64(250 * rate * 100) / 100.0);
+    QVERIFY(!f->btnDetalii->isEnabled());
+    f->btnDeschide->click(); // nothing exported yet: nothing opens
+    QCOMPARE(m_fx->lists().shell().calls().size(), 0);
+    f->close();
+    QVERIFY(!ds.isOpen());
+}
+
+YRK_TEST_MAIN(TestSmallLists)
+#include "tst_smalllists.moc"

@@ -1,0 +1,180 @@
+#include "support/invariants.h"
+
+#include "support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <QTest>
+#include <QThread>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace yrk::test {
+
+namespace {
+
+struct PgConnCloser {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+using PgConnPtr = std::unique_ptr<PGconn, PgConnCloser>;
+
+struct Watched {
+    PgConnPtr conn;       // opened on the first check
+    bool exempt = false;  // a test broke it on purpose
+};
+
+std::map<TestDatabase*, Watched>& watched()
+{
+    static std::map<TestDatabase*, Watched> all;
+    return all;
+}
+
+// The test function that declared its databases broken on purpose.
+QByteArray& exemptFunction()
+{
+    static QByteArray name;
+    return name;
+}
+
+bool currentTestExempt()
+{
+    const char* fn = QTest::currentTestFunction();
+    return fn && !exemptFunction().isEmpty() && exemptFunction() == fn;
+}
+
+PGconn* open(const TestDatabase& database)
+{
+    const db::ConnectionParams p = database.params();
+    const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), user = p.user.toUtf8(),
+                     password = p.password.toUtf8(), dbname = p.database.toUtf8();
+    const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", "application_name",
+                          "client_encoding", nullptr};
+    const char* values[] = {host.constData(), port.constData(), user.constData(), password.constData(),
+                            dbname.constData(), "10", "yrk-test-invariants", "UTF8", nullptr};
+    return PQconnectdbParams(keys, values, 0);
+}
+
+QString check(const TestDatabase& database, Watched& w)
+{
+    if (!w.conn || PQstatus(w.conn.get()) != CONNECTION_OK)
+        w.conn.reset(open(database));
+    PGconn* c = w.conn.get();
+    if (PQstatus(c) != CONNECTION_OK)
+        return QStringLiteral("cannot connect to %1 to check its truths: %2")
+            .arg(database.name(), QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    PGresult* r = PQexec(c, "select nume, regula, randuri, exemple from o_invariante_incalcate()");
+    QString message;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        for (int i = 0; i < PQntuples(r); ++i)
+            message += QStringLiteral("%1broken truth %2: %3 (%4 rows), first:\n%5")
+                           .arg(message.isEmpty() ? QString() : QStringLiteral("\n"),
+                                QString::fromUtf8(PQgetvalue(r, i, 0)), QString::fromUtf8(PQgetvalue(r, i, 1)),
+                                QString::fromUtf8(PQgetvalue(r, i, 2)), QString::fromUtf8(PQgetvalue(r, i, 3)));
+    } else {
+        const QByteArray state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        // A database without the truths (the management one) has nothing to check.
+        if (state != "42883")
+            message = QStringLiteral("cannot check the truths of %1: %2")
+                          .arg(database.name(), QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
+    }
+    PQclear(r);
+    return message;
+}
+
+void report(const QString& message)
+{
+    if (message.isEmpty())
+        return;
+    if (QTest::currentTestFunction()) {
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+        return;
+    }
+    // Outside any test function the result cannot be marked any more.
+    std::fprintf(stderr, "FAIL!  : %s\n", qPrintable(message));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void checkAll()
+{
+    if (currentTestExempt())
+        return;
+    for (auto& [database, w] : watched()) {
+        if (w.exempt)
+            continue;
+        report(check(*database, w));
+    }
+}
+
+// Deferred deletion runs once the test function and its cleanup have
+// returned (and within QTest::qWait): the watcher checks every live database
+// there and posts itself again.
+class Watcher : public QObject {
+public:
+    ~Watcher() override
+    {
+        s_pending = false;
+        if (QThread::currentThread()->loopLevel() == 0 && QTest::currentTestFunction())
+            checkAll();
+        post();
+    }
+    static void post()
+    {
+        if (s_pending || watched().empty() || !QCoreApplication::instance())
+            return;
+        s_pending = true;
+        (new Watcher)->deleteLater();
+    }
+
+private:
+    static inline bool s_pending = false;
+};
+
+} // namespace
+
+void skipInvariants(const char* reason)
+{
+    const char* fn = QTest::currentTestFunction();
+    exemptFunction() = fn ? QByteArray(fn) : QByteArray();
+    for (auto& [database, w] : watched())
+        w.exempt = true;
+    std::fprintf(stderr, "%s: the database truths are not checked: %s\n", fn ? fn : "", reason);
+}
+
+QString brokenInvariants(const TestDatabase& database)
+{
+    auto it = watched().find(const_cast<TestDatabase*>(&database));
+    if (it != watched().end())
+        return check(database, it->second);
+    Watched once;
+    return check(database, once);
+}
+
+namespace detail {
+
+void watch(TestDatabase* database)
+{
+    watched()[database].exempt = currentTestExempt();
+    Watcher::post();
+}
+
+void checkAndForget(TestDatabase* database)
+{
+    auto it = watched().find(database);
+    if (it == watched().end())
+        return;
+    Watched w = std::move(it->second);
+    watched().erase(it);
+    if (!w.exempt && !currentTestExempt())
+        report(check(*database, w));
+}
+
+} // namespace detail
+
+} // namespace yrk::test
