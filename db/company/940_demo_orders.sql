@@ -69,8 +69,7 @@ values ('O''BRIEN TRADING SRL', 'Cafea boabe Zarivo 1kg', 'OB-CAF', 11.5, 57, 'E
 
 -- The English names the order's export reads.
 insert into articol_lang (articol, lang, articol_lang, detaliu_articol_lang, um_lang)
-values ('Cafea boabe Zarivo 1kg', 'engleza', 'Zarivo coffee beans 1kg', null, 'KG'),
-       ('Set cafea cadou', 'engleza', 'Coffee gift set', null, 'PCS');
+values ('Set cafea cadou', 'engleza', 'Coffee gift set', null, 'PCS');
 
 -- The order's template in foreign currency for the report service.
 insert into raport_tipizate (tipizat, raport, den_raport, r_java_service, da_nu_r_java_service, da_nu_valuta,

@@ -378,8 +378,8 @@ void TstDocumentLinks::multipleSupplierSelection_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("bifati");
-    QTest::newRow("empty box ticks every supplier") << ""
-                                                    << QStringList{"AIR ALFA", "Air Beta", "D'OR TOURS", "HOTEL GAMA"};
+    QTest::newRow("empty box ticks every supplier")
+        << "" << QStringList{"AIR ALFA", "ALFA DISTRIBUTIE SRL", "Air Beta", "D'OR TOURS", "HOTEL GAMA"};
     QTest::newRow("beginning, any case") << "air" << QStringList{"AIR ALFA", "Air Beta"};
     QTest::newRow("apostrophe") << "d'" << QStringList{"D'OR TOURS"};
 }
@@ -400,8 +400,9 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, furnizor) values
 )");
     auto* f = ui::FormRegistry::instance().get<documents::TfrmSelectFurnizor>(QStringLiteral("TfrmSelectFurnizor"));
     f->show();
+    // The demo's shop sale names a supplier on its positions too.
     QCOMPARE(column(*f->dataset(), QStringLiteral("furnizor")),
-             (QStringList{"AIR ALFA", "Air Beta", "D'OR TOURS", "HOTEL GAMA"}));
+             (QStringList{"AIR ALFA", "ALFA DISTRIBUTIE SRL", "Air Beta", "D'OR TOURS", "HOTEL GAMA"}));
     f->setSearchText(text);
     f->btnSelectieMultipla->click();
     QCOMPARE(m_fx.dialogs().messages(), QStringList());

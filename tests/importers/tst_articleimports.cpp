@@ -115,7 +115,7 @@ void TstArticleImports::productListsCreateAndUpdateArticles()
     QCOMPARE(f->labelYRKhelp != nullptr, true);
     m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("p.xlsx"),
                                       {{"Articol", "Cod art", "UM", "Proc TVA", "Pret vanz lei", "Cod bare"},
-                                       {"Ceai verde 100g", "CV1", "BUC", 9.0, 12.5, "5940000000103"},
+                                       {"Ceai verde 100g", "CV1", "BUC", 9.0, 12.5, "5940000000219"},
                                        {"Cafea boabe Zarivo 1kg", "CAF001", "KG", 9.0, 79.9, ""}}));
     f->btnLoad->click();
     f->btnAction->click();
@@ -125,7 +125,7 @@ void TstArticleImports::productListsCreateAndUpdateArticles()
                                      "articol where articol in ('Ceai verde 100g', 'Cafea boabe Zarivo 1kg') "
                                      "order by articol")),
              QStringList({"Cafea boabe Zarivo 1kg|KG|9|CAF001|5940000000011|79.9",
-                          "Ceai verde 100g|BUC|9|CV1|5940000000103|12.5"}));
+                          "Ceai verde 100g|BUC|9|CV1|5940000000219|12.5"}));
 
     // A price that is not a number: nothing changes, the prefix tells why.
     m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("q.xlsx"), {{"Articol", "Pret vanz lei"},

@@ -2,6 +2,7 @@
 // the role columns, the totals, the position rules, the guards, and the
 // lookups with the article picker and the article-code entry.
 
+#include "core/dmyrk.h"
 #include "core/globals.h"
 #include "docbase/documentaction.h"
 #include "invoicefixture.h"
@@ -1066,7 +1067,9 @@ void TstFrmFurnizorFactFI::translatedArticleNameOfTheCurrentLine()
     m_fx.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol) values "
                              "(date '2024-03-10', 'FactFI', 'TR-1', 1, 'Cafea boabe Zarivo 1kg'), "
                              "(date '2024-03-10', 'FactFI', 'TR-1', 2, 'Mouse Nordica fara fir')"));
-    // the issuer YRK works in English, where article names are translated
+    // an issuer working in English, where article names are translated
+    m_fx.exec(QStringLiteral("update emitent set lang = 'EN' where emitent = 'YRK'"));
+    core::dmYRK->dsEmitentLang->close();
     open(QStringLiteral("TR-1"));
     QCOMPARE(m_ed->lblArticolLang->text(), QStringLiteral("Zarivo coffee beans 1kg"));
     poz().next();

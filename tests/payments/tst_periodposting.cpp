@@ -98,6 +98,8 @@ void TstPeriodPosting::init()
     ScriptedChooser::install(QStringLiteral("TfrmLoc"));
     m_f.exec(R"(
 delete from depozit_bancar; delete from depozit_bancar_fond; delete from contare_personalizata;
+-- TP-CI2 has no journal of its own, nor one from its document type
+update tip_doc set jurnal = null where tip_doc = 'FactCI';
 insert into doc (data_doc, tip_doc, nr_doc, partener, reprezentind, moneda, curs, conts_doc, conta_doc, conts_doc_tva,
                  conta_doc_tva, jurnal, da_nu_contare, com_int, loc, data_listare, emitent)
 values ('2024-02-05', 'FactFI', 'TP-ERR', 'BETA IMPORT SRL', 'Materiale', 'Lei', 1, '401', '401', '4426', '4426',

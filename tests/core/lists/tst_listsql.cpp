@@ -224,6 +224,14 @@ void TestListSql::withoutChooser()
 
 // ---------------------------------------------------------------------------
 
+// The articles of the coffee group, and those of no group, which every group
+// choice offers.
+const QStringList kCoffeeAndUngrouped = {
+    "Cafea boabe Zarivo 1kg", "Carte Drumul spre Munte", "Carte Poezii Alese", "Ceai d'Orient 50g",
+    "Magazin Acadele Capsuni", "Magazin Acadele Vanilie", "Magazin Biscuiti Aurora 200g", "Magazin Bomboane Fructe",
+    "Magazin Ciocolata Aurora 100g", "Magazin Guma Menta", "Magazin Napolitane 50g", "Magazin Suc Portocale 1L",
+    "Set cafea cadou"};
+
 void TestListSql::narrowedByChoosers_data()
 {
     QTest::addColumn<Call>("call");
@@ -245,10 +253,13 @@ void TestListSql::narrowedByChoosers_data()
         << "select * from lista_test where nr < 6 and case when lista_test.partener in (select partener from "
            "temp_partener_listare where da_nu_listare) then true else false end  order by nr"
         << QStringList{"1", "5"}
-        << QList<QStringList>{{"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "DELTA CONSTRUCT SRL",
-                               "EUROTECH GMBH", "GTA TRAVEL LTD", "HOTELBEDS SL", "HOTELSPRO LTD", "IATA",
-                               "LUFTHANSA AG", "O'BRIEN TRADING SRL", "PACIFIC TRADING INC", "POPESCU ION", "TAROM SA",
-                               "VASILESCU ANA"}};
+        << QList<QStringList>{{"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "CHRISTIAN TOUR SRL",
+                               "DELTA CONSTRUCT SRL", "EUROTECH GMBH", "GTA TRAVEL LTD", "GULLIVER TRAVEL SRL",
+                               "HOTELBEDS SL", "HOTELSPRO LTD", "IATA", "JACOBS TRAVEL LTD", "KUONI AG",
+                               "LUFTHANSA AG", "MIKI TRAVEL LTD", "MSC CROCIERE SPA", "O'BRIEN TRADING SRL",
+                               "PACIFIC TRADING INC", "PARALELA 45 SRL", "PLANITOUR SRL", "POPESCU ION",
+                               "PROMT SERVICE SRL", "RYANAIR DAC", "TAROM SA", "VASILESCU ANA",
+                               "WIZZ AIR HUNGARY LTD", "ZIZERAD SERVICII SRL"}};
 
     c.where = "";
     c.view = "";
@@ -361,7 +372,7 @@ void TestListSql::narrowedByChoosers_data()
         << a << "" << QList<Step>{ticks(articleGroups, {"CAFEA"}), ticks(articles, {"Ceai d'Orient 50g"})}
         << "select * from lista_test where lista_test.articol in (select articol from temp_articol_listare where "
            "da_nu_listare) order by nr"
-        << QStringList{"3"} << QList<QStringList>{{}, {"Cafea boabe Zarivo 1kg", "Ceai d'Orient 50g", "Set cafea cadou"}};
+        << QStringList{"3"} << QList<QStringList>{{}, kCoffeeAndUngrouped};
 
     Call pg = a;
     pg.builder = "CreateSqlArticolPg";
@@ -371,7 +382,7 @@ void TestListSql::narrowedByChoosers_data()
         << pg << "" << QList<Step>{ticks(articleGroups, {"CAFEA"}), ticks("TfrmArticolSelect", {"Set cafea cadou"})}
         << "select * from lista_test where lista_test.articol in (select articol from temp_articol_listare where "
            "da_nu_listare) order by nr"
-        << QStringList{"4"} << QList<QStringList>{{}, {"Cafea boabe Zarivo 1kg", "Ceai d'Orient 50g", "Set cafea cadou"}};
+        << QStringList{"4"} << QList<QStringList>{{}, kCoffeeAndUngrouped};
 
     Call pa{"CreateSqlPartenerArticol", {false, true}};
     pa.filter = "true";

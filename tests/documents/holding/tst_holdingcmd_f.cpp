@@ -33,7 +33,7 @@ QStringList datasetRows(db::Dataset& ds, const QStringList& fields)
 
 const QString kOrderState = QStringLiteral(
     "select nr_doc, coalesce((data_inchidere = current_date)::text, 'deschisa') from doc "
-    "where tip_doc = 'Cmd_C' order by nr_doc");
+    "where tip_doc = 'Cmd_C' and nr_doc like 'VRN-%' order by nr_doc");
 
 // Everything a generation may touch in the buyer's database.
 const QString kBuyerState = QStringLiteral(R"(

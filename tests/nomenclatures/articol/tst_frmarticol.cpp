@@ -103,11 +103,13 @@ void TestFrmArticol::cautare_data()
                                            << QStringList{"Mouse Nordica fara fir"};
     QTest::newRow("nothing matches") << "articol" << "Mijloc" << "zzz" << "toate" << QStringList();
     QTest::newRow("article code") << "cod_art" << "Inceput" << "srv" << "active"
-                                  << QStringList{"Consultanta fiscala", "Transport marfa intern"};
+                                  << QStringList{"Consultanta fiscala", "Servicii diverse", "Transport marfa intern"};
     QTest::newRow("bar code")
         << "cod_bare" << "Inceput" << "594" << "active"
         << QStringList{"Apa minerala Montebrun 0.5L", "Cafea boabe Zarivo 1kg", "Ceai d'Orient 50g",
-                       "Monitor Nordica 24"};
+                       "Magazin Acadele Capsuni", "Magazin Acadele Vanilie", "Magazin Biscuiti Aurora 200g",
+                       "Magazin Bomboane Fructe", "Magazin Ciocolata Aurora 100g", "Magazin Guma Menta",
+                       "Magazin Suc Portocale 1L", "Monitor Nordica 24"};
     QTest::newRow("ISBN") << "isbn_carte" << "Sfarsit" << "-1" << "active" << QStringList{"Ceai d'Orient 50g"};
     QTest::newRow("group") << "grupa_articol" << "Inceput" << "cafea" << "active"
                            << QStringList{"Cafea boabe Zarivo 1kg", "Ceai d'Orient 50g", "Set cafea cadou"};

@@ -86,7 +86,8 @@ void TestPreturiFurnizor::doarPreturileFurnizorilor()
     // GAMMA RETAIL SRL has only a customer price
     QCOMPARE(randuri(f->dataset(), {"partener", "articol", "pret_la_furnizor"}),
              (QStringList{"ALFA DISTRIBUTIE SRL|Apa minerala Montebrun 0.5L|18.6",
-                          "ALFA DISTRIBUTIE SRL|Cafea boabe Zarivo 1kg|58", "BETA IMPORT SRL|Laptop Nordica 15|495"}));
+                          "ALFA DISTRIBUTIE SRL|Cafea boabe Zarivo 1kg|58", "BETA IMPORT SRL|Laptop Nordica 15|495",
+                          "O'BRIEN TRADING SRL|Cafea boabe Zarivo 1kg|11.5", "O'BRIEN TRADING SRL|Mouse Nordica fara fir|1.1"}));
     f->close();
 }
 

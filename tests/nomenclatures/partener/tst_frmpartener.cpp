@@ -22,8 +22,10 @@ using yrk::test::whenModal;
 
 namespace {
 
-const QStringList kActiviSrl = {"ALFA DISTRIBUTIE SRL", "BETA IMPORT SRL", "DELTA CONSTRUCT SRL", "GAMMA RETAIL SRL",
-                                "O'BRIEN TRADING SRL"};
+const QStringList kActiviSrl = {"ALFA DISTRIBUTIE SRL", "BETA IMPORT SRL",     "CHRISTIAN TOUR SRL",
+                                "DELTA CONSTRUCT SRL",  "GAMMA RETAIL SRL",    "GULLIVER TRAVEL SRL",
+                                "O'BRIEN TRADING SRL",  "PARALELA 45 SRL",     "PLANITOUR SRL",
+                                "PROMT SERVICE SRL",    "ZIZERAD SERVICII SRL"};
 
 QStringList gridPartners(TfrmPartener* lista)
 {
@@ -85,8 +87,10 @@ void TestFrmPartener::search_data()
     QTest::newRow("percent is a wildcard") << "a%srl" << "Inceput" << "partener" << true
                                            << QStringList{"ALFA DISTRIBUTIE SRL"};
     QTest::newRow("fiscal code") << "ro" << "Inceput" << "cod_cci" << true
-                                 << QStringList{"ALFA DISTRIBUTIE SRL", "DELTA CONSTRUCT SRL", "GAMMA RETAIL SRL",
-                                                "O'BRIEN TRADING SRL", "TAROM SA"};
+                                 << QStringList{"ALFA DISTRIBUTIE SRL", "CHRISTIAN TOUR SRL", "DELTA CONSTRUCT SRL",
+                                                "GAMMA RETAIL SRL", "GULLIVER TRAVEL SRL", "O'BRIEN TRADING SRL",
+                                                "PARALELA 45 SRL", "PLANITOUR SRL", "PROMT SERVICE SRL", "TAROM SA",
+                                                "ZIZERAD SERVICII SRL"};
     QTest::newRow("fiscal code, middle") << "4520" << "Mijloc" << "cod_cci" << true
                                          << QStringList{"DELTA CONSTRUCT SRL"};
     QTest::newRow("quote in the text") << "o'b" << "Inceput" << "partener" << true
@@ -130,7 +134,9 @@ void TestFrmPartener::pickerReturnsTheChosenPartner()
         auto* lista = static_cast<TfrmPartener*>(f);
         cauta(lista, QStringLiteral("srl"), QStringLiteral("Sfarsit"));
         listat = gridPartners(lista);
-        lista->grid()->last();
+        lista->grid()->first();
+        for (int i = kActiviSrl.indexOf(QStringLiteral("O'BRIEN TRADING SRL")); i > 0; --i)
+            lista->grid()->next();
         lista->pressOk();
     });
     const std::optional<QVariantMap> ales = alegePartener(QStringLiteral("furnizor"));
