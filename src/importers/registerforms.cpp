@@ -6,6 +6,7 @@
 #include "importexcelform.h"
 #include "members.h"
 #include "positionactions.h"
+#include "pssnomenclature.h"
 #include "textjournals.h"
 #include "tourism.h"
 #include "xmlftp.h"
@@ -33,6 +34,7 @@ void registerForms()
         const LauncherSpec spec = s;
         reg.registerForm(s.className, [spec] { return new LauncherForm(spec); });
     }
+    ui::registerFormClass<TfrmTransmitereArtCasaDeMarcatPSS>(QStringLiteral("TfrmTransmitereArtCasaDeMarcatPSS"));
     ui::registerFormClass<TfrmImportFactFE>(QStringLiteral("TfrmImportFactFE"));
     ui::registerFormClass<TfrmFurnizoriTurism>(QStringLiteral("TfrmFurnizoriTurism"));
     ui::registerFormClass<TfrmImportFactura>(QStringLiteral("TfrmImportFactura"));

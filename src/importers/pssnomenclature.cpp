@@ -1,0 +1,138 @@
+#include "pssnomenclature.h"
+
+#include "core/dmyrk.h"
+#include "core/errorreport.h"
+#include "core/globals.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/ui/form.h"
+#include "platform/ui/services.h"
+#include "services/ftp/ftptransport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace yrk::importers {
+
+namespace {
+
+namespace ftp = services::ftp;
+
+db::Connection& pg()
+{
+    return *core::dmYRK->pgConn;
+}
+
+// Stockable articles received into one of the shops that sell through the
+// registers (by a goods receipt of a kind, or a production note) whose bar
+// code or sale price the register would refuse.
+const char* const kGate = R"(
+select count(*)
+  from articol a
+ where a.da_nu_stocabil
+   and exists (select 1
+                 from doc_poz p
+                 join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc
+                where p.articol = a.articol
+                  and ((p.tip_doc = 'NIR' and d.tip_doc_fel is not null) or p.tip_doc = 'NP')
+                  and d.magazie_sursa in ('ANIMA', 'AUCHT', 'ZEVAR', 'PIPER', 'CITYC', 'IULCJ', 'AV03', 'AV04',
+                                          'SXDVP', 'YRAGA'))
+   and (a.cod_bare is null
+        or coalesce(a.pret_vanz_lei, 0) = 0
+        or length(a.cod_bare) <> 13
+        or not isnumeric(a.cod_bare)
+        or right(a.cod_bare, 1) is distinct from o_verif_cod_bare(left(a.cod_bare, 12))))";
+
+QString ftpMessage(const std::exception& e)
+{
+    if (const auto* f = dynamic_cast<const ftp::FtpError*>(&e))
+        return f->message();
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+const QString TfrmTransmitereArtCasaDeMarcatPSS::kFolder = QStringLiteral("/HOSTXML/");
+
+TfrmTransmitereArtCasaDeMarcatPSS::TfrmTransmitereArtCasaDeMarcatPSS(QWidget* parent)
+    : ui::Form(parent)
+{
+    setWindowTitle(QStringLiteral("Transmisie articole catre casa de marcat PSS"));
+    auto* l = new QVBoxLayout(this);
+    auto* info = new QLabel(QStringLiteral("Nomenclatorul de articole al caselor de marcat se transmite ca fisier "
+                                           "XML pe serverul FTP PSS."),
+                            this);
+    info->setWordWrap(true);
+    l->addWidget(info);
+    btnTransmitere = new QPushButton(QStringLiteral("Transmitere  Nomenclatoare XML prin FTP"), this);
+    btnTransmitere->setObjectName(QStringLiteral("btnTransmitere"));
+    connect(btnTransmitere, &QPushButton::clicked, this, [this] { core::runReported([this] { transmit(); }); });
+    l->addWidget(btnTransmitere);
+    l->addStretch(1);
+    resize(460, 160);
+}
+
+int TfrmTransmitereArtCasaDeMarcatPSS::nonConformingCount()
+{
+    return pg().exec(QString::fromLatin1(kGate)).value(0, 0).toInt();
+}
+
+void TfrmTransmitereArtCasaDeMarcatPSS::transmit()
+{
+    if (nonConformingCount() > 0) {
+        // The list tells the user what to mend; nothing is sent meanwhile.
+        if (ui::Form* list = ui::FormRegistry::instance().get<ui::Form>(QStringLiteral("TfrmArticoleCodBareNeconforme")))
+            list->show();
+        return;
+    }
+    if (!pg().exec(QStringLiteral("SELECT o_verif_xml_pss() as result")).value(0, 0).toBool())
+        throw db::UserError(QStringLiteral("Nu sunt articole de transmis!"));
+
+    const db::Result settings = pg().exec(QStringLiteral("select wsdl_loc, user_n, psw from ws_pss limit 1"));
+    if (settings.rowCount() == 0)
+        throw db::UserError(QStringLiteral("Setarile FTP lipsesc din tabela ws_pss!"));
+    ftp::FtpSettings s;
+    s.host = settings.value(0, 0).toString();
+    s.user = settings.value(0, 1).toString();
+    s.password = settings.value(0, 2).toString();
+    s.timeoutMs = ftpTimeoutMs;
+
+    ui::WaitCursor wait;
+    std::unique_ptr<ftp::FtpSession> session;
+    try {
+        session = ftp::ftpTransport().connect(s);
+    } catch (const ftp::FtpError& e) {
+        throw db::UserError(QStringLiteral("Err Fatala: ") + e.message() +
+                            QStringLiteral("Conectarea pe FTP nu functioneaza, contactati de urgenta colegii de la "
+                                           "PSS. Marfa nu mai poate fi vanduta!"));
+    }
+
+    const db::Result doc = pg().exec(QStringLiteral("select * from o_varu_nomenclator_xml(:pemitent)"),
+                                     db::Params().set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text));
+    const QString xml = doc.value(0, QStringLiteral("ptextxml")).toString();
+    const QString stamp = doc.value(0, QStringLiteral("pdatatransmitere")).toString();
+    const QString finalName = kFolder + QStringLiteral("host") + stamp + QStringLiteral(".xml");
+    const QString tmpName = finalName + QStringLiteral(".tmp");
+
+    // Kept before the upload, so that every attempt leaves its document.
+    pg().exec(QStringLiteral("insert into log_prosoftsolution_memorare_xml (data_transmitere, xml) values (:p1, :p2)"),
+              db::Params()
+                  .set(QStringLiteral("p1"), stamp, db::ParamType::Text)
+                  .set(QStringLiteral("p2"), xml, db::ParamType::Text));
+
+    try {
+        // The register reads only ".xml" names: the file takes its name once
+        // it is whole.
+        session->put(tmpName, xml.toUtf8());
+        session->rename(tmpName, finalName);
+    } catch (const std::exception& e) {
+        throw db::UserError(QStringLiteral("Err Fatala: ") + ftpMessage(e) +
+                            QStringLiteral("Nomenclatorul nu a putut fi scris pe FTP!"));
+    }
+    ui::dialogs().information(QStringLiteral("Nomenclatorul a fost salvat pe FTP!"));
+}
+
+} // namespace yrk::importers
