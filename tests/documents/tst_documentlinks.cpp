@@ -410,8 +410,9 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, furnizor) values
     f->hide();
     // shown again, the list starts over with nothing ticked
     f->show();
-    QCOMPARE(f->dataset()->recordCount(), 4);
-    QCOMPARE(column(*f->dataset(), QStringLiteral("da_nu")), (QStringList{"false", "false", "false", "false"}));
+    QCOMPARE(f->dataset()->recordCount(), 5);
+    QCOMPARE(column(*f->dataset(), QStringLiteral("da_nu")),
+             (QStringList{"false", "false", "false", "false", "false"}));
     f->hide();
 }
 
