@@ -1,13 +1,16 @@
 #include "frmfurnizorcomanda.h"
 
 #include "core/dmyrk.h"
+#include "core/errorreport.h"
 #include "core/frmalegetipizat.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
 #include "invoices/invoicetotals.h"
+#include "invoices/tools/frmdocpozcomponent.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/frmdatasourcetoexcel.h"
 #include "nomenclatures/frmsalsearchall.h"
+#include "orderactions.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace yrk::orders {
 
@@ -196,7 +200,33 @@ TfrmFurnizorComanda::TfrmFurnizorComanda(QWidget* parent) : TfrmFurnizorComanda_
         b->setToolTip(QStringLiteral("Trimite e-mail la Furizor cu atasament lista comenzii in format pdf"));
     if (QPushButton* b = actionButton(QStringLiteral("E-mailC-daMedia")))
         b->setToolTip(QStringLiteral("E-mailC-daMedia  in format pdf"));
+    // The lines' components: F1 shows them, the right button copies those of
+    // a chosen article.
+    gridPoz->setToolTip(QStringLiteral("F1=Vizualizare Componenta; drMouse=Copiere Componenta"));
+    gridPoz->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridPoz, &QWidget::customContextMenuRequested, this,
+            [this] { core::runReported([this] { CopiereComponenta(); }); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), gridPoz, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { core::runReported([this] { VizualizareComponenta(); }); });
     updateActionStates();
+}
+
+void TfrmFurnizorComanda::CopiereComponenta()
+{
+    if (dsDocPoz->isEditing() || dsDoc->isEditing())
+        verificaEditare();
+    docbase::DocumentContext ctx = context();
+    copiereComponenta(ctx);
+}
+
+void TfrmFurnizorComanda::VizualizareComponenta()
+{
+    auto* w = ui::FormRegistry::instance().get<invoicetools::TfrmDoc_poz_component>(
+        QStringLiteral("TfrmDoc_poz_component"));
+    if (!w || !dsDocPoz->isOpen() || dsDocPoz->currentRow() < 0)
+        return;
+    w->follow(dsDocPoz);
+    w->showModal();
 }
 
 TfrmFurnizorComanda::~TfrmFurnizorComanda()

@@ -46,6 +46,10 @@ public:
     void PrintCdaMedia();
     void EmailComanda();
     void EmailCdaMedia();
+    // The right button on the lines: the components of a ticked article
+    // copied to the current line. F1: the line's components, to look at.
+    void CopiereComponenta();
+    void VizualizareComponenta();
 
     // The eight pickers, in the order of their fields: data_doc,
     // data_inchidere, data_scutire, data_sf, data_incep, data_expediere,

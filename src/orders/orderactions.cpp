@@ -107,6 +107,42 @@ select o_gen_copiere_subnivele_doc(:data_doc_initial, :tip_doc_initial, :nr_doc_
     recitestePozitiile(ctx);
 }
 
+void copiereComponenta(DocumentContext& ctx)
+{
+    const DocumentKey k = requireKey(ctx);
+    if (!ctx.positions || !ctx.positions->isOpen() || ctx.positions->currentRow() < 0)
+        return;
+    const int scv = ctx.positions->value(QStringLiteral("scv")).toInt();
+    const db::Params line = db::Params()
+                                .set(QStringLiteral("data_doc"), k.dataDoc, ParamType::Date)
+                                .set(QStringLiteral("tip_doc"), k.tipDoc, ParamType::Text)
+                                .set(QStringLiteral("nr_doc"), k.nrDoc, ParamType::Text)
+                                .set(QStringLiteral("scv"), scv, ParamType::Int4);
+    if (pgConn().scalar(QStringLiteral("select count(*) from doc_poz_component where data_doc = :data_doc and "
+                                       "tip_doc = :tip_doc and nr_doc = :nr_doc and scv = :scv"),
+                        line)
+            .toInt()
+        > 0) {
+        ui::dialogs().information(QStringLiteral("Exista componenta pentru articolul de pe aceasta pozitie a comenzii !"));
+        return;
+    }
+    if (!core::dmYRK->conYRK)
+        throw db::UserError(QStringLiteral("Nu exista conexiune la baza de date"));
+    auto* chooser = ui::FormRegistry::instance().get<TfrmArticol_component_aleg>(
+        QStringLiteral("TfrmArticol_component_aleg"));
+    if (!chooser)
+        throw db::UserError(QStringLiteral("Fereastra TfrmArticol_component_aleg nu este disponibila"));
+    {
+        ui::WaitCursor wait;
+        pregatesteComponente(*core::dmYRK->conYRK);
+    }
+    chooser->dataDoc = k.dataDoc;
+    chooser->tipDoc = k.tipDoc;
+    chooser->nrDoc = k.nrDoc;
+    chooser->scv = scv;
+    chooser->showModal();
+}
+
 void exportExcelEngleza(DocumentContext& ctx)
 {
     const DocumentKey k = requireKey(ctx);

@@ -16,6 +16,9 @@ void registerOrderActions();
 void generarePozitiiDinCmdC(docbase::DocumentContext& ctx);
 // "CopiereDetaliuCda": the lines of a chosen order appended to this one.
 void copiereDetaliuCda(docbase::DocumentContext& ctx);
+// The older editor's component copy: the components of an article the buyer
+// ticks become those of the current line, unless the line has some already.
+void copiereComponenta(docbase::DocumentContext& ctx);
 // "Export Excel Engleza": the lines with the articles' English names.
 void exportExcelEngleza(docbase::DocumentContext& ctx);
 

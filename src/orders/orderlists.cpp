@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/ui/services.h"
 
 #include <QPushButton>
 
@@ -103,6 +104,69 @@ void TfrmDocSursa::pressOk()
 {
     if (dataset()->isEditing())
         dataset()->post();
+    NomenclatureForm::pressOk();
+}
+
+// ================================================================ an article's components
+
+void pregatesteComponente(db::Connection& conn)
+{
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("create temp table if not exists temp_componenta (articol varchar(80), selectat boolean)"));
+    conn.exec(QStringLiteral("delete from temp_componenta"));
+    conn.exec(QStringLiteral("insert into temp_componenta (articol, selectat) "
+                             "select distinct articol, false from articol_component order by articol"));
+    tx.commit();
+}
+
+NomenclatureSpec TfrmArticol_component_aleg::description()
+{
+    NomenclatureSpec s;
+    s.className = QStringLiteral("TfrmArticol_component_aleg");
+    s.caption = QStringLiteral("Alegere componenta");
+    s.datasetName = QStringLiteral("dsComponenta");
+    s.connection = nomenclatures::Connection::ConYRK;
+    s.sql = QStringLiteral("select *  from temp_componenta  order by articol ");
+    s.updateTable = QStringLiteral("temp_componenta");
+    s.keyFields = {QStringLiteral("articol")};
+    s.appendBelowLast = false;
+    s.navigatorButtons = nomenclatures::NavMoves | nomenclatures::NavEdit | nomenclatures::NavPost
+                         | nomenclatures::NavCancel;
+    s.inactiveFilter = nomenclatures::InactiveFilter::None;
+    s.columns = {colReadOnly(QStringLiteral("articol"), QStringLiteral("Articol")),
+                 col(QStringLiteral("selectat"), QStringLiteral("Selectat"))};
+    s.okObjectName = QStringLiteral("btnOk");
+    return s;
+}
+
+TfrmArticol_component_aleg::TfrmArticol_component_aleg(QWidget* parent) : NomenclatureForm(description(), parent)
+{
+    if (QPushButton* ok = okButton())
+        ok->setText(QStringLiteral("Ok"));
+}
+
+void TfrmArticol_component_aleg::pressOk()
+{
+    if (dataset()->isEditing()) {
+        ui::dialogs().information(nomenclatures::kTastatiCommitModificat);
+        return;
+    }
+    db::Connection& conn = *dataset()->connection();
+    const db::Result ticked = conn.exec(QStringLiteral("select articol from temp_componenta where selectat"));
+    if (ticked.rowCount() > 1) {
+        ui::dialogs().information(QStringLiteral("trebuie sa alegeti doar un articol, al carui componenta va fi "
+                                                 "copiata la pozitia comenzii!"));
+        return;
+    }
+    // No tick copies nothing: the server makes no component of an empty article.
+    const QString articol = ticked.rowCount() == 1 ? ticked.value(0, 0).toString() : QString();
+    conn.exec(QStringLiteral("select o_gen_generare_componenta(:articol, :data_doc, :tip_doc, :nr_doc, :scv)"),
+              db::Params()
+                  .set(QStringLiteral("articol"), articol, db::ParamType::Text)
+                  .set(QStringLiteral("data_doc"), dataDoc, db::ParamType::Date)
+                  .set(QStringLiteral("tip_doc"), tipDoc, db::ParamType::Text)
+                  .set(QStringLiteral("nr_doc"), nrDoc, db::ParamType::Text)
+                  .set(QStringLiteral("scv"), scv, db::ParamType::Int4));
     NomenclatureForm::pressOk();
 }
 

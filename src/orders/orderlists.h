@@ -6,6 +6,8 @@
 
 #include "nomenclatures/nomenclatureform.h"
 #include "nomenclatures/nomenclaturespec.h"
+#include <QDate>
+#include <QString>
 
 namespace yrk::db {
 class Connection;
@@ -37,6 +39,28 @@ public:
     // A tick still being edited is written before the list closes.
     void pressOk() override;
 };
+
+// The articles that have components, in the connection's temp_componenta;
+// the buyer ticks the one whose components go to an order line. Its Ok
+// makes the copy itself and closes.
+class TfrmArticol_component_aleg : public nomenclatures::NomenclatureForm {
+    Q_OBJECT
+public:
+    explicit TfrmArticol_component_aleg(QWidget* parent = nullptr);
+    static nomenclatures::NomenclatureSpec description();
+
+    // The order line the components go to.
+    QDate dataDoc;
+    QString tipDoc;
+    QString nrDoc;
+    int scv = 0;
+
+    void pressOk() override;
+};
+
+// (Re)builds temp_componenta on `conn`: every article that has components,
+// none ticked.
+void pregatesteComponente(db::Connection& conn);
 
 // (Re)builds temp_doc_sursa on `conn`: a temporary table of the connection,
 // so two buyers never share their candidates or their ticks.

@@ -16,6 +16,7 @@ void registerForms()
 {
     ui::registerFormClass<TfrmRuta>(QStringLiteral("TfrmRuta"));
     ui::registerFormClass<TfrmDocSursa>(QStringLiteral("TfrmDocSursa"));
+    ui::registerFormClass<TfrmArticol_component_aleg>(QStringLiteral("TfrmArticol_component_aleg"));
     nomenclatures::registerNomenclature(specTfrmComanda_ContractF());
     nomenclatures::registerNomenclature(specTfrmDocGenerateCmdF());
     nomenclatures::registerNomenclature(specTfrmPreturi_Furnizor_show());

@@ -10,6 +10,7 @@
 #include "nomenclatures/frmsalsearchall.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "orders/frmfurnizorcomanda.h"
+#include "orders/orderactions.h"
 #include "orders/orderlists.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
@@ -49,6 +50,9 @@ private slots:
     void projectPrintAndComponents();
     void projectMail_data();
     void projectMail();
+    void componentCopy_data();
+    void componentCopy();
+    void componentCopyRefusedOnALineWithComponents();
 
     void routes();
     void routeWorkPointNeedsTheRight();
@@ -269,6 +273,91 @@ void TstFurnizorComanda::projectMail()
 }
 
 // ------------------------------------------------------------------ routes and the chooser
+
+namespace {
+
+const QString kComponents = QStringLiteral(
+    "select scv || '|' || scv_component || '|' || articol || '|' || cant from doc_poz_component "
+    "where nr_doc = 'DC-101' order by scv, scv_component");
+
+} // namespace
+
+void TstFurnizorComanda::componentCopy_data()
+{
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<bool>("posted");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("line2"); // the components line 2 ends with
+    QTest::newRow("one article: its components times the line's quantity")
+        << QStringList{"Set cafea cadou"} << true << QStringList{}
+        << QStringList{"2|1|Cafea boabe Zarivo 1kg|3", "2|2|Ceai d'Orient 50g|6"};
+    QTest::newRow("none ticked copies nothing") << QStringList{} << true << QStringList{} << QStringList{};
+    QTest::newRow("two ticked")
+        << QStringList{"Laptop Nordica 15", "Set cafea cadou"} << true
+        << QStringList{"trebuie sa alegeti doar un articol, al carui componenta va fi copiata la pozitia comenzii!"}
+        << QStringList{};
+    QTest::newRow("a tick not written yet") << QStringList{"Set cafea cadou"} << false
+                                            << QStringList{"Tastati Commit sau RollBack..."} << QStringList{};
+}
+
+void TstFurnizorComanda::componentCopy()
+{
+    QFETCH(QStringList, ticks);
+    QFETCH(bool, posted);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, line2);
+    m_fx.exec(QStringLiteral(R"(
+insert into articol_component (articol, scv, articol_component, cant) values ('Laptop Nordica 15', 1, 'Mouse Nordica fara fir', 1);
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values (date '2024-03-13', 'Cmd_F', 'DC-101', 2, 'Set cafea cadou', 'BUC', 3, 45.5, 19);
+)"));
+    const QStringList before = rows(kComponents);
+    stand(QStringLiteral("DC-101"));
+    QVERIFY(m_ed->dsDocPoz->locate(QStringLiteral("scv"), 2));
+    QCOMPARE(m_ed->gridPoz->toolTip(), QStringLiteral("F1=Vizualizare Componenta; drMouse=Copiere Componenta"));
+    auto* chooser = ui::FormRegistry::instance().get<orders::TfrmArticol_component_aleg>(
+        QStringLiteral("TfrmArticol_component_aleg"));
+    QStringList offered;
+    QTimer::singleShot(0, chooser, [&] {
+        db::Dataset& ds = *chooser->dataset();
+        for (int i = 0; i < ds.recordCount(); ++i) {
+            ds.setRecNo(i + 1);
+            offered << ds.value("articol").toString() + u'|' + ds.value("selectat").toString();
+        }
+        for (const QString& a : ticks) {
+            QVERIFY(ds.locate(QStringLiteral("articol"), a));
+            ds.edit();
+            ds.setValue(QStringLiteral("selectat"), true);
+            if (posted)
+                ds.post();
+        }
+        chooser->pressOk();
+        // A refused choice leaves the chooser open; the buyer gives up.
+        if (chooser->isVisible()) {
+            if (ds.isEditing())
+                ds.cancel();
+            chooser->close();
+        }
+    });
+    emit m_ed->gridPoz->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(offered, (QStringList{"Laptop Nordica 15|false", "Set cafea cadou|false"}));
+    QCOMPARE(messages(), said);
+    QCOMPARE(rows(kComponents), before + line2);
+}
+
+void TstFurnizorComanda::componentCopyRefusedOnALineWithComponents()
+{
+    // Line 1 of the demo order has its components already.
+    const QStringList before = rows(kComponents);
+    QVERIFY(!before.isEmpty());
+    stand(QStringLiteral("DC-101"));
+    QVERIFY(m_ed->dsDocPoz->locate(QStringLiteral("scv"), 1));
+    emit m_ed->gridPoz->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(messages(), QStringList{"Exista componenta pentru articolul de pe aceasta pozitie a comenzii !"});
+    QCOMPARE(rows(kComponents), before);
+    QVERIFY(!ui::FormRegistry::instance().existing(QStringLiteral("TfrmArticol_component_aleg")) ||
+            !ui::FormRegistry::instance().existing(QStringLiteral("TfrmArticol_component_aleg"))->isVisible());
+}
 
 void TstFurnizorComanda::routes()
 {
