@@ -135,6 +135,7 @@ NomenclatureSpec TfrmArticol_component_aleg::description()
     s.inactiveFilter = nomenclatures::InactiveFilter::None;
     s.columns = {colReadOnly(QStringLiteral("articol"), QStringLiteral("Articol")),
                  col(QStringLiteral("selectat"), QStringLiteral("Selectat"))};
+    s.fitColumnsOnShow = true;
     s.okObjectName = QStringLiteral("btnOk");
     return s;
 }
