@@ -21,6 +21,7 @@
 
 #include <QDateEdit>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
@@ -186,9 +187,17 @@ TfrmFurnizorComanda::TfrmFurnizorComanda(QWidget* parent) : TfrmFurnizorComanda_
     dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
     dsDocPoz->afterDelete = [this](Dataset&) { docbase::openOrRefresh(dsDocPozSum); };
     // A date picked (not the showing's today) writes the order's field.
+    // Four pickers a row, so that the editor fits a 1280-pixel screen.
+    auto* bar2 = new QHBoxLayout;
+    bar2->addStretch(1);
+    bar2->addSpacing(0);
+    if (auto* g = qobject_cast<QGridLayout*>(pnlAntet->layout()))
+        g->addLayout(bar2, g->rowCount(), 0, 1, g->columnCount());
+    else if (auto* v = qobject_cast<QBoxLayout*>(pnlAntet->layout()))
+        v->addLayout(bar2);
     for (int i = 0; i < 8; ++i) {
         const QString field = QString::fromLatin1(kDateFields[i]);
-        dtp[i] = addDatePicker(bar, field, qPrintable(QStringLiteral("dtp_") + field), [this, field](const QDate& d) {
+        dtp[i] = addDatePicker(i < 4 ? bar : bar2, field, qPrintable(QStringLiteral("dtp_") + field), [this, field](const QDate& d) {
             if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
                 return;
             if (!dsDoc->isEditing())
