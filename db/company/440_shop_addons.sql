@@ -29,6 +29,10 @@ create table magazie_retail_varu (
     constraint magazie_retail_varu_pk primary key (magazie)
 );
 
+-- The shops that sell through the cash registers, as the suite ships them.
+insert into magazie_retail_varu (magazie)
+values ('ANIMA'), ('AUCHT'), ('ZEVAR'), ('PIPER'), ('CITYC'), ('IULCJ'), ('AV03'), ('AV04'), ('SXDVP'), ('YRAGA');
+
 -- Promotions granted on sale lines: the line (scv_pozitie) and the article
 -- the promotion came as, with its initial price and quantity and the value
 -- taken off.

@@ -298,23 +298,8 @@ void TfrmMonitorizareEroriCBPretVanz::formClose()
 // Articles received into a shop warehouse (a receipt with a kind, or a
 // handover note) that fail a cash register's rule: a bar code, a sale price
 // other than 0, thirteen digits, and the EAN-13 check digit.
-const char* const TfrmArticoleCodBareNeconforme::kSql = R"(
-select a.articol, a.cod_art, a.cod_bare, a.cod_ean, a.pret_vanz_lei, a.producator
-  from articol a
- where a.da_nu_stocabil
-   and exists (select 1
-                 from doc_poz p
-                 join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc
-                where p.articol = a.articol
-                  and ((d.tip_doc = 'NIR' and d.tip_doc_fel is not null) or d.tip_doc = 'NP')
-                  and d.magazie_sursa in (select magazie from magazie_retail_varu))
-   and (coalesce(a.cod_bare, '') = ''
-        or coalesce(a.pret_vanz_lei, 0) = 0
-        or length(a.cod_bare) <> 13
-        or not isnumeric(a.cod_bare)
-        or o_verif_cod_bare(left(a.cod_bare, 12)) is distinct from substr(a.cod_bare, 13, 1))
- order by a.articol
-)";
+const char* const TfrmArticoleCodBareNeconforme::kSql =
+    "select * from view_articole_cod_bare_neconforme order by articol";
 
 TfrmArticoleCodBareNeconforme::TfrmArticoleCodBareNeconforme(QWidget* parent) : ui::Form(parent)
 {

@@ -24,25 +24,9 @@ db::Connection& pg()
     return *core::dmYRK->pgConn;
 }
 
-// Stockable articles received into one of the shops that sell through the
-// registers (by a goods receipt of a kind, or a production note) whose bar
-// code or sale price the register would refuse.
-const char* const kGate = R"(
-select count(*)
-  from articol a
- where a.da_nu_stocabil
-   and exists (select 1
-                 from doc_poz p
-                 join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc
-                where p.articol = a.articol
-                  and ((p.tip_doc = 'NIR' and d.tip_doc_fel is not null) or p.tip_doc = 'NP')
-                  and d.magazie_sursa in ('ANIMA', 'AUCHT', 'ZEVAR', 'PIPER', 'CITYC', 'IULCJ', 'AV03', 'AV04',
-                                          'SXDVP', 'YRAGA'))
-   and (a.cod_bare is null
-        or coalesce(a.pret_vanz_lei, 0) = 0
-        or length(a.cod_bare) <> 13
-        or not isnumeric(a.cod_bare)
-        or right(a.cod_bare, 1) is distinct from o_verif_cod_bare(left(a.cod_bare, 12))))";
+// The articles the register would refuse: the same view the list of them
+// reads.
+const char* const kGate = "select count(*) from view_articole_cod_bare_neconforme";
 
 QString ftpMessage(const std::exception& e)
 {

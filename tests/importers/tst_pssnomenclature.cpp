@@ -49,7 +49,10 @@ void TstPssNomenclature::init()
     m_ftp = std::make_unique<test::FtpServerFixture>();
     QVERIFY2(m_ftp->start(), qPrintable(m_ftp->error()));
     pointAt(m_ftp->address());
-    m_f.exec(QStringLiteral("insert into magazie (magazie, den_magazie) values ('AUCHT', 'Magazin Auchan')"));
+    // The demo's own register shop holds articles the register refuses;
+    // each test says whether it counts.
+    m_f.exec(QStringLiteral("insert into magazie (magazie, den_magazie) values ('AUCHT', 'Magazin Auchan');"
+                            "delete from magazie_retail_varu where magazie = 'M02'"));
 }
 
 void TstPssNomenclature::cleanup()
@@ -87,19 +90,24 @@ void TstPssNomenclature::barCodeGate_data()
 {
     QTest::addColumn<QString>("codBare");
     QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<bool>("demoShop");
     QTest::addColumn<bool>("blocked");
-    QTest::newRow("12 digits in a register shop") << "594000000021" << "AUCHT" << true;
-    QTest::newRow("wrong check digit") << "5940000000218" << "AUCHT" << true;
-    QTest::newRow("letters") << "59400000002X9" << "AUCHT" << true;
-    QTest::newRow("right check digit") << "5940000000219" << "AUCHT" << false;
-    QTest::newRow("12 digits outside the register shops") << "594000000021" << "M01" << false;
+    QTest::newRow("12 digits in a register shop") << "594000000021" << "AUCHT" << false << true;
+    QTest::newRow("wrong check digit") << "5940000000218" << "AUCHT" << false << true;
+    QTest::newRow("letters") << "59400000002X9" << "AUCHT" << false << true;
+    QTest::newRow("right check digit") << "5940000000219" << "AUCHT" << false << false;
+    QTest::newRow("12 digits outside the register shops") << "594000000021" << "M01" << false << false;
+    QTest::newRow("the demo shop's refused articles") << "5940000000219" << "AUCHT" << true << true;
 }
 
 void TstPssNomenclature::barCodeGate()
 {
     QFETCH(QString, codBare);
     QFETCH(QString, warehouse);
+    QFETCH(bool, demoShop);
     QFETCH(bool, blocked);
+    if (demoShop)
+        m_f.exec(QStringLiteral("insert into magazie_retail_varu (magazie) values ('M02')"));
     m_ftp->mkdir(QStringLiteral("HOSTXML"));
     receive(QStringLiteral("Ceai PSS 20 plicuri"), codBare, warehouse);
     auto* f = form();
