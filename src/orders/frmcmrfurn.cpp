@@ -201,6 +201,7 @@ void TfrmCMRfurn::buildHeader()
     cmbTipDoc->addItems({QStringLiteral("FactFI"), QStringLiteral("FactFE"), QStringLiteral("FactCI"),
                          QStringLiteral("FactCE")});
     cmbTipDoc->setCurrentIndex(-1);
+    cmbTipDoc->setMinimumContentsLength(8);
     gl->addWidget(cmbTipDoc);
     gl->addWidget(new QLabel(QStringLiteral("Numar"), gen));
     edtNumar = new QLineEdit(gen);
