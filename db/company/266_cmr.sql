@@ -24,27 +24,18 @@ begin
 end;
 $$;
 
-create or replace function o_cmr_actualizare_valori(pdata_doc date, ptip_doc text, pnr_doc text)
-returns void
-language plpgsql
-as $$
-begin
-    if ptip_doc = 'CMR' then
-        perform o_doc_valori_din_pozitii(pdata_doc, ptip_doc, pnr_doc);
-    end if;
-end;
-$$;
-
-create or replace function o_cmr_poz_trg()
+-- The values of the documents of the type named in the trigger's argument
+-- follow their lines.
+create or replace function o_doc_valori_trg()
 returns trigger
 language plpgsql
 as $$
 begin
-    if tg_op in ('UPDATE', 'DELETE') and old.tip_doc = 'CMR' then
-        perform o_cmr_actualizare_valori(old.data_doc, old.tip_doc, old.nr_doc);
+    if tg_op in ('UPDATE', 'DELETE') and old.tip_doc = tg_argv[0] then
+        perform o_doc_valori_din_pozitii(old.data_doc, old.tip_doc, old.nr_doc);
     end if;
-    if tg_op in ('INSERT', 'UPDATE') and new.tip_doc = 'CMR' then
-        perform o_cmr_actualizare_valori(new.data_doc, new.tip_doc, new.nr_doc);
+    if tg_op in ('INSERT', 'UPDATE') and new.tip_doc = tg_argv[0] then
+        perform o_doc_valori_din_pozitii(new.data_doc, new.tip_doc, new.nr_doc);
     end if;
     return null;
 end;
@@ -52,4 +43,4 @@ $$;
 
 create trigger doc_poz_cmr_valori
 after insert or update or delete on doc_poz
-for each row execute function o_cmr_poz_trg();
+for each row execute function o_doc_valori_trg('CMR');
