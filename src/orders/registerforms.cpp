@@ -1,5 +1,8 @@
 #include "registerforms.h"
 
+#include "frmanalizanecesaraprovizionat.h"
+#include "frmcerereaprovizionare.h"
+#include "frmcmrfurn.h"
 #include "frmdocpoztradus.h"
 #include "frmfurnizorcomanda.h"
 #include "frmfurnizorcomanda_cauta.h"
@@ -27,6 +30,12 @@ void registerForms()
     ui::registerFormClass<TfrmFurnizorComanda_Cauta_pg>(QStringLiteral("TfrmFurnizorComanda_Cauta_pg"));
     ui::registerFormClass<TfrmFurnizorComanda>(QStringLiteral("TfrmFurnizorComanda"));
     ui::registerFormClass<TfrmFurnizorComanda_Cauta>(QStringLiteral("TfrmFurnizorComanda_Cauta"));
+    ui::registerFormClass<TfrmCMRfurn>(QStringLiteral("TfrmCMRfurn"));
+    ui::registerFormClass<TfrmCerereAprovizionare>(QStringLiteral("TfrmCerereAprovizionare"));
+    ui::registerFormClass<TfrmAproviz_msg>(QStringLiteral("TfrmAproviz_msg"));
+    ui::registerFormClass<TfrmAnalizaNecesarAprovizionat>(QStringLiteral("TfrmAnalizaNecesarAprovizionat"));
+    ui::registerFormClass<TfrmNecesar_Cauta>(QStringLiteral("TfrmNecesar_Cauta"));
+    ui::registerFormClass<TfrmFurnizor_select>(QStringLiteral("TfrmFurnizor_select"));
     registerOrderActions();
 }
 

@@ -1,0 +1,116 @@
+#pragma once
+// Procurement needs: the runs (a need period and the analysis period its
+// sales come from), the lines the server computes for a run, the buyer's
+// review of them and the supplier orders generated for the suppliers he
+// ticks; the runs' search list and the supplier chooser.
+
+#include "platform/db/dataset.h"
+#include "platform/ui/form.h"
+
+#include <QDate>
+#include <array>
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace yrk::grid {
+class DataGrid;
+}
+namespace yrk::ui {
+class RecordNavigator;
+}
+namespace yrk::docbase {
+class GridListBar;
+}
+
+namespace yrk::orders {
+
+// The pickers' dates for `today`: the need is the whole next month, the
+// analysis the whole current month.
+struct NecesarPerioade {
+    QDate incepCrt, sfCrt, incepAnaliza, sfAnaliza;
+};
+NecesarPerioade necesarPerioade(const QDate& today);
+
+class TfrmAnalizaNecesarAprovizionat : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TfrmAnalizaNecesarAprovizionat(QWidget* parent = nullptr);
+    ~TfrmAnalizaNecesarAprovizionat() override;
+
+    // ------------------------------------------------------------ datasets (owned, on pgConn)
+    db::Dataset* dsnec_aprov_statistic_m = nullptr; // the runs after :pdataI
+    db::Dataset* dsnec_aprov_statistic = nullptr;   // the current run's lines
+
+    grid::DataGrid* gridNecesar = nullptr;
+    ui::RecordNavigator* navRun = nullptr;
+    docbase::GridListBar* bar = nullptr;
+    // need start, need end, analysis start, analysis end
+    std::array<QDateEdit*, 4> pickers{};
+
+    // The runs whose need starts after `from`, then the current run's lines.
+    void citesteRulari(const QDate& from);
+
+    // The actions, by caption.
+    void GenereazaNecesarCumulat();
+    void GenereazaNecesarPePuncte();
+    void GenereazaComenzi();
+    void StergereNecesar();
+    void StergerePozitii();
+    void Cautare();
+
+    // A picker's date written into its field of the run, in edit.
+    void dataAleasa(int picker, const QDate& d);
+
+protected:
+    void formShow() override;
+    void formActivate() override;
+    void formClose() override;
+
+private:
+    void genereaza(const QString& sql, bool withUser);
+    void checkApproval(db::Dataset& ds);
+    QDate m_deLa;
+};
+
+class TfrmNecesar_Cauta : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TfrmNecesar_Cauta(QWidget* parent = nullptr);
+
+    QDateEdit* dtpDeLa = nullptr; // "De la:"
+    grid::DataGrid* gridRulari = nullptr;
+    // "cauta": the runs after the picker's date.
+    void cauta();
+};
+
+class TfrmFurnizor_select : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TfrmFurnizor_select(QWidget* parent = nullptr);
+
+    db::Dataset* dsFurnizori = nullptr; // temp_partener_listare, owned, on pgConn
+    grid::DataGrid* gridFurnizori = nullptr;
+    QLineEdit* edtFurnizor = nullptr;   // "Furnizor"
+
+    // "Selectie multipla": ticks the suppliers beginning with the text and
+    // shows only the ticked ones, for this showing.
+    void SelectieMultipla();
+    // "Accepta".
+    void Accepta();
+    // The suppliers ticked now.
+    QStringList bifati() const;
+
+protected:
+    void formShow() override;
+    void formActivate() override;
+    void formClose() override;
+
+private:
+    void filtreaza();
+};
+
+inline TfrmAnalizaNecesarAprovizionat* frmAnalizaNecesarAprovizionat = nullptr;
+
+} // namespace yrk::orders
