@@ -16,6 +16,7 @@
 
 #include "common/benchstats.h"
 #include "common/benchprogram.h"
+#include "common/benchsql.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "invoices/frmfurnizorfactfi.h"
@@ -28,11 +29,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstring>
-#include <libpq-fe.h>
 #include <vector>
 
 using namespace yrk;
@@ -84,31 +82,6 @@ analyze doc;
 analyze doc_poz;
 analyze partener;
 )";
-
-// The plan of a statement, and the indexes it reads.
-void explain(db::Connection& conn, const char* title, const QString& sql, const db::Params& params)
-{
-    const db::Result r = conn.exec(QStringLiteral("explain (analyze, buffers, costs off) ") + sql, params);
-    QStringList lines;
-    QStringList indexes;
-    static const QRegularExpression indexUse(QStringLiteral("(Index Only Scan|Index Scan|Bitmap Index Scan)"
-                                                            "(?: Backward)? (?:using|on) (\\w+)"));
-    bool seq = false;
-    for (int i = 0; i < r.rowCount(); ++i) {
-        const QString line = r.text(i, 0);
-        lines << line;
-        const auto m = indexUse.match(line);
-        if (m.hasMatch() && !indexes.contains(m.captured(2)))
-            indexes << m.captured(2);
-        if (line.contains(QStringLiteral("Seq Scan on doc ")) || line.contains(QStringLiteral("Seq Scan on doc_poz")))
-            seq = true;
-    }
-    std::printf("\n--- plan: %s\n    indexes used: %s%s\n", title,
-                indexes.isEmpty() ? "none" : indexes.join(QStringLiteral(", ")).toUtf8().constData(),
-                seq ? "  (sequential scan of doc or doc_poz!)" : "");
-    for (const QString& l : lines)
-        std::printf("    %s\n", l.toUtf8().constData());
-}
 
 } // namespace
 
@@ -166,33 +139,10 @@ int main(int argc, char** argv)
         p.set(QStringLiteral("pDataSfarsit"), to, db::ParamType::Date);
         if (!core::gSchimbarePunctLucru)
             p.set(QStringLiteral("pEuPunctLucru"), core::gPunctLucru, db::ParamType::Text);
-        const db::TranslatedSql t = db::translateParams(core::gSchimbarePunctLucru ? spec.sql : spec.sqlWorkPoint);
-        const QByteArray sql = t.sql.toUtf8();
-        std::vector<db::WireValue> wire;
-        for (const QString& name : t.names) {
-            const db::Param* param = p.find(name);
-            wire.push_back(param ? db::toWire(param->value, param->type) : db::WireValue{});
-        }
-        std::vector<const char*> values;
-        std::vector<Oid> types;
-        for (const db::WireValue& w : wire) {
-            values.push_back(w.isNull ? nullptr : w.text.constData());
-            types.push_back(w.oid);
-        }
+        bench::BareFetch fetch(raw, core::gSchimbarePunctLucru ? spec.sql : spec.sqlWorkPoint, p);
         int bareRows = 0;
         auto bare = [&]() -> double {
-            PGresult* r = PQexecParams(raw.handle(), sql.constData(), int(values.size()), types.data(),
-                                       values.data(), nullptr, nullptr, 0);
-            if (PQresultStatus(r) != PGRES_TUPLES_OK)
-                std::fprintf(stderr, "bare fetch failed: %s\n", PQresultErrorMessage(r));
-            bareRows = PQntuples(r);
-            qsizetype bytes = 0;
-            for (int i = 0; i < bareRows; ++i)
-                for (int c = 0; c < PQnfields(r); ++c)
-                    bytes += qsizetype(std::strlen(PQgetvalue(r, i, c)));
-            PQclear(r);
-            static volatile qsizetype sink;
-            sink = bytes;
+            bareRows = fetch();
             return -1;
         };
         std::vector<double> toLast;
@@ -263,15 +213,15 @@ int main(int argc, char** argv)
         conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
         conn.open();
         const docbase::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
-        explain(conn, "search list, 10 days", spec.sql,
+        bench::explain(conn, "search list, 10 days", spec.sql,
                 db::Params()
                     .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)
                     .set(QStringLiteral("pDataSfarsit"), QDate(2024, 3, 10), db::ParamType::Date));
-        explain(conn, "search list, a year", spec.sql,
+        bench::explain(conn, "search list, a year", spec.sql,
                 db::Params()
                     .set(QStringLiteral("pDataInceput"), QDate(2024, 1, 1), db::ParamType::Date)
                     .set(QStringLiteral("pDataSfarsit"), QDate(2024, 12, 31), db::ParamType::Date));
-        explain(conn, "search list, 10 days, one work point", spec.sqlWorkPoint,
+        bench::explain(conn, "search list, 10 days, one work point", spec.sqlWorkPoint,
                 db::Params()
                     .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)
                     .set(QStringLiteral("pDataSfarsit"), QDate(2024, 3, 10), db::ParamType::Date)
@@ -280,11 +230,11 @@ int main(int argc, char** argv)
                                    .set(QStringLiteral("data_doc"), QDate(2024, 6, 15), db::ParamType::Date)
                                    .set(QStringLiteral("tip_doc"), QStringLiteral("FactFI"), db::ParamType::Text)
                                    .set(QStringLiteral("nr_doc"), QStringLiteral("MARE-500"), db::ParamType::Text);
-        explain(conn, "editor header", editor->dsDoc->sql(), key);
-        explain(conn, "editor positions", editor->dsDocPoz->sql(), key);
-        explain(conn, "position sums", editor->dsDocPozSum->sql(), key);
-        explain(conn, "payments sum", editor->dsDocFinSum->sql(), key);
-        explain(conn, "reductions sum", editor->dsDocDiminSum->sql(), key);
+        bench::explain(conn, "editor header", editor->dsDoc->sql(), key);
+        bench::explain(conn, "editor positions", editor->dsDocPoz->sql(), key);
+        bench::explain(conn, "position sums", editor->dsDocPozSum->sql(), key);
+        bench::explain(conn, "payments sum", editor->dsDocFinSum->sql(), key);
+        bench::explain(conn, "reductions sum", editor->dsDocDiminSum->sql(), key);
     }
 
     ui::FormRegistry::instance().destroyAll();
