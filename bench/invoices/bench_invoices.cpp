@@ -15,6 +15,7 @@
 //   build/bench/invoices/bench_invoices [number of invoices]
 
 #include "common/benchstats.h"
+#include "common/benchdata.h"
 #include "common/benchprogram.h"
 #include "common/benchsql.h"
 #include "core/dmyrk.h"
@@ -39,25 +40,10 @@ namespace {
 
 const char* const kDatabase = "yrk_bench_inv";
 
-// Two years of invoices of 500 suppliers, a fifth of them at the second
-// work point; five lines each, over the demo articles.
+// Five lines for each invoice of the invoices' two years
+// (bench::kInvoicesOfTwoYears), over the demo articles, and one invoice of
+// 500 lines.
 const char* const kGenerate = R"(
-insert into partener (partener, cod_cci, da_nu_furnizor)
-select 'BENCH FURNIZOR ' || lpad(i::text, 4, '0'), 'RO' || (10000000 + i), true
-  from generate_series(1, 500) i
-on conflict do nothing;
-
-insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs,
-                 val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, emitent, operator,
-                 da_nu_contare, da_nu_jurnal_tva, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, jurnal, data_crono)
-select date '2023-01-01' + (i % 730), 'FactFI', 'B' || lpad(i::text, 9, '0'),
-       'BENCH FURNIZOR ' || lpad((1 + i % 500)::text, 4, '0'),
-       case when i % 5 = 0 then 'Punct Lucru Ploiesti' else 'Sediu Bucuresti' end,
-       case when i % 5 = 0 then 'M02' else 'M01' end, 'Lei', 1,
-       178.5, 28.5, 150, date '2023-01-01' + (i % 730), date '2023-01-31' + (i % 730), 'YRK', 'YRK',
-       true, true, '401', '401', '4426', '4426', 'JC', timestamp '2023-01-01 08:00' + (i % 730) * interval '1 day'
-  from generate_series(1, :n) i;
-
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie,
                      da_nu_nevoi_firma)
 select d.data_doc, d.tip_doc, d.nr_doc, s,
@@ -99,16 +85,9 @@ int main(int argc, char** argv)
         db::Connection conn(QStringLiteral("gen"));
         conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
         conn.open();
-        // the generator is one script with :n in two places: bind it per statement
         t.start();
-        for (const QString& stmt : QString::fromLatin1(kGenerate).split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
-            if (stmt.trimmed().isEmpty())
-                continue;
-            if (stmt.contains(QStringLiteral(":n")))
-                conn.exec(stmt, db::Params().set(QStringLiteral("n"), invoices, db::ParamType::Int4));
-            else
-                conn.execRaw(stmt);
-        }
+        bench::execScriptCount(conn, bench::kInvoicesOfTwoYears, invoices);
+        bench::execScriptCount(conn, kGenerate, invoices);
         const qlonglong nDoc = conn.scalar(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toLongLong();
         const qlonglong nPoz = conn.scalar(QStringLiteral("select count(*) from doc_poz")).toLongLong();
         std::printf("generated %lld invoices and %lld positions in %.0f ms\n", nDoc, nPoz, bench::elapsedMs(t));

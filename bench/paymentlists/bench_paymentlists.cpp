@@ -16,6 +16,7 @@
 // yrk_bench_plati is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl) and
 // dropped at the end unless YRK_BENCH_KEEP=1.
 
+#include "common/benchdata.h"
 #include "common/benchpdf.h"
 #include "common/benchprogram.h"
 #include "common/benchsql.h"
@@ -45,29 +46,15 @@ namespace {
 
 const char* const kDatabase = "yrk_bench_plati";
 
+// A bank payment of each invoice of bench::kInvoicesOfTwoYears, on its due
+// date, with its link.
 const char* const kGenerate = R"(
-insert into partener (partener, cod_cci, da_nu_furnizor)
-select 'BENCH FURNIZOR ' || lpad(i::text, 4, '0'), 'RO' || (10000000 + i), true
-  from generate_series(1, 500) i
-on conflict do nothing;
-
-insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs,
-                 val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, emitent, operator,
-                 da_nu_contare, da_nu_jurnal_tva, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, jurnal, data_crono)
-select date '2023-01-01' + (i % 730), 'FactFI', 'B' || lpad(i::text, 9, '0'),
-       'BENCH FURNIZOR ' || lpad((1 + i % 500)::text, 4, '0'),
-       case when i % 5 = 0 then 'Punct Lucru Ploiesti' else 'Sediu Bucuresti' end,
-       case when i % 5 = 0 then 'M02' else 'M01' end, 'Lei', 1,
-       178.5, 28.5, 150, date '2023-01-01' + (i % 730), date '2023-01-31' + (i % 730), 'YRK', 'YRK',
-       true, true, '401', '401', '4426', '4426', 'JC', timestamp '2023-01-01 08:00' + (i % 730) * interval '1 day'
-  from generate_series(1, :n) i;
-
 insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, moneda, curs, val_mon, emitent, operator,
                  da_nu_contare, conts_doc, conta_doc, jurnal, data_crono)
 select d.data_scadenta, 'OP_PL', 'P' || substr(d.nr_doc, 2), d.partener, d.eu_punct_lucru, 'Lei', 1, d.val_mon,
        'YRK', 'YRK', true, '5121', '5121.01', 'JB', d.data_scadenta + time '11:00'
   from doc d
- where d.tip_doc = 'FactFI' and d.nr_doc like 'B%';
+ where d.tip_doc = 'FactFI' and d.nr_doc like 'B0%';
 
 alter table doc_fin disable trigger doc_fin_val_fin;
 
@@ -76,9 +63,9 @@ insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_do
 select d.data_scadenta, 'OP_PL', 'P' || substr(d.nr_doc, 2), d.data_doc, d.tip_doc, d.nr_doc, d.val_mon, d.val_mon,
        d.data_scadenta, false
   from doc d
- where d.tip_doc = 'FactFI' and d.nr_doc like 'B%';
+ where d.tip_doc = 'FactFI' and d.nr_doc like 'B0%';
 
-update doc set val_mon_pl = val_mon where tip_doc = 'FactFI' and nr_doc like 'B%';
+update doc set val_mon_pl = val_mon where tip_doc = 'FactFI' and nr_doc like 'B0%';
 
 alter table doc_fin enable trigger doc_fin_val_fin;
 
@@ -111,14 +98,8 @@ int main(int argc, char** argv)
         conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
         conn.open();
         t.start();
-        for (const QString& stmt : QString::fromLatin1(kGenerate).split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
-            if (stmt.trimmed().isEmpty())
-                continue;
-            if (stmt.contains(QStringLiteral(":n")))
-                conn.exec(stmt, db::Params().set(QStringLiteral("n"), invoices, db::ParamType::Int4));
-            else
-                conn.execRaw(stmt);
-        }
+        bench::execScriptCount(conn, bench::kInvoicesOfTwoYears, invoices);
+        bench::execScriptCount(conn, kGenerate, invoices);
         std::printf("generated %lld invoices and %lld payment links in %.0f ms\n",
                     conn.scalar(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toLongLong(),
                     conn.scalar(QStringLiteral("select count(*) from doc_fin")).toLongLong(), bench::elapsedMs(t));
@@ -167,24 +148,36 @@ int main(int argc, char** argv)
         for (const auto& [title, period] : periods) {
             runCode(code, period.first, period.second);
             const QString sql = form->dataset(c.dataset)->sql();
+            const report::ReportData* rows = recorder->lastRequest().connection(form->connectionName(c.dataset));
+            const int listRows = rows ? rows->rowCount() : -1;
             writePeriod(raw, period.first, period.second);
+            writePeriod(*core::dmYRK->conYRK, period.first, period.second);
             bench::BareFetch fetch(raw, sql);
             int bareRows = 0;
+            // The list's fetch: its statement read into its dataset.
+            db::Dataset* ds = form->dataset(c.dataset);
             const bench::Pair pair = bench::measurePair(
                 runs,
                 [&]() -> double {
-                    runCode(code, period.first, period.second);
+                    ds->close();
+                    ds->open();
                     return -1;
                 },
                 [&]() -> double {
                     bareRows = fetch();
                     return -1;
                 });
-            const report::ReportData* rows = recorder->lastRequest().connection(form->connectionName(c.dataset));
+            ds->close();
             std::printf("\n%s, %s: %d rows in the list, %d fetched bare\n", code.toUtf8().constData(), title,
-                        rows ? rows->rowCount() : -1, bareRows);
-            bench::print("  the list's run: period, statement, rows into its dataset",
-                         "  bare libpq fetch of the same statement", pair);
+                        listRows, bareRows);
+            bench::print("  the list's statement read into its dataset", "  bare libpq fetch of the same statement",
+                         pair);
+            // The whole run as the user waits for it: period written,
+            // statement built, rows read and handed to the layout.
+            bench::print("  the list's whole run (OK), for reference", bench::measure(runs, [&]() -> double {
+                             runCode(code, period.first, period.second);
+                             return -1;
+                         }));
             if (title == periods.first().first) {
                 writePeriod(plans, period.first, period.second);
                 bench::explain(plans, code.toUtf8().constData(), sql, {},

@@ -44,6 +44,9 @@ select f.data_doc as data_doc_fin, f.tip_doc as tip_doc_fin, f.nr_doc as nr_doc_
   left join partener p on p.partener = c.partener
   cross join dl
  where f.data_anulare is null
+   -- the link's own date is the financial document's: the period reaches
+   -- the links through their index instead of reading every one
+   and l.data_doc_fin between dl.incep and dl.sf
    and f.data_doc between dl.incep and dl.sf;
 
 comment on view view_inc_pl_per is

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "listbase/listform.h"
 #include "listbase/reportcontext.h"
+#include "platform/report/reportrun.h"
 #include "platform/xlsx/reader.h"
 #include "reports/frmlist_clienti_incasari.h"
 #include "reportsfixture.h"
@@ -99,6 +100,8 @@ private slots:
     void commissionPerDaysToCollection();
     void cancelledChooserKeepsTheFinancialPeriod();
     void datesKeptBetweenShowings();
+    void printsAsPdf_data();
+    void printsAsPdf();
 
 private:
     reports::TfrmList_Clienti_Incasari& open(const QString& code);
@@ -274,6 +277,30 @@ void TestIncasari::datesKeptBetweenShowings()
     f->show();
     QCOMPARE(f->cxDateEdit1->date(), kStart);
     QCOMPARE(f->cxDateEdit2->date(), kEnd);
+}
+
+// The print-out as the user gets it: the recorded run written as PDF by the
+// engine (YRK_REPORT_PDF_DIR keeps the files for a look).
+void TestIncasari::printsAsPdf_data()
+{
+    QTest::addColumn<QString>("code");
+    for (const Expect& e : expectations())
+        QTest::newRow(qPrintable(e.code)) << e.code;
+}
+
+void TestIncasari::printsAsPdf()
+{
+    QFETCH(QString, code);
+    auto& f = open(code);
+    f.BitBtn2->click();
+    QCOMPARE(m_fx->runner().count(), 1);
+    report::ReportRequest req = m_fx->runner().lastRequest();
+    const QString folder = qEnvironmentVariable("YRK_REPORT_PDF_DIR", m_fx->exportDir());
+    req.outputFile = folder + "/" + code + ".pdf";
+    report::EngineReportRunner().run(req);
+    QFile pdf(req.outputFile);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(4) == "%PDF");
 }
 
 YRK_TEST_MAIN(TestIncasari)

@@ -7,6 +7,7 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "listbase/listform.h"
+#include "platform/report/reportrun.h"
 #include "reports/frmlistefurnizori_perfin.h"
 #include "reportsfixture.h"
 #include "support/testmain.h"
@@ -15,7 +16,10 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
 
 using namespace yrk;
@@ -43,6 +47,8 @@ private slots:
     void codeWithoutListRunsNothing();
     void partnerChooserNarrowsThePayments();
     void datesResetAtEveryShowing();
+    void printsAsPdf_data();
+    void printsAsPdf();
 
 private:
     reports::TfrmListeFurnizori_PerFin& open(const QString& code, const QDate& start = kStart,
@@ -241,6 +247,30 @@ void TestPlati::datesResetAtEveryShowing()
     QCOMPARE(f.cxDateEdit2->date(), lock.addMonths(1).addDays(-1));
     QCOMPARE(f.Label1->text(), QString("Data Inceput DocumentFinanciar"));
     QCOMPARE(f.Label2->text(), QString("Data Sfarsit DocumentFinanciar"));
+}
+
+// The print-out as the user gets it: the recorded run written as PDF by the
+// engine (YRK_REPORT_PDF_DIR keeps the files for a look).
+void TestPlati::printsAsPdf_data()
+{
+    QTest::addColumn<QString>("code");
+    for (const auto& c : reports::TfrmListeFurnizori_PerFin::describe().codes)
+        QTest::newRow(qPrintable(c.codes.first())) << c.codes.first();
+}
+
+void TestPlati::printsAsPdf()
+{
+    QFETCH(QString, code);
+    auto& f = open(code, m_fx->today().addDays(-400), m_fx->today());
+    f.BitBtn2->click();
+    QCOMPARE(m_fx->runner().count(), 1);
+    report::ReportRequest req = m_fx->runner().lastRequest();
+    const QString folder = qEnvironmentVariable("YRK_REPORT_PDF_DIR", m_fx->exportDir());
+    req.outputFile = folder + "/" + code + ".pdf";
+    report::EngineReportRunner().run(req);
+    QFile pdf(req.outputFile);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(4) == "%PDF");
 }
 
 YRK_TEST_MAIN(TestPlati)
