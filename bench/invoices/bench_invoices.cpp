@@ -15,7 +15,9 @@
 //   build/bench/invoices/bench_invoices [number of invoices]
 
 #include "common/benchstats.h"
+#include "common/benchdata.h"
 #include "common/benchprogram.h"
+#include "common/benchsql.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "invoices/frmfurnizorfactfi.h"
@@ -28,11 +30,8 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstring>
-#include <libpq-fe.h>
 #include <vector>
 
 using namespace yrk;
@@ -41,25 +40,10 @@ namespace {
 
 const char* const kDatabase = "yrk_bench_inv";
 
-// Two years of invoices of 500 suppliers, a fifth of them at the second
-// work point; five lines each, over the demo articles.
+// Five lines for each invoice of the invoices' two years
+// (bench::kInvoicesOfTwoYears), over the demo articles, and one invoice of
+// 500 lines.
 const char* const kGenerate = R"(
-insert into partener (partener, cod_cci, da_nu_furnizor)
-select 'BENCH FURNIZOR ' || lpad(i::text, 4, '0'), 'RO' || (10000000 + i), true
-  from generate_series(1, 500) i
-on conflict do nothing;
-
-insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs,
-                 val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, emitent, operator,
-                 da_nu_contare, da_nu_jurnal_tva, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, jurnal, data_crono)
-select date '2023-01-01' + (i % 730), 'FactFI', 'B' || lpad(i::text, 9, '0'),
-       'BENCH FURNIZOR ' || lpad((1 + i % 500)::text, 4, '0'),
-       case when i % 5 = 0 then 'Punct Lucru Ploiesti' else 'Sediu Bucuresti' end,
-       case when i % 5 = 0 then 'M02' else 'M01' end, 'Lei', 1,
-       178.5, 28.5, 150, date '2023-01-01' + (i % 730), date '2023-01-31' + (i % 730), 'YRK', 'YRK',
-       true, true, '401', '401', '4426', '4426', 'JC', timestamp '2023-01-01 08:00' + (i % 730) * interval '1 day'
-  from generate_series(1, :n) i;
-
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie,
                      da_nu_nevoi_firma)
 select d.data_doc, d.tip_doc, d.nr_doc, s,
@@ -85,31 +69,6 @@ analyze doc_poz;
 analyze partener;
 )";
 
-// The plan of a statement, and the indexes it reads.
-void explain(db::Connection& conn, const char* title, const QString& sql, const db::Params& params)
-{
-    const db::Result r = conn.exec(QStringLiteral("explain (analyze, buffers, costs off) ") + sql, params);
-    QStringList lines;
-    QStringList indexes;
-    static const QRegularExpression indexUse(QStringLiteral("(Index Only Scan|Index Scan|Bitmap Index Scan)"
-                                                            "(?: Backward)? (?:using|on) (\\w+)"));
-    bool seq = false;
-    for (int i = 0; i < r.rowCount(); ++i) {
-        const QString line = r.text(i, 0);
-        lines << line;
-        const auto m = indexUse.match(line);
-        if (m.hasMatch() && !indexes.contains(m.captured(2)))
-            indexes << m.captured(2);
-        if (line.contains(QStringLiteral("Seq Scan on doc ")) || line.contains(QStringLiteral("Seq Scan on doc_poz")))
-            seq = true;
-    }
-    std::printf("\n--- plan: %s\n    indexes used: %s%s\n", title,
-                indexes.isEmpty() ? "none" : indexes.join(QStringLiteral(", ")).toUtf8().constData(),
-                seq ? "  (sequential scan of doc or doc_poz!)" : "");
-    for (const QString& l : lines)
-        std::printf("    %s\n", l.toUtf8().constData());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,16 +85,9 @@ int main(int argc, char** argv)
         db::Connection conn(QStringLiteral("gen"));
         conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
         conn.open();
-        // the generator is one script with :n in two places: bind it per statement
         t.start();
-        for (const QString& stmt : QString::fromLatin1(kGenerate).split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
-            if (stmt.trimmed().isEmpty())
-                continue;
-            if (stmt.contains(QStringLiteral(":n")))
-                conn.exec(stmt, db::Params().set(QStringLiteral("n"), invoices, db::ParamType::Int4));
-            else
-                conn.execRaw(stmt);
-        }
+        bench::execScriptCount(conn, bench::kInvoicesOfTwoYears, invoices);
+        bench::execScriptCount(conn, kGenerate, invoices);
         const qlonglong nDoc = conn.scalar(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toLongLong();
         const qlonglong nPoz = conn.scalar(QStringLiteral("select count(*) from doc_poz")).toLongLong();
         std::printf("generated %lld invoices and %lld positions in %.0f ms\n", nDoc, nPoz, bench::elapsedMs(t));
@@ -166,33 +118,10 @@ int main(int argc, char** argv)
         p.set(QStringLiteral("pDataSfarsit"), to, db::ParamType::Date);
         if (!core::gSchimbarePunctLucru)
             p.set(QStringLiteral("pEuPunctLucru"), core::gPunctLucru, db::ParamType::Text);
-        const db::TranslatedSql t = db::translateParams(core::gSchimbarePunctLucru ? spec.sql : spec.sqlWorkPoint);
-        const QByteArray sql = t.sql.toUtf8();
-        std::vector<db::WireValue> wire;
-        for (const QString& name : t.names) {
-            const db::Param* param = p.find(name);
-            wire.push_back(param ? db::toWire(param->value, param->type) : db::WireValue{});
-        }
-        std::vector<const char*> values;
-        std::vector<Oid> types;
-        for (const db::WireValue& w : wire) {
-            values.push_back(w.isNull ? nullptr : w.text.constData());
-            types.push_back(w.oid);
-        }
+        bench::BareFetch fetch(raw, core::gSchimbarePunctLucru ? spec.sql : spec.sqlWorkPoint, p);
         int bareRows = 0;
         auto bare = [&]() -> double {
-            PGresult* r = PQexecParams(raw.handle(), sql.constData(), int(values.size()), types.data(),
-                                       values.data(), nullptr, nullptr, 0);
-            if (PQresultStatus(r) != PGRES_TUPLES_OK)
-                std::fprintf(stderr, "bare fetch failed: %s\n", PQresultErrorMessage(r));
-            bareRows = PQntuples(r);
-            qsizetype bytes = 0;
-            for (int i = 0; i < bareRows; ++i)
-                for (int c = 0; c < PQnfields(r); ++c)
-                    bytes += qsizetype(std::strlen(PQgetvalue(r, i, c)));
-            PQclear(r);
-            static volatile qsizetype sink;
-            sink = bytes;
+            bareRows = fetch();
             return -1;
         };
         std::vector<double> toLast;
@@ -263,15 +192,15 @@ int main(int argc, char** argv)
         conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
         conn.open();
         const docbase::SearchListSpec spec = invoices::TfrmFurnizorFactFI_Cauta::description();
-        explain(conn, "search list, 10 days", spec.sql,
+        bench::explain(conn, "search list, 10 days", spec.sql,
                 db::Params()
                     .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)
                     .set(QStringLiteral("pDataSfarsit"), QDate(2024, 3, 10), db::ParamType::Date));
-        explain(conn, "search list, a year", spec.sql,
+        bench::explain(conn, "search list, a year", spec.sql,
                 db::Params()
                     .set(QStringLiteral("pDataInceput"), QDate(2024, 1, 1), db::ParamType::Date)
                     .set(QStringLiteral("pDataSfarsit"), QDate(2024, 12, 31), db::ParamType::Date));
-        explain(conn, "search list, 10 days, one work point", spec.sqlWorkPoint,
+        bench::explain(conn, "search list, 10 days, one work point", spec.sqlWorkPoint,
                 db::Params()
                     .set(QStringLiteral("pDataInceput"), QDate(2024, 3, 1), db::ParamType::Date)
                     .set(QStringLiteral("pDataSfarsit"), QDate(2024, 3, 10), db::ParamType::Date)
@@ -280,11 +209,11 @@ int main(int argc, char** argv)
                                    .set(QStringLiteral("data_doc"), QDate(2024, 6, 15), db::ParamType::Date)
                                    .set(QStringLiteral("tip_doc"), QStringLiteral("FactFI"), db::ParamType::Text)
                                    .set(QStringLiteral("nr_doc"), QStringLiteral("MARE-500"), db::ParamType::Text);
-        explain(conn, "editor header", editor->dsDoc->sql(), key);
-        explain(conn, "editor positions", editor->dsDocPoz->sql(), key);
-        explain(conn, "position sums", editor->dsDocPozSum->sql(), key);
-        explain(conn, "payments sum", editor->dsDocFinSum->sql(), key);
-        explain(conn, "reductions sum", editor->dsDocDiminSum->sql(), key);
+        bench::explain(conn, "editor header", editor->dsDoc->sql(), key);
+        bench::explain(conn, "editor positions", editor->dsDocPoz->sql(), key);
+        bench::explain(conn, "position sums", editor->dsDocPozSum->sql(), key);
+        bench::explain(conn, "payments sum", editor->dsDocFinSum->sql(), key);
+        bench::explain(conn, "reductions sum", editor->dsDocDiminSum->sql(), key);
     }
 
     ui::FormRegistry::instance().destroyAll();

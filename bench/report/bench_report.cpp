@@ -5,6 +5,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_report [rows [file.pdf]]   (YRK_BENCH_RUNS: runs, at least 5)
 
+#include "common/benchpdf.h"
 #include "common/benchstats.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportoutput.h"
@@ -15,8 +16,6 @@
 #include <QElapsedTimer>
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <cstdio>
 
 using namespace yrk::report;
@@ -65,27 +64,7 @@ int main(int argc, char** argv)
 
     // The baseline: the same rows painted as plain lines into a PDF.
     auto plainPdf = [&]() -> double {
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&out);
-        writer.setPageOrientation(QPageLayout::Landscape);
-        QPainter painter(&writer);
-        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
-        const int lineHeight = painter.fontMetrics().height();
-        const int pageHeight = painter.viewport().height();
-        int y = lineHeight;
-        for (int r = 0; r < data.rowCount(); ++r) {
-            QString line;
-            for (int c = 0; c < data.columnCount(); ++c)
-                line += data.value(r, c).toString() + QLatin1String("  ");
-            if (y > pageHeight) {
-                writer.newPage();
-                y = lineHeight;
-            }
-            painter.drawText(0, y, line);
-            y += lineHeight;
-        }
-        painter.end();
+        yrk::bench::plainLinesPdf(data);
         return -1;
     };
     qint64 pdfBytes = 0;

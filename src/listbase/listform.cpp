@@ -334,6 +334,8 @@ void TListForm::print(const ListCode& code, const QString& where)
     if (!build(code, sql, where, ds, code.dates))
         return;
     m_run.setParam(QStringLiteral("Rpt_filtrat"), core::gFiltrat);
+    if (code.printed)
+        code.printed(*this);
     // A variant read through another dataset reaches the layout under the
     // code's own connection as well, so that one layout serves both.
     if (ds != dataset(code.dataset))

@@ -32,7 +32,9 @@
 //                         fixed or none, narrowed by the account chooser),
 //                         order, partner qualifier (view), builder, date
 //                         rule, layout (empty: the code), export (none, the
-//                         print's SQL or its own) and a hook run before it
+//                         print's SQL or its own), a hook run before it and
+//                         one run once the print's list is built (the
+//                         period is written then)
 //
 // Every run writes data_list and reads its datasets inside one transaction
 // of the lists' connection, so two users listing at once each read their own
@@ -108,6 +110,7 @@ struct ListCode {
     const AccountChooser* accounts = nullptr; // not owned (static)
     bool partnerChoosers = true; // "Selectie parteneri" and its group box shown
     std::function<void(TListForm&)> before;   // hook run before the build
+    std::function<void(TListForm&)> printed;  // hook run after the print's build, before its layout
 };
 
 enum class PeriodPolicy { LockDateMonth, CataloguePeriodOnce, Today };

@@ -4,7 +4,9 @@
 #include "reports/frmcomf_select.h"
 #include "reports/frmdeclintrastat.h"
 #include "reports/frmdialoglistadeclaratieintrastat.h"
+#include "reports/frmlist_clienti_incasari.h"
 #include "reports/frmlistefurnizori_balante.h"
+#include "reports/frmlistefurnizori_perfin.h"
 #include "reports/frmlistefurnladata.h"
 #include "reports/frmlistrestplefecte.h"
 #include "reports/frmraport.h"
@@ -15,6 +17,8 @@ void registerForms()
 {
     ui::registerFormClass<TfrmRaport>(QStringLiteral("TfrmRaport"));
     ui::registerFormClass<TfrmListeFurnizori_Balante>(QStringLiteral("TfrmListeFurnizori_Balante"));
+    ui::registerFormClass<TfrmListeFurnizori_PerFin>(QStringLiteral("TfrmListeFurnizori_PerFin"));
+    ui::registerFormClass<TfrmList_Clienti_Incasari>(QStringLiteral("TfrmList_Clienti_Incasari"));
     ui::registerFormClass<TfrmListeFurnLaData>(QStringLiteral("TfrmListeFurnLaData"));
     ui::registerFormClass<TfrmListRestPlEfecte>(QStringLiteral("TfrmListRestPlEfecte"));
     ui::registerFormClass<TfrmDeclIntrastat>(QStringLiteral("TfrmDeclIntrastat"));

@@ -151,7 +151,11 @@ void TestRaport::dispatch_data()
         << QStringList{};
     QTest::newRow("orders accepted silently") << "Furnizori" << "FurnComenziD" << QStringList{} << ""
                                               << QStringList{};
-    QTest::newRow("list not in the program") << "Furnizori" << "FZPlatiFurnD" << QStringList{} << ""
+    QTest::newRow("payments of a period") << "Furnizori" << "FZPlatiFurnD" << QStringList{"TfrmListeFurnizori_PerFin"}
+                                          << "" << QStringList{};
+    QTest::newRow("payments, code without a list") << "Furnizori" << "FZPlatiContFurnC"
+                                                   << QStringList{"TfrmListeFurnizori_PerFin"} << "" << QStringList{};
+    QTest::newRow("list not in the program") << "Furnizori" << "FurnIntrCPD10R1" << QStringList{} << ""
                                              << QStringList{wip};
     QTest::newRow("unknown supplier code") << "Furnizori" << "FurnNimic" << QStringList{} << "" << QStringList{wip};
     QTest::newRow("debtor balance after the suppliers' message")
@@ -174,7 +178,7 @@ void TestRaport::dispatch()
     QFETCH(QString, state);
     QFETCH(QStringList, messages);
     reports::TfrmRaport& r = m_fx->raport();
-    if (aplicatie != "Furnizori" || code == "FurnNimic") {
+    if (aplicatie != "Furnizori" || code == "FurnNimic" || code == "FurnIntrCPD10R1") {
         test::execSql(m_fx->database(), QString("insert into raport (raport, den_raport, aplicatie, clasa) values "
                                                 "('%1', 'Lista de proba', '%2', 'Proba')")
                                             .arg(code, aplicatie));
