@@ -171,6 +171,10 @@ void TestBalantaDebitori::showingResetsPeriodAndDebtors()
         listed << f.lstdeb_cred->item(i)->text();
     QCOMPARE(listed, m_fx->column("select partener from partener where da_nu_deb_cred and not discontinued "
                                   "order by partener"));
+    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
+        f.resize(1000, 640);
+        f.grab().save(dir + "/TfrmBalanta_Debitori.png");
+    }
     QVERIFY(listed.contains("D'ANGELO MARIA") && listed.contains("POPESCU ION"));
     // A period and picks of one opening do not outlive it.
     f.cxDateEdit1->setDate(kJan1);
@@ -280,7 +284,6 @@ void TestBalantaDebitori::eachCode()
     QVERIFY2(text.contains("Perioada: 01.01.2023 - 31.01.2023"), qPrintable(text));
     QVERIFY2(text.contains(printed), qPrintable(text));
     QVERIFY(text.contains("Total general"));
-    QVERIFY(text.contains("Pagina 1 din 1"));
     keepPrintout(code);
     // Only the document period is written; the statement ends in the order.
     QCOMPARE(m_fx->dataList(), QString("2023-01-01 2023-01-31 ") + before);

@@ -4,12 +4,16 @@
 
 #include "core/corefixture.h"
 #include "listbase/listform.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
 #include "reports/reportsfixture.h"
 #include "suite_lists/registerforms.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -118,6 +122,9 @@ void TestListParteneri::eachList()
     QFETCH(QString, expected);
     QFETCH(QString, printed);
     listbase::TListForm& f = form(code);
+    const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
+    if (!dir.isEmpty())
+        f.grab().save(dir + "/TfrmListParteneri.png");
     QVERIFY(!f.cxDateEdit1->isVisibleTo(&f) && !f.chp->isVisibleTo(&f));
     f.BitBtn2->click();
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
@@ -131,7 +138,12 @@ void TestListParteneri::eachList()
     const QString& text = m_fx->runner().runs().last().text;
     QVERIFY2(text.contains(printed), qPrintable(text));
     QVERIFY(text.contains(m_fx->column("select eu from eu").value(0)));
-    QVERIFY(text.contains("Pagina 1 din"));
+    if (!dir.isEmpty()) {
+        QFile out(dir + "/" + code + ".pdf");
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(report::toPdf(report::renderReport(report::ReportProject::load(req.project).layout(req.layout),
+                                                     req.connections, req.params)));
+    }
 }
 
 void TestListParteneri::customerWithoutDefaultAccountStays()

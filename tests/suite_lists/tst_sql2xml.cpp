@@ -30,8 +30,8 @@ Packet readPacket(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return p;
     QXmlStreamReader xml(&f);
-    while (xml.readNextStartElement() || !xml.atEnd()) {
-        if (!xml.isStartElement())
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const auto a = xml.attributes();
         if (xml.name() == QLatin1String("FIELD")) {
@@ -139,27 +139,27 @@ void TestSql2Xml::replacesALongerFileEntirely()
     {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(20000, 'x'));
+        old.write(QByteArray(20000, '#'));
     }
     m_writer.setsFile(path);
     m_writer.sSql = "select 1 as unu";
     m_writer.ExportSql2Xml();
     const QByteArray written = contents(path);
-    QVERIFY(!written.contains('x'));
+    QVERIFY(!written.contains('#'));
     QVERIFY(written.trimmed().endsWith("</DATAPACKET>"));
     QCOMPARE(readPacket(path).rows.size(), 1);
 }
 
 void TestSql2Xml::twoExportsTwoFiles()
 {
-    m_writer.sSql = "select partener from partener where da_nu_deb_cred order by partener";
+    m_writer.sSql = "select partener from partener where da_nu_deb_cred and partener like '%''%'";
     m_writer.setsFile(m_dir->path() + "/Unu");
     m_writer.ExportSql2Xml();
     m_writer.sSql = "select 2 as doi";
     m_writer.setsFile(m_dir->path() + "/Doi");
     m_writer.ExportSql2Xml();
     const Packet first = readPacket(m_dir->path() + "/Unu.xml");
-    QCOMPARE(first.rows.size(), 2);
+    QCOMPARE(first.rows.size(), 1);
     QCOMPARE(first.rows[0].value("partener"), QString("D'ANGELO MARIA"));
     QCOMPARE(readPacket(m_dir->path() + "/Doi.xml").fields, QStringList{"doi:i4"});
 }
