@@ -17,6 +17,7 @@
 #include "payments/registerforms.h"
 #include "reports/registerforms.h"
 #include "services/mail/frmvizualizareemail.h"
+#include "suite_lists/registerforms.h"
 
 namespace yrk::app {
 
@@ -41,6 +42,7 @@ void registerAllForms()
     invoicetools::registerForms();
     documents::external::registerForms();
     reports::registerForms();
+    suite_lists::registerForms();
     orders::registerForms();
     addons::registerForms();
 }

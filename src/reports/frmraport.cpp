@@ -65,6 +65,16 @@ std::function<void(ui::Form&)> balancePeriod(bool withStart, const char* endCapt
     };
 }
 
+// Makes the named controls of the form visible.
+std::function<void(ui::Form&)> shown(QStringList names)
+{
+    return [names = std::move(names)](ui::Form& f) {
+        for (const QString& name : names)
+            if (auto* w = f.findChild<QWidget*>(name))
+                w->setVisible(true);
+    };
+}
+
 QList<DispatchSection> makeSections()
 {
     QList<DispatchSection> s;
@@ -103,11 +113,14 @@ QList<DispatchSection> makeSections()
     };
     s.append(furn);
 
-    // The debtor balance serves every application.
+    // The debtor balance serves every application; its account and debtor
+    // boxes are shown for it.
     DispatchSection debtors;
-    debtors.groups = {group({"LBalD", "LBalDLoc", "LSoldDeb", "LBalDC", "Ldecont", "LdecontZ", "LdecontAC",
-                             "LdecontNumeAC", "LCheltD", "LCheltC", "LRulajDeb"},
-                            "TfrmBalanta_Debitori")};
+    const QStringList debtorCodes{"LBalD",   "LBalDLoc",      "LSoldDeb", "LBalDC", "Ldecont", "LdecontZ",
+                                  "LdecontAC", "LdecontNumeAC", "LCheltD", "LCheltC", "LRulajDeb"};
+    debtors.groups = {group(debtorCodes, "TfrmBalanta_Debitori", Shown::Modal,
+                            shown({"Label1", "Label2", "Label4", "lstdeb_cred", "Label3", "Edit1", "Edit2",
+                                   "chbxls"}))};
     s.append(debtors);
 
     // The suite's other applications: their lists are not part of this
@@ -120,7 +133,9 @@ QList<DispatchSection> makeSections()
     DispatchSection customers;
     customers.aplicatie = QStringLiteral("Clienti");
     customers.message = QStringLiteral("Lista in curs de elaborare. Lista=%1");
-    customers.groups = {group({"CLAdaosGrClient", "LIncantR"}, "")};
+    // The customers' debtor codes are the debtor section's (run before).
+    customers.groups = {group({"CLAdaosGrClient", "LIncantR"}, ""), group(debtorCodes, ""),
+                        group({"Clienti", "ClientiContacte", "ClientiContacteYRK"}, "TfrmListParteneri")};
     s.append(customers);
 
     DispatchSection stock;

@@ -500,7 +500,9 @@ private:
                 closeGroups(changed, previous);
 
             m_stack.append(Context{section.connection, &data, r});
-            for (size_t level = changed; level < levels; ++level) {
+            // A summary shows the last group by its footer line alone.
+            const size_t headed = section.summary ? levels - 1 : levels;
+            for (size_t level = changed; level < headed; ++level) {
                 const ReportGroupSpec& g = section.groups[level];
                 const QString header = g.header.isEmpty()
                     ? data.caption(groupCols[level]) + QStringLiteral(": ") + formatValue(data.value(r, groupCols[level]))
@@ -521,8 +523,10 @@ private:
                     total.values[i] += d;
                 }
             }
-            add(RenderedBlock::Row, QString(), tableIndex, cells);
-            emitDetail(section, data, r);
+            if (!section.summary) {
+                add(RenderedBlock::Row, QString(), tableIndex, cells);
+                emitDetail(section, data, r);
+            }
             m_stack.removeLast();
             previous = r;
         }

@@ -57,6 +57,7 @@ struct ReportSection {
     std::optional<QString> totals; // caption of the total row; unset: "Total" when a column sums
     bool noTotals = false;
     bool newPage = false;          // every row after the first starts a new page
+    bool summary = false;          // only the sums: no rows, the last group a footer line each
     std::vector<QPair<QString, QString>> link; // detail field, master field
     std::vector<ReportSection> detail;          // none or one
 

@@ -278,7 +278,7 @@ public:
         allowOnly(o, where,
                   {QStringLiteral("connection"), QStringLiteral("lines"), QStringLiteral("columns"),
                    QStringLiteral("groups"), QStringLiteral("totals"), QStringLiteral("newPage"),
-                   QStringLiteral("link"), QStringLiteral("detail")});
+                   QStringLiteral("link"), QStringLiteral("detail"), QStringLiteral("summary")});
         ReportSection s;
         s.connection = text(o, QStringLiteral("connection"), where, true);
         const QString sw = where + QStringLiteral(", sectiunea \"%1\"").arg(s.connection);
@@ -320,6 +320,9 @@ public:
         else if (!totals.isUndefined())
             fail(sw, QStringLiteral("\"totals\" trebuie sa fie un text sau false"));
         s.newPage = flag(o, QStringLiteral("newPage"), sw);
+        s.summary = flag(o, QStringLiteral("summary"), sw);
+        if (s.summary && s.groups.empty())
+            fail(sw, QStringLiteral("\"summary\" cere grupuri"));
         const QJsonValue link = o.value(QStringLiteral("link"));
         if (!link.isUndefined()) {
             if (!link.isObject() || link.toObject().isEmpty())

@@ -28,7 +28,8 @@
 //
 // A section may instead print "lines" per row, and carry a "detail" section
 // with a "link" object { "detail field": "master field" }; "newPage": true
-// starts each of its rows on a new page; "totals": false prints no total row.
+// starts each of its rows on a new page; "totals": false prints no total row;
+// "summary": true prints only the sums, its last group one footer line each.
 // Unknown keys are refused, so that a misspelt key does not go unnoticed.
 
 #include "platform/db/error.h"

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace yrk::report;
@@ -170,6 +171,26 @@ private slots:
                                 "\n"
                                 "\n"
                                 "Intocmit,\n"));
+    }
+
+    // A summary keeps the group headers above the last group and one line
+    // per value of the last group, with its sums; no rows.
+    void summaryPrintsOnlyTheSums()
+    {
+        const ReportProject project = ReportProject::parse(R"({ "layouts": [ { "name": "Sume", "title": "Sume",
+            "body": [ { "connection": "RvConFacturi", "summary": true, "totals": "Total general",
+                        "groups": [ { "field": "partener", "footer": "{partener}" } ],
+                        "columns": [ { "field": "partener", "caption": "Furnizor" },
+                                     { "field": "cant", "caption": "Cant", "sum": true },
+                                     { "field": "valoare", "caption": "Valoare", "format": "#,##0.00", "sum": true } ] } ] } ] })",
+                                                           QStringLiteral("rpt_yrk\\Sume.rav"));
+        const QString text = toText(renderReport(project.layout(QStringLiteral("Sume")), connections(), params()));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Alfa SRL +3 +1.245,00\n"))), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Total general +6 +1.242,00\n"))), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("F1")));
+        QVERIFY(!text.contains(QStringLiteral("Furnizor: ")));
+        const QByteArray noGroups = R"({ "layouts": [ { "name": "S", "body": [ { "connection": "RvConFacturi", "summary": true } ] } ] })";
+        QVERIFY_THROWS_EXCEPTION(ReportError, ReportProject::parse(noGroups, QStringLiteral("rpt_yrk\\S.rav")));
     }
 
     void masterDetailAsText()
