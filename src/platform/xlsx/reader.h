@@ -21,11 +21,7 @@ namespace yrk::xlsx {
 // cell is a null QVariant.
 //
 // A damaged or foreign file raises Error with a message naming the file; the
-// reader never trusts the sizes or indexes the file claims. Memory stays flat
-// whatever the file holds: a sheet is read in one pass through a small
-// window, a cell's text is refused past 32,767 characters (a spreadsheet's
-// own limit), and a large table of shared strings is kept in a temporary file
-// with only its offsets in memory.
+// reader never trusts the sizes or indexes the file claims.
 class Reader {
 public:
     explicit Reader(const QString& path); // opens the archive and reads the sheet list
