@@ -3,7 +3,9 @@
 // through COPY) against COPY of the same data from a CSV file, streamed to
 // the server as it is read. Then loads a workbook a fifth of the size and
 // the large one again, and prints the process's peak memory after each, to
-// show that memory does not grow with the file.
+// show that memory does not grow with the file. The same with workbooks
+// whose texts are shared strings, as spreadsheet programs write them (each
+// written in a child process, so that the writer's own memory is not counted).
 //
 // Then a 100,000-line tourism statement (a TAB-separated text file in code
 // page 1250) loaded into its line table tmp_fact_furn the way the statement
@@ -30,6 +32,8 @@
 #include <cstdio>
 #include <libpq-fe.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace yrk;
 
@@ -60,9 +64,9 @@ QVariantList rowOf(int i)
 
 const QVariantList kHeader = {"Cod", "Denumire", "Cant", "Pret", "Data", "Lot", "TVA %", "Magazie", "Detaliu", "Nr"};
 
-void writeWorkbook(const QString& path, int lines)
+void writeWorkbook(const QString& path, int lines, bool sharedStrings = false)
 {
-    xlsx::Writer w(path);
+    xlsx::Writer w(path, xlsx::Writer::Options{!sharedStrings});
     w.addSheet(QStringLiteral("Foaie1"));
     for (int c = 0; c < kHeader.size(); ++c)
         w.write(0, c, kHeader[c]);
@@ -95,6 +99,24 @@ void writeCsv(const QString& path, int lines)
         }
     }
     f.write(block);
+}
+
+// A workbook with shared strings, written by a child process: the writer
+// holds every string of such a workbook until it closes it.
+bool writeSharedWorkbook(const QString& path, int lines)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            writeWorkbook(path, lines, true);
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Sends a file's bytes to the server through COPY into a table made anew.
@@ -208,6 +230,40 @@ int main(int argc, char** argv)
         }
         std::printf("peak memory: %ld KB before, %ld KB after %d lines, %ld KB after %d lines\n", before, afterSmall,
                     lines / 5, afterBig, lines);
+
+        // Texts as shared strings: the table of strings is read before the
+        // sheet and must not make memory grow with the file either.
+        const QString smallShared = dir.filePath(QStringLiteral("small-shared.xlsx"));
+        const QString bigShared = dir.filePath(QStringLiteral("big-shared.xlsx"));
+        if (!writeSharedWorkbook(smallShared, lines / 5) || !writeSharedWorkbook(bigShared, lines)) {
+            std::fprintf(stderr, "the shared-strings workbooks were not written\n");
+            rc = 1;
+        } else {
+            const long beforeShared = peakKb();
+            const long smallSharedRows = stage(conn, smallShared);
+            const long afterSmallShared = peakKb();
+            const long bigSharedRows = stage(conn, bigShared);
+            const long afterBigShared = peakKb();
+            if (smallSharedRows != lines / 5 || bigSharedRows != lines) {
+                std::fprintf(stderr, "staged %ld and %ld rows with shared strings\n", smallSharedRows, bigSharedRows);
+                rc = 1;
+            }
+            std::printf("shared strings: workbook %lld KB; peak memory %ld KB before, %ld KB after %d lines, %ld KB "
+                        "after %d lines\n",
+                        QFile(bigShared).size() / 1024, beforeShared, afterSmallShared, lines / 5, afterBigShared,
+                        lines);
+            const bench::Pair ps = bench::measurePair(
+                bench::runs(),
+                [&] {
+                    stage(conn, bigShared);
+                    return -1.0;
+                },
+                [&] {
+                    copyCsv(conn, csv);
+                    return -1.0;
+                });
+            bench::print("xlsx with shared strings staged", "COPY of the same rows from CSV", ps);
+        }
 
         // Where the time goes: the workbook read alone, cells converted to
         // their staged text but not sent.

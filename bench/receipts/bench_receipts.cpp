@@ -77,8 +77,15 @@ int main(int argc, char** argv)
     ui::setDialogs(dialogs);
     core::gDataCoContabilitate = QDate(2024, 1, 1);
 
+    // a second plain session, as the program's stock step runs on a
+    // connection other than the generation's
+    db::Connection other(QStringLiteral("bench2"));
+    other.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
+    other.open();
+
     std::vector<double> action;
     std::vector<double> alone;
+    std::vector<double> twoSessions;
     for (int r = 0; r < rounds; ++r) {
         // through the action, as the editor runs it
         const QString nrA = QStringLiteral("BA-%1").arg(r);
@@ -114,6 +121,19 @@ int main(int argc, char** argv)
                   key);
         conn.exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), key);
         alone.push_back(bench::elapsedMs(t));
+
+        // the same two functions, the stock step in another session
+        const QString nrT = QStringLiteral("BT-%1").arg(r);
+        bench::execScript(conn, kInvoice, nrT);
+        const db::Params keyT = db::Params()
+                                    .set(QStringLiteral("nr"), QStringLiteral("NT-%1").arg(r), db::ParamType::Text)
+                                    .set(QStringLiteral("sursa"), nrT, db::ParamType::Text);
+        t.start();
+        conn.exec(QStringLiteral("select o_gen_generare_NIR(date '2024-06-14', 'NIR', :nr, 'BM', 'YRK', 'YRK', "
+                                 "date '2024-06-14', 'FactFI', :sursa)"),
+                  keyT);
+        other.exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), keyT);
+        twoSessions.push_back(bench::elapsedMs(t));
     }
     // what of the difference is the dialog and the numbering
     std::vector<double> dialog;
@@ -132,6 +152,8 @@ int main(int argc, char** argv)
     const double ms_ = bench::summarize(alone).median;
     std::printf("receipt of a 500-line invoice, through \"Emitere NIR\": median %8.1f ms (%d rounds)\n", ma, rounds);
     std::printf("the two server functions alone:                      median %8.1f ms\n", ms_);
+    std::printf("the same, the stock step in a second session:        median %8.1f ms\n",
+                bench::summarize(twoSessions).median);
     std::printf("  of which the emission dialog shown and answered:   median %8.1f ms\n", bench::summarize(dialog).median);
     std::printf("  and the numbering:                                 median %8.1f ms\n", bench::summarize(numbering).median);
     std::printf("ratio action / functions alone:                             %8.2f\n", ms_ > 0 ? ma / ms_ : 0.0);

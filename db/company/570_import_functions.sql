@@ -18,8 +18,11 @@
 
 set client_min_messages = warning;
 
--- A staged number: blanks removed, a decimal comma read as a point, a
--- thousands point dropped when a comma follows it.
+-- A staged number: blanks removed; with one kind of separator it is the
+-- decimal one ("120,50", "120.50"); with both the last one is and the other
+-- groups the thousands ("1.234,50", "1,234.50"). Anything else, several
+-- separators of one kind among them ("1.234.567"), is refused: a guess could
+-- make 12050 of 120,50.
 create or replace function o_import_numar(ptext text, pcoloana text, prand integer)
 returns numeric
 language plpgsql
@@ -32,7 +35,11 @@ begin
         return null;
     end if;
     if position(',' in t) > 0 and position('.' in t) > 0 then
-        t := replace(t, '.', '');
+        if strpos(reverse(t), ',') < strpos(reverse(t), '.') then
+            t := replace(t, '.', '');
+        else
+            t := replace(t, ',', '');
+        end if;
     end if;
     t := replace(t, ',', '.');
     -- only digits with a sign and a point: "NaN", "Infinity" and exponents

@@ -1,6 +1,7 @@
 #include "frmcontinut_doc.h"
 
 #include "core/errorreport.h"
+#include "core/frmprocedures.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
@@ -26,11 +27,8 @@ QString eroareShell(int code)
     return ui::shellErrorMessage(code);
 }
 
-QString folderTemporar()
-{
-    const QString temp = qEnvironmentVariable("TEMP");
-    return temp.isEmpty() ? QDir::tempPath() : temp;
-}
+// The column holds extensions of at most this many characters.
+constexpr int kLungimeExtensie = 5;
 
 } // namespace
 
@@ -121,11 +119,18 @@ void TfrmContinut_Doc::incarcaFisier()
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw db::UserError(QStringLiteral("Fisierul %1 nu poate fi citit: %2").arg(path, f.errorString()));
+    // The program that opens the file again is chosen by this extension.
+    const QString extensie = QFileInfo(path).suffix();
+    if (extensie.size() > kLungimeExtensie)
+        throw db::UserError(QStringLiteral("Extensia fisierului %1 are mai mult de %2 caractere (%3). Redenumiti "
+                                           "fisierul cu o extensie de cel mult %2 caractere.")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(kLungimeExtensie)
+                                .arg(extensie.left(20)));
     const QByteArray bytes = f.readAll();
     if (!ds->isEditing())
         ds->edit();
-    // The program that opens the file again is chosen by this extension.
-    ds->setValue(QStringLiteral("extensie"), QFileInfo(path).suffix());
+    ds->setValue(QStringLiteral("extensie"), extensie);
     ds->setValue(QStringLiteral("continut"), bytes);
 }
 
@@ -137,7 +142,9 @@ QString TfrmContinut_Doc::deschideFisier()
     const QString extensie = ds->value(QStringLiteral("extensie")).toString();
     if (extensie.isEmpty())
         return {};
-    const QString path = QDir(folderTemporar()).filePath(QStringLiteral("temp.") + extensie);
+    // The company's documents are written where the print-outs go: a folder
+    // only this user can open, not the machine's shared temporary folder.
+    const QString path = core::procedures().fncGetTempDirectory() + QStringLiteral("temp.") + extensie;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw db::UserError(QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(path, f.errorString()));

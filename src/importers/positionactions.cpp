@@ -284,7 +284,9 @@ void importMondial(DocumentContext& ctx)
 }
 
 // The tourism statements: a header line, then one TAB-separated line per
-// service, written as positions by one statement.
+// service, written as positions by one statement. An amount is read as every
+// staged number is (a decimal comma or point); one that is no number stops
+// the statement naming its line.
 const char* const kSqlGoGlobal = R"(
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, detaliu_articol, um, cant, pret, proc_tva,
                      tip_tratare_tva, cod_rezervare_furn, activitate, conts, conta)
@@ -293,7 +295,8 @@ select :data_doc, :tip_doc, :nr_doc, t.nr, 'Servicii turistice',
        case when t.v < 0 then -1 else 1 end, abs(t.v), 0, 'TVAInclus',
        split_part(split_part(t.rand, E'\t', 1)::varchar(25), '-', 2), 'OT', a.conts_cump, a.conta_cump
   from (select f.rand, row_number() over (order by f.ctid) as nr,
-               to_number(split_part(f.rand, E'\t', 8)::varchar(20), '99999999.9999') as v
+               o_import_numar(split_part(f.rand, E'\t', 8), 'coloana 8',
+                              (row_number() over (order by f.ctid) + 1)::integer) as v
           from tmp_fact_furn f) t
   left join articol a on a.articol = 'Servicii turistice'
 )";
@@ -306,7 +309,8 @@ select :data_doc, :tip_doc, :nr_doc, t.nr, 'SERVICII TURISTICE',
        case when t.v < 0 then -1 else 1 end, abs(t.v), 0, 'TVAInclus',
        nullif(split_part(t.rand, E'\t', 4), ''), 'OT', a.conts_cump, a.conta_cump
   from (select f.rand, row_number() over (order by f.ctid) as nr,
-               split_part(f.rand, E'\t', 16)::numeric(18,2) as v
+               o_import_numar(split_part(f.rand, E'\t', 16), 'coloana 16',
+                              (row_number() over (order by f.ctid) + 1)::integer)::numeric(18,2) as v
           from tmp_fact_furn f) t
   left join articol a on a.articol = 'SERVICII TURISTICE'
 )";

@@ -41,7 +41,7 @@ const QString kNothing = QStringLiteral("Nu s-a importat nimic!");
 // ------------------------------------------------------------ layouts of the text road
 
 // Column k of a line is {k}: the k-th TAB-separated piece, "" when missing.
-// Numbers are read with the suppliers' pattern, dates by the server.
+// Dates are read by the server.
 QString layoutSql(const char* select)
 {
     QString s = QString::fromUtf8(select);
@@ -53,8 +53,11 @@ QString layoutSql(const char* select)
     s.replace(date10, QStringLiteral(R"(nullif(left(\1, 10), '')::date)"));
     static const QRegularExpression date(QStringLiteral(R"(DATE\((coalesce\(l\.c\[\d+\], ''\))\))"));
     s.replace(date, QStringLiteral(R"(nullif(\1, '')::date)"));
-    s.replace(QLatin1String("NUM("), QLatin1String("to_number(nullif("));
-    s.replace(QLatin1String(")NUM"), QLatin1String(", ''), '99999999.9999')"));
+    // A number is read as the importers read every staged number: a decimal
+    // comma or point, thousands grouped by the other one; a text that is no
+    // number stops the import naming its line and column.
+    static const QRegularExpression num(QStringLiteral(R"(NUM\((coalesce\(l\.c\[(\d+)\], ''\))\)NUM)"));
+    s.replace(num, QStringLiteral(R"(o_import_numar(\1, 'coloana \2', l.nr))"));
     return s;
 }
 
@@ -70,7 +73,8 @@ select x.data_doc, x.nr_doc, x.moneda,
 )";
 
 const char* const kLines = R"(
-  from (select t.ctid as ord, string_to_array(t.rand, E'\t') as c from tmp_fact_furn t) l
+  from (select t.ctid as ord, (row_number() over (order by t.ctid) + 1)::integer as nr,
+               string_to_array(t.rand, E'\t') as c from tmp_fact_furn t) l
   join furnizori_import_facturi f on f.cod_furnizor = :pcod
 )";
 
@@ -150,7 +154,8 @@ select x.data_doc, x.nr_doc, x.cod_rezervare, x.moneda,
   from (select DATE({5}) as data_doc, {3} as nr_doc, left({1}, 15) as cod_rezervare, {7} as moneda,
                NUM({6})NUM as valoare, PARTNER as partener, left({9}, 100) as detaliu_articol,
                upper(left({8}, 10)) as gr_com_int, left({4}, 7) as tip_doc, l.ord
-          from (select t.ctid as ord, string_to_array(t.rand, E'\t') as c from tmp_fact_furn t) l
+          from (select t.ctid as ord, (row_number() over (order by t.ctid) + 1)::integer as nr,
+                       string_to_array(t.rand, E'\t') as c from tmp_fact_furn t) l
           JOIN
          where {3} <> '') x
  order by ORDER

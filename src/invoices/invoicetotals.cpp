@@ -1,5 +1,6 @@
 #include "invoicetotals.h"
 
+#include "docbase/resttopay.h"
 #include "nomenclatures/articol/preturiarticol.h"
 #include "platform/db/dataset.h"
 
@@ -46,11 +47,18 @@ PositionSums PositionSums::fromDataset(const db::Dataset& ds)
 
 double restDePlata(const HeaderValues& h)
 {
-    double rest = h.valMon - h.valMonPl + h.valMonInc - h.valMonPlPreviz + h.valMonIncPreviz - h.valMonDiminNegru
-                  + h.valMonDiminRosu;
-    if (h.tipDocFel == kTaxareInversa)
-        rest -= h.valMonTva;
-    return rest;
+    docbase::InvoiceFigures f;
+    f.tipDocFel = h.tipDocFel;
+    f.valMon = h.valMon;
+    f.valMonTva = h.valMonTva;
+    f.valMonMarfa = h.valMonMarfa;
+    f.valMonPl = h.valMonPl;
+    f.valMonInc = h.valMonInc;
+    f.valMonPlPreviz = h.valMonPlPreviz;
+    f.valMonIncPreviz = h.valMonIncPreviz;
+    f.valMonDiminNegru = h.valMonDiminNegru;
+    f.valMonDiminRosu = h.valMonDiminRosu;
+    return docbase::restDePlata(f);
 }
 
 Totals calcValFact(const HeaderValues& h, const PositionSums& s)

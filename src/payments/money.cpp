@@ -1,5 +1,6 @@
 #include "money.h"
 
+#include "docbase/resttopay.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 
@@ -27,30 +28,38 @@ InvoiceFigures InvoiceFigures::fromHeader(const db::Dataset& header)
     return f;
 }
 
+namespace {
+
+// The payment screens' figures as the one rest computation reads them.
+docbase::InvoiceFigures rest(const InvoiceFigures& f)
+{
+    docbase::InvoiceFigures r;
+    r.tipDocFel = f.tipDocFel;
+    r.valMon = f.valMon;
+    r.valMonTva = f.valMonTva;
+    r.valMonPl = f.valMonPl;
+    r.valMonPlPreviz = f.valMonPlPreviz;
+    r.valMonInc = f.valMonInc;
+    r.valMonDiminNegru = f.valMonDiminNegru;
+    r.valMonDiminRosu = f.valMonDiminRosu;
+    return r;
+}
+
+} // namespace
+
 double restDePlata(const InvoiceFigures& f)
 {
-    double rest = f.valMon + f.valMonInc - f.valMonPl - f.valMonDiminNegru + f.valMonDiminRosu;
-    if (f.tipDocFel == kTaxareInversa)
-        rest -= f.valMonTva;
-    return rest;
+    return docbase::restNeachitat(rest(f));
 }
 
 double restPropus(const InvoiceFigures& f)
 {
-    double rest = roundHalfEven(f.valMon + f.valMonInc - f.valMonPl - f.valMonDiminNegru + f.valMonDiminRosu, 2);
-    if (f.tipDocFel == kTaxareInversa)
-        rest -= roundHalfEven(f.valMonTva, 2);
-    return rest;
+    return docbase::restPropus(rest(f));
 }
 
 double restReglare(const InvoiceFigures& f)
 {
-    double rest = roundHalfEven(f.valMon - f.valMonPl - f.valMonPlPreviz + f.valMonInc - f.valMonDiminNegru
-                                    + f.valMonDiminRosu,
-                                2);
-    if (f.tipDocFel == kTaxareInversa)
-        rest = roundHalfEven(rest - f.valMonTva, 2);
-    return rest;
+    return docbase::restReglare(rest(f));
 }
 
 QString formatGeneral(double v)

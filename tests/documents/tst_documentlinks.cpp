@@ -4,6 +4,8 @@
 // previous invoice, the direct payment refused in a foreign currency and
 // the periodic storno lines of a supplier.
 
+#include "core/errorreport.h"
+#include "core/frmprocedures.h"
 #include "core/globals.h"
 #include "documents/frmcontinut_doc.h"
 #include "documents/frmgenerareavizstorno.h"
@@ -17,7 +19,9 @@
 
 #include <QCryptographicHash>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -54,6 +58,7 @@ private slots:
     void attachmentWrittenBackByteForByte_data();
     void attachmentWrittenBackByteForByte();
     void rowWithoutExtensionOpensNothing();
+    void extensionLongerThanTheColumnIsRefused();
     void ordersAndContractsOfThePartner_data();
     void ordersAndContractsOfThePartner();
     void baseDocumentChosenForTheHeader();
@@ -173,12 +178,15 @@ void TstDocumentLinks::attachmentWrittenBackByteForByte()
                                   QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()))});
     QCOMPARE(column(ds, QStringLiteral("partener")), QStringList{"ALFA DISTRIBUTIE SRL"});
 
-    // read back from the database and written to the temporary folder
+    // read back from the database and written to the user's own folder of
+    // the print-outs, not to the shared temporary folder
     form->hide();
     m_ed->runEntry(QStringLiteral("Continut Document"));
     QCOMPARE(ds.recordCount(), 1);
     const QString written = form->deschideFisier();
-    QCOMPARE(written, m_temp->filePath(QStringLiteral("temp.") + extensie));
+    QCOMPARE(written, core::procedures().fncGetTempDirectory() + QStringLiteral("temp.") + extensie);
+    QCOMPARE(QFileInfo(QFileInfo(written).path()).permissions() & 0x0077, QFileDevice::Permissions());
+    QVERIFY(QDir(m_temp->path()).isEmpty());
     QFile back(written);
     QVERIFY(back.open(QIODevice::ReadOnly));
     QCOMPARE(back.readAll(), bytes);
@@ -197,6 +205,35 @@ void TstDocumentLinks::rowWithoutExtensionOpensNothing()
     QCOMPARE(form->deschideFisier(), QString());
     QVERIFY(m_fx.ui().shell().calls().isEmpty());
     QVERIFY(QDir(m_temp->path()).isEmpty());
+}
+
+void TstDocumentLinks::extensionLongerThanTheColumnIsRefused()
+{
+    openInvoice(QStringLiteral("L-4"));
+    QTemporaryDir src;
+    const QString path = src.filePath(QStringLiteral("arhiva.backup"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("continut");
+    }
+    m_ed->runEntry(QStringLiteral("Continut Document"));
+    auto* form = ui::FormRegistry::instance().get<TfrmContinut_Doc>(QStringLiteral("TfrmContinut_Doc"));
+    db::Dataset& ds = *form->dataset();
+    ds.append();
+    ds.setValue(QStringLiteral("descriere"), QStringLiteral("Arhiva"));
+    m_fx.dialogs().answerFile(path);
+    core::runReported([form] { form->incarcaFisier(); });
+    QCOMPARE(m_fx.dialogs().messages(),
+             QStringList{QStringLiteral("Extensia fisierului %1 are mai mult de 5 caractere (backup). Redenumiti "
+                                        "fisierul cu o extensie de cel mult 5 caractere.")
+                             .arg(QDir::toNativeSeparators(path))});
+    // the row keeps what was typed and holds no file
+    QVERIFY(ds.isEditing());
+    QVERIFY(ds.value(QStringLiteral("extensie")).isNull());
+    QVERIFY(ds.value(QStringLiteral("continut")).isNull());
+    ds.cancel();
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc_text where nr_doc = 'L-4'")), QStringLiteral("0"));
 }
 
 // ------------------------------------------------------------------ base document

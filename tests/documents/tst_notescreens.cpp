@@ -53,6 +53,7 @@ private slots:
     void copyOfANote();
     void threeLevelViewSums();
     void analysisMovesThePeriodEnd();
+    void analysisSumsEachNoteLineOnce();
     void failedAnalysisGivesTheCursorBack();
     void menuEntriesOpenTheScreens_data();
     void menuEntriesOpenTheScreens();
@@ -395,6 +396,41 @@ void TstNoteScreens::analysisMovesThePeriodEnd()
                                                     ds.value("cant_fact").toString());
     QCOMPARE(av301, (QStringList{"1|DF-301|6", "1|DF-301|4", "2|DF-301|8"}));
     QVERIFY(!ds.locate("nr_aviz", QStringLiteral("AV-302")));
+}
+
+void TstNoteScreens::analysisSumsEachNoteLineOnce()
+{
+    // AV-301's first line (10 kg) went into two lines of DF-301 (6 and 4):
+    // its quantity and values stand on the first of them only.
+    auto* v = ui::FormRegistry::instance().get<documents::TfrmVerifAVZ_FFactFI>(QStringLiteral("TfrmVerifAVZ_FFactFI"));
+    v->show();
+    v->DataPanaLa->setDate(QDate(2024, 4, 5));
+    v->Cauta();
+    QStringList av301;
+    db::Dataset& ds = *v->dsVerif;
+    for (ds.first(); !ds.eof(); ds.next())
+        if (ds.value("nr_aviz").toString() == QLatin1String("AV-301"))
+            av301 << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                         .arg(ds.value("scv_aviz").toString(), ds.value("scv_fact").toString(),
+                              ds.value("cant_aviz").toString(), ds.value("val_marfa_aviz").toString(),
+                              ds.value("val_tva_aviz").toString(), ds.value("cant_fact").toString());
+    QCOMPARE(av301, (QStringList{"1|1|10|550|49.5|6", "1|2||||4", "2|3|8|50|9.5|8"}));
+
+    // The footers are the notes' own sums, however many invoice lines took
+    // a note line over.
+    const QString notes = QStringLiteral(R"(
+  from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc
+ where p.tip_doc = 'AVZ_F' and p.data_doc <= '2024-04-05'
+)");
+    auto plain = [](QString s) { return s.remove(u',').remove(u' '); };
+    QCOMPARE(plain(v->grid->footerText(QStringLiteral("cant_aviz"))),
+             m_fx.value(QStringLiteral("select to_char(sum(p.cant), 'FM999990.00')") + notes));
+    QCOMPARE(plain(v->grid->footerText(QStringLiteral("val_marfa_aviz"))),
+             m_fx.value(QStringLiteral("select to_char(sum(round((p.cant * p.pret)::numeric, 2)), 'FM999990.00')")
+                        + notes));
+    QCOMPARE(plain(v->grid->footerText(QStringLiteral("cant_fact"))),
+             m_fx.value(QStringLiteral("select to_char(sum(cant), 'FM999990.00') from doc_poz where tip_doc_initial "
+                                       "= 'AVZ_F' and data_doc_initial <= '2024-04-05'")));
 }
 
 void TstNoteScreens::failedAnalysisGivesTheCursorBack()

@@ -437,14 +437,17 @@ void TstPositionImports::tourismStatements()
 {
     const QByteArray go = "Rezervare\tAgent\tOras\tHotel\tClient\tx\tAg2\tValoare\tMoneda\n"
                           "GG-12345-A\ta\tRoma\tHotel Roma\tIon Pop\t\tb\t120.50\tEUR\n"
-                          "GG-999-B\ta\tParis\tHotel Paris\tAna Dan\t\tb\t-30\tEUR\n";
+                          "GG-999-B\ta\tParis\tHotel Paris\tAna Dan\t\tb\t-30\tEUR\n"
+                          // written with a decimal comma: never 123450
+                          "GG-77-C\ta\tOslo\tHotel Oslo\tDan Pop\t\tb\t1.234,50\tEUR\n";
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("go.txt"), go));
     run(QStringLiteral("Import factura GoGlobal"));
     QCOMPARE(
         m_f.rows(QStringLiteral("select scv, articol, detaliu_articol, cant, pret, cod_rezervare_furn, "
                                 "tip_tratare_tva, activitate, conts from doc_poz where nr_doc = 'T1' order by scv")),
         QStringList({"1|Servicii turistice|Ion Pop Hotel Roma|1|120.5|12345|TVAInclus|OT|604",
-                     "2|Servicii turistice|Ana Dan Hotel Paris|-1|30|999|TVAInclus|OT|604"}));
+                     "2|Servicii turistice|Ana Dan Hotel Paris|-1|30|999|TVAInclus|OT|604",
+                     "3|Servicii turistice|Dan Pop Hotel Oslo|1|1234.5|77|TVAInclus|OT|604"}));
     m_f.exec(QStringLiteral("delete from doc_poz; insert into com_int (com_int) values ('CI-1')"));
     QByteArray kk = "Loc\tAg\tHotel\tCom\tNume\t6\t7\t8\tIn\t10\tOut\t12\t13\t14\t15\tValoare\t17\n";
     kk += "Thassos\tA\tH1\tCI-1\tPop Ion\t\t\t\t2024-03-01\t\t2024-03-05\t\t\t\t\t200\t\n";

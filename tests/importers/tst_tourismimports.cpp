@@ -38,6 +38,8 @@ private slots:
     void layouts_data();
     void layouts();
     void refusedLineKeepsThePreviousStatement();
+    void ambiguousNumberIsRefused_data();
+    void ambiguousNumberIsRefused();
     void generationMakesTheDocuments();
     void generationRefused();
     void encodings_data();
@@ -223,6 +225,19 @@ void TstTourismImports::layouts_data()
                                                 line({"MK-2", "", "BK-2", "1"})}
                                  << QStringList{"2024-03-05|MK-1|EUR|t|BK-1|310.4|Maria|Ion|<null>|Servicii "
                                                 "turistice|TVAInclus|MIKI TRAVEL LTD|<null>|<null>|<null>"};
+    // A statement written with decimal commas: the comma is the decimal
+    // separator, a point before it groups the thousands.
+    QTest::newRow("Miki Travel, decimal commas")
+        << "Miki Travel" << "facturi"
+        << QStringList{line({"MK-1", "2024-03-05", "BK-1", "120,50", "", "Maria", "Ion"}),
+                       line({"MK-3", "2024-03-05", "BK-3", "1.234,50", "", "Ana", "Dan"}),
+                       line({"MK-4", "2024-03-05", "BK-4", "1,234.50", "", "Ana", "Dan"})}
+        << QStringList{"2024-03-05|MK-1|EUR|t|BK-1|120.5|Maria|Ion|<null>|Servicii "
+                       "turistice|TVAInclus|MIKI TRAVEL LTD|<null>|<null>|<null>",
+                       "2024-03-05|MK-3|EUR|t|BK-3|1234.5|Ana|Dan|<null>|Servicii "
+                       "turistice|TVAInclus|MIKI TRAVEL LTD|<null>|<null>|<null>",
+                       "2024-03-05|MK-4|EUR|t|BK-4|1234.5|Ana|Dan|<null>|Servicii "
+                       "turistice|TVAInclus|MIKI TRAVEL LTD|<null>|<null>|<null>"};
     QTest::newRow("Jacobs Travel")
         << "Jacobs Travel" << "facturi"
         << QStringList{line({"2024-03-06xx", "J-2", "R2", "", "Dan", "2024-03-01", "EUR", "50", "2024-04-06", "7"}),
@@ -326,6 +341,36 @@ void TstTourismImports::refusedLineKeepsThePreviousStatement()
         QCOMPARE(staged().size(), 1);
         QCOMPARE(m_f.sessionRows(QStringLiteral("select * from pg_temp.tmp_fact_furn")).size(), 1);
     }
+}
+
+void TstTourismImports::ambiguousNumberIsRefused_data()
+{
+    QTest::addColumn<QString>("valoare");
+    QTest::newRow("two thousands points") << "1.234.567";
+    QTest::newRow("two commas") << "1,234,567";
+    QTest::newRow("not a number") << "12 lei";
+    QTest::newRow("infinity") << "Infinity";
+}
+
+void TstTourismImports::ambiguousNumberIsRefused()
+{
+    QFETCH(QString, valoare);
+    TfrmFurnizoriTurism* f = textRoad(QStringLiteral("Miki Travel"));
+    const QString good = QStringLiteral("MK-1\t2024-03-05\tBK-1\t120,50\t\tMaria\tIon");
+    m_f.dialogs().answerFile(statement(QStringLiteral("a.txt"), {good}));
+    f->btnImport->click();
+    QCOMPARE(staged().size(), 1);
+    // never a number guessed from it: the statement is refused naming the
+    // line and the column, and the previous one stays staged
+    m_f.dialogs().answerFile(
+        statement(QStringLiteral("b.txt"), {good, QStringLiteral("MK-2\t2024-03-05\tBK-2\t%1\t\tAna\tDan").arg(valoare)}));
+    f->btnImport->click();
+    const QStringList s = m_f.said();
+    QCOMPARE(s.size(), 1);
+    QVERIFY2(s.first().startsWith(QStringLiteral("error: Randul 3: coloana 4 nu este un numar (%1)").arg(valoare)),
+             qPrintable(s.first()));
+    QCOMPARE(staged().size(), 1);
+    QVERIFY(staged().first().contains(QLatin1String("|120.5|")));
 }
 
 void TstTourismImports::generationMakesTheDocuments()

@@ -1,4 +1,6 @@
 // The amount in words of a receipt, and the rest to pay of an invoice.
+#include "docbase/resttopay.h"
+#include "invoices/invoicetotals.h"
 #include "payments/money.h"
 #include "core/sumainlitere.h"
 
@@ -17,6 +19,8 @@ private slots:
     void grupInLitere();
     void rest_data();
     void rest();
+    void everyRestFromOneHeader_data();
+    void everyRestFromOneHeader();
     void roundsHalvesToEven_data();
     void roundsHalvesToEven();
 };
@@ -114,6 +118,77 @@ void TstPaymentMath::rest()
     QCOMPARE(restPropus(f), rest);
     f.valMonPlPreviz = 10;
     QCOMPARE(restReglare(f), rest - 10);
+}
+
+// One header, every meaning of its rest: the payment menus (not yet paid),
+// the editor and the lists (after the schedule), the generator's proposal
+// (rounded to cents), the regularisation and an external invoice's rest. The
+// payment screens and the invoice screens read the same header the same way.
+void TstPaymentMath::everyRestFromOneHeader_data()
+{
+    QTest::addColumn<QString>("fel");
+    QTest::addColumn<double>("plPreviz");
+    QTest::addColumn<double>("incPreviz");
+    QTest::addColumn<double>("neachitat");
+    QTest::addColumn<double>("dePlata");
+    QTest::addColumn<double>("propus");
+    QTest::addColumn<double>("reglare");
+    QTest::addColumn<double>("sold");
+    // 1,190.004 Lei with 190 VAT, 300 paid, 50 collected, 100 black and 40
+    // red reductions
+    QTest::newRow("nothing scheduled") << "" << 0.0 << 0.0 << 880.004 << 880.004 << 880.0 << 880.0 << 880.004;
+    QTest::newRow("a payment and a collection scheduled")
+        << "" << 200.0 << 30.0 << 880.004 << 710.004 << 880.0 << 680.0 << 880.004;
+    QTest::newRow("reverse charge") << "Taxare Inversa" << 200.0 << 30.0 << 690.004 << 520.004 << 690.0 << 490.0
+                                    << 880.004;
+}
+
+void TstPaymentMath::everyRestFromOneHeader()
+{
+    QFETCH(QString, fel);
+    QFETCH(double, plPreviz);
+    QFETCH(double, incPreviz);
+    yrk::docbase::InvoiceFigures f;
+    f.tipDocFel = fel;
+    f.valMon = 1190.004;
+    f.valMonTva = 190;
+    f.valMonPl = 300;
+    f.valMonInc = 50;
+    f.valMonDiminNegru = 100;
+    f.valMonDiminRosu = 40;
+    f.valMonPlPreviz = plPreviz;
+    f.valMonIncPreviz = incPreviz;
+    QTEST(yrk::docbase::restNeachitat(f), "neachitat");
+    QTEST(yrk::docbase::restDePlata(f), "dePlata");
+    QTEST(yrk::docbase::restPropus(f), "propus");
+    QTEST(yrk::docbase::restReglare(f), "reglare");
+    QTEST(yrk::docbase::soldNeacoperit(f), "sold");
+
+    // the payment screens' and the invoice screens' own figures give the
+    // same answers
+    InvoiceFigures p;
+    p.tipDocFel = fel;
+    p.valMon = f.valMon;
+    p.valMonTva = f.valMonTva;
+    p.valMonPl = f.valMonPl;
+    p.valMonInc = f.valMonInc;
+    p.valMonDiminNegru = f.valMonDiminNegru;
+    p.valMonDiminRosu = f.valMonDiminRosu;
+    p.valMonPlPreviz = plPreviz;
+    QTEST(restDePlata(p), "neachitat");
+    QTEST(restPropus(p), "propus");
+    QTEST(restReglare(p), "reglare");
+    yrk::invoices::HeaderValues h;
+    h.tipDocFel = fel;
+    h.valMon = f.valMon;
+    h.valMonTva = f.valMonTva;
+    h.valMonPl = f.valMonPl;
+    h.valMonInc = f.valMonInc;
+    h.valMonDiminNegru = f.valMonDiminNegru;
+    h.valMonDiminRosu = f.valMonDiminRosu;
+    h.valMonPlPreviz = plPreviz;
+    h.valMonIncPreviz = incPreviz;
+    QTEST(yrk::invoices::restDePlata(h), "dePlata");
 }
 
 void TstPaymentMath::roundsHalvesToEven_data()

@@ -1,5 +1,7 @@
 #include "externaltotals.h"
 
+#include "docbase/resttopay.h"
+
 #include <cmath>
 
 namespace yrk::documents::external {
@@ -8,7 +10,13 @@ RestExtern restExtern(const invoices::HeaderValues& h)
 {
     RestExtern r;
     r.valDimin = h.valMonDiminNegru - h.valMonDiminRosu;
-    r.valRest = h.valMon + h.valMonInc - h.valMonPl - h.valMonDiminNegru + h.valMonDiminRosu;
+    docbase::InvoiceFigures f;
+    f.valMon = h.valMon;
+    f.valMonPl = h.valMonPl;
+    f.valMonInc = h.valMonInc;
+    f.valMonDiminNegru = h.valMonDiminNegru;
+    f.valMonDiminRosu = h.valMonDiminRosu;
+    r.valRest = docbase::soldNeacoperit(f);
     return r;
 }
 

@@ -155,7 +155,35 @@ int TfrmHoldingCmd_F::GenereazaPozitiiFactura()
                                    .set(QStringLiteral("pDataDoc"), vDataDoc, db::ParamType::Date)
                                    .set(QStringLiteral("pTipDoc"), vTipDoc)
                                    .set(QStringLiteral("pNrDoc"), vNrDoc);
+    db::Params sursa;
+    sursa.set(QStringLiteral("pDataDocSursa"), dataCmd, db::ParamType::Date)
+        .set(QStringLiteral("pTipDocSursa"), tipCmd)
+        .set(QStringLiteral("pNrDocSursa"), nrCmd);
     db::Connection& conn = *core::dmYRK->pgConn;
+
+    // An order whose positions reached a document here while its closing
+    // failed is still offered: it is closed now and generated no second time.
+    const db::Result generata = conn.exec(QStringLiteral(R"(
+select data_doc, tip_doc, nr_doc from doc_creare
+ where data_doc_sursa = :pDataDocSursa and tip_doc_sursa = :pTipDocSursa and nr_doc_sursa = :pNrDocSursa
+ order by data_doc, tip_doc, nr_doc
+ limit 1
+)"),
+                                          sursa);
+    if (generata.rowCount() > 0) {
+        const QString doc = QStringLiteral("%1 %2 din %3")
+                                .arg(generata.value(0, QStringLiteral("tip_doc")).toString(),
+                                     generata.value(0, QStringLiteral("nr_doc")).toString(),
+                                     generata.value(0, QStringLiteral("data_doc")).toDate().toString(
+                                         QStringLiteral("dd.MM.yyyy")));
+        inchideComanda(firma, dataCmd, tipCmd, nrCmd, doc);
+        ui::dialogs().information(QStringLiteral("Pozitiile comenzii %1 erau deja generate pe documentul %2. Nu s-a "
+                                                 "generat nimic; comanda s-a inchis acum in baza firmei %3.")
+                                      .arg(nrCmd, doc, firma));
+        closeDone();
+        return 0;
+    }
+
     {
         // Work table, master data, positions and link stand or fall together.
         db::Transaction tx(conn);
@@ -184,25 +212,36 @@ select coalesce(max(scv), 0) from doc_poz where data_doc = :pDataDoc and tip_doc
         tx.commit();
     }
 
-    try {
-        mgm.exec(QStringLiteral("select o_holding_cmd_f_inchidere(:p_firma, :p_data, :p_tip, :p_nr)"),
-                 db::Params()
-                     .set(QStringLiteral("p_firma"), firma)
-                     .set(QStringLiteral("p_data"), dataCmd, db::ParamType::Date)
-                     .set(QStringLiteral("p_tip"), tipCmd)
-                     .set(QStringLiteral("p_nr"), nrCmd));
-    } catch (const db::DbError& e) {
-        throw db::UserError(QStringLiteral("Pozitiile comenzii %1 au fost generate pe factura, dar comanda nu s-a "
-                                           "inchis in baza firmei %2: %3")
-                                .arg(nrCmd, firma, e.message()));
-    }
+    inchideComanda(firma, dataCmd, tipCmd, nrCmd, QStringLiteral("factura"));
 
     ui::dialogs().information(QStringLiteral("NumarPozitiiGenerate=") + QString::number(n));
+    closeDone();
+    return n;
+}
+
+void TfrmHoldingCmd_F::closeDone()
+{
     if (isModal())
         setModalResult(ui::ModalResult::Ok);
     else
         close();
-    return n;
+}
+
+void TfrmHoldingCmd_F::inchideComanda(const QString& firma, const QDate& data, const QString& tip, const QString& nr,
+                                      const QString& document)
+{
+    try {
+        mgmConnection().exec(QStringLiteral("select o_holding_cmd_f_inchidere(:p_firma, :p_data, :p_tip, :p_nr)"),
+                             db::Params()
+                                 .set(QStringLiteral("p_firma"), firma)
+                                 .set(QStringLiteral("p_data"), data, db::ParamType::Date)
+                                 .set(QStringLiteral("p_tip"), tip)
+                                 .set(QStringLiteral("p_nr"), nr));
+    } catch (const db::DbError& e) {
+        throw db::UserError(QStringLiteral("Pozitiile comenzii %1 au fost generate pe %2, dar comanda nu s-a "
+                                           "inchis in baza firmei %3: %4")
+                                .arg(nr, document, firma, e.message()));
+    }
 }
 
 } // namespace yrk::documents::holding

@@ -37,7 +37,9 @@ public:
     // Generates the positions from the current order and closes the form.
     // The invoice's positions, the master data and the link are written in
     // one transaction of this company's database; the group order is closed
-    // only once that transaction committed. Returns the number of positions.
+    // only once that transaction committed. An order whose positions stand on
+    // a document here already (its closing failed) is only closed; returns
+    // the number of positions generated.
     int GenereazaPozitiiFactura();
 
 protected:
@@ -46,6 +48,13 @@ protected:
     void formClose() override;
 
 private:
+    // Closes the group order in the management database; a failure says on
+    // which DOCUMENT the positions stand and that the order stayed open.
+    void inchideComanda(const QString& firma, const QDate& data, const QString& tip, const QString& nr,
+                        const QString& document);
+    // The invoice is done with: the editor reads it again.
+    void closeDone();
+
     grid::DataGrid* m_grid = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "docbase/documentaction.h"
 #include "docbase/documenteditorform.h"
+#include "docbase/resttopay.h"
 #include "formhelpers.h"
 #include "invoices/invoicetotals.h"
 #include "platform/db/dataset.h"
@@ -260,13 +261,9 @@ namespace {
 // an external one neither.
 double restInEditor(const db::Dataset& rosu)
 {
-    invoices::HeaderValues h = invoices::HeaderValues::fromDataset(rosu);
-    if (rosu.value(QStringLiteral("tip_doc")).toString() == QLatin1String("FactFE")) {
-        h.valMonPlPreviz = 0;
-        h.valMonIncPreviz = 0;
-        h.tipDocFel.clear();
-    }
-    return invoices::restDePlata(h);
+    const docbase::InvoiceFigures f = docbase::InvoiceFigures::fromDataset(rosu);
+    return rosu.value(QStringLiteral("tip_doc")).toString() == QLatin1String("FactFE") ? docbase::soldNeacoperit(f)
+                                                                                      : docbase::restDePlata(f);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QTime>
+#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QStringDecoder>
 #include <algorithm>
@@ -26,6 +27,11 @@ QString quoted(const QString& v)
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
+// A cell holds at most this many characters (the spreadsheet programs' own
+// limit); a value or a tag longer than its bytes can take is refused before
+// it is held, whatever the file claims.
+constexpr int kMaxCellChars = 32767;
+constexpr qsizetype kMaxTokenBytes = qsizetype(kMaxCellChars) * 6;
 
 // One member of the archive as a sequential device, so that the XML reader
 // pulls it in small pieces however large the sheet is.
@@ -233,11 +239,11 @@ QString relationshipId(const QXmlStreamAttributes& attrs)
 // read as bytes: a sheet of a hundred thousand rows is tens of megabytes of
 // a small, fixed vocabulary of elements, which a general XML reader walks
 // several times slower. The scanner keeps a window of the part in memory,
-// never the whole part. What it does not read plainly (a document type,
-// character data sections) makes it give way to the general reader.
+// never the whole part, and no token longer than a cell can hold. Character
+// data sections are read as text; a document type declaration, which no
+// workbook carries, is refused.
 class PartScanner {
 public:
-    struct GiveWay {};
     // What is wrong with the part, for the reader's message.
     struct Malformed {
         QString why;
@@ -253,6 +259,7 @@ public:
         compact();
         if (!ensure(m_pos + 1))
             return Eof;
+        m_raw = false;
         if (m_buf[m_pos] != '<') {
             const qsizetype lt = find('<', m_pos);
             m_tokBegin = m_pos;
@@ -274,7 +281,18 @@ public:
                 skipPast("-->");
                 return next();
             }
-            throw GiveWay{};
+            if (ensure(m_pos + 9) && m_buf.mid(m_pos, 9) == "<![CDATA[") {
+                // the text as it stands, entities and all
+                const qsizetype end = findText("]]>", m_pos + 9);
+                m_tokBegin = m_pos + 9;
+                m_tokEnd = end;
+                m_pos = end + 3;
+                m_raw = true;
+                return Text;
+            }
+            throw Malformed{QStringLiteral("partea %1 are o declaratie de tip de document, pe care un registru nu o "
+                                           "are")
+                                .arg(m_part)};
         }
         const qsizetype gt = find('>', m_pos);
         if (gt < 0)
@@ -317,7 +335,7 @@ public:
         qsizetype b = 0, e = 0;
         return findAttribute(name, b, e) ? QByteArrayView(m_buf.constData() + b, e - b) : QByteArrayView();
     }
-    QString text() { return decode(m_tokBegin, m_tokEnd); }
+    QString text() { return decode(m_tokBegin, m_tokEnd, !m_raw); }
     QByteArrayView textBytes() const { return QByteArrayView(m_buf.constData() + m_tokBegin, m_tokEnd - m_tokBegin); }
     // Skips the element whose start tag was just read, nested ones included.
     void skipElement()
@@ -339,6 +357,13 @@ public:
     [[noreturn]] void incomplete() const
     {
         throw Malformed{QStringLiteral("partea %1 este incompleta").arg(m_part)};
+    }
+    [[noreturn]] void tooLong() const
+    {
+        throw Malformed{QStringLiteral("partea %1, linia %2: o valoare are mai mult de %3 caractere")
+                            .arg(m_part)
+                            .arg(m_lines + 1 + int(std::count(m_buf.constBegin(), m_buf.constBegin() + m_pos, '\n')))
+                            .arg(kMaxCellChars)};
     }
     bool unzipFailed() const { return m_unzipFailed; }
 
@@ -410,33 +435,57 @@ private:
         if (n == 0)
             m_atEnd = true;
     }
+    // The next C from FROM; a token that runs on past what a cell can hold
+    // is refused before more of it is read.
     qsizetype find(char c, qsizetype from)
     {
+        const qsizetype start = from;
         for (;;) {
             const qsizetype i = m_buf.indexOf(c, from);
             if (i >= 0 || m_atEnd)
                 return i;
             from = m_buf.size();
+            if (from - start > kMaxTokenBytes)
+                tooLong();
             more();
         }
     }
+    // The end of a character data section from FROM, capped the same way.
+    qsizetype findText(const char* end, qsizetype from)
+    {
+        const qsizetype start = from;
+        for (;;) {
+            const qsizetype i = m_buf.indexOf(end, from);
+            if (i >= 0)
+                return i;
+            if (m_atEnd)
+                incomplete();
+            from = std::max(start, m_buf.size() - 3);
+            if (from - start > kMaxTokenBytes)
+                tooLong();
+            more();
+        }
+    }
+    // Past END (a comment's or a declaration's), dropping what it skips
+    // as it goes, so that a long comment is not held either.
     void skipPast(const char* end)
     {
-        for (qsizetype from = m_pos;;) {
-            const qsizetype i = m_buf.indexOf(end, from);
+        for (;;) {
+            const qsizetype i = m_buf.indexOf(end, m_pos);
             if (i >= 0) {
                 m_pos = i + qsizetype(qstrlen(end));
                 return;
             }
             if (m_atEnd)
                 incomplete();
-            from = std::max<qsizetype>(m_pos, m_buf.size() - 3);
+            m_pos = std::max<qsizetype>(m_pos, m_buf.size() - 3);
+            compact();
             more();
         }
     }
     // The text of [b, e) with its entities resolved; UTF-8 that is not
     // UTF-8 is refused with the line it stands on.
-    QString decode(qsizetype b, qsizetype e)
+    QString decode(qsizetype b, qsizetype e, bool entities = true)
     {
         const char* p = m_buf.constData() + b;
         const qsizetype n = e - b;
@@ -446,7 +495,7 @@ private:
                 plain = false;
                 break;
             }
-        if (plain)
+        if (plain || (!entities && !std::any_of(p, p + n, [](char c) { return uchar(c) >= 0x80; })))
             return QString::fromLatin1(p, n);
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         QString out = utf8(QByteArrayView(p, n));
@@ -455,7 +504,7 @@ private:
                                 .arg(m_part)
                                 .arg(m_lines + 1 + int(std::count(m_buf.constBegin(), m_buf.constBegin() + b, '\n')))
                                 .arg(QStringLiteral("textul nu este UTF-8 valid"))};
-        if (!out.contains(u'&'))
+        if (!entities || !out.contains(u'&'))
             return out;
         QString r;
         r.reserve(out.size());
@@ -502,6 +551,7 @@ private:
     int m_lines = 0;
     qsizetype m_tokBegin = 0, m_tokEnd = 0, m_nameBegin = 0, m_nameEnd = 0;
     bool m_selfClosing = false;
+    bool m_raw = false; // the text token is a character data section
 };
 
 } // namespace
@@ -533,6 +583,74 @@ bool parseCellReference(QStringView ref, int& row, int& column)
     return true;
 }
 
+// The shared strings of a workbook, kept flat: every text one after the
+// other in one buffer and only their offsets apart. A table larger than the
+// buffer may hold goes on in a temporary file of the user's own, read back a
+// block at a time: a sheet that uses few of a workbook's texts does not hold
+// them all, and a sheet that uses them in order reads the file once.
+class SharedStrings {
+public:
+    qsizetype size() const { return qsizetype(m_offsets.size()) - 1; }
+
+    // False when the temporary file cannot be written (WHY says why).
+    bool add(QStringView text, QString& why)
+    {
+        if (!m_file && m_memory.size() + text.size() > kInMemoryChars) {
+            m_file = std::make_unique<QTemporaryFile>();
+            if (!m_file->open() || !writeAll(QStringView(m_memory), why)) {
+                if (why.isEmpty())
+                    why = m_file->errorString();
+                return false;
+            }
+            m_memory = QString();
+        }
+        if (m_file) {
+            if (!writeAll(text, why))
+                return false;
+        } else {
+            m_memory += text;
+        }
+        m_offsets.push_back(m_offsets.back() + text.size());
+        return true;
+    }
+
+    // Text I (0 <= I < size()).
+    QString at(qsizetype i) const
+    {
+        const qint64 b = m_offsets[size_t(i)], e = m_offsets[size_t(i) + 1];
+        if (!m_file)
+            return m_memory.mid(b, e - b);
+        if (b < m_blockBegin || e > m_blockBegin + m_block.size()) {
+            m_blockBegin = b;
+            m_block.resize(std::max<qint64>(e - b, kBlockChars));
+            m_file->seek(b * 2);
+            const qint64 n = m_file->read(reinterpret_cast<char*>(m_block.data()), qint64(m_block.size()) * 2);
+            m_block.resize(std::max<qint64>(n, 0) / 2);
+        }
+        return m_block.mid(b - m_blockBegin, e - b);
+    }
+
+private:
+    static constexpr qsizetype kInMemoryChars = 4 * 1024 * 1024; // 8 MB
+    static constexpr qsizetype kBlockChars = 32 * 1024;
+
+    bool writeAll(QStringView text, QString& why)
+    {
+        const qint64 bytes = qint64(text.size()) * 2;
+        if (m_file->write(reinterpret_cast<const char*>(text.utf16()), bytes) != bytes) {
+            why = m_file->errorString();
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<qint64> m_offsets{0};
+    QString m_memory;
+    std::unique_ptr<QTemporaryFile> m_file;
+    mutable QString m_block;
+    mutable qint64 m_blockBegin = 0;
+};
+
 struct Reader::Impl {
     zip_t* zip = nullptr;
     QString path;
@@ -541,7 +659,7 @@ struct Reader::Impl {
         QString part;
     };
     std::vector<Sheet> sheets;
-    QStringList sharedStrings;
+    SharedStrings sharedStrings;
     bool sharedStringsRead = false;
     QString sharedStringsPart;
     std::vector<DateKind> styleKinds; // by cellXfs index
@@ -696,30 +814,6 @@ struct Reader::Impl {
         finish(xml, *dev, part);
     }
 
-    // Text of a string item: plain <t> or the runs of rich text, without
-    // the phonetic hints.
-    QString readStringItem(QXmlStreamReader& xml) const
-    {
-        const QString end = xml.name().toString();
-        QString text;
-        int phonetic = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement()) {
-                if (xml.name() == QLatin1String("rPh"))
-                    ++phonetic;
-                else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                    text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            } else if (xml.isEndElement()) {
-                if (xml.name() == QLatin1String("rPh"))
-                    --phonetic;
-                else if (xml.name() == end)
-                    break;
-            }
-        }
-        return decodeEscapes(text);
-    }
-
     void readSharedStrings()
     {
         if (sharedStringsRead)
@@ -727,22 +821,31 @@ struct Reader::Impl {
         sharedStringsRead = true;
         if (sharedStringsPart.isEmpty())
             sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
-        try {
-            readSharedStringsFast();
-            return;
-        } catch (const PartScanner::GiveWay&) {
-            sharedStrings.clear();
-        }
         auto dev = openPart(sharedStringsPart, false);
         if (!dev)
             return;
-        QXmlStreamReader xml(dev.get());
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-                sharedStrings << readStringItem(xml);
+        PartScanner sc(*dev, sharedStringsPart);
+        bool closed = false;
+        QString why;
+        try {
+            for (PartScanner::Kind k = sc.next(); k != PartScanner::Eof; k = sc.next()) {
+                if (k == PartScanner::Start && sc.nameIs("si")) {
+                    if (!sharedStrings.add(sc.selfClosing() ? QString() : stringItem(sc, "si"), why))
+                        malformed(QStringLiteral("partea %1 nu poate fi pastrata intr-un fisier temporar: %2")
+                                      .arg(sharedStringsPart, why));
+                } else if (k == PartScanner::End && sc.nameIs("sst")) {
+                    closed = true;
+                }
+            }
+            if (!closed)
+                sc.incomplete();
+        } catch (const PartScanner::Malformed& m) {
+            if (dev->failed())
+                malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(sharedStringsPart, dev->failure()));
+            malformed(m.why);
         }
-        finish(xml, *dev, sharedStringsPart);
+        if (dev->failed())
+            malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(sharedStringsPart, dev->failure()));
     }
 
     QVariant cellValue(const QString& type, const QString& v, int style, const QString& inlineText, bool hasInline,
@@ -757,7 +860,7 @@ struct Reader::Impl {
             const int i = v.trimmed().toInt(&ok);
             if (!ok || i < 0 || i >= sharedStrings.size())
                 malformed(QStringLiteral("celula %1 trimite la un text inexistent (%2)").arg(ref, quoted(v)));
-            return sharedStrings[i];
+            return sharedStrings.at(i);
         }
         if (type == QLatin1String("str") || type == QLatin1String("e"))
             return decodeEscapes(v);
@@ -805,7 +908,7 @@ struct Reader::Impl {
             const auto r = std::from_chars(b, e, i);
             if (r.ec != std::errc() || r.ptr != e || i < 0 || i >= sharedStrings.size())
                 return false;
-            out = sharedStrings[i];
+            out = sharedStrings.at(i);
             return true;
         }
         if (!type.isEmpty() && type != QByteArrayView("n"))
@@ -837,8 +940,11 @@ struct Reader::Impl {
                     for (PartScanner::Kind t = sc.next(); !(t == PartScanner::End && sc.nameIs("t")); t = sc.next()) {
                         if (t == PartScanner::Eof)
                             sc.incomplete();
-                        if (t == PartScanner::Text && phonetic == 0)
+                        if (t == PartScanner::Text && phonetic == 0) {
                             text += sc.text();
+                            if (text.size() > kMaxCellChars)
+                                sc.tooLong();
+                        }
                         else if (t == PartScanner::Start)
                             sc.skipElement();
                     }
@@ -854,36 +960,10 @@ struct Reader::Impl {
         return decodeEscapes(text);
     }
 
-    void readSharedStringsFast()
-    {
-        auto dev = openPart(sharedStringsPart, false);
-        if (!dev)
-            return;
-        PartScanner sc(*dev, sharedStringsPart);
-        bool closed = false;
-        try {
-            for (PartScanner::Kind k = sc.next(); k != PartScanner::Eof; k = sc.next()) {
-                if (k == PartScanner::Start && sc.nameIs("si")) {
-                    sharedStrings << (sc.selfClosing() ? QString() : stringItem(sc, "si"));
-                } else if (k == PartScanner::End && sc.nameIs("sst")) {
-                    closed = true;
-                }
-            }
-            if (!closed)
-                sc.incomplete();
-        } catch (const PartScanner::Malformed& m) {
-            if (dev->failed())
-                malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(sharedStringsPart, dev->failure()));
-            malformed(m.why);
-        }
-        if (dev->failed())
-            malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(sharedStringsPart, dev->failure()));
-    }
-
     // Hands the cells read for a row on as one row ending at its last
     // non-empty cell (an empty row is not handed on) and starts the next.
     static bool handOnRow(int& currentRow, std::vector<std::pair<int, QVariant>>& cells,
-                          const std::function<bool(int, const QVariantList&)>& onRow, bool& handedOn)
+                          const std::function<bool(int, const QVariantList&)>& onRow)
     {
         if (currentRow < 0)
             return true;
@@ -897,7 +977,6 @@ struct Reader::Impl {
             for (auto& [c, v] : cells)
                 if (c <= last)
                     row[c] = std::move(v);
-            handedOn = true;
             goOn = onRow(currentRow, row);
         }
         cells.clear();
@@ -905,18 +984,20 @@ struct Reader::Impl {
         return goOn;
     }
 
-    // The rows of a sheet through the scanner; false when it gave way
-    // before a row was handed on, so that the general reader reads it.
-    bool forEachRowFast(const QString& part, const std::function<bool(int, const QVariantList&)>& onRow)
+    // The rows of a sheet, read once through the scanner.
+    void forEachRow(int index, const std::function<bool(int, const QVariantList&)>& onRow)
     {
+        if (index < 0 || size_t(index) >= sheets.size())
+            throw Error(QStringLiteral("Fisierul %1 nu are foaia numarul %2").arg(QDir::toNativeSeparators(path)).arg(index + 1));
+        readSharedStrings();
+        const QString part = sheets[size_t(index)].part;
         auto dev = openPart(part, true);
         PartScanner sc(*dev, part);
         int nextRow = 0;
         int currentRow = -1;
         int nextCol = 0;
-        bool handedOn = false;
         std::vector<std::pair<int, QVariant>> cells;
-        auto flush = [&]() -> bool { return handOnRow(currentRow, cells, onRow, handedOn); };
+        auto flush = [&]() -> bool { return handOnRow(currentRow, cells, onRow); };
         try {
             bool inSheetData = false;
             bool closed = false;
@@ -924,7 +1005,7 @@ struct Reader::Impl {
                 if (k == PartScanner::End) {
                     if (sc.nameIs("row")) {
                         if (!flush())
-                            return true;
+                            return;
                     } else if (sc.nameIs("sheetData")) {
                         inSheetData = false;
                     } else if (sc.nameIs("worksheet")) {
@@ -953,7 +1034,7 @@ struct Reader::Impl {
                     nextRow = row + 1;
                     nextCol = 0;
                     if (sc.selfClosing() && !flush())
-                        return true;
+                        return;
                 } else if (sc.nameIs("c")) {
                     if (currentRow < 0) { // a cell outside any row: take it as its own row
                         currentRow = nextRow++;
@@ -1043,110 +1124,9 @@ struct Reader::Impl {
             if (dev->failed())
                 malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(part, dev->failure()));
             malformed(m.why);
-        } catch (const PartScanner::GiveWay&) {
-            if (handedOn)
-                malformed(QStringLiteral("partea %1 nu poate fi citita").arg(part));
-            return false;
         }
         if (dev->failed())
             malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(part, dev->failure()));
-        flush();
-        return true;
-    }
-
-    void forEachRow(int index, const std::function<bool(int, const QVariantList&)>& onRow)
-    {
-        if (index < 0 || size_t(index) >= sheets.size())
-            throw Error(QStringLiteral("Fisierul %1 nu are foaia numarul %2").arg(QDir::toNativeSeparators(path)).arg(index + 1));
-        readSharedStrings();
-        const QString part = sheets[size_t(index)].part;
-        if (forEachRowFast(part, onRow))
-            return;
-        auto dev = openPart(part, true);
-        QXmlStreamReader xml(dev.get());
-
-        int nextRow = 0;
-        int currentRow = -1;
-        int nextCol = 0;
-        std::vector<std::pair<int, QVariant>> cells;
-        bool handedOn = false;
-        auto flush = [&]() -> bool { return handOnRow(currentRow, cells, onRow, handedOn); };
-
-        bool inSheetData = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isEndElement()) {
-                if (xml.name() == QLatin1String("row")) {
-                    if (!flush())
-                        return;
-                } else if (xml.name() == QLatin1String("sheetData")) {
-                    inSheetData = false;
-                }
-                continue;
-            }
-            if (!xml.isStartElement())
-                continue;
-            const auto name = xml.name();
-            if (name == QLatin1String("sheetData")) {
-                inSheetData = true;
-            } else if (inSheetData && name == QLatin1String("row")) {
-                const auto r = xml.attributes().value(QLatin1String("r"));
-                int row = nextRow;
-                if (!r.isEmpty()) {
-                    bool ok = false;
-                    row = r.toInt(&ok) - 1;
-                    if (!ok || row < 0 || row >= kMaxRows)
-                        malformed(QStringLiteral("numar de rand invalid (%1)").arg(r.toString()));
-                }
-                if (row >= kMaxRows)
-                    malformed(QStringLiteral("prea multe randuri"));
-                currentRow = row;
-                nextRow = row + 1;
-                nextCol = 0;
-            } else if (inSheetData && name == QLatin1String("c")) {
-                if (currentRow < 0) { // a cell outside any row: take it as its own row
-                    currentRow = nextRow++;
-                    nextCol = 0;
-                }
-                const auto a = xml.attributes();
-                const QString ref = a.value(QLatin1String("r")).toString();
-                int col = nextCol;
-                if (!ref.isEmpty()) {
-                    int refRow = 0;
-                    if (!parseCellReference(ref, refRow, col))
-                        malformed(QStringLiteral("referinta de celula invalida (%1)").arg(ref));
-                }
-                if (col >= kMaxColumns)
-                    malformed(QStringLiteral("prea multe coloane"));
-                nextCol = col + 1;
-                const QString type = a.value(QLatin1String("t")).toString();
-                const auto s = a.value(QLatin1String("s"));
-                const int style = s.isEmpty() ? -1 : s.toInt();
-                QString v;
-                QString inlineText;
-                bool hasInline = false;
-                while (!xml.atEnd()) {
-                    xml.readNext();
-                    if (xml.isEndElement() && xml.name() == QLatin1String("c"))
-                        break;
-                    if (!xml.isStartElement())
-                        continue;
-                    if (xml.name() == QLatin1String("v")) {
-                        v = xml.readElementText();
-                        if (v.isNull())
-                            v = QLatin1String("");
-                    } else if (xml.name() == QLatin1String("is")) {
-                        inlineText = readStringItem(xml);
-                        hasInline = true;
-                    } else {
-                        xml.skipCurrentElement(); // formulas, extensions
-                    }
-                }
-                const QString cellRef = ref.isEmpty() ? QStringLiteral("R%1C%2").arg(currentRow + 1).arg(col + 1) : ref;
-                cells.emplace_back(col, cellValue(type, v, style, inlineText, hasInline, cellRef));
-            }
-        }
-        finish(xml, *dev, part);
         flush();
     }
 };

@@ -57,6 +57,7 @@ private slots:
     void failureLeavesBothDatabasesAsTheyWere();
     void orderClosedMeanwhileWritesNothing();
     void orderThatCannotBeClosedIsReported();
+    void strandedOrderIsClosedOnRetry();
     void editorActionFillsTheInvoiceAndReadsItAgain();
 
 private:
@@ -202,6 +203,43 @@ returns boolean language plpgsql as $$ begin raise exception 'firma indisponibil
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'H1'")), QStringLiteral("2"));
     QCOMPARE(HoldingFixture::rowsIn(m_f.company2(), kOrderState),
              (QStringList{"VRN-C0000|false", "VRN-C0001|deschisa"}));
+}
+
+void TstHoldingCmdF::strandedOrderIsClosedOnRetry()
+{
+    m_f.startGroup();
+    m_f.addInvoice(QStringLiteral("H1"), 0);
+    // The seller's database does not answer the closing for a while.
+    HoldingFixture::execIn(m_f.mgm(), QStringLiteral(R"(
+alter function o_holding_cmd_f_inchidere(text, date, text, text) rename to inchidere_amanata;
+create function o_holding_cmd_f_inchidere(p_firma text, p_data date, p_tip text, p_nr text)
+returns boolean language plpgsql as $$ begin raise exception 'firma indisponibila'; end $$;
+)"));
+    openOn(QStringLiteral("H1"))->btnGenereaza->click();
+    QCOMPARE(m_f.dialogs().messages().size(), 1);
+    HoldingFixture::execIn(m_f.mgm(), QStringLiteral(R"(
+drop function o_holding_cmd_f_inchidere(text, date, text, text);
+alter function inchidere_amanata(text, date, text, text) rename to o_holding_cmd_f_inchidere;
+)"));
+
+    // Still offered; generating it again closes it and writes nothing twice.
+    TfrmHoldingCmd_F* form = openOn(QStringLiteral("H1"));
+    QCOMPARE(form->dsHoldingCmd->recordCount(), 1);
+    form->btnGenereaza->click();
+    QCOMPARE(m_f.dialogs().messages().size(), 2);
+    QCOMPARE(m_f.dialogs().messages().last(),
+             QStringLiteral("Pozitiile comenzii VRN-C0001 erau deja generate pe documentul FactFI H1 din 15.03.2024. "
+                            "Nu s-a generat nimic; comanda s-a inchis acum in baza firmei VORANO LOGISTIC SRL."));
+    QVERIFY(!form->isVisible());
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'H1'")), QStringLiteral("2"));
+    QCOMPARE(m_f.rows(QStringLiteral("select tip_doc, nr_doc, tip_doc_sursa, nr_doc_sursa from doc_creare "
+                                     "where nr_doc = 'H1'")),
+             QStringList{"FactFI|H1|Cmd_C|VRN-C0001"});
+    QCOMPARE(HoldingFixture::rowsIn(m_f.company2(), QStringLiteral("select (data_inchidere = current_date)::text from doc "
+                                                                   "where nr_doc = 'VRN-C0001'")),
+             QStringList{"true"});
+    form->show();
+    QCOMPARE(form->dsHoldingCmd->recordCount(), 0);
 }
 
 void TstHoldingCmdF::editorActionFillsTheInvoiceAndReadsItAgain()

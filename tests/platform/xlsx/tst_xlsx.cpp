@@ -156,6 +156,56 @@ private slots:
         QCOMPARE(seen, (QList<int>{0, 2}));
     }
 
+    void characterDataSectionsAreText()
+    {
+        const QString file = path("cdata.xlsx");
+        // (built from plain literals: character data sections in raw
+        // strings confuse the meta-object compiler)
+        Parts p = workbookWith("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t><![CDATA[a < b & c]]></t></is></c>"
+                               "<c r=\"B1\" t=\"s\"><v>3</v></c><c r=\"C1\"><v><![CDATA[12.5]]></v></c></row>");
+        p["xl/sharedStrings.xml"] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst><si><t>Cod</t></si><si><t>x</t></si>"
+                                    "<si><t>y</t></si><si><t><![CDATA[<Furnizor> & fiul]]></t></si></sst>";
+        makeZip(file, p);
+        QCOMPARE(Reader::readFirstSheet(file)[0], (QVariantList{"a < b & c", "<Furnizor> & fiul", 12.5}));
+    }
+
+    // A table of shared strings larger than memory is meant to hold is kept
+    // in a temporary file; every cell still reads its own text, in whatever
+    // order the sheet asks for them.
+    void manySharedStringsReadBack()
+    {
+        const int n = 70000; // about 4.5 million characters
+        auto text = [](int i) { return QStringLiteral("Furnizor %1 ").arg(i, 6, 10, QLatin1Char('0')) + QString(50, QChar(u'a' + i % 26)); };
+        QByteArray sst = R"(<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
+        for (int i = 0; i < n; ++i)
+            sst += "<si><t>" + text(i).toUtf8() + "</t></si>";
+        sst += "</sst>";
+        QByteArray rows;
+        // in order, then backwards, then far apart
+        QList<int> order;
+        for (int i = 0; i < n; ++i)
+            order << i;
+        for (int i = n - 1; i >= n - 500; --i)
+            order << i;
+        for (int i = 0; i < 500; ++i)
+            order << (i * 7919) % n;
+        for (int r = 0; r < order.size(); ++r)
+            rows += "<row r=\"" + QByteArray::number(r + 1) + "\"><c t=\"s\"><v>" + QByteArray::number(order[r])
+                    + "</v></c></row>";
+        Parts p = workbookWith(rows);
+        p["xl/sharedStrings.xml"] = sst;
+        const QString file = path("multe.xlsx");
+        makeZip(file, p);
+        Reader r(file);
+        int seen = 0;
+        r.forEachRow(0, [&](int row, const QVariantList& cells) {
+            seen += cells == QVariantList{text(order[row])};
+            return true;
+        });
+        QCOMPARE(seen, int(order.size()));
+    }
+
     // ------------------------------------------------------------ damaged files
 
     void damagedFilesAreRefusedWithTheirReason_data()
@@ -178,6 +228,26 @@ private slots:
             << "badnumber" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula B1 are un numar invalid (12,5)";
         QTest::newRow("row past the sheet's end")
             << "farrow" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: numar de rand invalid (2000000)";
+        // whatever the file claims, no value is held past what a cell can take
+        QTest::newRow("huge number") << "hugenumber"
+                                     << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea "
+                                        "xl/worksheets/sheet1.xml, linia 2: o valoare are mai mult de 32767 caractere";
+        QTest::newRow("huge text in runs") << "hugeruns"
+                                           << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea "
+                                              "xl/worksheets/sheet1.xml, linia 2: o valoare are mai mult de 32767 "
+                                              "caractere";
+        QTest::newRow("huge shared string") << "hugeshared"
+                                            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea "
+                                               "xl/sharedStrings.xml, linia 2: o valoare are mai mult de 32767 "
+                                               "caractere";
+        QTest::newRow("document type") << "doctype"
+                                       << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea "
+                                          "xl/worksheets/sheet1.xml are o declaratie de tip de document, pe care un "
+                                          "registru nu o are";
+        QTest::newRow("number of a long text quoted short")
+            << "longbadnumber"
+            << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula A1 are un numar invalid "
+               "(xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...)";
     }
     void damagedFilesAreRefusedWithTheirReason()
     {
@@ -206,6 +276,24 @@ private slots:
             makeZip(file, workbookWith(R"(<row r="1"><c r="B1"><v>12,5</v></c></row>)"));
         } else if (kind == "farrow") {
             makeZip(file, workbookWith(R"(<row r="2000000"><c><v>1</v></c></row>)"));
+        } else if (kind == "hugenumber") {
+            makeZip(file, workbookWith("<row r=\"1\"><c r=\"A1\"><v>" + QByteArray(300000, '9') + "</v></c></row>"));
+        } else if (kind == "hugeruns") {
+            const QByteArray run = "<r><t>" + QByteArray(20000, 'x') + "</t></r>";
+            makeZip(file, workbookWith("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + run + run
+                                       + "</is></c></row>"));
+        } else if (kind == "hugeshared") {
+            Parts p = workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
+            p["xl/sharedStrings.xml"] = "<?xml version=\"1.0\"?>\n<sst><si><t>" + QByteArray(10000000, 'x')
+                                        + "</t></si></sst>";
+            makeZip(file, p);
+        } else if (kind == "doctype") {
+            Parts p = workbookWith("");
+            p["xl/worksheets/sheet1.xml"] = R"(<?xml version="1.0"?><!DOCTYPE x [<!ENTITY a "aaaaaaaaaa">]>
+<worksheet><sheetData><row r="1"><c><v>1</v></c></row></sheetData></worksheet>)";
+            makeZip(file, p);
+        } else if (kind == "longbadnumber") {
+            makeZip(file, workbookWith("<row r=\"1\"><c r=\"A1\"><v>" + QByteArray(30000, 'x') + "</v></c></row>"));
         }
         try {
             Reader r(file);

@@ -1,0 +1,65 @@
+#include "resttopay.h"
+
+#include "core/helpers.h"
+#include "platform/db/dataset.h"
+
+namespace yrk::docbase {
+
+using core::roundHalfEven;
+
+InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
+{
+    auto num = [&](const char* name) {
+        const db::Field* f = ds.findField(QString::fromLatin1(name));
+        return f && !f->isNull() ? f->asDouble() : 0.0;
+    };
+    InvoiceFigures f;
+    if (const db::Field* fel = ds.findField(QStringLiteral("tip_doc_fel")))
+        f.tipDocFel = fel->asString();
+    f.valMon = num("val_mon");
+    f.valMonTva = num("val_mon_tva");
+    f.valMonMarfa = num("val_mon_marfa");
+    f.valMonPl = num("val_mon_pl");
+    f.valMonInc = num("val_mon_inc");
+    f.valMonPlPreviz = num("val_mon_pl_previz");
+    f.valMonIncPreviz = num("val_mon_inc_previz");
+    f.valMonDiminNegru = num("val_mon_dimin_negru");
+    f.valMonDiminRosu = num("val_mon_dimin_rosu");
+    return f;
+}
+
+double soldNeacoperit(const InvoiceFigures& f)
+{
+    return f.valMon + f.valMonInc - f.valMonPl - f.valMonDiminNegru + f.valMonDiminRosu;
+}
+
+double restNeachitat(const InvoiceFigures& f)
+{
+    double rest = soldNeacoperit(f);
+    if (f.tipDocFel == kTaxareInversa)
+        rest -= f.valMonTva;
+    return rest;
+}
+
+double restDePlata(const InvoiceFigures& f)
+{
+    return restNeachitat(f) - f.valMonPlPreviz + f.valMonIncPreviz;
+}
+
+double restPropus(const InvoiceFigures& f)
+{
+    double rest = roundHalfEven(soldNeacoperit(f), 2);
+    if (f.tipDocFel == kTaxareInversa)
+        rest -= roundHalfEven(f.valMonTva, 2);
+    return rest;
+}
+
+double restReglare(const InvoiceFigures& f)
+{
+    double rest = roundHalfEven(soldNeacoperit(f) - f.valMonPlPreviz, 2);
+    if (f.tipDocFel == kTaxareInversa)
+        rest = roundHalfEven(rest - f.valMonTva, 2);
+    return rest;
+}
+
+} // namespace yrk::docbase

@@ -1,0 +1,58 @@
+#pragma once
+// What is left to pay on a supplier document, from the amounts of its header,
+// all in the document's currency. Each meaning of "the rest" is one function
+// here, built on the same sum; the editors, lists, payment menus, payment
+// generators and reductions each ask the one they mean.
+
+#include <QString>
+
+namespace yrk::db {
+class Dataset;
+}
+
+namespace yrk::docbase {
+
+// The kind of invoice whose VAT the buyer pays to the state, not to the
+// supplier.
+inline const QString kTaxareInversa = QStringLiteral("Taxare Inversa");
+
+// The header amounts that decide the rest; an absent or empty column reads 0.
+struct InvoiceFigures {
+    QString tipDocFel;
+    double valMon = 0;
+    double valMonTva = 0;
+    double valMonMarfa = 0;
+    double valMonPl = 0;
+    double valMonInc = 0;
+    double valMonPlPreviz = 0;
+    double valMonIncPreviz = 0;
+    double valMonDiminNegru = 0;
+    double valMonDiminRosu = 0;
+
+    // From the current record of a dataset holding `doc` columns.
+    static InvoiceFigures fromDataset(const db::Dataset& ds);
+};
+
+// Value + collected − paid − black reductions + red reductions: what payments
+// and reductions have not covered, before any VAT step. Unrounded. The rest
+// of an external invoice, which knows no reverse charge.
+double soldNeacoperit(const InvoiceFigures& f);
+
+// soldNeacoperit less the VAT of a reverse-charge invoice: what the payment
+// menus test before they offer a payment. Unrounded.
+double restNeachitat(const InvoiceFigures& f);
+
+// restNeachitat less the scheduled payments and plus the scheduled
+// collections: what the supplier is still owed once the schedule runs. The
+// editor's totals, the lists' "rest de plata" and the reductions show it.
+double restDePlata(const InvoiceFigures& f);
+
+// restNeachitat as a payment generator proposes it: the sum rounded to cents
+// (ties to even), the reverse-charge VAT rounded and taken off after.
+double restPropus(const InvoiceFigures& f);
+
+// The regularisation's rest: restPropus less the scheduled payments too,
+// rounded once more after the VAT step.
+double restReglare(const InvoiceFigures& f);
+
+} // namespace yrk::docbase
