@@ -8,6 +8,7 @@
 #include "money.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/services.h"
 
 #include <QVBoxLayout>
@@ -137,6 +138,7 @@ DocContareForm::DocContareForm(DocContareDescription description, QWidget* paren
     d.options.navigator = true; // insert, delete, edit, save, cancel and refresh
     grid->setup(d);
     l->addWidget(grid);
+    ui::fitToScreen(this, {1100, 420});
 
     if (m_d.verificaConturi) {
         dsDocContare->afterOpen = [this](db::Dataset& ds) {

@@ -237,6 +237,7 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
     scroll->setObjectName(QStringLiteral("scrollCampuri"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(fields);
     l->addWidget(scroll, 1);
     btnContareImplicita = new QPushButton(m_d.captionContareImplicita, this);
@@ -268,7 +269,7 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
     // Tall enough for every field where the screen allows it.
     auto fit = [this, scroll, fields] {
         const QSize content = fields->sizeHint();
-        const QSize wanted(std::max(sizeHint().width(), content.width() + 60),
+        const QSize wanted(std::max(sizeHint().width(), content.width() + 80),
                            sizeHint().height() + content.height() - scroll->sizeHint().height());
         ui::fitToScreen(this, wanted);
     };

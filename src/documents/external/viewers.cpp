@@ -157,6 +157,7 @@ select doc.*, c.nr_doc as nr_dvi
     // "PRINT" does nothing: the list has no print layout.
     docbase::GridListBarSpec spec{objectName(), {}};
     spec.printCaption = QStringLiteral("PRINT");
+    spec.lastFileCaption = QStringLiteral("Ultimul fisier exportat:");
     spec.print = docbase::GridListBarSpec::PrintButton::Inert;
     exportBar = new docbase::GridListBar(grid, spec, this);
     bar->addWidget(exportBar, 1);
