@@ -86,6 +86,20 @@ QStringList ActionRegistry::ids() const
     return out;
 }
 
+ActionRegistry::Factory withOwnGuard(QString text, ActionRegistry::Factory inner)
+{
+    return [text = std::move(text), inner = std::move(inner)] {
+        return std::make_unique<FunctionAction>(
+            [text, inner](DocumentContext& ctx) {
+                DocumentContext own = ctx;
+                own.pendingEditsText = text;
+                own.requireNoPendingEdits();
+                inner()->run(ctx);
+            },
+            false);
+    };
+}
+
 void runAction(const QString& id, DocumentContext& ctx)
 {
     std::unique_ptr<DocumentAction> action = ActionRegistry::instance().create(id);

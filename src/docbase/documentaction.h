@@ -60,6 +60,10 @@ private:
     std::map<QString, Factory> m_factories;
 };
 
+// The action of `inner` behind an older editor's own test of its records: an
+// unposted header or position stops it with `text`, the editor's wording.
+ActionRegistry::Factory withOwnGuard(QString text, ActionRegistry::Factory inner);
+
 // Runs the action `id` on `ctx`: the unposted-edit guard when the action wants
 // it, then the action. Throws what the action throws (db::Abort after the
 // guard spoke); an unknown id throws db::UserError.

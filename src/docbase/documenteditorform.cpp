@@ -9,9 +9,11 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/services.h"
 #include "searchlistform.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QBoxLayout>
@@ -25,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,6 +54,19 @@ void openOrRefresh(Dataset* ds)
 }
 
 namespace {
+
+// The open cell editor of a grid hands its text to the record, through the
+// view's own commit (what leaving the cell does), and closes.
+void commitCell(QAbstractItemView* view)
+{
+    const QModelIndex cur = view->currentIndex();
+    QWidget* editor = cur.isValid() ? view->indexWidget(cur) : nullptr;
+    if (!editor)
+        return;
+    QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
 
 bool insideOf(QWidget* w, QWidget* container)
 {
@@ -244,7 +260,7 @@ void DocumentEditorForm::buildUi()
     popupMenu->setObjectName(QStringLiteral("popupMenu"));
     addEntries(popupMenu, m_spec.menu);
     updateActionStates();
-    resize(1280, 860);
+    ui::fitToScreen(this, {1280, 860});
 }
 
 QWidget* DocumentEditorForm::buildPositions()
@@ -413,11 +429,21 @@ void DocumentEditorForm::setDocumentKey(const QDate& dataDoc, const QString& tip
     vNrDoc = nrDoc;
 }
 
-bool DocumentEditorForm::mayLeaveDocument()
+void DocumentEditorForm::commitTyping()
 {
-    // Typing still in a box counts as an unposted edit too.
     if (auto* box = qobject_cast<ui::DbEdit*>(QApplication::focusWidget()); box && box->window() == this)
         box->commit();
+    for (grid::DataGrid* g : findChildren<grid::DataGrid*>())
+        if (g->window() == this)
+            commitCell(g->view());
+}
+
+bool DocumentEditorForm::mayLeaveDocument()
+{
+    // Typing still in a box or a cell counts as an unposted edit too; a
+    // value the record refuses keeps the editor where it is.
+    if (!core::runReported([this] { commitTyping(); }))
+        return false;
     try {
         guardEdits();
     } catch (const db::Abort&) {

@@ -136,6 +136,10 @@ public:
     // The unposted-edit guard on the positions, then the header; throws
     // db::Abort after "Tastati Commit sau RollBack..".
     void guardEdits();
+    // What is typed and not yet in its record (a header box being typed in,
+    // an open cell of any grid of the window) goes into the record, so that
+    // the guards see it; throws what the record refuses.
+    void commitTyping();
 
     // Recomputes the totals (the editors' CalcValFact); nothing by default.
     virtual void recalcTotals() {}

@@ -30,14 +30,18 @@ GridListBar::GridListBar(grid::DataGrid* grid, GridListBarSpec spec, QWidget* pa
     btnExportGrid = add(QStringLiteral("E&xportGrid"), "btnExportGrid", &GridListBar::ExportGrid);
     btnDeschide = add(QStringLiteral("&Deschide"), "btnDeschide", &GridListBar::Deschide);
     auto* last = new QLabel(m_spec.lastFileCaption, this);
+    last->setObjectName(QStringLiteral("lblUltimulFisierExportat"));
     l->addWidget(last);
     lblUltimulFisier = new QLabel(this);
     lblUltimulFisier->setObjectName(QStringLiteral("lblFisierExportat"));
     l->addWidget(lblUltimulFisier, 1);
-    btnPrint = new QPushButton(m_spec.printCaption, this);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    connect(btnPrint, &QPushButton::clicked, this, [this] { core::runReported([this] { Print(); }); });
-    l->addWidget(btnPrint);
+    if (m_spec.print != GridListBarSpec::PrintButton::Absent) {
+        btnPrint = new QPushButton(m_spec.printCaption, this);
+        btnPrint->setObjectName(QStringLiteral("btnPrint"));
+        if (m_spec.print == GridListBarSpec::PrintButton::PrintsGrid)
+            connect(btnPrint, &QPushButton::clicked, this, [this] { core::runReported([this] { Print(); }); });
+        l->addWidget(btnPrint);
+    }
     if (!m_spec.layoutName.isEmpty())
         btnGridStyle = add(m_spec.layoutCaption, "btnGridStyle", &GridListBar::GridStyle);
 }

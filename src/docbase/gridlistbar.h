@@ -21,6 +21,10 @@ struct GridListBarSpec {
     QString layoutCaption = QStringLiteral("Salvare/Restaurare Mod Prezentare Grid");
     QString lastFileCaption = QStringLiteral("Ultimul Fisier Exportat:");
     QString printCaption = QStringLiteral("Print");
+    // The print button prints the grid, is there and does nothing (a list
+    // without a print layout), or is absent.
+    enum class PrintButton { PrintsGrid, Inert, Absent };
+    PrintButton print = PrintButton::PrintsGrid;
 };
 
 class GridListBar : public QWidget {

@@ -110,6 +110,7 @@ SearchListForm::SearchListForm(SearchListSpec spec, QWidget* parent) : ui::Form(
     d.options.appendAllowed = false;
     d.options.filterRow = true;
     d.options.navigator = true;
+    d.options.confirmDelete = false; // asked by the list, after the editor's guard
     m_grid->setup(d);
 
     auto* l = new QVBoxLayout(this);
@@ -117,6 +118,18 @@ SearchListForm::SearchListForm(SearchListSpec spec, QWidget* parent) : ui::Form(
     l->addWidget(m_grid, 1);
 
     connect(m_list, &Dataset::currentChanged, this, [this](int) { followList(); });
+    // A document is deleted from the list only when the open editor may
+    // leave what it holds: its typing is never lost to a delete.
+    // The question comes after the guard, so it is asked for a delete that
+    // can happen.
+    m_list->beforeDelete = [this](Dataset&) {
+        ui::Form* form = editorForm(false);
+        DocumentEditor* ed = dynamic_cast<DocumentEditor*>(form);
+        if (form && form->isVisible() && ed && !ed->mayLeaveDocument())
+            throw db::Abort();
+        if (!ui::dialogs().question(QStringLiteral("Stergeti inregistrarea?")))
+            throw db::Abort();
+    };
     resize(1100, 600);
 }
 
@@ -176,20 +189,27 @@ DocumentEditor* SearchListForm::editor(bool create) const
 void SearchListForm::Cauta()
 {
     ui::WaitCursor wait;
+    ui::Form* ed = editorForm(false);
+    const bool editorShown = ed && ed->isVisible();
+    if (editorShown && m_spec.editorStaysOnSearch) {
+        // The editor keeps its typing, and the list stays as it was.
+        if (DocumentEditor* d = editor(false); d && !d->mayLeaveDocument())
+            return;
+    }
     m_list->close();
     m_list->setConnection(core::dmYRK->pgConn);
     // Without the right to see every work point the issuer lists only his own.
     m_list->setSql(core::gSchimbarePunctLucru ? m_spec.sql : m_spec.sqlWorkPoint);
-    if (ui::Form* ed = editorForm(false); ed && ed->isVisible()) {
-        if (!ed->close())
-            return; // the editor kept an unsaved record; the list stays closed
-    }
+    if (editorShown && !m_spec.editorStaysOnSearch && !ed->close())
+        return; // the editor kept an unsaved record; the list stays closed
     m_list->params().clear();
     m_list->setParam(QStringLiteral("pDataInceput"), dataInceput(), db::ParamType::Date);
     m_list->setParam(QStringLiteral("pDataSfarsit"), dataSfarsit(), db::ParamType::Date);
     if (!core::gSchimbarePunctLucru)
         m_list->setParam(QStringLiteral("pEuPunctLucru"), core::gPunctLucru, db::ParamType::Text);
     m_list->open();
+    // The open editor shows the list's current document.
+    followList();
 }
 
 void SearchListForm::Editeaza()

@@ -46,6 +46,9 @@ struct SearchListSpec {
     std::function<void(db::Dataset&)> calcFields;
     QString editorClass;    // the editor "Editeaza" opens ("TfrmFurnizorFactFI")
     QString gridLayoutName; // name of the saved layouts ("FactFICauta")
+    // The list of an editor that stays open: "Cauta" reads the list again
+    // and the editor follows it, instead of closing the editor first.
+    bool editorStaysOnSearch = false;
     bool eFacturaButton = false;
     bool eTransportButton = false;
 };

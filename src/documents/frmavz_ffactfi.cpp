@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/traducere.h"
 #include "docbase/documenteditorform.h"
+#include "docbase/gridlistbar.h"
 #include "docbase/searchlistform.h"
 #include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
@@ -245,16 +246,14 @@ TfrmVerifAVZ_FFactFI::TfrmVerifAVZ_FFactFI(QWidget* parent) : ui::Form(parent)
     bl->addWidget(DataPanaLa);
     bl->addWidget(btnCauta);
     top->addWidget(box);
-    btnGridStyle = new QPushButton(QStringLiteral("Salvare/Restaurare Mod Prezentare Grid"), this);
-    btnGridStyle->setObjectName(QStringLiteral("btnGridStyle"));
-    connect(btnGridStyle, &QPushButton::clicked, this, [this] {
-        core::runReported([this] { docbase::showGridLayouts(QStringLiteral("analiza_generare_FactFI_AVZ_F"), grid); });
-    });
-    top->addStretch(1);
-    top->addWidget(btnGridStyle);
+    grid = new grid::DataGrid(this);
+    docbase::GridListBarSpec spec{objectName(), QStringLiteral("analiza_generare_FactFI_AVZ_F")};
+    spec.lastFileCaption = QStringLiteral("Ultimul Fisier Exportat:");
+    spec.print = docbase::GridListBarSpec::PrintButton::Absent;
+    exportBar = new docbase::GridListBar(grid, spec, this);
+    top->addWidget(exportBar, 1);
     l->addLayout(top);
 
-    grid = new grid::DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsVerif);
     grid::GridDescription d = readOnlyGrid(columns(

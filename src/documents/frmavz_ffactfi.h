@@ -16,6 +16,9 @@ class QToolButton;
 namespace yrk::grid {
 class DataGrid;
 }
+namespace yrk::docbase {
+class GridListBar;
+}
 
 namespace yrk::documents {
 
@@ -58,7 +61,8 @@ public:
     grid::DataGrid* grid = nullptr;
     QDateEdit* DataPanaLa = nullptr; // "Analiza Avize emise pana la Data"
     QToolButton* btnCauta = nullptr;
-    QPushButton* btnGridStyle = nullptr;
+    // "E&xportGrid", "&Deschide" and "Salvare/Restaurare Mod Prezentare Grid".
+    docbase::GridListBar* exportBar = nullptr;
 
     // The magnifier: the period's end date becomes the chosen date (for
     // every list that reads the period) and the analysis is read.

@@ -318,20 +318,9 @@ void anulareGenerare(DocumentContext& ctx)
 
 // The older editor tests its records itself, in its own words, before the
 // action it guards.
-std::function<std::unique_ptr<docbase::DocumentAction>()> olderGuard(std::function<std::unique_ptr<docbase::DocumentAction>()> inner)
+docbase::ActionRegistry::Factory olderGuard(docbase::ActionRegistry::Factory inner)
 {
-    return [inner] {
-        return std::make_unique<docbase::FunctionAction>(
-            [inner](DocumentContext& ctx) {
-                for (db::Dataset* ds : {ctx.header, ctx.positions})
-                    if (ds && ds->isEditing()) {
-                        ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
-                        throw db::Abort();
-                    }
-                inner()->run(ctx);
-            },
-            false);
-    };
+    return docbase::withOwnGuard(QStringLiteral("Apasati Commit sau RollBack.."), std::move(inner));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ public:
         const QDate dataNir = m_v.markup ? sursa.dataDoc : dlg.dataDoc();
         if (!m_v.markup && m_v.sameMonth && firstOfMonth(dataNir) != firstOfMonth(sursa.dataDoc)
             && headerText(ctx, QStringLiteral("tip_doc_fel")) != QLatin1String("In Curs")) {
-            ui::dialogs().information(QStringLiteral("Factura si NIR-ul trebuie sa fie in aceeasi luna!"));
+            ui::dialogs().information(QStringLiteral("Factura si NIR-ul trebuie sa fie in aceeasi luna") + m_v.monthSuffix);
             return;
         }
         const double procAdaos = m_v.markup ? dlg.procAdaos() : 0.0;
@@ -288,12 +288,34 @@ void registerReceiptActions()
     registry.add(QStringLiteral("Emitere NIR cu Adaos"), [] {
         return std::make_unique<ReceiptEmission>(ReceiptVariant{true, QStringLiteral("Numar NIR cu Adaos necompletat")});
     });
+    // The older invoice editor's receipts: its own guard and words, and no
+    // sale prices handed to the work point after a receipt with markup.
+    const QString olderGuard = QStringLiteral("Apasati Commit sau RollBack..");
+    registry.add(QStringLiteral("FacturiInterne/Emitere NIR"), docbase::withOwnGuard(olderGuard, [] {
+                     return makeReceiptEmission({false, QStringLiteral("Numar NIR necompletat"), {}, true, true, false, {}});
+                 }));
+    registry.add(QStringLiteral("FacturiInterne/Emitere NIR cu Adaos"), docbase::withOwnGuard(olderGuard, [] {
+                     return makeReceiptEmission(
+                         {true, QStringLiteral("Numar NIR cu Adaos necompletat"), {}, true, true, false, {}});
+                 }));
     registry.add(QStringLiteral("Emitere NIR,BC,NP"),
                  [] { return std::make_unique<MessageGeneratorAction>(generareDocUj()); });
     registry.add(QStringLiteral("Emitere AVZ_F"), [] { return std::make_unique<MessageGeneratorAction>(generareAvzF()); });
     registry.add(QStringLiteral("Anulare generare AVZ_F"),
                  [] { return std::make_unique<MessageGeneratorAction>(anulareAvzF()); });
     registry.add(QStringLiteral("Nir Asociat"), nirAsociat, false);
+    // The older editor's generators say "nothing done" without the "!".
+    auto withoutBang = [](MessageGenerator g) {
+        if (g.emptyResult.endsWith(u'!'))
+            g.emptyResult.chop(1);
+        return g;
+    };
+    registry.add(QStringLiteral("FacturiInterne/Emitere AVZ_F"), [withoutBang] {
+        return std::make_unique<MessageGeneratorAction>(withoutBang(generareAvzF()));
+    });
+    registry.add(QStringLiteral("FacturiInterne/Anulare generare AVZ_F"), [withoutBang] {
+        return std::make_unique<MessageGeneratorAction>(withoutBang(anulareAvzF()));
+    });
 }
 
 } // namespace yrk::invoices

@@ -55,6 +55,8 @@ struct ReceiptVariant {
     bool invoiceTexts = true;
     // After a receipt with markup, its sale prices become the work point's.
     bool lifeStyle = true;
+    // The end of the month refusal ("!" in the newer editors).
+    QString monthSuffix = QStringLiteral("!");
 };
 
 // "Emitere NIR" / "Emitere NIR cu Adaos" with the given policies.

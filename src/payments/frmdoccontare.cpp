@@ -2,10 +2,13 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/errorreport.h"
 #include "core/traducere.h"
+#include "docbase/lookuptable.h"
 #include "money.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/services.h"
 
 #include <QVBoxLayout>
@@ -20,6 +23,40 @@ db::Connection* pgConn()
 }
 
 const QString kLei = QStringLiteral("Lei");
+
+// The choosers behind the columns' "...". An account brings its synthetic
+// part first, so that the check of the analytic one finds the pair.
+const docbase::LookupTable& lookups()
+{
+    auto account = [](const char* side) {
+        const QString s = QString::fromLatin1(side);
+        return docbase::Lookup{QStringLiteral("TfrmConta"),
+                               {{QStringLiteral("conts"), QStringLiteral("conts_") + s},
+                                {QStringLiteral("conta"), QStringLiteral("conta_") + s},
+                                {QStringLiteral("moneda"), QStringLiteral("moneda_") + s}}};
+    };
+    auto one = [](const char* chooser, const char* field) {
+        return docbase::Lookup{QString::fromLatin1(chooser), {{QString::fromLatin1(field), QString::fromLatin1(field)}}};
+    };
+    static const docbase::LookupTable m = {
+        {QStringLiteral("jurnal"), one("TfrmJurnal", "jurnal")},
+        {QStringLiteral("conts_db"), account("db")},
+        {QStringLiteral("conta_db"), account("db")},
+        {QStringLiteral("conts_cr"), account("cr")},
+        {QStringLiteral("conta_cr"), account("cr")},
+        {QStringLiteral("moneda_db"), {QStringLiteral("TfrmMoneda"), {{QStringLiteral("moneda"), QStringLiteral("moneda_db")}}}},
+        {QStringLiteral("moneda_cr"), {QStringLiteral("TfrmMoneda"), {{QStringLiteral("moneda"), QStringLiteral("moneda_cr")}}}},
+        {QStringLiteral("gr_chelt_ven_postc"), one("TfrmGr_Chelt_Ven_Postc", "gr_chelt_ven_postc")},
+        {QStringLiteral("proc_tva"), one("TfrmTVA", "proc_tva")},
+        {QStringLiteral("partener"), one("TfrmPartener", "partener")},
+        {QStringLiteral("com_int"),
+         {QStringLiteral("TfrmCom_int"),
+          {{QStringLiteral("com_int"), QStringLiteral("com_int")}, {QStringLiteral("loc"), QStringLiteral("loc")}}}},
+        {QStringLiteral("activitate"), one("TfrmActivitate", "activitate")},
+        {QStringLiteral("loc"), one("TfrmLoc", "loc")},
+    };
+    return m;
+}
 
 } // namespace
 
@@ -69,17 +106,39 @@ DocContareForm::DocContareForm(DocContareDescription description, QWidget* paren
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsDocContare);
     std::vector<grid::ColumnSpec> cols;
-    const std::vector<std::pair<const char*, const char*>> shown = {
+    const std::vector<std::pair<const char*, const char*>> columns = {
         {"scv", "Scv"}, {"explicatie", "Explicatie"}, {"jurnal", "Jurnal"}, {"conts_db", "ContsDB"},
         {"conta_db", "ContaDB"}, {"conts_cr", "ContsCR"}, {"conta_cr", "ContaCR"}, {"valoare_db", "ValoareDB"},
         {"valoare_cr", "ValoareCR"}, {"valoare_lei", "ValoareLei"}, {"moneda_db", "MonedaDB"},
         {"moneda_cr", "MonedaCR"}, {"curs_db", "CursDB"}, {"curs_cr", "CursCR"},
         {"gr_chelt_ven_postc", "GrCheltVenPostc"}, {"aplicatie", "Aplicatie"}, {"proc_tva", "ProcTVA"},
         {"partener", "Partener"}, {"com_int", "ComInt"}, {"activitate", "Activitate"}, {"loc", "Loc"}};
-    for (const auto& [f, c] : shown)
-        cols.push_back({QString::fromLatin1(f), QString::fromLatin1(c)});
-    grid->setColumns(cols);
+    const QStringList hidden = {QStringLiteral("proc_tva"), QStringLiteral("activitate"), QStringLiteral("partener")};
+    for (const auto& [f, c] : columns) {
+        grid::ColumnSpec col = grid::column(f, m_d.fieldNameCaptions ? f : c);
+        col.visible = !(m_d.fieldNameCaptions && hidden.contains(col.field));
+        if (m_d.pickers.contains(col.field)) {
+            col.kind = grid::ColumnSpec::Ellipsis;
+            const QString field = col.field;
+            // The partner chooser is told it serves a supplier.
+            const QVariantMap context = field == QLatin1String("partener")
+                ? QVariantMap{{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}}
+                : QVariantMap{};
+            col.onEllipsis = [this, field, context] {
+                core::runReported([&] { docbase::runLookup(lookups(), field, *dsDocContare, context); });
+            };
+            col.ellipsisEnabled = [field] {
+                return ui::FormRegistry::instance().isRegistered(docbase::lookupChooser(lookups(), field));
+            };
+        }
+        cols.push_back(col);
+    }
+    grid::GridDescription d;
+    d.columns = cols;
+    d.options.navigator = true; // insert, delete, edit, save, cancel and refresh
+    grid->setup(d);
     l->addWidget(grid);
+    ui::fitToScreen(this, {1100, 420});
 
     if (m_d.verificaConturi) {
         dsDocContare->afterOpen = [this](db::Dataset& ds) {
@@ -145,17 +204,27 @@ void DocContareForm::formActivate()
     core::traducereLaActivare(this);
 }
 
-TfrmDocContare::TfrmDocContare(QWidget* parent) : DocContareForm({true}, parent)
+TfrmDocContare::TfrmDocContare(QWidget* parent)
+    : DocContareForm({true,
+                      {"jurnal", "conts_db", "conta_db", "conts_cr", "conta_cr", "moneda_db", "moneda_cr",
+                       "gr_chelt_ven_postc", "proc_tva", "partener", "com_int", "activitate", "loc"}},
+                     parent)
 {
     setObjectName(QStringLiteral("frmDocContare"));
 }
 
-TfrmDoc_contare::TfrmDoc_contare(QWidget* parent) : DocContareForm({true}, parent)
+TfrmDoc_contare::TfrmDoc_contare(QWidget* parent)
+    : DocContareForm({true,
+                      {"jurnal", "conts_db", "conta_db", "conts_cr", "conta_cr", "moneda_db", "moneda_cr", "com_int",
+                       "gr_chelt_ven_postc", "loc"},
+                      true},
+                     parent)
 {
     setObjectName(QStringLiteral("frmDoc_contare"));
 }
 
-TfrmDoc_Contare_pg::TfrmDoc_Contare_pg(QWidget* parent) : DocContareForm({false}, parent)
+TfrmDoc_Contare_pg::TfrmDoc_Contare_pg(QWidget* parent)
+    : DocContareForm({false, {"jurnal", "conts_db", "conts_cr"}, true}, parent)
 {
     setObjectName(QStringLiteral("frmDoc_Contare_pg"));
     dsDocContare->setRefreshAfterPost(true);

@@ -7,6 +7,8 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/form.h"
 
+#include <QStringList>
+
 namespace yrk::grid {
 class DataGrid;
 }
@@ -15,6 +17,11 @@ namespace yrk::payments {
 
 struct DocContareDescription {
     bool verificaConturi = true;
+    // The columns whose "..." opens a chooser (see the lookups in the source).
+    QStringList pickers;
+    // The older windows show the field names as captions and hide the VAT
+    // percent, the activity and the partner.
+    bool fieldNameCaptions = false;
 };
 
 class DocContareForm : public ui::Form {

@@ -7,9 +7,11 @@
 #include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/screenfit.h"
 #include "platform/report/reportrun.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -93,6 +96,9 @@ const std::map<QString, Picker>& pickers()
     return p;
 }
 
+// The date editor's empty value.
+const QDate kNoDate(1900, 1, 1);
+
 const QStringList kAccountFields = {"conts_doc", "conta_doc", "conts_doc_tva", "conta_doc_tva", "conts_gar",
                                     "conta_gar", "conts_gar_tva", "conta_gar_tva"};
 
@@ -126,7 +132,10 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
     dsNotaC->setReadOnly(true);
 
     auto* l = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
+    // The fields scroll when the screen is shorter than they are, so that
+    // the buttons and the note below them stay on the screen.
+    auto* fields = new QWidget;
+    auto* form = new QFormLayout(fields);
     QHBoxLayout* pairRow = nullptr; // the row an analytic account joins
     for (const QString& f : m_d.fields) {
         QWidget* w;
@@ -143,12 +152,33 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
                 });
             });
             w = c;
+        } else if (f == QLatin1String("data_pvr")) {
+            // A date editor: only a whole date reaches the row, so a date
+            // being typed never raises a message.
+            auto* d = new QDateEdit(this);
+            d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+            d->setCalendarPopup(true);
+            d->setMinimumDate(kNoDate);
+            d->setSpecialValueText(QStringLiteral(" "));
+            d->setDate(kNoDate);
+            connect(d, &QDateEdit::dateChanged, this, [this, f](const QDate& date) {
+                if (m_loading || !dsDoc)
+                    return;
+                core::runReported([&] {
+                    if (!dsDoc->isEditing())
+                        dsDoc->edit();
+                    dsDoc->setValue(f, date == kNoDate ? QVariant() : QVariant(date));
+                });
+            });
+            w = d;
         } else {
             auto* e = new QLineEdit(this);
             const bool ro = f == QLatin1String("data_crono") || m_d.readOnly.contains(f)
                 || (f == QLatin1String("data_doc_ue_baza") && m_d.ownRow);
             e->setReadOnly(ro);
-            connect(e, &QLineEdit::textEdited, this, [this, f](const QString& t) {
+            // Text goes into the row as it is typed; a number when the box is
+            // left, so that a number half typed raises nothing.
+            auto write = [this, f](const QString& t) {
                 if (m_loading || !dsDoc)
                     return;
                 core::runReported([&] {
@@ -156,6 +186,16 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
                         dsDoc->edit();
                     dsDoc->setValue(f, t.isEmpty() ? QVariant() : QVariant(t));
                 });
+            };
+            connect(e, &QLineEdit::textEdited, this, [this, f, write](const QString& t) {
+                if (isTextField(f))
+                    write(t);
+            });
+            connect(e, &QLineEdit::editingFinished, this, [this, f, e, write] {
+                if (!e->isReadOnly() && !isTextField(f) && e->isModified()) {
+                    e->setModified(false);
+                    write(e->text().trimmed());
+                }
             });
             if (m_d.pickOnClick.contains(f))
                 e->installEventFilter(this);
@@ -193,27 +233,49 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
         form->addRow(f.startsWith(QLatin1String("da_nu_")) ? QString() : m_d.captions.value(f, kCaptions.value(f, f)),
                      cell);
     }
-    l->addLayout(form);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrollCampuri"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(fields);
+    l->addWidget(scroll, 1);
     btnContareImplicita = new QPushButton(m_d.captionContareImplicita, this);
     btnContareImplicita->setObjectName(QStringLiteral("btnContareImplicita"));
     connect(btnContareImplicita, &QPushButton::clicked, this,
             [this] { core::runReported([this] { contareImplicita(); }); });
     l->addWidget(btnContareImplicita);
-    if (m_d.ownRow) {
-        btnSalvare = new QPushButton(QStringLiteral("Salvare"), this);
-        btnSalvare->setObjectName(QStringLiteral("btnSalvare"));
-        connect(btnSalvare, &QPushButton::clicked, this, [this] {
-            core::runReported([this] {
-                if (dsDoc->isEditing())
-                    dsDoc->post();
-            });
-        });
-        l->addWidget(btnSalvare);
+    if (m_d.ownRow && !m_d.savesAtOnce) {
+        navDoc = new ui::RecordNavigator(dsDoc, this);
+        navDoc->setObjectName(QStringLiteral("navDoc"));
+        navDoc->setVisibleButtons({ui::RecordNavigator::Post, ui::RecordNavigator::Cancel,
+                                   ui::RecordNavigator::Refresh});
+        // A number typed and not yet left is saved too.
+        navDoc->beforeAction = [this](ui::RecordNavigator::Button) {
+            if (auto* e = qobject_cast<QLineEdit*>(focusWidget()); e && m_controls.values().contains(e))
+                emit e->editingFinished();
+            return true;
+        };
+        l->addWidget(navDoc);
     }
-    if (m_d.savesAtOnce && btnSalvare)
-        btnSalvare->setVisible(false);
+    if (m_d.ownRow) {
+        // What the navigator's cancel and refresh bring back is shown.
+        connect(dsDoc, &db::Dataset::stateChanged, this, [this](int) {
+            if (!dsDoc->isEditing())
+                loadControls();
+        });
+        connect(dsDoc, &db::Dataset::reset, this, [this] { loadControls(); });
+    }
+    // Tall enough for every field where the screen allows it.
+    auto fit = [this, scroll, fields] {
+        const QSize content = fields->sizeHint();
+        const QSize wanted(std::max(sizeHint().width(), content.width() + 80),
+                           sizeHint().height() + content.height() - scroll->sizeHint().height());
+        ui::fitToScreen(this, wanted);
+    };
     if (!m_d.accountingNote) {
         dsNotaC->setSql(QString());
+        fit();
         return;
     }
     btnListare = new QPushButton(QStringLiteral("Listare"), this);
@@ -230,11 +292,24 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
         cols.push_back({QString::fromLatin1(f)});
     gridNota->setColumns(cols);
     l->addWidget(gridNota);
+    fit();
+}
+
+bool FurnizoriContareForm::isTextField(const QString& field) const
+{
+    const db::Field* f = dsDoc ? dsDoc->findField(field) : nullptr;
+    return !f || f->type() == db::FieldType::String || f->type() == db::FieldType::Memo
+        || f->type() == db::FieldType::Unknown;
 }
 
 QLineEdit* FurnizoriContareForm::edit(const QString& field) const
 {
     return qobject_cast<QLineEdit*>(m_controls.value(field));
+}
+
+QDateEdit* FurnizoriContareForm::dateEdit(const QString& field) const
+{
+    return qobject_cast<QDateEdit*>(m_controls.value(field));
 }
 
 QCheckBox* FurnizoriContareForm::checkBox(const QString& field) const
@@ -303,6 +378,8 @@ void FurnizoriContareForm::loadControls()
         const db::Field* f = has ? dsDoc->findField(it.key()) : nullptr;
         if (auto* c = qobject_cast<QCheckBox*>(it.value()))
             c->setChecked(f && f->asBool());
+        else if (auto* d = qobject_cast<QDateEdit*>(it.value()))
+            d->setDate(f && !f->isNull() ? f->value().toDate() : kNoDate);
         else if (auto* e = qobject_cast<QLineEdit*>(it.value()))
             e->setText(f ? f->displayText() : QString());
     }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class QCheckBox;
+class QDateEdit;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,10 @@ class QToolButton;
 
 namespace yrk::grid {
 class DataGrid;
+}
+
+namespace yrk::ui {
+class RecordNavigator;
 }
 
 namespace yrk::payments {
@@ -61,7 +66,8 @@ public:
     grid::DataGrid* gridNota = nullptr;
     QPushButton* btnContareImplicita = nullptr;
     QPushButton* btnListare = nullptr;
-    QPushButton* btnSalvare = nullptr;
+    // Own-row windows: Save, Cancel and Refresh of the invoice row.
+    ui::RecordNavigator* navDoc = nullptr;
 
     // Windows on an editor's record: the record to edit (not owned).
     void follow(db::Dataset* header);
@@ -76,6 +82,8 @@ public:
 
     QLineEdit* edit(const QString& field) const;
     QCheckBox* checkBox(const QString& field) const;
+    // The date editor of "DataExigibilitate".
+    QDateEdit* dateEdit(const QString& field) const;
     // The "..." beside a column with a picker; nullptr when it has none here.
     QToolButton* pickerButton(const QString& field) const;
     // Opens the picker of `field` modally; on OK the row goes into edit and
@@ -92,6 +100,8 @@ protected:
 private:
     void loadControls();
     void saveAtOnce();
+    // Whether the invoice row keeps `field` as text (typed in as it goes).
+    bool isTextField(const QString& field) const;
     ContareDescription m_d;
     QMap<QString, QWidget*> m_controls;
     QMap<QString, QToolButton*> m_pickers;

@@ -6,6 +6,7 @@
 #include "money.h"
 #include "nomenclatures/chooser.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,10 @@ TfrmGarantie_::TfrmGarantie_(QWidget* parent) : ui::Form(parent)
                          {QStringLiteral("val_mon_gar"), QStringLiteral("ValMonGarantie")},
                          {QStringLiteral("val_mon_gar_tva"), QStringLiteral("ValMonGarantieTVA")},
                          tva});
+    // The schedule takes, edits, deletes and posts its rows through its navigator.
+    grid::GridOptions withNavigator;
+    withNavigator.navigator = true;
+    gridGar->setOptions(withNavigator);
     l->addWidget(gridGar);
     l->addWidget(new QLabel(QStringLiteral("Garantii blocate in cont"), this));
     gridGarInCont = new grid::DataGrid(this);
@@ -142,6 +147,8 @@ TfrmGarantie::TfrmGarantie(QWidget* parent) : TfrmGarantie_(parent)
     o.appendAllowed = false;
     o.navigator = true;
     gridGarInCont->setOptions(o);
+    gridGarInCont->navigator()->setButtons({grid::Navigator::Delete, grid::Navigator::Edit, grid::Navigator::Post,
+                                            grid::Navigator::Cancel, grid::Navigator::Refresh});
 }
 
 void TfrmGarantie::formShow()
@@ -167,6 +174,9 @@ TfrmDataScadentaFurnizor::TfrmDataScadentaFurnizor(QWidget* parent) : ui::Form(p
     grid->setDataset(dsDocScadenta);
     grid->setColumns({{QStringLiteral("data_scadenta"), QStringLiteral("DataScadenta")},
                       {QStringLiteral("val_mon_scadenta"), QStringLiteral("ValMonScadenta")}});
+    grid::GridOptions withNavigator;
+    withNavigator.navigator = true;
+    grid->setOptions(withNavigator);
     l->addWidget(grid);
 }
 

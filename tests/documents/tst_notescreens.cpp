@@ -6,6 +6,7 @@
 #include "core/dmyrk.h"
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
+#include "docbase/gridlistbar.h"
 #include "documents/frmavz_f.h"
 #include "documents/frmavz_f_cauta.h"
 #include "documents/frmavz_ffactfi.h"
@@ -19,6 +20,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "support/invariants.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 
@@ -396,6 +399,24 @@ void TstNoteScreens::analysisMovesThePeriodEnd()
                                                     ds.value("cant_fact").toString());
     QCOMPARE(av301, (QStringList{"1|DF-301|6", "1|DF-301|4", "2|DF-301|8"}));
     QVERIFY(!ds.locate("nr_aviz", QStringLiteral("AV-302")));
+
+    // the analysis is exported like the lists: nothing to open before an
+    // export, then the file through the shell and its failure in words
+    QCOMPARE(v->exportBar->btnExportGrid->text(), QStringLiteral("E&xportGrid"));
+    QVERIFY(!v->exportBar->btnPrint); // the analysis has no print
+    test::keepScreenshot(v, QStringLiteral("TfrmVerifAVZ_FFactFI"));
+    QVERIFY(v->findChild<QLabel*>(QStringLiteral("lblUltimulFisierExportat")));
+    QCOMPARE(v->findChild<QLabel*>(QStringLiteral("lblUltimulFisierExportat"))->text(),
+             QStringLiteral("Ultimul Fisier Exportat:"));
+    m_fx.dialogs().clear();
+    v->exportBar->btnDeschide->click();
+    QVERIFY(m_fx.ui().shell().calls().isEmpty());
+    v->exportBar->lblUltimulFisier->setText(QStringLiteral("/tmp/analiza.xlsx"));
+    m_fx.ui().shell().setResult(2);
+    v->exportBar->btnDeschide->click();
+    QCOMPARE(m_fx.ui().shell().calls().size(), 1);
+    QCOMPARE(m_fx.ui().shell().calls()[0].file, QStringLiteral("/tmp/analiza.xlsx"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Fisier Inexistent!"});
 }
 
 void TstNoteScreens::analysisSumsEachNoteLineOnce()

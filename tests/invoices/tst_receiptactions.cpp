@@ -36,6 +36,8 @@ private slots:
     void lockDate();
     void unpostedHeaderStopsBeforeNumbering();
     void emptyNumber();
+    void olderEditorsOwnWords_data();
+    void olderEditorsOwnWords();
     void sameMonth_data();
     void sameMonth();
     void receiptGeneratedAndOperated();
@@ -199,6 +201,53 @@ void TstReceiptActions::emptyNumber()
     answerDialog(QStringLiteral("  "), {}, QStringLiteral("10"));
     run(QStringLiteral("Emitere NIR cu Adaos"));
     QCOMPARE(m_fx.dialogs().lastMessage(), QStringLiteral("Numar NIR cu Adaos necompletat"));
+}
+
+// The older invoice editor's receipts speak its own words: its guard, the
+// empty number and the month refusal without the newer "!", and a receipt
+// with markup leaves the work point's sale prices alone.
+void TstReceiptActions::olderEditorsOwnWords_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("step"); // 0 unposted header, 1 empty number, 2 another month, 3 received
+    QTest::addColumn<QString>("message");
+    const QString plain = QStringLiteral("FacturiInterne/Emitere NIR");
+    const QString markup = QStringLiteral("FacturiInterne/Emitere NIR cu Adaos");
+    QTest::newRow("unposted header") << plain << 0 << "Apasati Commit sau RollBack..";
+    QTest::newRow("unposted header, markup") << markup << 0 << "Apasati Commit sau RollBack..";
+    QTest::newRow("empty number") << plain << 1 << "Numar NIR necompletat";
+    QTest::newRow("empty number, markup") << markup << 1 << "Numar NIR cu Adaos necompletat";
+    QTest::newRow("another month") << plain << 2 << "Factura si NIR-ul trebuie sa fie in aceeasi luna";
+    QTest::newRow("received with markup") << markup << 3 << "S-a generat si operat NIR-ul cu Adaos RV-1";
+}
+
+void TstReceiptActions::olderEditorsOwnWords()
+{
+    QFETCH(QString, id);
+    QFETCH(int, step);
+    QFETCH(QString, message);
+    const QString before = nirCounter();
+    if (step == 0) {
+        m_doc->edit();
+        m_doc->setValue(QStringLiteral("obs_txt"), QStringLiteral("nesalvat"));
+    } else if (step == 1) {
+        answerDialog(QString(), {}, QStringLiteral("10"));
+    } else if (step == 2) {
+        answerDialog(QStringLiteral("RV-1"), QDate(2024, 4, 2));
+    } else {
+        answerDialog(QStringLiteral("RV-1"), {}, QStringLiteral("25"));
+    }
+    run(id);
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{message});
+    if (step == 0) {
+        QCOMPARE(nirCounter(), before);
+        QVERIFY(m_doc->isEditing());
+        m_doc->cancel();
+    }
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where tip_doc = 'NIR' and nr_doc = 'RV-1'")),
+             step == 3 ? QStringLiteral("1") : QStringLiteral("0"));
+    // no sale prices handed to the work point
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from eu_punct_lucru_articol")), QStringLiteral("0"));
 }
 
 void TstReceiptActions::sameMonth_data()
@@ -392,6 +441,10 @@ void TstReceiptActions::messageGenerators()
     m_fx.dialogs().clear();
     run(QStringLiteral("Anulare generare AVZ_F"));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu s-a anulat nici un document!"});
+    m_fx.dialogs().clear();
+    // the older editor's words for the same outcomes
+    run(QStringLiteral("FacturiInterne/Anulare generare AVZ_F"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu s-a anulat nici un document"});
 }
 
 void TstReceiptActions::generatorRefusalThenEmptyResult()
@@ -401,6 +454,13 @@ void TstReceiptActions::generatorRefusalThenEmptyResult()
     run(QStringLiteral("Emitere AVZ_F"));
     QCOMPARE(m_fx.dialogs().messages(),
              (QStringList{"Documentul FactFI nr. T-1 din 15.03.2024 nu exista", "Nu s-a generat nici un document!"}));
+    // the older editor's words for the same outcome
+    m_fx.dialogs().clear();
+    const QString notes = m_fx.value(QStringLiteral("select count(*) from doc where tip_doc = 'AVZ_F'"));
+    run(QStringLiteral("FacturiInterne/Emitere AVZ_F"));
+    QCOMPARE(m_fx.dialogs().messages(),
+             (QStringList{"Documentul FactFI nr. T-1 din 15.03.2024 nu exista", "Nu s-a generat nici un document"}));
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where tip_doc = 'AVZ_F'")), notes);
 }
 
 void TstReceiptActions::printNirWithoutReceipt()

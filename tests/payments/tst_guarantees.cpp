@@ -4,10 +4,13 @@
 #include "docbase/documentaction.h"
 #include "payments/frmgarantie.h"
 #include "paymentsfixture.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
 #include "platform/ui/form.h"
 #include "support/testmain.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +48,8 @@ private slots:
     void dueDatesKeepOnlyPostedRows_data();
     void dueDatesKeepOnlyPostedRows();
     void olderEditorOpensTheOlderTwins();
+    void scheduleAndDueDatesThroughTheirNavigators_data();
+    void scheduleAndDueDatesThroughTheirNavigators();
 
 private:
     PaymentsFixture m_f;
@@ -213,4 +218,47 @@ void TstGuarantees::olderEditorOpensTheOlderTwins()
 }
 
 YRK_TEST_MAIN(TstGuarantees)
+void TstGuarantees::scheduleAndDueDatesThroughTheirNavigators_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::newRow("newer") << "TfrmDataScadentaFurnizor";
+    QTest::newRow("older") << "TfrmScadentaF";
+}
+
+// The due dates and the guarantee schedule are typed through their
+// navigators; the older blocked list deletes, edits, posts, cancels and
+// refreshes, and takes no new rows.
+void TstGuarantees::scheduleAndDueDatesThroughTheirNavigators()
+{
+    QFETCH(QString, className);
+    m_f.startWith();
+    auto* f = ui::FormRegistry::instance().get<payments::TfrmDataScadentaFurnizor>(className);
+    f->follow(m_f.ctx().header, m_f.ctx().key());
+    f->show();
+    grid::Navigator* nav = f->grid->navigator();
+    QVERIFY(nav && nav->isVisibleTo(f));
+    nav->button(grid::Navigator::Insert)->click();
+    db::Dataset& ds = *f->dsDocScadenta;
+    QVERIFY(ds.isEditing());
+    ds.setValue(QStringLiteral("data_scadenta"), QDate(2024, 4, 1));
+    ds.setValue(QStringLiteral("val_mon_scadenta"), 600);
+    nav->button(grid::Navigator::Post)->click();
+    QCOMPARE(m_f.rows(QStringLiteral("select data_scadenta, val_mon_scadenta from doc_scadenta where nr_doc = 'T1'")),
+             QStringList{"2024-04-01|600"});
+    f->close();
+
+    auto* g = form<payments::TfrmGarantie_>(className == QLatin1String("TfrmScadentaF") ? "TfrmGarantie" : "TfrmGarantie_");
+    g->follow(m_f.ctx().header, m_f.ctx().key());
+    g->show();
+    QVERIFY(g->gridGar->navigator()->isVisibleTo(g));
+    for (auto b : {grid::Navigator::Insert, grid::Navigator::Delete, grid::Navigator::Post})
+        QVERIFY(g->gridGar->navigator()->buttons().contains(b));
+    if (className == QLatin1String("TfrmScadentaF")) {
+        QCOMPARE(g->gridGarInCont->navigator()->buttons(),
+                 (QList<grid::Navigator::Button>{grid::Navigator::Delete, grid::Navigator::Edit, grid::Navigator::Post,
+                                                 grid::Navigator::Cancel, grid::Navigator::Refresh}));
+    }
+    g->close();
+}
+
 #include "tst_guarantees.moc"

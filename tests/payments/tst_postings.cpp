@@ -8,11 +8,16 @@
 #include "payments/frmfurnizoriblocari.h"
 #include "payments/frmfurnizoricontare.h"
 #include "platform/db/error.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/form.h"
 #include "support/invariants.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
+#include <QDateEdit>
+#include <QScreen>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +43,9 @@ private slots:
     void pickersFillTheHeaderUnsaved();
     void pickersPerWindow();
     void externalGuaranteeTypedIntoTheEditorsRecord();
+    void typingAHeaderValueRaisesNothingUntilSaved();
+    void freePostingWindows_data();
+    void freePostingWindows();
 
 private:
     PaymentsFixture m_f;
@@ -106,7 +114,7 @@ void TstPostings::pickersFillTheHeaderUnsaved()
                         "tip_tratare_tva from doc where nr_doc = 'T1'";
     QCOMPARE(m_f.rows(sel), QStringList{"<null>|<null>|JC|<null>|<null>|<null>|<null>"});
     QVERIFY(w->dsDoc->isEditing());
-    w->btnSalvare->click();
+    w->navDoc->button(ui::RecordNavigator::Post)->click();
     QCOMPARE(m_f.rows(sel), QStringList{header});
     QCOMPARE(ScriptedChooser::shown().size(), 1);
     w->close();
@@ -284,6 +292,124 @@ void TstPostings::lockDatesAfterTheDatesChange()
     m_f.exec("update aplicatie set data_blocare = '2024-03-10' where aplicatie = 'Furnizori'");
     w->btnQuery->click();
     QCOMPARE(w->DBText3->text(), QString("15.02.2024"));
+}
+
+// The chargeability date is a date editor and a number is taken when its box
+// is left: half-typed values open no box; the navigator saves, cancels and
+// reads the row again.
+void TstPostings::typingAHeaderValueRaisesNothingUntilSaved()
+{
+    m_f.startWith();
+    m_f.exec("update doc set data_pvr = null, curs_ref = null where nr_doc = 'T1'");
+    docbase::runAction("Contare", m_f.ctx());
+    auto* w = ui::FormRegistry::instance().get<payments::TfrmFurnizoriContare>("TfrmFurnizoriContare");
+    QVERIFY(w->isVisible());
+    QVERIFY(w->dateEdit("data_pvr"));
+    QVERIFY(!w->edit("data_pvr"));
+    // the window opens within the screen, its navigator reachable
+    const QRect area = w->screen()->availableGeometry();
+    QVERIFY2(w->width() <= area.width() && w->height() <= area.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(w->width()).arg(w->height())));
+    QVERIFY(w->rect().contains(QRect(w->navDoc->mapTo(w, QPoint(0, 0)), w->navDoc->size())));
+    keepScreenshot(w, QStringLiteral("TfrmFurnizoriContare"));
+    for (auto b : {ui::RecordNavigator::Post, ui::RecordNavigator::Cancel, ui::RecordNavigator::Refresh})
+        QVERIFY(!w->navDoc->button(b)->isHidden());
+    for (auto b : {ui::RecordNavigator::Insert, ui::RecordNavigator::Delete, ui::RecordNavigator::First,
+                   ui::RecordNavigator::Next, ui::RecordNavigator::Edit})
+        QVERIFY(w->navDoc->button(b)->isHidden());
+
+    QLineEdit* curs = w->edit("curs_ref");
+    QTest::keyClicks(curs, "4,9x");
+    QTest::keyClicks(w->dateEdit("data_pvr"), "1");
+    QCOMPARE(m_f.dialogs().messages(), QStringList{});
+    curs->clear();
+    QTest::keyClicks(curs, "4.97");
+    emit curs->editingFinished();
+    w->dateEdit("data_pvr")->setDate(QDate(2024, 3, 20));
+    QVERIFY(w->dsDoc->isEditing());
+    QCOMPARE(m_f.dialogs().messages(), QStringList{});
+    w->navDoc->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(m_f.rows("select data_pvr, curs_ref from doc where nr_doc = 'T1'"), QStringList{"2024-03-20|4.97"});
+
+    // a change cancelled comes back as saved
+    w->dateEdit("data_pvr")->setDate(QDate(2024, 3, 25));
+    w->navDoc->button(ui::RecordNavigator::Cancel)->click();
+    QCOMPARE(w->dateEdit("data_pvr")->date(), QDate(2024, 3, 20));
+    // a change made elsewhere shows after Refresh
+    m_f.exec("update doc set data_pvr = null where nr_doc = 'T1'");
+    w->navDoc->button(ui::RecordNavigator::Refresh)->click();
+    QCOMPARE(w->dateEdit("data_pvr")->text().trimmed(), QString());
+    QCOMPARE(m_f.dialogs().messages(), QStringList{});
+    w->close();
+}
+
+void TstPostings::freePostingWindows_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QStringList>("pickers");      // the columns with a "...", in their order
+    QTest::addColumn<QString>("contaDbCaption");
+    QTest::addColumn<bool>("partnerShown");
+    QTest::newRow("reference") << "TfrmDocContare"
+                               << QStringList{"jurnal", "conts_db", "conta_db", "conts_cr", "conta_cr", "moneda_db",
+                                              "moneda_cr", "gr_chelt_ven_postc", "proc_tva", "partener", "com_int",
+                                              "activitate", "loc"}
+                               << "ContaDB" << true;
+    QTest::newRow("older invoices") << "TfrmDoc_contare"
+                                    << QStringList{"jurnal", "conts_db", "conta_db", "conts_cr", "conta_cr",
+                                                   "moneda_db", "moneda_cr", "gr_chelt_ven_postc", "com_int", "loc"}
+                                    << "conta_db" << false;
+    QTest::newRow("leasing") << "TfrmDoc_Contare_pg" << QStringList{"jurnal", "conts_db", "conts_cr"} << "conta_db"
+                             << false;
+}
+
+// The free posting windows: their pickers, captions and hidden columns, the
+// full navigator, and a line whose accounts come from the chart's chooser.
+void TstPostings::freePostingWindows()
+{
+    QFETCH(QString, className);
+    QFETCH(QStringList, pickers);
+    QFETCH(QString, contaDbCaption);
+    QFETCH(bool, partnerShown);
+    m_f.startWith();
+    m_f.exec("insert into conta (conts, conta, moneda, den_conta) values ('301', '301.X', 'Lei', 'Materii'), "
+             "('401', '401.X', 'Lei', 'Furnizori') on conflict do nothing");
+    auto* w = ui::FormRegistry::instance().get<payments::DocContareForm>(className);
+    QVERIFY(w);
+    w->follow(m_f.ctx().header);
+    w->show();
+    grid::DataGrid* g = w->grid;
+    QStringList withPicker;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (g->column(c).kind == grid::ColumnSpec::Ellipsis)
+            withPicker << g->column(c).field;
+    QCOMPARE(withPicker, pickers);
+    QCOMPARE(g->column(g->columnOfField("conta_db")).caption, contaDbCaption);
+    QCOMPARE(g->isColumnVisible(g->columnOfField("partener")), partnerShown);
+    QCOMPARE(g->isColumnVisible(g->columnOfField("proc_tva")), partnerShown);
+    QCOMPARE(g->isColumnVisible(g->columnOfField("activitate")), partnerShown);
+    QCOMPARE(g->navigator()->buttons(), grid::Navigator::allButtons());
+    QVERIFY(g->navigator()->isVisibleTo(w));
+
+    // a line whose accounts come from the chooser: both sides of the pair
+    // and the currency, the analytic account found in the chart
+    ScriptedChooser::install("TfrmConta");
+    ScriptedChooser::answer("TfrmConta", QVariantMap{{"conts", "301"}, {"conta", "301.X"}, {"moneda", "Lei"}});
+    ScriptedChooser::answer("TfrmConta", QVariantMap{{"conts", "401"}, {"conta", "401.X"}, {"moneda", "Lei"}});
+    db::Dataset& ds = *w->dsDocContare;
+    g->navigator()->button(grid::Navigator::Insert)->click();
+    QVERIFY(ds.isEditing());
+    g->column(g->columnOfField("conts_db")).onEllipsis();
+    g->column(g->columnOfField("conts_cr")).onEllipsis();
+    for (const char* f : {"valoare_db", "valoare_cr", "valoare_lei"})
+        ds.setValue(f, 250);
+    QCOMPARE(m_f.dialogs().messages(), QStringList{});
+    g->navigator()->button(grid::Navigator::Post)->click();
+    QCOMPARE(m_f.rows("select conts_db, conta_db, moneda_db, conts_cr, conta_cr, moneda_cr, valoare_lei "
+                      "from doc_contare where nr_doc = 'T1'"),
+             QStringList{"301|301.X|Lei|401|401.X|Lei|250"});
+    QCOMPARE(ScriptedChooser::shown().size(), 2);
+    keepScreenshot(w, className);
+    w->close();
 }
 
 YRK_TEST_MAIN(TstPostings)

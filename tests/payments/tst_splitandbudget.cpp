@@ -1,6 +1,7 @@
 // The split-VAT views of an invoice behind the tax authority's answer, and
 // the budget documents of an invoice printed from its editor.
 #include "docbase/documentaction.h"
+#include "payments/frmdocfinshow.h"
 #include "payments/frmsplittva.h"
 #include "payments/paymentactions.h"
 #include "paymentsfixture.h"
@@ -71,6 +72,7 @@ private slots:
     void splitVatSharesPaymentsFromTheStart();
     void splitVatRowsOfAnotherUserStayApart();
     void budgetDocumentsPrintTheNewest();
+    void receiptSaysMoneyReceivedInWords();
 
 private:
     PaymentsFixture m_f;
@@ -213,4 +215,39 @@ void TstSplitAndBudget::budgetDocumentsPrintTheNewest()
 }
 
 YRK_TEST_MAIN(TstSplitAndBudget)
+// The receipt of a collection: the money received from the partner, its
+// amount in words and the total the receipt stores.
+void TstSplitAndBudget::receiptSaysMoneyReceivedInWords()
+{
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    report::InstallRecordingReportRunner recorder;
+    recorder->setRendering(true);
+    m_f.startWith();
+    m_f.exec(QStringLiteral(
+        "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, eu_punct_lucru) values "
+        "('2024-03-04', 'Ch_INC', 'CI-9', 'ALFA DISTRIBUTIE SRL', 'Lei', 1234.5, 'Sediu Bucuresti');"
+        "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, "
+        "val_fin, val_com) values ('2024-03-04', 'Ch_INC', 'CI-9', '2024-03-01', 'FactFI', 'T1', 1234.5, 1234.5)"));
+    docbase::runAction(QStringLiteral("Plati"), m_f.ctx());
+    auto* w = ui::FormRegistry::instance().get<payments::DocFinShowForm>(QStringLiteral("TfrmDocFinShow"));
+    QVERIFY(w && w->dsDocFinShow->isOpen());
+    bool found = false;
+    for (w->dsDocFinShow->first(); !w->dsDocFinShow->eof(); w->dsDocFinShow->next())
+        if (w->dsDocFinShow->value(QStringLiteral("nr_doc_fin")).toString() == QLatin1String("CI-9")) {
+            found = true;
+            break;
+        }
+    QVERIFY(found);
+    w->printChitanta();
+    QCOMPARE(recorder->count(), 1);
+    const QString text = recorder->runs().last().text;
+    for (const char* expected : {"CHITANTA", "Seria si nr.: CI-9", "Am primit de la ALFA DISTRIBUTIE SRL",
+                                 "suma de 1.234,50 Lei", "adica omiedouasutetreizecisipatru Lei 50 %"}) {
+        QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QLatin1String(expected) + u'\n' + text));
+    }
+    QVERIFY(!text.contains(QLatin1String("Am platit")));
+}
+
 #include "tst_splitandbudget.moc"

@@ -299,6 +299,9 @@ void TfrmDVI::buildPositionsBar(QHBoxLayout* bar)
     gridFacturi->setup(df);
     fl->addWidget(gridFacturi);
     bar->addWidget(fac, 1);
+    // A few VAT rates and invoices: the taxes below keep the window's room.
+    for (QGroupBox* g : {tva, fac})
+        g->setMaximumHeight(120);
 }
 
 void TfrmDVI::beforeOpenDocument()
@@ -323,6 +326,9 @@ void TfrmDVI::refreshDocument()
 
 bool TfrmDVI::formCloseQuery()
 {
+    // A box or a cell being typed in counts as an unposted edit.
+    if (!core::runReported([this] { commitTyping(); }))
+        return false;
     if (dsDoc->isEditing()) {
         ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
         return false;
@@ -533,6 +539,7 @@ select doc.* from doc
                  col("da_nu_validat_contabil", "da_nu_validat_contabil")};
     s.editorClass = QStringLiteral("TfrmDVI");
     s.gridLayoutName = QStringLiteral("DVICauta");
+    s.editorStaysOnSearch = true;
     return s;
 }
 

@@ -359,6 +359,9 @@ void TfrmFurnizorFacturiExterne::beforeOpenDocument()
 
 bool TfrmFurnizorFacturiExterne::formCloseQuery()
 {
+    // A box or a cell being typed in counts as an unposted edit.
+    if (!core::runReported([this] { commitTyping(); }))
+        return false;
     if (dsDoc->isEditing()) {
         ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
         return false;

@@ -49,6 +49,7 @@ select doc.* from doc
     };
     s.editorClass = QStringLiteral("TfrmFurnizorFacturiExterne");
     s.gridLayoutName = QStringLiteral("FactFECauta");
+    s.editorStaysOnSearch = true;
     return s;
 }
 

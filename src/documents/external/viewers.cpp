@@ -4,7 +4,9 @@
 #include "core/errorreport.h"
 #include "core/traducere.h"
 #include "docbase/documenteditorform.h"
+#include "docbase/gridlistbar.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
 
 #include <QDateEdit>
@@ -147,15 +149,36 @@ select doc.*, c.nr_doc as nr_dvi
     btnCauta->setDefault(true);
     connect(btnCauta, &QPushButton::clicked, this, [this] { core::runReported([this] { Cauta(); }); });
     pl->addWidget(btnCauta);
-    l->addWidget(per);
     grid = new grid::DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsFactFEDVI);
-    grid->setColumns(columns({{"data_doc", "data_doc"}, {"tip_doc", "tip_doc"}, {"nr_doc", "nr_doc"},
-                              {"partener", "partener"}, {"moneda", "moneda"}, {"val_mon", "val_mon"},
-                              {"conts_doc", "conts_doc"}, {"conta_doc", "conta_doc"}, {"data_scadenta", "data_scadenta"},
-                              {"data_export", "data_export"}, {"data_import", "data_import"},
-                              {"da_nu_validat_contabil", "da_nu_validat_contabil"}, {"nr_dvi", "nr_dvi"}}));
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(per);
+    // "PRINT" does nothing: the list has no print layout.
+    docbase::GridListBarSpec spec{objectName(), {}};
+    spec.printCaption = QStringLiteral("PRINT");
+    spec.lastFileCaption = QStringLiteral("Ultimul fisier exportat:");
+    spec.print = docbase::GridListBarSpec::PrintButton::Inert;
+    exportBar = new docbase::GridListBar(grid, spec, this);
+    bar->addWidget(exportBar, 1);
+    l->addLayout(bar);
+    grid::GridDescription d;
+    d.columns = columns({{"data_doc", "data_doc"}, {"tip_doc", "tip_doc"}, {"nr_doc", "nr_doc"},
+                         {"partener", "partener"}, {"moneda", "moneda"}, {"val_mon", "val_mon"},
+                         {"conts_doc", "conts_doc"}, {"conta_doc", "conta_doc"}, {"data_scadenta", "data_scadenta"},
+                         {"data_export", "data_export"}, {"data_import", "data_import"},
+                         {"da_nu_validat_contabil", "da_nu_validat_contabil"}, {"nr_dvi", "nr_dvi"}});
+    d.options.editable = false;
+    d.options.appendAllowed = false;
+    d.options.deleteAllowed = false;
+    d.options.footer = true;
+    d.options.navigator = true;
+    d.summaries = {{QStringLiteral("nr_doc"), grid::SummaryKind::Count},
+                   {QStringLiteral("val_mon"), grid::SummaryKind::Sum, QStringLiteral("#,##0.00")}};
+    grid->setup(d);
+    // Moves and refresh only: the list is not edited.
+    grid->navigator()->setButtons({grid::Navigator::First, grid::Navigator::Prior, grid::Navigator::Next,
+                                   grid::Navigator::Last, grid::Navigator::Refresh});
     l->addWidget(grid, 1);
 }
 

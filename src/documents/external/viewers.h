@@ -15,6 +15,9 @@ class QPushButton;
 namespace yrk::grid {
 class DataGrid;
 }
+namespace yrk::docbase {
+class GridListBar;
+}
 
 namespace yrk::documents::external {
 
@@ -66,6 +69,7 @@ public:
     grid::DataGrid* grid = nullptr;
     QDateEdit* DeLa = nullptr;
     QPushButton* btnCauta = nullptr;
+    docbase::GridListBar* exportBar = nullptr; // "E&xportGrid", "&Deschide", "PRINT"
     QDate dataInitiala; // the search list's date, taken when shown
     void Cauta();
 

@@ -1,6 +1,7 @@
 #include "platform/report/reportpreview.h"
 
 #include "platform/report/reportproject.h"
+#include "platform/ui/screenfit.h"
 #include "platform/ui/services.h"
 
 #include <QComboBox>
@@ -22,7 +23,6 @@ ReportPreview::ReportPreview(const RenderedReport& report, QWidget* parent)
     , m_paged(m_report)
 {
     setWindowTitle(QStringLiteral("Previzualizare - %1").arg(report.title.isEmpty() ? report.name : report.title));
-    resize(900, 1000);
 
     auto* tools = new QHBoxLayout;
     auto button = [&](const QString& text, auto slot) {
@@ -59,6 +59,8 @@ ReportPreview::ReportPreview(const RenderedReport& report, QWidget* parent)
     layout->addLayout(tools);
     layout->addWidget(m_scroll, 1);
     render();
+    // A page and its tools, within the screen.
+    ui::fitToScreen(this, {900, 1000});
 }
 
 void ReportPreview::showPage(int page)

@@ -4,12 +4,14 @@
 #include "platform/report/reportproject.h"
 #include "platform/report/reportrun.h"
 #include "support/testdatabase.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
 
 #include <poppler-qt6.h>
 
 #include <QDir>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -230,6 +232,11 @@ private slots:
         QVERIFY(preview);
         QVERIFY(preview->isVisible());
         QVERIFY(preview->pageCount() > 1);
+        // the preview opens within the screen, its tools reachable
+        const QRect area = preview->screen()->availableGeometry();
+        QVERIFY(preview->width() <= area.width() && preview->height() <= area.height());
+        QVERIFY(area.contains(preview->geometry().topLeft()));
+        yrk::test::keepScreenshot(preview, QStringLiteral("ReportPreview"));
         preview->lastPage();
         QCOMPARE(preview->currentPage(), preview->pageCount() - 1);
         preview->nextPage();

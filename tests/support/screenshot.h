@@ -1,0 +1,20 @@
+#pragma once
+// With YRK_SCREENSHOTS naming a folder, a test leaves the window it drove
+// there as a PNG, so that the window can be looked at as a clerk sees it
+// (run under a real display of the clerk's size for the true layout).
+
+#include <QDir>
+#include <QString>
+#include <QWidget>
+
+namespace yrk::test {
+
+inline void keepScreenshot(QWidget* window, const QString& name)
+{
+    const QByteArray dir = qgetenv("YRK_SCREENSHOTS");
+    if (dir.isEmpty() || !window)
+        return;
+    window->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace yrk::test
