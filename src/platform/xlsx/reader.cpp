@@ -587,7 +587,7 @@ bool parseCellReference(QStringView ref, int& row, int& column)
 // other in one buffer and only their offsets apart. A table larger than the
 // buffer may hold goes on in a temporary file of the user's own, read back a
 // block at a time: a sheet that uses few of a workbook's texts does not hold
-// them all, and a sheet that uses them in order reads the file once.
+// them all; the blocks read last are kept for the texts a sheet repeats.
 class SharedStrings {
 public:
     qsizetype size() const { return qsizetype(m_offsets.size()) - 1; }
@@ -620,19 +620,43 @@ public:
         const qint64 b = m_offsets[size_t(i)], e = m_offsets[size_t(i) + 1];
         if (!m_file)
             return m_memory.mid(b, e - b);
-        if (b < m_blockBegin || e > m_blockBegin + m_block.size()) {
-            m_blockBegin = b;
-            m_block.resize(std::max<qint64>(e - b, kBlockChars));
-            m_file->seek(b * 2);
-            const qint64 n = m_file->read(reinterpret_cast<char*>(m_block.data()), qint64(m_block.size()) * 2);
-            m_block.resize(std::max<qint64>(n, 0) / 2);
-        }
-        return m_block.mid(b - m_blockBegin, e - b);
+        if (e == b)
+            return QString();
+        const qint64 blk = b / kBlockChars;
+        if ((e - 1) / kBlockChars != blk)
+            return read(b, e - b); // across two blocks: read on its own
+        return block(blk).mid(b - blk * kBlockChars, e - b);
     }
 
 private:
     static constexpr qsizetype kInMemoryChars = 4 * 1024 * 1024; // 8 MB
-    static constexpr qsizetype kBlockChars = 32 * 1024;
+    static constexpr qint64 kBlockChars = 16 * 1024;
+    static constexpr size_t kBlocks = 64; // 2 MB kept
+
+    QString read(qint64 from, qint64 chars) const
+    {
+        QString out(chars, Qt::Uninitialized);
+        m_file->seek(from * 2);
+        const qint64 n = m_file->read(reinterpret_cast<char*>(out.data()), chars * 2);
+        out.resize(std::max<qint64>(n, 0) / 2);
+        return out;
+    }
+
+    // The texts of block BLK; the blocks read last are kept, since a sheet
+    // goes back to the same few texts (codes, units) on every row.
+    const QString& block(qint64 blk) const
+    {
+        for (size_t k = m_blocks.size(); k-- > 0;)
+            if (m_blocks[k].first == blk) {
+                if (k + 1 != m_blocks.size())
+                    std::rotate(m_blocks.begin() + qsizetype(k), m_blocks.begin() + qsizetype(k) + 1, m_blocks.end());
+                return m_blocks.back().second;
+            }
+        if (m_blocks.size() >= kBlocks)
+            m_blocks.erase(m_blocks.begin());
+        m_blocks.emplace_back(blk, read(blk * kBlockChars, kBlockChars));
+        return m_blocks.back().second;
+    }
 
     bool writeAll(QStringView text, QString& why)
     {
@@ -647,8 +671,7 @@ private:
     std::vector<qint64> m_offsets{0};
     QString m_memory;
     std::unique_ptr<QTemporaryFile> m_file;
-    mutable QString m_block;
-    mutable qint64 m_blockBegin = 0;
+    mutable std::vector<std::pair<qint64, QString>> m_blocks; // the most recent last
 };
 
 struct Reader::Impl {
