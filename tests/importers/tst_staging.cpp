@@ -284,7 +284,9 @@ void TstStaging::brokenFilesKeepThePreviousLoad_data()
                     workbookWith(
                         R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="inlineStr"><is><t>)" +
                         mega + "</t></is></c></row>"))
-        << "Celula A2 are 1048576 caractere; o celula poate avea cel mult 32767!";
+        // refused while read, before the whole value is held
+        << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/worksheets/sheet1.xml, linia 2: o valoare "
+           "are mai mult de 32767 caractere";
     QTest::newRow("1 MB header in a text file")
         << "b.txt" << mega + "\n1\n"
         << "Coloana A din capul de tabel are un nume prea lung: " + QString(80, u'x') + "...";

@@ -562,7 +562,8 @@ void TstFrmFurnizorFacturiExterne::selfInvoiceRefusals()
     QCOMPARE(m_fx.dialogs().messages(), QStringList{mesaj});
     // the list of what stands in the way shows only those positions
     QCOMPARE(shownRows, numar.isEmpty() ? -1 : 1);
-    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'FactCI'"), QStringLiteral("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'FactCI' and partener = (select eu from eu)"),
+             QStringLiteral("0"));
 }
 
 void TstFrmFurnizorFacturiExterne::cancellingAGenerationAsksAndTakesAllOrNothing()

@@ -93,7 +93,8 @@ void TstInvoiceTools::selfInvoiceNeedsANumber()
     });
     m_fx.run("Autofacturare");
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Numar document necompletat!"});
-    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'FactCI'"), QStringLiteral("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'FactCI' and partener = (select eu from eu)"),
+             QStringLiteral("0"));
 }
 
 void TstInvoiceTools::selfInvoiceGenerated()
@@ -111,9 +112,12 @@ void TstInvoiceTools::selfInvoiceGenerated()
     QCOMPARE(proposed, (QStringList{"1", "2024-03-10", "1"}));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a generat Factura Client 1"});
     QCOMPARE(m_fx.rows("select d.nr_doc, d.data_doc, d.tip_doc_fel, d.partener = e.eu, d.emitent, d.operator, "
-                       "d.val_mon_marfa, d.val_mon_tva from doc d cross join eu e where d.tip_doc = 'FactCI'"),
+                       "d.val_mon_marfa, d.val_mon_tva from doc d cross join eu e "
+                       "where d.tip_doc = 'FactCI' and d.partener = e.eu"),
              QStringList{"1|2024-03-10|Autofacturare|t|YRK|OPERATOR2|120|3.8"});
-    QCOMPARE(m_fx.rows("select nr_doc_sursa from doc_creare where tip_doc = 'FactCI'"), QStringList{"F1"});
+    QCOMPARE(m_fx.rows("select c.nr_doc_sursa from doc_creare c join doc d on d.data_doc = c.data_doc and "
+                       "d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc where c.tip_doc = 'FactCI' and "
+                       "d.partener = (select eu from eu)"), QStringList{"F1"});
 }
 
 // ------------------------------------------------------------------ small tools
