@@ -98,7 +98,7 @@ public:
     void showLayouts();
     // "PRINT": cxGrid1 titled with the window's object name.
     void print();
-    // The member's search, under the hourglass when the spec says so.
+    // The member's search, under the hourglass when its description asks for it.
     void search();
 
 protected:
