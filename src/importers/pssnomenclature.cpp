@@ -1,5 +1,7 @@
 #include "pssnomenclature.h"
 
+#include "xmlftp.h"
+
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
@@ -27,15 +29,6 @@ db::Connection& pg()
 // The articles the register would refuse: the same view the list of them
 // reads.
 const char* const kGate = "select count(*) from view_articole_cod_bare_neconforme";
-
-QString ftpMessage(const std::exception& e)
-{
-    if (const auto* f = dynamic_cast<const ftp::FtpError*>(&e))
-        return f->message();
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return d->message();
-    return QString::fromUtf8(e.what());
-}
 
 } // namespace
 
@@ -75,14 +68,7 @@ void TfrmTransmitereArtCasaDeMarcatPSS::transmit()
     if (!pg().exec(QStringLiteral("SELECT o_verif_xml_pss() as result")).value(0, 0).toBool())
         throw db::UserError(QStringLiteral("Nu sunt articole de transmis!"));
 
-    const db::Result settings = pg().exec(QStringLiteral("select wsdl_loc, user_n, psw from ws_pss limit 1"));
-    if (settings.rowCount() == 0)
-        throw db::UserError(QStringLiteral("Setarile FTP lipsesc din tabela ws_pss!"));
-    ftp::FtpSettings s;
-    s.host = settings.value(0, 0).toString();
-    s.user = settings.value(0, 1).toString();
-    s.password = settings.value(0, 2).toString();
-    s.timeoutMs = ftpTimeoutMs;
+    const ftp::FtpSettings s = ftpSettingsFrom(QStringLiteral("ws_pss"), ftpTimeoutMs);
 
     ui::WaitCursor wait;
     std::unique_ptr<ftp::FtpSession> session;
@@ -113,7 +99,7 @@ void TfrmTransmitereArtCasaDeMarcatPSS::transmit()
         session->put(tmpName, xml.toUtf8());
         session->rename(tmpName, finalName);
     } catch (const std::exception& e) {
-        throw db::UserError(QStringLiteral("Err Fatala: ") + ftpMessage(e) +
+        throw db::UserError(QStringLiteral("Err Fatala: ") + failureText(e) +
                             QStringLiteral("Nomenclatorul nu a putut fi scris pe FTP!"));
     }
     ui::dialogs().information(QStringLiteral("Nomenclatorul a fost salvat pe FTP!"));

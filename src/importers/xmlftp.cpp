@@ -242,17 +242,31 @@ void XmlFtpImportForm::formClose()
     dsLog->close();
 }
 
-void XmlFtpImportForm::fetch()
+ftp::FtpSettings ftpSettingsFrom(const QString& table, int timeoutMs)
 {
-    const db::Result settings =
-        pg().exec(QStringLiteral("select wsdl_loc, user_n, psw from %1 limit 1").arg(m_spec.settingsTable));
+    const db::Result settings = pg().exec(QStringLiteral("select wsdl_loc, user_n, psw from %1 limit 1").arg(table));
     if (settings.rowCount() == 0)
-        throw db::UserError(QStringLiteral("Setarile FTP lipsesc din tabela %1!").arg(m_spec.settingsTable));
+        throw db::UserError(QStringLiteral("Setarile FTP lipsesc din tabela %1!").arg(table));
     ftp::FtpSettings s;
     s.host = settings.value(0, 0).toString();
     s.user = settings.value(0, 1).toString();
     s.password = settings.value(0, 2).toString();
-    s.timeoutMs = ftpTimeoutMs;
+    s.timeoutMs = timeoutMs;
+    return s;
+}
+
+QString failureText(const std::exception& e)
+{
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return d->message();
+    if (const auto* f = dynamic_cast<const ftp::FtpError*>(&e))
+        return f->message();
+    return QString::fromUtf8(e.what());
+}
+
+void XmlFtpImportForm::fetch()
+{
+    const ftp::FtpSettings s = ftpSettingsFrom(m_spec.settingsTable, ftpTimeoutMs);
 
     ui::WaitCursor wait;
     struct Refresh {
@@ -286,11 +300,7 @@ void XmlFtpImportForm::fetch()
                 session->rename(m_spec.folder + name, m_spec.doneFolder + name);
                 tx.commit();
             } catch (const std::exception& e) {
-                const QString why = dynamic_cast<const db::DbError*>(&e)
-                                        ? static_cast<const db::DbError&>(e).message()
-                                        : dynamic_cast<const ftp::FtpError*>(&e)
-                                              ? static_cast<const ftp::FtpError&>(e).message()
-                                              : QString::fromUtf8(e.what());
+                const QString why = failureText(e);
                 pg().exec(QStringLiteral("insert into %1 (%2, %3, err_preluare) values (:pxml, :pnume, :perr)")
                               .arg(m_spec.logTable, m_spec.xmlColumn, m_spec.nameColumn),
                           db::Params()

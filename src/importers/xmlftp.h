@@ -9,8 +9,10 @@
 // The five members are one form with a description each.
 
 #include "platform/ui/form.h"
+#include "services/ftp/ftptransport.h"
 
 #include <QString>
+#include <exception>
 #include <vector>
 
 class QLabel;
@@ -52,6 +54,12 @@ struct XmlFtpSpec {
 };
 
 const std::vector<XmlFtpSpec>& xmlFtpMembers();
+
+// The FTP server named by the first row of `table` (wsdl_loc host[:port],
+// user_n, psw); refused with a message when the table has no row.
+services::ftp::FtpSettings ftpSettingsFrom(const QString& table, int timeoutMs);
+// The own text of a database, FTP or other failure.
+QString failureText(const std::exception& e);
 
 class XmlFtpImportForm : public ui::Form {
     Q_OBJECT
