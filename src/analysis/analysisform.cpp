@@ -58,6 +58,11 @@ AnalysisForm::AnalysisForm(AnalysisSpec spec, QWidget* parent) : ui::Form(parent
         gl->addWidget(new QLabel(m_spec.period.endCaption, g));
         gl->addWidget(cxDateEdit2);
         m_top->addWidget(g);
+        if (m_spec.period.rule == PeriodSpec::Manual)
+            for (QDateEdit* d : {cxDateEdit1, cxDateEdit2}) {
+                d->setMinimumDate(QDate(1899, 12, 30));
+                d->setDate(QDate(1900, 1, 1));
+            }
     }
     if (!m_spec.search.objectName.isEmpty()) {
         if (m_spec.search.caption.isEmpty()) {

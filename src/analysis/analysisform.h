@@ -29,7 +29,9 @@ namespace yrk::analysis {
 
 // The period a member asks for, and what a showing puts into it.
 struct PeriodSpec {
-    enum Rule { None, CurrentMonth };
+    // Manual: the boxes start on 01.01.1900 (no date yet) and a showing
+    // leaves them to the member.
+    enum Rule { None, CurrentMonth, Manual };
     Rule rule = None;
     QString group = QStringLiteral(" Perioada ");
     QString startCaption = QStringLiteral("Data de inceput");

@@ -72,8 +72,7 @@ EditorListCompanion::EditorListCompanion(CompanionSpec spec, QWidget* parent) : 
     edtFiltru->setObjectName(QStringLiteral("edtFiltru"));
     cmbColoana = new QComboBox(filtru);
     cmbColoana->setObjectName(QStringLiteral("cmbColoana"));
-    cmbColoana->addItems({QStringLiteral("nr_doc"), QStringLiteral("data_doc"), QStringLiteral("partener"),
-                          QStringLiteral("moneda")});
+    cmbColoana->addItems(m_spec.filterColumns);
     connect(edtFiltru, &QLineEdit::textChanged, this, [this] { core::runReported([this] { aplicaFiltru(); }); });
     fl->addWidget(edtFiltru, 1);
     fl->addWidget(cmbColoana);
@@ -131,15 +130,18 @@ void EditorListCompanion::formShow()
     }
     const QDate today = ui::clock().today();
     if (!m_spec.keepsStart || DataDeLa->date() == kNoDate)
-        DataDeLa->setDate(today.addDays(-core::gNrZilePrezentareDoc));
+        DataDeLa->setDate(today.addDays(m_spec.daysBack < 0 ? -core::gNrZilePrezentareDoc : -m_spec.daysBack));
     if (DataLa)
         DataLa->setDate(today);
+    if (m_spec.readsClosedList && e && !e->dsDoc->isOpen())
+        core::runReported([&] { Cauta(); });
     edtFiltru->setFocus();
 }
 
 void EditorListCompanion::formActivate()
 {
-    core::traducereLaActivare(this);
+    if (m_spec.translate)
+        core::traducereLaActivare(this);
 }
 
 void EditorListCompanion::Cauta()

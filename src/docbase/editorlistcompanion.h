@@ -10,6 +10,7 @@
 #include "platform/ui/form.h"
 
 #include <QDate>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,15 @@ struct CompanionSpec {
     // Exported rows in dark red, imported ones in blue.
     bool stampColours = false;
     std::vector<std::pair<const char*, const char*>> columns; // field, caption
+    // The columns the filter may use, the first chosen.
+    QStringList filterColumns = {QStringLiteral("nr_doc"), QStringLiteral("data_doc"), QStringLiteral("partener"),
+                                 QStringLiteral("moneda")};
+    // The start of the first showing: today less this many days; -1 for
+    // the issuer's days of documents shown.
+    int daysBack = -1;
+    // A showing that finds the editor's list closed reads it from the start.
+    bool readsClosedList = false;
+    bool translate = true;
 };
 
 class EditorListCompanion : public ui::Form {
@@ -46,7 +56,7 @@ public:
     QDateEdit* DataLa = nullptr;     // "  la: ", when the period has an end
     QToolButton* btnCauta = nullptr; // the magnifier
     QLineEdit* edtFiltru = nullptr;
-    QComboBox* cmbColoana = nullptr; // nr_doc, data_doc, partener, moneda
+    QComboBox* cmbColoana = nullptr; // the filter's columns
     grid::DataGrid* grid = nullptr;
 
     // The magnifier: the editor's list for the dates of the boxes.

@@ -139,7 +139,12 @@ QString TfrmContinut_Doc::deschideFisier()
     db::Dataset* ds = dataset();
     if (!ds->isOpen() || ds->isEmpty())
         return {};
-    const QString extensie = ds->value(QStringLiteral("extensie")).toString();
+    return deschideAtasament(ds->value(QStringLiteral("extensie")).toString(),
+                             ds->value(QStringLiteral("continut")).toByteArray());
+}
+
+QString deschideAtasament(const QString& extensie, const QByteArray& bytes)
+{
     if (extensie.isEmpty())
         return {};
     // The company's documents are written where the print-outs go: a folder
@@ -148,7 +153,6 @@ QString TfrmContinut_Doc::deschideFisier()
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw db::UserError(QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(path, f.errorString()));
-    const QByteArray bytes = ds->value(QStringLiteral("continut")).toByteArray();
     if (f.write(bytes) != bytes.size() || !f.flush())
         throw db::UserError(QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(path, f.errorString()));
     f.close();

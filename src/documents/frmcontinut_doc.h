@@ -9,6 +9,11 @@
 
 namespace yrk::documents {
 
+// Writes an attached file to "temp." + extension in the user's own folder
+// and has the desktop open it; a failure of the desktop's opener is said.
+// Returns the file written (empty: no extension, nothing done).
+QString deschideAtasament(const QString& extensie, const QByteArray& continut);
+
 class TfrmContinut_Doc : public nomenclatures::NomenclatureForm {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "registerforms.h"
 
+#include "contractanalyses.h"
 #include "frmanalizanecesaraprovizionat.h"
 #include "frmcerereaprovizionare.h"
 #include "frmcmrfurn.h"
@@ -8,6 +9,9 @@
 #include "frmfurnizorcomanda_cauta.h"
 #include "frmfurnizorcomanda_cauta_pg.h"
 #include "frmfurnizorcomanda_pg.h"
+#include "frmfurnizorcontract.h"
+#include "frmfurnizorcontract_leasing.h"
+#include "frmprogramachizitii.h"
 #include "orderactions.h"
 #include "orderlists.h"
 #include "ordermail.h"
@@ -36,6 +40,10 @@ void registerForms()
     ui::registerFormClass<TfrmAnalizaNecesarAprovizionat>(QStringLiteral("TfrmAnalizaNecesarAprovizionat"));
     ui::registerFormClass<TfrmNecesar_Cauta>(QStringLiteral("TfrmNecesar_Cauta"));
     ui::registerFormClass<TfrmFurnizor_select>(QStringLiteral("TfrmFurnizor_select"));
+    registerContractForms();
+    registerLeasingForms();
+    registerProgramForms();
+    registerContractAnalyses();
     registerOrderActions();
 }
 
