@@ -110,8 +110,10 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.val_mon_pl, coalesce(s.pl, 0) as suma_
        d.val_mon_inc, coalesce(s.inc, 0) as suma_incasari
   from doc d
   left join s on s.data_doc_com = d.data_doc and s.tip_doc_com = d.tip_doc and s.nr_doc_com = d.nr_doc
- where abs(coalesce(d.val_mon_pl, 0) - coalesce(s.pl, 0)) > 0.005
-    or abs(coalesce(d.val_mon_inc, 0) - coalesce(s.inc, 0)) > 0.005;
+ where (abs(coalesce(d.val_mon_pl, 0) - coalesce(s.pl, 0)) > 0.005
+        or abs(coalesce(d.val_mon_inc, 0) - coalesce(s.inc, 0)) > 0.005)
+   -- a leasing contract keeps its administration fee and residual value there
+   and not (d.tip_doc = 'Contr_F' and d.tip_doc_fel = 'Leasing');
 comment on view inv_plata_egal_legaturi is
     'what a document shows paid and collected equals the sum of its payment links in its currency';
 

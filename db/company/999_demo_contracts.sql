@@ -59,10 +59,10 @@ values (date '2022-02-01', 'Contr_F', 'CL-2201', 1, 'Laptop Nordica 15', 'BUC', 
 -- reference rate of its own date.
 insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, eu_punct_lucru, moneda, curs, moneda_ref,
                  curs_ref, val_mon, val_mon_tva, data_emitere, data_scadenta, conts_doc, conta_doc, jurnal, obs_txt,
-                 data_crono, val_mon_pl)
+                 data_crono)
 values (date '2022-03-10', 'FactFI', 'FC-2201', 'YRK', 'YRK', 'DELTA CONSTRUCT SRL', 'Sediu Bucuresti', 'Lei', 1,
         'EUR', 4.95, 15232, 2432, date '2022-03-10', date '2022-04-09', '401', '401', 'JC',
-        'Livrare partiala contract CL-2201', timestamp '2022-03-10 10:00', 15232);
+        'Livrare partiala contract CL-2201', timestamp '2022-03-10 10:00');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
                      data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
 values (date '2022-03-10', 'FactFI', 'FC-2201', 1, 'Laptop Nordica 15', 'BUC', 4, 3200, 19,

@@ -4,8 +4,6 @@
 #include "core/errorreport.h"
 #include "core/frmalegetipizat.h"
 #include "core/globals.h"
-#include "docbase/lookuptable.h"
-#include "nomenclatures/chooser.h"
 #include "nomenclatures/frmtip_doc.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
@@ -49,8 +47,6 @@ select doc_poz.*, pret * proc_tva / 100 as tva, pret * (1 + proc_tva / 100) * ca
  order by scv
 )";
 
-const char* const kContacte = R"(select * from partener_contact where partener = :partener order by persoana_contact)";
-
 // The print-out's sums: every product rounded to cents before it is added,
 // so that the totals printed are the sums of the lines printed.
 const char* const kSume = R"(
@@ -72,24 +68,6 @@ const char* const kEu = R"(
 select eu.*, a.banca as banca_implicita, a.cont_banca as cont_banca_implicit
   from eu left join eu_banca as a on a.da_nu_implicit
 )";
-
-const docbase::LookupTable& headerLookups()
-{
-    static const docbase::LookupTable m = {
-        {QStringLiteral("moneda"), {QStringLiteral("TfrmMoneda"), {{QStringLiteral("moneda"), QStringLiteral("moneda")}}}},
-        {QStringLiteral("moneda_ref"),
-         {QStringLiteral("TfrmMoneda"), {{QStringLiteral("moneda"), QStringLiteral("moneda_ref")}}}},
-        {QStringLiteral("cine_preda"),
-         {QStringLiteral("TfrmEmitenti"), {{QStringLiteral("emitent"), QStringLiteral("cine_preda")}}}},
-        {QStringLiteral("cod_obs"), {QStringLiteral("TfrmObs"), {{QStringLiteral("cod_obs"), QStringLiteral("cod_obs")}}}},
-        {QStringLiteral("banca"),
-         {QStringLiteral("TfrmPartener_Banca"),
-          {{QStringLiteral("banca"), QStringLiteral("banca")},
-           {QStringLiteral("cont_banca"), QStringLiteral("cont_banca")},
-           {QStringLiteral("moneda"), QStringLiteral("moneda")}}}},
-    };
-    return m;
-}
 
 grid::ColumnSpec linie(const char* field, grid::ColumnSpec::Kind kind = grid::ColumnSpec::Text,
                        const char* format = nullptr)
@@ -145,10 +123,8 @@ TfrmFurnizorContract_Livrari::TfrmFurnizorContract_Livrari(QWidget* parent)
 }
 
 TfrmFurnizorContract_Livrari::TfrmFurnizorContract_Livrari(docbase::EditorSpec spec, ContractKind kind, QWidget* parent)
-    : DocumentEditorForm(std::move(spec), parent), m_kind(std::move(kind))
+    : ContractEditorForm(std::move(spec), parent), m_kind(std::move(kind))
 {
-    dsPartenerContact = db::newDataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this, "dsPartenerContact",
-                                       QString::fromLatin1(kContacte), true);
     dsDoc->setParam(QStringLiteral("pDataS"), QVariant(), ParamType::Date);
     dsDoc->onNewRecord = [this](Dataset& d) { onNewContract(d); };
     dsDoc->beforePost = [this](Dataset& d) { headerBeforePost(d); };
@@ -224,23 +200,33 @@ std::vector<std::vector<ContractBox>> TfrmFurnizorContract_Livrari::boxes() cons
              {"Inchidere", "data_inchidere"}}};
 }
 
+const docbase::LookupTable& TfrmFurnizorContract_Livrari::lookups() const
+{
+    auto one = [](const char* chooser, std::vector<docbase::FieldCopy> copy) {
+        return docbase::Lookup{QString::fromLatin1(chooser), std::move(copy)};
+    };
+    // Both boxes of the partner's account open its accounts.
+    const docbase::Lookup cont = one("TfrmPartener_Banca", {{QStringLiteral("banca"), QStringLiteral("banca")},
+                                                            {QStringLiteral("cont_banca"), QStringLiteral("cont_banca")},
+                                                            {QStringLiteral("moneda"), QStringLiteral("moneda")}});
+    static const docbase::LookupTable m = {
+        {QStringLiteral("partener"), one("TfrmPartener", {{QStringLiteral("partener"), QStringLiteral("partener")}})},
+        {QStringLiteral("moneda"), one("TfrmMoneda", {{QStringLiteral("moneda"), QStringLiteral("moneda")}})},
+        {QStringLiteral("moneda_ref"), one("TfrmMoneda", {{QStringLiteral("moneda"), QStringLiteral("moneda_ref")}})},
+        {QStringLiteral("cine_preda"), one("TfrmEmitenti", {{QStringLiteral("emitent"), QStringLiteral("cine_preda")}})},
+        {QStringLiteral("cod_obs"), one("TfrmObs", {{QStringLiteral("cod_obs"), QStringLiteral("cod_obs")}})},
+        {QStringLiteral("banca"), cont},
+        {QStringLiteral("cont_banca"), cont},
+        {QStringLiteral("um"), one("TfrmUm", {{QStringLiteral("um"), QStringLiteral("um")}})},
+    };
+    return m;
+}
+
 void TfrmFurnizorContract_Livrari::buildHeader()
 {
     auto* g = new QGridLayout(pnlAntet);
     g->addWidget(navAntet, 0, 0, 1, 10);
-    int row = 1;
-    for (const auto& line : boxes()) {
-        int col = 0;
-        for (const ContractBox& b : line) {
-            const QString caption = QString::fromUtf8(b.caption);
-            g->addWidget(new QLabel(caption, pnlAntet), row, col);
-            g->addWidget(box(caption, QString::fromLatin1(b.field), b.chooser ? QString::fromLatin1(b.chooser) : QString(),
-                             b.readOnly, nullptr, b.format ? QString::fromLatin1(b.format) : QString()),
-                         row, col + 1);
-            col += 2;
-        }
-        ++row;
-    }
+    addBoxRows(g, 1, boxes());
 }
 
 void TfrmFurnizorContract_Livrari::citesteDupa(const QDate& from)
@@ -269,15 +255,6 @@ void TfrmFurnizorContract_Livrari::afterOpenDocument()
     const QDate today = ui::clock().today();
     for (auto& [field, p] : pickers)
         p->setDate(today);
-}
-
-void TfrmFurnizorContract_Livrari::citesteContacte()
-{
-    dsPartenerContact->close();
-    const bool any = dsDoc->isOpen() && (dsDoc->currentRow() >= 0 || dsDoc->isEditing());
-    dsPartenerContact->setParam(QStringLiteral("partener"), any ? dsDoc->value(QStringLiteral("partener")) : QVariant(),
-                                ParamType::Text);
-    dsPartenerContact->open();
 }
 
 void TfrmFurnizorContract_Livrari::onNewContract(Dataset& d)
@@ -318,51 +295,6 @@ void TfrmFurnizorContract_Livrari::headerBeforePost(Dataset& d)
     }
     if (d.field(QStringLiteral("data_emitere")).isNull())
         d.setValue(QStringLiteral("data_emitere"), d.value(QStringLiteral("data_doc")));
-}
-
-void TfrmFurnizorContract_Livrari::lookupHeader(const QString& field)
-{
-    Dataset& d = *dsDoc;
-    if (!d.isOpen())
-        return;
-    if (field == QLatin1String("partener")) {
-        const auto row = nomenclatures::choose(QStringLiteral("TfrmPartener"),
-                                               {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
-        if (!row)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
-        return;
-    }
-    QVariantMap context;
-    if (field == QLatin1String("banca") || field == QLatin1String("cont_banca")) {
-        context.insert(QStringLiteral("pPartener"), d.value(QStringLiteral("partener")));
-        docbase::runLookup(headerLookups(), QStringLiteral("banca"), d, context);
-        return;
-    }
-    docbase::runLookup(headerLookups(), field, d, context);
-}
-
-void TfrmFurnizorContract_Livrari::lookupPosition(const QString& field)
-{
-    Dataset& p = *dsDocPoz;
-    if (!p.isOpen())
-        return;
-    if (field == QLatin1String("um")) {
-        if (const auto row = nomenclatures::choose(QStringLiteral("TfrmUm"))) {
-            p.edit();
-            p.setValue(QStringLiteral("um"), row->value(QStringLiteral("um")));
-        }
-        return;
-    }
-    if (field != QLatin1String("articol"))
-        return;
-    const auto art = nomenclatures::choose(QStringLiteral("TfrmArticol"));
-    if (!art)
-        return;
-    p.edit();
-    // An article without a VAT rate or unit keeps the line's own.
-    docbase::copyFilled(p, *art, {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"um", "um"}});
 }
 
 void TfrmFurnizorContract_Livrari::verificaEditare()

@@ -5,7 +5,7 @@
 // list of the contracts of its kind signed after a date, walked with the
 // header navigator or its companion list.
 
-#include "docbase/documenteditorform.h"
+#include "contracteditorform.h"
 #include "docbase/editorlistcompanion.h"
 
 #include <vector>
@@ -25,16 +25,7 @@ struct ContractKind {
     bool guardsLeaving = false;
 };
 
-// One labelled box of a contract's header.
-struct ContractBox {
-    const char* caption;
-    const char* field;
-    const char* chooser = nullptr; // "..." opens it
-    bool readOnly = false;
-    const char* format = nullptr;
-};
-
-class TfrmFurnizorContract_Livrari : public docbase::DocumentEditorForm {
+class TfrmFurnizorContract_Livrari : public ContractEditorForm {
     Q_OBJECT
 public:
     explicit TfrmFurnizorContract_Livrari(QWidget* parent = nullptr);
@@ -55,20 +46,14 @@ public:
     // "Efecte in alb": the blank bills of the current contract.
     void EfecteInAlb();
 
-    // The partner's contact persons (owned): the "Persoana de Contact
-    // Partener" choices and the print-out's contacts.
-    db::Dataset* dsPartenerContact = nullptr;
     // The unbound pickers, by field (delivery and services).
     std::vector<std::pair<QString, QDateEdit*>> pickers;
-
-    // The "..." of a header box and of a line's cell.
-    void lookupHeader(const QString& field) override;
-    void lookupPosition(const QString& field) override;
 
 protected:
     TfrmFurnizorContract_Livrari(docbase::EditorSpec spec, ContractKind kind, QWidget* parent);
 
     virtual std::vector<std::vector<ContractBox>> boxes() const;
+    const docbase::LookupTable& lookups() const override;
     void buildHeader() override;
     void afterOpenDocument() override;
     bool formCloseQuery() override;
@@ -81,7 +66,6 @@ private:
     void onNewLine(db::Dataset& d);
     // "Tastati Commit sau RollBack" with the focus on what is being edited.
     void verificaEditare();
-    void citesteContacte();
 
     ContractKind m_kind;
     QDate m_from; // invalid: the list is read with no date and stays empty

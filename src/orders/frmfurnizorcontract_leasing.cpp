@@ -4,7 +4,6 @@
 #include "core/errorreport.h"
 #include "core/globals.h"
 #include "core/helpers.h"
-#include "docbase/lookuptable.h"
 #include "gridtools/frmgridstyle.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/error.h"
@@ -33,7 +32,6 @@ select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc =
 const char* const kLinii = R"(
 select * from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc order by scv
 )";
-const char* const kContacte = R"(select * from partener_contact where partener = :partener order by persoana_contact)";
 const char* const kImport = R"(SELECT * FROM o_import_scadentar_leasing(:pdatadoc, :ptipdoc, :pnrdoc, :pemitent))";
 
 // Both bounds of the period count.
@@ -48,21 +46,6 @@ select * from doc_scadentar_leasing
  where data_doc = :pdata_doc and tip_doc = :ptip_doc and nr_doc = :pnr_doc
  order by numar_rata
 )";
-
-const docbase::LookupTable& lookups()
-{
-    static const docbase::LookupTable m = {
-        {QStringLiteral("eu_punct_lucru"),
-         {QStringLiteral("TfrmEu_punct_lucru"), {{QStringLiteral("eu_punct_lucru"), QStringLiteral("eu_punct_lucru")}}}},
-        {QStringLiteral("cine_preda"),
-         {QStringLiteral("TfrmEmitenti"), {{QStringLiteral("emitent"), QStringLiteral("cine_preda")}}}},
-        {QStringLiteral("emitent"), {QStringLiteral("TfrmEmitenti"), {{QStringLiteral("emitent"), QStringLiteral("emitent")}}}},
-        {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{QStringLiteral("um"), QStringLiteral("um")}}}},
-        {QStringLiteral("nr_obiect"),
-         {QStringLiteral("TfrmObiect_urm_chelt"), {{QStringLiteral("nr_obiect"), QStringLiteral("nr_obiect")}}}},
-    };
-    return m;
-}
 
 grid::ColumnSpec coloana(const char* field, const char* caption, bool ellipsis = false)
 {
@@ -104,11 +87,9 @@ docbase::EditorSpec TfrmFurnizorContract_Leasing::description()
     return s;
 }
 
-TfrmFurnizorContract_Leasing::TfrmFurnizorContract_Leasing(QWidget* parent) : DocumentEditorForm(description(), parent)
+TfrmFurnizorContract_Leasing::TfrmFurnizorContract_Leasing(QWidget* parent) : ContractEditorForm(description(), parent)
 {
     frmFurnizorContract_Leasing = this;
-    dsPartenerContact = db::newDataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this, "dsPartenerContact",
-                                       QString::fromLatin1(kContacte), true);
     dsDoc->onNewRecord = [this](Dataset& d) { onNewContract(d); };
     dsDoc->beforePost = [this](Dataset& d) { beforePostContract(d); };
     addLocalAction(QStringLiteral("Scadentar"), [this] { Scadentar(); });
@@ -125,76 +106,57 @@ TfrmFurnizorContract_Leasing::~TfrmFurnizorContract_Leasing()
         frmFurnizorContract_Leasing = nullptr;
 }
 
+const docbase::LookupTable& TfrmFurnizorContract_Leasing::lookups() const
+{
+    auto one = [](const char* chooser, const char* from, const char* to) {
+        return docbase::Lookup{QString::fromLatin1(chooser), {{QString::fromLatin1(from), QString::fromLatin1(to)}}};
+    };
+    static const docbase::LookupTable m = {
+        {QStringLiteral("partener"), one("TfrmPartener", "partener", "partener")},
+        {QStringLiteral("eu_punct_lucru"), one("TfrmEu_punct_lucru", "eu_punct_lucru", "eu_punct_lucru")},
+        {QStringLiteral("cine_preda"), one("TfrmEmitenti", "emitent", "cine_preda")},
+        {QStringLiteral("emitent"), one("TfrmEmitenti", "emitent", "emitent")},
+        {QStringLiteral("um"), one("TfrmUm", "um", "um")},
+        {QStringLiteral("nr_obiect"), one("TfrmObiect_urm_chelt", "nr_obiect", "nr_obiect")},
+    };
+    return m;
+}
+
 void TfrmFurnizorContract_Leasing::buildHeader()
 {
     auto* g = new QGridLayout(pnlAntet);
     g->addWidget(navAntet, 0, 0, 1, 8);
-    struct B {
-        const char* caption;
-        const char* field;
-        const char* chooser;
-        bool readOnly;
-    };
-    const std::vector<std::vector<B>> rows = {
-        {{"DataDoc", "data_doc", nullptr, false},
-         {"TipDoc", "tip_doc", nullptr, true},
-         {"NrDoc", "nr_doc", nullptr, false},
-         {"Fel", "tip_doc_fel", nullptr, true}},
-        {{"Partener", "partener", "TfrmPartener", false},
-         {"Punct Lucru", "eu_punct_lucru", "TfrmEu_punct_lucru", false},
-         {"Moneda", "moneda", "TfrmMoneda", false},
-         {"Curs", "curs", nullptr, false}},
-        {{"Persoana de contact", "cine_preda", "TfrmEmitenti", false},
-         {"Emitent", "emitent", "TfrmEmitenti", false},
-         {"Operator", "operator", nullptr, false},
-         {"Obs", "obs_txt", nullptr, false}},
-        {{"DataInceput", "data_incep", nullptr, false},
-         {"DataSfarsit", "data_sf", nullptr, false},
-         {"DataEmitere", "data_emitere", nullptr, false},
-         {"DataInchidere", "data_inchidere", nullptr, false}},
-        {{"DataAnulare", "data_anulare", nullptr, false},
-         {"Moneda ref", "moneda_ref", nullptr, false},
-         {"Curs ref", "curs_ref", nullptr, false}}};
-    int r = 1;
-    for (const auto& line : rows) {
-        int c = 0;
-        for (const B& b : line) {
-            const QString caption = QString::fromLatin1(b.caption);
-            g->addWidget(new QLabel(caption, pnlAntet), r, c);
-            g->addWidget(box(caption, QString::fromLatin1(b.field), b.chooser ? QString::fromLatin1(b.chooser) : QString(),
-                             b.readOnly),
-                         r, c + 1);
-            c += 2;
-        }
-        ++r;
-    }
+    const int row = addBoxRows(
+        g, 1,
+        {{{"DataDoc", "data_doc"}, {"TipDoc", "tip_doc", nullptr, true}, {"NrDoc", "nr_doc"},
+          {"Fel", "tip_doc_fel", nullptr, true}},
+         {{"Partener", "partener", "TfrmPartener"},
+          {"Punct Lucru", "eu_punct_lucru", "TfrmEu_punct_lucru"},
+          {"Moneda", "moneda", "TfrmMoneda"},
+          {"Curs", "curs"}},
+         {{"Persoana de contact", "cine_preda", "TfrmEmitenti"},
+          {"Emitent", "emitent", "TfrmEmitenti"},
+          {"Operator", "operator"},
+          {"Obs", "obs_txt"}},
+         {{"DataInceput", "data_incep"}, {"DataSfarsit", "data_sf"}, {"DataEmitere", "data_emitere"},
+          {"DataInchidere", "data_inchidere"}},
+         {{"DataAnulare", "data_anulare"}, {"Moneda ref", "moneda_ref"}, {"Curs ref", "curs_ref"}}});
     // The contract's values, each in a column of the document it reuses.
     auto* valori = new QGroupBox(QStringLiteral(" Valori"), pnlAntet);
     auto* vl = new QGridLayout(valori);
-    const std::pair<const char*, const char*> values[] = {{"PretAchiz", "val_mon"},
-                                                          {"PrimaPlata", "val_mon_avans"},
-                                                          {"ValRezid", "val_mon_inc"},
-                                                          {"ComisAnaliza", "val_mon_pl_previz"},
-                                                          {"TaxaAdmin", "val_mon_pl"}};
-    int c = 0;
-    for (const auto& [caption, field] : values) {
-        vl->addWidget(new QLabel(QString::fromLatin1(caption), valori), 0, c);
-        QWidget* w = box(QString::fromLatin1(caption), QString::fromLatin1(field), {}, false, nullptr,
-                         QStringLiteral("#,##0.00"));
-        w->setParent(valori);
-        vl->addWidget(w, 0, c + 1);
-        c += 2;
-    }
-    g->addWidget(valori, r, 0, 1, 8);
+    addBoxRows(vl, 0,
+               {{{"PretAchiz", "val_mon", nullptr, false, "#,##0.00"},
+                 {"PrimaPlata", "val_mon_avans", nullptr, false, "#,##0.00"},
+                 {"ValRezid", "val_mon_inc", nullptr, false, "#,##0.00"},
+                 {"ComisAnaliza", "val_mon_pl_previz", nullptr, false, "#,##0.00"},
+                 {"TaxaAdmin", "val_mon_pl", nullptr, false, "#,##0.00"}}},
+               valori);
+    g->addWidget(valori, row, 0, 1, 8);
 }
 
 void TfrmFurnizorContract_Leasing::afterOpenDocument()
 {
-    dsPartenerContact->close();
-    dsPartenerContact->setParam(QStringLiteral("partener"),
-                                dsDoc->currentRow() >= 0 ? dsDoc->value(QStringLiteral("partener")) : QVariant(),
-                                ParamType::Text);
-    dsPartenerContact->open();
+    citesteContacte();
 }
 
 void TfrmFurnizorContract_Leasing::onNewContract(Dataset& d)
@@ -224,43 +186,18 @@ void TfrmFurnizorContract_Leasing::lookupHeader(const QString& field)
     Dataset& d = *dsDoc;
     if (!d.isOpen())
         return;
-    if (field == QLatin1String("partener")) {
-        const auto row = nomenclatures::choose(QStringLiteral("TfrmPartener"),
-                                               {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
-        if (!row)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
+    if (field != QLatin1String("moneda")) {
+        ContractEditorForm::lookupHeader(field);
         return;
     }
-    if (field == QLatin1String("moneda")) {
-        // The currency and its rate at the contract's date, written inside
-        // an edit of the contract like every other pick.
-        const auto chosen = nomenclatures::chooseCurrencyAndRate(d.value(QStringLiteral("data_doc")).toDate());
-        if (!chosen)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("moneda"), chosen->moneda);
-        d.setValue(QStringLiteral("curs"), chosen->curs);
+    // The currency and its rate at the contract's date, written inside an
+    // edit of the contract like every other pick.
+    const auto chosen = nomenclatures::chooseCurrencyAndRate(d.value(QStringLiteral("data_doc")).toDate());
+    if (!chosen)
         return;
-    }
-    docbase::runLookup(lookups(), field, d);
-}
-
-void TfrmFurnizorContract_Leasing::lookupPosition(const QString& field)
-{
-    Dataset& p = *dsDocPoz;
-    if (!p.isOpen())
-        return;
-    if (field != QLatin1String("articol")) {
-        docbase::runLookup(lookups(), field, p);
-        return;
-    }
-    const auto art = nomenclatures::choose(QStringLiteral("TfrmArticol"));
-    if (!art)
-        return;
-    p.edit();
-    docbase::copyFilled(p, *art, {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"um", "um"}});
+    d.edit();
+    d.setValue(QStringLiteral("moneda"), chosen->moneda);
+    d.setValue(QStringLiteral("curs"), chosen->curs);
 }
 
 void TfrmFurnizorContract_Leasing::Scadentar()

@@ -3,13 +3,13 @@
 // search list), its leased goods as lines, and its instalment schedule,
 // typed in the schedule window or imported from a text file.
 
-#include "docbase/documenteditorform.h"
+#include "contracteditorform.h"
 #include "docbase/searchlistform.h"
 #include "nomenclatures/nomenclatureform.h"
 
 namespace yrk::orders {
 
-class TfrmFurnizorContract_Leasing : public docbase::DocumentEditorForm {
+class TfrmFurnizorContract_Leasing : public ContractEditorForm {
     Q_OBJECT
 public:
     explicit TfrmFurnizorContract_Leasing(QWidget* parent = nullptr);
@@ -17,20 +17,21 @@ public:
 
     static docbase::EditorSpec description();
 
-    db::Dataset* dsPartenerContact = nullptr; // owned: the partner's contact persons
-
     // "Scadentar": the schedule of the current contract, not modal.
     void Scadentar();
     // "Import Scadentar": the schedule from a text file, through the server.
     void ImportScadentar();
 
-    // The "..." of a header box and of a line's cell.
+    // The currency with its rate at the contract's date; the rest as every
+    // contract.
     void lookupHeader(const QString& field) override;
-    void lookupPosition(const QString& field) override;
 
 protected:
     void buildHeader() override;
+    const docbase::LookupTable& lookups() const override;
     void afterOpenDocument() override;
+    // These forms keep their captions as written.
+    void formActivate() override {}
 
 private:
     void onNewContract(db::Dataset& d);
@@ -44,6 +45,9 @@ class TfrmFurnizorContract_LeasingCauta : public docbase::SearchListForm {
 public:
     explicit TfrmFurnizorContract_LeasingCauta(QWidget* parent = nullptr);
     static docbase::SearchListSpec description();
+
+protected:
+    void formActivate() override {}
 };
 
 // The instalments of the editor's current contract.

@@ -171,33 +171,36 @@ void TfrmCapitoleBugetare_DocPoz::runSearch()
     d.open();
 }
 
-void TfrmCapitoleBugetare_DocPoz::alegeCpv()
+std::optional<QVariant> TfrmCapitoleBugetare_DocPoz::alege(const char* chooser, const char* field)
 {
     Dataset& d = *dscapitole_bugetare_doc_poz;
     if (!d.isOpen() || d.currentRow() < 0)
-        return;
-    const auto row = nomenclatures::choose(QStringLiteral("Tfrmcpv"));
+        return std::nullopt;
+    const auto row = nomenclatures::choose(QString::fromLatin1(chooser));
     if (!row)
+        return std::nullopt;
+    const QVariant v = row->value(QString::fromLatin1(field));
+    d.edit();
+    d.setValue(QString::fromLatin1(field), v);
+    return v;
+}
+
+void TfrmCapitoleBugetare_DocPoz::alegeCpv()
+{
+    const auto cpv = alege("Tfrmcpv", "cod_cpv");
+    if (!cpv)
         return;
-    const QVariant cpv = row->value(QStringLiteral("cod_cpv"));
     // The article takes the code at once: every line of it, in every
     // document, shows the new code.
-    core::dmYRK->pgConn->exec(QString::fromLatin1(kCpvArticol),
-                              {{QStringLiteral("cod_cpv"), cpv}, {QStringLiteral("particol"), d.value(QStringLiteral("articol"))}});
-    d.edit();
-    d.setValue(QStringLiteral("cod_cpv"), cpv);
+    core::dmYRK->pgConn->exec(
+        QString::fromLatin1(kCpvArticol),
+        {{QStringLiteral("cod_cpv"), *cpv},
+         {QStringLiteral("particol"), dscapitole_bugetare_doc_poz->value(QStringLiteral("articol"))}});
 }
 
 void TfrmCapitoleBugetare_DocPoz::alegeCapitol()
 {
-    Dataset& d = *dscapitole_bugetare_doc_poz;
-    if (!d.isOpen() || d.currentRow() < 0)
-        return;
-    const auto row = nomenclatures::choose(QStringLiteral("Tfrmcapitol_bugetar"));
-    if (!row)
-        return;
-    d.edit();
-    d.setValue(QStringLiteral("capitol_bugetar"), row->value(QStringLiteral("capitol_bugetar")));
+    alege("Tfrmcapitol_bugetar", "capitol_bugetar");
 }
 
 bool TfrmCapitoleBugetare_DocPoz::formCloseQuery()

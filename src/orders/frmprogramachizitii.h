@@ -6,6 +6,8 @@
 #include "analysis/analysisform.h"
 #include "nomenclatures/nomenclaturespec.h"
 
+#include <optional>
+
 class QFrame;
 
 namespace yrk::orders {
@@ -29,6 +31,8 @@ public:
     void alegeCapitol();
 
 protected:
+    // The chooser's `field` into the current line, put in edit.
+    std::optional<QVariant> alege(const char* chooser, const char* field);
     void runSearch() override;
     void formShow() override;
     bool formCloseQuery() override;

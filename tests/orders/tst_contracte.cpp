@@ -3,6 +3,7 @@
 // its schedule imported from a text file; the acquisition programme and the
 // budget chapters of the purchase lines; the three contract analyses.
 
+#include "analysis/gridprinter.h"
 #include "core/globals.h"
 #include "invoices/invoicefixture.h"
 #include "orders/contractanalyses.h"
@@ -20,6 +21,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -322,7 +325,12 @@ values (date '2022-03-01', 'Contr_F', 'CT-P1', 1, 'Laptop Nordica 15', 'BUC', 1,
     QCOMPARE(printed, sume->value(0, "doc_sum").toDouble());
     const QString text = runner->runs().last().text;
     for (const char* s : {"CONTRACT DE LIVRARE", "DELTA CONSTRUCT SRL", "CT-P1", "13,67", "Pagina 1 din 1"})
-        QVERIFY2(text.contains(QString::fromLatin1(s)), s);
+        QVERIFY2(text.contains(QString::fromLatin1(s)), qPrintable(text));
+    if (const QByteArray dir = qgetenv("YRK_SCREENSHOTS"); !dir.isEmpty()) {
+        report::ReportRequest pdf = req;
+        pdf.outputFile = QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("contract_CT-P1.pdf"));
+        report::EngineReportRunner().run(pdf);
+    }
 }
 
 void TstContracte::printOutTemplates()
@@ -330,12 +338,11 @@ void TstContracte::printOutTemplates()
     report::InstallRecordingReportRunner runner;
     m_fx.exec(QStringLiteral("insert into raport_tipizate (tipizat, raport, den_raport) "
                              "values ('Cmd_L_F', 'ContractScurt', 'Contract scurt')"));
-    ScriptedChooser::install(QStringLiteral("TfrmAlegeTipizat"));
     TfrmFurnizorContract_Livrari* ed = livrari(QStringLiteral("CL-2201"));
     ed->runEntry(QStringLiteral("Listare"));
+    QCOMPARE(messages(), QStringList());
     QCOMPARE(runner->count(), 1);
     QCOMPARE(runner->lastRequest().layout, QStringLiteral("ContractScurt")); // one template: no question
-    QCOMPARE(ScriptedChooser::shown(), QStringList());
 }
 
 void TstContracte::printRefusedWhileEditing()
@@ -367,7 +374,7 @@ void TstContracte::servicesLinesCarryTheirPeriod()
     // The filter narrows the editor's own list.
     companion->cmbColoana->setCurrentText(QStringLiteral("nr_doc"));
     companion->edtFiltru->setText(QStringLiteral("cs-2202"));
-    QCOMPARE(companion->grid->rowCount(), 1);
+    QCOMPARE(companion->grid->recordCount(), 1);
 }
 
 void TstContracte::clausesGuardsAndPartnerBank()
@@ -678,6 +685,17 @@ values (date '2022-03-20', 'FactFI', 'FE-2201', 1, 'Cafea boabe Zarivo 1kg', 'KG
     QVERIFY(fact.value("moneda_ref").isNull() && fact.value("curs_ref").isNull()
             && fact.value("valoare_moneda").isNull());
     test::keepScreenshot(f, QStringLiteral("TfrmContr_Cmd_FactFI"));
+
+    // "Print": the grid as a report, titled with the window's name.
+    const QByteArray dir = qgetenv("YRK_SCREENSHOTS");
+    const QString pdf = QDir(dir.isEmpty() ? m_tmp->path() : QString::fromLocal8Bit(dir))
+                            .filePath(QStringLiteral("analiza_contracte.pdf"));
+    const auto previous = analysis::installedGridPrinter();
+    analysis::setGridPrinter(std::make_shared<analysis::PdfGridPrinter>(pdf));
+    const auto restore = qScopeGuard([&] { analysis::setGridPrinter(previous); });
+    QVERIFY(f->printButton);
+    f->printButton->click();
+    QVERIFY(QFileInfo(pdf).size() > 1000);
 }
 
 void TstContracte::contractsWithFilesOpenTheAttachment()

@@ -1,0 +1,83 @@
+#include "contracteditorform.h"
+
+#include "core/dmyrk.h"
+#include "nomenclatures/chooser.h"
+#include "platform/db/dataset.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+namespace yrk::orders {
+
+namespace {
+
+const char* const kContacte = R"(select * from partener_contact where partener = :partener order by persoana_contact)";
+
+} // namespace
+
+ContractEditorForm::ContractEditorForm(docbase::EditorSpec spec, QWidget* parent)
+    : DocumentEditorForm(std::move(spec), parent)
+{
+    dsPartenerContact = db::newDataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this, "dsPartenerContact",
+                                       QString::fromLatin1(kContacte), true);
+}
+
+int ContractEditorForm::addBoxRows(QGridLayout* g, int row, const std::vector<std::vector<ContractBox>>& rows,
+                                   QWidget* parent)
+{
+    for (const auto& line : rows) {
+        int col = 0;
+        for (const ContractBox& b : line) {
+            const QString caption = QString::fromUtf8(b.caption);
+            QWidget* w = box(caption, QString::fromLatin1(b.field), b.chooser ? QString::fromLatin1(b.chooser) : QString(),
+                             b.readOnly, nullptr, b.format ? QString::fromLatin1(b.format) : QString());
+            if (parent)
+                w->setParent(parent);
+            g->addWidget(new QLabel(caption, parent ? parent : pnlAntet), row, col);
+            g->addWidget(w, row, col + 1);
+            col += 2;
+        }
+        ++row;
+    }
+    return row;
+}
+
+void ContractEditorForm::citesteContacte()
+{
+    dsPartenerContact->close();
+    const bool any = dsDoc->isOpen() && (dsDoc->currentRow() >= 0 || dsDoc->isEditing());
+    dsPartenerContact->setParam(QStringLiteral("partener"), any ? dsDoc->value(QStringLiteral("partener")) : QVariant(),
+                                db::ParamType::Text);
+    dsPartenerContact->open();
+}
+
+void ContractEditorForm::lookupHeader(const QString& field)
+{
+    if (!dsDoc->isOpen())
+        return;
+    QVariantMap context;
+    if (field == QLatin1String("partener"))
+        context.insert(QStringLiteral("lblSourceForm"), QStringLiteral("furnizor"));
+    else if (field == QLatin1String("banca") || field == QLatin1String("cont_banca"))
+        context.insert(QStringLiteral("pPartener"), dsDoc->value(QStringLiteral("partener")));
+    docbase::runLookup(lookups(), field, *dsDoc, context);
+}
+
+void ContractEditorForm::lookupPosition(const QString& field)
+{
+    db::Dataset& p = *dsDocPoz;
+    if (!p.isOpen())
+        return;
+    if (field != QLatin1String("articol")) {
+        docbase::runLookup(lookups(), field, p);
+        return;
+    }
+    const auto art = nomenclatures::choose(QStringLiteral("TfrmArticol"));
+    if (!art)
+        return;
+    p.edit();
+    // An article without a VAT rate or unit keeps the line's own.
+    docbase::copyFilled(p, *art, {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"um", "um"}});
+}
+
+} // namespace yrk::orders
