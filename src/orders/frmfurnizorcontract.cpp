@@ -118,7 +118,7 @@ docbase::EditorSpec TfrmFurnizorContract_Livrari::description()
 }
 
 TfrmFurnizorContract_Livrari::TfrmFurnizorContract_Livrari(QWidget* parent)
-    : TfrmFurnizorContract_Livrari(description(), {QStringLiteral("Livrari")}, parent)
+    : TfrmFurnizorContract_Livrari(description(), livrari(), parent)
 {
 }
 
@@ -174,9 +174,10 @@ TfrmFurnizorContract_Livrari::TfrmFurnizorContract_Livrari(docbase::EditorSpec s
 
 TfrmFurnizorContract_Livrari::~TfrmFurnizorContract_Livrari() = default;
 
-std::vector<std::vector<ContractBox>> TfrmFurnizorContract_Livrari::boxes() const
+ContractKind TfrmFurnizorContract_Livrari::livrari()
 {
-    return {{{"*Data", "data_doc"},
+    ContractKind k{QStringLiteral("Livrari")};
+    k.boxes = {{{"*Data", "data_doc"},
              {"TipDoc", "tip_doc", nullptr, true},
              {"*NrDoc", "nr_doc"},
              {"Fel", "tip_doc_fel", nullptr, true},
@@ -198,6 +199,7 @@ std::vector<std::vector<ContractBox>> TfrmFurnizorContract_Livrari::boxes() cons
              {"Semnare", "data_incep"},
              {"Anulare", "data_anulare"},
              {"Inchidere", "data_inchidere"}}};
+    return k;
 }
 
 const docbase::LookupTable& TfrmFurnizorContract_Livrari::lookups() const
@@ -226,7 +228,7 @@ void TfrmFurnizorContract_Livrari::buildHeader()
 {
     auto* g = new QGridLayout(pnlAntet);
     g->addWidget(navAntet, 0, 0, 1, 10);
-    addBoxRows(g, 1, boxes());
+    addBoxRows(g, 1, m_kind.boxes);
 }
 
 void TfrmFurnizorContract_Livrari::citesteDupa(const QDate& from)
@@ -387,16 +389,19 @@ docbase::EditorSpec TfrmFurnizorContractServicii::description()
 }
 
 TfrmFurnizorContractServicii::TfrmFurnizorContractServicii(QWidget* parent)
-    : TfrmFurnizorContract_Livrari(description(), {QStringLiteral("ServiciiPer")}, parent)
+    : TfrmFurnizorContract_Livrari(description(),
+                                   [] {
+                                       // the delivery contract's, less the remark code
+                                       ContractKind k = livrari();
+                                       k.tipDocFel = QStringLiteral("ServiciiPer");
+                                       for (auto& line : k.boxes)
+                                           std::erase_if(line, [](const ContractBox& x) {
+                                               return qstrcmp(x.field, "cod_obs") == 0;
+                                           });
+                                       return k;
+                                   }(),
+                                   parent)
 {
-}
-
-std::vector<std::vector<ContractBox>> TfrmFurnizorContractServicii::boxes() const
-{
-    auto b = TfrmFurnizorContract_Livrari::boxes();
-    for (auto& line : b)
-        std::erase_if(line, [](const ContractBox& x) { return qstrcmp(x.field, "cod_obs") == 0; });
-    return b;
 }
 
 // ================================================================ clauses
@@ -413,7 +418,7 @@ docbase::EditorSpec TfrmFurnizorContract_Clauze::description()
 
 TfrmFurnizorContract_Clauze::TfrmFurnizorContract_Clauze(QWidget* parent)
     : TfrmFurnizorContract_Livrari(description(),
-                                   {QStringLiteral("Clauze"), false, false, false, false, true}, parent)
+                                   {QStringLiteral("Clauze"), false, false, false, false, true, clauze()}, parent)
 {
     if (QPushButton* b = actionButton(QStringLiteral(" Continut Document")))
         b->setToolTip(QStringLiteral("Preia in baza de date o copie a contractului semnat si a actelor aditionale"));
@@ -425,7 +430,7 @@ void TfrmFurnizorContract_Clauze::reopenDocument()
         TfrmFurnizorContract_Livrari::reopenDocument();
 }
 
-std::vector<std::vector<ContractBox>> TfrmFurnizorContract_Clauze::boxes() const
+std::vector<std::vector<ContractBox>> TfrmFurnizorContract_Clauze::clauze()
 {
     return {{{"Data", "data_doc"}, {"NrDoc", "nr_doc"}, {"*Partener", "partener", "TfrmPartener"}},
             {{"Responsabil contract", "cine_preda", "TfrmEmitenti"},

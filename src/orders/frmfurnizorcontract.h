@@ -23,6 +23,7 @@ struct ContractKind {
     bool opensContacts = true;  // showing the editor reads the partner's contact persons
     // Closing the editor and " Cautare" refused while the header is edited.
     bool guardsLeaving = false;
+    std::vector<std::vector<ContractBox>> boxes = {}; // the header, row by row
 };
 
 class TfrmFurnizorContract_Livrari : public ContractEditorForm {
@@ -52,7 +53,8 @@ public:
 protected:
     TfrmFurnizorContract_Livrari(docbase::EditorSpec spec, ContractKind kind, QWidget* parent);
 
-    virtual std::vector<std::vector<ContractBox>> boxes() const;
+    // The delivery contract's kind: its header boxes and rules.
+    static ContractKind livrari();
     const docbase::LookupTable& lookups() const override;
     void buildHeader() override;
     void afterOpenDocument() override;
@@ -77,8 +79,6 @@ public:
     explicit TfrmFurnizorContractServicii(QWidget* parent = nullptr);
     static docbase::EditorSpec description();
 
-protected:
-    std::vector<std::vector<ContractBox>> boxes() const override;
 };
 
 class TfrmFurnizorContract_Clauze : public TfrmFurnizorContract_Livrari {
@@ -89,9 +89,9 @@ public:
 
     // The list is read by the companion, never by a showing.
     void reopenDocument() override;
+    static std::vector<std::vector<ContractBox>> clauze(); // the header, row by row
 
 protected:
-    std::vector<std::vector<ContractBox>> boxes() const override;
     void headerBeforePost(db::Dataset&) override {}
 };
 

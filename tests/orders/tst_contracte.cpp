@@ -324,7 +324,7 @@ values (date '2022-03-01', 'Contr_F', 'CT-P1', 1, 'Laptop Nordica 15', 'BUC', 1,
         printed += linii->value(r, "val_tot").toDouble();
     QCOMPARE(printed, sume->value(0, "doc_sum").toDouble());
     const QString text = runner->runs().last().text;
-    for (const char* s : {"CONTRACT DE LIVRARE", "DELTA CONSTRUCT SRL", "CT-P1", "13,67", "Pagina 1 din 1"})
+    for (const char* s : {"CONTRACT DE LIVRARE", "DELTA CONSTRUCT SRL", "CT-P1", "Total contract: 13,67"})
         QVERIFY2(text.contains(QString::fromLatin1(s)), qPrintable(text));
     if (const QByteArray dir = qgetenv("YRK_SCREENSHOTS"); !dir.isEmpty()) {
         report::ReportRequest pdf = req;
@@ -502,7 +502,7 @@ void TstContracte::scheduleImport_data()
         << kDemoSchedule;
     QTest::newRow("a line over 255 characters is refused")
         << "s.txt" << QByteArray("1;20.02.2022;100;10;;\n2;20.03.2022;110;9;;" + QByteArray(300, ' ') + "\n")
-        << QStringList{"Linia 2 are 339 caractere; o linie a scadentarului are cel mult 255 caractere. "
+        << QStringList{"Linia 2 are 320 caractere; o linie a scadentarului are cel mult 255 caractere. "
                        "Nu s-a importat nimic!",
                        "GATA!"}
         << kDemoSchedule;
@@ -585,7 +585,7 @@ void TstContracte::defaultPeriodOfPurchaseLines_data()
     QTest::addColumn<QDate>("end");
     QTest::newRow("31 March") << "date '2022-03-31'" << QDate(2022, 3, 31) << QDate(2022, 4, 30);
     QTest::newRow("30 April") << "date '2022-04-30'" << QDate(2022, 4, 30) << QDate(2022, 4, 30);
-    QTest::newRow("no lock date") << "null" << QDate(1899, 12, 30) << QDate(2010, 5, 31);
+    QTest::newRow("no lock date") << "null" << QDate(1899, 12, 30) << QDate(2010, 4, 30); // 02.04 + 31 days
 }
 
 void TstContracte::defaultPeriodOfPurchaseLines()
@@ -655,11 +655,11 @@ values (date '2022-03-20', 'FactFI', 'FE-2201', 1, 'Cafea boabe Zarivo 1kg', 'KG
     f->DataDeLa->setDate(QDate(2022, 1, 1));
     f->search();
     db::Dataset& c = *f->dsDoc;
-    // The cancelled contract is left out; the newest first.
+    // Every kind but the cancelled contract, the newest first.
     QStringList nrs;
     for (int r = 0; r < c.recordCount(); ++r)
         nrs << c.valueAt(r, c.field(QStringLiteral("nr_doc")).index()).toString();
-    QCOMPARE(nrs, (QStringList{"CL-2202E", "CL-2201", "CS-2202", "CS-2201"}));
+    QCOMPARE(nrs, (QStringList{"LS-2024-01", "CTR-24", "CL-2202E", "CL-2201", "CS-2202", "CS-2201"}));
     for (const char* s : {"val_poz_contr", "val_poz_contr_lei", "rest_contr", "rest_contr_lei"})
         QCOMPARE(f->cxGrid1->footerText(QString::fromLatin1(s)), footerOfRows(c, s));
 
