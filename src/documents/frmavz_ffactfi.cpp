@@ -6,6 +6,7 @@
 #include "core/traducere.h"
 #include "docbase/documenteditorform.h"
 #include "docbase/gridlistbar.h"
+#include "docbase/linelinks.h"
 #include "docbase/searchlistform.h"
 #include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
@@ -115,19 +116,10 @@ TfrmAVZ_FFactFI::TfrmAVZ_FFactFI(QWidget* parent) : ui::Form(parent)
     };
     dsDoc = make("dsDoc", kAvize);
     dsDoc_Poz = make("dsDoc_Poz", kPozitii);
-    dsDoc_Poz->setMaster(dsDoc, docbase::keyLink());
+    docbase::followDocument(*dsDoc_Poz, dsDoc);
     dsDoc_Poz_Fact = make("dsDoc_Poz_Fact", kPozitiiFactura);
     // The invoice lines hang on the note line they came from.
-    dsDoc_Poz_Fact->setMaster(dsDoc_Poz, {{QStringLiteral("data_doc"), QStringLiteral("data_doc"), {}},
-                                          {QStringLiteral("tip_doc"), QStringLiteral("tip_doc"), {}},
-                                          {QStringLiteral("nr_doc"), QStringLiteral("nr_doc"), {}},
-                                          {QStringLiteral("scv"), QStringLiteral("scv"), {}}});
-    for (Dataset* ds : {dsDoc_Poz, dsDoc_Poz_Fact}) {
-        ds->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
-        ds->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
-        ds->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
-    }
-    dsDoc_Poz_Fact->setParam(QStringLiteral("scv"), QVariant(), ParamType::Int4);
+    docbase::followLine(*dsDoc_Poz_Fact, dsDoc_Poz);
 
     auto* l = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

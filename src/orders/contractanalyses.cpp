@@ -3,7 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
-#include "docbase/documenteditorform.h"
+#include "docbase/linelinks.h"
 #include "documents/frmcontinut_doc.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/services.h"
@@ -90,6 +90,14 @@ grid::ColumnSpec c(const char* field, const char* caption = nullptr)
     return grid::column(field, caption ? caption : field);
 }
 
+// An amount, shown with two decimals.
+grid::ColumnSpec suma(const char* field, const char* caption = nullptr)
+{
+    grid::ColumnSpec col = c(field, caption);
+    col.displayFormat = kSuma;
+    return col;
+}
+
 std::vector<grid::SummarySpec> sume(std::initializer_list<const char*> fields)
 {
     std::vector<grid::SummarySpec> v;
@@ -137,10 +145,10 @@ analysis::AnalysisSpec TfrmContr_Cmd_FactFI::description()
     s.search = {QStringLiteral("cauta"), QString()};
     s.translateOnActivation = true;
     s.closeDatasetsOnClose = true;
-    s.grid.columns = {c("data_doc"),          c("nr_doc"),       c("val_poz_contr", "valoare"),
-                      c("moneda"),            c("curs_initial", "curs"), c("val_poz_contr_lei", "valoare_lei"),
-                      c("partener"),          c("rest_contr"),   c("curs", "curs_reev"),
-                      c("rest_contr_lei"),    c("eu_punct_lucru"), c("emitent")};
+    s.grid.columns = {c("data_doc"),          c("nr_doc"),       suma("val_poz_contr", "valoare"),
+                      c("moneda"),            c("curs_initial", "curs"), suma("val_poz_contr_lei", "valoare_lei"),
+                      c("partener"),          suma("rest_contr"), c("curs", "curs_reev"),
+                      suma("rest_contr_lei"), c("eu_punct_lucru"), c("emitent")};
     s.grid.summaries = sume({"val_poz_contr", "val_poz_contr_lei", "rest_contr", "rest_contr_lei"});
     for (const char* f : {"val_poz_contr", "val_poz_contr_lei", "rest_contr", "rest_contr_lei"})
         s.grid.summaries.push_back({QString::fromLatin1(f), grid::SummaryKind::Sum, kSuma,
@@ -153,18 +161,9 @@ TfrmContr_Cmd_FactFI::TfrmContr_Cmd_FactFI(QWidget* parent) : AnalysisForm(descr
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
     dsDoc = db::newDataset(conn, this, "dsDoc", QString::fromLatin1(kContracte), true);
     dsDoc_Poz = db::newDataset(conn, this, "dsDoc_Poz", QString::fromLatin1(kLinii), true);
-    dsDoc_Poz->setMaster(dsDoc, docbase::keyLink());
+    docbase::followDocument(*dsDoc_Poz, dsDoc);
     dsDoc_Poz_Fact = db::newDataset(conn, this, "dsDoc_Poz_Fact", QString::fromLatin1(kLiniiFactura), true);
-    dsDoc_Poz_Fact->setMaster(dsDoc_Poz, {{QStringLiteral("data_doc"), QStringLiteral("data_doc"), {}},
-                                          {QStringLiteral("tip_doc"), QStringLiteral("tip_doc"), {}},
-                                          {QStringLiteral("nr_doc"), QStringLiteral("nr_doc"), {}},
-                                          {QStringLiteral("scv"), QStringLiteral("scv"), {}}});
-    for (Dataset* ds : {dsDoc_Poz, dsDoc_Poz_Fact}) {
-        ds->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
-        ds->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
-        ds->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
-    }
-    dsDoc_Poz_Fact->setParam(QStringLiteral("scv"), QVariant(), ParamType::Int4);
+    docbase::followLine(*dsDoc_Poz_Fact, dsDoc_Poz);
     setResult(dsDoc);
     addResultDataset(dsDoc_Poz);
     addResultDataset(dsDoc_Poz_Fact);
@@ -177,12 +176,12 @@ TfrmContr_Cmd_FactFI::TfrmContr_Cmd_FactFI(QWidget* parent) : AnalysisForm(descr
     topRow()->insertWidget(0, new QLabel(QStringLiteral("De la:"), this));
     topRow()->insertWidget(1, DataDeLa);
 
-    gridPoz = nivel(this, "gridPoz", dsDoc_Poz, {c("scv"), c("articol"), c("cant"), c("pret"), c("valoare")},
+    gridPoz = nivel(this, "gridPoz", dsDoc_Poz, {c("scv"), c("articol"), c("cant"), c("pret"), suma("valoare")},
                     sume({"valoare"}));
     gridPozFact = nivel(this, "gridPozFact", dsDoc_Poz_Fact,
-                        {c("data_doc"), c("nr_doc"), c("scv"), c("articol"), c("cant"), c("pret"), c("valoare"),
+                        {c("data_doc"), c("nr_doc"), c("scv"), c("articol"), c("cant"), c("pret"), suma("valoare"),
                          c("moneda", "mon"), c("moneda_ref", "mon_contr"), c("curs_ref", "curs"),
-                         c("valoare_moneda", "val_mon")},
+                         suma("valoare_moneda", "val_mon")},
                         sume({"valoare", "valoare_moneda"}));
     auto* niveluri = new QSplitter(Qt::Horizontal, this);
     niveluri->addWidget(gridPoz);
@@ -282,7 +281,7 @@ analysis::AnalysisSpec TfrmAnalizaFacturareContrServInPer::description()
     s.search = {QStringLiteral("btnCauta"), QStringLiteral("Cauta")};
     s.period.rule = analysis::PeriodSpec::Manual;
     s.grid.columns = {c("partener_contract"), c("tip_doc_fel"), c("data_doc"), c("tip_doc"), c("nr_doc"),
-                      c("moneda"),            c("val_mon"),     c("data_inchidere")};
+                      c("moneda"),            suma("val_mon"),  c("data_inchidere")};
     s.grid.summaries = sume({"val_mon"});
     return s;
 }

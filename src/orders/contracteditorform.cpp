@@ -5,6 +5,7 @@
 #include "platform/db/dataset.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QLabel>
 
 namespace yrk::orders {
@@ -25,6 +26,7 @@ ContractEditorForm::ContractEditorForm(docbase::EditorSpec spec, QWidget* parent
 int ContractEditorForm::addBoxRows(QGridLayout* g, int row, const std::vector<std::vector<ContractBox>>& rows,
                                    QWidget* parent)
 {
+    int last = 0;
     for (const auto& line : rows) {
         int col = 0;
         for (const ContractBox& b : line) {
@@ -37,8 +39,11 @@ int ContractEditorForm::addBoxRows(QGridLayout* g, int row, const std::vector<st
             g->addWidget(w, row, col + 1);
             col += 2;
         }
+        last = std::max(last, col);
         ++row;
     }
+    // The boxes keep their width; what is left of the window stays empty.
+    g->setColumnStretch(last, 1);
     return row;
 }
 

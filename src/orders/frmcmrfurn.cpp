@@ -299,12 +299,7 @@ void TfrmCMRfurn::lookupHeader(const QString& field)
     if (!d.isOpen())
         return;
     if (field == QLatin1String("moneda")) {
-        const auto chosen = nomenclatures::chooseCurrencyAndRate(d.value(QStringLiteral("data_doc")).toDate());
-        if (!chosen)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("moneda"), chosen->moneda);
-        d.setValue(QStringLiteral("curs"), chosen->curs);
+        docbase::chooseCurrencyAndRateInto(d);
         return;
     }
     if (field == QLatin1String("partener")) {

@@ -450,12 +450,7 @@ void TfrmFurnizorComanda_pg::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("moneda")) {
-        const auto chosen = nomenclatures::chooseCurrencyAndRate(d.value(QStringLiteral("data_doc")).toDate());
-        if (!chosen)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("moneda"), chosen->moneda);
-        d.setValue(QStringLiteral("curs"), chosen->curs);
+        docbase::chooseCurrencyAndRateInto(d);
         return;
     }
     if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {

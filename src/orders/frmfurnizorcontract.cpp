@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace yrk::orders {
 
@@ -167,8 +168,12 @@ TfrmFurnizorContract_Livrari::TfrmFurnizorContract_Livrari(docbase::EditorSpec s
             pickers.emplace_back(f, p);
         }
     }
-    if (!m_kind.hasLines)
+    if (!m_kind.hasLines) {
+        // No lines: the header keeps its height, the window's foot stays empty.
         gridPoz->parentWidget()->hide();
+        if (auto* l = qobject_cast<QVBoxLayout*>(layout()))
+            l->addStretch(1);
+    }
     updateActionStates();
 }
 

@@ -192,12 +192,7 @@ void TfrmFurnizorContract_Leasing::lookupHeader(const QString& field)
     }
     // The currency and its rate at the contract's date, written inside an
     // edit of the contract like every other pick.
-    const auto chosen = nomenclatures::chooseCurrencyAndRate(d.value(QStringLiteral("data_doc")).toDate());
-    if (!chosen)
-        return;
-    d.edit();
-    d.setValue(QStringLiteral("moneda"), chosen->moneda);
-    d.setValue(QStringLiteral("curs"), chosen->curs);
+    docbase::chooseCurrencyAndRateInto(d);
 }
 
 void TfrmFurnizorContract_Leasing::Scadentar()

@@ -172,7 +172,9 @@ void TstDocumentLinks::attachmentWrittenBackByteForByte()
     form->incarcaFisier();
     ds.post();
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
-    QCOMPARE(m_fx.rows("select data_doc, tip_doc, nr_doc, data_text, descriere, extensie, md5(continut) from doc_text"),
+    // the demo's supplier contracts carry files of their own
+    QCOMPARE(m_fx.rows("select data_doc, tip_doc, nr_doc, data_text, descriere, extensie, md5(continut) from doc_text "
+                       "where tip_doc <> 'Contr_F'"),
              QStringList{QStringLiteral("2024-03-15|FactFI|L-1|2024-03-15|Factura scanata|%1|%2")
                              .arg(extensie,
                                   QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()))});
