@@ -6,6 +6,7 @@
 #include "reports/frmdialoglistadeclaratieintrastat.h"
 #include "reports/frmlist_clienti_incasari.h"
 #include "reports/frmlistefurnizori_balante.h"
+#include "reports/frmlistefurnizori_percom.h"
 #include "reports/frmlistefurnizori_perfin.h"
 #include "reports/frmlistefurnladata.h"
 #include "reports/frmlistrestplefecte.h"
@@ -18,6 +19,7 @@ void registerForms()
     ui::registerFormClass<TfrmRaport>(QStringLiteral("TfrmRaport"));
     ui::registerFormClass<TfrmListeFurnizori_Balante>(QStringLiteral("TfrmListeFurnizori_Balante"));
     ui::registerFormClass<TfrmListeFurnizori_PerFin>(QStringLiteral("TfrmListeFurnizori_PerFin"));
+    ui::registerFormClass<TfrmListeFurnizori_PerCom>(QStringLiteral("TfrmListeFurnizori_PerCom"));
     ui::registerFormClass<TfrmList_Clienti_Incasari>(QStringLiteral("TfrmList_Clienti_Incasari"));
     ui::registerFormClass<TfrmListeFurnLaData>(QStringLiteral("TfrmListeFurnLaData"));
     ui::registerFormClass<TfrmListRestPlEfecte>(QStringLiteral("TfrmListRestPlEfecte"));
