@@ -307,6 +307,10 @@ create or replace function o_gen_doc_stoc_din_sursa(pdata_doc date, ptip_doc tex
 returns integer
 language plpgsql
 volatile
+-- Every statement here is keyed by a document, which its plan need not see:
+-- planned once per session and kept, rather than planned anew for each of a
+-- session's first documents, which costs a large receipt more than its rows.
+set plan_cache_mode = force_generic_plan
 as $$
 declare
     s       record;
