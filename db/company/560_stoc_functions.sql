@@ -166,6 +166,48 @@ begin
         raise exception 'Metoda de gestiune a stocului % nu este cunoscuta (FIFO, LIFO sau CMP)', lmetoda;
     end if;
 
+    -- An entering document without returns makes all its lots, and then
+    -- their movements, in one statement each. Every movement is checked
+    -- against its lot: done after all the lots exist, the check is planned
+    -- for the table as the document leaves it, not kept from a moment when
+    -- the stock was small (a session that planned it then would go on
+    -- reading the whole table for every line).
+    if t.stoc_intrare and not exists (
+            select 1 from doc_poz dp
+             where dp.data_doc = pdata_doc and dp.tip_doc = ptip_doc and dp.nr_doc = pnr_doc
+               and coalesce(dp.cant, 0) < 0 and o_articol_stocabil(dp.articol)) then
+        select dp.scv, dp.articol, nullif(coalesce(nullif(dp.magazie, ''), d.magazie_sursa), '') as mag into p
+          from doc_poz dp
+         where dp.data_doc = pdata_doc and dp.tip_doc = ptip_doc and dp.nr_doc = pnr_doc
+           and coalesce(dp.cant, 0) <> 0 and o_articol_stocabil(dp.articol)
+           and (nullif(coalesce(nullif(dp.magazie, ''), d.magazie_sursa), '') is null or coalesce(dp.pret, 0) < 0)
+         order by dp.scv
+         limit 1;
+        if found and p.mag is null then
+            raise exception 'Pozitia % (%) a documentului % nu are magazie', p.scv, p.articol, ldoc;
+        elsif found then
+            raise exception 'Pozitia % (%) a documentului % are pret negativ', p.scv, p.articol, ldoc;
+        end if;
+        with lot as (
+            insert into stoc (magazie, articol, data_doc_intrare, tip_doc_intrare, nr_doc_intrare, scv_intrare,
+                              cant_intrata, cant_sold, pret_lei, pret_vanz_lei)
+            select coalesce(nullif(dp.magazie, ''), d.magazie_sursa), dp.articol, pdata_doc, ptip_doc, pnr_doc, dp.scv,
+                   dp.cant, dp.cant, round(coalesce(dp.pret, 0)::numeric, 4), dp.pret_vanz_lei_initial
+              from doc_poz dp
+             where dp.data_doc = pdata_doc and dp.tip_doc = ptip_doc and dp.nr_doc = pnr_doc
+               and coalesce(dp.cant, 0) <> 0 and o_articol_stocabil(dp.articol)
+             order by dp.scv
+            returning id_stoc, scv_intrare, cant_intrata, pret_lei
+        )
+        insert into stoc_miscare (id_stoc, data_doc, tip_doc, nr_doc, scv, cant, pret_lei)
+        select lot.id_stoc, pdata_doc, ptip_doc, pnr_doc, lot.scv_intrare, lot.cant_intrata, lot.pret_lei
+          from lot
+         order by lot.scv_intrare;
+        update doc set data_stoc = localtimestamp
+         where data_doc = pdata_doc and tip_doc = ptip_doc and nr_doc = pnr_doc;
+        return true;
+    end if;
+
     for p in
         select dp.scv, dp.articol, dp.cant::numeric as cant, coalesce(dp.pret, 0)::numeric as pret,
                dp.pret_vanz_lei_initial, coalesce(nullif(dp.magazie, ''), d.magazie_sursa) as mag
@@ -265,6 +307,10 @@ create or replace function o_gen_doc_stoc_din_sursa(pdata_doc date, ptip_doc tex
 returns integer
 language plpgsql
 volatile
+-- Every statement here is keyed by a document, which its plan need not see:
+-- planned once per session and kept, rather than planned anew for each of a
+-- session's first documents, which costs a large receipt more than its rows.
+set plan_cache_mode = force_generic_plan
 as $$
 declare
     s       record;

@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QTime>
 #include <libpq-fe.h>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 #include <optional>
 
 namespace yrk::importers {
@@ -97,7 +99,7 @@ private:
             return;
         if (PQputCopyData(m_conn.handle(), m_buffer.constData(), int(m_buffer.size())) != 1)
             throw db::DbError(QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed());
-        m_buffer.clear();
+        m_buffer.resize(0); // keeps the block's memory for the next one
     }
 
     void append(const QVariant& v)
@@ -106,7 +108,38 @@ private:
             m_buffer += "\\N";
             return;
         }
-        const QByteArray utf8 = v.toString().toUtf8();
+        if (v.typeId() == QMetaType::QString)
+            appendText(*static_cast<const QString*>(v.constData()));
+        else
+            appendText(v.toString());
+    }
+
+    // The text as UTF-8 with COPY's escapes, written straight into the
+    // block: a cell is converted once, whatever its length.
+    void appendText(const QString& text)
+    {
+        const qsizetype at = m_buffer.size();
+        m_buffer.resize(at + text.size() * 3 + 1); // the most UTF-8 and escapes can take
+        char* out = m_buffer.data() + at;
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+        const char16_t* const end = p + text.size();
+        for (; p < end; ++p) {
+            const char16_t c = *p;
+            if (c >= 0x80)
+                break;
+            switch (c) {
+            case '\\': *out++ = '\\'; *out++ = '\\'; break;
+            case '\t': *out++ = '\\'; *out++ = 't'; break;
+            case '\n': *out++ = '\\'; *out++ = 'n'; break;
+            case '\r': *out++ = '\\'; *out++ = 'r'; break;
+            default: *out++ = char(c);
+            }
+        }
+        m_buffer.resize(out - m_buffer.constData());
+        if (p == end)
+            return;
+        // past the first character beyond ASCII: the rest through the codec
+        const QByteArray utf8 = QStringView(p, end).toUtf8();
         for (const char c : utf8) {
             switch (c) {
             case '\\': m_buffer += "\\\\"; break;
@@ -129,11 +162,35 @@ QString cellName(int row, int column)
 }
 
 // A number as the sheet shows it in its General format: at most 15
-// significant digits, never in exponent form, no trailing zeros.
+// significant digits, never in exponent form, no trailing zeros. The
+// shortest text that reads back as the number is that text whenever it
+// needs no more than 15 digits and no exponent, as the numbers of a sheet
+// mostly do.
 QString plainDecimal(double d)
 {
     if (d == 0 || !std::isfinite(d))
         return d == 0 ? QStringLiteral("0") : QString::number(d);
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    if (r.ec == std::errc()) {
+        const std::string_view shortest(buf, size_t(r.ptr - buf));
+        if (shortest.find('e') == std::string_view::npos) {
+            int digits = 0;
+            bool leading = true;
+            for (const char c : shortest) {
+                if (c < '0' || c > '9')
+                    continue;
+                if (leading && c == '0')
+                    continue;
+                leading = false;
+                ++digits;
+            }
+            // "1200" counts its zeros as digits too: only the shortest form
+            // with at most 15 of them is the sheet's own
+            if (digits <= 15)
+                return QString::fromLatin1(shortest.data(), qsizetype(shortest.size()));
+        }
+    }
     const int digits = int(std::floor(std::log10(std::fabs(d)))) + 1;
     QString s = QString::number(d, 'f', std::clamp(15 - digits, 0, 330));
     if (s.contains(u'.')) {
@@ -143,6 +200,25 @@ QString plainDecimal(double d)
             s.chop(1);
     }
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+// "dd.mm.yyyy", written digit by digit: a sheet of dates has one per line.
+QString dayText(const QDate& d)
+{
+    if (d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    char16_t out[10];
+    auto two = [&](int at, int v) {
+        out[at] = char16_t(u'0' + v / 10);
+        out[at + 1] = char16_t(u'0' + v % 10);
+    };
+    two(0, d.day());
+    out[2] = u'.';
+    two(3, d.month());
+    out[5] = u'.';
+    two(6, d.year() / 100);
+    two(8, d.year() % 100);
+    return QString(reinterpret_cast<const QChar*>(out), 10);
 }
 
 } // namespace
@@ -160,11 +236,11 @@ QVariant stagedText(const QVariant& cell)
     case QMetaType::UInt:
     case QMetaType::ULongLong: return cell.toString();
     case QMetaType::Bool: return cell.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case QMetaType::QDate: return cell.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDate: return dayText(cell.toDate());
     case QMetaType::QDateTime: {
         const QDateTime dt = cell.toDateTime();
         if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+            return dayText(dt.date());
         return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     }
     case QMetaType::QTime: return cell.toTime().toString(QStringLiteral("hh:mm:ss"));
@@ -244,9 +320,11 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
             return true;
         }
         // A row the sheet does not hold at all is a row of empty cells.
-        const std::vector<QVariant> empty(values.size());
-        for (int gap = lastRow + 1; gap < row; ++gap)
-            emitRow(empty);
+        if (row > lastRow + 1) {
+            const std::vector<QVariant> empty(values.size());
+            for (int gap = lastRow + 1; gap < row; ++gap)
+                emitRow(empty);
+        }
         lastRow = row;
         for (int c = 0; c < int(values.size()); ++c) {
             QVariant v = stagedText(cells.value(c));

@@ -344,7 +344,7 @@ void TfrmFurnizorFactFI::createDatasets()
 
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
     dsDoc->onCalcFields = [](Dataset& ds) {
-        ds.setValue(QStringLiteral("rest_de_plata"), restDePlata(HeaderValues::fromDataset(ds)));
+        ds.setValue(QStringLiteral("rest_de_plata"), docbase::restDePlata(docbase::InvoiceFigures::fromDataset(ds)));
     };
 
     dsDocPozSum = make("dsDocPozSum", QStringLiteral(R"(
@@ -744,7 +744,7 @@ void TfrmFurnizorFactFI::CalcValFact()
 {
     if (!dsCalcule->isOpen())
         return;
-    dsCalcule->setTotals(calcValFact(HeaderValues::fromDataset(*dsDoc), PositionSums::fromDataset(*dsDocPozSum)));
+    dsCalcule->setTotals(calcValFact(docbase::InvoiceFigures::fromDataset(*dsDoc), PositionSums::fromDataset(*dsDocPozSum)));
 }
 
 // ================================================================ header rules

@@ -84,7 +84,7 @@ select doc.*, partener.cod_cci,
     };
     s.calculatedFields = {{QStringLiteral("rest_de_plata"), db::FieldType::Float}};
     s.calcFields = [](db::Dataset& ds) {
-        ds.setValue(QStringLiteral("rest_de_plata"), restDePlata(HeaderValues::fromDataset(ds)));
+        ds.setValue(QStringLiteral("rest_de_plata"), docbase::restDePlata(docbase::InvoiceFigures::fromDataset(ds)));
     };
     s.editorClass = QStringLiteral("TfrmFurnizorFactFI");
     s.gridLayoutName = QStringLiteral("FactFICauta");

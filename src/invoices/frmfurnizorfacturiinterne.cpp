@@ -188,7 +188,7 @@ void TfrmFurnizorFacturiInterne::CalcValFact()
 {
     if (!dsCalcule->isOpen())
         return;
-    Totals t = calcValFact(HeaderValues::fromDataset(*dsDoc), PositionSums::fromDataset(*dsDocPozSum));
+    Totals t = calcValFact(docbase::InvoiceFigures::fromDataset(*dsDoc), PositionSums::fromDataset(*dsDocPozSum));
     for (double* v : {&t.difDocCalc, &t.difMarfaCalc, &t.difTvaCalc, &t.valDimin, &t.valIncpl, &t.valRest})
         *v = core::roundHalfEven(*v, 4);
     dsCalcule->setTotals(t);

@@ -1,6 +1,5 @@
 #include "invoicetotals.h"
 
-#include "docbase/resttopay.h"
 #include "nomenclatures/articol/preturiarticol.h"
 #include "platform/db/dataset.h"
 
@@ -18,23 +17,6 @@ double num(const db::Dataset& ds, const char* name)
 
 } // namespace
 
-HeaderValues HeaderValues::fromDataset(const db::Dataset& ds)
-{
-    HeaderValues h;
-    if (const db::Field* f = ds.findField(QStringLiteral("tip_doc_fel")))
-        h.tipDocFel = f->asString();
-    h.valMon = num(ds, "val_mon");
-    h.valMonTva = num(ds, "val_mon_tva");
-    h.valMonMarfa = num(ds, "val_mon_marfa");
-    h.valMonPl = num(ds, "val_mon_pl");
-    h.valMonInc = num(ds, "val_mon_inc");
-    h.valMonPlPreviz = num(ds, "val_mon_pl_previz");
-    h.valMonIncPreviz = num(ds, "val_mon_inc_previz");
-    h.valMonDiminNegru = num(ds, "val_mon_dimin_negru");
-    h.valMonDiminRosu = num(ds, "val_mon_dimin_rosu");
-    return h;
-}
-
 PositionSums PositionSums::fromDataset(const db::Dataset& ds)
 {
     PositionSums s;
@@ -45,23 +27,7 @@ PositionSums PositionSums::fromDataset(const db::Dataset& ds)
     return s;
 }
 
-double restDePlata(const HeaderValues& h)
-{
-    docbase::InvoiceFigures f;
-    f.tipDocFel = h.tipDocFel;
-    f.valMon = h.valMon;
-    f.valMonTva = h.valMonTva;
-    f.valMonMarfa = h.valMonMarfa;
-    f.valMonPl = h.valMonPl;
-    f.valMonInc = h.valMonInc;
-    f.valMonPlPreviz = h.valMonPlPreviz;
-    f.valMonIncPreviz = h.valMonIncPreviz;
-    f.valMonDiminNegru = h.valMonDiminNegru;
-    f.valMonDiminRosu = h.valMonDiminRosu;
-    return docbase::restDePlata(f);
-}
-
-Totals calcValFact(const HeaderValues& h, const PositionSums& s)
+Totals calcValFact(const docbase::InvoiceFigures& h, const PositionSums& s)
 {
     Totals t;
     t.difDocCalc = h.valMon - s.docSum;
@@ -69,7 +35,7 @@ Totals calcValFact(const HeaderValues& h, const PositionSums& s)
     t.difTvaCalc = h.valMonTva - s.tvaSum;
     t.valDimin = h.valMonDiminNegru - h.valMonDiminRosu;
     t.valIncpl = h.valMonPl - h.valMonInc + h.valMonPlPreviz - h.valMonIncPreviz;
-    t.valRest = restDePlata(h);
+    t.valRest = docbase::restDePlata(h);
     return t;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The arithmetic of an internal supplier invoice: what remains to be paid,
-// the totals record that sets the supplier's stated values against the sum
+// The arithmetic of an internal supplier invoice: the totals record that sets the supplier's stated values against the sum
 // of the positions, the price derived from a typed line value and the days
-// to the due date. Pure functions, so that the rules are checked without a
-// screen; the editor reads its rows into these structures.
+// to the due date (what remains to be paid is docbase's restDePlata). Pure
+// functions, so that the rules are checked without a screen; the editor reads
+// its rows into these structures.
+
+#include "docbase/resttopay.h"
 
 #include <QDate>
 #include <QString>
@@ -16,7 +18,7 @@ namespace yrk::invoices {
 
 // Document type and the kinds and treatments that change the arithmetic.
 inline const QString kTipDocFactFI = QStringLiteral("FactFI");
-inline const QString kTaxareInversa = QStringLiteral("Taxare Inversa"); // kind: reverse charge
+using docbase::kTaxareInversa; // kind: reverse charge
 inline const QString kMarfaDinAviz = QStringLiteral("Marfa din aviz"); // kind: goods received on notes
 inline const QString kTaxInversa = QStringLiteral("TaxInversa");       // line treatment: reverse charge
 inline const QString kLei = QStringLiteral("Lei");
@@ -26,28 +28,6 @@ inline const QString kLei = QStringLiteral("Lei");
 inline const QString kMesajLipsaCurs = QStringLiteral("Completati cursul valutar al monedei la data documentului!");
 inline const QString kMesajPunctLucru =
     QStringLiteral("Nu sunteti un emitent cu drept de schimbare punct de lucru pe document!");
-
-// The header values the totals read; an empty column counts as 0.
-struct HeaderValues {
-    QString tipDocFel;
-    double valMon = 0;
-    double valMonTva = 0;
-    double valMonMarfa = 0;
-    double valMonPl = 0;
-    double valMonInc = 0;
-    double valMonPlPreviz = 0;
-    double valMonIncPreviz = 0;
-    double valMonDiminNegru = 0;
-    double valMonDiminRosu = 0;
-
-    // The current row of a dataset holding doc columns (absent columns read 0).
-    static HeaderValues fromDataset(const db::Dataset& ds);
-};
-
-// What the supplier is still owed: the value less payments and black
-// reductions, plus collections and red reductions, scheduled amounts
-// included; a reverse-charge invoice owes its VAT to the state instead.
-double restDePlata(const HeaderValues& h);
 
 // The sums of the positions of one invoice, each rounded to 2 decimals.
 struct PositionSums {
@@ -69,7 +49,9 @@ struct Totals {
     double valRest = 0;      // remaining to pay
 };
 
-Totals calcValFact(const HeaderValues& h, const PositionSums& s);
+// The header's own amounts are read with docbase::InvoiceFigures::fromDataset;
+// the rest is docbase::restDePlata.
+Totals calcValFact(const docbase::InvoiceFigures& h, const PositionSums& s);
 
 // The unit price of a line whose value was typed: value / quantity kept to
 // 5 decimals, an exact half going to the even neighbour. Nothing when the

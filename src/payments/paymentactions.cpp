@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "docbase/documentaction.h"
+#include "docbase/resttopay.h"
 #include "frmdoccontare.h"
 #include "frmdocpozdetpostc.h"
 #include "frmdocfinshow.h"
@@ -214,7 +215,7 @@ void divPl(DocumentContext& ctx)
     TfrmDIV_PLdinDocCom* f = older ? form<TfrmGenDIV_PLdinDocCom>("TfrmGenDIV_PLdinDocCom")
                                    : form<TfrmDIV_PLdinDocCom>("TfrmDIV_PLdinDocCom");
     const docbase::DocumentKey k = ctx.key();
-    f->rest = restDePlata(InvoiceFigures::fromHeader(header(ctx)));
+    f->rest = docbase::restNeachitat(docbase::InvoiceFigures::fromDataset(header(ctx)));
     core::gRestDePlata = f->rest;
     f->vDataDoc = k.dataDoc;
     f->vTipDoc = k.tipDoc;
@@ -301,7 +302,7 @@ void setVerificareAnaf(VerificareAnaf check)
 
 double restPlatiDirecte(const DocumentContext& ctx)
 {
-    double rest = restDePlata(InvoiceFigures::fromHeader(header(ctx)));
+    double rest = docbase::restNeachitat(docbase::InvoiceFigures::fromDataset(header(ctx)));
     // The older editor tests the rest to four decimals, so that a remainder
     // of a hundred-thousandth counts as paid.
     if (fromOlderEditor(ctx))

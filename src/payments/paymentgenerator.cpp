@@ -115,7 +115,7 @@ void PaymentGenerator::setFromInvoice(const db::Dataset& header)
     vCurs = curs && !curs->isNull() ? curs->asDouble() : 1;
     vJurnal = str("jurnal");
     vMagSursa = str("magazie_sursa");
-    const InvoiceFigures f = InvoiceFigures::fromHeader(header);
+    const docbase::InvoiceFigures f = docbase::InvoiceFigures::fromDataset(header);
     vValMon = f.valMon;
     vValMonInc = f.valMonInc;
     vValMonPl = f.valMonPl;
@@ -125,9 +125,9 @@ void PaymentGenerator::setFromInvoice(const db::Dataset& header)
     vValMonTva = f.valMonTva;
 }
 
-InvoiceFigures PaymentGenerator::figures() const
+docbase::InvoiceFigures PaymentGenerator::figures() const
 {
-    InvoiceFigures f;
+    docbase::InvoiceFigures f;
     f.tipDocFel = vTipDocFel;
     f.valMon = vValMon;
     f.valMonTva = vValMonTva;
@@ -255,7 +255,7 @@ void TfrmFactPlataChitanta::prepare()
     text(QStringLiteral("Curs"))->setText(formatGeneral(vCurs));
     text(QStringLiteral("conts_doc"))->clear();
     text(QStringLiteral("conta_doc"))->clear();
-    core::gSumaPlatiDirecte = restPropus(figures());
+    core::gSumaPlatiDirecte = docbase::restPropus(figures());
     text(QStringLiteral("Valoare"))->setText(formatGeneral(core::gSumaPlatiDirecte));
     text(QStringLiteral("Casa"))->setFocus();
 }
@@ -361,7 +361,7 @@ TfrmFactPlataDecont::TfrmFactPlataDecont(QWidget* parent)
 void TfrmFactPlataDecont::prepare()
 {
     date(QStringLiteral("DataDoc"))->setFocus();
-    m_rest = restPropus(figures());
+    m_rest = docbase::restPropus(figures());
     date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
     text(QStringLiteral("NrChitanta"))->setText(
         core::dmYRK->nextDocumentNumber(QStringLiteral("Ch_PL"), core::gEmitent, vMagSursa, vDataDoc));
@@ -443,7 +443,7 @@ void TfrmFactPlataCEC_BO::prepare()
  where r.tip_doc = 'CEC_PL' and r.moneda = 'Lei')"));
     m_contsCoresp = rule.rowCount() ? rule.value(0, QStringLiteral("conts_doc")).toString() : QString();
     m_contaCoresp = rule.rowCount() ? rule.value(0, QStringLiteral("conta_doc")).toString() : QString();
-    const double rest = restPropus(figures());
+    const double rest = docbase::restPropus(figures());
     date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
     text(QStringLiteral("NrDoc"))->clear();
     text(QStringLiteral("ValoarePlata"))->setText(formatGeneral(rest));
@@ -546,7 +546,7 @@ void TfrmFactPlataRegl::prepare()
     }
     const db::Result tip = conn.exec(QStringLiteral(R"(select jurnal from tip_doc where tip_doc = 'Reg_PL')"));
     text(QStringLiteral("Jurnal"))->setText(tip.rowCount() ? tip.value(0, 0).toString() : QString());
-    const double rest = restReglare(figures());
+    const double rest = docbase::restReglare(figures());
     text(QStringLiteral("NrDocReg"))->setText(
         core::dmYRK->nextDocumentNumber(QStringLiteral("Reg_PL"), core::gEmitent, vMagSursa, vDataDoc));
     text(QStringLiteral("ValoareReg"))->setText(formatGeneral(rest));
@@ -689,7 +689,7 @@ void TfrmFactPlata_Reg_Ext::prepare()
     vReprezentand = QStringLiteral("Regl.Plata Fact.") + vNrDoc + QStringLiteral(" din ")
                     + vDataDoc.toString(QStringLiteral("dd.MM.yyyy"));
     proposeJournalAndNumber(vDataDoc);
-    text(QStringLiteral("Valoare_Reg"))->setText(formatGeneral(restDePlata(figures())));
+    text(QStringLiteral("Valoare_Reg"))->setText(formatGeneral(docbase::restNeachitat(figures())));
 }
 
 QString TfrmFactPlata_Reg_Ext::refusal()

@@ -7,6 +7,7 @@
 // only what sets it apart: its boxes, what it proposes, what it refuses and
 // the values of the two rows.
 
+#include "docbase/resttopay.h"
 #include "money.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/form.h"
@@ -92,7 +93,7 @@ public:
 protected:
     explicit PaymentGenerator(const GeneratorDescription& description, QWidget* parent = nullptr);
 
-    InvoiceFigures figures() const;
+    docbase::InvoiceFigures figures() const;
     QString descriereFactura() const; // "Plata Factura <nr> din <date>"
 
     void formShow() override;

@@ -55,7 +55,7 @@ void TstInvoiceTotals::restDePlata_data()
 void TstInvoiceTotals::restDePlata()
 {
     QFETCH(QString, fel);
-    HeaderValues h;
+    yrk::docbase::InvoiceFigures h;
     h.tipDocFel = fel;
     QFETCH(double, valMon);
     QFETCH(double, valMonTva);
@@ -74,7 +74,7 @@ void TstInvoiceTotals::restDePlata()
     h.valMonIncPreviz = incPreviz;
     h.valMonDiminNegru = diminNegru;
     h.valMonDiminRosu = diminRosu;
-    QCOMPARE(yrk::invoices::restDePlata(h), rest);
+    QCOMPARE(yrk::docbase::restDePlata(h), rest);
     QCOMPARE(calcValFact(h, {}).valRest, rest);
 }
 
@@ -108,7 +108,7 @@ void TstInvoiceTotals::totalsAgainstPositionSums()
     QFETCH(double, docSum);
     QFETCH(double, tvaSum);
     QFETCH(double, marfaSum);
-    HeaderValues h;
+    yrk::docbase::InvoiceFigures h;
     h.valMon = valMon;
     h.valMonTva = valMonTva;
     h.valMonMarfa = valMonMarfa;

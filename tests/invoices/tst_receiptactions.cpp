@@ -55,6 +55,9 @@ private slots:
     void stockMethods();
     void secondOperationAndShortStock();
     void twoClerksDoNotShareALot();
+    void receiptLineRefused_data();
+    void receiptLineRefused();
+    void receiptLotsAndMovements();
 
 private:
     void openInvoice(const QString& nr = QStringLiteral("T-1"), const QDate& d = QDate(2024, 3, 15));
@@ -645,3 +648,84 @@ void TstReceiptActions::twoClerksDoNotShareALot()
 
 YRK_TEST_MAIN(TstReceiptActions)
 #include "tst_receiptactions.moc"
+
+// A receipt is refused at its first line without a warehouse or with a
+// negative price, and leaves nothing in stock.
+void TstReceiptActions::receiptLineRefused_data()
+{
+    QTest::addColumn<QString>("magazie");
+    QTest::addColumn<double>("pret");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no warehouse") << QString() << 3.0
+                                  << "Pozitia 2 (Cafea boabe Zarivo 1kg) a documentului NIR nr. R-1 din 01.03.2024 nu "
+                                     "are magazie";
+    QTest::newRow("negative price") << "T1" << -3.0
+                                    << "Pozitia 2 (Cafea boabe Zarivo 1kg) a documentului NIR nr. R-1 din 01.03.2024 "
+                                       "are pret negativ";
+}
+
+void TstReceiptActions::receiptLineRefused()
+{
+    QFETCH(QString, magazie);
+    QFETCH(double, pret);
+    QFETCH(QString, message);
+    auto conn = m_fx.db().connect();
+    conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, moneda, curs, emitent) "
+                              "values (date '2024-03-01', 'NIR', 'R-1', 'Lei', 1, 'YRK')"));
+    conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, magazie) values "
+                              "(date '2024-03-01', 'NIR', 'R-1', 1, 'Mouse Nordica fara fir', 2, 10, 'T1'), "
+                              "(date '2024-03-01', 'NIR', 'R-1', 2, 'Cafea boabe Zarivo 1kg', 1, :pret, :mag), "
+                              "(date '2024-03-01', 'NIR', 'R-1', 3, 'Cafea boabe Zarivo 1kg', 1, -1, null)"),
+               db::Params()
+                   .set(QStringLiteral("pret"), pret, db::ParamType::Float8)
+                   .set(QStringLiteral("mag"), magazie.isEmpty() ? QVariant() : QVariant(magazie), db::ParamType::Text));
+    try {
+        conn->exec(QStringLiteral("select o_stoc_scad(date '2024-03-01', 'NIR', 'R-1')"));
+        QFAIL("a receipt with a bad line was operated");
+    } catch (const db::DbError& e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc where nr_doc_intrare = 'R-1' and magazie = 'T1'")), QStringLiteral("0"));
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from stoc_miscare where nr_doc = 'R-1' and tip_doc = 'NIR'")), QStringLiteral("0"));
+    QCOMPARE(m_fx.value(QStringLiteral("select data_stoc is null from doc where nr_doc = 'R-1' and tip_doc = 'NIR'")), QStringLiteral("t"));
+}
+
+// One lot per line, in the order of the lines, each with its movement in;
+// a receipt with a line that gives goods back takes them out as an issue
+// does, from the oldest lot.
+void TstReceiptActions::receiptLotsAndMovements()
+{
+    m_fx.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, magazie_sursa, moneda, curs, emitent) values
+ (date '2024-03-01', 'NIR', 'R-2', 'T1', 'Lei', 1, 'YRK'), (date '2024-03-02', 'NIR', 'R-3', 'T1', 'Lei', 1, 'YRK');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) values
+ (date '2024-03-01', 'NIR', 'R-2', 1, 'Mouse Nordica fara fir', 4, 10.123456),
+ (date '2024-03-01', 'NIR', 'R-2', 2, 'Cafea boabe Zarivo 1kg', 6, 11.5),
+ (date '2024-03-01', 'NIR', 'R-2', 3, 'Transport marfa intern', 1, 40),
+ (date '2024-03-01', 'NIR', 'R-2', 4, 'Mouse Nordica fara fir', 2, 9),
+ (date '2024-03-02', 'NIR', 'R-3', 1, 'Cafea boabe Zarivo 1kg', 5, 12),
+ (date '2024-03-02', 'NIR', 'R-3', 2, 'Cafea boabe Zarivo 1kg', -2, 12);
+select o_stoc_scad(date '2024-03-01', 'NIR', 'R-2');
+select o_stoc_scad(date '2024-03-02', 'NIR', 'R-3');
+)"));
+    // the service is no stock line
+    QCOMPARE(m_fx.value(QStringLiteral(
+                 "select string_agg(scv_intrare || ':' || articol || ':' || cant_intrata || ':' || cant_sold || ':' || pret_lei, "
+                 "'; ' order by id_stoc) from stoc where nr_doc_intrare = 'R-2' and magazie = 'T1'")),
+             QStringLiteral("1:Mouse Nordica fara fir:4.0000:4.0000:10.1235; 2:Cafea boabe Zarivo 1kg:6.0000:4.0000:11.5000; "
+                            "4:Mouse Nordica fara fir:2.0000:2.0000:9.0000"));
+    QCOMPARE(m_fx.value(QStringLiteral(
+                 "select string_agg(m.scv || ':' || m.cant || ':' || m.pret_lei || ':' || (m.id_stoc = s.id_stoc), '; ' "
+                 "order by m.scv) from stoc_miscare m join stoc s on s.nr_doc_intrare = m.nr_doc and s.scv_intrare = m.scv "
+                 "where m.nr_doc = 'R-2' and m.tip_doc = 'NIR' and s.magazie = 'T1'")),
+             QStringLiteral("1:4.0000:10.1235:true; 2:6.0000:11.5000:true; 4:2.0000:9.0000:true"));
+    QCOMPARE(m_fx.value(QStringLiteral("select string_agg(scv_intrare || ':' || cant_sold, '; ') from stoc "
+                                       "where nr_doc_intrare = 'R-3' and magazie = 'T1'")),
+             QStringLiteral("1:5.0000"));
+    QCOMPARE(m_fx.value(QStringLiteral("select string_agg(m.scv || ':' || m.cant || ':' || s.nr_doc_intrare, '; ' "
+                                       "order by m.scv) from stoc_miscare m join stoc s on s.id_stoc = m.id_stoc "
+                                       "where m.nr_doc = 'R-3' and m.tip_doc = 'NIR'")),
+             QStringLiteral("1:5.0000:R-3; 2:-2.0000:R-2"));
+    QVERIFY(m_fx.value(QStringLiteral("select bool_and(data_stoc is not null) from doc where tip_doc = 'NIR' and nr_doc in ('R-2', 'R-3')"))
+            == QLatin1String("t"));
+}

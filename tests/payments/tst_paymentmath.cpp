@@ -99,7 +99,7 @@ void TstPaymentMath::rest_data()
 void TstPaymentMath::rest()
 {
     QFETCH(QString, fel);
-    InvoiceFigures f;
+    yrk::docbase::InvoiceFigures f;
     f.tipDocFel = fel;
     QFETCH(double, valMon);
     QFETCH(double, tva);
@@ -114,16 +114,16 @@ void TstPaymentMath::rest()
     f.valMonInc = inc;
     f.valMonDiminNegru = negru;
     f.valMonDiminRosu = rosu;
-    QCOMPARE(restDePlata(f), rest);
-    QCOMPARE(restPropus(f), rest);
+    QCOMPARE(yrk::docbase::restNeachitat(f), rest);
+    QCOMPARE(yrk::docbase::restPropus(f), rest);
     f.valMonPlPreviz = 10;
-    QCOMPARE(restReglare(f), rest - 10);
+    QCOMPARE(yrk::docbase::restReglare(f), rest - 10);
 }
 
 // One header, every meaning of its rest: the payment menus (not yet paid),
 // the editor and the lists (after the schedule), the generator's proposal
-// (rounded to cents), the regularisation and an external invoice's rest. The
-// payment screens and the invoice screens read the same header the same way.
+// (rounded to cents), the regularisation and an external invoice's rest, all
+// from the one header the payment and invoice screens read.
 void TstPaymentMath::everyRestFromOneHeader_data()
 {
     QTest::addColumn<QString>("fel");
@@ -164,31 +164,8 @@ void TstPaymentMath::everyRestFromOneHeader()
     QTEST(yrk::docbase::restReglare(f), "reglare");
     QTEST(yrk::docbase::soldNeacoperit(f), "sold");
 
-    // the payment screens' and the invoice screens' own figures give the
-    // same answers
-    InvoiceFigures p;
-    p.tipDocFel = fel;
-    p.valMon = f.valMon;
-    p.valMonTva = f.valMonTva;
-    p.valMonPl = f.valMonPl;
-    p.valMonInc = f.valMonInc;
-    p.valMonDiminNegru = f.valMonDiminNegru;
-    p.valMonDiminRosu = f.valMonDiminRosu;
-    p.valMonPlPreviz = plPreviz;
-    QTEST(restDePlata(p), "neachitat");
-    QTEST(restPropus(p), "propus");
-    QTEST(restReglare(p), "reglare");
-    yrk::invoices::HeaderValues h;
-    h.tipDocFel = fel;
-    h.valMon = f.valMon;
-    h.valMonTva = f.valMonTva;
-    h.valMonPl = f.valMonPl;
-    h.valMonInc = f.valMonInc;
-    h.valMonDiminNegru = f.valMonDiminNegru;
-    h.valMonDiminRosu = f.valMonDiminRosu;
-    h.valMonPlPreviz = plPreviz;
-    h.valMonIncPreviz = incPreviz;
-    QTEST(yrk::invoices::restDePlata(h), "dePlata");
+    // the invoice's totals record shows the same rest as the lists
+    QTEST(yrk::invoices::calcValFact(f, {}).valRest, "dePlata");
 }
 
 void TstPaymentMath::roundsHalvesToEven_data()

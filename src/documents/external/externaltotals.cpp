@@ -1,22 +1,14 @@
 #include "externaltotals.h"
 
-#include "docbase/resttopay.h"
-
 #include <cmath>
 
 namespace yrk::documents::external {
 
-RestExtern restExtern(const invoices::HeaderValues& h)
+RestExtern restExtern(const docbase::InvoiceFigures& h)
 {
     RestExtern r;
     r.valDimin = h.valMonDiminNegru - h.valMonDiminRosu;
-    docbase::InvoiceFigures f;
-    f.valMon = h.valMon;
-    f.valMonPl = h.valMonPl;
-    f.valMonInc = h.valMonInc;
-    f.valMonDiminNegru = h.valMonDiminNegru;
-    f.valMonDiminRosu = h.valMonDiminRosu;
-    r.valRest = docbase::soldNeacoperit(f);
+    r.valRest = docbase::soldNeacoperit(h);
     return r;
 }
 

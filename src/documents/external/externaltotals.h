@@ -17,7 +17,7 @@ struct RestExtern {
     double valDimin = 0; // black − red reductions
     double valRest = 0;
 };
-RestExtern restExtern(const invoices::HeaderValues& h);
+RestExtern restExtern(const docbase::InvoiceFigures& h);
 
 // The rest of a customs declaration: its taxes less what was paid on it,
 // rounded to 4 decimals; the import VAT is no part of it.

@@ -239,7 +239,7 @@ select conts, conta, gr_chelt_ven_postc from conta where conts = :conts and cont
 
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
     dsDoc->onCalcFields = [](Dataset& ds) {
-        ds.setValue(QStringLiteral("rest_de_plata"), restExtern(invoices::HeaderValues::fromDataset(ds)).valRest);
+        ds.setValue(QStringLiteral("rest_de_plata"), restExtern(docbase::InvoiceFigures::fromDataset(ds)).valRest);
     };
     dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
     dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
@@ -392,7 +392,7 @@ void TfrmFurnizorFacturiExterne::CalcRest()
         return;
     invoices::Totals t;
     if (dsDoc->isOpen() && (dsDoc->currentRow() >= 0 || dsDoc->isEditing())) {
-        const RestExtern r = restExtern(invoices::HeaderValues::fromDataset(*dsDoc));
+        const RestExtern r = restExtern(docbase::InvoiceFigures::fromDataset(*dsDoc));
         t.valDimin = r.valDimin;
         t.valRest = r.valRest;
     }

@@ -45,7 +45,7 @@ select doc.* from doc
                  column("data_export"), column("data_import"),  column("da_nu_validat_contabil")};
     s.calculatedFields = {{QStringLiteral("rest_de_plata"), db::FieldType::Float}};
     s.calcFields = [](db::Dataset& ds) {
-        ds.setValue(QStringLiteral("rest_de_plata"), restExtern(invoices::HeaderValues::fromDataset(ds)).valRest);
+        ds.setValue(QStringLiteral("rest_de_plata"), restExtern(docbase::InvoiceFigures::fromDataset(ds)).valRest);
     };
     s.editorClass = QStringLiteral("TfrmFurnizorFacturiExterne");
     s.gridLayoutName = QStringLiteral("FactFECauta");

@@ -6,9 +6,9 @@
 #include <QIODevice>
 #include <QTime>
 #include <QTemporaryFile>
-#include <QXmlStreamReader>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -75,7 +75,7 @@ private:
 // Texts may carry characters XML cannot hold as "_xHHHH_".
 QString decodeEscapes(const QString& s)
 {
-    if (!s.contains(QLatin1String("_x")))
+    if (s.indexOf(u'_') < 0 || !s.contains(QLatin1String("_x")))
         return s;
     QString out;
     out.reserve(s.size());
@@ -226,15 +226,6 @@ QString relsOf(const QString& part)
     return dirOf(part) + QLatin1String("_rels/") + part.mid(part.lastIndexOf(u'/') + 1) + QLatin1String(".rels");
 }
 
-// The relationship id attribute, whatever prefix its namespace has.
-QString relationshipId(const QXmlStreamAttributes& attrs)
-{
-    for (const QXmlStreamAttribute& a : attrs)
-        if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-            return a.value().toString();
-    return {};
-}
-
 // The large parts of a workbook (the cells of a sheet, the shared strings)
 // read as bytes: a sheet of a hundred thousand rows is tens of megabytes of
 // a small, fixed vocabulary of elements, which a general XML reader walks
@@ -250,7 +241,7 @@ public:
     };
     enum Kind { Start, End, Text, Eof };
 
-    PartScanner(QIODevice& dev, QString part) : m_dev(dev), m_part(std::move(part)) {}
+    PartScanner(QIODevice& dev, QString part) : m_dev(dev), m_part(std::move(part)) { m_buf.reserve(1 << 20); }
 
     // The next token. A start tag's local name and its attributes are read
     // with name() and attribute(); a text token with text().
@@ -260,7 +251,7 @@ public:
         if (!ensure(m_pos + 1))
             return Eof;
         m_raw = false;
-        if (m_buf[m_pos] != '<') {
+        if (at(m_pos) != '<') {
             const qsizetype lt = find('<', m_pos);
             m_tokBegin = m_pos;
             m_tokEnd = lt < 0 ? m_buf.size() : lt;
@@ -271,7 +262,7 @@ public:
         }
         if (!ensure(m_pos + 4))
             incomplete();
-        const char c1 = m_buf[m_pos + 1];
+        const char c1 = at(m_pos + 1);
         if (c1 == '?') {
             skipPast("?>");
             return next();
@@ -300,40 +291,44 @@ public:
         m_tokBegin = m_pos + (c1 == '/' ? 2 : 1);
         m_tokEnd = gt;
         m_pos = gt + 1;
-        m_selfClosing = c1 != '/' && m_buf[gt - 1] == '/';
+        m_selfClosing = c1 != '/' && at(gt - 1) == '/';
         if (m_selfClosing)
             --m_tokEnd;
         // the local name, whatever the prefix
         qsizetype n = m_tokBegin;
-        while (n < m_tokEnd && !isBlank(m_buf[n]) && m_buf[n] != '/')
+        while (n < m_tokEnd && !isBlank(at(n)) && at(n) != '/')
             ++n;
         m_nameEnd = n;
         m_nameBegin = m_tokBegin;
         for (qsizetype i = m_tokBegin; i < n; ++i)
-            if (m_buf[i] == ':')
+            if (at(i) == ':')
                 m_nameBegin = i + 1;
         return c1 == '/' ? End : Start;
     }
 
     bool selfClosing() const { return m_selfClosing; }
-    bool nameIs(const char* name) const
+    bool nameIs(const char* name) const { return nameIs(name, qsizetype(qstrlen(name))); }
+    template <size_t N>
+    bool nameIs(const char (&name)[N]) const
     {
-        const qsizetype len = qsizetype(qstrlen(name));
-        return m_nameEnd - m_nameBegin == len && std::memcmp(m_buf.constData() + m_nameBegin, name, size_t(len)) == 0;
+        return nameIs(name, qsizetype(N - 1));
     }
     // An attribute of the current start tag by local name, decoded; null
     // when absent.
-    QString attribute(const char* name)
+    template <size_t N>
+    QString attribute(const char (&name)[N])
     {
         qsizetype b = 0, e = 0;
-        return findAttribute(name, b, e) ? decode(b, e) : QString();
+        return findAttribute(name, qsizetype(N - 1), b, e) ? decode(b, e) : QString();
     }
     // The same, as the bytes of the part (valid until the next token), for
     // the attributes that are plain ASCII (references, types, styles).
-    QByteArrayView attributeBytes(const char* name) const
+    template <size_t N>
+    QByteArrayView attributeBytes(const char (&name)[N]) const
     {
         qsizetype b = 0, e = 0;
-        return findAttribute(name, b, e) ? QByteArrayView(m_buf.constData() + b, e - b) : QByteArrayView();
+        return findAttribute(name, qsizetype(N - 1), b, e) ? QByteArrayView(m_buf.constData() + b, e - b)
+                                                           : QByteArrayView();
     }
     QString text() { return decode(m_tokBegin, m_tokEnd, !m_raw); }
     QByteArrayView textBytes() const { return QByteArrayView(m_buf.constData() + m_tokBegin, m_tokEnd - m_tokBegin); }
@@ -362,56 +357,111 @@ public:
     {
         throw Malformed{QStringLiteral("partea %1, linia %2: o valoare are mai mult de %3 caractere")
                             .arg(m_part)
-                            .arg(m_lines + 1 + int(std::count(m_buf.constBegin(), m_buf.constBegin() + m_pos, '\n')))
+                            .arg(m_lines + 1 + int(linesIn(0, m_pos)))
                             .arg(kMaxCellChars)};
     }
     bool unzipFailed() const { return m_unzipFailed; }
 
 private:
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-    bool findAttribute(const char* name, qsizetype& vb, qsizetype& ve) const
+    char at(qsizetype i) const { return m_buf.constData()[i]; }
+    // The line breaks in [b, e) of the window; a sheet has few of them.
+    int linesIn(qsizetype b, qsizetype e) const
     {
-        const qsizetype len = qsizetype(qstrlen(name));
-        qsizetype i = m_nameEnd;
-        while (i < m_tokEnd) {
-            while (i < m_tokEnd && isBlank(m_buf[i]))
-                ++i;
-            const qsizetype a = i;
-            while (i < m_tokEnd && m_buf[i] != '=' && !isBlank(m_buf[i]))
-                ++i;
-            qsizetype local = a;
-            for (qsizetype k = a; k < i; ++k)
-                if (m_buf[k] == ':')
-                    local = k + 1;
-            const bool declaration = i - a >= 5 && std::memcmp(m_buf.constData() + a, "xmlns", 5) == 0;
-            const bool match = !declaration && i - local == len
-                               && std::memcmp(m_buf.constData() + local, name, size_t(len)) == 0;
-            while (i < m_tokEnd && m_buf[i] != '"' && m_buf[i] != '\'')
-                ++i;
-            if (i >= m_tokEnd)
-                return false;
-            const char quote = m_buf[i];
-            const qsizetype v = ++i;
-            while (i < m_tokEnd && m_buf[i] != quote)
-                ++i;
-            if (match) {
-                vb = v;
-                ve = i;
-                return true;
-            }
-            ++i;
+        int n = 0;
+        const char* p = m_buf.constData() + b;
+        const char* const end = m_buf.constData() + e;
+        while (p < end && (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr) {
+            ++n;
+            ++p;
         }
-        return false;
+        return n;
     }
 
+    bool nameIs(const char* name, qsizetype len) const
+    {
+        return m_nameEnd - m_nameBegin == len && at(m_nameBegin) == name[0]
+               && std::memcmp(m_buf.constData() + m_nameBegin, name, size_t(len)) == 0;
+    }
+
+    bool findAttribute(const char* name, qsizetype len, qsizetype& vb, qsizetype& ve) const
+    {
+        bool found = false;
+        forEachAttribute([&](QByteArrayView local, qsizetype v, qsizetype e) {
+            if (local.size() != len || local.front() != name[0] || std::memcmp(local.data(), name, size_t(len)) != 0)
+                return true;
+            vb = v;
+            ve = e;
+            found = true;
+            return false;
+        });
+        return found;
+    }
+
+    // Calls ON(local name, value begin, value end) for each attribute of the
+    // current start tag but the namespace declarations, until it returns
+    // false. One pass over the tag, whatever the number of attributes asked.
+    template <typename On>
+    void forEachAttribute(On on) const
+    {
+        const char* const buf = m_buf.constData();
+        const char* p = buf + m_nameEnd;
+        const char* const end = buf + m_tokEnd;
+        while (p < end) {
+            while (p < end && isBlank(*p))
+                ++p;
+            const char* const a = p;
+            const char* local = p;
+            while (p < end && *p != '=' && !isBlank(*p)) {
+                if (*p == ':')
+                    local = p + 1;
+                ++p;
+            }
+            const char* const nameEnd = p;
+            while (p < end && *p != '"' && *p != '\'')
+                ++p;
+            if (p >= end)
+                return;
+            const char* const v = ++p;
+            p = static_cast<const char*>(std::memchr(p, p[-1], size_t(end - p)));
+            if (!p)
+                return;
+            const bool declaration = nameEnd - a >= 5 && std::memcmp(a, "xmlns", 5) == 0;
+            if (!declaration && nameEnd > local && !on(QByteArrayView(local, nameEnd - local), v - buf, p - buf))
+                return;
+            ++p;
+        }
+    }
+
+public:
+    // The values of the attributes NAMES of the current start tag, as the
+    // bytes of the part (valid until the next token); empty when absent.
+    template <size_t N>
+    void attributesBytes(const std::array<QByteArrayView, N>& names, std::array<QByteArrayView, N>& values) const
+    {
+        values.fill(QByteArrayView());
+        const char* const buf = m_buf.constData();
+        forEachAttribute([&](QByteArrayView local, qsizetype v, qsizetype e) {
+            for (size_t k = 0; k < N; ++k)
+                if (local == names[k])
+                    values[k] = QByteArrayView(buf + v, e - v);
+            return true;
+        });
+    }
+
+private:
     // Drops what was read, counting its lines for the messages.
     void compact()
     {
         if (m_pos < (1 << 18))
             return;
-        m_lines += int(std::count(m_buf.constBegin(), m_buf.constBegin() + m_pos, '\n'));
-        m_buf.remove(0, m_pos);
+        m_lines += int(linesIn(0, m_pos));
+        // moved to the front of the same block, so that the window never
+        // grows nor is allocated again
+        const qsizetype rest = m_buf.size() - m_pos;
+        char* const data = m_buf.data();
+        std::memmove(data, data + m_pos, size_t(rest));
+        m_buf.resize(rest);
         m_pos = 0;
     }
     bool ensure(qsizetype size)
@@ -502,7 +552,7 @@ private:
         if (utf8.hasError())
             throw Malformed{QStringLiteral("partea %1, linia %2: %3")
                                 .arg(m_part)
-                                .arg(m_lines + 1 + int(std::count(m_buf.constBegin(), m_buf.constBegin() + b, '\n')))
+                                .arg(m_lines + 1 + int(linesIn(0, b)))
                                 .arg(QStringLiteral("textul nu este UTF-8 valid"))};
         if (!entities || !out.contains(u'&'))
             return out;
@@ -556,12 +606,29 @@ private:
 
 } // namespace
 
-bool parseCellReference(QStringView ref, int& row, int& column)
+namespace {
+
+// "B12" in any string of characters (the cells' references are read from the
+// part's bytes, the defined names' from text).
+char16_t unit(QChar c)
 {
+    return c.unicode();
+}
+char16_t unit(char c)
+{
+    return char16_t(uchar(c));
+}
+
+template <typename View>
+bool parseReference(View ref, int& row, int& column)
+{
+    auto at = [&](qsizetype i) { return unit(ref[i]); };
+    auto isUpper = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
+    auto isLower = [](char16_t c) { return c >= u'a' && c <= u'z'; };
     qsizetype i = 0;
     qint64 col = 0;
-    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
-        col = col * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+    while (i < ref.size() && (isUpper(at(i)) || isLower(at(i)))) {
+        col = col * 26 + ((isLower(at(i)) ? at(i) - u'a' + u'A' : at(i)) - u'A' + 1);
         if (col > kMaxColumns)
             return false;
         ++i;
@@ -570,9 +637,9 @@ bool parseCellReference(QStringView ref, int& row, int& column)
         return false;
     qint64 r = 0;
     for (; i < ref.size(); ++i) {
-        if (!ref[i].isDigit() || ref[i].unicode() >= 128)
+        if (at(i) < u'0' || at(i) > u'9')
             return false;
-        r = r * 10 + (ref[i].unicode() - u'0');
+        r = r * 10 + (at(i) - u'0');
         if (r > kMaxRows)
             return false;
     }
@@ -581,6 +648,18 @@ bool parseCellReference(QStringView ref, int& row, int& column)
     row = int(r - 1);
     column = int(col - 1);
     return true;
+}
+
+bool parseCellReference(QByteArrayView ref, int& row, int& column)
+{
+    return parseReference(ref, row, column);
+}
+
+} // namespace
+
+bool parseCellReference(QStringView ref, int& row, int& column)
+{
+    return parseReference(ref, row, column);
 }
 
 // The shared strings of a workbook, kept flat: every text one after the
@@ -725,37 +804,57 @@ struct Reader::Impl {
         return std::make_unique<ZipEntryDevice>(f);
     }
 
-    void finish(QXmlStreamReader& xml, const ZipEntryDevice& dev, const QString& part) const
+    // Runs READ over a part with the scanner; a part that is damaged, cut
+    // short or cannot be unzipped is refused with what is wrong. False when
+    // an optional part is absent.
+    bool scanPart(const QString& part, bool required, const std::function<void(PartScanner&)>& read) const
     {
-        if (dev.failed())
-            malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(part, dev.failure()));
-        if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-            malformed(QStringLiteral("partea %1, linia %2: %3").arg(part).arg(xml.lineNumber()).arg(xml.errorString()));
-        if (xml.hasError())
-            malformed(QStringLiteral("partea %1 este incompleta").arg(part));
+        auto dev = openPart(part, required);
+        if (!dev)
+            return false;
+        PartScanner sc(*dev, part);
+        try {
+            read(sc);
+        } catch (const PartScanner::Malformed& m) {
+            if (dev->failed())
+                malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(part, dev->failure()));
+            malformed(m.why);
+        }
+        if (dev->failed())
+            malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(part, dev->failure()));
+        return true;
     }
 
-    // Id -> target of a part's relationships.
+    // Runs ON_START on every start tag of a part and requires its root
+    // ROOT to close.
+    bool scanStartTags(const QString& part, bool required, const char* root,
+                       const std::function<void(PartScanner&)>& onStart) const
+    {
+        return scanPart(part, required, [&](PartScanner& sc) {
+            bool closed = false;
+            for (PartScanner::Kind k = sc.next(); k != PartScanner::Eof; k = sc.next()) {
+                if (k == PartScanner::Start) {
+                    onStart(sc);
+                    if (sc.selfClosing() && sc.nameIs(root))
+                        closed = true;
+                } else if (k == PartScanner::End && sc.nameIs(root)) {
+                    closed = true;
+                }
+            }
+            if (!closed)
+                sc.incomplete();
+        });
+    }
+
+    // Id -> (type, resolved target) of a part's relationships.
     QHash<QString, QPair<QString, QString>> relationships(const QString& part) const
     {
-        QHash<QString, QPair<QString, QString>> out; // id -> (type, resolved target)
-        const QString rels = relsOf(part);
-        auto dev = openPart(rels, false);
-        if (!dev)
-            return out;
-        QXmlStreamReader xml(dev.get());
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
-                const auto a = xml.attributes();
-                if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-                    continue;
-                out.insert(a.value(QLatin1String("Id")).toString(),
-                           {a.value(QLatin1String("Type")).toString(),
-                            joinPath(dirOf(part), a.value(QLatin1String("Target")).toString())});
-            }
-        }
-        finish(xml, *dev, rels);
+        QHash<QString, QPair<QString, QString>> out;
+        scanStartTags(relsOf(part), false, "Relationships", [&](PartScanner& sc) {
+            if (!sc.nameIs("Relationship") || sc.attribute("TargetMode") == QLatin1String("External"))
+                return;
+            out.insert(sc.attribute("Id"), {sc.attribute("Type"), joinPath(dirOf(part), sc.attribute("Target"))});
+        });
         return out;
     }
 
@@ -776,33 +875,28 @@ struct Reader::Impl {
                 stylesPart = it->second;
         }
 
-        auto dev = openPart(workbookPart, true);
         bool seenView = false;
-        QXmlStreamReader xml(dev.get());
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == QLatin1String("workbookView")) {
+        scanStartTags(workbookPart, true, "workbook", [&](PartScanner& sc) {
+            if (sc.nameIs("workbookView")) {
                 // the first view is the one a spreadsheet program opens
                 bool ok = false;
-                const int tab = xml.attributes().value(QLatin1String("activeTab")).toInt(&ok);
+                const int tab = sc.attribute("activeTab").toInt(&ok);
                 if (ok && tab >= 0 && !seenView)
                     activeTab = tab;
                 seenView = true;
-            } else if (xml.name() == QLatin1String("workbookPr")) {
-                const auto v = xml.attributes().value(QLatin1String("date1904"));
+            } else if (sc.nameIs("workbookPr")) {
+                const QString v = sc.attribute("date1904");
                 date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-            } else if (xml.name() == QLatin1String("sheet")) {
-                const QString name = xml.attributes().value(QLatin1String("name")).toString();
-                const QString id = relationshipId(xml.attributes());
-                const auto rel = rels.find(id);
+            } else if (sc.nameIs("sheet")) {
+                // the relationship id is the attribute "id" of the
+                // relationships' namespace, whatever its prefix
+                const QString name = sc.attribute("name");
+                const auto rel = rels.find(sc.attribute("id"));
                 if (rel == rels.end())
                     malformed(QStringLiteral("foaia %1 nu are continut").arg(name));
                 sheets.push_back({name, rel->second});
             }
-        }
-        finish(xml, *dev, workbookPart);
+        });
         if (activeTab >= int(sheets.size()))
             activeTab = 0;
         if (!stylesPart.isEmpty())
@@ -811,30 +905,34 @@ struct Reader::Impl {
 
     void readStyles(const QString& part)
     {
-        auto dev = openPart(part, false);
-        if (!dev)
-            return;
         QHash<int, DateKind> custom;
-        QXmlStreamReader xml(dev.get());
-        bool inCellXfs = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs"))
-                inCellXfs = false;
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == QLatin1String("numFmt")) {
-                const auto a = xml.attributes();
-                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                              classifyFormatCode(a.value(QLatin1String("formatCode")).toString()));
-            } else if (xml.name() == QLatin1String("cellXfs")) {
-                inCellXfs = true;
-            } else if (inCellXfs && xml.name() == QLatin1String("xf")) {
-                const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                styleKinds.push_back(custom.contains(id) ? custom.value(id) : classifyBuiltin(id));
+        int depth = 0; // of the cell formats, where the cells' styles are listed
+        scanPart(part, false, [&](PartScanner& sc) {
+            bool closed = false;
+            for (PartScanner::Kind k = sc.next(); k != PartScanner::Eof; k = sc.next()) {
+                if (k == PartScanner::End) {
+                    if (sc.nameIs("cellXfs"))
+                        depth = 0;
+                    else if (sc.nameIs("styleSheet"))
+                        closed = true;
+                    continue;
+                }
+                if (k != PartScanner::Start)
+                    continue;
+                if (sc.nameIs("numFmt")) {
+                    custom.insert(sc.attribute("numFmtId").toInt(), classifyFormatCode(sc.attribute("formatCode")));
+                } else if (sc.nameIs("cellXfs")) {
+                    depth = sc.selfClosing() ? 0 : 1;
+                } else if (depth > 0 && sc.nameIs("xf")) {
+                    const int id = sc.attribute("numFmtId").toInt();
+                    styleKinds.push_back(custom.contains(id) ? custom.value(id) : classifyBuiltin(id));
+                } else if (sc.nameIs("styleSheet") && sc.selfClosing()) {
+                    closed = true;
+                }
             }
-        }
-        finish(xml, *dev, part);
+            if (!closed)
+                sc.incomplete();
+        });
     }
 
     void readSharedStrings()
@@ -844,31 +942,12 @@ struct Reader::Impl {
         sharedStringsRead = true;
         if (sharedStringsPart.isEmpty())
             sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
-        auto dev = openPart(sharedStringsPart, false);
-        if (!dev)
-            return;
-        PartScanner sc(*dev, sharedStringsPart);
-        bool closed = false;
         QString why;
-        try {
-            for (PartScanner::Kind k = sc.next(); k != PartScanner::Eof; k = sc.next()) {
-                if (k == PartScanner::Start && sc.nameIs("si")) {
-                    if (!sharedStrings.add(sc.selfClosing() ? QString() : stringItem(sc, "si"), why))
-                        malformed(QStringLiteral("partea %1 nu poate fi pastrata intr-un fisier temporar: %2")
-                                      .arg(sharedStringsPart, why));
-                } else if (k == PartScanner::End && sc.nameIs("sst")) {
-                    closed = true;
-                }
-            }
-            if (!closed)
-                sc.incomplete();
-        } catch (const PartScanner::Malformed& m) {
-            if (dev->failed())
-                malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(sharedStringsPart, dev->failure()));
-            malformed(m.why);
-        }
-        if (dev->failed())
-            malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(sharedStringsPart, dev->failure()));
+        scanStartTags(sharedStringsPart, false, "sst", [&](PartScanner& sc) {
+            if (sc.nameIs("si") && !sharedStrings.add(sc.selfClosing() ? QString() : stringItem(sc, "si"), why))
+                malformed(QStringLiteral("partea %1 nu poate fi pastrata intr-un fisier temporar: %2")
+                              .arg(sharedStringsPart, why));
+        });
     }
 
     QVariant cellValue(const QString& type, const QString& v, int style, const QString& inlineText, bool hasInline,
@@ -964,7 +1043,10 @@ struct Reader::Impl {
                         if (t == PartScanner::Eof)
                             sc.incomplete();
                         if (t == PartScanner::Text && phonetic == 0) {
-                            text += sc.text();
+                            if (text.isEmpty())
+                                text = sc.text();
+                            else
+                                text += sc.text();
                             if (text.size() > kMaxCellChars)
                                 sc.tooLong();
                         }
@@ -1013,22 +1095,22 @@ struct Reader::Impl {
         if (index < 0 || size_t(index) >= sheets.size())
             throw Error(QStringLiteral("Fisierul %1 nu are foaia numarul %2").arg(QDir::toNativeSeparators(path)).arg(index + 1));
         readSharedStrings();
-        const QString part = sheets[size_t(index)].part;
-        auto dev = openPart(part, true);
-        PartScanner sc(*dev, part);
         int nextRow = 0;
         int currentRow = -1;
         int nextCol = 0;
         std::vector<std::pair<int, QVariant>> cells;
         auto flush = [&]() -> bool { return handOnRow(currentRow, cells, onRow); };
-        try {
+        bool stopped = false;
+        scanPart(sheets[size_t(index)].part, true, [&](PartScanner& sc) {
             bool inSheetData = false;
             bool closed = false;
             for (PartScanner::Kind k = sc.next(); k != PartScanner::Eof; k = sc.next()) {
                 if (k == PartScanner::End) {
                     if (sc.nameIs("row")) {
-                        if (!flush())
+                        if (!flush()) {
+                            stopped = true;
                             return;
+                        }
                     } else if (sc.nameIs("sheetData")) {
                         inSheetData = false;
                     } else if (sc.nameIs("worksheet")) {
@@ -1056,8 +1138,10 @@ struct Reader::Impl {
                     currentRow = row;
                     nextRow = row + 1;
                     nextCol = 0;
-                    if (sc.selfClosing() && !flush())
+                    if (sc.selfClosing() && !flush()) {
+                        stopped = true;
                         return;
+                    }
                 } else if (sc.nameIs("c")) {
                     if (currentRow < 0) { // a cell outside any row: take it as its own row
                         currentRow = nextRow++;
@@ -1065,8 +1149,11 @@ struct Reader::Impl {
                     }
                     // references, types and styles are ASCII: read in place
                     // (a copy: the scanner's window moves on with the cell's content)
+                    static const std::array<QByteArrayView, 3> kCellAttributes{"r", "t", "s"};
+                    std::array<QByteArrayView, 3> attrs;
+                    sc.attributesBytes(kCellAttributes, attrs);
                     char refBuf[24];
-                    const QByteArrayView refAttr = sc.attributeBytes("r");
+                    const QByteArrayView refAttr = attrs[0];
                     if (refAttr.size() >= qsizetype(sizeof refBuf))
                         malformed(QStringLiteral("referinta de celula invalida (%1)").arg(QString::fromUtf8(refAttr.first(40))));
                     std::memcpy(refBuf, refAttr.data(), size_t(refAttr.size()));
@@ -1074,7 +1161,7 @@ struct Reader::Impl {
                     int col = nextCol;
                     if (!refBytes.isEmpty()) {
                         int refRow = 0;
-                        if (!parseCellReference(QString::fromLatin1(refBytes), refRow, col))
+                        if (!parseCellReference(refBytes, refRow, col))
                             malformed(QStringLiteral("referinta de celula invalida (%1)").arg(QString::fromUtf8(refBytes)));
                     }
                     if (col >= kMaxColumns)
@@ -1082,11 +1169,11 @@ struct Reader::Impl {
                     nextCol = col + 1;
                     // the type is a short word ("s", "n", "str", "inlineStr")
                     char typeBuf[16];
-                    const QByteArrayView typeAttr = sc.attributeBytes("t").first(
-                        std::min<qsizetype>(sc.attributeBytes("t").size(), qsizetype(sizeof typeBuf)));
+                    QByteArrayView typeAttr = attrs[1];
+                    typeAttr = typeAttr.first(std::min<qsizetype>(typeAttr.size(), qsizetype(sizeof typeBuf)));
                     std::memcpy(typeBuf, typeAttr.data(), size_t(typeAttr.size()));
                     const QByteArrayView typeBytes(typeBuf, typeAttr.size());
-                    const QByteArrayView styleBytes = sc.attributeBytes("s");
+                    const QByteArrayView styleBytes = attrs[2];
                     int style = -1;
                     if (!styleBytes.isEmpty()) {
                         const auto r = std::from_chars(styleBytes.data(), styleBytes.data() + styleBytes.size(), style);
@@ -1134,6 +1221,8 @@ struct Reader::Impl {
                     }
                     if (hasValue && !hasInline)
                         cells.emplace_back(col, std::move(value));
+                    else if (hasInline && typeBytes == QByteArrayView("inlineStr"))
+                        cells.emplace_back(col, std::move(inlineText));
                     else
                         cells.emplace_back(col, cellValue(QString::fromLatin1(typeBytes), v, style, inlineText, hasInline,
                                                           cellRef()));
@@ -1143,14 +1232,9 @@ struct Reader::Impl {
             }
             if (!closed)
                 sc.incomplete();
-        } catch (const PartScanner::Malformed& m) {
-            if (dev->failed())
-                malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(part, dev->failure()));
-            malformed(m.why);
-        }
-        if (dev->failed())
-            malformed(QStringLiteral("partea %1 nu poate fi dezarhivata: %2").arg(part, dev->failure()));
-        flush();
+        });
+        if (!stopped)
+            flush();
     }
 };
 
