@@ -664,13 +664,21 @@ void TfrmFurnizorFactFI::buildHeader()
     fb->addRow(budgetButtons);
     pgInformatii->addTab(tabBuget, QStringLiteral("Informatii Buget"));
 
-    grid->addLayout(f1, 0, 0);
-    grid->addLayout(f2, 0, 1);
-    grid->addWidget(grpDif, 0, 2);
-    grid->addWidget(grpVal, 0, 3);
-    grid->addWidget(grpAlte, 1, 0);
-    grid->addWidget(pgInformatii, 1, 1, 1, 2);
-    grid->addWidget(navAntet, 2, 0, 1, 4);
+    // One band of four columns, so that the positions keep the height of
+    // the window on a screen of 800 pixels: the values stand one above the
+    // other, the other information is a page beside the due date.
+    auto* valori = new QVBoxLayout;
+    valori->addWidget(grpDif);
+    valori->addWidget(grpVal);
+    valori->addStretch(1);
+    pgInformatii->insertTab(1, grpAlte, grpAlte->title().trimmed());
+    grpAlte->setTitle(QString());
+    grpAlte->setFlat(true);
+    grid->addLayout(f1, 0, 0, Qt::AlignTop);
+    grid->addLayout(f2, 0, 1, Qt::AlignTop);
+    grid->addLayout(valori, 0, 2);
+    grid->addWidget(pgInformatii, 0, 3, Qt::AlignTop);
+    grid->addWidget(navAntet, 1, 0, 1, 4);
 
     // the date rules
     edit(QStringLiteral("data_doc"))->onExit = [this] { dataDocExit(); };
