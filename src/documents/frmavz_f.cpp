@@ -7,6 +7,7 @@
 #include "invoices/invoicetotals.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/error.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
@@ -33,11 +34,6 @@ using nomenclatures::choose;
 namespace {
 
 const QString kTipDocAviz = QStringLiteral("AVZ_F");
-
-grid::ColumnSpec col(const char* field, const char* caption, bool lookup = false)
-{
-    return grid::column(field, caption, lookup ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
-}
 
 const docbase::LookupTable& headerLookups()
 {
@@ -109,38 +105,38 @@ select doc_poz.*, articol.cod_art
  order by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv
 )");
     s.positionColumns = {
-        col("scv", "Scv", true),
-        col("articol", "Articol", true),
-        col("detaliu_articol", "DetaliuArticol", true),
-        col("um", "UM", true),
-        col("cant", "Cant"),
-        col("pret", "Pret"),
-        col("proc_tva", "ProcTVA", true),
-        col("conts", "Conts", true),
-        col("conta", "Conta"),
-        col("com_int", "ComInt", true),
-        col("loc", "Loc", true),
-        col("activitate", "Activitate", true),
-        col("gr_chelt_ven_postc", "GrCheltVenPostc", true),
-        col("nr_obiect", "NrObiect", true),
-        col("greutate_neta", "GreutateNeta"),
-        col("tip_tratare_tva", "TipTratareTva", true),
-        col("lot", "Lot", true),
-        col("data_expirare", "DataExpirare"),
-        col("proc_discont_emitent", "%Discont"),
-        col("proc_tva_inclus", "ProcTvaInclus"),
-        col("data_confirmare", "DataConfirmare"),
-        col("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
-        col("proc_deductibilitate", "ProcDed"),
-        col("data_incep", "DataIncep"),
-        col("data_sf", "DataSfarsit"),
-        col("magazie", "Magazie", true),
-        col("data_doc_initial", "DataDocInitial"),
-        col("tip_doc_initial", "TipDocInitial"),
-        col("nr_doc_initial", "NrDocInitial"),
-        col("scv_initial", "ScvInitial"),
-        col("cod_art", "CodArt"),
-        col("doc_poz_id_ext_serviciu", "DocPozIdExtServiciu"),
+        grid::column("scv", "Scv", {.lookup = true}),
+        grid::column("articol", "Articol", {.lookup = true}),
+        grid::column("detaliu_articol", "DetaliuArticol", {.lookup = true}),
+        grid::column("um", "UM", {.lookup = true}),
+        grid::column("cant", "Cant"),
+        grid::column("pret", "Pret"),
+        grid::column("proc_tva", "ProcTVA", {.lookup = true}),
+        grid::column("conts", "Conts", {.lookup = true}),
+        grid::column("conta", "Conta"),
+        grid::column("com_int", "ComInt", {.lookup = true}),
+        grid::column("loc", "Loc", {.lookup = true}),
+        grid::column("activitate", "Activitate", {.lookup = true}),
+        grid::column("gr_chelt_ven_postc", "GrCheltVenPostc", {.lookup = true}),
+        grid::column("nr_obiect", "NrObiect", {.lookup = true}),
+        grid::column("greutate_neta", "GreutateNeta"),
+        grid::column("tip_tratare_tva", "TipTratareTva", {.lookup = true}),
+        grid::column("lot", "Lot", {.lookup = true}),
+        grid::column("data_expirare", "DataExpirare"),
+        grid::column("proc_discont_emitent", "%Discont"),
+        grid::column("proc_tva_inclus", "ProcTvaInclus"),
+        grid::column("data_confirmare", "DataConfirmare"),
+        grid::column("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
+        grid::column("proc_deductibilitate", "ProcDed"),
+        grid::column("data_incep", "DataIncep"),
+        grid::column("data_sf", "DataSfarsit"),
+        grid::column("magazie", "Magazie", {.lookup = true}),
+        grid::column("data_doc_initial", "DataDocInitial"),
+        grid::column("tip_doc_initial", "TipDocInitial"),
+        grid::column("nr_doc_initial", "NrDocInitial"),
+        grid::column("scv_initial", "ScvInitial"),
+        grid::column("cod_art", "CodArt"),
+        grid::column("doc_poz_id_ext_serviciu", "DocPozIdExtServiciu"),
     };
     for (auto& c : s.positionColumns)
         if (c.field == QLatin1String("cant") || c.field == QLatin1String("pret"))

@@ -1,6 +1,8 @@
 #include "frmfurnizorfacturiexterne.h"
 
+#include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
+#include "platform/grid/columntraits.h"
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
@@ -34,14 +36,6 @@ namespace {
 
 const QString kMesajScadenta = QStringLiteral("Data Scadentei trebuie sa fie ulterioara Datei Facturii");
 const QString kMesajCurs = QStringLiteral("Completati cursul monedei facturii la data facturii !");
-
-grid::ColumnSpec col(const char* field, const char* caption, bool ellipsis = false, const char* format = nullptr)
-{
-    grid::ColumnSpec c = grid::column(field, caption, ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
-    if (format)
-        c.displayFormat = QString::fromLatin1(format);
-    return c;
-}
 
 const docbase::LookupTable& positionLookups()
 {
@@ -110,39 +104,39 @@ select * from doc_poz
  order by doc_poz.scv
 )");
     s.positionColumns = {
-        col("scv", "Scv"),
-        col("articol", "Articol", true),
-        col("greutate_neta", "GrNeta"),
-        col("um", "UM", true),
-        col("cant", "Cant", false, "0.#####;-0.#####"),
-        col("pret", "Pret", false, "#,##0.#####"),
-        col("volum_colet", "VolumColet"),
-        col("cod_colet", "CodColet"),
-        col("proc_taxa_vamala", "%TaxaVamala"),
-        col("tara_vanzare", "TaraOrigine"),
-        col("conts", "ContS", true),
-        col("conta", "ContA", true),
-        col("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
-        col("lot", "Lot"),
-        col("data_expirare", "DataExpirare"),
-        col("com_int", "ComInt", true),
-        col("nr_obiect", "NrObiect", true),
-        col("loc", "Loc", true),
-        col("gr_chelt_ven_postc", "GrCheltVenPostc", true),
-        col("data_incep", "DataIncep"),
-        col("data_sf", "DataSf"),
-        col("detaliu_articol", "DetaliuArticol"),
-        col("proc_tva", "%TVA", true),
-        col("tip_tratare_tva", "TipTratareTVA", true),
-        col("val_lei_acciza", "ValLeiAcciza"),
-        col("acciza_id", "Acciza", true),
-        col("da_nu_nevoi_firma", "NevoiFirma"),
-        col("da_nu_bun_de_capital", "BunDeCapital"),
-        col("proc_tva_inclus", "%TVAinclus", true),
-        col("poz_tarifara", "PozTarifara"),
-        col("magazie", "Magazie"),
-        col("capitol_bugetar", "CapitolBugetar", true),
-        col("detaliu_text", "DetaliuText"),
+        grid::column("scv", "Scv"),
+        grid::column("articol", "Articol", {.lookup = true}),
+        grid::column("greutate_neta", "GrNeta"),
+        grid::column("um", "UM", {.lookup = true}),
+        grid::column("cant", "Cant", {.format = "0.#####;-0.#####"}),
+        grid::column("pret", "Pret", {.format = "#,##0.#####"}),
+        grid::column("volum_colet", "VolumColet"),
+        grid::column("cod_colet", "CodColet"),
+        grid::column("proc_taxa_vamala", "%TaxaVamala"),
+        grid::column("tara_vanzare", "TaraOrigine"),
+        grid::column("conts", "ContS", {.lookup = true}),
+        grid::column("conta", "ContA", {.lookup = true}),
+        grid::column("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
+        grid::column("lot", "Lot"),
+        grid::column("data_expirare", "DataExpirare"),
+        grid::column("com_int", "ComInt", {.lookup = true}),
+        grid::column("nr_obiect", "NrObiect", {.lookup = true}),
+        grid::column("loc", "Loc", {.lookup = true}),
+        grid::column("gr_chelt_ven_postc", "GrCheltVenPostc", {.lookup = true}),
+        grid::column("data_incep", "DataIncep"),
+        grid::column("data_sf", "DataSf"),
+        grid::column("detaliu_articol", "DetaliuArticol"),
+        grid::column("proc_tva", "%TVA", {.lookup = true}),
+        grid::column("tip_tratare_tva", "TipTratareTVA", {.lookup = true}),
+        grid::column("val_lei_acciza", "ValLeiAcciza"),
+        grid::column("acciza_id", "Acciza", {.lookup = true}),
+        grid::column("da_nu_nevoi_firma", "NevoiFirma"),
+        grid::column("da_nu_bun_de_capital", "BunDeCapital"),
+        grid::column("proc_tva_inclus", "%TVAinclus", {.lookup = true}),
+        grid::column("poz_tarifara", "PozTarifara"),
+        grid::column("magazie", "Magazie"),
+        grid::column("capitol_bugetar", "CapitolBugetar", {.lookup = true}),
+        grid::column("detaliu_text", "DetaliuText"),
     };
     for (const auto& [field, lookup] : positionLookups())
         s.positionChoosers[field] = lookup.chooser;
