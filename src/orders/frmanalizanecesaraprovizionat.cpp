@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "core/pg.h"
 #include "core/traducere.h"
 #include "docbase/gridlistbar.h"
 #include "nomenclatures/chooser.h"
@@ -351,7 +352,7 @@ void TfrmAnalizaNecesarAprovizionat::genereaza(const QString& sql, bool withUser
             });
         }
     } reread{this, {r.value(QStringLiteral("data_incep_crt")), r.value(QStringLiteral("data_sf_crt"))}};
-    pg().exec(sql, p);
+    core::pg().exec(sql, p);
 }
 
 void TfrmAnalizaNecesarAprovizionat::GenereazaNecesarCumulat()
@@ -387,7 +388,7 @@ void TfrmAnalizaNecesarAprovizionat::GenereazaComenzi()
                 chooser->dsFurnizori->close();
                 f->dsnec_aprov_statistic->close();
                 f->dsnec_aprov_statistic->open();
-                pg().exec(QString::fromLatin1(kSqlTempSterge));
+                core::pg().exec(QString::fromLatin1(kSqlTempSterge));
             });
         }
     } done{this, chooser};
@@ -401,7 +402,7 @@ void TfrmAnalizaNecesarAprovizionat::GenereazaComenzi()
         p.set(QStringLiteral("pDataSf"), sf, ParamType::Date);
         p.set(QStringLiteral("pUser"), core::gEmitent, ParamType::Text);
         p.set(QStringLiteral("pfurnizor"), furnizor, ParamType::Text);
-        pg().exec(QString::fromLatin1(kSqlComenzi), p);
+        core::pg().exec(QString::fromLatin1(kSqlComenzi), p);
     }
     // The run's remark says orders were made.
     r.refresh();
@@ -412,12 +413,12 @@ void TfrmAnalizaNecesarAprovizionat::StergereNecesar()
     Dataset& r = *dsnec_aprov_statistic_m;
     if (!r.isOpen() || r.isEmpty())
         return;
-    db::Transaction t(pg());
-    pg().exec(QString::fromLatin1(kSqlStergePozitii),
+    db::Transaction t(core::pg());
+    core::pg().exec(QString::fromLatin1(kSqlStergePozitii),
               db::Params()
                   .set(QStringLiteral("pDataIncep"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
                   .set(QStringLiteral("pDataSf"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
-    pg().exec(QString::fromLatin1(kSqlStergeRulare),
+    core::pg().exec(QString::fromLatin1(kSqlStergeRulare),
               db::Params()
                   .set(QStringLiteral("pDataIncep1"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
                   .set(QStringLiteral("pDataSf1"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
@@ -430,7 +431,7 @@ void TfrmAnalizaNecesarAprovizionat::StergerePozitii()
     Dataset& r = *dsnec_aprov_statistic_m;
     if (!r.isOpen() || r.isEmpty())
         return;
-    pg().exec(QString::fromLatin1(kSqlStergePozitii),
+    core::pg().exec(QString::fromLatin1(kSqlStergePozitii),
               db::Params()
                   .set(QStringLiteral("pDataIncep"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
                   .set(QStringLiteral("pDataSf"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
@@ -539,8 +540,8 @@ void TfrmFurnizor_select::formShow()
 {
     core::runReported([this] {
         dsFurnizori->close();
-        pg().exec(QString::fromLatin1(kSqlTempSterge));
-        pg().exec(QString::fromLatin1(kSqlTempCreeaza));
+        core::pg().exec(QString::fromLatin1(kSqlTempSterge));
+        core::pg().exec(QString::fromLatin1(kSqlTempCreeaza));
         dsFurnizori->setSql(QString::fromLatin1(kSqlTempToti));
         dsFurnizori->open();
         edtFurnizor->clear();
@@ -576,7 +577,7 @@ void TfrmFurnizor_select::SelectieMultipla()
 {
     if (dsFurnizori->isEditing())
         dsFurnizori->post();
-    pg().exec(QString::fromLatin1(kSqlBifeaza),
+    core::pg().exec(QString::fromLatin1(kSqlBifeaza),
               db::Params().set(QStringLiteral("partener_select"), edtFurnizor->text() + u'%', ParamType::Text));
     dsFurnizori->close();
     dsFurnizori->setSql(QString::fromLatin1(kSqlTempBifati));
@@ -596,7 +597,7 @@ QStringList TfrmFurnizor_select::bifati() const
     QStringList out;
     if (!dsFurnizori->isOpen())
         return out;
-    const db::Result r = pg().exec(QString::fromLatin1(kSqlTempBifati));
+    const db::Result r = core::pg().exec(QString::fromLatin1(kSqlTempBifati));
     for (int i = 0; i < r.rowCount(); ++i)
         out << r.value(i, 0).toString();
     return out;
