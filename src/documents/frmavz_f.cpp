@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
 #include "frmstoccurentmap.h"
 #include "invoices/invoicetotals.h"
@@ -220,7 +221,6 @@ select regula_contare.*, tip_doc.jurnal
   join tip_doc on tip_doc.tip_doc = regula_contare.tip_doc
  where tip_doc.tip_doc = 'AVZ_F' and regula_contare.moneda = :pMoneda
 )");
-    dsPartener = make("dsPartener", R"(select * from partener where partener = :pPartener)");
 
     dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
     dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
@@ -556,48 +556,26 @@ void TfrmAVZ_F::alegeArticol()
 {
     Dataset& p = *dsDocPoz;
     const QString partener = dsDoc->value(QStringLiteral("partener")).toString();
-    dsPartener->close();
-    dsPartener->setParam(QStringLiteral("pPartener"), partener, ParamType::Text);
-    dsPartener->open();
-    const QString politica = dsPartener->isEmpty() ? QString() : dsPartener->value(QStringLiteral("politica_pret")).toString();
-    dsPartener->close();
-    const bool areLista =
-        core::dmYRK->pgConn
-            ->scalar(QStringLiteral("select count(*) from partener_articol where partener = :partener"),
-                     db::Params().set(QStringLiteral("partener"), partener, ParamType::Text))
-            .toInt()
-        > 0;
-    if (!areLista || !partnerListPolicies().contains(politica)) {
-        const auto art = choose(QStringLiteral("TfrmArticol"));
-        if (!art)
-            return;
-        p.edit();
-        docbase::copyFilled(p, *art,
-            {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-            {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
-            {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
-            {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-            {"conts_cump", "conts"}, {"conta_cump", "conta"}});
-        return;
-    }
-    const auto row = choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}});
-    if (!row)
+    const std::optional<docbase::ArticlePick> pick = docbase::pickArticle(partener, partnerListPolicies(), false);
+    if (!pick)
         return;
     p.edit();
-    p.setValue(QStringLiteral("articol"), row->value(QStringLiteral("articol")));
+    if (pick->from == docbase::ArticlePick::Nomenclature) {
+        docbase::takeArticleFields(p, pick->row, pick->from);
+        return;
+    }
+    const QVariantMap& row = pick->row;
+    p.setValue(QStringLiteral("articol"), row.value(QStringLiteral("articol")));
     const bool lei = dsDoc->value(QStringLiteral("moneda")).toString() == kLei;
-    docbase::copyFilled(p, *row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
+    docbase::copyFilled(p, row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
     Dataset art(core::dmYRK->pgConn);
     art.setSql(QStringLiteral("select * from articol where articol = :pArticol"));
     art.setReadOnly(true);
-    art.setParam(QStringLiteral("pArticol"), row->value(QStringLiteral("articol")), ParamType::Text);
+    art.setParam(QStringLiteral("pArticol"), row.value(QStringLiteral("articol")), ParamType::Text);
     art.open();
     if (art.isEmpty())
         return;
-    docbase::copyFilled(p, docbase::currentRow(art),
-        {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"}, {"proc_tva_inclus", "proc_tva_inclus"},
-        {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
-        {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+    docbase::takeArticleFields(p, docbase::currentRow(art), pick->from);
 }
 
 } // namespace yrk::documents

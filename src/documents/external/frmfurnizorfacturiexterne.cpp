@@ -225,7 +225,6 @@ select data_doc, tip_doc, nr_doc from doc
     dsProc_vama = make("dsProc_vama", QStringLiteral(R"(
 select articol, proc_taxa_vamala from o_proc_taxa_vamala(:articol)
 )"));
-    dsPartener = make("dsPartener", QStringLiteral(R"(select * from partener where partener = :pPartener)"));
     dsArticol = make("dsArticol", QStringLiteral(R"(select * from articol where articol = :pArticol)"));
     dsConta = make("dsConta", QStringLiteral(R"(
 select conts, conta, gr_chelt_ven_postc from conta where conts = :conts and conta = :conta
@@ -611,53 +610,41 @@ void TfrmFurnizorFacturiExterne::alegeArticol()
 {
     Dataset& p = *dsDocPoz;
     const QString partener = dsDoc->value(QStringLiteral("partener")).toString();
-    dsPartener->close();
-    dsPartener->setParam(QStringLiteral("pPartener"), partener, ParamType::Text);
-    dsPartener->open();
-    const QString politica = dsPartener->isEmpty() ? QString() : dsPartener->value(QStringLiteral("politica_pret")).toString();
-    const bool areLista = core::dmYRK->pgConn
-                              ->scalar(QStringLiteral("select exists (select 1 from partener_articol where partener = :p)"),
-                                       db::Params().set(QStringLiteral("p"), partener, ParamType::Text))
-                              .toBool();
-    if (!areLista || (politica != QLatin1String("furnizor") && politica != QLatin1String("clfurn"))) {
-        const auto art = choose(QStringLiteral("TfrmArticol"));
-        if (!art)
-            return;
+    const std::optional<docbase::ArticlePick> pick = docbase::pickArticle(
+        partener, {QStringLiteral("furnizor"), QStringLiteral("clfurn")}, false);
+    if (!pick)
+        return;
+    if (pick->from == docbase::ArticlePick::Nomenclature) {
+        const QVariantMap& art = pick->row;
         p.edit();
-        p.setValue(QStringLiteral("articol"), art->value(QStringLiteral("articol")));
-        docbase::copyFilled(p, *art,
+        p.setValue(QStringLiteral("articol"), art.value(QStringLiteral("articol")));
+        docbase::copyFilled(p, art,
             {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
             {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
             {"poz_tarifara", "poz_tarifara"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
             {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}});
-        if (!db::isEmptyValue(art->value(QStringLiteral("conts_cump")))) {
-            p.setValue(QStringLiteral("conts"), art->value(QStringLiteral("conts_cump")));
-            p.setValue(QStringLiteral("conta"), art->value(QStringLiteral("conta_cump")));
+        if (!db::isEmptyValue(art.value(QStringLiteral("conts_cump")))) {
+            p.setValue(QStringLiteral("conts"), art.value(QStringLiteral("conts_cump")));
+            p.setValue(QStringLiteral("conta"), art.value(QStringLiteral("conta_cump")));
         }
-        docbase::copyFilled(p, *art, {{"cod_colet", "cod_colet"}});
-        docbase::copyFilled(p, *art, {{"volum_colet", "volum_colet"}});
+        docbase::copyFilled(p, art, {{"cod_colet", "cod_colet"}});
+        docbase::copyFilled(p, art, {{"volum_colet", "volum_colet"}});
         // A stock article is not spread over the goods.
-        p.setValue(QStringLiteral("da_nu_repartizabil_marfa"), !art->value(QStringLiteral("da_nu_stocabil")).toBool());
+        p.setValue(QStringLiteral("da_nu_repartizabil_marfa"), !art.value(QStringLiteral("da_nu_stocabil")).toBool());
         completeazaTaxaVamala();
         return;
     }
 
-    const auto row = choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}});
-    if (!row)
-        return;
+    const QVariantMap& row = pick->row;
     dsArticol->close();
-    dsArticol->setParam(QStringLiteral("pArticol"), row->value(QStringLiteral("articol")), ParamType::Text);
+    dsArticol->setParam(QStringLiteral("pArticol"), row.value(QStringLiteral("articol")), ParamType::Text);
     dsArticol->open();
     p.edit();
-    p.setValue(QStringLiteral("articol"), row->value(QStringLiteral("articol")));
+    p.setValue(QStringLiteral("articol"), row.value(QStringLiteral("articol")));
     const bool lei = dsDoc->value(QStringLiteral("moneda")).toString() == invoices::kLei;
-    docbase::copyFilled(p, *row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
+    docbase::copyFilled(p, row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
     if (!dsArticol->isEmpty()) {
-        docbase::copyFilled(p, docbase::currentRow(*dsArticol),
-            {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-            {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
-            {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-            {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+        docbase::takeArticleFields(p, docbase::currentRow(*dsArticol), pick->from);
     }
     dsArticol->close();
 }
