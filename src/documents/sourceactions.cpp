@@ -2,6 +2,8 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/pg.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "frmcontinut_doc.h"
 #include "frmdocsursafurnizor.h"
@@ -21,34 +23,13 @@ namespace {
 
 using docbase::DocumentContext;
 using docbase::DocumentKey;
+using docbase::form;
+using docbase::requireKey;
 using db::ParamType;
-
-db::Connection& pgConn()
-{
-    if (!core::dmYRK || !core::dmYRK->pgConn)
-        throw db::UserError(QStringLiteral("Nu exista conexiune la baza de date"));
-    return *core::dmYRK->pgConn;
-}
-
-DocumentKey requireKey(const DocumentContext& ctx)
-{
-    const DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista document curent"));
-    return key;
-}
-
-template <class F> F* form(const char* className)
-{
-    F* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
-    if (!f)
-        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
-    return f;
-}
 
 int numarPozitii(const DocumentKey& k)
 {
-    return pgConn()
+    return core::pg()
         .scalar(QStringLiteral("select count(*) from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc "
                                "and nr_doc = :nr_doc"),
                 db::Params()
@@ -67,7 +48,7 @@ void generareDinSurse(DocumentContext& ctx, const QString& tipDocSursa)
     TfrmDocSursaFurnizor* dlg = nullptr;
     {
         ui::WaitCursor wait;
-        pregatesteSelectia(pgConn(), tipDocSursa, ctx.headerValue(QStringLiteral("partener")).toString(),
+        pregatesteSelectia(core::pg(), tipDocSursa, ctx.headerValue(QStringLiteral("partener")).toString(),
                            ctx.headerValue(QStringLiteral("moneda")).toString());
         core::gTipDocSursa = tipDocSursa;
         dlg = form<TfrmDocSursaFurnizor>("TfrmDocSursaFurnizor");
@@ -120,7 +101,7 @@ void pozitiiDinDocumentAnterior(DocumentContext& ctx)
         return;
     ui::WaitCursor wait;
     try {
-        db::Connection& conn = pgConn();
+        db::Connection& conn = core::pg();
         db::Transaction tx(conn);
         conn.exec(QStringLiteral(R"(
 select * from o_gen_generare_pozitii_document_negru(:data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa,
@@ -202,7 +183,7 @@ void dinVanzariCustodie(DocumentContext& ctx)
                                  .set(QStringLiteral("pnr_doc"), k.nrDoc, ParamType::Text);
     db::Params pozitii = cheie;
     pozitii.set(QStringLiteral("pfurnizor"), ctx.headerValue(QStringLiteral("partener")).toString(), ParamType::Text);
-    db::Connection& conn = pgConn();
+    db::Connection& conn = core::pg();
     {
         db::Transaction tx(conn);
         // the goods that came with the partner's delivery notes

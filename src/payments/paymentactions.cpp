@@ -2,13 +2,14 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "frmdoccontare.h"
-#include "frmdocpozdetpostc.h"
 #include "frmdocfinshow.h"
+#include "frmdocpozdetpostc.h"
 #include "frmfurnizoricontare.h"
-#include "frmsplittva.h"
 #include "frmgarantie.h"
+#include "frmsplittva.h"
 #include "money.h"
 #include "paymentgenerator.h"
 #include "platform/db/connection.h"
@@ -24,6 +25,8 @@ namespace yrk::payments {
 namespace {
 
 using docbase::DocumentContext;
+using docbase::form;
+using docbase::showBeside;
 
 // The older internal invoice editor opens the older twins of the windows
 // and generators, which work on its own record.
@@ -36,20 +39,6 @@ VerificareAnaf& anafCheck()
 {
     static VerificareAnaf check;
     return check;
-}
-
-template <class F> F* form(const char* className)
-{
-    auto* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
-    if (!f)
-        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
-    return f;
-}
-
-void showBeside(ui::Form* f)
-{
-    f->show();
-    f->raise();
 }
 
 db::Dataset& header(const DocumentContext& ctx)

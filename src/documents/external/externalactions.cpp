@@ -2,9 +2,11 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "docbase/documenteditorform.h"
 #include "invoices/frmemitnir.h"
+#include "invoices/tools/formhelpers.h"
 #include "invoices/tools/frmcopieredocf.h"
 #include "nomenclatures/frmdatasourcetoexcel.h"
 #include "payments/frmdocfinshow.h"
@@ -22,22 +24,10 @@ namespace {
 
 using docbase::DocumentContext;
 using docbase::DocumentKey;
-
-template <class F> F* form(const char* className)
-{
-    auto* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
-    if (!f)
-        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
-    return f;
-}
-
-DocumentKey requireKey(const DocumentContext& ctx)
-{
-    const DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista factura curenta"));
-    return key;
-}
+using docbase::form;
+using docbase::keyParams;
+// the external editor's actions speak of the current invoice
+using invoicetools::requireKey;
 
 void showBeside(ui::Form* f)
 {
@@ -45,14 +35,6 @@ void showBeside(ui::Form* f)
         f->hide();
     f->show();
     f->raise();
-}
-
-db::Params keyParams(const DocumentKey& k)
-{
-    return db::Params()
-        .set(QStringLiteral("data_doc"), k.dataDoc, db::ParamType::Date)
-        .set(QStringLiteral("tip_doc"), k.tipDoc, db::ParamType::Text)
-        .set(QStringLiteral("nr_doc"), k.nrDoc, db::ParamType::Text);
 }
 
 void plati(DocumentContext& ctx)
@@ -180,31 +162,10 @@ select nr_doc, data_doc from doc
 // together or not at all, and only after the user agreed.
 void anulareGenerare(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
-    db::Connection& conn = *core::dmYRK->pgConn;
-    const QVariant n = conn.scalar(
-        QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
-        keyParams(key));
-    if (n.toInt() == 0) {
-        ui::dialogs().information(QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare"));
-        return;
-    }
-    if (!ui::dialogs().question(QStringLiteral(
-            "Se sterg legaturile cu documentele de provenienta si toate pozitiile facturii. Continuati?")))
-        return;
-    {
-        ui::WaitCursor wait;
-        db::Transaction tx(conn);
-        conn.exec(QStringLiteral("delete from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
-                  keyParams(key));
-        conn.exec(QStringLiteral("delete from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
-                  keyParams(key));
-        conn.exec(QStringLiteral(R"(update doc set data_doc_baza = null, tip_doc_baza = null, nr_doc_baza = null
- where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc)"),
-                  keyParams(key));
-        tx.commit();
-    }
-    ctx.refreshAndRecalc();
+    docbase::undoGeneration(
+        ctx, {QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare"),
+              QStringLiteral("Se sterg legaturile cu documentele de provenienta si toate pozitiile facturii. Continuati?"),
+              true});
 }
 
 // The documents the invoice was generated from.

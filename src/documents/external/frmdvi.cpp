@@ -4,6 +4,7 @@
 #include "core/errorreport.h"
 #include "core/globals.h"
 #include "core/traducere.h"
+#include "docbase/actionsteps.h"
 #include "externaltotals.h"
 #include "nomenclatures/chooser.h"
 #include "payments/paymentgenerator.h"
@@ -30,6 +31,7 @@ namespace yrk::documents::external {
 using db::Dataset;
 using db::ParamType;
 using docbase::keyLink;
+using docbase::form;
 using docbase::openOrRefresh;
 using nomenclatures::choose;
 
@@ -64,14 +66,6 @@ select distinct doc.data_doc, doc.tip_doc, doc.nr_doc, doc.partener, doc.da_nu_d
                       and c.nr_doc_sursa = doc.nr_doc)
  order by doc.data_doc desc, doc.tip_doc, doc.nr_doc, doc.partener
 )");
-
-template <class F> F* form(const char* className)
-{
-    auto* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
-    if (!f)
-        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
-    return f;
-}
 
 } // namespace
 

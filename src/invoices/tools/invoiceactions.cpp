@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/pg.h"
 #include "formhelpers.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/receiptactions.h"
@@ -23,15 +24,6 @@ namespace {
 using docbase::DocumentContext;
 using docbase::DocumentKey;
 
-db::Params keyParams(const DocumentKey& k, const char* data = "data_doc", const char* tip = "tip_doc",
-                     const char* nr = "nr_doc")
-{
-    return db::Params()
-        .set(QString::fromLatin1(data), k.dataDoc, db::ParamType::Date)
-        .set(QString::fromLatin1(tip), k.tipDoc, db::ParamType::Text)
-        .set(QString::fromLatin1(nr), k.nrDoc, db::ParamType::Text);
-}
-
 // ------------------------------------------------------------------ generation undone
 
 // "Anulare Generare Factura": the invoice's generation links and every one
@@ -40,38 +32,18 @@ db::Params keyParams(const DocumentKey& k, const char* data = "data_doc", const 
 // generation go too: the question says so.
 void anulareGenerare(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
-    db::Connection& conn = *core::dmYRK->pgConn;
-    const int legaturi =
-        conn.scalar(QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc "
-                                   "and nr_doc = :nr_doc"),
-                    keyParams(key))
-            .toInt();
-    if (legaturi == 0) {
-        ui::dialogs().information(mesaj(ctx, "Pozitiile acestei facturi nu au fost create prin generare!",
-                                        "Pozitiile acestei facturi nu au fost create prin generare"));
-        return;
-    }
-    if (!ui::dialogs().question(QStringLiteral("Se sterg legaturile cu documentele sursa si TOATE pozitiile facturii "
-                                               "(si cele adaugate manual). Continuati?")))
-        return;
-    {
-        ui::WaitCursor wait;
-        try {
-            db::Transaction tx(conn);
-            conn.exec(QStringLiteral("delete from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and "
-                                     "nr_doc = :nr_doc"),
-                      keyParams(key));
-            conn.exec(QStringLiteral("delete from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and "
-                                     "nr_doc = :nr_doc"),
-                      keyParams(key));
-            tx.commit();
-        } catch (const db::DbError& e) {
-            ui::dialogs().error(QStringLiteral("Anularea generarii nu s-a facut: ") + e.message());
+    docbase::UndoGeneration how;
+    how.notGenerated = mesaj(ctx, "Pozitiile acestei facturi nu au fost create prin generare!",
+                             "Pozitiile acestei facturi nu au fost create prin generare");
+    how.question = QStringLiteral("Se sterg legaturile cu documentele sursa si TOATE pozitiile facturii "
+                                  "(si cele adaugate manual). Continuati?");
+    try {
+        if (!docbase::undoGeneration(ctx, how))
             return;
-        }
+    } catch (const db::DbError& e) {
+        ui::dialogs().error(QStringLiteral("Anularea generarii nu s-a facut: ") + e.message());
+        return;
     }
-    ctx.refreshAndRecalc();
     // An open list of the invoice's sources no longer shows the links.
     if (ui::Form* view = ui::FormRegistry::instance().existing(QStringLiteral("TfrmDocCreare")))
         if (auto* list = view->findChild<db::Dataset*>(QStringLiteral("dsDocCreare")); list && list->isOpen())

@@ -46,14 +46,6 @@ void marirePret(DocumentContext& ctx)
     ctx.refreshAndRecalc();
 }
 
-db::Params keyParams(const DocumentKey& key)
-{
-    return db::Params()
-        .set(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date)
-        .set(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text)
-        .set(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
-}
-
 // The older editor's "Modificare Pret pe Factura si NIR asociat": the work
 // table holds whole positions, there is no lock-date test, and the message
 // names the goods receipt made from the invoice.
