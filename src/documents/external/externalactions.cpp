@@ -8,6 +8,7 @@
 #include "invoices/frmemitnir.h"
 #include "invoices/tools/formhelpers.h"
 #include "invoices/tools/frmcopieredocf.h"
+#include "invoices/tools/invoiceactions.h"
 #include "nomenclatures/frmdatasourcetoexcel.h"
 #include "payments/frmdocfinshow.h"
 #include "payments/frmfurnizoricontare.h"
@@ -107,55 +108,22 @@ select nr_doc, data_doc from doc
                                   + asociat.value(0, 1).toDate().toString(QStringLiteral("dd.MM.yyyy")));
         return;
     }
-    const QString emitent = ctx.headerValue(QStringLiteral("emitent")).toString();
-    const QString operatorDoc = ctx.headerValue(QStringLiteral("operator")).toString();
-    core::gNrDocGenerat = core::dmYRK->nextDocumentNumber(
-        QStringLiteral("FactCI"), emitent, ctx.headerValue(QStringLiteral("magazie_sursa")).toString(), key.dataDoc);
-
-    invoices::TfrmEmitNIR& dlg = invoices::emitNir();
-    dlg.setMarkupVisible(false);
-    dlg.setDateVisible(true);
-    if (dlg.showModal() != ui::ModalResult::Ok)
-        return;
-    const QString nr = dlg.nrNir();
-    if (nr.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Numar document necompletat"));
-        return;
-    }
     try {
-        ui::WaitCursor wait;
-        const QString eu = conn.scalar(QStringLiteral("select eu from eu limit 1")).toString();
         // The self-invoice is based on the external invoice, so that the
         // invoice gets one only once; both steps stand or fall together.
-        db::Transaction tx(conn);
-        conn.exec(QStringLiteral(R"(select o_cl_gen_factci_din_factce(:data_doc, :tip_doc, :nr_doc, :emitent, :operator,
-                                   :data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa, :tip_doc_fel, :partener))"),
-                  db::Params()
-                      .set(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
-                      .set(QStringLiteral("tip_doc"), QStringLiteral("FactCI"), db::ParamType::Text)
-                      .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
-                      .set(QStringLiteral("emitent"), emitent, db::ParamType::Text)
-                      .set(QStringLiteral("operator"), operatorDoc, db::ParamType::Text)
-                      .set(QStringLiteral("data_doc_sursa"), key.dataDoc, db::ParamType::Date)
-                      .set(QStringLiteral("tip_doc_sursa"), key.tipDoc, db::ParamType::Text)
-                      .set(QStringLiteral("nr_doc_sursa"), key.nrDoc, db::ParamType::Text)
-                      .set(QStringLiteral("tip_doc_fel"), QStringLiteral("Autofacturare"), db::ParamType::Text)
-                      .set(QStringLiteral("partener"), eu, db::ParamType::Text));
-        conn.exec(QStringLiteral(R"(update doc set data_doc_baza = :data_doc_sursa, tip_doc_baza = :tip_doc_sursa,
+        invoicetools::generateSelfInvoice(
+            ctx, key, QStringLiteral("Numar document necompletat"),
+            [&key](db::Connection& conn, const QDate& dataDoc, const QString& nr) {
+                conn.exec(QStringLiteral(R"(update doc set data_doc_baza = :data_doc_sursa, tip_doc_baza = :tip_doc_sursa,
                                           nr_doc_baza = :nr_doc_sursa
  where data_doc = :data_doc and tip_doc = 'FactCI' and nr_doc = :nr_doc)"),
-                  db::Params()
-                      .set(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
-                      .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
-                      .set(QStringLiteral("data_doc_sursa"), key.dataDoc, db::ParamType::Date)
-                      .set(QStringLiteral("tip_doc_sursa"), key.tipDoc, db::ParamType::Text)
-                      .set(QStringLiteral("nr_doc_sursa"), key.nrDoc, db::ParamType::Text));
-        tx.commit();
+                          keyParams(key, "data_doc_sursa", "tip_doc_sursa", "nr_doc_sursa")
+                              .set(QStringLiteral("data_doc"), dataDoc, db::ParamType::Date)
+                              .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text));
+            });
     } catch (const db::DbError& e) {
         ui::dialogs().information(e.message());
-        return;
     }
-    ui::dialogs().information(QStringLiteral("S-a generat Factura Client ") + nr);
 }
 
 // Undoes a generation: the links, every position and the base document go

@@ -144,44 +144,12 @@ void autofacturare(DocumentContext& ctx)
         ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
         return;
     }
-    ui::WaitCursor wait;
     if (!ctx.headerValue(QStringLiteral("da_nu_ue")).toBool()) {
         ui::dialogs().information(mesaj(ctx, "Functie permisa pentru facturi din Uniunea Europeana!",
                                         "Functie permisa pentru facturi din Uniunea Europeana!!"));
         return;
     }
-    const QString emitent = ctx.headerValue(QStringLiteral("emitent")).toString();
-    const QString operatorDoc = ctx.headerValue(QStringLiteral("operator")).toString();
-    const QString tipCi = QStringLiteral("FactCI");
-    core::gNrDocGenerat = core::dmYRK->nextDocumentNumber(
-        tipCi, emitent, ctx.headerValue(QStringLiteral("magazie_sursa")).toString(), key.dataDoc);
-    invoices::TfrmEmitNIR& dlg = invoices::emitNir();
-    dlg.setMarkupVisible(false);
-    dlg.setDateVisible(true);
-    if (dlg.showModal() != ui::ModalResult::Ok)
-        return;
-    const QString nr = dlg.nrNir();
-    if (nr.isEmpty()) {
-        ui::dialogs().information(mesaj(ctx, "Numar document necompletat!", "Numar document necompletat"));
-        return;
-    }
-    db::Connection& conn = *core::dmYRK->pgConn;
-    const QVariant eu = conn.scalar(QStringLiteral("select eu from eu limit 1"));
-    db::Command cmd(&conn, QStringLiteral("select o_cl_gen_factci_din_factce(:data_doc, :tip_doc, :nr_doc, :emitent, "
-                                          ":operator, :data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa, :tip_doc_fel, "
-                                          ":partener)"));
-    cmd.bind(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
-        .bind(QStringLiteral("tip_doc"), tipCi, db::ParamType::Text)
-        .bind(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
-        .bind(QStringLiteral("emitent"), emitent, db::ParamType::Text)
-        .bind(QStringLiteral("operator"), operatorDoc, db::ParamType::Text)
-        .bind(QStringLiteral("data_doc_sursa"), key.dataDoc, db::ParamType::Date)
-        .bind(QStringLiteral("tip_doc_sursa"), key.tipDoc, db::ParamType::Text)
-        .bind(QStringLiteral("nr_doc_sursa"), key.nrDoc, db::ParamType::Text)
-        .bind(QStringLiteral("tip_doc_fel"), QStringLiteral("Autofacturare"), db::ParamType::Text)
-        .bind(QStringLiteral("partener"), eu, db::ParamType::Text);
-    cmd.execute();
-    ui::dialogs().information(QStringLiteral("S-a generat Factura Client ") + nr);
+    generateSelfInvoice(ctx, key, mesaj(ctx, "Numar document necompletat!", "Numar document necompletat"));
 }
 
 // ------------------------------------------------------------------ small tools
@@ -291,6 +259,46 @@ select distinct p.tip_doc, p.articol, a.da_nu_servicii_turism
 }
 
 } // namespace
+
+bool generateSelfInvoice(const DocumentContext& ctx, const DocumentKey& key, const QString& blankNumber,
+                         const std::function<void(db::Connection&, const QDate&, const QString&)>& inSameStep)
+{
+    const QString emitent = ctx.headerValue(QStringLiteral("emitent")).toString();
+    const QString tipCi = QStringLiteral("FactCI");
+    core::gNrDocGenerat = core::dmYRK->nextDocumentNumber(
+        tipCi, emitent, ctx.headerValue(QStringLiteral("magazie_sursa")).toString(), key.dataDoc);
+    invoices::TfrmEmitNIR& dlg = invoices::emitNir();
+    dlg.setMarkupVisible(false);
+    dlg.setDateVisible(true);
+    if (dlg.showModal() != ui::ModalResult::Ok)
+        return false;
+    const QString nr = dlg.nrNir();
+    if (nr.isEmpty()) {
+        ui::dialogs().information(blankNumber);
+        return false;
+    }
+    {
+        ui::WaitCursor wait;
+        db::Connection& conn = core::pg();
+        const QVariant eu = conn.scalar(QStringLiteral("select eu from eu limit 1"));
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral(R"(select o_cl_gen_factci_din_factce(:data_doc, :tip_doc, :nr_doc, :emitent, :operator,
+                                   :data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa, :tip_doc_fel, :partener))"),
+                  keyParams(key, "data_doc_sursa", "tip_doc_sursa", "nr_doc_sursa")
+                      .set(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
+                      .set(QStringLiteral("tip_doc"), tipCi, db::ParamType::Text)
+                      .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
+                      .set(QStringLiteral("emitent"), emitent, db::ParamType::Text)
+                      .set(QStringLiteral("operator"), ctx.headerValue(QStringLiteral("operator")), db::ParamType::Text)
+                      .set(QStringLiteral("tip_doc_fel"), QStringLiteral("Autofacturare"), db::ParamType::Text)
+                      .set(QStringLiteral("partener"), eu, db::ParamType::Text));
+        if (inSameStep)
+            inSameStep(conn, dlg.dataDoc(), nr);
+        tx.commit();
+    }
+    ui::dialogs().information(QStringLiteral("S-a generat Factura Client ") + nr);
+    return true;
+}
 
 void registerInvoiceActions()
 {
