@@ -139,29 +139,7 @@ void copiere(DocumentContext& ctx, bool rosu)
 // service; without a service template nothing is printed.
 void printNir(DocumentContext& ctx)
 {
-    const DocumentKey k = requireKey(ctx);
-    ui::WaitCursor wait;
-    auto* view = form<invoices::TfrmFurnizorNirAsociat>("TfrmFurnizorNirAsociat");
-    view->deschide(k.dataDoc, k.tipDoc, k.nrDoc);
-    db::Dataset& nir = *view->dsNirAsociat;
-    struct Close {
-        db::Dataset& ds;
-        ~Close() { ds.close(); }
-    } close{nir};
-    if (nir.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Nu exista NIR asociat acestui aviz!"));
-        return;
-    }
-    nir.first();
-    const std::optional<core::PrintTemplate> t = core::firstReportServiceTemplate(QStringLiteral("NIR"), false);
-    if (!t)
-        return;
-    const QString error = core::procedures().printDocNume(
-        nir.value(QStringLiteral("data_doc")).toDate(), nir.value(QStringLiteral("tip_doc")).toString(),
-        nir.value(QStringLiteral("nr_doc")).toString(), true, t->r_java_service, t->r_java_service,
-        QStringLiteral("Open"), 1);
-    if (!error.isEmpty())
-        ui::dialogs().information(error);
+    invoices::printFirstReceipt(ctx, QStringLiteral("Nu exista NIR asociat acestui aviz!"), {});
 }
 
 // " PRINT AVZ_F ": the note from its report project.
