@@ -9,6 +9,7 @@
 #include "frmdocsursafurnizor.h"
 #include "invoices/frmdatalist.h"
 #include "nomenclatures/chooser.h"
+#include "payments/paymentactions.h"
 #include "payments/paymentgenerator.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -232,20 +233,14 @@ void continutDocument(DocumentContext& ctx)
 
 // The direct payments: the payment dialog on this invoice; the header is
 // read again however the dialog ends.
-template <class G> void plataDirecta(DocumentContext& ctx, const char* className)
+// A direct payment: the invoice's header is read again when the generator
+// closes, whatever it did.
+void plataDirecta(DocumentContext& ctx, const char* className)
 {
-    ui::WaitCursor wait;
-    G* g = form<G>(className);
-    g->setFromInvoice(*ctx.header);
-    struct Refresh {
-        DocumentContext& c;
-        ~Refresh()
-        {
-            if (c.header && c.header->isOpen() && !c.header->isEditing())
-                c.header->refresh();
-        }
-    } refresh{ctx};
-    g->showModal();
+    payments::runGeneratorOnInvoice(className, ctx, {}, [&ctx] {
+        if (ctx.header && ctx.header->isOpen() && !ctx.header->isEditing())
+            ctx.header->refresh();
+    });
 }
 
 // The older internal invoice editor pays through the older twins.
@@ -257,9 +252,9 @@ bool dinEditorulVechi(const DocumentContext& ctx)
 void dinCasa(DocumentContext& ctx)
 {
     if (dinEditorulVechi(ctx))
-        plataDirecta<payments::TfrmFactPlata>(ctx, "TfrmFactPlata");
+        plataDirecta(ctx, "TfrmFactPlata");
     else
-        plataDirecta<payments::TfrmFactPlataChitanta>(ctx, "TfrmFactPlataChitanta");
+        plataDirecta(ctx, "TfrmFactPlataChitanta");
 }
 
 void dinDeconturi(DocumentContext& ctx)
@@ -269,9 +264,9 @@ void dinDeconturi(DocumentContext& ctx)
         return;
     }
     if (dinEditorulVechi(ctx))
-        plataDirecta<payments::TfrmFactPlata_Decont>(ctx, "TfrmFactPlata_Decont");
+        plataDirecta(ctx, "TfrmFactPlata_Decont");
     else
-        plataDirecta<payments::TfrmFactPlataDecont>(ctx, "TfrmFactPlataDecont");
+        plataDirecta(ctx, "TfrmFactPlataDecont");
 }
 
 } // namespace
