@@ -28,7 +28,7 @@ using docbase::DocumentKey;
 using docbase::form;
 using docbase::keyParams;
 // the external editor's actions speak of the current invoice
-using invoicetools::requireKey;
+using invoicetools::requireInvoice;
 
 void showBeside(ui::Form* f)
 {
@@ -40,7 +40,7 @@ void showBeside(ui::Form* f)
 
 void plati(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* f = form<payments::TfrmDoc_fin_show>("TfrmDoc_fin_show");
     f->follow(ctx.header);
     showBeside(f);
@@ -48,7 +48,7 @@ void plati(DocumentContext& ctx)
 
 void garantii(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* f = form<payments::TfrmFurnizoriExt_Garantii>("TfrmFurnizoriExt_Garantii");
     f->follow(ctx.header);
     f->showModal();
@@ -56,7 +56,7 @@ void garantii(DocumentContext& ctx)
 
 void conturi(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* f = form<payments::TfrmFurnizoriExt_Contare>("TfrmFurnizoriExt_Contare");
     f->follow(ctx.header);
     showBeside(f);
@@ -64,7 +64,7 @@ void conturi(DocumentContext& ctx)
 
 void reglariPlati(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* g = form<payments::TfrmFactPlata_Reg_Ext>("TfrmFactPlata_Reg_Ext");
     g->setFromInvoice(*ctx.header);
     g->showModal();
@@ -75,7 +75,7 @@ void reglariPlati(DocumentContext& ctx)
 
 void dviAsociat(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* f = form<TfrmDoc_creat>("TfrmDoc_creat");
     f->follow(ctx.header);
     showBeside(f);
@@ -84,7 +84,7 @@ void dviAsociat(DocumentContext& ctx)
 // The self-invoice of a service invoice from abroad.
 void autofacturare(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     db::Connection& conn = *core::dmYRK->pgConn;
 
     auto* marfa = form<TfrmDoc_poz_Marfa>("TfrmDoc_poz_Marfa");
@@ -139,7 +139,7 @@ void anulareGenerare(DocumentContext& ctx)
 // The documents the invoice was generated from.
 void provenienta(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     ui::Form* view = form<ui::Form>("TfrmDocCreare");
     if (auto* list = view->findChild<db::Dataset*>(QStringLiteral("dsDocCreare")))
         list->setMaster(ctx.header, docbase::keyLink());
@@ -155,7 +155,7 @@ void listare(DocumentContext& ctx)
         ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack"));
         return;
     }
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     ui::WaitCursor wait;
     db::Dataset poz(core::dmYRK->pgConn);
     poz.setObjectName(QStringLiteral("dsdoc_poz_listare"));
@@ -210,7 +210,7 @@ select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.a
 // the accounts' lock has closed.
 void documenteTva(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     const bool blocatFurnizor = core::gDataBlocare.isValid() && key.dataDoc <= core::gDataBlocare;
     const bool blocatContabil = core::gDataCoContabilitate.isValid() && key.dataDoc < core::gDataCoContabilitate;
     if (blocatFurnizor || blocatContabil) {
@@ -224,7 +224,7 @@ void documenteTva(DocumentContext& ctx)
 // refusal its own way, the rest is the shared reduction.
 void diminueaza(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     if (ctx.headerValue(QStringLiteral("val_mon")).toDouble() >= 0) {
         ui::dialogs().information(QStringLiteral("Diminuarile se fac doar de pe facturi in rosu !"));
         return;
@@ -236,7 +236,7 @@ void diminueaza(DocumentContext& ctx)
 // lists the copy at its next reading.
 void copiere(DocumentContext& ctx, bool rosu)
 {
-    const DocumentKey sursa = requireKey(ctx);
+    const DocumentKey sursa = requireInvoice(ctx);
     auto* dlg = form<invoicetools::TfrmCopiereDocF>("TfrmCopiereDocF");
     if (dlg->showModal() != ui::ModalResult::Ok)
         return;
@@ -263,7 +263,7 @@ void copiere(DocumentContext& ctx, bool rosu)
 // generation.
 void dinAvize(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     const QVariant n = core::dmYRK->pgConn->scalar(
         QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
         keyParams(key));

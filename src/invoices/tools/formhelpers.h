@@ -20,9 +20,9 @@ inline QString mesaj(const docbase::DocumentContext& ctx, const char* newer, con
     return QString::fromLatin1(olderEditor(ctx) ? older : newer);
 }
 
-// The invoice tools speak of the current invoice; the rest of the steps are
-// every action's.
-inline docbase::DocumentKey requireKey(const docbase::DocumentContext& ctx)
+// The key of the current invoice: the invoice tools speak of an invoice; the
+// rest of the steps are every action's.
+inline docbase::DocumentKey requireInvoice(const docbase::DocumentContext& ctx)
 {
     return docbase::requireKey(ctx, QStringLiteral("Nu exista factura curenta"));
 }

@@ -81,7 +81,7 @@ invoices::MessageGenerator anulareTva()
 // happened.
 void extragereTva(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     RefreshOnExit refresh{ctx};
     ui::WaitCursor wait;
     const QVariant extras = ctx.headerValue(QStringLiteral("data_extragere_tva"));
@@ -107,7 +107,7 @@ void extragereTva(DocumentContext& ctx)
 // "Completare TipTratareTVA": one treatment on every position.
 void completareTipTratareTva(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     ui::WaitCursor wait;
     const std::optional<QVariantMap> ales = nomenclatures::choose(QStringLiteral("TfrmTip_tratare_tva"));
     if (!ales)
@@ -138,7 +138,7 @@ void completareTipTratareTva(DocumentContext& ctx)
 // the emission dialog.
 void autofacturare(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     // The older editor first stops on an unsaved invoice or line.
     if (olderEditor(ctx) && ((ctx.header && ctx.header->isEditing()) || (ctx.positions && ctx.positions->isEditing()))) {
         ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
@@ -158,7 +158,7 @@ void autofacturare(DocumentContext& ctx)
 // every digit shown.
 void valoareInPretVinzare(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     ui::WaitCursor wait;
     double total = 0;
     if (db::Dataset* p = ctx.positions; p && p->isOpen()) {
@@ -187,7 +187,7 @@ QString folderDocumenteScanate()
 // read as ".tif".
 void documentScanat(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     const QString nr = ctx.headerValue(QStringLiteral("nr_doc_scanat")).toString();
     if (nr.trimmed().isEmpty()) {
         ui::dialogs().information(mesaj(ctx, "Factura nu are completat numarul de document scanat!",
@@ -207,7 +207,7 @@ void documentScanat(DocumentContext& ctx)
 // "Propagare preturi pe pozitii avize cu pret 0".
 void propagarePreturi(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     core::dmYRK->pgConn->exec(QStringLiteral("select * from o_gen_modif_pret_avz_si_nir(:data_doc, :tip_doc, :nr_doc)"),
                               keyParams(key));
     ui::dialogs().information(QStringLiteral("Functie de modificare preturi, incheaiata!"));
@@ -216,7 +216,7 @@ void propagarePreturi(DocumentContext& ctx)
 // "Articole facturate anterior pe comanda": the list of the internal order.
 void articoleComanda(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     QString comInt;
     {
         ui::WaitCursor wait;

@@ -25,7 +25,7 @@ using docbase::DocumentKey;
 // "Marire Pret cu Procent".
 void marirePret(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     ui::WaitCursor wait;
     auto* dlg = form<TfrmPreluareProcent>("TfrmPreluareProcent");
     if (dlg->showModal() != ui::ModalResult::Ok)
@@ -95,7 +95,7 @@ select doc_poz.*, doc_poz.pret::float8
 // each other's rows.
 void modificarePretCascada(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     if (olderEditor(ctx)) {
         modificarePretFacturaSiNir(ctx, key);
         return;
