@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/currencypick.h"
 #include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
 #include "frmstoccurentmap.h"
@@ -481,28 +482,8 @@ void TfrmAVZ_F::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("moneda")) {
-        const auto row = choose(QStringLiteral("TfrmMoneda"));
-        if (!row)
-            return;
-        const QString moneda = row->value(QStringLiteral("moneda")).toString();
-        if (moneda == kLei) {
-            d.edit();
-            d.setValue(QStringLiteral("moneda"), kLei);
-            d.setValue(QStringLiteral("curs"), 1.0);
-            return;
-        }
-        const auto rate = choose(QStringLiteral("TfrmMonedaCurs"), {{QStringLiteral("data_curs"), d.value(QStringLiteral("data_doc"))},
-                                                                     {QStringLiteral("moneda"), moneda}});
-        if (!rate)
-            return;
-        d.edit();
-        if (db::isEmptyValue(rate->value(QStringLiteral("curs_bnr")))) {
-            d.setValue(QStringLiteral("curs"), 1.0);
-            ui::dialogs().information(kMesajLipsaCurs);
-            return;
-        }
-        d.setValue(QStringLiteral("moneda"), moneda);
-        d.setValue(QStringLiteral("curs"), rate->value(QStringLiteral("curs_bnr")));
+        // Without a rate the note keeps its currency at the rate 1.
+        docbase::pickCurrencyAndRate(d, {kMesajLipsaCurs, docbase::CurrencyPick::RateOne});
         return;
     }
     if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {

@@ -9,6 +9,7 @@
 #include "core/helpers.h"
 #include "core/traducere.h"
 #include "frmdocpozinitial.h"
+#include "docbase/currencypick.h"
 #include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
 #include "docbase/searchlistform.h"
@@ -1070,31 +1071,8 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("moneda")) {
-        const auto row = choose(QStringLiteral("TfrmMoneda"));
-        if (!row)
-            return;
-        const QString moneda = row->value(QStringLiteral("moneda")).toString();
-        if (moneda == kLei) {
-            d.edit();
-            d.setValue(QStringLiteral("moneda"), kLei);
-            d.setValue(QStringLiteral("curs"), 1.0);
-            return;
-        }
-        const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
-        core::gDataCurs = dataDoc;
-        const auto rate = choose(QStringLiteral("TfrmMonedaCurs"), {{QStringLiteral("data_curs"), dataDoc},
-                                                                     {QStringLiteral("moneda"), moneda}});
-        if (!rate)
-            return;
-        const QVariant curs = rate->value(QStringLiteral("curs_bnr"));
-        if (db::isEmptyValue(curs) || curs.toDouble() <= 0) {
-            // Without a rate the invoice keeps its currency and its rate.
-            ui::dialogs().information(kMesajLipsaCurs);
-            return;
-        }
-        d.edit();
-        d.setValue(QStringLiteral("moneda"), moneda);
-        d.setValue(QStringLiteral("curs"), curs.toDouble());
+        // Without a rate the invoice keeps its currency and its rate.
+        docbase::pickCurrencyAndRate(d, {kMesajLipsaCurs, docbase::CurrencyPick::KeepBoth});
         return;
     }
     if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {

@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "docbase/currencypick.h"
 #include "docbase/lookuptable.h"
 #include "invoices/invoicetotals.h"
 #include "nomenclatures/chooser.h"
@@ -292,12 +293,7 @@ void TfrmCMRfurn::lookupHeader(const QString& field)
     if (!d.isOpen())
         return;
     if (field == QLatin1String("moneda")) {
-        const auto chosen = nomenclatures::chooseCurrencyAndRate(d.value(QStringLiteral("data_doc")).toDate());
-        if (!chosen)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("moneda"), chosen->moneda);
-        d.setValue(QStringLiteral("curs"), chosen->curs);
+        docbase::pickCurrencyAndRate(d, {invoices::kMesajLipsaCurs, docbase::CurrencyPick::CurrencyWithRateOne});
         return;
     }
     if (field == QLatin1String("partener")) {

@@ -5,6 +5,7 @@
 #include "core/frmalegetipizat.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
+#include "docbase/currencypick.h"
 #include "invoices/invoicetotals.h"
 #include "invoices/tools/frmdocpozcomponent.h"
 #include "nomenclatures/chooser.h"
@@ -372,19 +373,8 @@ void TfrmFurnizorComanda::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("moneda")) {
-        const auto row = nomenclatures::choose(QStringLiteral("TfrmMoneda"));
-        if (!row)
-            return;
-        const QString moneda = row->value(QStringLiteral("moneda")).toString();
-        d.edit();
-        d.setValue(QStringLiteral("moneda"), moneda);
-        d.setValue(QStringLiteral("curs"), 1.0);
-        const auto curs = nomenclatures::chooseRate(moneda, d.value(QStringLiteral("data_doc")).toDate(),
-                                                    QStringLiteral("Completati cursul monedei facturii la data facturii!"));
-        if (!curs)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("curs"), *curs);
+        docbase::pickCurrencyAndRate(
+            d, {QStringLiteral("Completati cursul monedei facturii la data facturii!"), docbase::CurrencyPick::KeepBoth, true});
         return;
     }
     TfrmFurnizorComanda_pg::lookupHeader(field);
