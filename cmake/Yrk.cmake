@@ -50,9 +50,6 @@ set(YRK_TEST_PCH_HEADERS ${YRK_PCH_HEADERS} <QTest> <QSignalSpy> <QTemporaryDir>
 
 function(_yrk_apply_common target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-  if(YRK_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  endif()
 endfunction()
 
 function(_yrk_use_pch target owner)

@@ -93,25 +93,17 @@ yrk_build() {
   export CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-  local want='' have='' cache=$YRK_BUILD_DIR/CMakeCache.txt
-  case ${YRK_UNITY_BUILD:-} in
-    '') ;;
-    1 | ON | on | true | yes) want=ON ;;
-    0 | OFF | off | false | no) want=OFF ;;
-    *) yrk_die "YRK_UNITY_BUILD must be 1 or 0, not '$YRK_UNITY_BUILD'" ;;
-  esac
-  [[ -f $cache ]] && have=$(sed -n 's/^YRK_UNITY_BUILD:BOOL=//p' "$cache")
+  local cache=$YRK_BUILD_DIR/CMakeCache.txt
 
   # Subsystem and test folders are found by globbing when CMake configures,
   # so a folder added since the last configure needs a new one.
   local lists stamp=$YRK_BUILD_DIR/yrk-cmakelists.sha256
   lists=$(yrk_cmakelists_hash)
 
-  if [[ ! -f $cache || ! -f $YRK_BUILD_DIR/build.ninja || (-n $want && $want != "$have") ]] \
+  if [[ ! -f $cache || ! -f $YRK_BUILD_DIR/build.ninja ]] \
     || [[ $(cat "$stamp" 2>/dev/null) != "$lists" ]]; then
     yrk_step "Configuring in build/"
     local args=(-S "$YRK_ROOT" -B "$YRK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-    [[ -n $want ]] && args+=("-DYRK_UNITY_BUILD=$want")
     cmake "${args[@]}"
     printf '%s\n' "$lists" >"$stamp"
   fi

@@ -1,5 +1,7 @@
 #include "dmyrk.h"
+#include "pg.h"
 
+#include "platform/db/error.h"
 #include "globals.h"
 #include "platform/ui/services.h"
 
@@ -302,6 +304,13 @@ void TdmYRK::applyRoleColumns(const QString& formName, const QString& table,
             ui::dialogs().information(QStringLiteral("Coloana cu numele ") + column
                                       + QStringLiteral(" nu exista in grid"));
     }
+}
+
+db::Connection& pg()
+{
+    if (!dmYRK || !dmYRK->pgConn)
+        throw db::UserError(QStringLiteral("Nu exista conexiune la baza de date"));
+    return *dmYRK->pgConn;
 }
 
 } // namespace yrk::core

@@ -2,6 +2,7 @@
 
 #include "dmyrk.h"
 #include "errorreport.h"
+#include "lockdates.h"
 #include "traducere.h"
 
 #include "platform/db/error.h"
@@ -454,21 +455,7 @@ void TfrmMenuFurnizor::formShow()
 
     gAplicatie = QStringLiteral("Furnizori");
 
-    db::Dataset& apl = *dmYRK->dsAplicatie;
-    if (!apl.isOpen())
-        apl.open();
-    for (apl.first(); !apl.eof(); apl.next()) {
-        const QString aplicatie = apl.field(QStringLiteral("aplicatie")).asString();
-        if (aplicatie == QLatin1String("Furnizori"))
-            gDataBlocare = apl.field(QStringLiteral("data_blocare")).asDate();
-        else if (aplicatie == QLatin1String("Contabilitate"))
-            gDataCoContabilitate = apl.field(QStringLiteral("data_co")).asDate();
-        else if (aplicatie == QLatin1String("Postcalcul"))
-            gDataCoPostcalcul = apl.field(QStringLiteral("data_co")).asDate();
-        else if (aplicatie == QLatin1String("eTransport"))
-            gNumeExeETransport = apl.field(QStringLiteral("nume_exe")).asString();
-    }
-
+    readLockDates();
     fillLockDatesWindow();
 
     db::Dataset& anaf = *dmYRK->dsServiciiWebAnaf;

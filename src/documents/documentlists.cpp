@@ -6,13 +6,26 @@ using nomenclatures::col;
 using nomenclatures::colReadOnly;
 using nomenclatures::NomenclatureSpec;
 
-NomenclatureSpec specTfrmAlegeDoc()
+NomenclatureSpec pickList(const QString& className, const QString& caption, const QString& datasetName,
+                          const QString& sql)
 {
     NomenclatureSpec s;
-    s.className = QStringLiteral("TfrmAlegeDoc");
-    s.caption = QStringLiteral("Alegeti documentul");
-    s.datasetName = QStringLiteral("dsAlegeDoc");
-    s.sql = QStringLiteral(R"(
+    s.className = className;
+    s.caption = caption;
+    s.datasetName = datasetName;
+    s.sql = sql;
+    s.readOnly = true;
+    s.showRefresh = nomenclatures::ShowRefresh::Requery;
+    s.inactiveFilter = nomenclatures::InactiveFilter::None;
+    s.navigatorButtons = nomenclatures::NavMoves;
+    s.okObjectName = QStringLiteral("btnOk");
+    return s;
+}
+
+NomenclatureSpec specTfrmAlegeDoc()
+{
+    NomenclatureSpec s = pickList(QStringLiteral("TfrmAlegeDoc"), QStringLiteral("Alegeti documentul"),
+                                  QStringLiteral("dsAlegeDoc"), QStringLiteral(R"(
 select d.tip_doc, d.data_doc, d.nr_doc
   from doc d
   left join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
@@ -20,16 +33,11 @@ select d.tip_doc, d.data_doc, d.nr_doc
  group by d.tip_doc, d.data_doc, d.nr_doc
 having count(p.scv) <> 0
  order by d.data_doc desc, d.nr_doc desc
-)");
-    s.readOnly = true;
-    s.showRefresh = nomenclatures::ShowRefresh::Requery;
-    s.inactiveFilter = nomenclatures::InactiveFilter::None;
-    s.navigatorButtons = nomenclatures::NavMoves;
+)"));
     s.filterRow = true;
     s.columns = {col(QStringLiteral("tip_doc"), QStringLiteral("TipDoc")),
                  col(QStringLiteral("data_doc"), QStringLiteral("DataDoc")),
                  col(QStringLiteral("nr_doc"), QStringLiteral("NrDoc"))};
-    s.okObjectName = QStringLiteral("btnOk");
     return s;
 }
 
@@ -64,25 +72,18 @@ NomenclatureSpec specTfrmDoc_creare()
 
 NomenclatureSpec specTfrmComandaContractFurnizor()
 {
-    NomenclatureSpec s;
-    s.className = QStringLiteral("TfrmComandaContractFurnizor");
-    s.caption = QStringLiteral("Comenzi / Contracte furnizor");
-    s.datasetName = QStringLiteral("dsComandaContract");
     // A cancelled document is never offered; a period open at either end
     // counts as open there.
-    s.sql = QStringLiteral(R"(
+    NomenclatureSpec s = pickList(QStringLiteral("TfrmComandaContractFurnizor"), QStringLiteral("Comenzi / Contracte furnizor"),
+                                  QStringLiteral("dsComandaContract"), QStringLiteral(R"(
 select data_doc, tip_doc, nr_doc, moneda, curs, data_incep, data_sf, obs_txt, partener
   from doc
  where tip_doc in ('Contr_F', 'Cmd_F') and partener = :vPartener and data_anulare is null
    and (data_sf is null or data_sf >= :vDataDocCom1)
    and (data_incep is null or data_incep <= :vDataDocCom2)
  order by data_doc desc, tip_doc desc, nr_doc desc
-)");
-    s.readOnly = true;
-    s.showRefresh = nomenclatures::ShowRefresh::Requery;
+)"));
     s.guard = nomenclatures::CloseGuard::Shared;
-    s.inactiveFilter = nomenclatures::InactiveFilter::None;
-    s.navigatorButtons = nomenclatures::NavMoves;
     s.columns = {col(QStringLiteral("data_doc"), QStringLiteral("DataDoc")),
                  col(QStringLiteral("tip_doc"), QStringLiteral("TipDoc")),
                  col(QStringLiteral("nr_doc"), QStringLiteral("NrDoc")),
@@ -92,7 +93,6 @@ select data_doc, tip_doc, nr_doc, moneda, curs, data_incep, data_sf, obs_txt, pa
                  col(QStringLiteral("data_sf"), QStringLiteral("DataSfarsit")),
                  col(QStringLiteral("obs_txt"), QStringLiteral("Observatii")),
                  col(QStringLiteral("partener"), QStringLiteral("Partener"))};
-    s.okObjectName = QStringLiteral("btnOk");
     return s;
 }
 

@@ -8,6 +8,12 @@
 
 namespace yrk::documents {
 
+// What every list a document or a line is picked from shares: read-only,
+// read again on Refresh, no filter of inactive rows, moving buttons only and
+// the "btnOk" button.
+nomenclatures::NomenclatureSpec pickList(const QString& className, const QString& caption, const QString& datasetName,
+                                         const QString& sql);
+
 // A previous document of a type and partner that has positions, newest
 // first (parameters `partener`, `tip_doc`).
 nomenclatures::NomenclatureSpec specTfrmAlegeDoc();

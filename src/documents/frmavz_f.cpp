@@ -2,11 +2,14 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/currencypick.h"
+#include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
 #include "frmstoccurentmap.h"
 #include "invoices/invoicetotals.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/error.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
@@ -33,11 +36,6 @@ using nomenclatures::choose;
 namespace {
 
 const QString kTipDocAviz = QStringLiteral("AVZ_F");
-
-grid::ColumnSpec col(const char* field, const char* caption, bool lookup = false)
-{
-    return grid::column(field, caption, lookup ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
-}
 
 const docbase::LookupTable& headerLookups()
 {
@@ -109,38 +107,38 @@ select doc_poz.*, articol.cod_art
  order by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv
 )");
     s.positionColumns = {
-        col("scv", "Scv", true),
-        col("articol", "Articol", true),
-        col("detaliu_articol", "DetaliuArticol", true),
-        col("um", "UM", true),
-        col("cant", "Cant"),
-        col("pret", "Pret"),
-        col("proc_tva", "ProcTVA", true),
-        col("conts", "Conts", true),
-        col("conta", "Conta"),
-        col("com_int", "ComInt", true),
-        col("loc", "Loc", true),
-        col("activitate", "Activitate", true),
-        col("gr_chelt_ven_postc", "GrCheltVenPostc", true),
-        col("nr_obiect", "NrObiect", true),
-        col("greutate_neta", "GreutateNeta"),
-        col("tip_tratare_tva", "TipTratareTva", true),
-        col("lot", "Lot", true),
-        col("data_expirare", "DataExpirare"),
-        col("proc_discont_emitent", "%Discont"),
-        col("proc_tva_inclus", "ProcTvaInclus"),
-        col("data_confirmare", "DataConfirmare"),
-        col("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
-        col("proc_deductibilitate", "ProcDed"),
-        col("data_incep", "DataIncep"),
-        col("data_sf", "DataSfarsit"),
-        col("magazie", "Magazie", true),
-        col("data_doc_initial", "DataDocInitial"),
-        col("tip_doc_initial", "TipDocInitial"),
-        col("nr_doc_initial", "NrDocInitial"),
-        col("scv_initial", "ScvInitial"),
-        col("cod_art", "CodArt"),
-        col("doc_poz_id_ext_serviciu", "DocPozIdExtServiciu"),
+        grid::column("scv", "Scv", {.lookup = true}),
+        grid::column("articol", "Articol", {.lookup = true}),
+        grid::column("detaliu_articol", "DetaliuArticol", {.lookup = true}),
+        grid::column("um", "UM", {.lookup = true}),
+        grid::column("cant", "Cant"),
+        grid::column("pret", "Pret"),
+        grid::column("proc_tva", "ProcTVA", {.lookup = true}),
+        grid::column("conts", "Conts", {.lookup = true}),
+        grid::column("conta", "Conta"),
+        grid::column("com_int", "ComInt", {.lookup = true}),
+        grid::column("loc", "Loc", {.lookup = true}),
+        grid::column("activitate", "Activitate", {.lookup = true}),
+        grid::column("gr_chelt_ven_postc", "GrCheltVenPostc", {.lookup = true}),
+        grid::column("nr_obiect", "NrObiect", {.lookup = true}),
+        grid::column("greutate_neta", "GreutateNeta"),
+        grid::column("tip_tratare_tva", "TipTratareTva", {.lookup = true}),
+        grid::column("lot", "Lot", {.lookup = true}),
+        grid::column("data_expirare", "DataExpirare"),
+        grid::column("proc_discont_emitent", "%Discont"),
+        grid::column("proc_tva_inclus", "ProcTvaInclus"),
+        grid::column("data_confirmare", "DataConfirmare"),
+        grid::column("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
+        grid::column("proc_deductibilitate", "ProcDed"),
+        grid::column("data_incep", "DataIncep"),
+        grid::column("data_sf", "DataSfarsit"),
+        grid::column("magazie", "Magazie", {.lookup = true}),
+        grid::column("data_doc_initial", "DataDocInitial"),
+        grid::column("tip_doc_initial", "TipDocInitial"),
+        grid::column("nr_doc_initial", "NrDocInitial"),
+        grid::column("scv_initial", "ScvInitial"),
+        grid::column("cod_art", "CodArt"),
+        grid::column("doc_poz_id_ext_serviciu", "DocPozIdExtServiciu"),
     };
     for (auto& c : s.positionColumns)
         if (c.field == QLatin1String("cant") || c.field == QLatin1String("pret"))
@@ -224,7 +222,6 @@ select regula_contare.*, tip_doc.jurnal
   join tip_doc on tip_doc.tip_doc = regula_contare.tip_doc
  where tip_doc.tip_doc = 'AVZ_F' and regula_contare.moneda = :pMoneda
 )");
-    dsPartener = make("dsPartener", R"(select * from partener where partener = :pPartener)");
 
     dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
     dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
@@ -485,28 +482,8 @@ void TfrmAVZ_F::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("moneda")) {
-        const auto row = choose(QStringLiteral("TfrmMoneda"));
-        if (!row)
-            return;
-        const QString moneda = row->value(QStringLiteral("moneda")).toString();
-        if (moneda == kLei) {
-            d.edit();
-            d.setValue(QStringLiteral("moneda"), kLei);
-            d.setValue(QStringLiteral("curs"), 1.0);
-            return;
-        }
-        const auto rate = choose(QStringLiteral("TfrmMonedaCurs"), {{QStringLiteral("data_curs"), d.value(QStringLiteral("data_doc"))},
-                                                                     {QStringLiteral("moneda"), moneda}});
-        if (!rate)
-            return;
-        d.edit();
-        if (db::isEmptyValue(rate->value(QStringLiteral("curs_bnr")))) {
-            d.setValue(QStringLiteral("curs"), 1.0);
-            ui::dialogs().information(kMesajLipsaCurs);
-            return;
-        }
-        d.setValue(QStringLiteral("moneda"), moneda);
-        d.setValue(QStringLiteral("curs"), rate->value(QStringLiteral("curs_bnr")));
+        // Without a rate the note keeps its currency at the rate 1.
+        docbase::pickCurrencyAndRate(d, {kMesajLipsaCurs, docbase::CurrencyPick::RateOne});
         return;
     }
     if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {
@@ -560,48 +537,26 @@ void TfrmAVZ_F::alegeArticol()
 {
     Dataset& p = *dsDocPoz;
     const QString partener = dsDoc->value(QStringLiteral("partener")).toString();
-    dsPartener->close();
-    dsPartener->setParam(QStringLiteral("pPartener"), partener, ParamType::Text);
-    dsPartener->open();
-    const QString politica = dsPartener->isEmpty() ? QString() : dsPartener->value(QStringLiteral("politica_pret")).toString();
-    dsPartener->close();
-    const bool areLista =
-        core::dmYRK->pgConn
-            ->scalar(QStringLiteral("select count(*) from partener_articol where partener = :partener"),
-                     db::Params().set(QStringLiteral("partener"), partener, ParamType::Text))
-            .toInt()
-        > 0;
-    if (!areLista || !partnerListPolicies().contains(politica)) {
-        const auto art = choose(QStringLiteral("TfrmArticol"));
-        if (!art)
-            return;
-        p.edit();
-        docbase::copyFilled(p, *art,
-            {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-            {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
-            {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
-            {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-            {"conts_cump", "conts"}, {"conta_cump", "conta"}});
-        return;
-    }
-    const auto row = choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}});
-    if (!row)
+    const std::optional<docbase::ArticlePick> pick = docbase::pickArticle(partener, partnerListPolicies(), false);
+    if (!pick)
         return;
     p.edit();
-    p.setValue(QStringLiteral("articol"), row->value(QStringLiteral("articol")));
+    if (pick->from == docbase::ArticlePick::Nomenclature) {
+        docbase::takeArticleFields(p, pick->row, pick->from);
+        return;
+    }
+    const QVariantMap& row = pick->row;
+    p.setValue(QStringLiteral("articol"), row.value(QStringLiteral("articol")));
     const bool lei = dsDoc->value(QStringLiteral("moneda")).toString() == kLei;
-    docbase::copyFilled(p, *row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
+    docbase::copyFilled(p, row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
     Dataset art(core::dmYRK->pgConn);
     art.setSql(QStringLiteral("select * from articol where articol = :pArticol"));
     art.setReadOnly(true);
-    art.setParam(QStringLiteral("pArticol"), row->value(QStringLiteral("articol")), ParamType::Text);
+    art.setParam(QStringLiteral("pArticol"), row.value(QStringLiteral("articol")), ParamType::Text);
     art.open();
     if (art.isEmpty())
         return;
-    docbase::copyFilled(p, docbase::currentRow(art),
-        {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"}, {"proc_tva_inclus", "proc_tva_inclus"},
-        {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
-        {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+    docbase::takeArticleFields(p, docbase::currentRow(art), pick->from);
 }
 
 } // namespace yrk::documents

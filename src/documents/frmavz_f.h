@@ -24,7 +24,6 @@ public:
     db::Dataset* dsPartMonConta = nullptr;    // the partner's accounts, of every currency
     db::Dataset* dsVerifContMoneda = nullptr; // currency of the document account
     db::Dataset* dsRegulaContare = nullptr;   // posting rule of AVZ_F in a currency
-    db::Dataset* dsPartener = nullptr;        // the partner, for its price policy
 
     // ------------------------------------------------------------ rules
     void headerNewRecord();

@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
 
@@ -85,15 +86,6 @@ select p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.articol,
 
 // The placeholder article of a service invoiced before it is performed.
 const QString kArticolServiciuAnticipat = QStringLiteral("-");
-
-grid::ColumnSpec col(const char* field, const char* caption, bool readOnly = true)
-{
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.readOnly = readOnly;
-    return c;
-}
 
 bool isNull(const QVariant& v)
 {
@@ -198,9 +190,9 @@ select * from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and n
     o.navigator = true;
     gridDoc->setOptions(o);
     gridDoc->setDataset(dsDoc);
-    gridDoc->setColumns({col("data_doc", "DataDoc"), col("tip_doc", "TipDoc"), col("nr_doc", "NrDoc"),
-                         col("ruta", "Ruta"), col("comisionar", "Comisionar"), col("eu_punct_lucru", "EuPunctLucru"),
-                         col("selectat", "Selectat", false)});
+    gridDoc->setColumns({grid::column("data_doc", "DataDoc", {.readOnly = true}), grid::column("tip_doc", "TipDoc", {.readOnly = true}), grid::column("nr_doc", "NrDoc", {.readOnly = true}),
+                         grid::column("ruta", "Ruta", {.readOnly = true}), grid::column("comisionar", "Comisionar", {.readOnly = true}), grid::column("eu_punct_lucru", "EuPunctLucru", {.readOnly = true}),
+                         grid::column("selectat", "Selectat")});
     l->addWidget(gridDoc, 2);
 
     gridDocPoz = new grid::DataGrid(this);
@@ -211,8 +203,8 @@ select * from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and n
     op.deleteAllowed = false;
     gridDocPoz->setOptions(op);
     gridDocPoz->setDataset(dsDocPoz);
-    gridDocPoz->setColumns({col("scv", "Scv"), col("articol", "Articol"), col("cant", "Cant"), col("um", "UM"),
-                            col("pret", "Pret"), col("com_int", "ComInt")});
+    gridDocPoz->setColumns({grid::column("scv", "Scv", {.readOnly = true}), grid::column("articol", "Articol", {.readOnly = true}), grid::column("cant", "Cant", {.readOnly = true}), grid::column("um", "UM", {.readOnly = true}),
+                            grid::column("pret", "Pret", {.readOnly = true}), grid::column("com_int", "ComInt", {.readOnly = true})});
     l->addWidget(gridDocPoz, 1);
 
     btnOk = new QPushButton(QStringLiteral("Ok"), this);

@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/helpers.h"
 #include "core/globals.h"
+#include "docbase/currencypick.h"
 #include "nomenclatures/chooser.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -192,26 +193,8 @@ void TfrmFurnizorFactNesosite::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("moneda")) {
-        const auto row = nomenclatures::choose(QStringLiteral("TfrmMoneda"));
-        if (!row)
-            return;
-        const QString moneda = row->value(QStringLiteral("moneda")).toString();
-        d.edit();
-        d.setValue(QStringLiteral("moneda"), moneda);
-        d.setValue(QStringLiteral("curs"), 1.0);
-        if (moneda == QLatin1String("Lei"))
-            return;
-        const auto rate = nomenclatures::choose(QStringLiteral("TfrmMonedaCurs"),
-                                                {{QStringLiteral("data_curs"), d.value(QStringLiteral("data_doc"))},
-                                                 {QStringLiteral("moneda"), moneda}});
-        if (!rate)
-            return;
-        const QVariant curs = rate->value(QStringLiteral("curs_bnr"));
-        if (curs.isNull() || !curs.isValid()) {
-            ui::dialogs().information(QStringLiteral("Completati cursul monedei facturii la data facturii !"));
-            return;
-        }
-        d.setValue(QStringLiteral("curs"), curs);
+        docbase::pickCurrencyAndRate(
+            d, {QStringLiteral("Completati cursul monedei facturii la data facturii !"), docbase::CurrencyPick::KeepBoth, true});
         return;
     }
     if (field == QLatin1String("eu_punct_lucru")) {

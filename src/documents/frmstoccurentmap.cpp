@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "core/traducere.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
 
@@ -53,15 +54,6 @@ select articol, sum(cant_sold) as cant_sold
  group by articol
 )";
 
-grid::ColumnSpec col(const char* field, const char* caption, bool visible = true)
-{
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.visible = visible;
-    return c;
-}
-
 } // namespace
 
 TfrmStocCurentMAP::TfrmStocCurentMAP(QWidget* parent) : ui::Form(parent)
@@ -82,15 +74,15 @@ TfrmStocCurentMAP::TfrmStocCurentMAP(QWidget* parent) : ui::Form(parent)
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsview_stoc_curent_map);
     grid::GridDescription d;
-    d.columns = {col("cod_art", "Cod"), col("articol", "Articol"), col("cant_sold", "Cant"),
-                 col("pret_vanz_lei", "PretVanzLei"), col("magazie_sursa", "Magazie"), col("pret_amanunt", "PretAm"),
-                 col("isbn_carte", "ISBN"), col("categorie", "ObsDistributie"), col("an_aparitie_carte", "An"),
-                 col("rabat", "Rabat"), col("grupa_articol", "GrupaArticol"), col("producator", "Producator"),
-                 col("partener", "Furnizor"), col("um", "UM"), col("locatie_linie", "Locatie"),
-                 col("cod_bare", "CodBare"), col("pret", "Pret"), col("gr_chelt_ven_postc", "GrCheltVenPostc"),
-                 col("proc_tva", "proc_tva"), col("conts_venit", "conts_venit"), col("conta_venit", "conta_venit", false),
-                 col("conts_chelt", "ContsChelt"), col("conta_chelt", "ContaChelt"), col("articol_lang", "ArticolLang"),
-                 col("conts_cump", "ContsCump"), col("conta_cump", "ContaCump")};
+    d.columns = {grid::column("cod_art", "Cod"), grid::column("articol", "Articol"), grid::column("cant_sold", "Cant"),
+                 grid::column("pret_vanz_lei", "PretVanzLei"), grid::column("magazie_sursa", "Magazie"), grid::column("pret_amanunt", "PretAm"),
+                 grid::column("isbn_carte", "ISBN"), grid::column("categorie", "ObsDistributie"), grid::column("an_aparitie_carte", "An"),
+                 grid::column("rabat", "Rabat"), grid::column("grupa_articol", "GrupaArticol"), grid::column("producator", "Producator"),
+                 grid::column("partener", "Furnizor"), grid::column("um", "UM"), grid::column("locatie_linie", "Locatie"),
+                 grid::column("cod_bare", "CodBare"), grid::column("pret", "Pret"), grid::column("gr_chelt_ven_postc", "GrCheltVenPostc"),
+                 grid::column("proc_tva", "proc_tva"), grid::column("conts_venit", "conts_venit"), grid::column("conta_venit", "conta_venit", {.visible = false}),
+                 grid::column("conts_chelt", "ContsChelt"), grid::column("conta_chelt", "ContaChelt"), grid::column("articol_lang", "ArticolLang"),
+                 grid::column("conts_cump", "ContsCump"), grid::column("conta_cump", "ContaCump")};
     d.options.editable = false;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;

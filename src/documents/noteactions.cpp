@@ -4,6 +4,7 @@
 #include "core/frmalegetipizat.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "docbase/documenteditor.h"
 #include "docbase/searchlistform.h"
@@ -26,33 +27,12 @@ namespace {
 
 using docbase::DocumentContext;
 using docbase::DocumentKey;
+using docbase::form;
+using docbase::keyParams;
+using docbase::requireKey;
 using db::ParamType;
 
 const QString kAviz = QStringLiteral("AVZ_F");
-
-DocumentKey requireKey(const DocumentContext& ctx)
-{
-    const DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista document curent"));
-    return key;
-}
-
-db::Params keyParams(const DocumentKey& k)
-{
-    return db::Params()
-        .set(QStringLiteral("data_doc"), k.dataDoc, ParamType::Date)
-        .set(QStringLiteral("tip_doc"), k.tipDoc, ParamType::Text)
-        .set(QStringLiteral("nr_doc"), k.nrDoc, ParamType::Text);
-}
-
-template <class F> F* form(const char* className)
-{
-    F* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
-    if (!f)
-        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
-    return f;
-}
 
 // The list of the notes, when it is open, read again and moved to `key`.
 void refreshSearchList(const DocumentContext& ctx, const DocumentKey& key = {})
@@ -159,29 +139,7 @@ void copiere(DocumentContext& ctx, bool rosu)
 // service; without a service template nothing is printed.
 void printNir(DocumentContext& ctx)
 {
-    const DocumentKey k = requireKey(ctx);
-    ui::WaitCursor wait;
-    auto* view = form<invoices::TfrmFurnizorNirAsociat>("TfrmFurnizorNirAsociat");
-    view->deschide(k.dataDoc, k.tipDoc, k.nrDoc);
-    db::Dataset& nir = *view->dsNirAsociat;
-    struct Close {
-        db::Dataset& ds;
-        ~Close() { ds.close(); }
-    } close{nir};
-    if (nir.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Nu exista NIR asociat acestui aviz!"));
-        return;
-    }
-    nir.first();
-    const std::optional<core::PrintTemplate> t = core::firstReportServiceTemplate(QStringLiteral("NIR"), false);
-    if (!t)
-        return;
-    const QString error = core::procedures().printDocNume(
-        nir.value(QStringLiteral("data_doc")).toDate(), nir.value(QStringLiteral("tip_doc")).toString(),
-        nir.value(QStringLiteral("nr_doc")).toString(), true, t->r_java_service, t->r_java_service,
-        QStringLiteral("Open"), 1);
-    if (!error.isEmpty())
-        ui::dialogs().information(error);
+    invoices::printFirstReceipt(ctx, QStringLiteral("Nu exista NIR asociat acestui aviz!"), {});
 }
 
 // " PRINT AVZ_F ": the note from its report project.
@@ -292,28 +250,7 @@ void generareDinComanda(DocumentContext& ctx)
 // in one transaction.
 void anulareGenerare(DocumentContext& ctx)
 {
-    const DocumentKey k = requireKey(ctx);
-    db::Connection& conn = *core::dmYRK->pgConn;
-    const int legaturi =
-        conn.scalar(QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc "
-                                   "and nr_doc = :nr_doc"),
-                    keyParams(k))
-            .toInt();
-    if (legaturi == 0) {
-        ui::dialogs().information(QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare"));
-        return;
-    }
-    {
-        db::Transaction tx(conn);
-        conn.exec(QStringLiteral("delete from doc_Creare where data_doc = :data_doc and tip_doc = :tip_doc and "
-                                 "nr_doc = :nr_doc"),
-                  keyParams(k));
-        conn.exec(QStringLiteral("delete from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and "
-                                 "nr_doc = :nr_doc"),
-                  keyParams(k));
-        tx.commit();
-    }
-    ctx.refreshAndRecalc();
+    docbase::undoGeneration(ctx, {QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare"), {}});
 }
 
 // The older editor tests its records itself, in its own words, before the

@@ -2,11 +2,14 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/pg.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "frmcontinut_doc.h"
 #include "frmdocsursafurnizor.h"
 #include "invoices/frmdatalist.h"
 #include "nomenclatures/chooser.h"
+#include "payments/paymentactions.h"
 #include "payments/paymentgenerator.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -21,34 +24,13 @@ namespace {
 
 using docbase::DocumentContext;
 using docbase::DocumentKey;
+using docbase::form;
+using docbase::requireKey;
 using db::ParamType;
-
-db::Connection& pgConn()
-{
-    if (!core::dmYRK || !core::dmYRK->pgConn)
-        throw db::UserError(QStringLiteral("Nu exista conexiune la baza de date"));
-    return *core::dmYRK->pgConn;
-}
-
-DocumentKey requireKey(const DocumentContext& ctx)
-{
-    const DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista document curent"));
-    return key;
-}
-
-template <class F> F* form(const char* className)
-{
-    F* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
-    if (!f)
-        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
-    return f;
-}
 
 int numarPozitii(const DocumentKey& k)
 {
-    return pgConn()
+    return core::pg()
         .scalar(QStringLiteral("select count(*) from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc "
                                "and nr_doc = :nr_doc"),
                 db::Params()
@@ -67,7 +49,7 @@ void generareDinSurse(DocumentContext& ctx, const QString& tipDocSursa)
     TfrmDocSursaFurnizor* dlg = nullptr;
     {
         ui::WaitCursor wait;
-        pregatesteSelectia(pgConn(), tipDocSursa, ctx.headerValue(QStringLiteral("partener")).toString(),
+        pregatesteSelectia(core::pg(), tipDocSursa, ctx.headerValue(QStringLiteral("partener")).toString(),
                            ctx.headerValue(QStringLiteral("moneda")).toString());
         core::gTipDocSursa = tipDocSursa;
         dlg = form<TfrmDocSursaFurnizor>("TfrmDocSursaFurnizor");
@@ -120,7 +102,7 @@ void pozitiiDinDocumentAnterior(DocumentContext& ctx)
         return;
     ui::WaitCursor wait;
     try {
-        db::Connection& conn = pgConn();
+        db::Connection& conn = core::pg();
         db::Transaction tx(conn);
         conn.exec(QStringLiteral(R"(
 select * from o_gen_generare_pozitii_document_negru(:data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa,
@@ -202,7 +184,7 @@ void dinVanzariCustodie(DocumentContext& ctx)
                                  .set(QStringLiteral("pnr_doc"), k.nrDoc, ParamType::Text);
     db::Params pozitii = cheie;
     pozitii.set(QStringLiteral("pfurnizor"), ctx.headerValue(QStringLiteral("partener")).toString(), ParamType::Text);
-    db::Connection& conn = pgConn();
+    db::Connection& conn = core::pg();
     {
         db::Transaction tx(conn);
         // the goods that came with the partner's delivery notes
@@ -251,20 +233,14 @@ void continutDocument(DocumentContext& ctx)
 
 // The direct payments: the payment dialog on this invoice; the header is
 // read again however the dialog ends.
-template <class G> void plataDirecta(DocumentContext& ctx, const char* className)
+// A direct payment: the invoice's header is read again when the generator
+// closes, whatever it did.
+void plataDirecta(DocumentContext& ctx, const char* className)
 {
-    ui::WaitCursor wait;
-    G* g = form<G>(className);
-    g->setFromInvoice(*ctx.header);
-    struct Refresh {
-        DocumentContext& c;
-        ~Refresh()
-        {
-            if (c.header && c.header->isOpen() && !c.header->isEditing())
-                c.header->refresh();
-        }
-    } refresh{ctx};
-    g->showModal();
+    payments::runGeneratorOnInvoice(className, ctx, {}, [&ctx] {
+        if (ctx.header && ctx.header->isOpen() && !ctx.header->isEditing())
+            ctx.header->refresh();
+    });
 }
 
 // The older internal invoice editor pays through the older twins.
@@ -276,9 +252,9 @@ bool dinEditorulVechi(const DocumentContext& ctx)
 void dinCasa(DocumentContext& ctx)
 {
     if (dinEditorulVechi(ctx))
-        plataDirecta<payments::TfrmFactPlata>(ctx, "TfrmFactPlata");
+        plataDirecta(ctx, "TfrmFactPlata");
     else
-        plataDirecta<payments::TfrmFactPlataChitanta>(ctx, "TfrmFactPlataChitanta");
+        plataDirecta(ctx, "TfrmFactPlataChitanta");
 }
 
 void dinDeconturi(DocumentContext& ctx)
@@ -288,9 +264,9 @@ void dinDeconturi(DocumentContext& ctx)
         return;
     }
     if (dinEditorulVechi(ctx))
-        plataDirecta<payments::TfrmFactPlata_Decont>(ctx, "TfrmFactPlata_Decont");
+        plataDirecta(ctx, "TfrmFactPlata_Decont");
     else
-        plataDirecta<payments::TfrmFactPlataDecont>(ctx, "TfrmFactPlataDecont");
+        plataDirecta(ctx, "TfrmFactPlataDecont");
 }
 
 } // namespace

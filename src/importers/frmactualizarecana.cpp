@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
+#include "core/pg.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -20,11 +21,6 @@
 namespace yrk::importers {
 
 namespace {
-
-db::Connection& pg()
-{
-    return *core::dmYRK->pgConn;
-}
 
 const QString kDelete = QStringLiteral("Stergeti datele din tabela, pentru a efectua importul");
 
@@ -175,7 +171,7 @@ void TfrmActualizareCana::chooseFile()
 void TfrmActualizareCana::loadRange(const QString& name)
 {
     // A catalogue already loaded is not loaded again over itself.
-    if (pg().scalar(QStringLiteral("select exists (select 1 from cana_medicamente)")).toBool()) {
+    if (core::pg().scalar(QStringLiteral("select exists (select 1 from cana_medicamente)")).toBool()) {
         ui::dialogs().information(kDelete);
         return;
     }
@@ -221,8 +217,8 @@ void TfrmActualizareCana::loadRange(const QString& name)
                 rows.push_back(std::move(row));
         }
         // The whole range or nothing of it.
-        db::Transaction tx(pg());
-        pg().copyIn(QStringLiteral("copy cana_medicamente (cod_cnpm, cod_cim, den_produs, forma, concentr, "
+        db::Transaction tx(core::pg());
+        core::pg().copyIn(QStringLiteral("copy cana_medicamente (cod_cnpm, cod_cim, den_produs, forma, concentr, "
                                               "firma, tara, dci, ambalaj, grupa, pret_rid, pret_am) from stdin"),
                                rows);
         tx.commit();
@@ -250,10 +246,10 @@ void TfrmActualizareCana::updateArticles()
         ui::WaitCursor wait;
         // The copy and the update stand or fall together: prices are never
         // changed without the copy of what they were.
-        db::Transaction tx(pg());
-        pg().exec(QStringLiteral("drop table if exists articol_copie_cana;"));
-        pg().exec(QStringLiteral("create table articol_copie_cana as select * from articol order by articol"));
-        pg().exec(QStringLiteral(
+        db::Transaction tx(core::pg());
+        core::pg().exec(QStringLiteral("drop table if exists articol_copie_cana;"));
+        core::pg().exec(QStringLiteral("create table articol_copie_cana as select * from articol order by articol"));
+        core::pg().exec(QStringLiteral(
                       "update articol a set detaliu_articol = 'PAM' || c.pret_am::text, pret_ridicata = c.pret_rid, "
                       "pret_vanz_lei = c.pret_rid, pret_amanunt = c.pret_am, data_pret = :pdata "
                       "from cana_medicamente c where a.cod_cnpm = c.cod_cnpm"),
@@ -267,7 +263,7 @@ void TfrmActualizareCana::deleteCatalogue()
 {
     if (!dsCana->isOpen() || dsCana->isEmpty())
         return;
-    pg().exec(QStringLiteral("delete from cana_medicamente;"));
+    core::pg().exec(QStringLiteral("delete from cana_medicamente;"));
     dsCana->refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "importexcelform.h"
 
+#include "core/pg.h"
 #include "sheetsource.h"
 
 #include "core/dmyrk.h"
@@ -24,11 +25,6 @@ namespace yrk::importers {
 namespace {
 
 const QString kLoaded = QStringLiteral("Fisierul Excel a fost importat!");
-
-db::Connection& pg()
-{
-    return *core::dmYRK->pgConn;
-}
 
 // Binds the values a call names; the calls spell the key either way.
 void bindKey(db::Params& p, const QString& sql, const docbase::DocumentKey& k)
@@ -158,7 +154,7 @@ void ImportExcelForm::load(const QString& path)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     const std::unique_ptr<SheetSource> source = openSheetFile(path);
-    const StagingLoad done = loader.load(pg(), m_spec.table, *source);
+    const StagingLoad done = loader.load(core::pg(), m_spec.table, *source);
 
     // The view shows the staged columns and the first rows of the load.
     dxSpreadSheet1->clear();
@@ -193,7 +189,7 @@ void ImportExcelForm::prepareCall(db::Params&)
 void ImportExcelForm::generate()
 {
     if (!m_spec.wholesalerCode.isEmpty()) {
-        const QVariant cod = pg().scalar(
+        const QVariant cod = core::pg().scalar(
             QStringLiteral("select cod_furnizor from furnizori_import_facturi where cod_furnizor = :pcodfurn"),
             db::Params().set(QStringLiteral("pcodfurn"), m_spec.wholesalerCode));
         if (cod.isNull())
@@ -206,7 +202,7 @@ void ImportExcelForm::generate()
     ui::WaitCursor wait;
     db::Result result;
     try {
-        result = pg().exec(m_spec.call, params);
+        result = core::pg().exec(m_spec.call, params);
     } catch (const db::DbError& e) {
         switch (m_spec.failure) {
         case FailureStyle::Message: ui::dialogs().information(m_spec.errorPrefix + e.message()); throw db::Abort();
@@ -238,7 +234,7 @@ void ImportExcelForm::directImport()
     params.set(QStringLiteral("pemitent"), core::gEmitent);
     bindKey(params, m_spec.call, key);
     try {
-        pg().exec(m_spec.call, params);
+        core::pg().exec(m_spec.call, params);
     } catch (const db::DbError& e) {
         ui::dialogs().information(m_spec.errorPrefix + e.message());
         throw db::Abort();

@@ -1,5 +1,6 @@
 #include "positionactions.h"
 
+#include "core/pg.h"
 #include "frmimportdocpozfromclipboard.h"
 #include "importexcelform.h"
 #include "sheetsource.h"
@@ -19,11 +20,6 @@ namespace {
 using docbase::DocumentContext;
 using docbase::DocumentKey;
 
-db::Connection& pg()
-{
-    return *core::dmYRK->pgConn;
-}
-
 DocumentKey documentKey(const DocumentContext& ctx)
 {
     const DocumentKey k = ctx.key();
@@ -34,7 +30,7 @@ DocumentKey documentKey(const DocumentContext& ctx)
 
 bool hasPositions(const DocumentKey& k)
 {
-    return pg()
+    return core::pg()
         .scalar(QStringLiteral("select exists (select 1 from doc_poz where data_doc = :d and tip_doc = :t and "
                                "nr_doc = :n)"),
                 db::Params()
@@ -132,7 +128,7 @@ const LoaderAction kLoaderActions[] = {
 // The own companies one supplier's import is made for.
 void ownCompanyGate()
 {
-    const QString codCci = pg().scalar(QStringLiteral("select cod_cci from eu limit 1")).toString();
+    const QString codCci = core::pg().scalar(QStringLiteral("select cod_cci from eu limit 1")).toString();
     static const QStringList allowed = {QStringLiteral("RO27452962"), QStringLiteral("RO6149401"),
                                         QStringLiteral("RO9617078")};
     if (!allowed.contains(codCci))
@@ -153,7 +149,7 @@ void runLoaderAction(const LoaderAction& a, DocumentContext& ctx)
     ui::WaitCursor wait;
     db::Result r;
     try {
-        r = pg().exec(QString::fromLatin1(a.call), keyParams(k));
+        r = core::pg().exec(QString::fromLatin1(a.call), keyParams(k));
     } catch (const db::DbError& e) {
         stop(QString::fromUtf8(a.failurePrefix) + e.message());
     }
@@ -257,10 +253,10 @@ void importLines(DocumentContext& ctx, const LinesImport& how)
     QString line;
     while (reader.next(line))
         rows.push_back({line.left(255)});
-    stageRows(pg(), QString::fromLatin1(how.table), {QStringLiteral("rand")}, rows);
+    stageRows(core::pg(), QString::fromLatin1(how.table), {QStringLiteral("rand")}, rows);
     bool ok = true;
     try {
-        pg().exec(QString::fromLatin1(how.call), keyParams(k));
+        core::pg().exec(QString::fromLatin1(how.call), keyParams(k));
     } catch (const db::DbError& e) {
         ok = false;
         ui::dialogs().information(e.message());
@@ -334,13 +330,13 @@ void importTourismStatement(DocumentContext& ctx, bool kourkounis)
     while (reader.next(line))
         if (reader.lineNumber() > 1) // the header
             rows.push_back({line});
-    stageRows(pg(), QStringLiteral("tmp_fact_furn"), {QStringLiteral("rand")}, rows);
+    stageRows(core::pg(), QStringLiteral("tmp_fact_furn"), {QStringLiteral("rand")}, rows);
     if (kourkounis) {
-        const QVariant missing = pg().scalar(QString::fromUtf8(kSqlComenziLipsa));
+        const QVariant missing = core::pg().scalar(QString::fromUtf8(kSqlComenziLipsa));
         if (!missing.isNull())
             stop(QStringLiteral("Comenzi lipsa ") + missing.toString());
     }
-    pg().exec(QString::fromUtf8(kourkounis ? kSqlKourkounis : kSqlGoGlobal), keyParams(k));
+    core::pg().exec(QString::fromUtf8(kourkounis ? kSqlKourkounis : kSqlGoGlobal), keyParams(k));
     ctx.refreshAndRecalc();
 }
 

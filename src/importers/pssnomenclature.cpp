@@ -1,5 +1,6 @@
 #include "pssnomenclature.h"
 
+#include "core/pg.h"
 #include "xmlftp.h"
 
 #include "core/dmyrk.h"
@@ -20,11 +21,6 @@ namespace yrk::importers {
 namespace {
 
 namespace ftp = services::ftp;
-
-db::Connection& pg()
-{
-    return *core::dmYRK->pgConn;
-}
 
 // The articles the register would refuse: the same view the list of them
 // reads.
@@ -54,7 +50,7 @@ TfrmTransmitereArtCasaDeMarcatPSS::TfrmTransmitereArtCasaDeMarcatPSS(QWidget* pa
 
 int TfrmTransmitereArtCasaDeMarcatPSS::nonConformingCount()
 {
-    return pg().exec(QString::fromLatin1(kGate)).value(0, 0).toInt();
+    return core::pg().exec(QString::fromLatin1(kGate)).value(0, 0).toInt();
 }
 
 void TfrmTransmitereArtCasaDeMarcatPSS::transmit()
@@ -65,7 +61,7 @@ void TfrmTransmitereArtCasaDeMarcatPSS::transmit()
             list->show();
         return;
     }
-    if (!pg().exec(QStringLiteral("SELECT o_verif_xml_pss() as result")).value(0, 0).toBool())
+    if (!core::pg().exec(QStringLiteral("SELECT o_verif_xml_pss() as result")).value(0, 0).toBool())
         throw db::UserError(QStringLiteral("Nu sunt articole de transmis!"));
 
     const ftp::FtpSettings s = ftpSettingsFrom(QStringLiteral("ws_pss"), ftpTimeoutMs);
@@ -80,7 +76,7 @@ void TfrmTransmitereArtCasaDeMarcatPSS::transmit()
                                            "PSS. Marfa nu mai poate fi vanduta!"));
     }
 
-    const db::Result doc = pg().exec(QStringLiteral("select * from o_varu_nomenclator_xml(:pemitent)"),
+    const db::Result doc = core::pg().exec(QStringLiteral("select * from o_varu_nomenclator_xml(:pemitent)"),
                                      db::Params().set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text));
     const QString xml = doc.value(0, QStringLiteral("ptextxml")).toString();
     const QString stamp = doc.value(0, QStringLiteral("pdatatransmitere")).toString();
@@ -88,7 +84,7 @@ void TfrmTransmitereArtCasaDeMarcatPSS::transmit()
     const QString tmpName = finalName + QStringLiteral(".tmp");
 
     // Kept before the upload, so that every attempt leaves its document.
-    pg().exec(QStringLiteral("insert into log_prosoftsolution_memorare_xml (data_transmitere, xml) values (:p1, :p2)"),
+    core::pg().exec(QStringLiteral("insert into log_prosoftsolution_memorare_xml (data_transmitere, xml) values (:p1, :p2)"),
               db::Params()
                   .set(QStringLiteral("p1"), stamp, db::ParamType::Text)
                   .set(QStringLiteral("p2"), xml, db::ParamType::Text));

@@ -1,5 +1,6 @@
 #include "textjournals.h"
 
+#include "core/pg.h"
 #include "importexcelform.h"
 #include "stagingloader.h"
 #include "textfile.h"
@@ -27,11 +28,6 @@
 namespace yrk::importers {
 
 namespace {
-
-db::Connection& pg()
-{
-    return *core::dmYRK->pgConn;
-}
 
 std::vector<TextJournalSpec> build()
 {
@@ -163,8 +159,8 @@ void TextJournalForm::import()
     const QStringList lines = readFileLines(path);
     long n = 0;
     {
-        db::Transaction tx(pg());
-        n = stageLines(pg(), m_spec.table, false, lines, m_spec.columns);
+        db::Transaction tx(core::pg());
+        n = stageLines(core::pg(), m_spec.table, false, lines, m_spec.columns);
         tx.commit();
     }
     status(QStringLiteral("S-a preluat fisierul TXT"));
@@ -180,7 +176,7 @@ void TextJournalForm::import()
         p.set(QStringLiteral("pdataincep"), edtDataIncep->date(), db::ParamType::Date);
     }
     try {
-        pg().exec(m_spec.call, p);
+        core::pg().exec(m_spec.call, p);
         status(QStringLiteral("Import realizat"));
     } catch (const db::DbError& e) {
         ui::dialogs().error(e.message());
@@ -252,16 +248,16 @@ QLineEdit* TfrmImportFactFE::pickedBox(const QString& caption, const QString& ch
 void TfrmImportFactFE::formShow()
 {
     core::runReported([this] {
-        const db::Result em = pg().exec(
+        const db::Result em = core::pg().exec(
             QStringLiteral("select eu_punct_lucru, magazie_sursa_default from emitent where emitent = :pemitent"),
             db::Params().set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text));
         edtPunctLucru->setText(em.value(0, 0).toString());
         edtMagazie->setText(em.value(0, 1).toString());
         edtGrupareArticol->setText(
-            pg().scalar(QStringLiteral("select gr_art_contare from gr_art_contare where conts_cump='371' limit 1"))
+            core::pg().scalar(QStringLiteral("select gr_art_contare from gr_art_contare where conts_cump='371' limit 1"))
                 .toString());
         const QVariant tva =
-            pg().scalar(QStringLiteral("select max(proc_tva) from tva where data_sf_aplicare is null"));
+            core::pg().scalar(QStringLiteral("select max(proc_tva) from tva where data_sf_aplicare is null"));
         edtProcentTVA->setText(tva.isNull() ? QString() : QLocale().toString(tva.toDouble()));
     });
 }
@@ -291,7 +287,7 @@ void TfrmImportFactFE::import()
         const double tva = QLocale().toDouble(edtProcentTVA->text(), &ok);
         if (!ok)
             throw db::UserError(QStringLiteral("'%1' nu este un numar valid").arg(edtProcentTVA->text()));
-        result = pg().scalar(
+        result = core::pg().scalar(
             QStringLiteral("SELECT o_import_factfe_veruzo(:pemitent, :peu_punct_lucru, :pmagazie, :pgr_art_contare, "
                            ":pproc_tva)"),
             db::Params()

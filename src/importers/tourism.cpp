@@ -1,5 +1,6 @@
 #include "tourism.h"
 
+#include "core/pg.h"
 #include "stagingloader.h"
 #include "textfile.h"
 
@@ -22,11 +23,6 @@
 namespace yrk::importers {
 
 namespace {
-
-db::Connection& pg()
-{
-    return *core::dmYRK->pgConn;
-}
 
 QStringList listOf(std::initializer_list<const char*> codes)
 {
@@ -369,11 +365,11 @@ void TfrmFurnizoriTurism::airlineRoad(const QString& path, const QString& kind)
             if (!lines.isEmpty())
                 lines.removeFirst(); // the header
             {
-                db::Transaction tx(pg());
-                stageLines(pg(), QStringLiteral("tmp_fact_furn"), false, lines);
+                db::Transaction tx(core::pg());
+                stageLines(core::pg(), QStringLiteral("tmp_fact_furn"), false, lines);
                 tx.commit();
             }
-            const db::Result r = pg().exec(
+            const db::Result r = core::pg().exec(
                 QStringLiteral("select * from o_import_factfi_low_cost_nou(:pemitent, :pfurnizor, :pTipDoc)"),
                 db::Params()
                     .set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text)
@@ -402,17 +398,17 @@ void TfrmFurnizoriTurism::stagingRoad(const QString& path, const QString& code)
         ui::WaitCursor wait;
         // The lines and the staged statement are one step: a line the layout
         // refuses leaves neither half a file nor half a statement.
-        db::Transaction tx(pg());
-        stageLines(pg(), QStringLiteral("tmp_fact_furn"), true, lines);
-        pg().exec(QStringLiteral("drop table if exists pg_temp.tmp_doc_poz"));
-        pg().exec(QStringLiteral(R"(create temp table tmp_doc_poz (
+        db::Transaction tx(core::pg());
+        stageLines(core::pg(), QStringLiteral("tmp_fact_furn"), true, lines);
+        core::pg().exec(QStringLiteral("drop table if exists pg_temp.tmp_doc_poz"));
+        core::pg().exec(QStringLiteral(R"(create temp table tmp_doc_poz (
     data_doc date, nr_doc varchar(15), moneda varchar(3), curs double precision, cod_rezervare varchar(25),
     valoare double precision, agent varchar(50), nume_client varchar(50), data_scadenta date, articol varchar(50),
     tip_tratare_tva varchar(50), partener varchar(80), lot varchar(20), gr_com_int varchar(10), tip_doc varchar(7),
     punct_lucru varchar(20), detaliu_articol varchar(100)))"));
         const db::Params p = db::Params().set(QStringLiteral("pcod"), code, db::ParamType::Text);
         for (const QString& sql : tourismLayoutStatements(code, core::gTipImport))
-            pg().exec(sql, sql.contains(QLatin1String(":pcod")) ? p : db::Params());
+            core::pg().exec(sql, sql.contains(QLatin1String(":pcod")) ? p : db::Params());
         tx.commit();
     }
     ui::Form* f = ui::FormRegistry::instance().get(QStringLiteral("TfrmImportFactura"));
@@ -477,7 +473,7 @@ void TfrmImportFactura::generate()
     {
         ui::WaitCursor wait;
         try {
-            mesaj = pg().exec(QStringLiteral("select * from o_gen_import_furn(:pemitent)"),
+            mesaj = core::pg().exec(QStringLiteral("select * from o_gen_import_furn(:pemitent)"),
                               db::Params().set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text))
                         .value(0, 0);
         } catch (const db::DbError& e) {

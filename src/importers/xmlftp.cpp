@@ -1,5 +1,6 @@
 #include "xmlftp.h"
 
+#include "core/pg.h"
 #include "textfile.h"
 
 #include "core/dmyrk.h"
@@ -24,11 +25,6 @@ namespace yrk::importers {
 namespace {
 
 namespace ftp = services::ftp;
-
-db::Connection& pg()
-{
-    return *core::dmYRK->pgConn;
-}
 
 XmlFtpSpec pss(const char* cls, const char* title, const char* folder, const char* store, const char* done,
                const char* log, const char* fetchCaption, const char* fetchMessage, const char* allCaption,
@@ -244,7 +240,7 @@ void XmlFtpImportForm::formClose()
 
 ftp::FtpSettings ftpSettingsFrom(const QString& table, int timeoutMs)
 {
-    const db::Result settings = pg().exec(QStringLiteral("select wsdl_loc, user_n, psw from %1 limit 1").arg(table));
+    const db::Result settings = core::pg().exec(QStringLiteral("select wsdl_loc, user_n, psw from %1 limit 1").arg(table));
     if (settings.rowCount() == 0)
         throw db::UserError(QStringLiteral("Setarile FTP lipsesc din tabela %1!").arg(table));
     ftp::FtpSettings s;
@@ -293,15 +289,15 @@ void XmlFtpImportForm::fetch()
             // Stored and moved together: a file stored but left in the folder
             // would be stored again by the next fetch.
             try {
-                db::Transaction tx(pg());
-                pg().exec(m_spec.storeCall, db::Params()
+                db::Transaction tx(core::pg());
+                core::pg().exec(m_spec.storeCall, db::Params()
                                                 .set(QStringLiteral("pxml"), xml, db::ParamType::Text)
                                                 .set(QStringLiteral("pnumefisier"), name, db::ParamType::Text));
                 session->rename(m_spec.folder + name, m_spec.doneFolder + name);
                 tx.commit();
             } catch (const std::exception& e) {
                 const QString why = failureText(e);
-                pg().exec(QStringLiteral("insert into %1 (%2, %3, err_preluare) values (:pxml, :pnume, :perr)")
+                core::pg().exec(QStringLiteral("insert into %1 (%2, %3, err_preluare) values (:pxml, :pnume, :perr)")
                               .arg(m_spec.logTable, m_spec.xmlColumn, m_spec.nameColumn),
                           db::Params()
                               .set(QStringLiteral("pxml"), xml, db::ParamType::Text)
@@ -320,7 +316,7 @@ void XmlFtpImportForm::processAll()
 {
     {
         ui::WaitCursor wait;
-        pg().exec(m_spec.allStatement,
+        core::pg().exec(m_spec.allStatement,
                   db::Params().set(QStringLiteral("pEmitent"), core::gEmitent, db::ParamType::Text));
         dsLog->refresh();
         if (m_spec.stockStep)
@@ -339,7 +335,7 @@ void XmlFtpImportForm::processCurrent()
     const QVariant dataLog = dsLog->valueAt(row, f->index());
     {
         ui::WaitCursor wait;
-        pg().exec(m_spec.currentCall, db::Params()
+        core::pg().exec(m_spec.currentCall, db::Params()
                                           .set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text)
                                           .set(QStringLiteral("pdatalog"), dataLog, db::ParamType::Text));
         dsLog->refresh();
@@ -354,7 +350,7 @@ void XmlFtpImportForm::deleteLog()
 {
     const bool yes = ui::dialogs().question(m_spec.deleteQuestion);
     if (yes)
-        pg().exec(m_spec.deleteStatement);
+        core::pg().exec(m_spec.deleteStatement);
     if (yes || !m_spec.refreshOnlyAfterYes)
         dsLog->refresh();
 }
@@ -366,7 +362,7 @@ void XmlFtpImportForm::dischargeStock()
     // refuses waits for the next run.
     const QDate today = ui::clock().today();
     const QDate end = QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1);
-    const db::Result receipts = pg().exec(
+    const db::Result receipts = core::pg().exec(
         QStringLiteral("select data_doc, tip_doc, nr_doc, data_stoc, da_nu_scazut_total_stoc from doc where tip_doc = "
                        "'B_Casa' and da_nu_scazut_total_stoc is not true and data_doc between :pincep and :psf "
                        "order by data_doc, nr_doc"),

@@ -9,6 +9,8 @@
 #include "core/helpers.h"
 #include "core/traducere.h"
 #include "frmdocpozinitial.h"
+#include "docbase/currencypick.h"
+#include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
 #include "docbase/searchlistform.h"
 #include "platform/ui/dbcontrols.h"
@@ -417,8 +419,6 @@ select emitent.*, casa.conts, casa.conta, casa.jurnal
 )"));
     dsEmitent->setReadOnly(true);
 
-    dsPartener = make("dsPartener", QStringLiteral(R"(select * from partener where partener = :pPartener)"));
-    dsPartener->setReadOnly(true);
     dsTara = make("dsTara", QStringLiteral(R"(
 select tara.da_nu_ue from partener join tara on tara.tara = partener.tara where partener.partener = :pPartener
 )"));
@@ -449,15 +449,6 @@ select * from doc_creare where data_doc_sursa = :data_doc and tip_doc_sursa = :t
 select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:conts) and lower(conta) = lower(:conta)
 )"));
     dsConta->setReadOnly(true);
-
-    dsPartenerArticol = make("dsPartenerArticol", QStringLiteral(R"(
-select partener_articol.articol
-  from partener_articol
-  join articol on articol.articol = partener_articol.articol
- where partener_articol.partener = :partener and not articol.discontinued
- limit 1
-)"));
-    dsPartenerArticol->setReadOnly(true);
 
     // The lists that follow the header start on no invoice.
     for (Dataset* ds : {dsDocPozSum, dsDocDiminSum, dsDocFinSum, dsDocCreare}) {
@@ -664,13 +655,21 @@ void TfrmFurnizorFactFI::buildHeader()
     fb->addRow(budgetButtons);
     pgInformatii->addTab(tabBuget, QStringLiteral("Informatii Buget"));
 
-    grid->addLayout(f1, 0, 0);
-    grid->addLayout(f2, 0, 1);
-    grid->addWidget(grpDif, 0, 2);
-    grid->addWidget(grpVal, 0, 3);
-    grid->addWidget(grpAlte, 1, 0);
-    grid->addWidget(pgInformatii, 1, 1, 1, 2);
-    grid->addWidget(navAntet, 2, 0, 1, 4);
+    // One band of four columns, so that the positions keep the height of
+    // the window on a screen of 800 pixels: the values stand one above the
+    // other, the other information is a page beside the due date.
+    auto* valori = new QVBoxLayout;
+    valori->addWidget(grpDif);
+    valori->addWidget(grpVal);
+    valori->addStretch(1);
+    pgInformatii->insertTab(1, grpAlte, grpAlte->title().trimmed());
+    grpAlte->setTitle(QString());
+    grpAlte->setFlat(true);
+    grid->addLayout(f1, 0, 0, Qt::AlignTop);
+    grid->addLayout(f2, 0, 1, Qt::AlignTop);
+    grid->addLayout(valori, 0, 2);
+    grid->addWidget(pgInformatii, 0, 3, Qt::AlignTop);
+    grid->addWidget(navAntet, 1, 0, 1, 4);
 
     // the date rules
     edit(QStringLiteral("data_doc"))->onExit = [this] { dataDocExit(); };
@@ -1072,31 +1071,8 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("moneda")) {
-        const auto row = choose(QStringLiteral("TfrmMoneda"));
-        if (!row)
-            return;
-        const QString moneda = row->value(QStringLiteral("moneda")).toString();
-        if (moneda == kLei) {
-            d.edit();
-            d.setValue(QStringLiteral("moneda"), kLei);
-            d.setValue(QStringLiteral("curs"), 1.0);
-            return;
-        }
-        const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
-        core::gDataCurs = dataDoc;
-        const auto rate = choose(QStringLiteral("TfrmMonedaCurs"), {{QStringLiteral("data_curs"), dataDoc},
-                                                                     {QStringLiteral("moneda"), moneda}});
-        if (!rate)
-            return;
-        const QVariant curs = rate->value(QStringLiteral("curs_bnr"));
-        if (db::isEmptyValue(curs) || curs.toDouble() <= 0) {
-            // Without a rate the invoice keeps its currency and its rate.
-            ui::dialogs().information(kMesajLipsaCurs);
-            return;
-        }
-        d.edit();
-        d.setValue(QStringLiteral("moneda"), moneda);
-        d.setValue(QStringLiteral("curs"), curs.toDouble());
+        // Without a rate the invoice keeps its currency and its rate.
+        docbase::pickCurrencyAndRate(d, {kMesajLipsaCurs, docbase::CurrencyPick::KeepBoth});
         return;
     }
     if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {
@@ -1180,30 +1156,14 @@ void TfrmFurnizorFactFI::alegeArticol()
 {
     Dataset& p = *dsDocPoz;
     const QString partener = text(*dsDoc, "partener");
-    dsPartener->close();
-    dsPartener->setParam(QStringLiteral("pPartener"), partener, ParamType::Text);
-    dsPartener->open();
-    const QString politica = dsPartener->isEmpty() ? QString() : text(*dsPartener, "politica_pret");
-
-    dsPartenerArticol->close();
-    dsPartenerArticol->setParam(QStringLiteral("partener"), partener, ParamType::Text);
-    dsPartenerArticol->open();
-    const bool areLista = !dsPartenerArticol->isEmpty();
-    dsPartenerArticol->close();
-
     static const QStringList listaFurnizor = {QStringLiteral("furnizor"), QStringLiteral("clfurn"),
                                               QStringLiteral("clfurn_gr")};
-    if (!areLista || !listaFurnizor.contains(politica)) {
-        const auto art = choose(QStringLiteral("TfrmArticol"));
-        if (!art)
-            return;
+    const std::optional<docbase::ArticlePick> pick = docbase::pickArticle(partener, listaFurnizor, true);
+    if (!pick)
+        return;
+    if (pick->from == docbase::ArticlePick::Nomenclature) {
         p.edit();
-        docbase::copyFilled(p, *art,
-            {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-            {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
-            {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
-            {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-            {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+        docbase::takeArticleFields(p, pick->row, pick->from);
 
         // The server's price of the article for this partner and invoice.
         ui::WaitCursor wait;
@@ -1234,20 +1194,18 @@ void TfrmFurnizorFactFI::alegeArticol()
         return;
     }
 
-    const auto row = choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}});
-    if (!row)
-        return;
+    const QVariantMap& row = pick->row;
     dsArticolRand->close();
-    dsArticolRand->setParam(QStringLiteral("pArticol"), row->value(QStringLiteral("articol")), ParamType::Text);
+    dsArticolRand->setParam(QStringLiteral("pArticol"), row.value(QStringLiteral("articol")), ParamType::Text);
     dsArticolRand->open();
     p.edit();
-    p.setValue(QStringLiteral("articol"), row->value(QStringLiteral("articol")));
+    p.setValue(QStringLiteral("articol"), row.value(QStringLiteral("articol")));
     // The list's price in the invoice's currency: as kept when the row is in
     // that currency, otherwise through the Lei price and the invoice's rate.
     const QString moneda = text(*dsDoc, "moneda");
-    const QString monedaLista = row->value(QStringLiteral("moneda")).toString();
-    const QVariant pretMon = row->value(QStringLiteral("pret_la_furnizor"));
-    const QVariant pretLei = row->value(QStringLiteral("pret_la_furnizor_lei"));
+    const QString monedaLista = row.value(QStringLiteral("moneda")).toString();
+    const QVariant pretMon = row.value(QStringLiteral("pret_la_furnizor"));
+    const QVariant pretLei = row.value(QStringLiteral("pret_la_furnizor_lei"));
     const double curs = dsDoc->value(QStringLiteral("curs")).toDouble();
     QVariant pret;
     if (moneda == kLei)
@@ -1259,11 +1217,7 @@ void TfrmFurnizorFactFI::alegeArticol()
     if (!db::isEmptyValue(pret))
         p.setValue(QStringLiteral("pret"), pret);
     if (!dsArticolRand->isEmpty()) {
-        docbase::copyFilled(p, docbase::currentRow(*dsArticolRand),
-            {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-            {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
-            {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-            {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+        docbase::takeArticleFields(p, docbase::currentRow(*dsArticolRand), pick->from);
     }
     dsArticolRand->close();
 }

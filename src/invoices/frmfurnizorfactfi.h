@@ -64,7 +64,6 @@ public:
     db::Dataset* dsPartMonConta = nullptr;  // the partner's accounts in a currency
     db::Dataset* dsVerifContMoneda = nullptr; // currency of the partner account
     db::Dataset* dsEmitent = nullptr;       // the issuer with its cash desk's accounts
-    db::Dataset* dsPartener = nullptr;      // the invoice's partner
     db::Dataset* dsTara = nullptr;          // the partner's EU flag through its country
     db::Dataset* dsArticol = nullptr;       // an article by its code
     db::Dataset* dsArticolRand = nullptr;   // an article by its name
@@ -72,7 +71,6 @@ public:
     db::Dataset* dsPret = nullptr;          // the server's price of a picked article
     db::Dataset* dsDocCreare = nullptr;     // documents generated from the invoice
     db::Dataset* dsConta = nullptr;         // an analytic account, for a position's cost group
-    db::Dataset* dsPartenerArticol = nullptr; // whether the partner has a price list
 
     // ------------------------------------------------------------ totals
     // Recomputes the totals record from the header row and the position sums.

@@ -4,14 +4,15 @@
 
 #include "receiptactions.h"
 
-#include "core/frmalegetipizat.h"
 #include "core/dmyrk.h"
+#include "core/frmalegetipizat.h"
 #include "core/frmprocedures.h"
+#include "core/sumainlitere.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "frmfurnizornirasociat.h"
 #include "platform/db/error.h"
 #include "platform/report/reportrun.h"
-#include "core/sumainlitere.h"
 #include "platform/ui/form.h"
 #include "platform/ui/services.h"
 
@@ -73,30 +74,9 @@ void printFactura(DocumentContext& ctx)
 // by the service once its PDF is made.
 void printNir(DocumentContext& ctx)
 {
-    const DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista document curent"));
-    ui::WaitCursor wait;
-    auto* view = ui::FormRegistry::instance().get<TfrmFurnizorNirAsociat>(QStringLiteral("TfrmFurnizorNirAsociat"));
-    if (!view)
-        throw db::UserError(QStringLiteral("Fereastra TfrmFurnizorNirAsociat nu este inregistrata"));
-    view->deschide(key.dataDoc, key.tipDoc, key.nrDoc);
-    db::Dataset& nir = *view->dsNirAsociat;
-    if (nir.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Nu exista NIR asociat acestei facturi!"));
-        return;
-    }
-    nir.first();
-    const std::optional<core::PrintTemplate> t = core::firstReportServiceTemplate(QStringLiteral("NIR"), false);
-    if (!t) {
-        ui::dialogs().information(QStringLiteral("In tabela raport_tipizate nu exista raport activ cu JasperReports "
-                                                 "pentru NIR. Trebuie activat sau adaugat."));
-        return;
-    }
-    showShellError(core::procedures().printDocNume(
-        nir.value(QStringLiteral("data_doc")).toDate(), nir.value(QStringLiteral("tip_doc")).toString(),
-        nir.value(QStringLiteral("nr_doc")).toString(), true, t->r_java_service, t->r_java_service,
-        QStringLiteral("Open"), 1));
+    printFirstReceipt(ctx, QStringLiteral("Nu exista NIR asociat acestei facturi!"),
+                      QStringLiteral("In tabela raport_tipizate nu exista raport activ cu JasperReports "
+                                     "pentru NIR. Trebuie activat sau adaugat."));
 }
 
 // "Print Factura": the invoice printed by the buyer in the supplier's name,
@@ -156,6 +136,35 @@ select * from view_print_doc where data_doc = :data_doc and tip_doc = :tip_doc a
 }
 
 } // namespace
+
+void printFirstReceipt(const DocumentContext& ctx, const QString& none, const QString& noTemplate)
+{
+    const DocumentKey key = docbase::requireKey(ctx);
+    ui::WaitCursor wait;
+    auto* view = docbase::form<TfrmFurnizorNirAsociat>("TfrmFurnizorNirAsociat");
+    view->deschide(key.dataDoc, key.tipDoc, key.nrDoc);
+    db::Dataset& nir = *view->dsNirAsociat;
+    // The list is the view's: it is left closed for its next owner.
+    struct Close {
+        db::Dataset& ds;
+        ~Close() { ds.close(); }
+    } close{nir};
+    if (nir.isEmpty()) {
+        ui::dialogs().information(none);
+        return;
+    }
+    nir.first();
+    const std::optional<core::PrintTemplate> t = core::firstReportServiceTemplate(QStringLiteral("NIR"), false);
+    if (!t) {
+        if (!noTemplate.isEmpty())
+            ui::dialogs().information(noTemplate);
+        return;
+    }
+    showShellError(core::procedures().printDocNume(
+        nir.value(QStringLiteral("data_doc")).toDate(), nir.value(QStringLiteral("tip_doc")).toString(),
+        nir.value(QStringLiteral("nr_doc")).toString(), true, t->r_java_service, t->r_java_service,
+        QStringLiteral("Open"), 1));
+}
 
 void registerPrintActions()
 {

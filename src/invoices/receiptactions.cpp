@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "frmemitnir.h"
 #include "frmfurnizornirasociat.h"
@@ -15,20 +16,13 @@ namespace {
 using docbase::DocumentAction;
 using docbase::DocumentContext;
 using docbase::DocumentKey;
+using docbase::requireKey;
 
 const QString kNir = QStringLiteral("NIR");
 
 QString headerText(const DocumentContext& ctx, const QString& field)
 {
     return ctx.headerValue(field).toString();
-}
-
-DocumentKey requireKey(const DocumentContext& ctx)
-{
-    const DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista document curent"));
-    return key;
 }
 
 QDate firstOfMonth(const QDate& d)

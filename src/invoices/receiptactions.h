@@ -68,4 +68,10 @@ MessageGenerator generareDocUjGenerator(QString emptyResult);
 void registerReceiptActions();
 void registerPrintActions();
 
+// Prints the first goods receipt made from the current document through the
+// report service ("PRINT NIR"): `none` is told when there is none, and
+// `noTemplate` (empty: nothing is said) when the service has no receipt
+// template.
+void printFirstReceipt(const docbase::DocumentContext& ctx, const QString& none, const QString& noTemplate);
+
 } // namespace yrk::invoices

@@ -3,11 +3,13 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "core/pg.h"
 #include "core/traducere.h"
 #include "docbase/gridlistbar.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
@@ -74,18 +76,6 @@ const char* const kRunFields[4] = {"data_incep_crt", "data_sf_crt", "data_incep_
 
 const QString kStergeti = QStringLiteral("Stergeti mai intii pozitiile necesarului!");
 const QString kDepasiti = QStringLiteral("Valoare neacceptata! Depasiti stocul maxim!");
-
-db::Connection& pg()
-{
-    return *core::dmYRK->pgConn;
-}
-
-grid::ColumnSpec col(const char* field, const char* caption, bool readOnly = true)
-{
-    grid::ColumnSpec c = grid::column(field, caption);
-    c.readOnly = readOnly;
-    return c;
-}
 
 QDateEdit* datePicker(QWidget* parent, const QString& name)
 {
@@ -187,7 +177,7 @@ TfrmAnalizaNecesarAprovizionat::TfrmAnalizaNecesarAprovizionat(QWidget* parent) 
     gridNecesar = new grid::DataGrid(this);
     gridNecesar->setObjectName(QStringLiteral("gridNecesar"));
     gridNecesar->setDataset(dsnec_aprov_statistic);
-    grid::ColumnSpec furnizor = col("furnizor", "furnizor", false);
+    grid::ColumnSpec furnizor = grid::column("furnizor", "furnizor");
     furnizor.kind = grid::ColumnSpec::Ellipsis;
     furnizor.onEllipsis = [this] {
         core::runReported([this] {
@@ -199,30 +189,30 @@ TfrmAnalizaNecesarAprovizionat::TfrmAnalizaNecesarAprovizionat(QWidget* parent) 
             dsnec_aprov_statistic->setValue(QStringLiteral("furnizor"), row->value(QStringLiteral("partener")));
         });
     };
-    grid::ColumnSpec pretIntrare = col("pret_intrare", "pret_intrare");
+    grid::ColumnSpec pretIntrare = grid::column("pret_intrare", "pret_intrare", {.readOnly = true});
     pretIntrare.displayFormat = QStringLiteral("#,##0.00;-#,##0.00;'0.00'");
-    grid::ColumnSpec pretVanz = col("pret_vanz_lei", "pret_vanz_lei");
+    grid::ColumnSpec pretVanz = grid::column("pret_vanz_lei", "pret_vanz_lei", {.readOnly = true});
     pretVanz.displayFormat = pretIntrare.displayFormat;
     grid::GridDescription d;
-    d.columns = {col("articol", "articol"),
-                 col("nec_aprov_aprobat", "aprobat", false),
-                 col("nec_aprov_propus", "propus"),
-                 col("cant_comandata", "comandat"),
-                 col("stoc_crt", "stoc_crt"),
-                 col("cant_statistica", "statistic"),
+    d.columns = {grid::column("articol", "articol", {.readOnly = true}),
+                 grid::column("nec_aprov_aprobat", "aprobat"),
+                 grid::column("nec_aprov_propus", "propus", {.readOnly = true}),
+                 grid::column("cant_comandata", "comandat", {.readOnly = true}),
+                 grid::column("stoc_crt", "stoc_crt", {.readOnly = true}),
+                 grid::column("cant_statistica", "statistic", {.readOnly = true}),
                  furnizor,
-                 col("stoc_crt_pl", "stoc_pl"),
-                 col("stoc_crt_sediu", "stoc_sediu"),
+                 grid::column("stoc_crt_pl", "stoc_pl", {.readOnly = true}),
+                 grid::column("stoc_crt_sediu", "stoc_sediu", {.readOnly = true}),
                  pretIntrare,
-                 col("data_intrare", "data_intrare"),
-                 col("cod_art", "cod_art"),
-                 col("producator", "producator"),
-                 col("grupa_articol", "grupa_articol"),
-                 col("gr_articol_pret", "gr_articol_pret"),
+                 grid::column("data_intrare", "data_intrare", {.readOnly = true}),
+                 grid::column("cod_art", "cod_art", {.readOnly = true}),
+                 grid::column("producator", "producator", {.readOnly = true}),
+                 grid::column("grupa_articol", "grupa_articol", {.readOnly = true}),
+                 grid::column("gr_articol_pret", "gr_articol_pret", {.readOnly = true}),
                  pretVanz,
-                 col("data_comanda_furnizor", "data_comanda_furnizor", false),
-                 col("nr_comanda_furnizor", "nr_comanda_furnizor", false),
-                 col("eu_punct_lucru", "eu_punct_lucru")};
+                 grid::column("data_comanda_furnizor", "data_comanda_furnizor"),
+                 grid::column("nr_comanda_furnizor", "nr_comanda_furnizor"),
+                 grid::column("eu_punct_lucru", "eu_punct_lucru", {.readOnly = true})};
     d.options.incrementalSearch = true;
     d.options.navigator = true;
     d.options.appendAllowed = false;
@@ -362,7 +352,7 @@ void TfrmAnalizaNecesarAprovizionat::genereaza(const QString& sql, bool withUser
             });
         }
     } reread{this, {r.value(QStringLiteral("data_incep_crt")), r.value(QStringLiteral("data_sf_crt"))}};
-    pg().exec(sql, p);
+    core::pg().exec(sql, p);
 }
 
 void TfrmAnalizaNecesarAprovizionat::GenereazaNecesarCumulat()
@@ -398,7 +388,7 @@ void TfrmAnalizaNecesarAprovizionat::GenereazaComenzi()
                 chooser->dsFurnizori->close();
                 f->dsnec_aprov_statistic->close();
                 f->dsnec_aprov_statistic->open();
-                pg().exec(QString::fromLatin1(kSqlTempSterge));
+                core::pg().exec(QString::fromLatin1(kSqlTempSterge));
             });
         }
     } done{this, chooser};
@@ -412,7 +402,7 @@ void TfrmAnalizaNecesarAprovizionat::GenereazaComenzi()
         p.set(QStringLiteral("pDataSf"), sf, ParamType::Date);
         p.set(QStringLiteral("pUser"), core::gEmitent, ParamType::Text);
         p.set(QStringLiteral("pfurnizor"), furnizor, ParamType::Text);
-        pg().exec(QString::fromLatin1(kSqlComenzi), p);
+        core::pg().exec(QString::fromLatin1(kSqlComenzi), p);
     }
     // The run's remark says orders were made.
     r.refresh();
@@ -423,12 +413,12 @@ void TfrmAnalizaNecesarAprovizionat::StergereNecesar()
     Dataset& r = *dsnec_aprov_statistic_m;
     if (!r.isOpen() || r.isEmpty())
         return;
-    db::Transaction t(pg());
-    pg().exec(QString::fromLatin1(kSqlStergePozitii),
+    db::Transaction t(core::pg());
+    core::pg().exec(QString::fromLatin1(kSqlStergePozitii),
               db::Params()
                   .set(QStringLiteral("pDataIncep"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
                   .set(QStringLiteral("pDataSf"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
-    pg().exec(QString::fromLatin1(kSqlStergeRulare),
+    core::pg().exec(QString::fromLatin1(kSqlStergeRulare),
               db::Params()
                   .set(QStringLiteral("pDataIncep1"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
                   .set(QStringLiteral("pDataSf1"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
@@ -441,7 +431,7 @@ void TfrmAnalizaNecesarAprovizionat::StergerePozitii()
     Dataset& r = *dsnec_aprov_statistic_m;
     if (!r.isOpen() || r.isEmpty())
         return;
-    pg().exec(QString::fromLatin1(kSqlStergePozitii),
+    core::pg().exec(QString::fromLatin1(kSqlStergePozitii),
               db::Params()
                   .set(QStringLiteral("pDataIncep"), r.value(QStringLiteral("data_incep_crt")), ParamType::Date)
                   .set(QStringLiteral("pDataSf"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date));
@@ -482,9 +472,9 @@ TfrmNecesar_Cauta::TfrmNecesar_Cauta(QWidget* parent) : ui::Form(parent)
     if (analiza)
         gridRulari->setDataset(analiza->dsnec_aprov_statistic_m);
     grid::GridDescription d;
-    d.columns = {col("data_incep_crt", "data_incep_crt"), col("data_sf_crt", "data_sf_crt"),
-                 col("data_incep_analiza", "data_incep_analiza"), col("data_sf_analiza", "data_sf_analiza"),
-                 col("obs", "obs"), col("emitent", "emitent")};
+    d.columns = {grid::column("data_incep_crt", "data_incep_crt", {.readOnly = true}), grid::column("data_sf_crt", "data_sf_crt", {.readOnly = true}),
+                 grid::column("data_incep_analiza", "data_incep_analiza", {.readOnly = true}), grid::column("data_sf_analiza", "data_sf_analiza", {.readOnly = true}),
+                 grid::column("obs", "obs", {.readOnly = true}), grid::column("emitent", "emitent", {.readOnly = true})};
     d.options.editable = false;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;
@@ -516,9 +506,9 @@ TfrmFurnizor_select::TfrmFurnizor_select(QWidget* parent) : ui::Form(parent)
     gridFurnizori->setObjectName(QStringLiteral("gridFurnizori"));
     gridFurnizori->setDataset(dsFurnizori);
     grid::GridDescription d;
-    grid::ColumnSpec bifa = col("da_nu_listare", "", false);
+    grid::ColumnSpec bifa = grid::column("da_nu_listare", "");
     bifa.kind = grid::ColumnSpec::CheckBox;
-    d.columns = {bifa, col("partener", "partener")};
+    d.columns = {bifa, grid::column("partener", "partener", {.readOnly = true})};
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;
     gridFurnizori->setup(d);
@@ -550,8 +540,8 @@ void TfrmFurnizor_select::formShow()
 {
     core::runReported([this] {
         dsFurnizori->close();
-        pg().exec(QString::fromLatin1(kSqlTempSterge));
-        pg().exec(QString::fromLatin1(kSqlTempCreeaza));
+        core::pg().exec(QString::fromLatin1(kSqlTempSterge));
+        core::pg().exec(QString::fromLatin1(kSqlTempCreeaza));
         dsFurnizori->setSql(QString::fromLatin1(kSqlTempToti));
         dsFurnizori->open();
         edtFurnizor->clear();
@@ -587,7 +577,7 @@ void TfrmFurnizor_select::SelectieMultipla()
 {
     if (dsFurnizori->isEditing())
         dsFurnizori->post();
-    pg().exec(QString::fromLatin1(kSqlBifeaza),
+    core::pg().exec(QString::fromLatin1(kSqlBifeaza),
               db::Params().set(QStringLiteral("partener_select"), edtFurnizor->text() + u'%', ParamType::Text));
     dsFurnizori->close();
     dsFurnizori->setSql(QString::fromLatin1(kSqlTempBifati));
@@ -607,7 +597,7 @@ QStringList TfrmFurnizor_select::bifati() const
     QStringList out;
     if (!dsFurnizori->isOpen())
         return out;
-    const db::Result r = pg().exec(QString::fromLatin1(kSqlTempBifati));
+    const db::Result r = core::pg().exec(QString::fromLatin1(kSqlTempBifati));
     for (int i = 0; i < r.rowCount(); ++i)
         out << r.value(i, 0).toString();
     return out;

@@ -7,6 +7,7 @@
 #include "core/traducere.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/error.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/dbcontrols.h"
@@ -61,14 +62,6 @@ select c.com_int, c.scv, c.articol, c.data_cerere_aproviz, c.calitate as calitat
 )";
 const char* const kSqlEu = R"(select eu, cod_cci, localit, adresa from eu)";
 const char* const kSqlMsg = R"(select * from aproviz_msg where com_int = :pComInt order by data_msg, id_aproviz_msg)";
-
-grid::ColumnSpec col(const char* field, const char* caption, grid::ColumnSpec::Kind kind = grid::ColumnSpec::Text,
-                     bool readOnly = false)
-{
-    grid::ColumnSpec c = grid::column(field, caption, kind);
-    c.readOnly = readOnly;
-    return c;
-}
 
 // A table of the order's lines, written by its own key, the order's code
 // bound as a parameter.
@@ -150,28 +143,28 @@ TfrmCerereAprovizionare::TfrmCerereAprovizionare(QWidget* parent) : ui::Form(par
     top->addLayout(buttons);
 
     const auto articol = [this](Dataset* ds) {
-        grid::ColumnSpec c = col("articol", "Articol", grid::ColumnSpec::Ellipsis);
+        grid::ColumnSpec c = grid::column("articol", "Articol", {.lookup = true});
         c.onEllipsis = [this, ds] { core::runReported([&] { lookupArticol(ds); }); };
         return c;
     };
     auto* cerere = new QGroupBox(QStringLiteral("Cerere Aprovizionare"), this);
     auto* cl = new QVBoxLayout(cerere);
     gridCerere = lineGrid(cerere, "gridCerere", dsCerere,
-                          {col("scv", "Scv"), articol(dsCerere), col("data_cerere_aproviz", "DataCerere"),
-                           col("cant_necesara", "CantNecesara"), col("calitate", "Calitate"),
-                           col("stas_norma", "StasNorma"), col("obs", "Obs")});
+                          {grid::column("scv", "Scv"), articol(dsCerere), grid::column("data_cerere_aproviz", "DataCerere"),
+                           grid::column("cant_necesara", "CantNecesara"), grid::column("calitate", "Calitate"),
+                           grid::column("stas_norma", "StasNorma"), grid::column("obs", "Obs")});
     cl->addWidget(gridCerere);
 
-    grid::ColumnSpec furnizor = col("furnizor", "Furnizor", grid::ColumnSpec::Ellipsis);
+    grid::ColumnSpec furnizor = grid::column("furnizor", "Furnizor", {.lookup = true});
     furnizor.onEllipsis = [this] { core::runReported([&] { lookupFurnizor(); }); };
     auto* oferta = new QGroupBox(QStringLiteral("Oferta Aprovizionare"), this);
     auto* ol = new QVBoxLayout(oferta);
     gridOferta = lineGrid(oferta, "gridOferta", dsOferta,
-                          {furnizor, articol(dsOferta), col("data_oferta_aproviz", "DataOferta"),
-                           col("cant_oferta", "CantOferta"), col("pret_oferta", "PretOferta"),
-                           col("cant_acceptata", "CantAcceptata"), col("conditii_financiare", "ConditiiFinanciare"),
-                           col("conditii_comerciale", "ConditiiComerciale"), col("calitate", "Calitate"),
-                           col("stas_norma", "StasNorma")});
+                          {furnizor, articol(dsOferta), grid::column("data_oferta_aproviz", "DataOferta"),
+                           grid::column("cant_oferta", "CantOferta"), grid::column("pret_oferta", "PretOferta"),
+                           grid::column("cant_acceptata", "CantAcceptata"), grid::column("conditii_financiare", "ConditiiFinanciare"),
+                           grid::column("conditii_comerciale", "ConditiiComerciale"), grid::column("calitate", "Calitate"),
+                           grid::column("stas_norma", "StasNorma")});
     ol->addWidget(gridOferta);
 
     auto* l = new QVBoxLayout(this);
@@ -313,9 +306,9 @@ TfrmAproviz_msg::TfrmAproviz_msg(QWidget* parent) : ui::Form(parent)
         ds.setValue(QStringLiteral("de_la_cine"), core::gEmitent);
     };
     gridMsg = lineGrid(this, "gridMsg", dsMsg,
-                       {col("data_msg", "DataMesaj", grid::ColumnSpec::Text, true),
-                        col("de_la_cine", "DeLaCine", grid::ColumnSpec::Text, true), col("catre_cine", "CatreCine"),
-                        col("msg_aproviz", "Mesaj"), col("com_int", "ComInt", grid::ColumnSpec::Text, true)});
+                       {grid::column("data_msg", "DataMesaj", {.readOnly = true}),
+                        grid::column("de_la_cine", "DeLaCine", {.readOnly = true}), grid::column("catre_cine", "CatreCine"),
+                        grid::column("msg_aproviz", "Mesaj"), grid::column("com_int", "ComInt", {.readOnly = true})});
     auto* l = new QVBoxLayout(this);
     l->addWidget(gridMsg);
     resize(900, 420);

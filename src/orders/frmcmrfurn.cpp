@@ -3,11 +3,13 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "docbase/currencypick.h"
 #include "docbase/lookuptable.h"
 #include "invoices/invoicetotals.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
@@ -47,14 +49,6 @@ const char* const kSqlGenerare = R"(
 SELECT o_gen_fact_din_cmr(:pemitent, :pdatacmr, :ptipcmr, :pnrcmr, :pdatadoc, :ptipdoc, :pnrdoc)
 )";
 
-grid::ColumnSpec col(const char* field, const char* caption, grid::ColumnSpec::Kind kind = grid::ColumnSpec::Text,
-                     bool readOnly = false)
-{
-    grid::ColumnSpec c = grid::column(field, caption, kind);
-    c.readOnly = readOnly;
-    return c;
-}
-
 const docbase::LookupTable& positionLookups()
 {
     static const docbase::LookupTable m = {
@@ -84,12 +78,12 @@ docbase::EditorSpec TfrmCMRfurn::description()
     s.tipDoc = kCmr;
     s.headerSql = QString::fromLatin1(kSqlNote);
     s.positionsSql = QString::fromLatin1(kSqlLinii);
-    s.positionColumns = {col("scv", "Scv"),
-                         col("articol", "Articol", grid::ColumnSpec::Ellipsis),
-                         col("cant", "Cant"),
-                         col("um", "UM", grid::ColumnSpec::Ellipsis),
-                         col("pret", "PretFaraTVA"),
-                         col("proc_tva", "%TVA", grid::ColumnSpec::Ellipsis)};
+    s.positionColumns = {grid::column("scv", "Scv"),
+                         grid::column("articol", "Articol", {.lookup = true}),
+                         grid::column("cant", "Cant"),
+                         grid::column("um", "UM", {.lookup = true}),
+                         grid::column("pret", "PretFaraTVA"),
+                         grid::column("proc_tva", "%TVA", {.lookup = true})};
     for (const auto& [field, l] : positionLookups())
         s.positionChoosers[field] = l.chooser;
     s.positionChoosers[QStringLiteral("articol")] = QStringLiteral("TfrmArticol");
@@ -139,9 +133,9 @@ TfrmCMRfurn::TfrmCMRfurn(QWidget* parent) : DocumentEditorForm(description(), pa
     gridCreare->setObjectName(QStringLiteral("gridDocCreare"));
     gridCreare->setDataset(dsDocCreare);
     grid::GridDescription d;
-    d.columns = {col("data_doc", "DataDoc", grid::ColumnSpec::Text, true),
-                 col("tip_doc", "TipDoc", grid::ColumnSpec::Text, true),
-                 col("nr_doc", "NrDoc", grid::ColumnSpec::Text, true)};
+    d.columns = {grid::column("data_doc", "DataDoc", {.readOnly = true}),
+                 grid::column("tip_doc", "TipDoc", {.readOnly = true}),
+                 grid::column("nr_doc", "NrDoc", {.readOnly = true})};
     d.options.editable = false;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;
@@ -217,7 +211,7 @@ void TfrmCMRfurn::buildHeader()
     gridDoc->setObjectName(QStringLiteral("gridDoc"));
     gridDoc->setDataset(dsDoc);
     const auto lookup = [this](const char* field) {
-        grid::ColumnSpec c = col(field, "", grid::ColumnSpec::Ellipsis);
+        grid::ColumnSpec c = grid::column(field, "", {.lookup = true});
         const QString f = QString::fromLatin1(field);
         c.onEllipsis = [this, f] { core::runReported([&] { lookupHeader(f); }); };
         return c;
@@ -227,15 +221,15 @@ void TfrmCMRfurn::buildHeader()
     grid::ColumnSpec partener = lookup("partener");
     partener.caption = QStringLiteral("Partener");
     grid::GridDescription d;
-    d.columns = {col("data_doc", "DataDoc"),
-                 col("tip_doc", "TipDoc", grid::ColumnSpec::Text, true),
-                 col("nr_doc", "NrDoc"),
+    d.columns = {grid::column("data_doc", "DataDoc"),
+                 grid::column("tip_doc", "TipDoc", {.readOnly = true}),
+                 grid::column("nr_doc", "NrDoc"),
                  moneda,
-                 col("curs", "Curs", grid::ColumnSpec::Text, true),
+                 grid::column("curs", "Curs", {.readOnly = true}),
                  partener,
-                 col("emitent", "Emitent", grid::ColumnSpec::Text, true),
-                 col("val_mon_marfa", "ValoareFaraTVA", grid::ColumnSpec::Text, true),
-                 col("obs_txt", "Observatii")};
+                 grid::column("emitent", "Emitent", {.readOnly = true}),
+                 grid::column("val_mon_marfa", "ValoareFaraTVA", {.readOnly = true}),
+                 grid::column("obs_txt", "Observatii")};
     d.options.filterRow = true;
     d.options.navigator = true;
     d.options.appendAllowed = true;
@@ -299,7 +293,7 @@ void TfrmCMRfurn::lookupHeader(const QString& field)
     if (!d.isOpen())
         return;
     if (field == QLatin1String("moneda")) {
-        docbase::chooseCurrencyAndRateInto(d);
+        docbase::pickCurrencyAndRate(d, {invoices::kMesajLipsaCurs, docbase::CurrencyPick::CurrencyWithRateOne});
         return;
     }
     if (field == QLatin1String("partener")) {

@@ -5,6 +5,7 @@
 #include "core/frmalegetipizat.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
+#include "docbase/currencypick.h"
 #include "invoices/invoicetotals.h"
 #include "invoices/tools/frmdocpozcomponent.h"
 #include "nomenclatures/chooser.h"
@@ -13,6 +14,7 @@
 #include "orderactions.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/dbcontrols.h"
@@ -49,11 +51,6 @@ select * from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_d
 
 const char* const kDateFields[8] = {"data_doc",       "data_inchidere", "data_scutire", "data_sf",
                                     "data_incep",     "data_expediere", "data_livrare", "data_emitere"};
-
-grid::ColumnSpec col(const char* field, const char* caption, bool lookup = false)
-{
-    return grid::column(field, caption, lookup ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
-}
 
 // The order's datasets for the report project and the export, opened on
 // the order and closed again when the run ends.
@@ -127,22 +124,22 @@ docbase::EditorSpec TfrmFurnizorComanda::description()
     s.caption = QStringLiteral("Comenzi Furnizor");
     s.headerSql = QString::fromUtf8(kLista);
     s.positionsSql = QString::fromUtf8(kPozitii);
-    s.positionColumns = {col("scv", "scv", true),
-                         col("articol", "articol", true),
-                         col("detaliu_articol", "detaliu_articol"),
-                         col("um", "um", true),
-                         col("cant", "cant"),
-                         col("pret", "pret"),
-                         col("proc_tva", "%tva", true),
-                         col("com_int", "com_int", true),
-                         col("loc", "loc", true),
-                         col("activitate", "activitate", true),
-                         col("capitol_bugetar", "capitol_bugetar", true),
-                         col("data_doc_initial", "data_doc_initial"),
-                         col("tip_doc_initial", "tip_doc_initial"),
-                         col("nr_doc_initial", "nr_doc_initial"),
-                         col("scv_initial", "scv_initial"),
-                         col("detaliu_text", "detaliu_text")};
+    s.positionColumns = {grid::column("scv", "scv", {.lookup = true}),
+                         grid::column("articol", "articol", {.lookup = true}),
+                         grid::column("detaliu_articol", "detaliu_articol"),
+                         grid::column("um", "um", {.lookup = true}),
+                         grid::column("cant", "cant"),
+                         grid::column("pret", "pret"),
+                         grid::column("proc_tva", "%tva", {.lookup = true}),
+                         grid::column("com_int", "com_int", {.lookup = true}),
+                         grid::column("loc", "loc", {.lookup = true}),
+                         grid::column("activitate", "activitate", {.lookup = true}),
+                         grid::column("capitol_bugetar", "capitol_bugetar", {.lookup = true}),
+                         grid::column("data_doc_initial", "data_doc_initial"),
+                         grid::column("tip_doc_initial", "tip_doc_initial"),
+                         grid::column("nr_doc_initial", "nr_doc_initial"),
+                         grid::column("scv_initial", "scv_initial"),
+                         grid::column("detaliu_text", "detaliu_text")};
     for (const char* f : {"acciza_id", "lot"})
         s.positionChoosers.erase(QString::fromLatin1(f));
     s.searchListClass = QStringLiteral("TfrmFurnizorComanda_Cauta");
@@ -376,19 +373,8 @@ void TfrmFurnizorComanda::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("moneda")) {
-        const auto row = nomenclatures::choose(QStringLiteral("TfrmMoneda"));
-        if (!row)
-            return;
-        const QString moneda = row->value(QStringLiteral("moneda")).toString();
-        d.edit();
-        d.setValue(QStringLiteral("moneda"), moneda);
-        d.setValue(QStringLiteral("curs"), 1.0);
-        const auto curs = nomenclatures::chooseRate(moneda, d.value(QStringLiteral("data_doc")).toDate(),
-                                                    QStringLiteral("Completati cursul monedei facturii la data facturii!"));
-        if (!curs)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("curs"), *curs);
+        docbase::pickCurrencyAndRate(
+            d, {QStringLiteral("Completati cursul monedei facturii la data facturii!"), docbase::CurrencyPick::KeepBoth, true});
         return;
     }
     TfrmFurnizorComanda_pg::lookupHeader(field);

@@ -2,12 +2,14 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/currencypick.h"
 #include "docbase/lookuptable.h"
 #include "invoices/invoicetotals.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
@@ -34,11 +36,6 @@ using nomenclatures::choose;
 namespace {
 
 const QString kCmdF = QStringLiteral("Cmd_F");
-
-grid::ColumnSpec col(const char* field, const char* caption, bool lookup = false)
-{
-    return grid::column(field, caption, lookup ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
-}
 
 const docbase::LookupTable& headerLookups()
 {
@@ -128,27 +125,27 @@ select doc_poz.*, articol.cod_art, articol.cod_ean
  order by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv
 )");
     s.positionColumns = {
-        col("scv", "Scv", true),
-        col("articol", "Articol", true),
-        col("detaliu_articol", "DetaliuArticol"),
-        col("um", "UM", true),
-        col("cant", "Cant"),
-        col("pret", "Pret"),
-        col("proc_tva", "ProcTVA", true),
-        col("com_int", "ComInt", true),
-        col("loc", "Loc", true),
-        col("cod_art", "CodArt"),
-        col("activitate", "Activitate", true),
-        col("capitol_bugetar", "CapitolBugetar", true),
-        col("data_doc_initial", "DataDocInitial"),
-        col("tip_doc_initial", "TipDocInitial"),
-        col("nr_doc_initial", "NrDocInitial"),
-        col("scv_initial", "ScvInitial"),
-        col("detaliu_text", "DetaliuText"),
-        col("val_lei_acciza", "ValLeiAcciza"),
-        col("acciza_id", "AccizaId", true),
-        col("lot", "Lot", true),
-        col("data_expirare", "DataExpirare"),
+        grid::column("scv", "Scv", {.lookup = true}),
+        grid::column("articol", "Articol", {.lookup = true}),
+        grid::column("detaliu_articol", "DetaliuArticol"),
+        grid::column("um", "UM", {.lookup = true}),
+        grid::column("cant", "Cant"),
+        grid::column("pret", "Pret"),
+        grid::column("proc_tva", "ProcTVA", {.lookup = true}),
+        grid::column("com_int", "ComInt", {.lookup = true}),
+        grid::column("loc", "Loc", {.lookup = true}),
+        grid::column("cod_art", "CodArt"),
+        grid::column("activitate", "Activitate", {.lookup = true}),
+        grid::column("capitol_bugetar", "CapitolBugetar", {.lookup = true}),
+        grid::column("data_doc_initial", "DataDocInitial"),
+        grid::column("tip_doc_initial", "TipDocInitial"),
+        grid::column("nr_doc_initial", "NrDocInitial"),
+        grid::column("scv_initial", "ScvInitial"),
+        grid::column("detaliu_text", "DetaliuText"),
+        grid::column("val_lei_acciza", "ValLeiAcciza"),
+        grid::column("acciza_id", "AccizaId", {.lookup = true}),
+        grid::column("lot", "Lot", {.lookup = true}),
+        grid::column("data_expirare", "DataExpirare"),
     };
     for (auto& c : s.positionColumns) {
         if (c.field == QLatin1String("cant"))
@@ -206,10 +203,10 @@ void TfrmFurnizorComanda_pg::finishUi()
     gridBazaCant->setObjectName(QStringLiteral("gridBazaCant"));
     gridBazaCant->setDataset(dsDocBazaCant);
     grid::GridDescription d;
-    d.columns = {col("data_doc", "DataDoc"),          col("tip_doc", "TipDoc"),         col("nr_doc", "NrDoc"),
-                 col("scv", "Scv"),                   col("data_doc_baza", "DataDocBaza"),
-                 col("tip_doc_baza", "TipDocBaza"),   col("nr_doc_baza", "NrDocBaza"),  col("cant", "Cant"),
-                 col("cant_sold", "CantSold")};
+    d.columns = {grid::column("data_doc", "DataDoc"),          grid::column("tip_doc", "TipDoc"),         grid::column("nr_doc", "NrDoc"),
+                 grid::column("scv", "Scv"),                   grid::column("data_doc_baza", "DataDocBaza"),
+                 grid::column("tip_doc_baza", "TipDocBaza"),   grid::column("nr_doc_baza", "NrDocBaza"),  grid::column("cant", "Cant"),
+                 grid::column("cant_sold", "CantSold")};
     d.options.editable = false;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;
@@ -450,7 +447,7 @@ void TfrmFurnizorComanda_pg::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("moneda")) {
-        docbase::chooseCurrencyAndRateInto(d);
+        docbase::pickCurrencyAndRate(d, {invoices::kMesajLipsaCurs, docbase::CurrencyPick::CurrencyWithRateOne});
         return;
     }
     if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {

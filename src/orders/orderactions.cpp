@@ -2,6 +2,8 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/pg.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "documents/sourceactions.h"
 #include "frmdocpoztradus.h"
@@ -17,23 +19,9 @@ namespace yrk::orders {
 using db::ParamType;
 using docbase::DocumentContext;
 using docbase::DocumentKey;
+using docbase::requireKey;
 
 namespace {
-
-db::Connection& pgConn()
-{
-    if (!core::dmYRK || !core::dmYRK->pgConn)
-        throw db::UserError(QStringLiteral("Nu exista conexiune la baza de date"));
-    return *core::dmYRK->pgConn;
-}
-
-DocumentKey requireKey(const DocumentContext& ctx)
-{
-    const DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista document curent"));
-    return key;
-}
 
 void recitestePozitiile(const DocumentContext& ctx)
 {
@@ -48,7 +36,7 @@ void recitestePozitiile(const DocumentContext& ctx)
 void generarePozitiiDinCmdC(DocumentContext& ctx)
 {
     const DocumentKey k = requireKey(ctx);
-    db::Connection& conn = pgConn();
+    db::Connection& conn = core::pg();
     pregatesteDocSursa(conn);
     ui::Form* chooser = ui::FormRegistry::instance().get(QStringLiteral("TfrmDocSursa"));
     if (!chooser)
@@ -91,7 +79,7 @@ void copiereDetaliuCda(DocumentContext& ctx)
         return;
     try {
         ui::WaitCursor wait;
-        pgConn().exec(QStringLiteral(R"(
+        core::pg().exec(QStringLiteral(R"(
 select o_gen_copiere_subnivele_doc(:data_doc_initial, :tip_doc_initial, :nr_doc_initial, :data_doc, :tip_doc, :nr_doc)
 )"),
                       db::Params()
@@ -118,7 +106,7 @@ void copiereComponenta(DocumentContext& ctx)
                                 .set(QStringLiteral("tip_doc"), k.tipDoc, ParamType::Text)
                                 .set(QStringLiteral("nr_doc"), k.nrDoc, ParamType::Text)
                                 .set(QStringLiteral("scv"), scv, ParamType::Int4);
-    if (pgConn().scalar(QStringLiteral("select count(*) from doc_poz_component where data_doc = :data_doc and "
+    if (core::pg().scalar(QStringLiteral("select count(*) from doc_poz_component where data_doc = :data_doc and "
                                        "tip_doc = :tip_doc and nr_doc = :nr_doc and scv = :scv"),
                         line)
             .toInt()

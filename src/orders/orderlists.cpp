@@ -11,6 +11,8 @@
 
 namespace yrk::orders {
 
+using documents::pickList;
+
 using nomenclatures::col;
 using nomenclatures::colReadOnly;
 using nomenclatures::NomenclatureSpec;
@@ -227,40 +229,29 @@ select doc_creare.data_doc, doc_creare.tip_doc, doc_creare.nr_doc, val_mon, val_
 
 NomenclatureSpec specTfrmPreturi_Furnizor_show()
 {
-    NomenclatureSpec s;
-    s.className = QStringLiteral("TfrmPreturi_Furnizor_show");
-    s.caption = QStringLiteral("Preturi furnizor");
-    s.datasetName = QStringLiteral("dsPreturiFurnizor");
     // The supplier is a bound value: a name with an apostrophe is only a name.
-    s.sql = QStringLiteral(R"(
+    NomenclatureSpec s = pickList(QStringLiteral("TfrmPreturi_Furnizor_show"), QStringLiteral("Preturi furnizor"),
+                                  QStringLiteral("dsPreturiFurnizor"), QStringLiteral(R"(
 select partener_articol.*, articol.um, articol.proc_tva
   from partener_articol
   left join partener on partener_articol.partener = partener.partener
   left join articol on articol.articol = partener_articol.articol
  where partener.da_nu_furnizor and not partener.discontinued and partener_articol.partener = :partener
  order by partener_articol.articol
-)");
-    s.readOnly = true;
-    s.showRefresh = nomenclatures::ShowRefresh::Requery;
-    s.inactiveFilter = nomenclatures::InactiveFilter::None;
-    s.navigatorButtons = nomenclatures::NavMoves;
+)"));
     s.columns = {col(QStringLiteral("partener")),           col(QStringLiteral("articol")),
                  col(QStringLiteral("um_la_furnizor")),     col(QStringLiteral("coef_um_coresp_furn")),
                  col(QStringLiteral("cod_art_la_furnizor")), col(QStringLiteral("pret_la_furnizor")),
                  col(QStringLiteral("pret_la_furnizor_lei")), col(QStringLiteral("moneda")),
                  col(QStringLiteral("curs")),               col(QStringLiteral("emitent")),
                  col(QStringLiteral("data_pret"))};
-    s.okObjectName = QStringLiteral("btnOk");
     return s;
 }
 
 NomenclatureSpec specTfrmAlegeDoc_de_copiat()
 {
-    NomenclatureSpec s;
-    s.className = QStringLiteral("TfrmAlegeDoc_de_copiat");
-    s.caption = QStringLiteral("Alegeti comanda de copiat");
-    s.datasetName = QStringLiteral("dsAlegeDoc");
-    s.sql = QStringLiteral(R"(
+    NomenclatureSpec s = pickList(QStringLiteral("TfrmAlegeDoc_de_copiat"), QStringLiteral("Alegeti comanda de copiat"),
+                                  QStringLiteral("dsAlegeDoc"), QStringLiteral(R"(
 select doc.data_doc, doc.tip_doc, doc.nr_doc, doc.partener
   from doc
   left join doc_poz on doc.data_doc = doc_poz.data_doc and doc.tip_doc = doc_poz.tip_doc
@@ -268,17 +259,12 @@ select doc.data_doc, doc.tip_doc, doc.nr_doc, doc.partener
  group by doc.data_doc, doc.tip_doc, doc.nr_doc, doc.partener
 having doc.tip_doc = :tip_doc and count(doc_poz.scv) <> 0
  order by data_doc desc
-)");
-    s.readOnly = true;
-    s.showRefresh = nomenclatures::ShowRefresh::Requery;
-    s.inactiveFilter = nomenclatures::InactiveFilter::None;
-    s.navigatorButtons = nomenclatures::NavMoves;
+)"));
     s.filterRow = true;
     s.columns = {col(QStringLiteral("data_doc"), QStringLiteral("DataDoc")),
                  col(QStringLiteral("tip_doc"), QStringLiteral("TipDoc")),
                  col(QStringLiteral("nr_doc"), QStringLiteral("NrDoc")),
                  col(QStringLiteral("partener"), QStringLiteral("Partener"))};
-    s.okObjectName = QStringLiteral("btnOk");
     return s;
 }
 

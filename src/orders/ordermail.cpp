@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
+#include "docbase/actionsteps.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -20,6 +21,7 @@ namespace yrk::orders {
 using db::ParamType;
 using docbase::DocumentContext;
 using docbase::DocumentKey;
+using docbase::requireKey;
 
 // ================================================================ the log
 
@@ -75,14 +77,6 @@ QString caleFisierTiparit(const QString& fileName)
 }
 
 namespace {
-
-DocumentKey requireKey(const DocumentContext& ctx)
-{
-    const DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista document curent"));
-    return key;
-}
 
 void stop(QWidget* focus, const QString& text)
 {

@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "core/lockdates.h"
 #include "core/traducere.h"
 #include "platform/db/dataset.h"
 
@@ -49,18 +50,7 @@ void TfrmFurnizoriBlocari::afiseaza()
 void TfrmFurnizoriBlocari::query()
 {
     // An open list is walked as it stands, as the menu left it.
-    db::Dataset& apl = *core::dmYRK->dsAplicatie;
-    if (!apl.isOpen())
-        apl.open();
-    for (apl.first(); !apl.eof(); apl.next()) {
-        const QString aplicatie = apl.field(QStringLiteral("aplicatie")).asString();
-        if (aplicatie == QLatin1String("Furnizori"))
-            core::gDataBlocare = apl.field(QStringLiteral("data_blocare")).asDate();
-        else if (aplicatie == QLatin1String("Contabilitate"))
-            core::gDataCoContabilitate = apl.field(QStringLiteral("data_co")).asDate();
-        else if (aplicatie == QLatin1String("Postcalcul"))
-            core::gDataCoPostcalcul = apl.field(QStringLiteral("data_co")).asDate();
-    }
+    core::readLockDates();
     afiseaza();
 }
 

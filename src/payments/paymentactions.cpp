@@ -2,14 +2,15 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "docbase/resttopay.h"
 #include "frmdoccontare.h"
-#include "frmdocpozdetpostc.h"
 #include "frmdocfinshow.h"
+#include "frmdocpozdetpostc.h"
 #include "frmfurnizoricontare.h"
-#include "frmsplittva.h"
 #include "frmgarantie.h"
+#include "frmsplittva.h"
 #include "money.h"
 #include "paymentgenerator.h"
 #include "platform/db/connection.h"
@@ -25,6 +26,8 @@ namespace yrk::payments {
 namespace {
 
 using docbase::DocumentContext;
+using docbase::form;
+using docbase::showBeside;
 
 // The older internal invoice editor opens the older twins of the windows
 // and generators, which work on its own record.
@@ -39,20 +42,6 @@ VerificareAnaf& anafCheck()
     return check;
 }
 
-template <class F> F* form(const char* className)
-{
-    auto* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
-    if (!f)
-        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
-    return f;
-}
-
-void showBeside(ui::Form* f)
-{
-    f->show();
-    f->raise();
-}
-
 db::Dataset& header(const DocumentContext& ctx)
 {
     if (!ctx.header || !ctx.key().isValid())
@@ -62,22 +51,12 @@ db::Dataset& header(const DocumentContext& ctx)
 
 // The modal generators: the opener refreshes the invoice afterwards, also
 // when the generation failed, so the editor shows what the database holds.
-template <class G> void runGenerator(DocumentContext& ctx, const char* className, const QString& tipDocFin = {})
+void runGenerator(DocumentContext& ctx, const char* className, const QString& tipDocFin = {})
 {
-    ui::WaitCursor wait;
-    G* g = form<G>(className);
-    g->setFromInvoice(header(ctx));
-    if (!tipDocFin.isEmpty())
-        g->vTipDocFin = tipDocFin;
-    struct Refresh {
-        DocumentContext& c;
-        ~Refresh()
-        {
-            if (c.refresh)
-                c.refresh();
-        }
-    } refresh{ctx};
-    g->showModal();
+    runGeneratorOnInvoice(className, ctx, tipDocFin, [&ctx] {
+        if (ctx.refresh)
+            ctx.refresh();
+    });
 }
 
 void contare(DocumentContext& ctx)
@@ -300,6 +279,30 @@ void setVerificareAnaf(VerificareAnaf check)
     anafCheck() = std::move(check);
 }
 
+void runGeneratorOnInvoice(const char* className, const DocumentContext& ctx, const QString& tipDocFin,
+                           const std::function<void()>& afterwards)
+{
+    ui::WaitCursor wait;
+    auto* g = form<PaymentGenerator>(className);
+    g->setFromInvoice(header(ctx));
+    if (!tipDocFin.isEmpty())
+        g->vTipDocFin = tipDocFin;
+    struct Afterwards {
+        const std::function<void()>& run;
+        ~Afterwards()
+        {
+            // A destructor may not throw: a failed read is reported instead.
+            try {
+                if (run)
+                    run();
+            } catch (...) {
+                ui::reportUnhandledException(std::current_exception(), "generator");
+            }
+        }
+    } after{afterwards};
+    g->showModal();
+}
+
 double restPlatiDirecte(const DocumentContext& ctx)
 {
     double rest = docbase::restNeachitat(docbase::InvoiceFigures::fromDataset(header(ctx)));
@@ -327,9 +330,9 @@ void registerActions()
     r.add(QStringLiteral("Diverse Plati"),
           [](DocumentContext& c) {
               if (fromOlderEditor(c))
-                  runGenerator<TfrmFactPlata_Regl>(c, "TfrmFactPlata_Regl");
+                  runGenerator(c, "TfrmFactPlata_Regl");
               else
-                  runGenerator<TfrmFactPlataRegl>(c, "TfrmFactPlataRegl");
+                  runGenerator(c, "TfrmFactPlataRegl");
           },
           true);
     for (const auto& [caption, tip] : {std::pair{"CEC-uri", "CEC_PL"}, std::pair{"Bilete la Ordin", "BO_PL"}}) {
@@ -338,9 +341,9 @@ void registerActions()
               [tipDoc](DocumentContext& c) {
                   if (fromOlderEditor(c)) {
                       core::gTipDocPlata = tipDoc;
-                      runGenerator<TfrmFactPlataCEC_PL>(c, "TfrmFactPlataCEC_PL", tipDoc);
+                      runGenerator(c, "TfrmFactPlataCEC_PL", tipDoc);
                   } else {
-                      runGenerator<TfrmFactPlataCEC_BO>(c, "TfrmFactPlataCEC_BO", tipDoc);
+                      runGenerator(c, "TfrmFactPlataCEC_BO", tipDoc);
                   }
               },
               false);

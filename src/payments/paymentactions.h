@@ -16,6 +16,13 @@ namespace yrk::payments {
 // Registers every action under its id.
 void registerActions();
 
+// Opens the payment generator registered as `className` on the invoice of
+// `ctx` (with `tipDocFin` when given) and waits for it; `afterwards` runs
+// when it closes, also when the generation failed, so that the editor shows
+// what the database holds.
+void runGeneratorOnInvoice(const char* className, const docbase::DocumentContext& ctx, const QString& tipDocFin,
+                           const std::function<void()>& afterwards);
+
 // The rest that the direct-payments menu tests; also kept in
 // gSumaPlatiDirecte. The menu opens only when it is positive, else the
 // editor says "Nu se mai pot face Plati pe aceasta factura!".

@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "core/pg.h"
 #include "core/traducere.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
@@ -20,13 +21,6 @@
 namespace yrk::payments {
 
 namespace {
-
-db::Connection& pg()
-{
-    if (!core::dmYRK || !core::dmYRK->pgConn)
-        throw db::UserError(QStringLiteral("Nu exista conexiune la baza de date"));
-    return *core::dmYRK->pgConn;
-}
 
 const QString kLei = QStringLiteral("Lei");
 
@@ -190,7 +184,7 @@ void PaymentGenerator::write(const PaymentRows& r)
     doc.insert(QStringLiteral("emitent"), core::gEmitent);
     doc.insert(QStringLiteral("data_crono"), QDateTime::currentDateTime());
 
-    db::Connection& conn = pg();
+    db::Connection& conn = core::pg();
     QStringList cols;
     QStringList marks;
     db::Params p;
@@ -267,7 +261,7 @@ bool TfrmFactPlataChitanta::citesteCurs()
         text(QStringLiteral("Curs"))->setText(QStringLiteral("1"));
         return true;
     }
-    const db::Result r = pg().exec(
+    const db::Result r = core::pg().exec(
         QStringLiteral(R"(select curs_bnr from curs where moneda = :pMoneda and data_curs = :pDataCurs)"),
         db::Params()
             .set(QStringLiteral("pMoneda"), moneda)
@@ -437,7 +431,7 @@ TfrmFactPlataCEC_BO::TfrmFactPlataCEC_BO(QWidget* parent)
 void TfrmFactPlataCEC_BO::prepare()
 {
     // Cheques and promissory notes post against the cheque rule in Lei.
-    const db::Result rule = pg().exec(QStringLiteral(R"(select r.*, t.jurnal
+    const db::Result rule = core::pg().exec(QStringLiteral(R"(select r.*, t.jurnal
   from regula_contare r
   join tip_doc t on t.tip_doc = r.tip_doc
  where r.tip_doc = 'CEC_PL' and r.moneda = 'Lei')"));
@@ -522,7 +516,7 @@ TfrmFactPlataRegl::TfrmFactPlataRegl(QWidget* parent)
 
 void TfrmFactPlataRegl::prepare()
 {
-    db::Connection& conn = pg();
+    db::Connection& conn = core::pg();
     date(QStringLiteral("DataDocReg"))->setDate(vDataDoc);
     const db::Result acc = conn.exec(
         QStringLiteral(R"(select conts_doc as conts, conta_doc as conta, moneda from regula_contare
@@ -619,7 +613,7 @@ RegPlataDocument::RegPlataDocument(const QString& title, QWidget* parent)
 
 void RegPlataDocument::proposeJournalAndNumber(const QDate& data)
 {
-    const db::Result tip = pg().exec(QStringLiteral(R"(select jurnal from tip_doc where tip_doc = 'Reg_PL')"));
+    const db::Result tip = core::pg().exec(QStringLiteral(R"(select jurnal from tip_doc where tip_doc = 'Reg_PL')"));
     text(QStringLiteral("Jurnal"))->setText(tip.rowCount() ? tip.value(0, 0).toString() : QString());
     date(QStringLiteral("Data_doc_reg"))->setDate(data);
     text(QStringLiteral("Nr_doc_Reg"))->setText(
@@ -682,7 +676,7 @@ TfrmFactPlata_Reg_Ext::TfrmFactPlata_Reg_Ext(QWidget* parent)
 void TfrmFactPlata_Reg_Ext::prepare()
 {
     // The first expense account, in the chart's order.
-    const db::Result acc = pg().exec(
+    const db::Result acc = core::pg().exec(
         QStringLiteral(R"(select conts, conta from conta where conts like '6%' order by conts, conta limit 1)"));
     text(QStringLiteral("Cont_Reg"))->setText(acc.rowCount() ? acc.value(0, 0).toString() : QString());
     text(QStringLiteral("Cont_Reg_A"))->setText(acc.rowCount() ? acc.value(0, 1).toString() : QString());
@@ -697,7 +691,7 @@ QString TfrmFactPlata_Reg_Ext::refusal()
     const QDate data = date(QStringLiteral("Data_doc_reg"))->date();
     m_curs = 1;
     if (vMoneda != kLei) {
-        const QVariant curs = pg().scalar(
+        const QVariant curs = core::pg().scalar(
             QStringLiteral(R"(select curs_bnr from curs where data_curs = :data_reg and moneda = :moneda_reg)"),
             db::Params().set(QStringLiteral("data_reg"), data).set(QStringLiteral("moneda_reg"), vMoneda));
         if (curs.isNull())
@@ -717,7 +711,7 @@ TfrmDVIPlata_reg::TfrmDVIPlata_reg(QWidget* parent)
 
 void TfrmDVIPlata_reg::prepare()
 {
-    const db::Result acc = pg().exec(QStringLiteral(
+    const db::Result acc = core::pg().exec(QStringLiteral(
         R"(select conts_doc as conts, conta_doc as conta, moneda from regula_contare where tip_doc = 'Reg_PL' and moneda = 'Lei')"));
     text(QStringLiteral("Cont_Reg"))->setText(acc.rowCount() ? acc.value(0, 0).toString() : QString());
     text(QStringLiteral("Cont_Reg_A"))->setText(acc.rowCount() ? acc.value(0, 1).toString() : QString());
@@ -735,7 +729,7 @@ QString TfrmDVIPlata_reg::refusal()
 std::pair<QString, QString> TfrmDVIPlata_reg::contPlata() const
 {
     // The pair as the chart of accounts holds it; none when it is not there.
-    const db::Result acc = pg().exec(QStringLiteral(R"(select conts, conta from conta where conts = :conts and conta = :conta)"),
+    const db::Result acc = core::pg().exec(QStringLiteral(R"(select conts, conta from conta where conts = :conts and conta = :conta)"),
                                      db::Params()
                                          .set(QStringLiteral("conts"), text(QStringLiteral("Cont_Reg"))->text())
                                          .set(QStringLiteral("conta"), text(QStringLiteral("Cont_Reg_A"))->text()));
@@ -778,7 +772,7 @@ void TfrmDIV_PLdinDocCom::ok()
     if (!btnOk->isEnabled())
         return;
     const double valoare = parseAmount(Valoare->text());
-    const db::Result r = pg().exec(
+    const db::Result r = core::pg().exec(
         QStringLiteral(R"(select o_ins_doc_financiar(:pemitent, :pdatadocfin, :ptipdocfin, :pnrdocfin, :pdatadoccom,
                             :ptipdoccom, :pnrdoccom, :pvalmon) as pnrdocfin)"),
         db::Params()
@@ -839,7 +833,7 @@ QString TfrmFactPlata::refusal()
 PaymentRows TfrmFactPlata::rows()
 {
     PaymentRows r = TfrmFactPlataChitanta::rows();
-    const QVariant jurnal = pg().scalar(QStringLiteral(R"(select casa.jurnal
+    const QVariant jurnal = core::pg().scalar(QStringLiteral(R"(select casa.jurnal
   from emitent join casa on casa.casa = emitent.casa
  where emitent.emitent = :pemitent)"),
                                         db::Params().set(QStringLiteral("pemitent"), core::gEmitent));

@@ -2,10 +2,13 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "docbase/documenteditorform.h"
 #include "invoices/frmemitnir.h"
+#include "invoices/tools/formhelpers.h"
 #include "invoices/tools/frmcopieredocf.h"
+#include "invoices/tools/invoiceactions.h"
 #include "nomenclatures/frmdatasourcetoexcel.h"
 #include "payments/frmdocfinshow.h"
 #include "payments/frmfurnizoricontare.h"
@@ -22,22 +25,10 @@ namespace {
 
 using docbase::DocumentContext;
 using docbase::DocumentKey;
-
-template <class F> F* form(const char* className)
-{
-    auto* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
-    if (!f)
-        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
-    return f;
-}
-
-DocumentKey requireKey(const DocumentContext& ctx)
-{
-    const DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista factura curenta"));
-    return key;
-}
+using docbase::form;
+using docbase::keyParams;
+// the external editor's actions speak of the current invoice
+using invoicetools::requireInvoice;
 
 void showBeside(ui::Form* f)
 {
@@ -47,17 +38,9 @@ void showBeside(ui::Form* f)
     f->raise();
 }
 
-db::Params keyParams(const DocumentKey& k)
-{
-    return db::Params()
-        .set(QStringLiteral("data_doc"), k.dataDoc, db::ParamType::Date)
-        .set(QStringLiteral("tip_doc"), k.tipDoc, db::ParamType::Text)
-        .set(QStringLiteral("nr_doc"), k.nrDoc, db::ParamType::Text);
-}
-
 void plati(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* f = form<payments::TfrmDoc_fin_show>("TfrmDoc_fin_show");
     f->follow(ctx.header);
     showBeside(f);
@@ -65,7 +48,7 @@ void plati(DocumentContext& ctx)
 
 void garantii(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* f = form<payments::TfrmFurnizoriExt_Garantii>("TfrmFurnizoriExt_Garantii");
     f->follow(ctx.header);
     f->showModal();
@@ -73,7 +56,7 @@ void garantii(DocumentContext& ctx)
 
 void conturi(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* f = form<payments::TfrmFurnizoriExt_Contare>("TfrmFurnizoriExt_Contare");
     f->follow(ctx.header);
     showBeside(f);
@@ -81,7 +64,7 @@ void conturi(DocumentContext& ctx)
 
 void reglariPlati(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* g = form<payments::TfrmFactPlata_Reg_Ext>("TfrmFactPlata_Reg_Ext");
     g->setFromInvoice(*ctx.header);
     g->showModal();
@@ -92,7 +75,7 @@ void reglariPlati(DocumentContext& ctx)
 
 void dviAsociat(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* f = form<TfrmDoc_creat>("TfrmDoc_creat");
     f->follow(ctx.header);
     showBeside(f);
@@ -101,7 +84,7 @@ void dviAsociat(DocumentContext& ctx)
 // The self-invoice of a service invoice from abroad.
 void autofacturare(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     db::Connection& conn = *core::dmYRK->pgConn;
 
     auto* marfa = form<TfrmDoc_poz_Marfa>("TfrmDoc_poz_Marfa");
@@ -125,92 +108,38 @@ select nr_doc, data_doc from doc
                                   + asociat.value(0, 1).toDate().toString(QStringLiteral("dd.MM.yyyy")));
         return;
     }
-    const QString emitent = ctx.headerValue(QStringLiteral("emitent")).toString();
-    const QString operatorDoc = ctx.headerValue(QStringLiteral("operator")).toString();
-    core::gNrDocGenerat = core::dmYRK->nextDocumentNumber(
-        QStringLiteral("FactCI"), emitent, ctx.headerValue(QStringLiteral("magazie_sursa")).toString(), key.dataDoc);
-
-    invoices::TfrmEmitNIR& dlg = invoices::emitNir();
-    dlg.setMarkupVisible(false);
-    dlg.setDateVisible(true);
-    if (dlg.showModal() != ui::ModalResult::Ok)
-        return;
-    const QString nr = dlg.nrNir();
-    if (nr.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Numar document necompletat"));
-        return;
-    }
     try {
-        ui::WaitCursor wait;
-        const QString eu = conn.scalar(QStringLiteral("select eu from eu limit 1")).toString();
         // The self-invoice is based on the external invoice, so that the
         // invoice gets one only once; both steps stand or fall together.
-        db::Transaction tx(conn);
-        conn.exec(QStringLiteral(R"(select o_cl_gen_factci_din_factce(:data_doc, :tip_doc, :nr_doc, :emitent, :operator,
-                                   :data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa, :tip_doc_fel, :partener))"),
-                  db::Params()
-                      .set(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
-                      .set(QStringLiteral("tip_doc"), QStringLiteral("FactCI"), db::ParamType::Text)
-                      .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
-                      .set(QStringLiteral("emitent"), emitent, db::ParamType::Text)
-                      .set(QStringLiteral("operator"), operatorDoc, db::ParamType::Text)
-                      .set(QStringLiteral("data_doc_sursa"), key.dataDoc, db::ParamType::Date)
-                      .set(QStringLiteral("tip_doc_sursa"), key.tipDoc, db::ParamType::Text)
-                      .set(QStringLiteral("nr_doc_sursa"), key.nrDoc, db::ParamType::Text)
-                      .set(QStringLiteral("tip_doc_fel"), QStringLiteral("Autofacturare"), db::ParamType::Text)
-                      .set(QStringLiteral("partener"), eu, db::ParamType::Text));
-        conn.exec(QStringLiteral(R"(update doc set data_doc_baza = :data_doc_sursa, tip_doc_baza = :tip_doc_sursa,
+        invoicetools::generateSelfInvoice(
+            ctx, key, QStringLiteral("Numar document necompletat"),
+            [&key](db::Connection& conn, const QDate& dataDoc, const QString& nr) {
+                conn.exec(QStringLiteral(R"(update doc set data_doc_baza = :data_doc_sursa, tip_doc_baza = :tip_doc_sursa,
                                           nr_doc_baza = :nr_doc_sursa
  where data_doc = :data_doc and tip_doc = 'FactCI' and nr_doc = :nr_doc)"),
-                  db::Params()
-                      .set(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
-                      .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
-                      .set(QStringLiteral("data_doc_sursa"), key.dataDoc, db::ParamType::Date)
-                      .set(QStringLiteral("tip_doc_sursa"), key.tipDoc, db::ParamType::Text)
-                      .set(QStringLiteral("nr_doc_sursa"), key.nrDoc, db::ParamType::Text));
-        tx.commit();
+                          keyParams(key, "data_doc_sursa", "tip_doc_sursa", "nr_doc_sursa")
+                              .set(QStringLiteral("data_doc"), dataDoc, db::ParamType::Date)
+                              .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text));
+            });
     } catch (const db::DbError& e) {
         ui::dialogs().information(e.message());
-        return;
     }
-    ui::dialogs().information(QStringLiteral("S-a generat Factura Client ") + nr);
 }
 
 // Undoes a generation: the links, every position and the base document go
 // together or not at all, and only after the user agreed.
 void anulareGenerare(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
-    db::Connection& conn = *core::dmYRK->pgConn;
-    const QVariant n = conn.scalar(
-        QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
-        keyParams(key));
-    if (n.toInt() == 0) {
-        ui::dialogs().information(QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare"));
-        return;
-    }
-    if (!ui::dialogs().question(QStringLiteral(
-            "Se sterg legaturile cu documentele de provenienta si toate pozitiile facturii. Continuati?")))
-        return;
-    {
-        ui::WaitCursor wait;
-        db::Transaction tx(conn);
-        conn.exec(QStringLiteral("delete from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
-                  keyParams(key));
-        conn.exec(QStringLiteral("delete from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
-                  keyParams(key));
-        conn.exec(QStringLiteral(R"(update doc set data_doc_baza = null, tip_doc_baza = null, nr_doc_baza = null
- where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc)"),
-                  keyParams(key));
-        tx.commit();
-    }
-    ctx.refreshAndRecalc();
+    docbase::undoGeneration(
+        ctx, {QStringLiteral("Pozitiile acestei facturi nu au fost create prin generare"),
+              QStringLiteral("Se sterg legaturile cu documentele de provenienta si toate pozitiile facturii. Continuati?"),
+              true});
 }
 
 // The documents the invoice was generated from.
 void provenienta(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     ui::Form* view = form<ui::Form>("TfrmDocCreare");
     if (auto* list = view->findChild<db::Dataset*>(QStringLiteral("dsDocCreare")))
         list->setMaster(ctx.header, docbase::keyLink());
@@ -226,7 +155,7 @@ void listare(DocumentContext& ctx)
         ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack"));
         return;
     }
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     ui::WaitCursor wait;
     db::Dataset poz(core::dmYRK->pgConn);
     poz.setObjectName(QStringLiteral("dsdoc_poz_listare"));
@@ -281,7 +210,7 @@ select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.a
 // the accounts' lock has closed.
 void documenteTva(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     const bool blocatFurnizor = core::gDataBlocare.isValid() && key.dataDoc <= core::gDataBlocare;
     const bool blocatContabil = core::gDataCoContabilitate.isValid() && key.dataDoc < core::gDataCoContabilitate;
     if (blocatFurnizor || blocatContabil) {
@@ -295,7 +224,7 @@ void documenteTva(DocumentContext& ctx)
 // refusal its own way, the rest is the shared reduction.
 void diminueaza(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     if (ctx.headerValue(QStringLiteral("val_mon")).toDouble() >= 0) {
         ui::dialogs().information(QStringLiteral("Diminuarile se fac doar de pe facturi in rosu !"));
         return;
@@ -307,7 +236,7 @@ void diminueaza(DocumentContext& ctx)
 // lists the copy at its next reading.
 void copiere(DocumentContext& ctx, bool rosu)
 {
-    const DocumentKey sursa = requireKey(ctx);
+    const DocumentKey sursa = requireInvoice(ctx);
     auto* dlg = form<invoicetools::TfrmCopiereDocF>("TfrmCopiereDocF");
     if (dlg->showModal() != ui::ModalResult::Ok)
         return;
@@ -334,7 +263,7 @@ void copiere(DocumentContext& ctx, bool rosu)
 // generation.
 void dinAvize(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     const QVariant n = core::dmYRK->pgConn->scalar(
         QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
         keyParams(key));

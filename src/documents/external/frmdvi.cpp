@@ -4,11 +4,13 @@
 #include "core/errorreport.h"
 #include "core/globals.h"
 #include "core/traducere.h"
+#include "docbase/actionsteps.h"
 #include "externaltotals.h"
 #include "nomenclatures/chooser.h"
 #include "payments/paymentgenerator.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
 #include "platform/ui/dbcontrols.h"
@@ -29,18 +31,11 @@ namespace yrk::documents::external {
 using db::Dataset;
 using db::ParamType;
 using docbase::keyLink;
+using docbase::form;
 using docbase::openOrRefresh;
 using nomenclatures::choose;
 
 namespace {
-
-grid::ColumnSpec col(const char* field, const char* caption, bool ellipsis = false, const char* format = nullptr)
-{
-    grid::ColumnSpec c = grid::column(field, caption, ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
-    if (format)
-        c.displayFormat = QString::fromLatin1(format);
-    return c;
-}
 
 const char* kValoare = "#,##0.##";
 
@@ -72,14 +67,6 @@ select distinct doc.data_doc, doc.tip_doc, doc.nr_doc, doc.partener, doc.da_nu_d
  order by doc.data_doc desc, doc.tip_doc, doc.nr_doc, doc.partener
 )");
 
-template <class F> F* form(const char* className)
-{
-    auto* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
-    if (!f)
-        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
-    return f;
-}
-
 } // namespace
 
 // ================================================================ the editor
@@ -99,8 +86,8 @@ select * from dvi_chelt
  order by imp_taxa
 )");
     s.positionsTable = QStringLiteral("dvi_chelt");
-    s.positionColumns = {col("imp_taxa", "imp_taxa", true), col("valoare", "valoare", false, kValoare),
-                         col("conts", "conts", true), col("conta", "conta", true)};
+    s.positionColumns = {grid::column("imp_taxa", "imp_taxa", {.lookup = true}), grid::column("valoare", "valoare", {.format = kValoare}),
+                         grid::column("conts", "conts", {.lookup = true}), grid::column("conta", "conta", {.lookup = true})};
     s.positionChoosers = {{QStringLiteral("imp_taxa"), QStringLiteral("TfrmImp_taxa")},
                           {QStringLiteral("conts"), QStringLiteral("TfrmConta")},
                           {QStringLiteral("conta"), QStringLiteral("TfrmConta")}};
@@ -269,7 +256,7 @@ void TfrmDVI::buildPositionsBar(QHBoxLayout* bar)
     gridTVA = new grid::DataGrid(tva);
     gridTVA->setObjectName(QStringLiteral("gridTVA"));
     gridTVA->setDataset(dsDVI_TVA);
-    grid::ColumnSpec proc = col("proc_tva", "proc_tva", true);
+    grid::ColumnSpec proc = grid::column("proc_tva", "proc_tva", {.lookup = true});
     proc.onEllipsis = [this] {
         core::runReported([this] {
             if (const auto row = choose(QStringLiteral("TfrmTVA"))) {
@@ -280,8 +267,8 @@ void TfrmDVI::buildPositionsBar(QHBoxLayout* bar)
     };
     proc.ellipsisEnabled = [] { return ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmTVA")); };
     grid::GridDescription d;
-    d.columns = {proc, col("val_baza_impozitare_tva", "val_baza_impozitare_tva", false, kValoare),
-                 col("val_tva", "val_tva", false, kValoare)};
+    d.columns = {proc, grid::column("val_baza_impozitare_tva", "val_baza_impozitare_tva", {.format = kValoare}),
+                 grid::column("val_tva", "val_tva", {.format = kValoare})};
     d.options.navigator = true;
     gridTVA->setup(d);
     tl->addWidget(gridTVA);
@@ -293,8 +280,8 @@ void TfrmDVI::buildPositionsBar(QHBoxLayout* bar)
     gridFacturi->setObjectName(QStringLiteral("gridFacturi"));
     gridFacturi->setDataset(dsDoc_creare);
     grid::GridDescription df;
-    df.columns = {col("data_doc_sursa", "data_doc_sursa"), col("tip_doc_sursa", "tip_doc_sursa"),
-                  col("nr_doc_sursa", "nr_doc_sursa")};
+    df.columns = {grid::column("data_doc_sursa", "data_doc_sursa"), grid::column("tip_doc_sursa", "tip_doc_sursa"),
+                  grid::column("nr_doc_sursa", "nr_doc_sursa")};
     df.options.navigator = true;
     gridFacturi->setup(df);
     fl->addWidget(gridFacturi);
@@ -520,23 +507,23 @@ select doc.* from doc
  order by doc.data_doc, doc.tip_doc, doc.nr_doc
 )");
     const char* v = kValoare;
-    s.columns = {col("data_doc", "data_doc"),
-                 col("nr_doc", "nr_doc"),
-                 col("partener", "partener"),
-                 col("val_baza_impozitare_dvi", "baza_impozit", false, v),
-                 col("val_mon", "taxe", false, v),
-                 col("val_mon_tva", "val_tva", false, v),
-                 col("conts_doc", "conts"),
-                 col("conta_doc", "A"),
-                 col("moneda", "moneda"),
-                 col("curs", "curs"),
-                 col("val_mon_pl", "val_mon_pl", false, v),
-                 col("emitent", "emitent"),
-                 col("jurnal", "jurnal"),
-                 col("eu_punct_lucru", "eu_punct_lucru"),
-                 col("data_export", "data_export"),
-                 col("data_import", "data_import"),
-                 col("da_nu_validat_contabil", "da_nu_validat_contabil")};
+    s.columns = {grid::column("data_doc", "data_doc"),
+                 grid::column("nr_doc", "nr_doc"),
+                 grid::column("partener", "partener"),
+                 grid::column("val_baza_impozitare_dvi", "baza_impozit", {.format = v}),
+                 grid::column("val_mon", "taxe", {.format = v}),
+                 grid::column("val_mon_tva", "val_tva", {.format = v}),
+                 grid::column("conts_doc", "conts"),
+                 grid::column("conta_doc", "A"),
+                 grid::column("moneda", "moneda"),
+                 grid::column("curs", "curs"),
+                 grid::column("val_mon_pl", "val_mon_pl", {.format = v}),
+                 grid::column("emitent", "emitent"),
+                 grid::column("jurnal", "jurnal"),
+                 grid::column("eu_punct_lucru", "eu_punct_lucru"),
+                 grid::column("data_export", "data_export"),
+                 grid::column("data_import", "data_import"),
+                 grid::column("da_nu_validat_contabil", "da_nu_validat_contabil")};
     s.editorClass = QStringLiteral("TfrmDVI");
     s.gridLayoutName = QStringLiteral("DVICauta");
     s.editorStaysOnSearch = true;
@@ -563,11 +550,11 @@ TfrmDoc_LookUp_Doc::TfrmDoc_LookUp_Doc(QWidget* parent) : ui::Form(parent)
     grid->setDataset(dsDoc_LookUp);
     grid::GridDescription d;
     for (const char* f : {"data_doc", "tip_doc", "nr_doc", "partener"}) {
-        grid::ColumnSpec c = col(f, f);
+        grid::ColumnSpec c = grid::column(f, f);
         c.readOnly = true;
         d.columns.push_back(c);
     }
-    grid::ColumnSpec sel = col("selectat", "selectat");
+    grid::ColumnSpec sel = grid::column("selectat", "selectat");
     sel.kind = grid::ColumnSpec::PickList;
     sel.pickList = {QStringLiteral("True"), QStringLiteral("False")};
     d.columns.push_back(sel);
@@ -678,9 +665,9 @@ select val_baza_impozitare_dvi, val_baza_impozitare_calculata, diferenta, tip_do
     grid = new grid::DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setDataset(dsVerif);
-    grid->setColumns({col("val_baza_impozitare_dvi", "val_baza_impozitare_dvi", false, kValoare),
-                      col("val_baza_impozitare_calculata", "val_baza_impozitare_calculata", false, kValoare),
-                      col("diferenta", "diferenta", false, kValoare), col("tip_doc_fel", "tip_doc_fel")});
+    grid->setColumns({grid::column("val_baza_impozitare_dvi", "val_baza_impozitare_dvi", {.format = kValoare}),
+                      grid::column("val_baza_impozitare_calculata", "val_baza_impozitare_calculata", {.format = kValoare}),
+                      grid::column("diferenta", "diferenta", {.format = kValoare}), grid::column("tip_doc_fel", "tip_doc_fel")});
     l->addWidget(grid);
 }
 

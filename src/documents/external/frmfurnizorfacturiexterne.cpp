@@ -1,6 +1,8 @@
 #include "frmfurnizorfacturiexterne.h"
 
+#include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
+#include "platform/grid/columntraits.h"
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
@@ -34,14 +36,6 @@ namespace {
 
 const QString kMesajScadenta = QStringLiteral("Data Scadentei trebuie sa fie ulterioara Datei Facturii");
 const QString kMesajCurs = QStringLiteral("Completati cursul monedei facturii la data facturii !");
-
-grid::ColumnSpec col(const char* field, const char* caption, bool ellipsis = false, const char* format = nullptr)
-{
-    grid::ColumnSpec c = grid::column(field, caption, ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
-    if (format)
-        c.displayFormat = QString::fromLatin1(format);
-    return c;
-}
 
 const docbase::LookupTable& positionLookups()
 {
@@ -110,39 +104,39 @@ select * from doc_poz
  order by doc_poz.scv
 )");
     s.positionColumns = {
-        col("scv", "Scv"),
-        col("articol", "Articol", true),
-        col("greutate_neta", "GrNeta"),
-        col("um", "UM", true),
-        col("cant", "Cant", false, "0.#####;-0.#####"),
-        col("pret", "Pret", false, "#,##0.#####"),
-        col("volum_colet", "VolumColet"),
-        col("cod_colet", "CodColet"),
-        col("proc_taxa_vamala", "%TaxaVamala"),
-        col("tara_vanzare", "TaraOrigine"),
-        col("conts", "ContS", true),
-        col("conta", "ContA", true),
-        col("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
-        col("lot", "Lot"),
-        col("data_expirare", "DataExpirare"),
-        col("com_int", "ComInt", true),
-        col("nr_obiect", "NrObiect", true),
-        col("loc", "Loc", true),
-        col("gr_chelt_ven_postc", "GrCheltVenPostc", true),
-        col("data_incep", "DataIncep"),
-        col("data_sf", "DataSf"),
-        col("detaliu_articol", "DetaliuArticol"),
-        col("proc_tva", "%TVA", true),
-        col("tip_tratare_tva", "TipTratareTVA", true),
-        col("val_lei_acciza", "ValLeiAcciza"),
-        col("acciza_id", "Acciza", true),
-        col("da_nu_nevoi_firma", "NevoiFirma"),
-        col("da_nu_bun_de_capital", "BunDeCapital"),
-        col("proc_tva_inclus", "%TVAinclus", true),
-        col("poz_tarifara", "PozTarifara"),
-        col("magazie", "Magazie"),
-        col("capitol_bugetar", "CapitolBugetar", true),
-        col("detaliu_text", "DetaliuText"),
+        grid::column("scv", "Scv"),
+        grid::column("articol", "Articol", {.lookup = true}),
+        grid::column("greutate_neta", "GrNeta"),
+        grid::column("um", "UM", {.lookup = true}),
+        grid::column("cant", "Cant", {.format = "0.#####;-0.#####"}),
+        grid::column("pret", "Pret", {.format = "#,##0.#####"}),
+        grid::column("volum_colet", "VolumColet"),
+        grid::column("cod_colet", "CodColet"),
+        grid::column("proc_taxa_vamala", "%TaxaVamala"),
+        grid::column("tara_vanzare", "TaraOrigine"),
+        grid::column("conts", "ContS", {.lookup = true}),
+        grid::column("conta", "ContA", {.lookup = true}),
+        grid::column("da_nu_repartizabil_marfa", "RepartizabilMarfa"),
+        grid::column("lot", "Lot"),
+        grid::column("data_expirare", "DataExpirare"),
+        grid::column("com_int", "ComInt", {.lookup = true}),
+        grid::column("nr_obiect", "NrObiect", {.lookup = true}),
+        grid::column("loc", "Loc", {.lookup = true}),
+        grid::column("gr_chelt_ven_postc", "GrCheltVenPostc", {.lookup = true}),
+        grid::column("data_incep", "DataIncep"),
+        grid::column("data_sf", "DataSf"),
+        grid::column("detaliu_articol", "DetaliuArticol"),
+        grid::column("proc_tva", "%TVA", {.lookup = true}),
+        grid::column("tip_tratare_tva", "TipTratareTVA", {.lookup = true}),
+        grid::column("val_lei_acciza", "ValLeiAcciza"),
+        grid::column("acciza_id", "Acciza", {.lookup = true}),
+        grid::column("da_nu_nevoi_firma", "NevoiFirma"),
+        grid::column("da_nu_bun_de_capital", "BunDeCapital"),
+        grid::column("proc_tva_inclus", "%TVAinclus", {.lookup = true}),
+        grid::column("poz_tarifara", "PozTarifara"),
+        grid::column("magazie", "Magazie"),
+        grid::column("capitol_bugetar", "CapitolBugetar", {.lookup = true}),
+        grid::column("detaliu_text", "DetaliuText"),
     };
     for (const auto& [field, lookup] : positionLookups())
         s.positionChoosers[field] = lookup.chooser;
@@ -231,7 +225,6 @@ select data_doc, tip_doc, nr_doc from doc
     dsProc_vama = make("dsProc_vama", QStringLiteral(R"(
 select articol, proc_taxa_vamala from o_proc_taxa_vamala(:articol)
 )"));
-    dsPartener = make("dsPartener", QStringLiteral(R"(select * from partener where partener = :pPartener)"));
     dsArticol = make("dsArticol", QStringLiteral(R"(select * from articol where articol = :pArticol)"));
     dsConta = make("dsConta", QStringLiteral(R"(
 select conts, conta, gr_chelt_ven_postc from conta where conts = :conts and conta = :conta
@@ -617,53 +610,41 @@ void TfrmFurnizorFacturiExterne::alegeArticol()
 {
     Dataset& p = *dsDocPoz;
     const QString partener = dsDoc->value(QStringLiteral("partener")).toString();
-    dsPartener->close();
-    dsPartener->setParam(QStringLiteral("pPartener"), partener, ParamType::Text);
-    dsPartener->open();
-    const QString politica = dsPartener->isEmpty() ? QString() : dsPartener->value(QStringLiteral("politica_pret")).toString();
-    const bool areLista = core::dmYRK->pgConn
-                              ->scalar(QStringLiteral("select exists (select 1 from partener_articol where partener = :p)"),
-                                       db::Params().set(QStringLiteral("p"), partener, ParamType::Text))
-                              .toBool();
-    if (!areLista || (politica != QLatin1String("furnizor") && politica != QLatin1String("clfurn"))) {
-        const auto art = choose(QStringLiteral("TfrmArticol"));
-        if (!art)
-            return;
+    const std::optional<docbase::ArticlePick> pick = docbase::pickArticle(
+        partener, {QStringLiteral("furnizor"), QStringLiteral("clfurn")}, false);
+    if (!pick)
+        return;
+    if (pick->from == docbase::ArticlePick::Nomenclature) {
+        const QVariantMap& art = pick->row;
         p.edit();
-        p.setValue(QStringLiteral("articol"), art->value(QStringLiteral("articol")));
-        docbase::copyFilled(p, *art,
+        p.setValue(QStringLiteral("articol"), art.value(QStringLiteral("articol")));
+        docbase::copyFilled(p, art,
             {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
             {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
             {"poz_tarifara", "poz_tarifara"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
             {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}});
-        if (!db::isEmptyValue(art->value(QStringLiteral("conts_cump")))) {
-            p.setValue(QStringLiteral("conts"), art->value(QStringLiteral("conts_cump")));
-            p.setValue(QStringLiteral("conta"), art->value(QStringLiteral("conta_cump")));
+        if (!db::isEmptyValue(art.value(QStringLiteral("conts_cump")))) {
+            p.setValue(QStringLiteral("conts"), art.value(QStringLiteral("conts_cump")));
+            p.setValue(QStringLiteral("conta"), art.value(QStringLiteral("conta_cump")));
         }
-        docbase::copyFilled(p, *art, {{"cod_colet", "cod_colet"}});
-        docbase::copyFilled(p, *art, {{"volum_colet", "volum_colet"}});
+        docbase::copyFilled(p, art, {{"cod_colet", "cod_colet"}});
+        docbase::copyFilled(p, art, {{"volum_colet", "volum_colet"}});
         // A stock article is not spread over the goods.
-        p.setValue(QStringLiteral("da_nu_repartizabil_marfa"), !art->value(QStringLiteral("da_nu_stocabil")).toBool());
+        p.setValue(QStringLiteral("da_nu_repartizabil_marfa"), !art.value(QStringLiteral("da_nu_stocabil")).toBool());
         completeazaTaxaVamala();
         return;
     }
 
-    const auto row = choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}});
-    if (!row)
-        return;
+    const QVariantMap& row = pick->row;
     dsArticol->close();
-    dsArticol->setParam(QStringLiteral("pArticol"), row->value(QStringLiteral("articol")), ParamType::Text);
+    dsArticol->setParam(QStringLiteral("pArticol"), row.value(QStringLiteral("articol")), ParamType::Text);
     dsArticol->open();
     p.edit();
-    p.setValue(QStringLiteral("articol"), row->value(QStringLiteral("articol")));
+    p.setValue(QStringLiteral("articol"), row.value(QStringLiteral("articol")));
     const bool lei = dsDoc->value(QStringLiteral("moneda")).toString() == invoices::kLei;
-    docbase::copyFilled(p, *row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
+    docbase::copyFilled(p, row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
     if (!dsArticol->isEmpty()) {
-        docbase::copyFilled(p, docbase::currentRow(*dsArticol),
-            {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
-            {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
-            {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
-            {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+        docbase::takeArticleFields(p, docbase::currentRow(*dsArticol), pick->from);
     }
     dsArticol->close();
 }

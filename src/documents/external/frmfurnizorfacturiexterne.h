@@ -31,7 +31,6 @@ public:
     db::Dataset* dsverif_cont_moneda = nullptr;   // currency of the document account
     db::Dataset* dsDoc_DVI_U = nullptr;           // documents based on the invoice
     db::Dataset* dsProc_vama = nullptr;           // customs duty of an article
-    db::Dataset* dsPartener = nullptr;            // the partner's price policy
     db::Dataset* dsArticol = nullptr;             // an article by its name
     db::Dataset* dsConta = nullptr;               // an analytic account's cost group
 

@@ -48,14 +48,6 @@ const QString kGenerareSql = QStringLiteral(R"(
 select o_gen_factfi_din_factci(:pcine, :pdatadoc, :ptipdoc, :pnrdoc, :pip, :pport, :pdb, :pu, :pp)
 )");
 
-grid::ColumnSpec col(const char* field, const char* caption)
-{
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    return c;
-}
-
 grid::GridOptions listOptions(bool multiSelect)
 {
     grid::GridOptions o;
@@ -100,18 +92,18 @@ TfrmFactCIHolding::TfrmFactCIHolding(QWidget* parent) : ui::Form(parent)
     m_grdFirme = new grid::DataGrid(this);
     m_grdFirme->setObjectName(QStringLiteral("grdFirme"));
     m_grdFirme->setDataset(dsFirme);
-    m_grdFirme->setup({{col("firma", "firma"), col("schema_name", "schema_name")}, listOptions(false), {}});
+    m_grdFirme->setup({{grid::column("firma", "firma"), grid::column("schema_name", "schema_name")}, listOptions(false), {}});
     l->addWidget(m_grdFirme);
 
     l->addWidget(new QLabel(QStringLiteral("Documente emise de firma selectata catre firma mea"), this));
     m_grdDocumente = new grid::DataGrid(this);
     m_grdDocumente->setObjectName(QStringLiteral("grdDocumente"));
     m_grdDocumente->setDataset(dsDocumente);
-    m_grdDocumente->setup({{col("data_doc", "data_doc"), col("tip_doc", "tip_doc"), col("nr_doc", "nr_doc"),
-                            col("val_mon", "val_mon"), col("moneda", "moneda"), col("partener", "partener"),
-                            col("partener_punct_lucru", "partener_punct_lucru"),
-                            col("magazie_sursa", "magazie_sursa"), col("eu_punct_lucru", "eu_punct_lucru"),
-                            col("este_mutat", "mutat")},
+    m_grdDocumente->setup({{grid::column("data_doc", "data_doc"), grid::column("tip_doc", "tip_doc"), grid::column("nr_doc", "nr_doc"),
+                            grid::column("val_mon", "val_mon"), grid::column("moneda", "moneda"), grid::column("partener", "partener"),
+                            grid::column("partener_punct_lucru", "partener_punct_lucru"),
+                            grid::column("magazie_sursa", "magazie_sursa"), grid::column("eu_punct_lucru", "eu_punct_lucru"),
+                            grid::column("este_mutat", "mutat")},
                            listOptions(true),
                            {}});
     l->addWidget(m_grdDocumente, 1);

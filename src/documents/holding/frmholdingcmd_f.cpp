@@ -5,6 +5,7 @@
 #include "core/traducere.h"
 #include "holdinggroup.h"
 #include "platform/db/connection.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
 
@@ -62,15 +63,6 @@ insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa
 values (:pDataDoc, :pTipDoc, :pNrDoc, :pDataDocSursa, :pTipDocSursa, :pNrDocSursa)
 )");
 
-grid::ColumnSpec col(const char* field, const char* caption, bool visible = true)
-{
-    grid::ColumnSpec c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.visible = visible;
-    return c;
-}
-
 // The copied fields of an order position, in the order of the work table.
 const QStringList kCampuriPozitie = {
     QStringLiteral("firma"), QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"),
@@ -96,8 +88,8 @@ TfrmHoldingCmd_F::TfrmHoldingCmd_F(QWidget* parent) : ui::Form(parent)
     m_grid = new grid::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("grdHoldingCmd"));
     grid::GridDescription d;
-    d.columns = {col("partener", "Partener"), col("data_doc", "DataDoc"), col("tip_doc", "TipDoc", false),
-                 col("nr_doc", "NrDoc"), col("transport_nr", "TransportNr"), col("firma", "Firma")};
+    d.columns = {grid::column("partener", "Partener"), grid::column("data_doc", "DataDoc"), grid::column("tip_doc", "TipDoc", {.visible = false}),
+                 grid::column("nr_doc", "NrDoc"), grid::column("transport_nr", "TransportNr"), grid::column("firma", "Firma")};
     d.options.editable = false;
     d.options.appendAllowed = false;
     d.options.deleteAllowed = false;

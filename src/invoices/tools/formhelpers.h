@@ -1,10 +1,9 @@
 #pragma once
-// Small steps every invoice tool takes: the editor's current document, a
-// screen by its class name, a window shown beside the editor.
+// The invoice tools' departures from every action's small steps: the older
+// editor's wording, and the current document named an invoice.
 
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
-#include "platform/db/error.h"
-#include "platform/ui/form.h"
 
 namespace yrk::invoicetools {
 
@@ -21,44 +20,15 @@ inline QString mesaj(const docbase::DocumentContext& ctx, const char* newer, con
     return QString::fromLatin1(olderEditor(ctx) ? older : newer);
 }
 
-// The key of the editor's current document; db::UserError without one.
-inline docbase::DocumentKey requireKey(const docbase::DocumentContext& ctx)
+// The key of the current invoice: the invoice tools speak of an invoice; the
+// rest of the steps are every action's.
+inline docbase::DocumentKey requireInvoice(const docbase::DocumentContext& ctx)
 {
-    const docbase::DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista factura curenta"));
-    return key;
+    return docbase::requireKey(ctx, QStringLiteral("Nu exista factura curenta"));
 }
-
-// The screen registered as `className`, created on first use.
-template <class F> F* form(const char* className)
-{
-    auto* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
-    if (!f)
-        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(QString::fromLatin1(className)));
-    return f;
-}
-
-// A window shown without waiting, in front.
-inline void showBeside(QWidget* w)
-{
-    w->show();
-    w->raise();
-}
-
-// Reads the document again when it leaves scope, whatever happened.
-struct RefreshOnExit {
-    const docbase::DocumentContext& ctx;
-    ~RefreshOnExit()
-    {
-        // A destructor may not throw: a failed read is reported instead.
-        try {
-            if (ctx.refresh)
-                ctx.refresh();
-        } catch (...) {
-            ui::reportUnhandledException(std::current_exception(), "refresh");
-        }
-    }
-};
+using docbase::form;
+using docbase::keyParams;
+using docbase::RefreshOnExit;
+using docbase::showBeside;
 
 } // namespace yrk::invoicetools

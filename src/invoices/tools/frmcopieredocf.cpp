@@ -22,7 +22,7 @@ namespace {
 // holds the copy. A refused copy leaves the editor on its invoice.
 void copiere(docbase::DocumentContext& ctx, bool rosu)
 {
-    const docbase::DocumentKey sursa = requireKey(ctx);
+    const docbase::DocumentKey sursa = requireInvoice(ctx);
     auto* dlg = form<TfrmCopiereDocF>("TfrmCopiereDocF");
     if (dlg->showModal() != ui::ModalResult::Ok)
         return;

@@ -96,7 +96,7 @@ QLineEdit* readOnlyBox(const char* name, QWidget* parent)
 // "Facturi De Marfa Asociate".
 void facturiDeMarfaAsociate(DocumentContext& ctx)
 {
-    const docbase::DocumentKey key = requireKey(ctx);
+    const docbase::DocumentKey key = requireInvoice(ctx);
     ui::WaitCursor wait;
     auto* f = form<TfrmFacturiDeMarfaAsociate>("TfrmFacturiDeMarfaAsociate");
     f->pDataDoc = key.dataDoc;
@@ -108,7 +108,7 @@ void facturiDeMarfaAsociate(DocumentContext& ctx)
 // "Inlocuire Articol": the current position's line number and article.
 void inlocuireArticol(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     if (!ctx.positions || !ctx.positions->isOpen() || ctx.positions->currentRow() < 0)
         throw db::UserError(QStringLiteral("Alegeti pozitia documentului!"));
     auto* f = form<TfrmInlocuireArticol>("TfrmInlocuireArticol");
@@ -227,7 +227,7 @@ void TfrmInlocuireArticol::Modifica()
     const QString nou = cmbArticolNou->currentText().trimmed();
     if (nou.isEmpty())
         throw db::UserError(QStringLiteral("Alegeti articolul cu care doriti sa faceti inlocuirea!"));
-    const docbase::DocumentKey key = requireKey(m_ctx);
+    const docbase::DocumentKey key = requireInvoice(m_ctx);
     ui::WaitCursor wait;
     try {
         core::dmYRK->pgConn->exec(

@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/pg.h"
 #include "formhelpers.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/receiptactions.h"
@@ -23,15 +24,6 @@ namespace {
 using docbase::DocumentContext;
 using docbase::DocumentKey;
 
-db::Params keyParams(const DocumentKey& k, const char* data = "data_doc", const char* tip = "tip_doc",
-                     const char* nr = "nr_doc")
-{
-    return db::Params()
-        .set(QString::fromLatin1(data), k.dataDoc, db::ParamType::Date)
-        .set(QString::fromLatin1(tip), k.tipDoc, db::ParamType::Text)
-        .set(QString::fromLatin1(nr), k.nrDoc, db::ParamType::Text);
-}
-
 // ------------------------------------------------------------------ generation undone
 
 // "Anulare Generare Factura": the invoice's generation links and every one
@@ -40,38 +32,18 @@ db::Params keyParams(const DocumentKey& k, const char* data = "data_doc", const 
 // generation go too: the question says so.
 void anulareGenerare(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
-    db::Connection& conn = *core::dmYRK->pgConn;
-    const int legaturi =
-        conn.scalar(QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc "
-                                   "and nr_doc = :nr_doc"),
-                    keyParams(key))
-            .toInt();
-    if (legaturi == 0) {
-        ui::dialogs().information(mesaj(ctx, "Pozitiile acestei facturi nu au fost create prin generare!",
-                                        "Pozitiile acestei facturi nu au fost create prin generare"));
-        return;
-    }
-    if (!ui::dialogs().question(QStringLiteral("Se sterg legaturile cu documentele sursa si TOATE pozitiile facturii "
-                                               "(si cele adaugate manual). Continuati?")))
-        return;
-    {
-        ui::WaitCursor wait;
-        try {
-            db::Transaction tx(conn);
-            conn.exec(QStringLiteral("delete from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and "
-                                     "nr_doc = :nr_doc"),
-                      keyParams(key));
-            conn.exec(QStringLiteral("delete from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and "
-                                     "nr_doc = :nr_doc"),
-                      keyParams(key));
-            tx.commit();
-        } catch (const db::DbError& e) {
-            ui::dialogs().error(QStringLiteral("Anularea generarii nu s-a facut: ") + e.message());
+    docbase::UndoGeneration how;
+    how.notGenerated = mesaj(ctx, "Pozitiile acestei facturi nu au fost create prin generare!",
+                             "Pozitiile acestei facturi nu au fost create prin generare");
+    how.question = QStringLiteral("Se sterg legaturile cu documentele sursa si TOATE pozitiile facturii "
+                                  "(si cele adaugate manual). Continuati?");
+    try {
+        if (!docbase::undoGeneration(ctx, how))
             return;
-        }
+    } catch (const db::DbError& e) {
+        ui::dialogs().error(QStringLiteral("Anularea generarii nu s-a facut: ") + e.message());
+        return;
     }
-    ctx.refreshAndRecalc();
     // An open list of the invoice's sources no longer shows the links.
     if (ui::Form* view = ui::FormRegistry::instance().existing(QStringLiteral("TfrmDocCreare")))
         if (auto* list = view->findChild<db::Dataset*>(QStringLiteral("dsDocCreare")); list && list->isOpen())
@@ -109,7 +81,7 @@ invoices::MessageGenerator anulareTva()
 // happened.
 void extragereTva(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     RefreshOnExit refresh{ctx};
     ui::WaitCursor wait;
     const QVariant extras = ctx.headerValue(QStringLiteral("data_extragere_tva"));
@@ -135,7 +107,7 @@ void extragereTva(DocumentContext& ctx)
 // "Completare TipTratareTVA": one treatment on every position.
 void completareTipTratareTva(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     ui::WaitCursor wait;
     const std::optional<QVariantMap> ales = nomenclatures::choose(QStringLiteral("TfrmTip_tratare_tva"));
     if (!ales)
@@ -166,50 +138,18 @@ void completareTipTratareTva(DocumentContext& ctx)
 // the emission dialog.
 void autofacturare(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     // The older editor first stops on an unsaved invoice or line.
     if (olderEditor(ctx) && ((ctx.header && ctx.header->isEditing()) || (ctx.positions && ctx.positions->isEditing()))) {
         ui::dialogs().information(QStringLiteral("Apasati Commit sau RollBack.."));
         return;
     }
-    ui::WaitCursor wait;
     if (!ctx.headerValue(QStringLiteral("da_nu_ue")).toBool()) {
         ui::dialogs().information(mesaj(ctx, "Functie permisa pentru facturi din Uniunea Europeana!",
                                         "Functie permisa pentru facturi din Uniunea Europeana!!"));
         return;
     }
-    const QString emitent = ctx.headerValue(QStringLiteral("emitent")).toString();
-    const QString operatorDoc = ctx.headerValue(QStringLiteral("operator")).toString();
-    const QString tipCi = QStringLiteral("FactCI");
-    core::gNrDocGenerat = core::dmYRK->nextDocumentNumber(
-        tipCi, emitent, ctx.headerValue(QStringLiteral("magazie_sursa")).toString(), key.dataDoc);
-    invoices::TfrmEmitNIR& dlg = invoices::emitNir();
-    dlg.setMarkupVisible(false);
-    dlg.setDateVisible(true);
-    if (dlg.showModal() != ui::ModalResult::Ok)
-        return;
-    const QString nr = dlg.nrNir();
-    if (nr.isEmpty()) {
-        ui::dialogs().information(mesaj(ctx, "Numar document necompletat!", "Numar document necompletat"));
-        return;
-    }
-    db::Connection& conn = *core::dmYRK->pgConn;
-    const QVariant eu = conn.scalar(QStringLiteral("select eu from eu limit 1"));
-    db::Command cmd(&conn, QStringLiteral("select o_cl_gen_factci_din_factce(:data_doc, :tip_doc, :nr_doc, :emitent, "
-                                          ":operator, :data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa, :tip_doc_fel, "
-                                          ":partener)"));
-    cmd.bind(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
-        .bind(QStringLiteral("tip_doc"), tipCi, db::ParamType::Text)
-        .bind(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
-        .bind(QStringLiteral("emitent"), emitent, db::ParamType::Text)
-        .bind(QStringLiteral("operator"), operatorDoc, db::ParamType::Text)
-        .bind(QStringLiteral("data_doc_sursa"), key.dataDoc, db::ParamType::Date)
-        .bind(QStringLiteral("tip_doc_sursa"), key.tipDoc, db::ParamType::Text)
-        .bind(QStringLiteral("nr_doc_sursa"), key.nrDoc, db::ParamType::Text)
-        .bind(QStringLiteral("tip_doc_fel"), QStringLiteral("Autofacturare"), db::ParamType::Text)
-        .bind(QStringLiteral("partener"), eu, db::ParamType::Text);
-    cmd.execute();
-    ui::dialogs().information(QStringLiteral("S-a generat Factura Client ") + nr);
+    generateSelfInvoice(ctx, key, mesaj(ctx, "Numar document necompletat!", "Numar document necompletat"));
 }
 
 // ------------------------------------------------------------------ small tools
@@ -218,7 +158,7 @@ void autofacturare(DocumentContext& ctx)
 // every digit shown.
 void valoareInPretVinzare(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     ui::WaitCursor wait;
     double total = 0;
     if (db::Dataset* p = ctx.positions; p && p->isOpen()) {
@@ -247,7 +187,7 @@ QString folderDocumenteScanate()
 // read as ".tif".
 void documentScanat(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     const QString nr = ctx.headerValue(QStringLiteral("nr_doc_scanat")).toString();
     if (nr.trimmed().isEmpty()) {
         ui::dialogs().information(mesaj(ctx, "Factura nu are completat numarul de document scanat!",
@@ -267,7 +207,7 @@ void documentScanat(DocumentContext& ctx)
 // "Propagare preturi pe pozitii avize cu pret 0".
 void propagarePreturi(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     core::dmYRK->pgConn->exec(QStringLiteral("select * from o_gen_modif_pret_avz_si_nir(:data_doc, :tip_doc, :nr_doc)"),
                               keyParams(key));
     ui::dialogs().information(QStringLiteral("Functie de modificare preturi, incheaiata!"));
@@ -276,7 +216,7 @@ void propagarePreturi(DocumentContext& ctx)
 // "Articole facturate anterior pe comanda": the list of the internal order.
 void articoleComanda(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     QString comInt;
     {
         ui::WaitCursor wait;
@@ -319,6 +259,46 @@ select distinct p.tip_doc, p.articol, a.da_nu_servicii_turism
 }
 
 } // namespace
+
+bool generateSelfInvoice(const DocumentContext& ctx, const DocumentKey& key, const QString& blankNumber,
+                         const std::function<void(db::Connection&, const QDate&, const QString&)>& inSameStep)
+{
+    const QString emitent = ctx.headerValue(QStringLiteral("emitent")).toString();
+    const QString tipCi = QStringLiteral("FactCI");
+    core::gNrDocGenerat = core::dmYRK->nextDocumentNumber(
+        tipCi, emitent, ctx.headerValue(QStringLiteral("magazie_sursa")).toString(), key.dataDoc);
+    invoices::TfrmEmitNIR& dlg = invoices::emitNir();
+    dlg.setMarkupVisible(false);
+    dlg.setDateVisible(true);
+    if (dlg.showModal() != ui::ModalResult::Ok)
+        return false;
+    const QString nr = dlg.nrNir();
+    if (nr.isEmpty()) {
+        ui::dialogs().information(blankNumber);
+        return false;
+    }
+    {
+        ui::WaitCursor wait;
+        db::Connection& conn = core::pg();
+        const QVariant eu = conn.scalar(QStringLiteral("select eu from eu limit 1"));
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral(R"(select o_cl_gen_factci_din_factce(:data_doc, :tip_doc, :nr_doc, :emitent, :operator,
+                                   :data_doc_sursa, :tip_doc_sursa, :nr_doc_sursa, :tip_doc_fel, :partener))"),
+                  keyParams(key, "data_doc_sursa", "tip_doc_sursa", "nr_doc_sursa")
+                      .set(QStringLiteral("data_doc"), dlg.dataDoc(), db::ParamType::Date)
+                      .set(QStringLiteral("tip_doc"), tipCi, db::ParamType::Text)
+                      .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text)
+                      .set(QStringLiteral("emitent"), emitent, db::ParamType::Text)
+                      .set(QStringLiteral("operator"), ctx.headerValue(QStringLiteral("operator")), db::ParamType::Text)
+                      .set(QStringLiteral("tip_doc_fel"), QStringLiteral("Autofacturare"), db::ParamType::Text)
+                      .set(QStringLiteral("partener"), eu, db::ParamType::Text));
+        if (inSameStep)
+            inSameStep(conn, dlg.dataDoc(), nr);
+        tx.commit();
+    }
+    ui::dialogs().information(QStringLiteral("S-a generat Factura Client ") + nr);
+    return true;
+}
 
 void registerInvoiceActions()
 {

@@ -25,7 +25,7 @@ using docbase::DocumentKey;
 // "Marire Pret cu Procent".
 void marirePret(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     ui::WaitCursor wait;
     auto* dlg = form<TfrmPreluareProcent>("TfrmPreluareProcent");
     if (dlg->showModal() != ui::ModalResult::Ok)
@@ -44,14 +44,6 @@ void marirePret(DocumentContext& ctx)
         return;
     ui::dialogs().information(QStringLiteral("Preturile au fost schimbate!"));
     ctx.refreshAndRecalc();
-}
-
-db::Params keyParams(const DocumentKey& key)
-{
-    return db::Params()
-        .set(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date)
-        .set(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text)
-        .set(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
 }
 
 // The older editor's "Modificare Pret pe Factura si NIR asociat": the work
@@ -103,7 +95,7 @@ select doc_poz.*, doc_poz.pret::float8
 // each other's rows.
 void modificarePretCascada(DocumentContext& ctx)
 {
-    const DocumentKey key = requireKey(ctx);
+    const DocumentKey key = requireInvoice(ctx);
     if (olderEditor(ctx)) {
         modificarePretFacturaSiNir(ctx, key);
         return;

@@ -157,7 +157,7 @@ select * from doc_dimin
 // one has its dialog recompute the invoice after every change instead.
 void diminueaza(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     const bool vechi = olderEditor(ctx);
     std::optional<RefreshOnExit> refresh;
     if (!vechi)
@@ -181,7 +181,7 @@ void diminueaza(DocumentContext& ctx)
 // editor's header.
 void esteDiminuata(DocumentContext& ctx)
 {
-    requireKey(ctx);
+    requireInvoice(ctx);
     auto* view = form<nomenclatures::NomenclatureForm>(olderEditor(ctx) ? "TfrmDoc_Diminuate" : "TfrmDocDiminuate");
     view->dataset()->close();
     view->dataset()->setMaster(ctx.header, docbase::keyLink());

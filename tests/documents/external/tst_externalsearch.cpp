@@ -306,9 +306,6 @@ void TstExternalSearch::editorsOpenWithinTheScreen()
     m_ed->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_ed));
     keepScreenshot(m_ed, editorClass);
-    // Still too tall for the clerk's display: the internal invoice header
-    // needs 832 pixels.
-    QEXPECT_FAIL("internal invoices", "the internal invoice editor is taller than 800 pixels", Abort);
     const QRect area = m_ed->screen()->availableGeometry();
     QVERIFY2(m_ed->width() <= area.width() && m_ed->height() <= area.height(),
              qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(m_ed->width()).arg(m_ed->height())

@@ -1,0 +1,13 @@
+#pragma once
+// The dates up to which the applications are closed, as the suite's table of
+// applications states them.
+
+namespace yrk::core {
+
+// Reads `gDataBlocare` (this application's lock date), the first open days
+// of the accounting and of the cost calculation, and the transport
+// program's name from the data module's list of applications, walked as it
+// stands (opened when it is not).
+void readLockDates();
+
+} // namespace yrk::core

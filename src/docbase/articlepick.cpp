@@ -1,0 +1,50 @@
+#include "articlepick.h"
+
+#include "core/pg.h"
+#include "lookuptable.h"
+#include "nomenclatures/chooser.h"
+#include "platform/db/connection.h"
+
+namespace yrk::docbase {
+
+std::optional<ArticlePick> pickArticle(const QString& partener, const QStringList& policies, bool activeOnly)
+{
+    db::Connection& conn = core::pg();
+    const db::Params p = db::Params().set(QStringLiteral("partener"), partener, db::ParamType::Text);
+    const QString politica =
+        conn.scalar(QStringLiteral("select politica_pret from partener where partener = :partener"), p).toString();
+    const bool areLista =
+        policies.contains(politica)
+        && conn.scalar(activeOnly ? QStringLiteral(R"(select exists(select 1 from partener_articol
+  join articol on articol.articol = partener_articol.articol
+ where partener_articol.partener = :partener and not articol.discontinued))")
+                                  : QStringLiteral("select exists(select 1 from partener_articol "
+                                                   "where partener = :partener)"),
+                       p)
+               .toBool();
+    const std::optional<QVariantMap> row =
+        areLista ? nomenclatures::choose(QStringLiteral("TfrmArticolPartener_articol"), {{QStringLiteral("partener"), partener}})
+                 : nomenclatures::choose(QStringLiteral("TfrmArticol"));
+    if (!row)
+        return std::nullopt;
+    return ArticlePick{areLista ? ArticlePick::PartnerList : ArticlePick::Nomenclature, *row};
+}
+
+void takeArticleFields(db::Dataset& position, const QVariantMap& article, ArticlePick::From from)
+{
+    if (from == ArticlePick::Nomenclature) {
+        copyFilled(position, article,
+                   {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
+                    {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"},
+                    {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
+                    {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
+                    {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+        return;
+    }
+    copyFilled(position, article,
+               {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"}, {"proc_tva_inclus", "proc_tva_inclus"},
+                {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
+                {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+}
+
+} // namespace yrk::docbase

@@ -1,0 +1,34 @@
+#pragma once
+// The article picker of a supplier document's position: the partner's own
+// list of articles when its price policy buys from that list, the whole
+// nomenclature otherwise; and the article's fields the position takes.
+
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+namespace yrk::db {
+class Dataset;
+}
+
+namespace yrk::docbase {
+
+struct ArticlePick {
+    enum From { Nomenclature, PartnerList };
+    From from = Nomenclature;
+    QVariantMap row; // the chooser's row: an article, or a row of the partner's list
+};
+
+// The partner's list ("TfrmArticolPartener_articol") when its price policy
+// is one of `policies` and the list holds an article (with `activeOnly` one
+// not discontinued), the nomenclature ("TfrmArticol") otherwise. Nothing when
+// the chooser is closed without OK.
+std::optional<ArticlePick> pickArticle(const QString& partener, const QStringList& policies, bool activeOnly);
+
+// Copies the article's fields that have a value into the position in edit:
+// from the nomenclature its name, VAT, VAT treatment and deductibility, unit,
+// weight, activity, capital flag, cost group and purchase accounts; from the
+// article of a list row the same but its name, deductibility and activity.
+void takeArticleFields(db::Dataset& position, const QVariantMap& article, ArticlePick::From from);
+
+} // namespace yrk::docbase

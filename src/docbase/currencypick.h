@@ -1,0 +1,32 @@
+#pragma once
+// The currency of a document's header and its rate: the currency chooser,
+// then, for a currency other than "Lei", the rate chooser at the document's
+// date. The editors differ only in what a closed rate chooser or a missing
+// rate leaves.
+
+#include <QString>
+
+namespace yrk::db {
+class Dataset;
+}
+
+namespace yrk::docbase {
+
+struct CurrencyPick {
+    enum OnMissingRate {
+        KeepBoth,            // currency and rate stay as they were
+        CurrencyWithRateOne, // the currency is taken with the rate 1
+        RateOne,             // the rate becomes 1, the currency stays
+    };
+    QString missingRate;                // told when the rate chooser gives no rate above 0
+    OnMissingRate onMissing = KeepBoth;
+    // The currency is taken with the rate 1 before the rate is asked, so that
+    // a rate chooser closed without OK leaves it so.
+    bool currencyFirst = false;
+};
+
+// Runs the choosers on the header's `moneda`, `curs` and `data_doc`; the
+// header goes into edit only when it takes something.
+void pickCurrencyAndRate(db::Dataset& header, const CurrencyPick& how);
+
+} // namespace yrk::docbase
