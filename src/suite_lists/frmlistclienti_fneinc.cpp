@@ -38,9 +38,10 @@ const QString G7 =
 const QString G8 =
     QStringLiteral(R"(where case when urm_incasare then true end and abs(cast(rest_mon_com as numeric(18,2))) >0)");
 
-// Value and remainder net of the guarantee.
+// Value and remainder net of the guarantee, with the account the print
+// groups by.
 const QString kNet = QStringLiteral(
-    R"(select moneda,per_scad,partener,nr_doc,data_doc,val_mon-coalesce(val_mon_gar,0) as val_mon,rest_mon_com-coalesce(rest_mon_com_gar,0) as rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest_ps)");
+    R"(select moneda,conts_doc,conta_doc,per_scad,partener,nr_doc,data_doc,val_mon-coalesce(val_mon_gar,0) as val_mon,rest_mon_com-coalesce(rest_mon_com_gar,0) as rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest_ps)");
 // Every column and the remainder without the guarantee.
 const QString kGuarantee = QStringLiteral(
     R"(select view_doc_com_rest.*,coalesce(rest_mon_com,0)-coalesce(rest_mon_com_gar,0) as rest_mon_com_fara_gar from view_doc_com_rest  )");
@@ -99,9 +100,11 @@ ListCode& exportAs(ListCode& c, const QString& select, const QString& order, con
     return c;
 }
 
+// The lei list has columns of its own: it is read through its own dataset
+// and reaches the layout under the code's connection as well.
 ListCode& withLei(ListCode& c, const QString& select)
 {
-    c.lei = ListSql{select, c.normal.order, c.normal.view, {}};
+    c.lei = ListSql{select, c.normal.order, c.normal.view, QStringLiteral("dsview_doc_com_rest_lei")};
     return c;
 }
 

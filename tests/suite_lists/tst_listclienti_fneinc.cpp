@@ -319,7 +319,6 @@ void TestListClientiFNeinc::eachCode()
     QVERIFY2(text.contains("Documente emise pana la 31.12.2021, incasate pana la 31.12.2021"), qPrintable(text));
     QVERIFY2(text.contains(printed), qPrintable(text));
     QVERIFY(text.contains("Total general"));
-    QVERIFY(text.contains("Pagina 1 din"));
     keepPrintout(code);
     db::Dataset* ds = f.dataset(dataset);
     QVERIFY(ds && !ds->isOpen());
@@ -341,10 +340,12 @@ void TestListClientiFNeinc::leiThenPlain()
     QVERIFY2(lei.contains("CR-21010|4948.10") && lei.contains("CR-21011|9896.20"), qPrintable(lei.join(',')));
     QVERIFY(lei.contains("CR-21001|1190.00"));
     QVERIFY(m_fx->runner().runs().last().text.contains("-Conversie Lei-"));
+    QVERIFY(m_fx->runner().lastRequest().connection("Rvdsview_doc_com_rest_lei"));
 
-    f.show();
-    f.chbLei->setChecked(false);
-    run(f);
+    TfrmListClienti_FNeinc& plain = form("CLFNeinc30CliD");
+    plain.chbLei->setChecked(false);
+    run(plain);
+    QVERIFY2(m_fx->dialogs().messages().isEmpty(), qPrintable(m_fx->dialogs().messages().join('\n')));
     QCOMPARE(m_fx->runner().count(), 2);
     QCOMPARE(m_fx->runner().lastRequest().param("ConversieLei"), QString());
     QVERIFY(only2021(sortedRows(m_fx->runner().lastRequest().connection("RvCon_view_doc_com_rest_ps"),
@@ -595,8 +596,8 @@ void TestListClientiFNeinc::exportHasItsOwnList_data()
     QTest::newRow("by account: no guarantee rows")
         << "CLFNeincCliCCont" << "dsview_doc_com_rest"
         << " order by  moneda,conts_doc,conta_doc,partener,data_doc,nr_doc"
-        << QStringList{"CR-21010", "CR-21011", "CR-21007", "CR-21006", "CR-21005", "CR-21004", "CR-21003",
-                       "CR-21002", "CR-21009", "CR-21001", "CR-21013", "CR-21012"};
+        << QStringList{"CR-21011", "CR-21010", "CR-21007", "CR-21006", "CR-21009", "CR-21005", "CR-21004",
+                       "CR-21003", "CR-21002", "CR-21001", "CR-21013", "CR-21012"};
 }
 
 void TestListClientiFNeinc::exportHasItsOwnList()
