@@ -131,6 +131,7 @@ TListForm::TListForm(ListFormDescription description, QWidget* parent)
     auto* boxes = new QVBoxLayout;
     for (QCheckBox* b : {chp, chgrp, chloc, chc, chbLei, chbxls})
         boxes->addWidget(b);
+    m_boxes = boxes;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn2);
@@ -249,6 +250,8 @@ void TListForm::showBoxesForCode()
     setBoxShown(chgrp, m_d.groups && (!c || c->partnerChoosers));
     setBoxShown(chbLei, c && c->lei.has_value());
 }
+
+void TListForm::addBox(QCheckBox* box) { m_boxes->insertWidget(m_boxes->indexOf(chbxls), box); }
 
 void TListForm::setBoxShown(QCheckBox* box, bool shown)
 {

@@ -58,6 +58,7 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace yrk::listbase {
 
@@ -235,6 +236,8 @@ protected:
     void showBoxesForCode();
     // Hides or shows a box; hidden, it is unticked.
     static void setBoxShown(QCheckBox* box, bool shown);
+    // Puts a member's own box among the others, above "Export Excel".
+    void addBox(QCheckBox* box);
 
 private:
     bool chooseAccounts(const ListCode& code, QString& where);
@@ -246,6 +249,7 @@ private:
     db::Dataset* m_dseu = nullptr;
     db::Dataset* m_dsdata_list = nullptr;
     report::ReportRun m_run;
+    QVBoxLayout* m_boxes = nullptr; // not owned (the form's layout)
     bool m_shownOnce = false;
 };
 

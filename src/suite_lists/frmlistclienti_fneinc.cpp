@@ -268,20 +268,6 @@ std::vector<ListCode> codes()
     return v;
 }
 
-// The box layout (at any depth under `root`) that holds `w`.
-QBoxLayout* layoutHolding(QLayout* root, QWidget* w)
-{
-    if (!root)
-        return nullptr;
-    if (auto* box = qobject_cast<QBoxLayout*>(root); box && box->indexOf(w) >= 0)
-        return box;
-    for (int i = 0; i < root->count(); ++i) {
-        if (QBoxLayout* found = layoutHolding(root->itemAt(i)->layout(), w))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 const QSet<QString>& TfrmListClienti_FNeinc::accountCodes()
@@ -339,9 +325,7 @@ TfrmListClienti_FNeinc::TfrmListClienti_FNeinc(QWidget* parent) : listbase::TLis
     ChCont = new QCheckBox(QStringLiteral("Selectie cont contabil"), this);
     ChCont->setObjectName(QStringLiteral("ChCont"));
     ChCont->setVisible(false);
-    // Beside the other boxes, above "Export Excel".
-    if (QBoxLayout* boxes = layoutHolding(layout(), chbxls))
-        boxes->insertWidget(boxes->indexOf(chbxls), ChCont);
+    addBox(ChCont);
     resize(420, 300);
 }
 

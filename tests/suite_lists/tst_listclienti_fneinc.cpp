@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -710,6 +711,7 @@ void TestListClientiFNeinc::screenshot()
     if (dir.isEmpty())
         QSKIP("YRK_TEST_PRINTOUTS not set");
     TfrmListClienti_FNeinc& f = form("CLFNeincGar");
+    f.layout()->activate();
     f.grab().save(dir + "/TfrmListClienti_FNeinc.png");
 }
 
