@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,7 +80,11 @@ TListForm::TListForm(ListFormDescription description, QWidget* parent)
         for (const QString& name : {c.dataset, c.normal.dataset, c.lei ? c.lei->dataset : QString(),
                                     c.exportSql.dataset}) {
             if (!name.isEmpty() && !m_datasets.contains(name))
-                m_datasets.insert(name, makeDataset(name, QString()));
+                m_datasets.insert(name, makeDataset(name, m_d.storedSql.value(name)));
+        }
+        for (const QString& name : c.opens) {
+            if (!m_datasets.contains(name))
+                m_datasets.insert(name, makeDataset(name, m_d.storedSql.value(name)));
         }
     }
 
@@ -126,6 +131,7 @@ TListForm::TListForm(ListFormDescription description, QWidget* parent)
     auto* boxes = new QVBoxLayout;
     for (QCheckBox* b : {chp, chgrp, chloc, chc, chbLei, chbxls})
         boxes->addWidget(b);
+    m_boxes = boxes;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn2);
@@ -159,12 +165,30 @@ QString TListForm::connectionName(const QString& datasetName) const
     return m_d.connections.value(datasetName, connectionNameOf(datasetName));
 }
 
-QString TListForm::projectPath() const
+namespace {
+
+// A project set beside the program is taken from there when it is there;
+// otherwise the relative name, which the engine looks for against the
+// current folder and then beside the program.
+QString projectFile(const QString& project, bool besideProgram)
 {
-    const QString relative = QStringLiteral("rpt_yrk\\") + m_d.project + QStringLiteral(".rav");
-    if (!m_d.projectBesideProgram)
+    const QString relative = QStringLiteral("rpt_yrk\\") + project + QStringLiteral(".rav");
+    if (!besideProgram)
         return relative;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/rpt_yrk/") + m_d.project + QStringLiteral(".rav");
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/rpt_yrk/") + project + QStringLiteral(".rav");
+    return QFileInfo::exists(beside) ? beside : relative;
+}
+
+} // namespace
+
+QString TListForm::projectPath() const { return projectFile(m_d.project, m_d.projectBesideProgram); }
+
+QString TListForm::projectPath(const ListCode& code) const
+{
+    if (code.project.isEmpty())
+        return projectPath();
+    return projectFile(code.project, code.projectBesideProgram);
 }
 
 void TListForm::formShow()
@@ -193,6 +217,20 @@ void TListForm::formShow()
             cxDateEdit2->setDate(end);
         }
         break;
+    case PeriodPolicy::CatalogueEndOnce:
+        if (!m_shownOnce) {
+            QDate end = today;
+            if (ReportContext* ctx = reportContext(); ctx && ctx->dsPerioada()) {
+                db::Dataset* p = ctx->dsPerioada();
+                p->requery();
+                if (!p->isEmpty())
+                    end = p->value(QStringLiteral("data_end")).toDate();
+                p->close();
+            }
+            cxDateEdit1->setDate(end);
+            cxDateEdit2->setDate(end);
+        }
+        break;
     case PeriodPolicy::Today:
         cxDateEdit1->setDate(today);
         cxDateEdit2->setDate(today);
@@ -207,10 +245,19 @@ void TListForm::formActivate() { core::traducereLaActivare(this); }
 void TListForm::showBoxesForCode()
 {
     const ListCode* c = codeFor(currentCatalogueRow().raport);
-    chc->setVisible(c && c->accounts);
-    chp->setVisible(m_d.partners && (!c || c->partnerChoosers));
-    chgrp->setVisible(m_d.groups && (!c || c->partnerChoosers));
-    chbLei->setVisible(c && c->lei.has_value());
+    setBoxShown(chc, c && (c->accounts || c->builder == Builder::Agent));
+    setBoxShown(chp, m_d.partners && (!c || c->partnerChoosers));
+    setBoxShown(chgrp, m_d.groups && (!c || c->partnerChoosers));
+    setBoxShown(chbLei, c && c->lei.has_value());
+}
+
+void TListForm::addBox(QCheckBox* box) { m_boxes->insertWidget(m_boxes->indexOf(chbxls), box); }
+
+void TListForm::setBoxShown(QCheckBox* box, bool shown)
+{
+    box->setVisible(shown);
+    if (!shown)
+        box->setChecked(false);
 }
 
 bool TListForm::lei() const { return chbLei->isChecked() && chbLei->isVisibleTo(this); }
@@ -245,12 +292,15 @@ void TListForm::runOk()
         closeDatasets();
         QDir::setCurrent(folder);
     });
-    m_run = report::ReportRun(projectPath());
-    m_run.setParam(QStringLiteral("ConversieLei"), lei() ? QStringLiteral("-Conversie Lei-") : QString());
-    m_run.setParam(QStringLiteral("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
-
+    // The code is read as OK is pressed: a form left open beside the
+    // catalogue runs the row picked since.
     const CatalogueRow row = currentCatalogueRow();
     const ListCode* code = codeFor(row.raport);
+    m_run = report::ReportRun(code ? projectPath(*code) : projectPath());
+    // Set by a lei variant, emptied by the plain one on the same project.
+    m_run.setParam(QStringLiteral("ConversieLei"),
+                   code && code->lei && lei() ? QStringLiteral("-Conversie Lei-") : QString());
+    m_run.setParam(QStringLiteral("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
     if (!code)
         return;
     // The period the run writes and the rows it reads belong together: one
@@ -299,7 +349,8 @@ bool TListForm::build(const ListCode& code, const ListSql& sql, const QString& w
         cxDateEdit1->setDate(start);
     }
     const QDate today = ui::clock().today();
-    const ListPeriod p = m_d.dataList ? m_d.dataList(start, end, today) : ListPeriod{start, end, start, end, start, end};
+    const auto& dates = code.dataList ? code.dataList : m_d.dataList;
+    const ListPeriod p = dates ? dates(start, end, today) : ListPeriod{start, end, start, end, start, end};
     core::TdmYRK& dm = *core::dmYRK;
     const QString filter = m_d.partnerFilter;
     const bool partners = chp->isChecked() && chp->isVisibleTo(this);
@@ -313,6 +364,11 @@ bool TListForm::build(const ListCode& code, const ListSql& sql, const QString& w
     case Builder::Article:
         return dm.CreateSqlArticol(filter, partners, groups, sql.view, sql.select, where, sql.order, ds, p.incep, p.sf,
                                    p.incepF, p.sfF, p.incepBal, p.sfBal);
+    case Builder::Agent: {
+        const bool agents = chc->isChecked() && chc->isVisibleTo(this);
+        return dm.CreateSqlComisionar(filter, agents, sql.view, sql.select, where, sql.order, ds, p.incep, p.sf,
+                                      p.incepF, p.sfF, p.incepBal, p.sfBal);
+    }
     case Builder::Plain:
         core::gFiltrat.clear();
         ds->close();
@@ -336,6 +392,11 @@ void TListForm::print(const ListCode& code, const QString& where)
     m_run.setParam(QStringLiteral("Rpt_filtrat"), core::gFiltrat);
     if (code.printed)
         code.printed(*this);
+    // What else the layout reads is opened for it.
+    for (const QString& name : code.opens) {
+        if (db::Dataset* other = dataset(name); other && !other->isOpen())
+            other->open();
+    }
     // A variant read through another dataset reaches the layout under the
     // code's own connection as well, so that one layout serves both.
     if (ds != dataset(code.dataset))
@@ -361,9 +422,11 @@ void TListForm::runLayout(const QString& layout)
 void TListForm::exportCode(const ListCode& code, const QString& where)
 {
     const ListSql& sql = code.exportKind == ExportKind::Own ? code.exportSql : code.normal;
-    const QString exportWhere = code.exportKind == ExportKind::Own && code.exportWhere != code.where
-                                    ? whereFor(code, code.exportWhere)
-                                    : where;
+    QString exportWhere = where;
+    if (code.exportKind == ExportKind::Own && !code.exportFixedWhere.isEmpty())
+        exportWhere = code.exportFixedWhere;
+    else if (code.exportKind == ExportKind::Own && code.exportWhere != code.where)
+        exportWhere = whereFor(code, code.exportWhere);
     db::Dataset* ds = dataset(nonEmpty(sql.dataset, code.dataset));
     exportToWorkbook(this, ds, [&] { return build(code, sql, exportWhere, ds, code.exportDates); }, lblexport);
 }
@@ -407,8 +470,11 @@ void TListForm::closeDatasets()
 {
     m_dseu->close();
     m_dsdata_list->close();
-    for (db::Dataset* ds : std::as_const(m_datasets))
+    // A filter a chooser set on the client lasts one print.
+    for (db::Dataset* ds : std::as_const(m_datasets)) {
+        ds->clearFilter();
         ds->close();
+    }
 }
 
 } // namespace yrk::listbase

@@ -58,6 +58,7 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace yrk::listbase {
 
@@ -88,8 +89,9 @@ struct AccountChooser {
 enum class WhereKind { Base, Fixed, None };
 enum class ExportKind { None, Same, Own };
 // Partner: CreateSql; PartnerPlace: CreateSql1; Article: CreateSqlArticol;
+// Agent: CreateSqlComisionar (the agent chooser behind "chc");
 // Plain: the statement as it stands, opened without a chooser or a period.
-enum class Builder { Partner, PartnerPlace, Article, Plain };
+enum class Builder { Partner, PartnerPlace, Article, Agent, Plain };
 enum class DateRule { AsChosen, MonthOfEnd };
 
 struct ListCode {
@@ -109,11 +111,26 @@ struct ListCode {
     WhereKind exportWhere = WhereKind::Base;
     const AccountChooser* accounts = nullptr; // not owned (static)
     bool partnerChoosers = true; // "Selectie parteneri" and its group box shown
+    QString exportFixedWhere;   // for ExportKind::Own with WhereKind::Fixed: its own where
     std::function<void(TListForm&)> before;   // hook run before the build
     std::function<void(TListForm&)> printed;  // hook run after the print's build, before its layout
+    // The code's own report project (empty: the form's), looked for beside
+    // the program when projectBesideProgram.
+    QString project;
+    bool projectBesideProgram = false;
+    // Datasets (by name, with the statement the description stores for them)
+    // that the code's layout reads beside its own: opened by the run when
+    // they are closed.
+    QStringList opens;
+    // The six data_list dates of this code; empty: the form's.
+    std::function<ListPeriod(const QDate& start, const QDate& end, const QDate& today)> dataList;
 };
 
-enum class PeriodPolicy { LockDateMonth, CataloguePeriodOnce, Today };
+// LockDateMonth: the month of the accounting closing date at every showing;
+// CataloguePeriodOnce: the catalogue's period (data_co .. data_end) at the
+// first showing, then the user's last period; CatalogueEndOnce: both pickers
+// take the catalogue's data_end at the first showing; Today: today.
+enum class PeriodPolicy { LockDateMonth, CataloguePeriodOnce, CatalogueEndOnce, Today };
 
 struct ListFormDescription {
     QString className;
@@ -134,6 +151,7 @@ struct ListFormDescription {
     QString partnerFilter = QStringLiteral("da_nu_furnizor");
     std::function<QString(const CatalogueRow&)> baseWhere;
     QHash<QString, QString> connections; // dataset name -> report connection name
+    QHash<QString, QString> storedSql;   // dataset name -> the statement it keeps (read by ListCode::opens)
     std::vector<ListCode> codes;
 };
 
@@ -170,6 +188,8 @@ public:
     db::Dataset* dsdata_list() const { return m_dsdata_list; }
     report::ReportRun& reportRun() { return m_run; }
     QString projectPath() const;
+    // The project a code runs: its own or the form's.
+    QString projectPath(const ListCode& code) const;
     // The report connection a dataset of this form reaches the layouts by.
     QString connectionName(const QString& datasetName) const;
 
@@ -210,8 +230,14 @@ protected:
     void runLayout(const QString& layout);
     // The final step: every dataset closed.
     void closeDatasets();
-    // Shows or hides the optional boxes for the catalogue's current code.
+    // Shows or hides the optional boxes for the catalogue's current code; a
+    // box that is hidden is unticked, so that a tick left by another code
+    // does not act unseen.
     void showBoxesForCode();
+    // Hides or shows a box; hidden, it is unticked.
+    static void setBoxShown(QCheckBox* box, bool shown);
+    // Puts a member's own box among the others, above "Export Excel".
+    void addBox(QCheckBox* box);
 
 private:
     bool chooseAccounts(const ListCode& code, QString& where);
@@ -223,6 +249,7 @@ private:
     db::Dataset* m_dseu = nullptr;
     db::Dataset* m_dsdata_list = nullptr;
     report::ReportRun m_run;
+    QVBoxLayout* m_boxes = nullptr; // not owned (the form's layout)
     bool m_shownOnce = false;
 };
 

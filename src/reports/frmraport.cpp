@@ -1,4 +1,5 @@
 #include "reports/frmraport.h"
+#include "reports/suitelistroutes.h"
 
 #include "core/dmyrk.h"
 #include "core/frmprocedures.h"
@@ -128,6 +129,7 @@ QList<DispatchSection> makeSections()
     DispatchSection accounting;
     accounting.aplicatie = QStringLiteral("Contabilitate");
     accounting.message = kInElaborare;
+    accounting.groups = suiteListRoutes(QStringLiteral("Contabilitate"));
     s.append(accounting);
 
     DispatchSection customers;
@@ -136,11 +138,13 @@ QList<DispatchSection> makeSections()
     // The customers' debtor codes are the debtor section's (run before).
     customers.groups = {group({"CLAdaosGrClient", "LIncantR"}, ""), group(debtorCodes, ""),
                         group({"Clienti", "ClientiContacte", "ClientiContacteYRK"}, "TfrmListParteneri")};
+    customers.groups += suiteListRoutes(QStringLiteral("Clienti"));
     s.append(customers);
 
     DispatchSection stock;
     stock.aplicatie = QStringLiteral("Stoc");
     stock.message = kInElaborare;
+    stock.groups = suiteListRoutes(QStringLiteral("Stoc"));
     s.append(stock);
 
     DispatchSection assets;
@@ -154,6 +158,7 @@ QList<DispatchSection> makeSections()
     DispatchSection costing;
     costing.aplicatie = QStringLiteral("Postcalcul");
     costing.message = QStringLiteral("In curs de elaborare!");
+    costing.groups = suiteListRoutes(QStringLiteral("Postcalcul"));
     s.append(costing);
     return s;
 }
@@ -161,7 +166,7 @@ QList<DispatchSection> makeSections()
 bool groupMatches(const DispatchGroup& g, const listbase::CatalogueRow& row)
 {
     if (!g.codes.isEmpty())
-        return g.codes.contains(row.raport);
+        return g.codes.contains(row.raport) && (g.classes.isEmpty() || g.classes.contains(row.clasa));
     return g.classes.contains(QStringLiteral("*")) || g.classes.contains(row.clasa);
 }
 
@@ -441,8 +446,11 @@ void TfrmRaport::dispatch()
         ui::Form* form = registry.get(match->target);
         if (match->before)
             match->before(*form);
-        if (match->shown == Shown::Modal)
+        if (match->shown == Shown::Modal) {
             form->showModal();
+            if (match->after)
+                match->after(*form);
+        }
         else if (match->shown == Shown::Modeless) {
             form->show();
             form->raise();

@@ -34,10 +34,11 @@ class TfrmRaport;
 struct DispatchGroup {
     enum class Shown { Modal, Modeless, Silent };
     QStringList codes;   // empty: matched through `classes`
-    QStringList classes; // the "Stoc" section tests the class
+    QStringList classes; // the "Stoc" section tests the class (with codes: both must match)
     QString target;      // the form's class name; empty: accepted, nothing opens
     Shown shown = Shown::Modal;
     std::function<void(ui::Form&)> before;   // run before the form is shown
+    std::function<void(ui::Form&)> after;    // run once a modal form has closed
     std::function<void(TfrmRaport&)> action; // instead of showing a form
 };
 

@@ -2,7 +2,9 @@
 
 #include "platform/ui/form.h"
 #include "suite_lists/frmbalanta_debitori.h"
+#include "suite_lists/frmlistclienti_fneinc.h"
 #include "suite_lists/frmlistparteneri.h"
+#include "suite_lists/frmselect_conta.h"
 
 namespace yrk::suite_lists {
 
@@ -10,6 +12,8 @@ void registerForms()
 {
     ui::registerFormClass<TfrmBalanta_Debitori>(QStringLiteral("TfrmBalanta_Debitori"));
     ui::registerFormClass<TfrmListParteneri>(QStringLiteral("TfrmListParteneri"));
+    ui::registerFormClass<TfrmListClienti_FNeinc>(QStringLiteral("TfrmListClienti_FNeinc"));
+    ui::registerFormClass<TfrmSelect_Conta>(QStringLiteral("TfrmSelect_Conta"));
 }
 
 } // namespace yrk::suite_lists

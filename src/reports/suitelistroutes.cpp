@@ -1,0 +1,140 @@
+#include "reports/suitelistroutes.h"
+
+#include <QLabel>
+
+namespace yrk::reports {
+
+namespace {
+
+using Shown = DispatchGroup::Shown;
+
+DispatchGroup route(QStringList codes, const char* target, Shown shown = Shown::Modal)
+{
+    DispatchGroup g;
+    g.codes = std::move(codes);
+    g.target = QString::fromLatin1(target);
+    g.shown = shown;
+    return g;
+}
+
+DispatchGroup byClass(QStringList classes, const char* target, Shown shown = Shown::Modeless)
+{
+    DispatchGroup g;
+    g.classes = std::move(classes);
+    g.target = QString::fromLatin1(target);
+    g.shown = shown;
+    return g;
+}
+
+void setVisible(ui::Form& f, const QStringList& names, bool visible)
+{
+    for (const QString& name : names)
+        if (auto* w = f.findChild<QWidget*>(name))
+            w->setVisible(visible);
+}
+
+void setCaption(ui::Form& f, const char* label, const char* caption)
+{
+    if (auto* l = f.findChild<QLabel*>(QString::fromLatin1(label)))
+        l->setText(QString::fromLatin1(caption));
+}
+
+QList<DispatchGroup> customers()
+{
+    DispatchGroup unpaid = route(
+        {"CLFNeinc30CliD",      "CLFNeinc30CliC",        "CLFNeinc30CliCS",       "CLFNeinc30Orizontal",
+         "CLFNeincCliDAvans",   "CLFNeincGrCliCliCAvans", "CLFNeincScadente",     "CLFNeincFaraGar30C",
+         "CLFNeincFaraGar30D",  "CLGarNeinc30CliC",      "CLGarNeinc30CliD",      "CLFNeinc30DataEmD",
+         "CLFNeincCliD",        "CLFNeincCliPLD",        "CLFNeincCliDProd",      "CLFNeincCliCProd",
+         "CLFNeincCliDCont",    "CLFNeincCliCCont",      "CLNotificareSold",      "CLExtrConfirmSold",
+         "ExtrConfirmSold",     "CLExtrConfirmSoldC",    "CLExtrConfirmSoldC_R",  "CLFNeincGrCliCliD",
+         "CLFNeincGrCliCliC",   "CLFNeincNrZileScD",     "CLFNeincJudLocCliD",    "CLFNeincJudLocCliC",
+         "CLFNeincLunD",        "CLFNeincGrup",          "CLFNeincCsDataFactD",   "CLFNeincCsCliD",
+         "CLFNeincCdCsCliD",    "CLFNeincCsCliC",        "CLFNeincCsGrFactCliC",  "CLFNeincDestComD",
+         "CLFNeincGar",         "CLFNeincFaraGar",       "CLFNeincFaraGarLunD",   "CLGarNeinc",
+         "CLGarNeincTermenSc",  "CLFNeincValCliC",       "CLFNeincGestD",         "CLFNeincLocD",
+         "CLFNeincSupraincasD", "CLFNeincCliDestComD",   "CLFNeincGrFactCliD",    "CLFNeincGrFactCliDScadente",
+         "CLFNeincComCliD",     "CLFNeincDestGrClComD",  "CLFNeincGarDestComD",   "CLFNeincGrFactC",
+         "CLFNeincGrFactCliC",  "CLCreanteBanci"},
+        "TfrmListClienti_FNeinc");
+    // The advance balances at a date: the start picker is hidden once the
+    // form closes, for its next opening.
+    DispatchGroup advances = route({"CLSoldAvansC", "CLSoldAvansD"}, "TfrmList_Clienti_Balante");
+    advances.after = [](ui::Form& f) {
+        setVisible(f, {"Label1", "DateTimePicker1"}, false);
+        setCaption(f, "Label2", "Data Sold :");
+    };
+    return {
+        unpaid,
+        route({"CLVanzCsC25R17"}, "TfrmListClienti_FNeincV"),
+        route({"CLFNeincPerSc"}, "TfrmListClienti_FNeinc_PerScad"),
+        route({"CLAdaosGrProdusMon", "CLAdaosGrupeCMon"}, "TfrmList_Clienti_Moneda_Raportare"),
+        route({"CLGarDeDeblocat"}, "TfrmGarBlocate"),
+        advances,
+        route({"CLAbateriPreturi"}, "TfrmListAbateri", Shown::Modeless),
+        route({"rVanzariAbonamentePeAn_UJ"}, "TfrmListVanzariAbonamente", Shown::Modeless),
+        route({"CLFNeincCliEfecteC", "CLFNeincCliEfecteD"}, "TfrmListRestIncasatEfecte", Shown::Silent),
+    };
+}
+
+QList<DispatchGroup> accounting()
+{
+    return {
+        route({"ListRegJn", "ListRegJnHold", "ListRegJn_Det", "FiseAnalitice", "FiseAnaliticeFSPg", "Fise Sah",
+               "FiseSahCentralizate", "ContabLChVen", "ContabLChVenPer", "LBalChVenAnticipate", "ListaCheltuieliD",
+               "ListaCheltuieliC", "DecontTurismC", "DecontTurismRegulaSpec", "ReportingVCCcAct", "DecontTurismVC",
+               "DecontTurismTK", "ComisionEmitenti", "DecontTurismDet", "DecontTurismSup", "VerifDecontTurism",
+               "VerifDecontCrono", "SoldChVen", "SoldChVenCentralizat", "NoteContabile", "ChVenTurismPer",
+               "SoldChVenCont", "SoldDocAnticipateCont"},
+              "TfrmListeContabilePer_nou"),
+        route({"ListCM"}, "TfrmListeContabileAn"),
+        route({"ListBalSpec", "ListBalSpecMoneda", "ListFisaContSpec", "ListBalantaParteneri", "ListRegJnSpec",
+               "RealizPSTC"},
+              "TfrmListeContabileSpec"),
+        route({"LDifCurs"}, "TfrmListeContabileLaData"),
+    };
+}
+
+QList<DispatchGroup> stock()
+{
+    const QStringList movements{"I/E in perioada", "Balante Stocuri", "Fise Sah",           "FiseSahCentralizate",
+                                "Jurnale in perioada", "Fise Magazie", "Consumuri de Materiale"};
+    DispatchGroup purchaseAndRetail = route({"LBalMagPI_PA"}, "TfrmListStoc_Miscari_PI_PA", Shown::Modeless);
+    purchaseAndRetail.classes = movements;
+    DispatchGroup objectMovements = route({"LObMiscD"}, "TfrmListMiscOb", Shown::Modeless);
+    objectMovements.classes = {QStringLiteral("Obiecte Inventar")};
+    return {
+        byClass({"Stocuri Curente", "Inventare"}, "TfrmListStoc_StocCrt"),
+        purchaseAndRetail,
+        byClass(movements, "TfrmListStoc_Miscari"),
+        objectMovements,
+        byClass({"Obiecte Inventar"}, "TfrmListOb_Inventar"),
+    };
+}
+
+} // namespace
+
+QList<DispatchGroup> suiteListRoutes(const QString& aplicatie)
+{
+    if (aplicatie == QLatin1String("Clienti"))
+        return customers();
+    if (aplicatie == QLatin1String("Contabilitate"))
+        return accounting();
+    if (aplicatie == QLatin1String("Stoc"))
+        return stock();
+    // The cost-accounting lists stay open beside the catalogue.
+    if (aplicatie == QLatin1String("Postcalcul"))
+        return {route({"LPostChVC",          "LPostChVContC",         "LPostChVContCSup",    "LPostChVContD",
+                       "LPostChVContDSup",   "LPostChVD",             "LPostChVLocComObC",   "LPostChVLocComObD",
+                       "LPostChVLocComObiectC", "LPostChVLocComObiectD", "LPostChVObiectC",  "LPostChVObiectD",
+                       "LPostChVPLC",        "LPostChVPLD",           "LPostComCont",        "LPostComLocContC",
+                       "LPostComLocContD",   "LPostContComC",         "LPostContComD",       "LPostContComLoc",
+                       "LPostD",             "LPostDGrupe",           "LPostPerBCR",         "LPostPerC",
+                       "LPostPerCC",         "LPostPerCS",            "LPostPerCSup",        "LPostPerComSup",
+                       "LPostPerD",          "LPostPerDC",            "LPostPerDS",          "LPostPerDSup",
+                       "LPostPerFecne"},
+                      "TfrmList_postcalcul_per", Shown::Modeless)};
+    return {};
+}
+
+} // namespace yrk::reports
