@@ -14,7 +14,7 @@ namespace yrk::analysis {
 ExportPair::ExportPair(const ExportPairSpec& spec, grid::DataGrid* grid, QWidget* owner, QBoxLayout* row)
     : QObject(owner), m_spec(spec), m_grid(grid)
 {
-    exportButton = new QPushButton(QStringLiteral("E&xportGrid"), owner);
+    exportButton = new QPushButton(spec.exportCaption, owner);
     exportButton->setObjectName(spec.exportButton);
     openButton = new QPushButton(QStringLiteral("&Deschide"), owner);
     openButton->setObjectName(spec.openButton);

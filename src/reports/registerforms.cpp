@@ -4,6 +4,8 @@
 #include "reports/frmcomf_select.h"
 #include "reports/frmdeclintrastat.h"
 #include "reports/frmdialoglistadeclaratieintrastat.h"
+#include "reports/frmexportexcel.h"
+#include "reports/frmfiltru.h"
 #include "reports/frmlist_clienti_incasari.h"
 #include "reports/frmlistefurnizori_balante.h"
 #include "reports/frmlistefurnizori_percom.h"
@@ -11,6 +13,7 @@
 #include "reports/frmlistefurnladata.h"
 #include "reports/frmlistrestplefecte.h"
 #include "reports/frmraport.h"
+#include "reports/frmraportnou.h"
 
 namespace yrk::reports {
 
@@ -26,6 +29,10 @@ void registerForms()
     ui::registerFormClass<TfrmDeclIntrastat>(QStringLiteral("TfrmDeclIntrastat"));
     ui::registerFormClass<TfrmComF_select>(QStringLiteral("TfrmComF_select"));
     ui::registerFormClass<TfrmDialogListaDeclaratieIntrastat>(QStringLiteral("TfrmDialogListaDeclaratieIntrastat"));
+    ui::registerFormClass<TfrmRaportNou>(QStringLiteral("TfrmRaportNou"));
+    for (const FilterSpec& s : filterSpecs())
+        ui::FormRegistry::instance().registerForm(s.className, [s] { return new TfrmFiltru(s); });
+    registerExportExcelForms();
 }
 
 } // namespace yrk::reports

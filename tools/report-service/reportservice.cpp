@@ -172,6 +172,97 @@ constexpr ListReport kListReports[] = {
     {"rDeclaratieIntrastat", "view_declaratie_intrastat"},
 };
 
+// The reports of the launcher ("Liste Noi"): the rows each reads (a select
+// over the company's views, named as the launcher's where clause names it),
+// its title when the request brings none, the group its rows are printed in
+// and its columns ("field|Caption|sum"). A period report's six dates are
+// written into data_list for the reading alone and rolled back.
+struct LauncherReport {
+    QStringList codes;
+    const char* source;
+    const char* alias;
+    const char* title;
+    const char* group;
+    QStringList columns;
+};
+
+const QList<LauncherReport>& launcherReports()
+{
+    static const QList<LauncherReport> reports = {
+        {{"rFZJurnalCumpPL", "rFZJurnalCumpCumulat", "rFZJurnalCumpCuTVADeductibil"},
+         "select * from view_jurnal_cump2007 order by eu_punct_lucru, tip_jurnal_c, data_doc, nr_doc", "doc",
+         "Jurnal de cumparari", "tip_jurnal_c",
+         {"data_doc|Data", "nr_doc|Document", "partener|Furnizor", "cod_cci|CIF", "baza_tva_std|Baza cota standard|sum",
+          "tva_std|TVA cota standard|sum", "baza_tva_red|Baza cote reduse|sum", "tva_red|TVA cote reduse|sum",
+          "baza_scutit|Scutit|sum", "val_doc|Total document|sum"}},
+        {{"rFZJurnalCumpPLCercetare"},
+         "select * from view_jurnal_cump_plati_cercetare order by eu_punct_lucru, tip_jurnal_incdtp, data_doc, nr_doc",
+         "doc", "Jurnal de cumparari - cercetare", "com_int",
+         {"data_doc|Data", "nr_doc|Document", "partener|Furnizor", "tip_jurnal_incdtp|Jurnal", "val_doc|Valoare|sum",
+          "tva|TVA|sum", "tva_taxare_inversa|TVA taxare inversa|sum"}},
+        {{"rFZSolduriAvansuriFurnDet_ContFurn", "rFZBalAvDet_ContFurnizor", "rFZPlatiInPerDer_MonedaFurnizor",
+          "rFZPlatiInPerDer_MonedaContFurnizor"},
+         "select b.*, b.moneda as moneda_fin from view_balanta_avans b where b.clientfurnizor = 'Furnizori' "
+         "order by b.conts_avans, b.conta_avans, b.partener, b.data_doc, b.nr_doc",
+         "view_balanta_avans", "Avansuri furnizori", "conta_avans",
+         {"partener|Furnizor", "data_doc|Data", "nr_doc|Document", "moneda|Moneda", "sold_initial|Sold initial|sum",
+          "avans_perioada|Avansuri|sum", "repartizare_avans_perioada|Repartizat|sum", "sold_final|Sold final|sum",
+          "sold_final_lei|Sold final lei|sum"}},
+        {{"rFZRestPlataCentr_MonedaContPart", "rFZRestPlataDet_MonedaScadenta"},
+         "select b.*, p.gr_partener from view_partener_bal_cont b left join partener p on p.partener = b.partener "
+         "where b.sold_final <> 0 order by b.moneda, b.conts_doc, b.partener, b.data_sortare, b.nr_sortare",
+         "view_partener_bal_cont", "Rest de plata furnizori", "moneda",
+         {"conta_doc|Cont", "partener|Furnizor", "data_doc|Data", "nr_doc|Document", "val_mon|Valoare|sum",
+          "plata|Platit|sum", "sold_final|Rest de plata|sum", "sold_final_lei|Rest lei|sum"}},
+        {{"rFinBalantaDebitoriCreditori"}, "select * from view_balanta_deb_cred", "view_balanta_deb_cred",
+         "Balanta debitori si creditori", "", {}},
+        {{"rCoBal_Cercetare"}, "select * from abalanta_cercetare_final order by conts, conta, com_int",
+         "abalanta_cercetare_final", "Balanta cercetare", "conts",
+         {"conta|Cont", "den_conta|Denumire", "com_int|Comanda", "sold_init_deb|Sold initial|sum",
+          "rulaj_deb|Rulaj debitor|sum", "rulaj_cred|Rulaj creditor|sum", "sold_fin_deb|Sold final|sum"}},
+        {{"rCOFisaCont_Cercetare", "rCoRegJurnal_Cercetare"},
+         "select d.*, d.conts_db as conts, d.conta_db as conta from abal_cercetare_det d "
+         "order by d.conts_db, d.conta_db, d.data_doc, d.nr_doc",
+         "abal_cercetare_det", "Fisa de cont cercetare", "conta_db",
+         {"data_doc|Data", "nr_doc|Document", "partener|Partener", "com_int|Comanda", "conta_cr|Cont creditor",
+          "suma|Suma|sum"}},
+    };
+    return reports;
+}
+
+const LauncherReport* launcherReport(const QString& code)
+{
+    for (const LauncherReport& r : launcherReports())
+        if (r.codes.contains(code))
+            return &r;
+    return nullptr;
+}
+
+ReportLayout launcherLayout(const LauncherReport& r, const QString& title, report::ReportData& data)
+{
+    ReportLayout l = ReportLayout::generic(QStringLiteral("lista"), title);
+    l.page.orientation = QPageLayout::Landscape;
+    report::ReportSection& s = l.body.front();
+    for (const QString& c : r.columns) {
+        const QStringList parts = c.split(u'|');
+        report::ReportColumnSpec col;
+        col.field = parts.value(0);
+        col.caption = parts.value(1);
+        col.sum = parts.value(2) == QLatin1String("sum");
+        if (col.sum)
+            col.format = QStringLiteral("#,##0.00");
+        s.columns.push_back(col);
+    }
+    if (s.columns.empty()) {
+        for (int c = kMaxListColumns; c < data.columnCount(); ++c)
+            data.setVisible(c, false);
+    }
+    if (*r.group)
+        s.groups.push_back(report::ReportGroupSpec{QString::fromLatin1(r.group), {}, {}});
+    s.totals = QStringLiteral("Total general");
+    return l;
+}
+
 const QByteArray kListProject = R"json({ "layouts": [ {
   "name": "rDeclaratieIntrastat",
   "title": "DECLARATIE INTRASTAT - INTRODUCERI",
@@ -618,6 +709,9 @@ private:
                 header.append(QStringLiteral("Partener: %1").arg(partner));
         }
 
+        if (const LauncherReport* launcher = launcherReport(m_report))
+            return launcherList(conn, *launcher, title, where, header);
+
         // The report is a list the service knows, or a table or view of the
         // company database.
         const ListReport* known = listReport(m_report);
@@ -673,6 +767,61 @@ private:
             layout.header.append(literal(line));
         if (columns.size() > 6)
             layout.page.orientation = QPageLayout::Landscape;
+        const DataConnections connections{{QStringLiteral("lista"), data}, {QStringLiteral("eu"), ownCompany(conn)}};
+        return report::toPdf(report::renderReport(layout, connections, {}));
+    }
+
+    QByteArray launcherList(db::Connection& conn, const LauncherReport& r, const QString& title, const QString& where,
+                            QStringList header)
+    {
+        const QString alias = QString::fromLatin1(r.alias);
+        const QString source = QStringLiteral("(") + QString::fromLatin1(r.source) + QStringLiteral(") as ") + quoted(alias);
+        QStringList columns;
+        {
+            const db::Result shape = conn.exec(QStringLiteral("select * from %1 limit 0").arg(source));
+            for (int c = 0; c < shape.columnCount(); ++c)
+                columns << shape.columnName(c);
+        }
+        SafeCondition condition;
+        try {
+            condition = translateWhere(where, columns, alias);
+        } catch (const WhereError& e) {
+            throw Fault{e.message(), true};
+        }
+        // The period goes into data_list for this reading only: the views
+        // read it there, and another user's period is left as it was.
+        const XmlElement* p = m_op.child(QStringLiteral("paramDataList"));
+        conn.execRaw(QStringLiteral("begin"));
+        db::Result rows;
+        try {
+            if (p) {
+                static const char* const names[][2] = {{"dataIncep", "data_incep"},       {"dataSf", "data_sf"},
+                                                       {"dataIncepFin", "data_incep_f"}, {"dataSfFin", "data_sf_f"},
+                                                       {"dataIncepBal", "data_incep_bal"}, {"dataSfBal", "data_sf_bal"}};
+                QStringList sets;
+                db::Params params;
+                for (const auto& n : names) {
+                    if (const auto d = date(p, QString::fromLatin1(n[0]))) {
+                        sets << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(n[1]));
+                        params.set(QString::fromLatin1(n[1]), *d, db::ParamType::Date);
+                    }
+                }
+                if (!sets.isEmpty())
+                    conn.exec(QStringLiteral("update data_list set ") + sets.join(QStringLiteral(", ")), params);
+            }
+            rows = conn.exec(QStringLiteral("select * from %1 %2").arg(source, condition.sql), condition.params);
+        } catch (...) {
+            conn.execRaw(QStringLiteral("rollback"));
+            throw;
+        }
+        conn.execRaw(QStringLiteral("rollback"));
+        if (!where.trimmed().isEmpty())
+            header.append(QStringLiteral("Filtru: %1").arg(where.trimmed()));
+        ReportData data = ReportData::fromResult(rows);
+        ReportLayout layout = launcherLayout(r, title.isEmpty() ? QString::fromLatin1(r.title) : title, data);
+        layout.header.prepend(QStringLiteral("{eu.eu}"));
+        for (const QString& line : header)
+            layout.header.append(literal(line));
         const DataConnections connections{{QStringLiteral("lista"), data}, {QStringLiteral("eu"), ownCompany(conn)}};
         return report::toPdf(report::renderReport(layout, connections, {}));
     }

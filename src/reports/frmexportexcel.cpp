@@ -1,0 +1,359 @@
+#include "reports/frmexportexcel.h"
+
+#include "core/dmyrk.h"
+#include "core/errorreport.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/ui/services.h"
+#include "reports/frmdeclintrastat.h"
+#include "reports/frmraportnou.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace yrk::reports {
+
+namespace {
+
+const QString kDataInceput = QStringLiteral("Data de inceput trebuie completata...");
+const QString kDataSfarsit = QStringLiteral("Data de sfarsit trebuie completata...");
+
+QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+analysis::AnalysisSpec analysisSpec(const ExportExcelSpec& e)
+{
+    analysis::AnalysisSpec a;
+    a.className = e.className;
+    a.caption = e.className.mid(1);
+    a.exportPair.exportButton = QStringLiteral("cxButton3");
+    a.exportPair.openButton = QStringLiteral("cxButton5");
+    a.exportPair.exportCaption = QStringLiteral("Export Grid");
+    a.exportPair.initialLabel = QString();
+    a.layoutButton = QStringLiteral("cxButton1");
+    a.gridStyleName = e.layoutKey;
+    if (e.pattern != PeriodPattern::None || e.show == ShowRule::None)
+        a.search = {QStringLiteral("cxButton2"), QStringLiteral("Cauta")};
+    a.period.rule = analysis::PeriodSpec::None;
+    for (const QString& f : e.sums)
+        a.grid.summaries.push_back(grid::SummarySpec{f, grid::SummaryKind::Sum, QStringLiteral(",0.00")});
+    if (!e.groupBy.isEmpty()) {
+        for (const QString& f : e.sums)
+            a.grid.summaries.push_back(grid::SummarySpec{f, grid::SummaryKind::Sum, QStringLiteral(",0.00"),
+                                                         grid::SummarySpec::GroupFooter});
+    }
+    a.groupBy = e.groupBy;
+    a.closeDatasetsOnClose = e.closeOnClose;
+    return a;
+}
+
+ExportExcelSpec member(const char* className, PeriodPattern pattern, ShowRule show, bool gridConnection,
+                       const char* sql)
+{
+    ExportExcelSpec s;
+    s.className = QString::fromLatin1(className);
+    s.pattern = pattern;
+    s.show = show;
+    s.gridConnection = gridConnection;
+    s.sql = QString::fromUtf8(sql);
+    return s;
+}
+
+constexpr bool Grid = true;
+constexpr bool Pg = false;
+using PP = PeriodPattern;
+using SR = ShowRule;
+
+QList<ExportExcelSpec> makeSpecs()
+{
+    QList<ExportExcelSpec> l;
+
+    // The purchase journal per work point: the reference of the family.
+    ExportExcelSpec pl = member("TfrmExportExcelJurnalCumpPL", PP::J, SR::L, Grid, R"(select row_number() over (order by j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.nr_doc) as nr_crt, j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.tip_doc, j.nr_doc, j.partener, j.cod_cci, j.moneda, j.curs, j.baza_tva_std, j.tva_std, j.baza_tva_red, j.tva_red, j.baza_scutit, j.val_doc, e.eu, sum(j.baza_tva_std) over (partition by j.eu_punct_lucru) as baza_tva_std_pl, sum(j.tva_std) over (partition by j.eu_punct_lucru) as tva_std_pl, sum(j.val_doc) over (partition by j.eu_punct_lucru) as val_doc_pl, sum(j.baza_tva_std) over (partition by j.eu_punct_lucru, j.tip_jurnal_c) as baza_tva_std_pl_tip, sum(j.tva_std) over (partition by j.eu_punct_lucru, j.tip_jurnal_c) as tva_std_pl_tip, sum(j.val_doc) over (partition by j.eu_punct_lucru, j.tip_jurnal_c) as val_doc_pl_tip from view_jurnal_cump2007 j cross join (select eu from eu limit 1) e order by j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.nr_doc)");
+    pl.title = QStringLiteral("Jurnal de cumparari pe Punct Lucru - export excel");
+    pl.dateChecks = true;
+    pl.transaction = true;
+    pl.layoutKey = QStringLiteral("JurnalCump");
+    pl.sums = {"baza_tva_std", "tva_std", "baza_tva_red", "tva_red", "baza_scutit", "val_doc"};
+    l << pl;
+
+    ExportExcelSpec cumulat = member("TfrmExportExcelJurnalCumpCumulat", PP::J, SR::M, Grid, R"(select j.tip_jurnal_c, j.eu_punct_lucru, j.data_doc, j.tip_doc, j.nr_doc, j.partener, j.cod_cci, j.baza_tva_std, j.tva_std, j.baza_tva_red, j.tva_red, j.baza_scutit, j.val_doc, sum(j.val_doc) over (partition by j.tip_jurnal_c) as val_doc_tip, sum(j.tva_std + coalesce(j.tva_red, 0)) over (partition by j.tip_jurnal_c) as tva_tip from view_jurnal_cump2007 j order by j.tip_jurnal_c, j.data_doc, j.nr_doc)");
+    cumulat.title = QStringLiteral("Jurnal de cumparari cumulat - export excel");
+    cumulat.dateChecks = true;
+    cumulat.transaction = true;
+    cumulat.sums = {"baza_tva_std", "tva_std", "baza_tva_red", "tva_red", "baza_scutit", "val_doc"};
+    l << cumulat;
+
+    ExportExcelSpec cerc = member("TfrmExportExcelJurnalCumpPLCerc", PP::J, SR::M, Grid, R"(select j.eu_punct_lucru, j.tip_jurnal_incdtp, j.data_doc, j.tip_doc, j.nr_doc, j.partener, j.com_int, (j.val_doc + coalesce(j.tva_taxare_inversa, 0))::numeric(18,2) as val_doc, j.tva, j.tva_taxare_inversa, sum(j.val_doc + coalesce(j.tva_taxare_inversa, 0)) over (partition by j.eu_punct_lucru, j.tip_jurnal_incdtp) as val_doc_pl_tip from view_jurnal_cump_plati_cercetare j order by j.eu_punct_lucru, j.tip_jurnal_incdtp, j.data_doc, j.nr_doc)");
+    cerc.title = QStringLiteral("Jurnal de cumparari cercetare pe Punct Lucru - export excel");
+    cerc.dateChecks = true;
+    cerc.transaction = true;
+    cerc.sums = {"val_doc", "tva", "tva_taxare_inversa"};
+    l << cerc;
+
+    // The month's declaration on the other connection: the view reads its
+    // period from data_list, so the month is written (and committed) first.
+    ExportExcelSpec intrastat = member("TfrmExportExcelViewDeclaratieIntrastat", PP::P, SR::None, Grid, R"(select * from view_declaratie_intrastat where data_doc between :pDataIncep and :pDataSf order by tara, poz_tarifara, articol)");
+    intrastat.title = QStringLiteral("Declaratie Intrastat - export in Excel");
+    intrastat.transaction = true;
+    intrastat.closeOnClose = true;
+    intrastat.sums = {"greutate_neta", "val_lei", "val_cu_transport_lei"};
+    l << intrastat;
+
+    ExportExcelSpec avans = member("TfrmExportExcelFurnViewBalAvans", PP::B, SR::L, Pg, R"(select * from view_balanta_avans where clientfurnizor = 'Furnizori' order by moneda, conts_avans, conta_avans, partener, data_doc, nr_doc, data_doc_com, nr_doc_com)");
+    avans.closeOnClose = true;
+    avans.sums = {"sold_initial", "avans_perioada", "repartizare_avans_perioada", "sold_final", "sold_final_lei"};
+    l << avans;
+
+    ExportExcelSpec cuAv = member("TfrmExportExcelBalCuAvDet", PP::P, SR::L, Grid, R"(select b.*, d.obs_txt, sum(b.sold_final_lei) over (partition by b.conts_avans) as sold_final_lei_cont, sum(b.sold_final_lei) over (partition by b.conts_avans, b.partener) as sold_final_lei_cont_part from view_balanta_avans b left join doc d on d.data_doc = b.data_doc and d.tip_doc = b.tip_doc and d.nr_doc = b.nr_doc order by b.conts_avans, b.conta_avans, b.partener, b.data_doc, b.nr_doc)");
+    cuAv.sums = {"sold_initial", "avans_perioada", "sold_final", "sold_final_lei"};
+    l << cuAv;
+
+    ExportExcelSpec faraAv = member("TfrmExportExcelBalFaraAvDet", PP::P, SR::L, Grid, R"(select b.*, b.urm_plata as urm_incasare from view_partener_bal_cont b order by b.conts_doc, b.conta_doc, b.moneda, b.partener, b.data_sortare, b.nr_sortare)");
+    faraAv.sums = {"sold_initial_lei", "val_mon_lei", "plata_lei", "incasare_lei", "sold_final_lei"};
+    l << faraAv;
+
+    const auto research = [&](const char* className, const char* sql) {
+        ExportExcelSpec s = member(className, PP::A, SR::LT, Pg, sql);
+        s.accountPrefix = true;
+        return s;
+    };
+    ExportExcelSpec bal = research("TfrmExportExcelBalCO_Cercetare", R"(select * from abalanta_cercetare_final where conts ilike :pContS and com_int_sup = 'CERCETARE' order by conts, conta, com_int)");
+    bal.sums = {"sold_init_deb", "rulaj_deb", "rulaj_cred", "sold_fin_deb"};
+    l << bal;
+    ExportExcelSpec fisa = research("TfrmExportExcelFisaCO_Cercetare", R"(select data_doc, tip_doc, nr_doc, partener, reprezentind, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' order by conts_db, conta_db, data_doc, tip_doc, nr_doc)");
+    fisa.sums = {"suma"};
+    l << fisa;
+    ExportExcelSpec reg = research("TfrmExportExcelRegJurnal_Cercetare", R"(select data_doc, tip_doc, nr_doc, reprezentind, partener, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' and reprezentind is not null order by data_doc, tip_doc, nr_doc, conts_db, conta_db)");
+    reg.sums = {"suma"};
+    l << reg;
+    return l;
+}
+
+} // namespace
+
+QList<std::pair<QString, DateRule>> patternColumns(PeriodPattern pattern)
+{
+    using D = DateRule;
+    const auto cols = [](std::initializer_list<std::pair<const char*, DateRule>> l) {
+        QList<std::pair<QString, DateRule>> out;
+        for (const auto& [c, r] : l)
+            out.append({QString::fromLatin1(c), r});
+        return out;
+    };
+    switch (pattern) {
+    case PeriodPattern::P: return cols({{"data_incep", D::S}, {"data_sf", D::E}});
+    case PeriodPattern::A:
+        return cols({{"data_incep", D::S}, {"data_sf", D::E}, {"data_incep_f", D::S}, {"data_sf_f", D::E},
+                     {"data_incep_bal", D::S}, {"data_sf_bal", D::E}});
+    case PeriodPattern::J:
+        return cols({{"data_incep", D::S}, {"data_sf", D::E}, {"data_incep_f", D::S}, {"data_sf_f", D::SMinus1},
+                     {"data_incep_bal", D::S}, {"data_sf_bal", D::E}});
+    case PeriodPattern::B:
+        return cols({{"data_incep", D::T}, {"data_sf", D::SMinus1}, {"data_incep_f", D::T}, {"data_sf_f", D::SMinus1},
+                     {"data_incep_bal", D::S}, {"data_sf_bal", D::E}});
+    case PeriodPattern::R: return cols({{"data_incep", D::S}, {"data_sf", D::E}, {"data_sf_f", D::E}});
+    case PeriodPattern::E: return cols({{"data_sf", D::E}});
+    case PeriodPattern::None: break;
+    }
+    return {};
+}
+
+const QList<ExportExcelSpec>& exportExcelSpecs()
+{
+    static const QList<ExportExcelSpec> specs = makeSpecs();
+    return specs;
+}
+
+const ExportExcelSpec* exportExcelSpec(const QString& className)
+{
+    for (const ExportExcelSpec& s : exportExcelSpecs())
+        if (s.className == className)
+            return &s;
+    return nullptr;
+}
+
+TfrmExportExcel::TfrmExportExcel(ExportExcelSpec spec, QWidget* parent)
+    : analysis::AnalysisForm(analysisSpec(spec), parent), m_excel(std::move(spec))
+{
+    db::Connection* conn = core::dmYRK ? (m_excel.gridConnection ? core::dmYRK->pgConnGrid : core::dmYRK->pgConn)
+                                       : nullptr;
+    dsList = new db::Dataset(conn, this);
+    dsList->setObjectName(QStringLiteral("dsList"));
+    dsList->setSql(m_excel.sql);
+    dsList->setReadOnly(true);
+    if (m_excel.accountPrefix)
+        dsList->setParam(QStringLiteral("pContS"), QStringLiteral("%"));
+    setResult(dsList);
+
+    auto* period = new QGroupBox(QStringLiteral(" Perioada dorita "), this);
+    period->setObjectName(QStringLiteral("cxGroupBox1"));
+    auto* pl = new QHBoxLayout(period);
+    dataInceput = new OptionalDateEdit(period);
+    dataInceput->setObjectName(QStringLiteral("cxDateEdit1"));
+    dataSfarsit = new OptionalDateEdit(period);
+    dataSfarsit->setObjectName(QStringLiteral("cxDateEdit2"));
+    const bool endOnly = m_excel.show == ShowRule::E;
+    if (!endOnly) {
+        pl->addWidget(new QLabel(QStringLiteral("DataInceput"), period));
+        pl->addWidget(dataInceput);
+    } else {
+        dataInceput->setVisible(false);
+    }
+    pl->addWidget(new QLabel(endOnly ? QStringLiteral("PanaLa") : QStringLiteral("DataSfarsit"), period));
+    pl->addWidget(dataSfarsit);
+    topRow()->insertWidget(0, period);
+    period->setVisible(m_excel.pattern != PeriodPattern::None);
+    if (m_excel.accountPrefix) {
+        topRow()->insertWidget(1, new QLabel(QStringLiteral("ContSintetic"), this));
+        cxTextEdit1 = new QLineEdit(this);
+        cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
+        cxTextEdit1->setMaximumWidth(100);
+        topRow()->insertWidget(2, cxTextEdit1);
+    }
+    cxLabel3 = new QLabel(m_excel.title, this);
+    cxLabel3->setObjectName(QStringLiteral("cxLabel3"));
+    QFont f = cxLabel3->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    cxLabel3->setFont(f);
+    cxLabel3->setVisible(!m_excel.title.isEmpty());
+    body()->insertWidget(0, cxLabel3);
+    if (m_excel.closeOnCreate)
+        dsList->close();
+}
+
+void TfrmExportExcel::setDates(const QDate& start, const QDate& end)
+{
+    dataInceput->setValue(start);
+    dataSfarsit->setValue(end);
+}
+
+void TfrmExportExcel::formShow()
+{
+    analysis::AnalysisForm::formShow();
+    auto* launcher = qobject_cast<TfrmRaportNou*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmRaportNou")));
+    const QDate s = launcher ? launcher->cxDateEdit1->value() : QDate();
+    const QDate e = launcher ? launcher->cxDateEdit2->value() : QDate();
+    const QDate today = ui::clock().today();
+    switch (m_excel.show) {
+    case ShowRule::L: setDates(s, e); break;
+    case ShowRule::LT:
+        setDates(s, e);
+        if (m_excel.accountPrefix)
+            dsList->setParam(QStringLiteral("pContS"), cxTextEdit1->text() + u'%');
+        dsList->requery();
+        break;
+    case ShowRule::M: setDates(firstOfMonth(today), firstOfMonth(today).addMonths(1).addDays(-1)); break;
+    case ShowRule::D: setDates(s.isValid() ? s : QDate(2018, 1, 1), e.isValid() ? e : today); break;
+    case ShowRule::E: dataSfarsit->setValue(e); break;
+    case ShowRule::O: dsList->requery(); break;
+    case ShowRule::None: break;
+    }
+}
+
+void TfrmExportExcel::writePeriod(PeriodPattern pattern)
+{
+    const QList<std::pair<QString, DateRule>> columns = patternColumns(pattern);
+    if (columns.isEmpty())
+        return;
+    const QDate s = dataInceput->value();
+    const QDate e = dataSfarsit->value();
+    const QDate t = ui::clock().today();
+    QStringList sets;
+    db::Params params;
+    int n = 0;
+    for (const auto& [column, rule] : columns) {
+        const QString name = QStringLiteral("p%1").arg(++n);
+        sets << column + QStringLiteral(" = :") + name;
+        QDate value;
+        switch (rule) {
+        case DateRule::S: value = s; break;
+        case DateRule::E: value = e; break;
+        case DateRule::T: value = t; break;
+        case DateRule::SMinus1: value = s.isValid() ? s.addDays(-1) : QDate(); break;
+        }
+        if (value.isValid())
+            params.set(name, value, db::ParamType::Date);
+        else
+            params.setNull(name, db::ParamType::Date);
+    }
+    db::Connection& pg = *core::dmYRK->pgConn;
+    const QString sql = QStringLiteral("update data_list set ") + sets.join(QStringLiteral(", "));
+    if (m_excel.transaction) {
+        // Committed before the list opens on its own connection; a failed
+        // write is rolled back, so no transaction stays open.
+        db::Transaction tx(pg);
+        pg.exec(sql, params);
+        tx.commit();
+    } else {
+        pg.exec(sql, params);
+    }
+}
+
+void TfrmExportExcel::runSearch()
+{
+    if (m_excel.dateChecks) {
+        if (dataInceput->isVisibleTo(this) && dataInceput->isEmpty())
+            throw db::UserError(kDataInceput);
+        if (dataSfarsit->isVisibleTo(this) && dataSfarsit->isEmpty())
+            throw db::UserError(kDataSfarsit);
+    }
+    // Closed first: after a failure the rows of another period are not left
+    // on screen as if they were this one's.
+    dsList->close();
+    writePeriod(m_excel.pattern);
+    if (m_excel.accountPrefix)
+        dsList->setParam(QStringLiteral("pContS"), cxTextEdit1->text() + u'%');
+    dsList->open();
+}
+
+TfrmExportExcelViewDeclaratieIntrastat::TfrmExportExcelViewDeclaratieIntrastat(QWidget* parent)
+    : TfrmExportExcel(*exportExcelSpec(QStringLiteral("TfrmExportExcelViewDeclaratieIntrastat")), parent)
+{
+    btnDetalii = new QPushButton(QStringLiteral("Detalii intrastat la curs NIR"), this);
+    btnDetalii->setObjectName(QStringLiteral("cxButton4"));
+    buttonRow()->addWidget(btnDetalii);
+    connect(btnDetalii, &QPushButton::clicked, this, [this] { core::runReported([this] { detalii(); }); });
+}
+
+void TfrmExportExcelViewDeclaratieIntrastat::runSearch()
+{
+    if (dataInceput->isEmpty())
+        throw db::UserError(kDataInceput);
+    const QDate first = firstOfMonth(dataInceput->value());
+    const QDate last = first.addMonths(1).addDays(-1);
+    setDates(first, last);
+    dsList->close();
+    writePeriod(PeriodPattern::P);
+    dsList->setParam(QStringLiteral("pDataIncep"), first, db::ParamType::Date);
+    dsList->setParam(QStringLiteral("pDataSf"), last, db::ParamType::Date);
+    dsList->open();
+}
+
+void TfrmExportExcelViewDeclaratieIntrastat::detalii()
+{
+    auto* form = ui::FormRegistry::instance().get<TfrmDeclIntrastat>(QStringLiteral("TfrmDeclIntrastat"));
+    if (!form)
+        return;
+    form->cxDateEdit1->setDate(dataInceput->value());
+    form->cxDateEdit2->setDate(dataSfarsit->value());
+    form->show();
+    form->raise();
+}
+
+void registerExportExcelForms()
+{
+    for (const ExportExcelSpec& s : exportExcelSpecs()) {
+        if (s.className == QLatin1String("TfrmExportExcelViewDeclaratieIntrastat"))
+            ui::registerFormClass<TfrmExportExcelViewDeclaratieIntrastat>(s.className);
+        else
+            ui::FormRegistry::instance().registerForm(s.className, [s] { return new TfrmExportExcel(s); });
+    }
+}
+
+} // namespace yrk::reports

@@ -1,0 +1,91 @@
+#pragma once
+// The Excel-export report forms of the report launcher: a report's rows in
+// a grid, a period that "Cauta" writes into data_list before it reopens the
+// rows, and "Export Grid" / "&Deschide". One shape: each form is an
+// ExportExcelSpec; TfrmExportExcelViewDeclaratieIntrastat adds the month and
+// its detail window.
+
+#include "analysis/analysisform.h"
+#include "reports/optionaldateedit.h"
+#include "reports/raportnoutables.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+
+namespace yrk::reports {
+
+// Which data_list columns "Cauta" writes, from the start and end dates.
+enum class PeriodPattern { None, P, A, J, B, R, E };
+// How a showing fills the dates (from the launcher's).
+enum class ShowRule { None, L, LT, M, D, E, O };
+
+struct ExportExcelSpec {
+    QString className;
+    QString title;               // cxLabel3; empty: no title
+    QString sql;                 // the list, next to its parameters
+    bool gridConnection = true;  // pgConnGrid; else pgConn
+    PeriodPattern pattern = PeriodPattern::P;
+    ShowRule show = ShowRule::L;
+    bool dateChecks = false;     // refuse an empty visible date
+    bool transaction = false;    // the period committed before the list reads it
+    bool accountPrefix = false;  // "ContSintetic" into pContS, followed by "%"
+    bool closeOnClose = false;
+    bool closeOnCreate = false;
+    QString layoutKey;           // the saved grid layouts; empty: no button
+    QStringList sums;            // amount columns summed in the footer
+    QStringList groupBy;
+};
+
+// The data_list columns of a pattern and the date each takes.
+QList<std::pair<QString, DateRule>> patternColumns(PeriodPattern pattern);
+
+const QList<ExportExcelSpec>& exportExcelSpecs();
+const ExportExcelSpec* exportExcelSpec(const QString& className);
+
+class TfrmExportExcel : public analysis::AnalysisForm {
+    Q_OBJECT
+public:
+    explicit TfrmExportExcel(ExportExcelSpec spec, QWidget* parent = nullptr);
+
+    const ExportExcelSpec& excelSpec() const { return m_excel; }
+    // The launcher hands its dates over before showing (the Intrastat form).
+    void setDates(const QDate& start, const QDate& end);
+
+    db::Dataset* dsList = nullptr; // owned (child)
+    OptionalDateEdit* dataInceput = nullptr; // cxDateEdit1
+    OptionalDateEdit* dataSfarsit = nullptr; // cxDateEdit2
+    QLineEdit* cxTextEdit1 = nullptr;        // "ContSintetic"; account-prefix members only
+    QLabel* cxLabel3 = nullptr;              // the title
+
+protected:
+    void runSearch() override;
+    void formShow() override;
+
+    // Writes the period of the pattern; in a transaction for the members
+    // that have one, so that nothing stays open when the write fails.
+    void writePeriod(PeriodPattern pattern);
+
+private:
+    ExportExcelSpec m_excel;
+};
+
+class TfrmExportExcelViewDeclaratieIntrastat : public TfrmExportExcel {
+    Q_OBJECT
+public:
+    explicit TfrmExportExcelViewDeclaratieIntrastat(QWidget* parent = nullptr);
+    QPushButton* btnDetalii = nullptr; // "Detalii intrastat la curs NIR"
+    void detalii();
+
+protected:
+    void runSearch() override;
+};
+
+// Registers every member with the form registry.
+void registerExportExcelForms();
+
+} // namespace yrk::reports

@@ -1,0 +1,26 @@
+#pragma once
+// A date edit that may also hold no date: the report launcher's period
+// fields and those of its Excel-export forms start empty and say so.
+
+#include <QDate>
+#include <QDateEdit>
+
+namespace yrk::reports {
+
+class OptionalDateEdit : public QDateEdit {
+public:
+    explicit OptionalDateEdit(QWidget* parent = nullptr) : QDateEdit(parent)
+    {
+        setCalendarPopup(true);
+        setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        setMinimumDate(QDate(1900, 1, 1));
+        setSpecialValueText(QStringLiteral(" "));
+        clearValue();
+    }
+    bool isEmpty() const { return date() == minimumDate(); }
+    QDate value() const { return isEmpty() ? QDate() : date(); } // null when empty
+    void setValue(const QDate& d) { setDate(d.isValid() ? d : minimumDate()); }
+    void clearValue() { setDate(minimumDate()); }
+};
+
+} // namespace yrk::reports
