@@ -250,8 +250,10 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, p
        max(x.proc_tva)::integer as gr_proc_tva,
        case when bool_and(x.serviciu) then 'Servicii' when bool_or(x.serviciu) then 'Mixt' else 'Bunuri' end
            ::varchar(20) as tip_achizitie,
-       case when bool_and(x.deductibilitate = 'N') then 'Nedeductibile' else 'Deductibile' end::varchar(20)
+       coalesce(d.tip_jurnal_c,
+                case when bool_and(x.deductibilitate = 'N') then 'Nedeductibile' else 'Deductibile' end)::varchar(33)
            as tip_jurnal_c,
+       coalesce(d.moneda, 'Lei')::varchar(3) as moneda, max(x.curs) as curs,
        min(x.deductibilitate)::varchar(1) as tip_deductibilitate,
        (select data_incep from data_list limit 1) as data_incep_list,
        (select data_sf from data_list limit 1) as data_sf_list
@@ -277,7 +279,13 @@ select b.data_doc, b.tip_doc, b.nr_doc, b.tip_doc_fel, b.partener, b.cod_cci, b.
        b.val_baza_taxa_inversa::numeric(18,2) as val_baza_taxa_inversa,
        b.val_tva_taxa_inversa::numeric(18,2) as val_tva_taxa_inversa,
        b.loc, b.tip_jurnal_c, b.gr_proc_tva, b.tip_achizitie, b.tip_deductibilitate, b.da_nu_tva_la_incasare,
-       b.data_incep_list, b.data_sf_list, b.eu_punct_lucru, b.partener_punct_lucru
+       b.data_incep_list, b.data_sf_list, b.eu_punct_lucru, b.partener_punct_lucru,
+       -- the report launcher's names: the standard rate, the reduced ones
+       -- together, the exempt lines
+       b.moneda, b.curs, b.val_baza_mare::numeric(18,2) as baza_tva_std, b.val_tva_mare::numeric(18,2) as tva_std,
+       (coalesce(b.val_baza_mica, 0) + coalesce(b.val_baza_mai_mica, 0))::numeric(18,2) as baza_tva_red,
+       (coalesce(b.val_tva_mica, 0) + coalesce(b.val_tva_mai_mica, 0))::numeric(18,2) as tva_red,
+       b.neimpozabile::numeric(18,2) as baza_scutit
   from view_jurnal_cump_baza b;
 
 -- The journal of periods up to 2007, under its older names.

@@ -1,43 +1,10 @@
 -- Company database: what the report launcher ("Liste Noi") and its Excel
 -- forms read besides the lists' views: the purchase journals per work point,
 -- the research purchase journal, and the research trial balance that
--- o_incdtp_balanta_cercetare builds for a period.
+-- o_incdtp_balanta_cercetare builds for a period. The purchase journal per
+-- work point is the purchase lists' view_jurnal_cump2007.
 
 set client_min_messages = warning;
-
--- ---------------------------------------------------------------------------
--- Purchase journal: one row per supplier invoice of the period in data_list
--- (data_incep .. data_sf), not cancelled, in Lei at the invoice's rate, its
--- bases and VAT split into the standard rate (19% and above), the reduced
--- rates and the exempt lines.
--- ---------------------------------------------------------------------------
-create view view_jurnal_cump2007 as
-with dl as (select data_incep as incep, data_sf as sf from data_list limit 1),
-poz as (
-    select d.data_doc, d.tip_doc, d.nr_doc, coalesce(p.proc_tva, 0) as proc_tva,
-           round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1))::numeric, 2) as baza,
-           round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1) * coalesce(p.proc_tva, 0) / 100)::numeric, 2)
-               as tva
-      from doc d
-     cross join dl
-      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
-     where d.tip_doc in ('FactFI', 'FactFE') and d.data_anulare is null and d.data_doc between dl.incep and dl.sf
-)
-select coalesce(d.eu_punct_lucru, '')::varchar(50) as eu_punct_lucru,
-       coalesce(d.tip_jurnal_c, case when d.tip_doc = 'FactFE' then 'Import' else 'Intern' end)::varchar(33)
-           as tip_jurnal_c,
-       d.data_doc, d.tip_doc, d.nr_doc, d.partener, pa.cod_cci, coalesce(d.moneda, 'Lei')::varchar(3) as moneda,
-       coalesce(d.curs, 1) as curs,
-       sum(x.baza) filter (where x.proc_tva >= 19)::numeric(18,2) as baza_tva_std,
-       sum(x.tva) filter (where x.proc_tva >= 19)::numeric(18,2) as tva_std,
-       sum(x.baza) filter (where x.proc_tva > 0 and x.proc_tva < 19)::numeric(18,2) as baza_tva_red,
-       sum(x.tva) filter (where x.proc_tva > 0 and x.proc_tva < 19)::numeric(18,2) as tva_red,
-       sum(x.baza) filter (where x.proc_tva = 0)::numeric(18,2) as baza_scutit,
-       sum(x.baza + x.tva)::numeric(18,2) as val_doc
-  from poz x
-  join doc d on d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc
-  left join partener pa on pa.partener = d.partener
- group by d.data_doc, d.tip_doc, d.nr_doc, d.eu_punct_lucru, d.tip_jurnal_c, d.partener, pa.cod_cci, d.moneda, d.curs;
 
 -- The research orders: an internal order whose parent is "cercetare" (any case).
 create view view_com_int_cercetare as
