@@ -405,8 +405,7 @@ void TfrmListeFurnizori_PerCom::runOk()
     // The period tests refuse before anything is written.
     if (!periodAllowed(code))
         return;
-    // A tick left from another code still counts while the box is hidden.
-    if (chc->isChecked())
+    if (chc->isChecked() && chc->isVisibleTo(this))
         chooseAccounts();
     if (!withWorkPoints(code)) {
         TListForm::runOk();

@@ -480,17 +480,16 @@ void TestPerCom::accountChooserRestrictsNothing()
     const report::ReportData* d = rowsOf("RvDSCDoc");
     QVERIFY(d);
     QCOMPARE(d->rowCount(), 3);
-    // The tick stays while the box is hidden: the chooser comes for a code
-    // that hides it too.
+    // A tick left by another code does not act while its box is hidden: no
+    // chooser for a code without it.
     m_fx->runner().clear();
     auto& g = open("FurnIntrCPD10R1");
     QVERIFY(!g.chc->isVisibleTo(&g));
-    m_script = std::make_unique<test::ModalScript>(); // the same chooser, shown again
-    m_script->expect("TfrmContsConta_Select", test::tickAndAccept({"401"}));
+    QVERIFY(!g.chc->isChecked());
+    m_script = std::make_unique<test::ModalScript>();
     g.BitBtn2->click();
-    QCOMPARE(m_script->shownNames(), QStringList{"TfrmContsConta_Select"});
+    QCOMPARE(m_script->shownNames(), QStringList());
     QCOMPARE(rowsOf("RvConview_doc_poz")->rowCount(), 5);
-    g.chc->setChecked(false);
 }
 
 void TestPerCom::groupJournalThroughTheManagementDatabase()
