@@ -15,6 +15,7 @@
 #include "platform/xlsx/reader.h"
 #include "reports/frmlistefurnizori_percom.h"
 #include "reportsfixture.h"
+#include "support/screenshot.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -175,6 +176,7 @@ void TestPerCom::boxesFollowTheCode()
     QCOMPARE(f.chc->isVisibleTo(&f), accounts);
     if (workPoints)
         QCOMPARE(f.lstPunct_lucru->count(), 2); // the active work points
+    test::keepScreenshot(&f, "percom_" + code);
     // The dates are always the lock month.
     f.BitBtn3->click();
     f.close();
