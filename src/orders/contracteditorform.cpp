@@ -3,8 +3,11 @@
 #include "core/dmyrk.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/dbcontrols.h"
 
+#include <QComboBox>
 #include <QGridLayout>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <QLabel>
 
@@ -13,6 +16,7 @@ namespace yrk::orders {
 namespace {
 
 const char* const kContacte = R"(select * from partener_contact where partener = :partener order by persoana_contact)";
+const char* const kPersoanaContact = "partener_persoana_contact";
 
 } // namespace
 
@@ -31,8 +35,17 @@ int ContractEditorForm::addBoxRows(QGridLayout* g, int row, const std::vector<st
         int col = 0;
         for (const ContractBox& b : line) {
             const QString caption = QString::fromUtf8(b.caption);
-            QWidget* w = box(caption, QString::fromLatin1(b.field), b.chooser ? QString::fromLatin1(b.chooser) : QString(),
-                             b.readOnly, nullptr, b.format ? QString::fromLatin1(b.format) : QString());
+            const QString field = QString::fromLatin1(b.field);
+            QWidget* w = nullptr;
+            if (field == QLatin1String(kPersoanaContact)) {
+                // Typed freely or picked from the partner's contact persons.
+                cbPersoanaContact = new ui::DbComboBox(dsDoc, field, {}, true, parent ? parent : pnlAntet);
+                cbPersoanaContact->setAccessibleName(caption);
+                w = cbPersoanaContact;
+            } else {
+                w = box(caption, field, b.chooser ? QString::fromLatin1(b.chooser) : QString(), b.readOnly, nullptr,
+                        b.format ? QString::fromLatin1(b.format) : QString());
+            }
             if (parent)
                 w->setParent(parent);
             g->addWidget(new QLabel(caption, parent ? parent : pnlAntet), row, col);
@@ -54,6 +67,17 @@ void ContractEditorForm::citesteContacte()
     dsPartenerContact->setParam(QStringLiteral("partener"), any ? dsDoc->value(QStringLiteral("partener")) : QVariant(),
                                 db::ParamType::Text);
     dsPartenerContact->open();
+    if (!cbPersoanaContact)
+        return;
+    // The list follows the partner; the box keeps the contract's own text
+    // (or what is being typed).
+    const QString text = cbPersoanaContact->currentText();
+    const QSignalBlocker quiet(cbPersoanaContact);
+    cbPersoanaContact->clear();
+    const int col = dsPartenerContact->field(QStringLiteral("persoana_contact")).index();
+    for (int r = 0; r < dsPartenerContact->recordCount(); ++r)
+        cbPersoanaContact->addItem(dsPartenerContact->textAt(r, col));
+    cbPersoanaContact->setEditText(text);
 }
 
 void ContractEditorForm::lookupHeader(const QString& field)

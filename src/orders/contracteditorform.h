@@ -12,6 +12,8 @@
 
 class QGridLayout;
 
+class QComboBox;
+
 namespace yrk::orders {
 
 // One labelled box of a contract's header.
@@ -28,6 +30,8 @@ class ContractEditorForm : public docbase::DocumentEditorForm {
 public:
     // The partner's contact persons (owned), read for the current contract.
     db::Dataset* dsPartenerContact = nullptr;
+    // "Persoana de Contact Partener": a box that also lists those persons.
+    QComboBox* cbPersoanaContact = nullptr;
 
     // The "..." of a header box and of a line's cell.
     void lookupHeader(const QString& field) override;

@@ -19,6 +19,7 @@
 #include "support/testmain.h"
 
 #include <QDateEdit>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +67,7 @@ private slots:
     void lineRefusedWithoutARequiredField_data();
     void lineRefusedWithoutARequiredField();
     void articleCopiesOnlyItsFilledValues();
+    void contactPersonsOfThePartner();
     void printOutSumsTheLinesItPrints();
     void printOutTemplates();
     void printRefusedWhileEditing();
@@ -291,6 +293,36 @@ void TstContracte::articleCopiesOnlyItsFilledValues()
     p.post();
     QCOMPARE(rows(QStringLiteral("select articol, um, proc_tva from doc_poz where nr_doc = 'CL-2201' and scv = 2")),
              QStringList{"Cafea boabe Zarivo 1kg|KG|19"});
+}
+
+void TstContracte::contactPersonsOfThePartner()
+{
+    m_fx.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, emitent, operator, partener, moneda, curs,
+                 partener_persoana_contact)
+values (date '2022-03-02', 'Contr_F', 'CT-C1', 'Livrari', 'YRK', 'YRK', 'ALFA DISTRIBUTIE SRL', 'Lei', 1,
+        'Popa Ana');
+)"));
+    TfrmFurnizorContract_Livrari* ed = livrari(QStringLiteral("CT-C1"));
+    QComboBox* box = ed->cbPersoanaContact;
+    QVERIFY(box);
+    // The partner's contact persons, the contract's own text kept.
+    QStringList listed;
+    for (int i = 0; i < box->count(); ++i)
+        listed << box->itemText(i);
+    QCOMPARE(listed, QStringList({"Georgescu Dan", "Marin Ioana", "Stan Victor"}));
+    QCOMPARE(box->currentText(), QString("Popa Ana"));
+    QVERIFY(!ed->dsDoc->isEditing());
+    // Picked from the list, it is written to the contract.
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    ed->dsDoc->post();
+    QCOMPARE(m_fx.value(QStringLiteral(
+                 "select partener_persoana_contact from doc where tip_doc = 'Contr_F' and nr_doc = 'CT-C1'")),
+             QStringLiteral("Marin Ioana"));
+    // Another contract's partner without contact persons: an empty list.
+    ed->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("CL-2201"));
+    QCOMPARE(box->count(), 0);
 }
 
 void TstContracte::printOutSumsTheLinesItPrints()
