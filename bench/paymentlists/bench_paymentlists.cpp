@@ -74,14 +74,6 @@ analyze doc_fin;
 analyze partener;
 )";
 
-// The catalogue's row of the code being run.
-class CodeContext : public listbase::ReportContext {
-public:
-    listbase::CatalogueRow catalogueRow() const override { return {code, {}, QStringLiteral("Furnizori"), {}, {}, {}}; }
-    db::Dataset* dsPerioada() override { return nullptr; }
-    QString code;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,7 +105,8 @@ int main(int argc, char** argv)
     // The layouts are found against the current folder.
     QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
     report::InstallRecordingReportRunner recorder;
-    CodeContext context;
+    listbase::FixedReportContext context;
+    context.row.aplicatie = QStringLiteral("Furnizori");
     listbase::setReportContext(&context);
 
     auto* form = ui::FormRegistry::instance().get<reports::TfrmListeFurnizori_PerFin>(
@@ -127,7 +120,7 @@ int main(int argc, char** argv)
     const int runs = bench::runs();
 
     const auto runCode = [&](const QString& code, const QDate& from, const QDate& to) {
-        context.code = code;
+        context.row.raport = code;
         form->show();
         form->cxDateEdit1->setDate(from);
         form->cxDateEdit2->setDate(to);

@@ -69,13 +69,6 @@ analyze doc_dimin;
 analyze partener;
 )";
 
-class CodeContext : public listbase::ReportContext {
-public:
-    listbase::CatalogueRow catalogueRow() const override { return {code, {}, QStringLiteral("Clienti"), {}, {}, {}}; }
-    db::Dataset* dsPerioada() override { return nullptr; }
-    QString code;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,8 +98,9 @@ int main(int argc, char** argv)
     ui::setDialogs(std::make_shared<bench::QuietDialogs>());
     QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
     report::InstallRecordingReportRunner recorder;
-    CodeContext context;
-    context.code = QStringLiteral("CLFNeinc30CliD");
+    listbase::FixedReportContext context;
+    context.row.aplicatie = QStringLiteral("Clienti");
+    context.row.raport = QStringLiteral("CLFNeinc30CliD");
     listbase::setReportContext(&context);
 
     auto* form = ui::FormRegistry::instance().get<suite_lists::TfrmListClienti_FNeinc>(

@@ -32,6 +32,17 @@ public:
     virtual db::Dataset* dsPerioada() = 0;
 };
 
+// A context of one fixed row, to run a member list without the catalogue
+// (headless runs and benchmarks): the row as set, the period query given.
+class FixedReportContext : public ReportContext {
+public:
+    CatalogueRow catalogueRow() const override { return row; }
+    db::Dataset* dsPerioada() override { return perioada; }
+
+    CatalogueRow row;
+    db::Dataset* perioada = nullptr; // not owned
+};
+
 // Not owned; nullptr removes it.
 void setReportContext(ReportContext* context);
 ReportContext* reportContext();

@@ -31,18 +31,6 @@ QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
 const QDate kStart(2019, 3, 1);
 const QDate kEnd(2019, 4, 30);
 
-// The catalogue row of a code the program's catalogue does not list.
-class CodeContext : public listbase::ReportContext {
-public:
-    explicit CodeContext(db::Dataset* perioada) : m_perioada(perioada) {}
-    listbase::CatalogueRow catalogueRow() const override { return {raport, {}, "Clienti", {}, {}, {}}; }
-    db::Dataset* dsPerioada() override { return m_perioada; }
-    QString raport;
-
-private:
-    db::Dataset* m_perioada; // not owned
-};
-
 struct Expect {
     QString code;
     QString connection;
@@ -108,14 +96,16 @@ private:
 
     std::unique_ptr<test::ReportsFixture> m_fx;
     std::unique_ptr<ModalScript> m_script;
-    std::unique_ptr<CodeContext> m_context;
+    std::unique_ptr<listbase::FixedReportContext> m_context; // a code the catalogue does not list
 };
 
 void TestIncasari::init()
 {
     m_fx = std::make_unique<test::ReportsFixture>();
     m_script = std::make_unique<ModalScript>();
-    m_context = std::make_unique<CodeContext>(m_fx->raport().dsPerioada());
+    m_context = std::make_unique<listbase::FixedReportContext>();
+    m_context->row.aplicatie = "Clienti";
+    m_context->perioada = m_fx->raport().dsPerioada();
     listbase::setReportContext(m_context.get());
 }
 
@@ -129,7 +119,7 @@ void TestIncasari::cleanup()
 
 reports::TfrmList_Clienti_Incasari& TestIncasari::open(const QString& code)
 {
-    m_context->raport = code;
+    m_context->row.raport = code;
     auto* f = ui::FormRegistry::instance().get<reports::TfrmList_Clienti_Incasari>("TfrmList_Clienti_Incasari");
     f->show();
     f->cxDateEdit1->setDate(kStart);
@@ -259,7 +249,7 @@ void TestIncasari::cancelledChooserKeepsTheFinancialPeriod()
 
 void TestIncasari::datesKeptBetweenShowings()
 {
-    m_context->raport = "CLIncasCliD";
+    m_context->row.raport = "CLIncasCliD";
     auto* f = ui::FormRegistry::instance().get<reports::TfrmList_Clienti_Incasari>("TfrmList_Clienti_Incasari");
     f->show();
     // The first showing: the catalogue's accounting period.
