@@ -325,8 +325,13 @@ Field* Dataset::findField(const QString& name) const
 
 Field& Dataset::field(const QString& name) const
 {
-    if (Field* f = findField(name))
+    if (Field* f = findField(name)) {
+        // Asked for while closed: the screen configures it for the next open,
+        // so the next statement must return it.
+        if (!isOpen())
+            f->m_fromResult = false;
         return *f;
+    }
     if (!isOpen()) {
         // Configured before the first open (captions, events, formats): the
         // field must then be present in the result.
@@ -386,6 +391,7 @@ void Dataset::buildFields()
         if (!f) {
             f = std::make_unique<Field>();
             f->m_name = name;
+            f->m_fromResult = true;
         }
         f->m_ds = this;
         f->m_index = i;
@@ -410,9 +416,11 @@ void Dataset::buildFields()
     }
     mapTableColumns();
     // A field configured in advance that the statement does not return is a
-    // fault of the statement, as with a declared field list.
+    // fault of the statement, as with a declared field list. A field an
+    // earlier statement brought and nobody configured simply goes with it,
+    // so one dataset can run the statements of several lists in turn.
     for (auto& f : old) {
-        if (f)
+        if (f && !f->m_fromResult)
             throw DbError(QStringLiteral("%1: campul '%2' nu exista").arg(objectName(), f->m_name));
     }
     for (const QString& d : m_declaredFields)

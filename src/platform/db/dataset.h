@@ -66,6 +66,9 @@ private:
     int m_size = 0;
     int m_index = -1;
     bool m_calculated = false;
+    // Made by an open from the statement's columns, not asked for by the
+    // screen: it goes when a later statement no longer returns it.
+    bool m_fromResult = false;
     QString m_tableColumn;
 };
 

@@ -317,6 +317,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, ds2.open());
     }
 
+    // One dataset runs several statements in turn (a list per code): the
+    // columns an earlier statement brought go with it, while a field the
+    // screen configured for the next open must still be returned.
+    void anotherStatementDropsTheColumnsOfTheFirst()
+    {
+        Dataset ds(m_conn.get());
+        ds.setObjectName("dsList");
+        ds.setSql("select cod, den, pret from t_art order by cod");
+        ds.open();
+        ds.field("den").displayLabel = "Denumire"; // while open: belongs to this statement
+        ds.setSql("select cod, data_ins from t_art order by cod");
+        ds.open();
+        QCOMPARE(ds.fieldNames(), QStringList({"cod", "data_ins"}));
+        QVERIFY(!ds.findField("den"));
+        QCOMPARE(ds.field("data_ins").asDate(), QDate(2024, 3, 5));
+
+        ds.close();
+        ds.field("data_ins").displayFormat = "dd.MM.yyyy"; // configured for the next open
+        ds.setSql("select cod from t_art");
+        try {
+            ds.open();
+            QFAIL("a configured field the statement lacks must fail the open");
+        } catch (const DbError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), QString("dsList: campul 'data_ins' nu exista"));
+        }
+        QVERIFY(!ds.isOpen());
+    }
+
     void untypedParametersLetTheServerConvert()
     {
         Dataset ds(m_conn.get());
