@@ -15,6 +15,7 @@
 #include "reports/tabelainxml.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,6 +136,7 @@ TfrmRaportNou::TfrmRaportNou(QWidget* parent) : ui::Form(parent)
         e->setVisible(designRow > 0);
         const QString kind = k.name;
         connect(b, &QPushButton::clicked, this, [this, kind] { core::runReported([&] { alegeFiltru(kind); }); });
+        fitCaption(b);
     }
 
     auto* actions = new QGroupBox(QStringLiteral("cum se listeaza"), this);
@@ -198,6 +200,18 @@ void TfrmRaportNou::rowChanged()
     m_lastRow = dsRaport_jr->currentRow();
     m_lastCode = code;
     applyLayout();
+}
+
+// The filter rows keep their fixed places; a caption longer than its button
+// (fonts here are wider than the ones the places were drawn for) is set a
+// little smaller rather than clipped.
+void TfrmRaportNou::fitCaption(QPushButton* b)
+{
+    QFont f = b->font();
+    const int room = b->width() - 8;
+    while (QFontMetrics(f).horizontalAdvance(b->text()) > room && f.pointSizeF() > 6.5)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    b->setFont(f);
 }
 
 void TfrmRaportNou::applyLayout()

@@ -92,6 +92,7 @@ protected:
     void formShow() override;
 
 private:
+    static void fitCaption(QPushButton* b);
     void rowChanged();
     void checkVisibleDates() const;
     QHash<QString, QString> checkedFilters(const QStringList& kinds) const;
