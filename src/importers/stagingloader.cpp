@@ -14,6 +14,11 @@
 #include <cmath>
 #include <string_view>
 #include <optional>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace yrk::importers {
 
@@ -84,6 +89,113 @@ QString dayText(const QDate& d)
     return QString(reinterpret_cast<const QChar*>(out), 10);
 }
 
+// The rows of a sheet handed from the thread that reads the file to the one
+// that loads them, in batches, a few batches at the most: reading a workbook
+// (unzipping, scanning the cells) and sending the rows to the server then go
+// on side by side. The connection is used by the loading thread alone.
+class RowQueue {
+public:
+    using Batch = std::vector<std::pair<int, QVariantList>>;
+
+    // The reader's side: false when the loader has stopped.
+    bool push(Batch&& batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_batches.size() < kBatches || m_cancelled; });
+        if (m_cancelled)
+            return false;
+        m_batches.push_back(std::move(batch));
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+    // The reader is done, with the error that stopped it, if any.
+    void close(std::exception_ptr error)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            m_error = std::move(error);
+        }
+        m_changed.notify_all();
+    }
+    // The loader's side: false at the end; raises the reader's error.
+    bool pop(Batch& batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_batches.empty() || m_closed; });
+        if (m_batches.empty()) {
+            if (m_error)
+                std::rethrow_exception(m_error);
+            return false;
+        }
+        batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+    void cancel()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_changed.notify_all();
+    }
+
+    static constexpr size_t kRowsPerBatch = 256;
+
+private:
+    static constexpr size_t kBatches = 8;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_batches;
+    bool m_closed = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_error;
+};
+
+// Runs the reading of SOURCE on a thread of its own for as long as it
+// lives; leaving early (an error of the loader) stops the reader and waits
+// for it.
+class SheetReaderThread {
+public:
+    SheetReaderThread(SheetSource& source, RowQueue& queue)
+        : m_queue(queue)
+        , m_thread([&source, &queue] {
+            std::exception_ptr error;
+            try {
+                RowQueue::Batch batch;
+                bool open = true;
+                source.forEachRow([&](int row, const QVariantList& cells) {
+                    batch.emplace_back(row, cells);
+                    if (batch.size() < RowQueue::kRowsPerBatch)
+                        return true;
+                    open = queue.push(std::move(batch));
+                    batch = {};
+                    return open;
+                });
+                if (open && !batch.empty())
+                    queue.push(std::move(batch));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            queue.close(error);
+        })
+    {
+    }
+    ~SheetReaderThread()
+    {
+        m_queue.cancel();
+        m_thread.join();
+    }
+
+private:
+    RowQueue& m_queue;
+    std::thread m_thread;
+};
+
 } // namespace
 
 QVariant stagedText(const QVariant& cell)
@@ -151,7 +263,7 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
             progress(result.rows);
     };
 
-    source.forEachRow([&](int row, const QVariantList& cells) {
+    auto onRow = [&](int row, const QVariantList& cells) {
         if (!header) {
             header = true;
             // The header is the sheet's first row: a sheet whose first filled
@@ -196,7 +308,15 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
         }
         emitRow(values);
         return true;
-    });
+    };
+    {
+        RowQueue queue;
+        SheetReaderThread reader(source, queue);
+        RowQueue::Batch batch;
+        while (queue.pop(batch))
+            for (const auto& [row, cells] : batch)
+                onRow(row, cells);
+    }
     if (!header)
         columnNames({}, table.variant); // an empty file: refused like an empty header
     copy->finish();
