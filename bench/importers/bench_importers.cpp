@@ -278,6 +278,18 @@ int main(int argc, char** argv)
             return -1.0;
         });
         bench::print("xlsx read alone (no database)", readOnly);
+        // The part of it that the reading thread does while staging: cells
+        // read into values, not converted to their staged text.
+        const bench::Stats scanOnly = bench::measure(bench::runs(), [&] {
+            auto source = importers::openSheetFile(big);
+            long cells = 0;
+            source->forEachRow([&](int, const QVariantList& row) {
+                cells += row.size();
+                return true;
+            });
+            return -1.0;
+        });
+        bench::print("xlsx cells read into values alone (the reading thread)", scanOnly);
 
         const bench::Pair p = bench::measurePair(
             bench::runs(),

@@ -1,21 +1,22 @@
 #include "addons/padimport.h"
 
+#include "importers/copystream.h"
 #include "importers/sheetsource.h"
 #include "platform/db/connection.h"
 
-#include <vector>
 
 namespace yrk::addons {
 
 namespace {
 
-const char* const kSqlTempPad = R"(
+// Both tables are made anew, as the server function expects them, and both
+// filled by COPY: a table filled from the other (create ... as select)
+// writes its rows one by one and took as long as the copy itself.
+const char* const kSqlTabele = R"(
 drop table if exists temp_pad;
-CREATE TABLE temp_pad(   rand text)
-)";
-const char* const kSqlCopiePad = R"(
+CREATE TABLE temp_pad(   rand text);
 drop table if exists varu_inventar_txt;
-create table varu_inventar_txt as select * from temp_pad
+create table varu_inventar_txt (rand text)
 )";
 
 } // namespace
@@ -27,22 +28,27 @@ bool isPadFileName(const QString& path)
 
 int storePadFile(db::Connection& conn, const QString& path)
 {
-    // The whole file is read before the tables are touched, so that a file
-    // that fails half-way changes nothing.
-    std::vector<std::vector<QVariant>> rows;
-    {
-        importers::TextLineReader reader(path);
-        QString line;
-        while (reader.next(line))
-            rows.push_back({line});
-    }
+    // Opened before the tables are touched; a file that fails half-way ends
+    // the copy with an error and the transaction keeps the last import.
+    importers::TextLineReader reader(path);
     db::Transaction tx(conn);
-    conn.execRaw(QString::fromLatin1(kSqlTempPad));
-    if (!rows.empty())
-        conn.copyIn(QStringLiteral("copy temp_pad (rand) from stdin"), rows);
-    conn.execRaw(QString::fromLatin1(kSqlCopiePad));
+    conn.execRaw(QString::fromLatin1(kSqlTabele));
+    // The rows as sent to temp_pad, sent again to varu_inventar_txt: a
+    // terminal's file is a few megabytes at most.
+    QByteArray rows;
+    long n = 0;
+    {
+        importers::CopyStream copy(conn, QStringLiteral("copy temp_pad (rand) from stdin"));
+        reader.copyLines(copy, &rows);
+        n = copy.finish();
+    }
+    {
+        importers::CopyStream copy(conn, QStringLiteral("copy varu_inventar_txt (rand) from stdin"));
+        copy.addRaw(rows.constData(), rows.size());
+        copy.finish();
+    }
     tx.commit();
-    return int(rows.size());
+    return int(n);
 }
 
 } // namespace yrk::addons

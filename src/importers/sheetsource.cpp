@@ -1,5 +1,7 @@
 #include "sheetsource.h"
 
+#include "copystream.h"
+
 #include "platform/db/error.h"
 #include "platform/xlsx/reader.h"
 
@@ -7,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
 
 namespace yrk::importers {
 
@@ -151,6 +155,18 @@ TextLineReader::TextLineReader(const QString& path)
 
 TextLineReader::~TextLineReader() = default;
 
+QString TextLineReader::notUtf8() const
+{
+    return QStringLiteral("Fisierul %1, linia %2: textul nu este scris in UTF-8. Salvati fisierul cu codificarea UTF-8.")
+        .arg(native(m_path))
+        .arg(m_line);
+}
+
+QString TextLineReader::notText() const
+{
+    return QStringLiteral("Fisierul %1, linia %2: fisierul nu este un fisier text.").arg(native(m_path)).arg(m_line);
+}
+
 bool TextLineReader::next(QString& line)
 {
     if (m_file->atEnd())
@@ -168,14 +184,89 @@ bool TextLineReader::next(QString& line)
     QStringDecoder decode(QStringDecoder::Utf8);
     line = decode(bytes);
     if (decode.hasError())
-        throw db::UserError(QStringLiteral("Fisierul %1, linia %2: textul nu este scris in UTF-8. Salvati fisierul cu "
-                                           "codificarea UTF-8.")
-                                .arg(native(m_path))
-                                .arg(m_line));
+        throw db::UserError(notUtf8());
     if (line.contains(QChar(0)))
-        throw db::UserError(
-            QStringLiteral("Fisierul %1, linia %2: fisierul nu este un fisier text.").arg(native(m_path)).arg(m_line));
+        throw db::UserError(notText());
     return true;
+}
+
+long TextLineReader::copyLines(CopyStream& copy, QByteArray* kept)
+{
+    constexpr qsizetype kRead = 1 << 18;
+    QByteArray block; // the bytes read and not yet cut into lines
+    block.reserve(2 * kRead);
+    QByteArray out; // a block's lines in COPY's text format, written in place
+    if (kept)
+        kept->reserve(kept->size() + m_file->size() + m_file->size() / 8 + 16);
+    long lines = 0;
+    char* o = nullptr;
+    // One line [b, e) without its break, checked as next() checks it and
+    // written whole; a line of plain ASCII (most of a terminal's file) goes
+    // through without being decoded.
+    auto line = [&](const char* b, const char* e) {
+        ++m_line;
+        ++lines;
+        if (m_line == 1 && e - b >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
+            b += 3;
+        if (e > b && e[-1] == '\r')
+            --e;
+        const char* p = b;
+        while (p < e && uchar(*p) >= 0x20 && uchar(*p) < 0x80 && *p != '\\')
+            ++p;
+        if (p < e) {
+            if (std::any_of(p, e, [](char c) { return uchar(c) >= 0x80; })) {
+                QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                const QString decoded = decode(QByteArrayView(b, e - b));
+                if (decode.hasError())
+                    throw db::UserError(notUtf8());
+            }
+            if (std::memchr(p, 0, size_t(e - p)))
+                throw db::UserError(notText());
+        }
+        std::memcpy(o, b, size_t(p - b));
+        o += p - b;
+        for (; p < e; ++p) {
+            switch (*p) {
+            case '\\': *o++ = '\\'; *o++ = '\\'; break;
+            case '\t': *o++ = '\\'; *o++ = 't'; break;
+            case '\r': *o++ = '\\'; *o++ = 'r'; break;
+            default: *o++ = *p;
+            }
+        }
+        *o++ = '\n';
+    };
+    for (;;) {
+        const qsizetype have = block.size();
+        block.resize(have + kRead);
+        const qint64 n = m_file->read(block.data() + have, kRead);
+        if (n < 0)
+            throw db::UserError(
+                QStringLiteral("Fisierul %1 nu poate fi citit: %2").arg(native(m_path), m_file->errorString()));
+        block.resize(have + n);
+        // every byte doubled by its escape at the most, and the last break
+        out.resize(2 * block.size() + 1);
+        o = out.data();
+        const char* p = block.constData();
+        const char* const end = p + block.size();
+        for (const char* nl; (nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))) != nullptr;
+             p = nl + 1)
+            line(p, nl);
+        if (n == 0 && p < end) { // the last line, without a break
+            line(p, end);
+            p = end;
+        }
+        const qsizetype written = o - out.constData();
+        copy.addRaw(out.constData(), written);
+        if (kept)
+            kept->append(out.constData(), written);
+        if (n == 0)
+            break;
+        // the start of a line that goes on in the next read
+        const qsizetype rest = end - p;
+        std::memmove(block.data(), p, size_t(rest));
+        block.resize(rest);
+    }
+    return lines;
 }
 
 QStringList readTextLines(const QString& path)

@@ -14,6 +14,8 @@ class QFile;
 
 namespace yrk::importers {
 
+class CopyStream;
+
 class SheetSource {
 public:
     virtual ~SheetSource() = default;
@@ -40,8 +42,15 @@ public:
     // UTF-8, naming the line.
     bool next(QString& line);
     int lineNumber() const { return m_line; } // of the line last returned, from 1
+    // The lines not yet read, each one row of COPY's single column, checked
+    // as next() checks them; the number of lines. KEPT, when given, receives
+    // the rows as sent, for a second table to be filled the same way.
+    long copyLines(CopyStream& copy, QByteArray* kept = nullptr);
 
 private:
+    QString notUtf8() const;
+    QString notText() const;
+
     std::unique_ptr<QFile> m_file;
     QString m_path;
     int m_line = 0;

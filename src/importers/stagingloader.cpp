@@ -1,5 +1,6 @@
 #include "stagingloader.h"
 
+#include "copystream.h"
 #include "sheetsource.h"
 
 #include "platform/db/connection.h"
@@ -13,148 +14,15 @@
 #include <cmath>
 #include <string_view>
 #include <optional>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace yrk::importers {
 
 namespace {
-
-// COPY ... FROM STDIN fed as the rows come, in blocks, so that memory does
-// not grow with the file. Leaving it unfinished (an exception) ends the copy
-// with an error, which fails the transaction around it.
-class CopyStream {
-public:
-    CopyStream(db::Connection& conn, const QString& sql)
-        : m_conn(conn)
-    {
-        conn.ensureOpen();
-        PGresult* res = PQexec(conn.handle(), sql.toUtf8().constData());
-        const bool ok = res && PQresultStatus(res) == PGRES_COPY_IN;
-        if (!ok)
-            fail(res);
-        PQclear(res);
-        m_active = true;
-        m_buffer.reserve(kBlock + 4096);
-    }
-
-    ~CopyStream()
-    {
-        if (m_active) {
-            PQputCopyEnd(m_conn.handle(), "import intrerupt");
-            drain();
-        }
-    }
-
-    void addRow(const std::vector<QVariant>& values)
-    {
-        for (size_t i = 0; i < values.size(); ++i) {
-            if (i)
-                m_buffer += '\t';
-            append(values[i]);
-        }
-        m_buffer += '\n';
-        if (m_buffer.size() >= kBlock)
-            flush();
-    }
-
-    long finish()
-    {
-        flush();
-        m_active = false;
-        if (PQputCopyEnd(m_conn.handle(), nullptr) != 1)
-            throw db::DbError(QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed());
-        PGresult* res = PQgetResult(m_conn.handle());
-        if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) {
-            fail(res);
-        }
-        const long n = QByteArray(PQcmdTuples(res)).toLong();
-        PQclear(res);
-        drain();
-        return n;
-    }
-
-private:
-    static constexpr qsizetype kBlock = 1 << 18;
-
-    [[noreturn]] void fail(PGresult* res)
-    {
-        QString message = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
-        const QString state = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
-        if (message.isEmpty())
-            message = QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed();
-        if (res)
-            PQclear(res);
-        drain();
-        throw db::DbError(message, state);
-    }
-
-    void drain()
-    {
-        while (PGresult* r = PQgetResult(m_conn.handle()))
-            PQclear(r);
-    }
-
-    void flush()
-    {
-        if (m_buffer.isEmpty())
-            return;
-        if (PQputCopyData(m_conn.handle(), m_buffer.constData(), int(m_buffer.size())) != 1)
-            throw db::DbError(QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed());
-        m_buffer.resize(0); // keeps the block's memory for the next one
-    }
-
-    void append(const QVariant& v)
-    {
-        if (v.isNull()) {
-            m_buffer += "\\N";
-            return;
-        }
-        if (v.typeId() == QMetaType::QString)
-            appendText(*static_cast<const QString*>(v.constData()));
-        else
-            appendText(v.toString());
-    }
-
-    // The text as UTF-8 with COPY's escapes, written straight into the
-    // block: a cell is converted once, whatever its length.
-    void appendText(const QString& text)
-    {
-        const qsizetype at = m_buffer.size();
-        m_buffer.resize(at + text.size() * 3 + 1); // the most UTF-8 and escapes can take
-        char* out = m_buffer.data() + at;
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-        const char16_t* const end = p + text.size();
-        for (; p < end; ++p) {
-            const char16_t c = *p;
-            if (c >= 0x80)
-                break;
-            switch (c) {
-            case '\\': *out++ = '\\'; *out++ = '\\'; break;
-            case '\t': *out++ = '\\'; *out++ = 't'; break;
-            case '\n': *out++ = '\\'; *out++ = 'n'; break;
-            case '\r': *out++ = '\\'; *out++ = 'r'; break;
-            default: *out++ = char(c);
-            }
-        }
-        m_buffer.resize(out - m_buffer.constData());
-        if (p == end)
-            return;
-        // past the first character beyond ASCII: the rest through the codec
-        const QByteArray utf8 = QStringView(p, end).toUtf8();
-        for (const char c : utf8) {
-            switch (c) {
-            case '\\': m_buffer += "\\\\"; break;
-            case '\t': m_buffer += "\\t"; break;
-            case '\n': m_buffer += "\\n"; break;
-            case '\r': m_buffer += "\\r"; break;
-            default: m_buffer += c;
-            }
-        }
-    }
-
-    db::Connection& m_conn;
-    QByteArray m_buffer;
-    bool m_active = false;
-};
 
 QString cellName(int row, int column)
 {
@@ -220,6 +88,113 @@ QString dayText(const QDate& d)
     two(8, d.year() % 100);
     return QString(reinterpret_cast<const QChar*>(out), 10);
 }
+
+// The rows of a sheet handed from the thread that reads the file to the one
+// that loads them, in batches, a few batches at the most: reading a workbook
+// (unzipping, scanning the cells) and sending the rows to the server then go
+// on side by side. The connection is used by the loading thread alone.
+class RowQueue {
+public:
+    using Batch = std::vector<std::pair<int, QVariantList>>;
+
+    // The reader's side: false when the loader has stopped.
+    bool push(Batch&& batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_batches.size() < kBatches || m_cancelled; });
+        if (m_cancelled)
+            return false;
+        m_batches.push_back(std::move(batch));
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+    // The reader is done, with the error that stopped it, if any.
+    void close(std::exception_ptr error)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+            m_error = std::move(error);
+        }
+        m_changed.notify_all();
+    }
+    // The loader's side: false at the end; raises the reader's error.
+    bool pop(Batch& batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_batches.empty() || m_closed; });
+        if (m_batches.empty()) {
+            if (m_error)
+                std::rethrow_exception(m_error);
+            return false;
+        }
+        batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+    void cancel()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_cancelled = true;
+        }
+        m_changed.notify_all();
+    }
+
+    static constexpr size_t kRowsPerBatch = 256;
+
+private:
+    static constexpr size_t kBatches = 8;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Batch> m_batches;
+    bool m_closed = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_error;
+};
+
+// Runs the reading of SOURCE on a thread of its own for as long as it
+// lives; leaving early (an error of the loader) stops the reader and waits
+// for it.
+class SheetReaderThread {
+public:
+    SheetReaderThread(SheetSource& source, RowQueue& queue)
+        : m_queue(queue)
+        , m_thread([&source, &queue] {
+            std::exception_ptr error;
+            try {
+                RowQueue::Batch batch;
+                bool open = true;
+                source.forEachRow([&](int row, const QVariantList& cells) {
+                    batch.emplace_back(row, cells);
+                    if (batch.size() < RowQueue::kRowsPerBatch)
+                        return true;
+                    open = queue.push(std::move(batch));
+                    batch = {};
+                    return open;
+                });
+                if (open && !batch.empty())
+                    queue.push(std::move(batch));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            queue.close(error);
+        })
+    {
+    }
+    ~SheetReaderThread()
+    {
+        m_queue.cancel();
+        m_thread.join();
+    }
+
+private:
+    RowQueue& m_queue;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -288,7 +263,7 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
             progress(result.rows);
     };
 
-    source.forEachRow([&](int row, const QVariantList& cells) {
+    auto onRow = [&](int row, const QVariantList& cells) {
         if (!header) {
             header = true;
             // The header is the sheet's first row: a sheet whose first filled
@@ -333,7 +308,15 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
         }
         emitRow(values);
         return true;
-    });
+    };
+    {
+        RowQueue queue;
+        SheetReaderThread reader(source, queue);
+        RowQueue::Batch batch;
+        while (queue.pop(batch))
+            for (const auto& [row, cells] : batch)
+                onRow(row, cells);
+    }
     if (!header)
         columnNames({}, table.variant); // an empty file: refused like an empty header
     copy->finish();

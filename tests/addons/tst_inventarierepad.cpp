@@ -154,6 +154,18 @@ private slots:
         QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 33|Magazin Biscuiti Aurora 200g 26 12"));
     }
 
+    // A line reaches both tables as written: the byte-order mark and the
+    // Windows line ends go, backslashes, tabs, diacritics and a last line
+    // without its break stay.
+    void linesAreStoredAsWritten()
+    {
+        import(file("scris.txt", "\xEF\xBB\xBFMAG005;1\r\nC:\\pad\\1;2\r\n\xC8\x98ir\t3\r\n\r\nultima"));
+        const QString expected = QStringLiteral("MAG005;1|C:\\pad\\1;2|\u0218ir\t3||ultima");
+        QCOMPARE(table("temp_pad"), expected);
+        QCOMPARE(table("varu_inventar_txt"), expected);
+        QCOMPARE(m_fx.scalar("select count(*) from varu_inventar_txt").toInt(), 5);
+    }
+
     void aServerErrorKeepsTheLinesForAnotherTry()
     {
         const QStringList shown = import(file("necunoscut.txt", "MAG005;1\nNUEXISTA;3\n"));

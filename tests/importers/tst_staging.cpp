@@ -272,6 +272,14 @@ void TstStaging::brokenFilesKeepThePreviousLoad_data()
     QTest::newRow("sheet cut after 2500 rows")
         << "c.xlsx" << zipBytes(dir + "/c.xlsx", cut)
         << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/worksheets/sheet1.xml este incompleta";
+    // refused by the loading side while the reading side has thousands of
+    // rows still to hand on: both stop, with the cell's message
+    QByteArray early = R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
+<row r="2"><c r="A2" t="inlineStr"><is><t>a_x0000_b</t></is></c></row>)";
+    for (int r = 3; r < 6000; ++r)
+        early += QStringLiteral(R"(<row r="%1"><c r="A%1" t="inlineStr"><is><t>r%1</t></is></c></row>)").arg(r).toUtf8();
+    QTest::newRow("refused cell early in a long sheet")
+        << "e.xlsx" << zipBytes(dir + "/e.xlsx", workbookWith(early)) << "Celula A2 contine caractere nepermise!";
     Parts badXml = workbookWith(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + QByteArray("\xC3\x28\xFF") +
                                 R"(</t></is></c></row>)");
     QTest::newRow("invalid utf-8 in a sheet") << "u.xlsx" << zipBytes(dir + "/u.xlsx", badXml)

@@ -12,6 +12,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <zip.h>
 
 namespace yrk::xlsx {
@@ -34,16 +38,30 @@ constexpr int kMaxCellChars = 32767;
 constexpr qsizetype kMaxTokenBytes = qsizetype(kMaxCellChars) * 6;
 
 // One member of the archive as a sequential device, so that the XML reader
-// pulls it in small pieces however large the sheet is.
+// pulls it in small pieces however large the sheet is. A large member (a
+// sheet's cells, the shared strings) is unzipped ahead of its reader on a
+// thread of its own, a few blocks at the most: unzipping is a good part of
+// reading a workbook, and the scanner need not wait for it. The member is
+// read by that thread alone until it ends.
 class ZipEntryDevice final : public QIODevice {
 public:
-    explicit ZipEntryDevice(zip_file_t* file)
+    explicit ZipEntryDevice(zip_file_t* file, bool readAhead = false)
         : m_file(file)
     {
         QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        if (readAhead && m_file)
+            m_thread = std::thread([this] { unzipAhead(); });
     }
     ~ZipEntryDevice() override
     {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
         if (m_file)
             zip_fclose(m_file);
     }
@@ -56,20 +74,84 @@ protected:
     {
         if (!m_file || maxSize <= 0)
             return 0;
-        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
-        if (n < 0) {
-            m_failed = true;
-            m_failure = QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file)));
-            return -1;
+        if (!m_thread.joinable()) {
+            const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
+            if (n < 0) {
+                fail(QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file))));
+                return -1;
+            }
+            return n;
         }
+        if (m_at == m_current.size()) {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return !m_ready.empty() || m_ended; });
+            if (m_ready.empty()) {
+                if (!m_aheadFailure.isEmpty()) {
+                    fail(m_aheadFailure);
+                    return -1;
+                }
+                return 0;
+            }
+            m_current = std::move(m_ready.front());
+            m_ready.pop_front();
+            m_at = 0;
+            lock.unlock();
+            m_changed.notify_all();
+        }
+        const qint64 n = std::min<qint64>(maxSize, m_current.size() - m_at);
+        std::memcpy(data, m_current.constData() + m_at, size_t(n));
+        m_at += n;
         return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    static constexpr qsizetype kAheadBlock = 1 << 18;
+    static constexpr size_t kAheadBlocks = 4;
+
+    void fail(const QString& why)
+    {
+        m_failed = true;
+        m_failure = why;
+    }
+
+    void unzipAhead()
+    {
+        for (;;) {
+            QByteArray block(kAheadBlock, Qt::Uninitialized);
+            const zip_int64_t n = zip_fread(m_file, block.data(), zip_uint64_t(block.size()));
+            std::unique_lock lock(m_mutex);
+            if (n <= 0) {
+                if (n < 0)
+                    m_aheadFailure = QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file)));
+                m_ended = true;
+                lock.unlock();
+                m_changed.notify_all();
+                return;
+            }
+            block.resize(qsizetype(n));
+            m_changed.wait(lock, [&] { return m_ready.size() < kAheadBlocks || m_stop; });
+            if (m_stop)
+                return;
+            m_ready.push_back(std::move(block));
+            lock.unlock();
+            m_changed.notify_all();
+        }
+    }
+
     zip_file_t* m_file = nullptr;
     bool m_failed = false;
     QString m_failure;
+    // read ahead: the blocks unzipped and not yet read, the one being read
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_ready;
+    bool m_ended = false;
+    bool m_stop = false;
+    QString m_aheadFailure;
+    QByteArray m_current;
+    qsizetype m_at = 0;
 };
 
 // Texts may carry characters XML cannot hold as "_xHHHH_".
@@ -801,7 +883,13 @@ struct Reader::Impl {
         if (!f)
             malformed(QStringLiteral("partea %1 nu poate fi citita: %2")
                           .arg(part, QString::fromUtf8(zip_error_strerror(zip_get_error(zip)))));
-        return std::make_unique<ZipEntryDevice>(f);
+        // a member of a megabyte or more is unzipped ahead (its size is
+        // trusted for this choice only)
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool large = zip_stat_index(zip, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
+                           && st.size >= (1u << 20);
+        return std::make_unique<ZipEntryDevice>(f, large);
     }
 
     // Runs READ over a part with the scanner; a part that is damaged, cut
