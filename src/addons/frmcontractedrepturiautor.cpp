@@ -266,7 +266,7 @@ void TfrmComenziInterneTipografie::formShow()
 {
     NomenclatureForm::formShow();
     if (!dataset()->isOpen())
-        openMainDataset();
+        core::runReported([this] { dataset()->open(); });
 }
 
 } // namespace yrk::addons
