@@ -99,6 +99,19 @@ QStringList rows(db::Dataset* ds, const QStringList& fields)
     return out;
 }
 
+// With YRK_SCREENSHOTS set, the analysis printed into a PDF there.
+void keepPrint(analysis::AnalysisForm* f, const char* name)
+{
+    const QByteArray dir = qgetenv("YRK_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    const auto before = analysis::installedGridPrinter();
+    analysis::setGridPrinter(std::make_shared<analysis::PdfGridPrinter>(
+        QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(name) + QStringLiteral(".pdf")));
+    f->printButton->click();
+    analysis::setGridPrinter(before);
+}
+
 void keep(QWidget* w, const char* name)
 {
     w->resize(1280, 800);
@@ -511,16 +524,7 @@ private slots:
         QCOMPARE(f->cxGrid1->grouping(), QStringList{"autor_cnp"});
         QVERIFY(!f->cxGrid1->isColumnVisible(f->cxGrid1->columnOfField("autor_cnp")));
         keep(f, "analiza_vanzari_contracte_da");
-
-        // Printed as a report: title, captions, group and total sums, pages.
-        const QByteArray dir = qgetenv("YRK_SCREENSHOTS");
-        if (!dir.isEmpty()) {
-            const auto before = analysis::installedGridPrinter();
-            analysis::setGridPrinter(std::make_shared<analysis::PdfGridPrinter>(
-                QString::fromLocal8Bit(dir) + QStringLiteral("/analiza_vanzari_contracte_da.pdf")));
-            f->printButton->click();
-            analysis::setGridPrinter(before);
-        }
+        keepPrint(f, "analiza_vanzari_contracte_da");
     }
 
     void soldAgainstThePrintRun_data()
@@ -580,6 +584,9 @@ private slots:
                               "PL-DA2|0|1000|-1000"}));
         QCOMPARE(f->cxGrid1->footerText("rest_de_plata"), QStringLiteral("500"));
         keep(f, "analiza_rest_de_plata");
+        f->cxGrid1->setGrouping({QStringLiteral("autor")});
+        f->cxGrid1->expandAll();
+        keepPrint(f, "analiza_rest_de_plata");
         // Another year: its own rows only.
         f->setPeriod(QDate(2017, 1, 1), QDate(2017, 12, 31));
         f->searchImage->click();
