@@ -41,8 +41,8 @@ select 'Bench Titlu ' || t, 'BUC', 5, 'BT' || t, 40, date '2014-01-01' + (t % 36
 insert into articol_autor_carte (articol, autor_carte, regula_calcul, proc_drept_autor_pret_net, moneda)
 select 'Bench Titlu ' || t, a, 'PRET_NET', case when t % 2 = 0 then 50 else 100 end, 'Lei'
   from generate_series(1, :n) t
- cross join (values ('IONESCU MIHAI'), ('POPA ELENA')) x(a)
- where t % 2 = 0 or a = 'IONESCU MIHAI';
+ cross join (values ('POPESCU ION'), ('VASILESCU ANA')) x(a)
+ where t % 2 = 0 or a = 'POPESCU ION';
 insert into com_int_tipografie (articol, com_int, tiraj)
 select 'Bench Titlu ' || t, 'BT-' || t, 1000 from generate_series(1, :n) t;
 insert into doc (data_doc, tip_doc, nr_doc, moneda, emitent, operator)

@@ -1,17 +1,11 @@
--- Demo: a publisher's royalties in 2018, a year no other demo uses. Two
--- authors; a title with two authors, one with a single fixed-amount author
--- whose contract runs out next month, and one without authors; their print
--- notes and print orders, two author contracts, sales over three months with
--- a return, and the advances, statements and payments on 462 ".AUT".
+-- Demo: a publisher's royalties in 2018, a year no other demo uses. The
+-- demo's two private persons are the authors: a title with two authors, one
+-- with a single fixed-amount author whose contract runs out next month, and
+-- one without authors; their print notes and print orders, two author
+-- contracts, sales over three months with a return, and the advances,
+-- statements and payments on 462 ".AUT".
 
 set client_min_messages = warning;
-
-insert into partener (partener, cod_cci, da_nu_furnizor, da_nu_persoana_juridica, da_nu_deb_cred, tara, localit,
-                      moneda_default, cod_partener, discontinued, data_ins)
-values ('IONESCU MIHAI', '1750312400017', true, false, true, 'ROU', 'Bucuresti', 'Lei', 'A0001', false,
-        date '2018-01-05'),
-       ('POPA ELENA', '2800615400026', true, false, true, 'ROU', 'Cluj-Napoca', 'Lei', 'A0002', false,
-        date '2018-01-05');
 
 insert into articol (articol, um, proc_tva, cod_art, grupa_articol, producator, pret_amanunt, pret_vanz_lei,
                      data_aparitie, an_aparitie_carte, nr_pagini_carte, isbn_carte,
@@ -19,7 +13,7 @@ insert into articol (articol, um, proc_tva, cod_art, grupa_articol, producator, 
                      nr_ani_valabilitate_contract, data_valabilitate_contract_drept_autor,
                      procent_drept_autor_carte, procent_deducere_editor, da_nu_stocabil, emitent)
 values ('Carte Nopti de Iarna', 'BUC', 5, 'CDA101', null, 'Editura YRK', 42, 40,
-        date '2018-02-10', 2018, 256, '978-973-0-10101-1', 'DA-101', date '2018-01-15', date '2018-01-16',
+        date '2018-02-10', 2018, 256, '978-973-0-10101-5', 'DA-101', date '2018-01-15', date '2018-01-16',
         3, date '2021-02-04', 10, 20, true, 'YRK'),
        ('Carte Ecouri', 'BUC', 5, 'CDA102', null, 'Editura YRK', 31.5, 30,
         date '2018-03-05', 2018, 144, '978-973-0-10102-8', 'DA-102', date '2018-01-20', null,
@@ -30,9 +24,9 @@ values ('Carte Nopti de Iarna', 'BUC', 5, 'CDA101', null, 'Editura YRK', 42, 40,
 
 insert into articol_autor_carte (articol, autor_carte, regula_calcul, proc_drept_autor_pret_net, avans_autor,
                                  drept_autor_pe_carte, tiraj_contractat, moneda, obs)
-values ('Carte Nopti de Iarna', 'IONESCU MIHAI', 'PRET_NET', 60, 300, null, 2000, 'Lei', null),
-       ('Carte Nopti de Iarna', 'POPA ELENA', 'PRET_NET', 40, 200, null, 2000, 'Lei', 'Coautor'),
-       ('Carte Ecouri', 'POPA ELENA', 'SUMA_FIXA', 100, 0, 1500, 500, 'Lei', null);
+values ('Carte Nopti de Iarna', 'POPESCU ION', 'PRET_NET', 60, 300, null, 2000, 'Lei', null),
+       ('Carte Nopti de Iarna', 'VASILESCU ANA', 'PRET_NET', 40, 200, null, 2000, 'Lei', 'Coautor'),
+       ('Carte Ecouri', 'VASILESCU ANA', 'SUMA_FIXA', 100, 0, 1500, 500, 'Lei', null);
 
 insert into com_int_tipografie (articol, com_int, tiraj, nr_pagini, termen_aparitie, redactor)
 values ('Carte Nopti de Iarna', 'TIP-2018-01', 2000, '256', 'februarie 2018', 'Stan Dan');
@@ -50,9 +44,9 @@ values (date '2018-02-05', 'NP', 'NP-DA1', 1, 'Carte Nopti de Iarna', 'BUC', 150
 -- Author contracts: the first covers one title, the second two.
 insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, partener, data_pvr, moneda, curs, eu_punct_lucru,
                  emitent, operator, obs_txt)
-values (date '2018-01-15', 'Contr_F', 'CDA-1', 'AUTOR', 'IONESCU MIHAI', date '2018-01-16', 'Lei', 1,
+values (date '2018-01-15', 'Contr_F', 'CDA-1', 'AUTOR', 'POPESCU ION', date '2018-01-16', 'Lei', 1,
         'Sediu Bucuresti', 'YRK', 'YRK', null),
-       (date '2018-01-20', 'Contr_F', 'CDA-2', 'AUTOR', 'POPA ELENA', date '2018-01-22', 'Lei', 1,
+       (date '2018-01-20', 'Contr_F', 'CDA-2', 'AUTOR', 'VASILESCU ANA', date '2018-01-22', 'Lei', 1,
         'Sediu Bucuresti', 'YRK', 'YRK', 'Coautor');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, com_int, cant, pret, proc_tva,
                      comision_furnizor, bvc_val_trim1, proc_vinzator_init, penalizare)
@@ -64,13 +58,13 @@ values (date '2018-01-15', 'Contr_F', 'CDA-1', 1, 'Carte Nopti de Iarna', 'BUC',
         0, 1500, 0, 25);
 
 -- Sales: March, April (with the fixed-amount title) and a return in April.
-insert into doc (data_doc, tip_doc, nr_doc, partener, magazie_sursa, moneda, curs, emitent, operator,
+insert into doc (data_doc, tip_doc, nr_doc, magazie_sursa, moneda, curs, emitent, operator,
                  data_stoc, data_listare, data_crono)
-values (date '2018-03-10', 'FactCI', 'FDA-1', 'GAMMA RETAIL SRL', 'M01', 'Lei', 1, 'YRK', 'YRK',
+values (date '2018-03-10', 'FactCI', 'FDA-1', 'M01', 'Lei', 1, 'YRK', 'YRK',
         timestamp '2018-03-10 10:00', timestamp '2018-03-10 10:05', timestamp '2018-03-10 10:00'),
-       (date '2018-04-12', 'FactCI', 'FDA-2', 'GAMMA RETAIL SRL', 'M01', 'Lei', 1, 'YRK', 'YRK',
+       (date '2018-04-12', 'FactCI', 'FDA-2', 'M01', 'Lei', 1, 'YRK', 'YRK',
         timestamp '2018-04-12 10:00', timestamp '2018-04-12 10:05', timestamp '2018-04-12 10:00'),
-       (date '2018-04-20', 'FactCI', 'FDA-3', 'GAMMA RETAIL SRL', 'M01', 'Lei', 1, 'YRK', 'YRK',
+       (date '2018-04-20', 'FactCI', 'FDA-3', 'M01', 'Lei', 1, 'YRK', 'YRK',
         timestamp '2018-04-20 10:00', timestamp '2018-04-20 10:05', timestamp '2018-04-20 10:00');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, magazie)
 values (date '2018-03-10', 'FactCI', 'FDA-1', 1, 'Carte Nopti de Iarna', 'BUC', 100, 40, 5, 'M01'),
@@ -81,11 +75,11 @@ values (date '2018-03-10', 'FactCI', 'FDA-1', 1, 'Carte Nopti de Iarna', 'BUC', 
 -- 462 ".AUT": advances paid at signing, a statement of rights, a payment.
 insert into doc (data_doc, tip_doc, nr_doc, deb_cred, cod_carte, conts_direct_coresp, conta_direct_coresp,
                  val_mon, curs, moneda, reprezentind, emitent, operator)
-values (date '2018-01-20', 'DA_Obl', 'OB-DA1', 'IONESCU MIHAI', 'CDA101', '462', '.AUT', 300, 1, 'Lei',
+values (date '2018-01-20', 'DA_Obl', 'OB-DA1', 'POPESCU ION', 'CDA101', '462', '.AUT', 300, 1, 'Lei',
         'Avans contract CDA-1', 'YRK', 'YRK'),
-       (date '2018-01-22', 'DA_Pl', 'PL-DA1', 'IONESCU MIHAI', 'CDA101', '462', '.AUT', 300, 1, 'Lei',
+       (date '2018-01-22', 'DA_Pl', 'PL-DA1', 'POPESCU ION', 'CDA101', '462', '.AUT', 300, 1, 'Lei',
         'Plata avans CDA-1', 'YRK', 'YRK'),
-       (date '2018-05-05', 'DA_Obl', 'OB-DA2', 'POPA ELENA', 'CDA102', '462', '.AUT', 1500, 1, 'Lei',
+       (date '2018-05-05', 'DA_Obl', 'OB-DA2', 'VASILESCU ANA', 'CDA102', '462', '.AUT', 1500, 1, 'Lei',
         'Suma fixa Ecouri', 'YRK', 'YRK'),
-       (date '2018-05-10', 'DA_Pl', 'PL-DA2', 'POPA ELENA', 'CDA102', '462', '.AUT', 1000, 1, 'Lei',
+       (date '2018-05-10', 'DA_Pl', 'PL-DA2', 'VASILESCU ANA', 'CDA102', '462', '.AUT', 1000, 1, 'Lei',
         'Plata partiala Ecouri', 'YRK', 'YRK');

@@ -173,12 +173,12 @@ private slots:
         QVERIFY(!f->dsDoc->isOpen()); // nothing before the search
         f->searchImage->click();
         QCOMPARE(rows(f->dsDoc, {"nr_doc", "autor", "articol", "data_aparitie"}),
-                 (QStringList{"CDA-1|IONESCU MIHAI|Carte Nopti de Iarna|2018-02-10",
-                              "CDA-2|POPA ELENA|Carte Nopti de Iarna|2018-02-10",
-                              "CDA-2|POPA ELENA|Carte Ecouri|2018-03-05"}));
+                 (QStringList{"CDA-1|POPESCU ION|Carte Nopti de Iarna|2018-02-10",
+                              "CDA-2|VASILESCU ANA|Carte Nopti de Iarna|2018-02-10",
+                              "CDA-2|VASILESCU ANA|Carte Ecouri|2018-03-05"}));
 
         // A new contract: the program's columns, the author from the picker.
-        Picker::install("TfrmPartener", QVariantMap{{"partener", "IONESCU MIHAI"}});
+        Picker::install("TfrmPartener", QVariantMap{{"partener", "POPESCU ION"}});
         f->dsDoc->append();
         f->dsDoc->setValue("data_doc", QDate(2018, 6, 1));
         f->dsDoc->setValue("nr_doc", "CDA-3");
@@ -189,7 +189,7 @@ private slots:
         f->dsDoc->post();
         QCOMPARE(rowsOf("select tip_doc || ' ' || tip_doc_fel || ' ' || partener || ' ' || operator || ' ' || emitent "
                         "|| ' ' || eu_punct_lucru from doc where nr_doc = 'CDA-3'"),
-                 QStringLiteral("Contr_F AUTOR IONESCU MIHAI YRK YRK Sediu Bucuresti"));
+                 QStringLiteral("Contr_F AUTOR POPESCU ION YRK YRK Sediu Bucuresti"));
         // Without titles a contract still shows, once.
         f->searchImage->click();
         QCOMPARE(rows(f->dsDoc, {"nr_doc", "articol"}).last(), QStringLiteral("CDA-3|<null>"));
@@ -311,15 +311,15 @@ private slots:
         QTest::addColumn<QString>("carte");
         QTest::addColumn<QString>("expected"); // aparitie|valabilitate|%Total|autori|tiraj
         QTest::newRow("earliest print note, 3 years") << "" << "Carte Nopti de Iarna"
-                                                      << "2018-02-05|2021-02-04|100|IONESCU MIHAI; POPA ELENA|2000";
-        QTest::newRow("no years: 5 x 365 days") << "" << "Carte Ecouri" << "2018-03-01|2023-02-28|100|POPA ELENA|500";
+                                                      << "2018-02-05|2021-02-04|100|POPESCU ION; VASILESCU ANA|2000";
+        QTest::newRow("no years: 5 x 365 days") << "" << "Carte Ecouri" << "2018-03-01|2023-02-28|100|VASILESCU ANA|500";
         QTest::newRow("no print note: its own date, no authors")
             << "" << "Carte Fara Autor" << "2018-04-01|2023-03-31|<null>|<null>|<null>";
         QTest::newRow("33.3 + 33.3 shows 67")
             << "insert into articol_autor_carte (articol, autor_carte, regula_calcul, proc_drept_autor_pret_net, "
-               "moneda) values ('Carte Fara Autor', 'IONESCU MIHAI', 'PRET_NET', 33.3, 'Lei'), "
-               "('Carte Fara Autor', 'POPA ELENA', 'PRET_NET', 33.3, 'Lei')"
-            << "Carte Fara Autor" << "2018-04-01|2023-03-31|67|IONESCU MIHAI; POPA ELENA|<null>";
+               "moneda) values ('Carte Fara Autor', 'POPESCU ION', 'PRET_NET', 33.3, 'Lei'), "
+               "('Carte Fara Autor', 'VASILESCU ANA', 'PRET_NET', 33.3, 'Lei')"
+            << "Carte Fara Autor" << "2018-04-01|2023-03-31|67|POPESCU ION; VASILESCU ANA|<null>";
     }
 
     void titlesShowTheirContractFigures()
@@ -368,7 +368,7 @@ private slots:
         f->dsDoc->cancel();
 
         // A new author belongs to the current title; the rule from its picker.
-        Picker::install("TfrmPartener", QVariantMap{{"partener", "IONESCU MIHAI"}});
+        Picker::install("TfrmPartener", QVariantMap{{"partener", "POPESCU ION"}});
         Picker::install("TfrmDrepturiAutorRegCalcul", QVariantMap{{"regula_calcul", "PRET_NET"}});
         Picker::install("TfrmMoneda", QVariantMap{{"moneda", "EUR"}});
         f->dsDocPoz->append();
@@ -379,7 +379,7 @@ private slots:
         f->dsDocPoz->post();
         QCOMPARE(rowsOf("select autor_carte || ' ' || regula_calcul || ' ' || moneda from articol_autor_carte "
                         "where articol = 'Carte Ecouri' order by autor_carte"),
-                 QStringLiteral("IONESCU MIHAI PRET_NET EUR|POPA ELENA SUMA_FIXA Lei"));
+                 QStringLiteral("POPESCU ION PRET_NET EUR|VASILESCU ANA SUMA_FIXA Lei"));
     }
 
     void updateIstoricReloadsTheTitleAndSaysSoOnlyWhenItDid()
@@ -518,9 +518,9 @@ private slots:
         QCOMPARE(rowsOf("select data_incep || ' ' || data_sf from data_list"), QStringLiteral("2018-04-01 2018-04-30"));
         QCOMPARE(rows(f->rezultat(), {"autor_carte", "articol", "luna_an", "cant", "venit_brut", "impozit",
                                       "rest_plata"}),
-                 (QStringList{"IONESCU MIHAI|Carte Nopti de Iarna|2018-04|40|76.8|3|57.67",
-                              "POPA ELENA|Carte Ecouri|2018-04|20|0|0|0",
-                              "POPA ELENA|Carte Nopti de Iarna|2018-04|40|51.2|2|38.45"}));
+                 (QStringList{"POPESCU ION|Carte Nopti de Iarna|2018-04|40|76.8|3|57.67",
+                              "VASILESCU ANA|Carte Ecouri|2018-04|20|0|0|0",
+                              "VASILESCU ANA|Carte Nopti de Iarna|2018-04|40|51.2|2|38.45"}));
         QCOMPARE(f->cxGrid1->grouping(), QStringList{"autor_cnp"});
         QVERIFY(!f->cxGrid1->isColumnVisible(f->cxGrid1->columnOfField("autor_cnp")));
         keep(f, "analiza_vanzari_contracte_da");
@@ -546,7 +546,7 @@ private slots:
         QFETCH(QDate, start);
         QFETCH(QDate, end);
         m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, data_stoc, data_listare) values "
-                  "('2018-05-03', 'FactCI', 'FDA-9', 'GAMMA RETAIL SRL', 'Lei', '2018-05-03', '2018-05-03')");
+                  "('2018-05-03', 'FactCI', 'FDA-9', null, 'Lei', '2018-05-03', '2018-05-03')");
         m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret) values "
                   "('2018-05-03', 'FactCI', 'FDA-9', 1, 'Carte Nopti de Iarna', 'BUC', 5, 40), "
                   "('2018-05-03', 'FactCI', 'FDA-9', 2, 'Carte Nopti de Iarna', 'BUC', -5, 40)");
@@ -570,7 +570,7 @@ private slots:
         f->show();
         f->searchButton->click();
         QCOMPARE(rows(f->rezultat(), {"articol", "autori", "tiraj", "data_valabilitate_contract_drept_autor"}),
-                 QStringList{"Carte Ecouri|POPA ELENA|<null>|2024-03-31"});
+                 QStringList{"Carte Ecouri|VASILESCU ANA|<null>|2024-03-31"});
         keep(f, "analiza_contracte_termen_scadent");
     }
 
@@ -603,9 +603,9 @@ private slots:
         QCOMPARE(f->cxDateEdit2->date(), QDate(2018, 4, 30));
         QCOMPARE(rowsOf("select data_incep || ' ' || data_sf from data_list"), QStringLiteral("2018-03-01 2018-04-30"));
         QCOMPARE(rows(f->rezultat(), {"autor_carte", "luna_an", "cant", "venit_brut", "venit_net"}),
-                 (QStringList{"IONESCU MIHAI|2018-03|100|192|144.19", "IONESCU MIHAI|2018-04|40|76.8|57.67",
-                              "POPA ELENA|2018-04|20|0|0", "POPA ELENA|2018-03|100|128|96.13",
-                              "POPA ELENA|2018-04|40|51.2|38.45"}));
+                 (QStringList{"POPESCU ION|2018-03|100|192|144.19", "POPESCU ION|2018-04|40|76.8|57.67",
+                              "VASILESCU ANA|2018-04|20|0|0", "VASILESCU ANA|2018-03|100|128|96.13",
+                              "VASILESCU ANA|2018-04|40|51.2|38.45"}));
         keep(f, "analiza_vanzari_contr_da_nou");
     }
 
@@ -618,9 +618,9 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(rows(f->rezultat(), {"autor", "titlu", "cant_vandute", "drept_autor_vanzare", "val_platita",
                                       "rest_plata"}),
-                 (QStringList{"IONESCU MIHAI|Carte Nopti de Iarna|140|268.8|300|-31.2",
-                              "POPA ELENA|Carte Ecouri|20|1500|1000|500",
-                              "POPA ELENA|Carte Nopti de Iarna|140|179.2|0|179.2"}));
+                 (QStringList{"POPESCU ION|Carte Nopti de Iarna|140|268.8|300|-31.2",
+                              "VASILESCU ANA|Carte Ecouri|20|1500|1000|500",
+                              "VASILESCU ANA|Carte Nopti de Iarna|140|179.2|0|179.2"}));
         keep(f, "analiza_drepturi_autor_detaliat");
 
         m_fx.dialogs().clear();
@@ -639,11 +639,11 @@ private slots:
         QCOMPARE(f->windowTitle(), QStringLiteral("frmDrepturiAutoriTitluri"));
         f->searchButton->click();
         db::Dataset* ds = f->rezultat();
-        QVERIFY(ds->locate(QStringList{"autor_carte", "cod_art"}, QVariantList{"POPA ELENA", "CDA102"}));
+        QVERIFY(ds->locate(QStringList{"autor_carte", "cod_art"}, QVariantList{"VASILESCU ANA", "CDA102"}));
         QCOMPARE(rows(ds, {"autor_carte", "cod_art", "valoare_drept_autor_brut", "pensie", "cass", "impozit",
                            "val_plati", "rest_plata", "pret_coperta"})
-                     .filter("POPA ELENA|CDA102"),
-                 QStringList{"POPA ELENA|CDA102|1500|225|90|58.5|1000|126.5|31.5"});
+                     .filter("VASILESCU ANA|CDA102"),
+                 QStringList{"VASILESCU ANA|CDA102|1500|225|90|58.5|1000|126.5|31.5"});
         keep(f, "drepturi_autori_titluri_la_data");
 
         QStringList seen;
@@ -656,21 +656,21 @@ private slots:
         };
         test::whenModal("TfrmDreptAutorDetPlati", look);
         f->cxButton3->click();
-        QVERIFY(ds->locate(QStringList{"autor_carte", "cod_art"}, QVariantList{"POPA ELENA", "CDA101"}));
+        QVERIFY(ds->locate(QStringList{"autor_carte", "cod_art"}, QVariantList{"VASILESCU ANA", "CDA101"}));
         test::whenModal("TfrmDreptAutorDetalii", look);
         f->cxButton6->click();
-        QVERIFY(ds->locate(QStringList{"autor_carte", "cod_art"}, QVariantList{"IONESCU MIHAI", "CDA101"}));
+        QVERIFY(ds->locate(QStringList{"autor_carte", "cod_art"}, QVariantList{"POPESCU ION", "CDA101"}));
         test::whenModal("TfrmDreptAutorDetalii", look);
         f->cxButton6->click();
-        QCOMPARE(seen, (QStringList{"POPA ELENA CDA102 1", "POPA ELENA CDA101 3", "IONESCU MIHAI CDA101 3"}));
+        QCOMPARE(seen, (QStringList{"VASILESCU ANA CDA102 1", "VASILESCU ANA CDA101 3", "POPESCU ION CDA101 3"}));
 
         // No payments: told instead of an empty list.
-        QVERIFY(ds->locate(QStringList{"autor_carte", "cod_art"}, QVariantList{"POPA ELENA", "CDA101"}));
+        QVERIFY(ds->locate(QStringList{"autor_carte", "cod_art"}, QVariantList{"VASILESCU ANA", "CDA101"}));
         f->cxButton3->click();
         QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu exista plati la acest autor"});
 
         // A code without a title shows no cover price.
-        m_fx.exec("insert into acod_art_cum_det (autor_carte, cod_art) values ('POPA ELENA', 'FARA-TITLU')");
+        m_fx.exec("insert into acod_art_cum_det (autor_carte, cod_art) values ('VASILESCU ANA', 'FARA-TITLU')");
         ds->refresh();
         QVERIFY(ds->locate("cod_art", "FARA-TITLU"));
         QVERIFY(ds->value("pret_coperta").isNull());
@@ -683,8 +683,8 @@ private slots:
         loader->setPeriod(QDate(2018, 4, 1), QDate(2018, 4, 30));
         loader->searchButton->click();
         QCOMPARE(rows(loader->rezultat(), {"nr_doc", "scv", "autor_carte", "proc_repartitie_da"}),
-                 (QStringList{"FDA-2|1|IONESCU MIHAI|60", "FDA-2|1|POPA ELENA|40", "FDA-2|2|POPA ELENA|100",
-                              "FDA-3|1|IONESCU MIHAI|60", "FDA-3|1|POPA ELENA|40"}));
+                 (QStringList{"FDA-2|1|POPESCU ION|60", "FDA-2|1|VASILESCU ANA|40", "FDA-2|2|VASILESCU ANA|100",
+                              "FDA-3|1|POPESCU ION|60", "FDA-3|1|VASILESCU ANA|40"}));
         keep(loader, "incarcare_istoric_vanzari");
         // A load that fails leaves the grid closed.
         loader->setPeriod(QDate(2018, 5, 1), QDate(2018, 4, 1));
@@ -698,7 +698,7 @@ private slots:
         viewer->setPeriod(QDate(2018, 4, 15), QDate(2018, 4, 30));
         viewer->searchButton->click();
         QCOMPARE(rows(viewer->rezultat(), {"nr_doc", "autor_carte", "cant"}),
-                 (QStringList{"FDA-3|IONESCU MIHAI|-10", "FDA-3|POPA ELENA|-10"}));
+                 (QStringList{"FDA-3|POPESCU ION|-10", "FDA-3|VASILESCU ANA|-10"}));
         QCOMPARE(viewer->cxGrid1->footerText("cant"), QStringLiteral("-20"));
         keep(viewer, "istoric_vanzari_titluri_autori");
         viewer->cxButton6->click();
