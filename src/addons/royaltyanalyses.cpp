@@ -464,6 +464,7 @@ TfrmDrepturiAutoriTitluriLaData::TfrmDrepturiAutoriTitluriLaData(QWidget* parent
               AnalysisSpec& s = r.frame;
               s = cadru("TfrmDrepturiAutoriTitluriLaData", "frmDrepturiAutoriTitluri", "DreptAutTitluriLaData");
               s.search = {QStringLiteral("cxButton8"), QStringLiteral("Cautare")};
+              s.closeDatasetsOnClose = true;
               s.grid.columns = coloane({{"autor_carte", "AutorCarte"},
                                         {"cod_art", "CodArt"},
                                         {"valoare_drept_autor_brut", "ValBrutDA"},
