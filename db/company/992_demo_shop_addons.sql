@@ -82,12 +82,9 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, cant_ref
 values (date '2025-03-31', 'Inv', 'INV-1', 1, 'Magazin Ciocolata Aurora 100g', 'BUC', 34, 33, 'M02'),
        (date '2025-03-31', 'Inv', 'INV-1', 2, 'Magazin Biscuiti Aurora 200g', 'BUC', 26, null, 'M02');
 
--- Publishing: the calculation rules, two titles with their authors and
--- print orders, and the print note of the first title.
-insert into drepturi_autor_reguli_calcul (regula_calcul, detalii_regula_calcul_drepturi_autor, discontinued)
-values ('PRET_NET', 'Procent din pretul net de vanzare al exemplarelor vandute', false),
-       ('SUMA_FIXA', 'Suma fixa pe titlu, platita la aparitie', false),
-       ('VECHE', 'Regula din contractele anterioare anului 2010', true);
+-- Publishing: two titles with their authors and print orders, and the
+-- print note of the first title (the calculation rules come with the
+-- royalty functions that read them).
 
 insert into articol (articol, um, proc_tva, cod_art, cod_bare, grupa_articol, producator, pret_amanunt,
                      data_aparitie, an_aparitie_carte, nr_pagini_carte, isbn_carte, categorie,

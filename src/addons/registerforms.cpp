@@ -2,11 +2,14 @@
 
 #include "addons/authorrows.h"
 #include "addons/bookdata.h"
+#include "addons/frmcontractedrepturiautor.h"
+#include "addons/frmcontractedrepturiautornou.h"
 #include "addons/frminventarierepad.h"
 #include "addons/frminventarierepad_cauta.h"
 #include "addons/frmstoccurentcumulatfz.h"
 #include "addons/retailchecks.h"
 #include "addons/retailcorrections.h"
+#include "addons/royaltyanalyses.h"
 #include "nomenclatures/nomenclatureform.h"
 
 namespace yrk::addons {
@@ -28,6 +31,10 @@ void registerForms()
     registerFormClass<TfrmArtAutoriCarte>(QStringLiteral("TfrmArtAutoriCarte"));
     registerFormClass<TfrmArticolComInt>(QStringLiteral("TfrmArticolComInt"));
     nomenclatures::registerNomenclature(specDrepturiAutorRegCalcul());
+    registerFormClass<TfrmContracteDrepturiAutor_Nou>(QStringLiteral("TfrmContracteDrepturiAutor_Nou"));
+    registerFormClass<TfrmComenziInterneTipografie>(QStringLiteral("TfrmComenziInterneTipografie"));
+    registerFormClass<TfrmContracteDrepturiAutorNou>(QStringLiteral("TfrmContracteDrepturiAutorNou"));
+    registerRoyaltyForms();
 }
 
 } // namespace yrk::addons
