@@ -5,6 +5,7 @@
 #include "addons/frminventarierepad.h"
 #include "addons/frminventarierepad_cauta.h"
 #include "addons/frmstoccurentcumulatfz.h"
+#include "addons/travelforms.h"
 #include "addons/retailchecks.h"
 #include "addons/retailcorrections.h"
 #include "nomenclatures/nomenclatureform.h"
@@ -28,6 +29,7 @@ void registerForms()
     registerFormClass<TfrmArtAutoriCarte>(QStringLiteral("TfrmArtAutoriCarte"));
     registerFormClass<TfrmArticolComInt>(QStringLiteral("TfrmArticolComInt"));
     nomenclatures::registerNomenclature(specDrepturiAutorRegCalcul());
+    registerTravelForms();
 }
 
 } // namespace yrk::addons
