@@ -161,8 +161,13 @@ TfrmVoucher_turism::TfrmVoucher_turism(QWidget* parent) : DocumentEditorForm(des
         g->addWidget(w, row, column + 1, 1, b.field == QLatin1String("alte_servicii") ? 5 : 1);
         ++i;
     }
-    if (auto* l = qobject_cast<QVBoxLayout*>(layout()))
-        l->insertWidget(l->count() - 1, detail, 1);
+    if (auto* l = qobject_cast<QVBoxLayout*>(layout())) {
+        // the print button under the detail, the room left below both
+        l->insertWidget(l->count() - 1, detail);
+        l->setStretch(l->count() - 1, 0);
+        l->addStretch(1);
+    }
+    lblInregistrare->setMinimumWidth(lblInregistrare->fontMetrics().horizontalAdvance(QStringLiteral("Inreg.0000  din 0000")));
     updateActionStates();
 }
 
