@@ -7,6 +7,7 @@
 #include "addons/frminventarierepad.h"
 #include "addons/frminventarierepad_cauta.h"
 #include "addons/frmstoccurentcumulatfz.h"
+#include "addons/travelforms.h"
 #include "addons/retailchecks.h"
 #include "addons/retailcorrections.h"
 #include "addons/royaltyanalyses.h"
@@ -35,6 +36,7 @@ void registerForms()
     registerFormClass<TfrmComenziInterneTipografie>(QStringLiteral("TfrmComenziInterneTipografie"));
     registerFormClass<TfrmContracteDrepturiAutorNou>(QStringLiteral("TfrmContracteDrepturiAutorNou"));
     registerRoyaltyForms();
+    registerTravelForms();
 }
 
 } // namespace yrk::addons

@@ -14,7 +14,9 @@ namespace {
 const QString kToti = QStringLiteral("select * from temp_furnizor order by furnizor");
 const QString kBifati = QStringLiteral("select * from temp_furnizor where da_nu order by furnizor");
 
-nomenclatures::NomenclatureSpec description()
+} // namespace
+
+nomenclatures::NomenclatureSpec TfrmSelectFurnizor::description()
 {
     nomenclatures::NomenclatureSpec s;
     s.className = QStringLiteral("TfrmSelectFurnizor");
@@ -39,11 +41,12 @@ nomenclatures::NomenclatureSpec description()
     return s;
 }
 
-} // namespace
+TfrmSelectFurnizor::TfrmSelectFurnizor(QWidget* parent) : TfrmSelectFurnizor(description(), parent) {}
 
-TfrmSelectFurnizor::TfrmSelectFurnizor(QWidget* parent) : NomenclatureForm(description(), parent)
+TfrmSelectFurnizor::TfrmSelectFurnizor(nomenclatures::NomenclatureSpec spec, QWidget* parent)
+    : NomenclatureForm(std::move(spec), parent)
 {
-    setObjectName(QStringLiteral("frmSelectFurnizor"));
+    setObjectName(this->spec().className.mid(1));
     okButton()->setText(QStringLiteral("Accepta"));
     btnSelectieMultipla = new QPushButton(QStringLiteral("Selectie Multipla"), this);
     btnSelectieMultipla->setObjectName(QStringLiteral("btnSelectieMultipla"));

@@ -14,6 +14,9 @@ class TfrmSelectFurnizor : public nomenclatures::NomenclatureForm {
     Q_OBJECT
 public:
     explicit TfrmSelectFurnizor(QWidget* parent = nullptr);
+    // The same list under another screen's description.
+    TfrmSelectFurnizor(nomenclatures::NomenclatureSpec spec, QWidget* parent);
+    static nomenclatures::NomenclatureSpec description();
 
     QPushButton* btnSelectieMultipla = nullptr;
 

@@ -210,6 +210,16 @@ void NomenclatureForm::buildUi()
     } else {
         m_buttonRow->addStretch(1);
     }
+    if (!m_spec.inactiveSql.isEmpty()) {
+        int at = 0;
+        for (const auto& [caption, active] : {std::pair{"Query", true}, std::pair{"QueryInactive", false}}) {
+            auto* b = new QPushButton(QString::fromLatin1(caption), this);
+            b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(caption));
+            connect(b, &QPushButton::clicked, this,
+                    [this, active] { core::runReported([&] { active ? queryActive() : queryInactive(); }); });
+            m_buttonRow->insertWidget(at++, b);
+        }
+    }
     if (m_spec.okButton) {
         m_ok = new QPushButton(QStringLiteral("Ok"), this);
         m_ok->setObjectName(m_spec.okObjectName);
@@ -354,9 +364,25 @@ QString NomenclatureForm::searchField() const
     return m_spec.search.fields.value(0);
 }
 
+void NomenclatureForm::requeryWith(const QString& sql)
+{
+    m_ds->close();
+    m_ds->setSql(sql);
+    m_ds->open();
+}
+
+void NomenclatureForm::queryActive() { requeryWith(m_spec.sql); }
+
+void NomenclatureForm::queryInactive() { requeryWith(m_spec.inactiveSql); }
+
 void NomenclatureForm::openMainDataset()
 {
     core::runReported([this] {
+        if (!m_spec.inactiveSql.isEmpty()) {
+            // whatever the last showing listed, this one starts on the active rows
+            queryActive();
+            return;
+        }
         if (m_spec.showRefresh == ShowRefresh::Nothing)
             return;
         if (m_spec.showRefresh == ShowRefresh::Requery || !m_ds->isOpen()) {

@@ -59,6 +59,9 @@ public:
     QString searchField() const;
     // The ellipsis of a lookup column.
     void runLookup(const QString& column);
+    // "Query" and "QueryInactive": the active rows, the retired ones.
+    void queryActive();
+    void queryInactive();
     // "ExportGrid" and "Deschide".
     void exportGrid();
     void openExportedFile();
@@ -112,6 +115,7 @@ private:
     QHBoxLayout* m_buttonRow = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    void requeryWith(const QString& sql);
     QGroupBox* m_searchGroup = nullptr;
     QComboBox* m_searchCombo = nullptr;  // nullptr for a fixed search column
     QLineEdit* m_searchEdit = nullptr;

@@ -119,6 +119,10 @@ struct NomenclatureSpec {
     QString datasetName; // "dsJudet"
     Connection connection = Connection::PgConn;
     QString sql;
+    // The retired rows on a button of their own: "Query" lists the active
+    // rows (`sql`), "QueryInactive" the rows of this statement; every showing
+    // starts again on the active rows. Empty: no such buttons.
+    QString inactiveSql;
     // Table written by the grid's edits and its key; empty for a read-only query.
     QString updateTable;
     QStringList keyFields;

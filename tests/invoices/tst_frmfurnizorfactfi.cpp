@@ -968,11 +968,12 @@ void TstFrmFurnizorFactFI::actionsSwitchOnWithTheirRegistration()
     for (const QString& id : ids)
         registry.remove(id);
 
-    // A lookup whose chooser is not in the program is off, in the header and in the grid.
-    QVERIFY(!ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmBilete")));
+    // A lookup is on exactly while its chooser is in the program, in the
+    // header and in the grid: the lot's ticket chooser is.
+    QVERIFY(ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmBilete")));
     const int col = m_ed->gridPoz->columnOfField(QStringLiteral("lot"));
     QVERIFY(m_ed->gridPoz->column(col).ellipsisEnabled);
-    QVERIFY(!m_ed->gridPoz->column(col).ellipsisEnabled());
+    QVERIFY(m_ed->gridPoz->column(col).ellipsisEnabled());
     QVERIFY(m_ed->gridPoz->column(m_ed->gridPoz->columnOfField(QStringLiteral("conts"))).ellipsisEnabled());
     QVERIFY(m_ed->lookupButton(QStringLiteral("partener"))->isEnabled());
 }
