@@ -216,8 +216,10 @@ std::vector<ListCode> codes()
     const QString bandExport = QStringLiteral(
         R"(select moneda,curs,partener,nr_doc,data_doc,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f from view_doc_com_rest_ps )");
     ListCode& furnD = add("FZFNepl30FurnD", ps, kRV, kPRest, kOrderPer, true);
+    // In lei the rest is already revalued: the layout's revalued column stays
+    // empty.
     lei(furnD, QStringLiteral(
-                   R"(select moneda,curs,partener,nr_doc,data_doc,rest_mon_com*curs_reevaluare as rest_mon_com,per_scad,data_scadenta,nr_zile_scadenta_intirz,data_sf,data_sf_f from view_doc_com_rest_ps )"));
+                   R"(select moneda,curs,partener,nr_doc,data_doc,rest_mon_com*curs_reevaluare as rest_mon_com,per_scad,data_scadenta,nr_zile_scadenta_intirz,data_sf,data_sf_f,cast(null as numeric(18,2)) as rest_reevaluat from view_doc_com_rest_ps )"));
     own(furnD, bandExport, kOrderPer);
     ListCode& furnC = add("FZFNepl30FurnC", ps, kRV, kPRest, kOrderPer, true);
     lei(furnC, QStringLiteral(
@@ -279,9 +281,20 @@ std::vector<ListCode> codes()
     furnYRK.partnerChoosers = false;
     furnYRK.exportKind = ExportKind::Same;
 
-    // Every layout prints the signature lines of the report's class.
-    for (ListCode& c : t)
+    // A dataset keeps the fields of the statement it last ran: each
+    // statement of a code reads into a dataset of its own, which reaches the
+    // layout under the code's connection. The contact list keeps its one.
+    for (ListCode& c : t) {
         c.opens << QStringLiteral("dsraport_semnaturi");
+        if (c.builder == Builder::Plain)
+            continue;
+        const QString own = c.dataset + u'_' + c.codes.first();
+        c.normal.dataset = own;
+        if (c.lei)
+            c.lei->dataset = own + QStringLiteral("_lei");
+        if (c.exportKind == ExportKind::Own)
+            c.exportSql.dataset = own + QStringLiteral("_xls");
+    }
     return t;
 }
 
@@ -367,6 +380,9 @@ TfrmListeFurnizori_RestComFin::TfrmListeFurnizori_RestComFin(QWidget* parent) : 
     dsraport_semnaturi = dataset(QStringLiteral("dsraport_semnaturi"));
     dsPartener = dataset(QStringLiteral("dsPartener"));
     dspartener_contact = dataset(QStringLiteral("dspartener_contact"));
+    m_leiExport = new db::Dataset(core::dmYRK ? core::dmYRK->conYRK : nullptr, this);
+    m_leiExport->setObjectName(QStringLiteral("dsview_doc_com_rest_lei_xls"));
+    m_leiExport->setReadOnly(true);
     // An empty end date reads 01.01.1900.
     for (QDateEdit* e : {cxDateEdit1, cxDateEdit2}) {
         e->setMinimumDate(kEmpty);
@@ -477,9 +493,14 @@ void TfrmListeFurnizori_RestComFin::runCode(const ListCode& table)
     }
     if (lei() && !d.leiWhere.isEmpty())
         code.fixedWhere = d.leiWhere;
-    if (lei() && d.leiExport)
-        code.exportSql = *d.leiExport;
     const bool exporting = chbxls->isChecked() && chbxls->isVisibleTo(this) && code.exportKind != ExportKind::None;
+    if (exporting && lei() && d.leiExport) {
+        listbase::exportToWorkbook(
+            this, m_leiExport,
+            [&] { return build(code, *d.leiExport, whereFor(code, code.where), m_leiExport, code.exportDates); },
+            lblexport);
+        return;
+    }
     if (row.raport == kConfirmationWithTurnover) {
         runConfirmationWithTurnover(code);
         return;
@@ -500,10 +521,11 @@ void TfrmListeFurnizori_RestComFin::printThroughTemplate(const ListCode& code, c
 {
     const bool useLei = lei() && code.lei;
     const ListSql& sql = useLei ? *code.lei : code.normal;
-    db::Dataset* ds = dataset(code.dataset);
+    db::Dataset* ds = dataset(sql.dataset.isEmpty() ? code.dataset : sql.dataset);
     if (!build(code, sql, whereFor(code, code.where), ds, code.dates))
         return;
     reportRun().setParam(QStringLiteral("Rpt_filtrat"), core::gFiltrat);
+    reportRun().setDataConnection(connectionName(code.dataset), ds);
     const core::TemplateChoice choice = core::chooseTemplateByCount(kind, false);
     switch (choice.outcome) {
     case core::TemplateChoice::Cancelled:
@@ -535,7 +557,7 @@ void TfrmListeFurnizori_RestComFin::runConfirmationWithTurnover(const ListCode& 
     const ListPeriod p = yearTurnover(end, end, ui::clock().today());
     const ListSql& sql = lei() ? *code.lei : code.exportSql;
     const QString order = lei() ? kBalLeiOrder : code.exportSql.order;
-    db::Dataset* ds = dataset(code.dataset);
+    db::Dataset* ds = dataset(sql.dataset);
     listbase::exportToWorkbook(
         this, ds,
         [&] {

@@ -57,6 +57,8 @@ private:
     void printThroughTemplate(const listbase::ListCode& code, const QString& kind, const QString& defaultLayout);
     void runConfirmationWithTurnover(const listbase::ListCode& code);
     void exportStoredSuppliers();
+
+    db::Dataset* m_leiExport = nullptr; // owned (child): the lei export of an account list
 };
 
 } // namespace yrk::reports
