@@ -193,6 +193,7 @@ void TestRestComFin::boxesFollowTheCode()
         QVERIFY(conts.contains("401"));
         QCOMPARE(f.lstconta->findItems("401.EUR", Qt::MatchExactly).size(), 1);
     }
+    QApplication::processEvents(); // the layout follows the boxes shown for the code
     test::keepScreenshot(&f, "restcomfin_" + code);
     f.BitBtn3->click();
     f.close();
