@@ -12,7 +12,10 @@
 // and written as PDF, against the same rows painted as plain lines by
 // QPdfWriter. The lists read no positions, so none are generated.
 //
-//   build/bench/restpay/bench_restpay [number of invoices]
+//   build/bench/restpay/bench_restpay [number of invoices [code ...]]
+//
+// Codes named after the number are the only ones measured (each takes some
+// minutes at the full volume); without them every code is.
 //
 // Needs the local cluster (./test.sh started it); the scratch database
 // yrk_bench_rest_plata is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl)
@@ -144,8 +147,13 @@ int main(int argc, char** argv)
                                "data_incep_bal = :e, data_sf_bal = :f"),
                 p);
     };
+    QStringList only;
+    for (int i = 2; i < argc; ++i)
+        only << QString::fromLocal8Bit(argv[i]);
     for (const listbase::ListCode& c : reports::TfrmListeFurnizori_RestComFin::describe().codes) {
         const QString code = c.codes.first();
+        if (!only.isEmpty() && !only.contains(code))
+            continue;
         runCode(code);
         db::Dataset* ds = form->dataset(c.normal.dataset.isEmpty() ? c.dataset : c.normal.dataset);
         const QString sql = ds->sql();
