@@ -64,7 +64,15 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
        (v.valoare - coalesce(d.val_mon_gar, 0))::numeric(18,2) as val_mon_fara_gar
   from doc d
   join tip_doc t on t.tip_doc = d.tip_doc
-  join view_doc_valoare v on v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
+  -- The value as view_doc_valoare gives it, taken from the document itself:
+  -- joined back to doc by its key, the planner expected a single document
+  -- and scanned the partners once per document.
+  cross join lateral (
+      select coalesce(d.val_mon,
+                      (select sum(coalesce(pz.cant, 0) * coalesce(pz.pret, 0) * (1 + coalesce(pz.proc_tva, 0) / 100))
+                         from doc_poz pz
+                        where pz.data_doc = d.data_doc and pz.tip_doc = d.tip_doc and pz.nr_doc = d.nr_doc),
+                      0)::numeric(18,2) as valoare) v
   left join partener p on p.partener = d.partener
   left join judet j on j.judet = p.adr_judet
   cross join dl
