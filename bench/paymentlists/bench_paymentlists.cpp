@@ -183,36 +183,8 @@ int main(int argc, char** argv)
     // first 10,000 payments of a period that holds more.
     {
         runCode(QStringLiteral("FZPlatiFurnD"), QDate(2024, 3, 1), QDate(2024, 4, 30));
-        report::ReportRequest request = recorder->lastRequest();
-        const QString name = form->connectionName(QStringLiteral("dsView_inc_pl_per"));
-        const report::ReportData* all = request.connection(name);
-        report::ReportData rows(all->columns());
-        for (int i = 0; i < std::min(10000, all->rowCount()); ++i) {
-            QVariantList row;
-            for (int c = 0; c < all->columnCount(); ++c)
-                row << all->value(i, c);
-            rows.appendRow(row);
-        }
-        for (auto it = request.connections.begin(); it != request.connections.end(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                it.value() = rows;
-        const report::ReportProject project = report::ReportProject::load(request.project);
-        qint64 pages = 0;
-        const bench::Pair pair = bench::measurePair(
-            runs,
-            [&]() -> double {
-                const report::RenderedReport r =
-                    report::renderReport(project.layout(request.layout), request.connections, request.params);
-                report::toPdf(r);
-                pages = report::PagedReport(r).pageCount();
-                return -1;
-            },
-            [&]() -> double {
-                bench::plainLinesPdf(rows);
-                return -1;
-            });
-        std::printf("\nprint of %d payments (FZPlatiFurnD), %lld pages\n", rows.rowCount(), pages);
-        bench::print("  layout and PDF", "  the same rows painted as plain lines into a PDF", pair);
+        bench::printFirstRows(recorder->lastRequest(), form->connectionName(QStringLiteral("dsView_inc_pl_per")), 10000,
+                              runs, "payments (FZPlatiFurnD)");
     }
 
     listbase::setReportContext(nullptr);

@@ -221,8 +221,12 @@ protected:
 
     // The OK step without its reporting and closing.
     virtual void runOk();
-    // Runs one code: the export or the print.
-    void runCode(const ListCode& code);
+    // Runs one code: the export or the print. A member whose codes depart
+    // from the table (a condition built from its own controls, a template
+    // chosen for the print) runs them here, inside the run's set-up: the
+    // report run and its parameters are fresh, the transaction is open, and
+    // the final step closes what the code opened.
+    virtual void runCode(const ListCode& code);
     // Builds the list through the code's builder; false when a chooser was
     // cancelled.
     bool build(const ListCode& code, const ListSql& sql, const QString& where, db::Dataset* ds, DateRule rule);

@@ -146,6 +146,14 @@ std::vector<ListCode> codes()
         {},
         {}};
     perC.exportWhere = WhereKind::Fixed;
+    // The journals and the sheet per work point: a row of their own, so
+    // that the frame sets their run up; the form runs them (runCode).
+    ListCode journals;
+    journals.codes = TfrmListeFurnizori_PerCom::journalCodes();
+    journals.codes << kSahPunctLucru;
+    journals.dataset = QStringLiteral("dsview_doc_poz_tva");
+    journals.normal = ListSql{kDocPozTva, {}, {}, {}};
+    t.push_back(std::move(journals));
     // Every layout of the project may show the standard rate's label.
     for (ListCode& c : t)
         c.before = [](listbase::TListForm& f) {
@@ -407,31 +415,28 @@ void TfrmListeFurnizori_PerCom::runOk()
         return;
     if (chc->isChecked() && chc->isVisibleTo(this))
         chooseAccounts();
+    TListForm::runOk();
+}
+
+// The journals and the sheet per work point run their own step inside the
+// frame's set-up (report run, transaction, final step).
+void TfrmListeFurnizori_PerCom::runCode(const ListCode& row)
+{
+    const QString code = listbase::currentCatalogueRow().raport;
     if (!withWorkPoints(code)) {
-        TListForm::runOk();
+        TListForm::runCode(row);
         return;
     }
-    const QString folder = QDir::currentPath();
-    ui::WaitCursor wait;
-    const auto finalStep = qScopeGuard([&] {
-        closeDatasets();
+    const auto closeJournals = qScopeGuard([this] {
         for (db::Dataset* ds : {dsview_jurnal_cump, dsview_jurnal_cump2007, dsview_jurnal_cump_plati, ds4428,
                                 dsview_jurnal_cump_holding})
             ds->close();
-        QDir::setCurrent(folder);
     });
-    reportRun() = report::ReportRun(projectPath());
-    reportRun().setParam(QStringLiteral("ConversieLei"), QString());
     reportRun().setParam(QStringLiteral("tvamare"), tvaMare(cxDateEdit1->date()));
-    reportRun().setParam(QStringLiteral("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
-    if (code == kHolding) {
+    if (code == kHolding)
         runHolding();
-        return;
-    }
-    db::Transaction tx(*core::dmYRK->conYRK);
-    dseu()->requery();
-    runJournal(code);
-    tx.commit();
+    else
+        runJournal(code);
 }
 
 void TfrmListeFurnizori_PerCom::runJournal(const QString& code)

@@ -54,6 +54,7 @@ public:
 protected:
     void formShow() override;
     void runOk() override;
+    void runCode(const listbase::ListCode& row) override;
 
 private:
     void fillWorkPoints();

@@ -10,6 +10,7 @@
 #include "reports/frmlistefurnizori_balante.h"
 #include "reports/frmlistefurnizori_percom.h"
 #include "reports/frmlistefurnizori_perfin.h"
+#include "reports/frmlistefurnizori_restcomfin.h"
 #include "reports/frmlistefurnladata.h"
 #include "reports/frmlistrestplefecte.h"
 #include "reports/frmraport.h"
@@ -23,6 +24,7 @@ void registerForms()
     ui::registerFormClass<TfrmListeFurnizori_Balante>(QStringLiteral("TfrmListeFurnizori_Balante"));
     ui::registerFormClass<TfrmListeFurnizori_PerFin>(QStringLiteral("TfrmListeFurnizori_PerFin"));
     ui::registerFormClass<TfrmListeFurnizori_PerCom>(QStringLiteral("TfrmListeFurnizori_PerCom"));
+    ui::registerFormClass<TfrmListeFurnizori_RestComFin>(QStringLiteral("TfrmListeFurnizori_RestComFin"));
     ui::registerFormClass<TfrmList_Clienti_Incasari>(QStringLiteral("TfrmList_Clienti_Incasari"));
     ui::registerFormClass<TfrmListeFurnLaData>(QStringLiteral("TfrmListeFurnLaData"));
     ui::registerFormClass<TfrmListRestPlEfecte>(QStringLiteral("TfrmListRestPlEfecte"));

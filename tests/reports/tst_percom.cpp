@@ -546,7 +546,8 @@ void TestPerCom::printsAsPdf_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QDate>("start");
     for (const auto& c : TfrmListeFurnizori_PerCom::describe().codes)
-        QTest::newRow(qPrintable(c.codes.first())) << c.codes.first() << kMarch13;
+        if (!TfrmListeFurnizori_PerCom::journalCodes().contains(c.codes.first()))
+            QTest::newRow(qPrintable(c.codes.first())) << c.codes.first() << kMarch13;
     for (const QString& c : TfrmListeFurnizori_PerCom::journalCodes())
         if (c != "FurnJurnCump_Holding")
             QTest::newRow(qPrintable(c)) << c << kMarch13;

@@ -157,8 +157,8 @@ void TestRaport::dispatch_data()
                                                    << QStringList{"TfrmListeFurnizori_PerFin"} << "" << QStringList{};
     QTest::newRow("purchases of a period") << "Furnizori" << "FurnIntrCPD10R1"
                                            << QStringList{"TfrmListeFurnizori_PerCom"} << "" << QStringList{};
-    QTest::newRow("list not in the program") << "Furnizori" << "FZFNepl30FurnD" << QStringList{} << ""
-                                             << QStringList{wip};
+    QTest::newRow("rests to pay") << "Furnizori" << "FZFNepl30FurnD" << QStringList{"TfrmListeFurnizori_RestComFin"}
+                                  << "" << QStringList{};
     QTest::newRow("unknown supplier code") << "Furnizori" << "FurnNimic" << QStringList{} << "" << QStringList{wip};
     QTest::newRow("debtor balance after the suppliers' message")
         << "Furnizori" << "LBalD" << QStringList{} << "" << QStringList{wip};
@@ -180,7 +180,7 @@ void TestRaport::dispatch()
     QFETCH(QString, state);
     QFETCH(QStringList, messages);
     reports::TfrmRaport& r = m_fx->raport();
-    if (aplicatie != "Furnizori" || code == "FurnNimic" || code == "FZFNepl30FurnD") {
+    if (aplicatie != "Furnizori" || code == "FurnNimic") {
         test::execSql(m_fx->database(), QString("insert into raport (raport, den_raport, aplicatie, clasa) values "
                                                 "('%1', 'Lista de proba', '%2', 'Proba')")
                                             .arg(code, aplicatie));
