@@ -637,8 +637,13 @@ void TestListClientiFNeinc::exportHasItsOwnList()
 
 void TestListClientiFNeinc::codeWithoutBlockDoesNothing()
 {
+    // A code the catalogue routes to the form that the form does not list.
+    test::execSql(m_fx->database(), "insert into raport (raport, den_raport, aplicatie, clasa) values "
+                                    "('CLFNeincAltaLista', 'Alta lista', 'Clienti', 'Creante clienti')");
+    m_fx->raport().hide();
+    m_fx->raport().show();
     const QString before = m_fx->dataList();
-    TfrmListClienti_FNeinc& f = form("CLFNeincCliD");
+    TfrmListClienti_FNeinc& f = form("CLFNeincAltaLista");
     run(f);
     QCOMPARE(m_fx->runner().count(), 0);
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
@@ -702,7 +707,7 @@ void TestListClientiFNeinc::routes()
     r.BitBtn1->click();
     QCOMPARE(m_fx->dialogs().messages(), messages);
     QCOMPARE(m_script->shownNames(), opened.isEmpty() ? QStringList{} : QStringList{opened});
-    QCOMPARE(m_fx->runner().count(), code == "CLFNeinc30CliD" ? 1 : 0);
+    QCOMPARE(m_fx->runner().count(), opened.isEmpty() ? 0 : 1);
 }
 
 void TestListClientiFNeinc::screenshot()
