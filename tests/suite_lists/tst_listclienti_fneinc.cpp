@@ -11,6 +11,7 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
+#include "receivablesfixture.h"
 #include "reports/reportsfixture.h"
 #include "suite_lists/frmlistclienti_fneinc.h"
 #include "suite_lists/frmselect_conta.h"
@@ -30,41 +31,12 @@
 using namespace yrk;
 using suite_lists::TfrmListClienti_FNeinc;
 using suite_lists::TfrmSelect_Conta;
+using test::only2021;
+using test::sortedRows;
 
 namespace {
 
 const QDate kEnd(2021, 12, 31);
-
-// The rows a connection handed to the layout, the columns joined by "|"
-// (amounts with two decimals), sorted.
-QStringList sortedRows(const report::ReportData* data, const QStringList& columns)
-{
-    QStringList out;
-    if (!data)
-        return {QStringLiteral("<no connection>")};
-    for (int r = 0; r < data->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString& c : columns) {
-            const QVariant v = data->value(r, c);
-            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-            cells << (number ? QString::number(v.toDouble(), 'f', 2) : v.toString());
-        }
-        out << cells.join(u'|');
-    }
-    out.sort();
-    return out;
-}
-
-// The demo's documents of 2021 only: the lists read every open document
-// up to the end date, older demos' too.
-QStringList only2021(QStringList rows)
-{
-    QStringList out;
-    for (const QString& r : rows)
-        if (r.contains(QLatin1String("CR-21")))
-            out << r;
-    return out;
-}
 
 } // namespace
 
