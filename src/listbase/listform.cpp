@@ -160,6 +160,20 @@ const ListCode* TListForm::codeFor(const QString& raport) const
 
 db::Dataset* TListForm::dataset(const QString& name) const { return m_datasets.value(name); }
 
+db::Dataset* TListForm::freshDataset(const QString& name)
+{
+    db::Dataset* old = m_datasets.value(name);
+    if (!old)
+        return nullptr;
+    auto* ds = new db::Dataset(old->connection(), this);
+    ds->setObjectName(name);
+    ds->setSql(m_d.storedSql.value(name));
+    ds->setReadOnly(true);
+    m_datasets.insert(name, ds);
+    delete old;
+    return ds;
+}
+
 QString TListForm::connectionName(const QString& datasetName) const
 {
     return m_d.connections.value(datasetName, connectionNameOf(datasetName));
@@ -297,6 +311,8 @@ void TListForm::runOk()
     const CatalogueRow row = currentCatalogueRow();
     const ListCode* code = codeFor(row.raport);
     m_run = report::ReportRun(code ? projectPath(*code) : projectPath());
+    if (code && code->lei && lei() && !code->leiProject.isEmpty())
+        m_run.setProject(projectFile(code->leiProject, code->leiProjectBesideProgram));
     // Set by a lei variant, emptied by the plain one on the same project.
     m_run.setParam(QStringLiteral("ConversieLei"),
                    code && code->lei && lei() ? QStringLiteral("-Conversie Lei-") : QString());
@@ -316,6 +332,8 @@ void TListForm::runCode(const ListCode& code)
 {
     if (code.before)
         code.before(*this);
+    if (code.check && !code.check(*this))
+        return;
     QString where = whereFor(code, code.where);
     if (code.accounts && chc->isChecked() && chc->isVisibleTo(this))
         chooseAccounts(code, where);
@@ -342,6 +360,16 @@ bool TListForm::chooseAccounts(const ListCode& code, QString& where)
 
 bool TListForm::build(const ListCode& code, const ListSql& sql, const QString& where, db::Dataset* ds, DateRule rule)
 {
+    return build(code, sql, where, ds, rule, code.builder, m_d.partnerFilter);
+}
+
+bool TListForm::build(const ListCode& code, const ListSql& sql, const QString& where, db::Dataset* ds, DateRule rule,
+                      Builder builder, const QString& filter)
+{
+    if (code.fill) {
+        core::gFiltrat.clear();
+        return code.fill(*this, ds);
+    }
     QDate start = cxDateEdit1->date();
     const QDate end = cxDateEdit2->date();
     if (rule == DateRule::MonthOfEnd) {
@@ -352,10 +380,9 @@ bool TListForm::build(const ListCode& code, const ListSql& sql, const QString& w
     const auto& dates = code.dataList ? code.dataList : m_d.dataList;
     const ListPeriod p = dates ? dates(start, end, today) : ListPeriod{start, end, start, end, start, end};
     core::TdmYRK& dm = *core::dmYRK;
-    const QString filter = m_d.partnerFilter;
     const bool partners = chp->isChecked() && chp->isVisibleTo(this);
     const bool groups = chgrp->isChecked() && chgrp->isVisibleTo(this);
-    switch (code.builder) {
+    switch (builder) {
     case Builder::PartnerPlace: {
         const bool places = chloc->isChecked() && chloc->isVisibleTo(this);
         return dm.CreateSql1(filter, partners, groups, places, sql.view, sql.select, where, sql.order, ds, p.incep,
@@ -369,6 +396,9 @@ bool TListForm::build(const ListCode& code, const ListSql& sql, const QString& w
         return dm.CreateSqlComisionar(filter, agents, sql.view, sql.select, where, sql.order, ds, p.incep, p.sf,
                                       p.incepF, p.sfF, p.incepBal, p.sfBal);
     }
+    case Builder::Period:
+        dm.scrie_data_list(p.incep, p.sf, p.incepF, p.sfF, p.incepBal, p.sfBal);
+        [[fallthrough]];
     case Builder::Plain:
         core::gFiltrat.clear();
         ds->close();
@@ -386,8 +416,8 @@ void TListForm::print(const ListCode& code, const QString& where)
 {
     const bool useLei = lei() && code.lei;
     const ListSql& sql = useLei ? *code.lei : code.normal;
-    db::Dataset* ds = dataset(nonEmpty(sql.dataset, code.dataset));
-    if (!build(code, sql, where, ds, code.dates))
+    db::Dataset* ds = freshDataset(nonEmpty(sql.dataset, code.dataset));
+    if (!build(code, sql, useLei ? nonEmpty(code.leiWhere, where) : where, ds, code.dates))
         return;
     m_run.setParam(QStringLiteral("Rpt_filtrat"), core::gFiltrat);
     if (code.printed)
@@ -402,8 +432,13 @@ void TListForm::print(const ListCode& code, const QString& where)
     if (ds != dataset(code.dataset))
         m_run.setDataConnection(connectionName(code.dataset), ds);
     // A code without a layout name of its own prints the layout named after it.
-    const QString layout = code.layout.isEmpty() ? currentCatalogueRow().raport : code.layout;
-    runLayout(useLei && !code.leiLayout.isEmpty() ? code.leiLayout : layout);
+    QString layout = code.layout.isEmpty() ? currentCatalogueRow().raport : code.layout;
+    if (useLei && !code.leiLayout.isEmpty())
+        layout = code.leiLayout;
+    if (code.chooseLayout)
+        layout = code.chooseLayout(*this, layout);
+    if (!layout.isEmpty())
+        runLayout(layout);
 }
 
 void TListForm::runLayout(const QString& layout)
@@ -421,14 +456,24 @@ void TListForm::runLayout(const QString& layout)
 
 void TListForm::exportCode(const ListCode& code, const QString& where)
 {
-    const ListSql& sql = code.exportKind == ExportKind::Own ? code.exportSql : code.normal;
+    const ListSql& sql = code.exportLei && lei() ? *code.exportLei
+                         : code.exportKind == ExportKind::Own ? code.exportSql
+                                                              : code.normal;
     QString exportWhere = where;
     if (code.exportKind == ExportKind::Own && !code.exportFixedWhere.isEmpty())
         exportWhere = code.exportFixedWhere;
     else if (code.exportKind == ExportKind::Own && code.exportWhere != code.where)
         exportWhere = whereFor(code, code.exportWhere);
-    db::Dataset* ds = dataset(nonEmpty(sql.dataset, code.dataset));
-    exportToWorkbook(this, ds, [&] { return build(code, sql, exportWhere, ds, code.exportDates); }, lblexport);
+    if (code.exportLei && lei() && !code.leiWhere.isEmpty())
+        exportWhere = code.leiWhere;
+    db::Dataset* ds = freshDataset(nonEmpty(sql.dataset, code.dataset));
+    const QString filter = code.exportPartnerFilter.isEmpty() ? m_d.partnerFilter : code.exportPartnerFilter;
+    exportToWorkbook(
+        this, ds,
+        [&] {
+            return build(code, sql, exportWhere, ds, code.exportDates, code.exportBuilder.value_or(code.builder), filter);
+        },
+        lblexport);
 }
 
 bool exportToWorkbook(QWidget* owner, db::Dataset* ds, const std::function<bool()>& open, QLabel* waitLabel)

@@ -90,8 +90,9 @@ enum class WhereKind { Base, Fixed, None };
 enum class ExportKind { None, Same, Own };
 // Partner: CreateSql; PartnerPlace: CreateSql1; Article: CreateSqlArticol;
 // Agent: CreateSqlComisionar (the agent chooser behind "chc");
-// Plain: the statement as it stands, opened without a chooser or a period.
-enum class Builder { Partner, PartnerPlace, Article, Agent, Plain };
+// Plain: the statement as it stands, opened without a chooser or a period;
+// Period: the same after the code's six dates are written into data_list.
+enum class Builder { Partner, PartnerPlace, Article, Agent, Plain, Period };
 enum class DateRule { AsChosen, MonthOfEnd };
 
 struct ListCode {
@@ -124,6 +125,25 @@ struct ListCode {
     QStringList opens;
     // The six data_list dates of this code; empty: the form's.
     std::function<ListPeriod(const QDate& start, const QDate& end, const QDate& today)> dataList;
+    // The workbook's list when "Conversie Lei" counts; unset: the plain one.
+    std::optional<ListSql> exportLei;
+    // The where part of the lei variant, print and workbook (empty: the
+    // code's).
+    QString leiWhere;
+    // The lei variant's own project (empty: the code's).
+    QString leiProject;
+    bool leiProjectBesideProgram = false;
+    // The partner flag of the workbook's chooser (empty: the form's).
+    QString exportPartnerFilter;
+    // The workbook's way of building its list (unset: the print's builder).
+    std::optional<Builder> exportBuilder;
+    // Run first on either path; false stops the block (it said why).
+    std::function<bool(TListForm&)> check;
+    // Fills the dataset in place of the builder; false stops the block.
+    std::function<bool(TListForm&, db::Dataset*)> fill;
+    // Picks the layout to run once the list is built (given the code's
+    // layout); an empty result runs none.
+    std::function<QString(TListForm&, const QString& layout)> chooseLayout;
 };
 
 // LockDateMonth: the month of the accounting closing date at every showing;
@@ -230,6 +250,12 @@ protected:
     // Builds the list through the code's builder; false when a chooser was
     // cancelled.
     bool build(const ListCode& code, const ListSql& sql, const QString& where, db::Dataset* ds, DateRule rule);
+    bool build(const ListCode& code, const ListSql& sql, const QString& where, db::Dataset* ds, DateRule rule,
+               Builder builder, const QString& partnerFilter);
+    // The dataset of that name made anew: the codes that share a dataset
+    // list different columns, and a dataset keeps the fields of the
+    // statement it last opened.
+    db::Dataset* freshDataset(const QString& name);
     // Runs a layout of the project over the open datasets.
     void runLayout(const QString& layout);
     // The final step: every dataset closed.

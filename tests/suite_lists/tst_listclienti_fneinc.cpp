@@ -11,6 +11,7 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
+#include "receivablesfixture.h"
 #include "reports/reportsfixture.h"
 #include "suite_lists/frmlistclienti_fneinc.h"
 #include "suite_lists/frmselect_conta.h"
@@ -30,41 +31,12 @@
 using namespace yrk;
 using suite_lists::TfrmListClienti_FNeinc;
 using suite_lists::TfrmSelect_Conta;
+using test::only2021;
+using test::sortedRows;
 
 namespace {
 
 const QDate kEnd(2021, 12, 31);
-
-// The rows a connection handed to the layout, the columns joined by "|"
-// (amounts with two decimals), sorted.
-QStringList sortedRows(const report::ReportData* data, const QStringList& columns)
-{
-    QStringList out;
-    if (!data)
-        return {QStringLiteral("<no connection>")};
-    for (int r = 0; r < data->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString& c : columns) {
-            const QVariant v = data->value(r, c);
-            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-            cells << (number ? QString::number(v.toDouble(), 'f', 2) : v.toString());
-        }
-        out << cells.join(u'|');
-    }
-    out.sort();
-    return out;
-}
-
-// The demo's documents of 2021 only: the lists read every open document
-// up to the end date, older demos' too.
-QStringList only2021(QStringList rows)
-{
-    QStringList out;
-    for (const QString& r : rows)
-        if (r.contains(QLatin1String("CR-21")))
-            out << r;
-    return out;
-}
 
 } // namespace
 
@@ -637,8 +609,13 @@ void TestListClientiFNeinc::exportHasItsOwnList()
 
 void TestListClientiFNeinc::codeWithoutBlockDoesNothing()
 {
+    // A code the catalogue routes to the form that the form does not list.
+    test::execSql(m_fx->database(), "insert into raport (raport, den_raport, aplicatie, clasa) values "
+                                    "('CLFNeincAltaLista', 'Alta lista', 'Clienti', 'Creante clienti')");
+    m_fx->raport().hide();
+    m_fx->raport().show();
     const QString before = m_fx->dataList();
-    TfrmListClienti_FNeinc& f = form("CLFNeincCliD");
+    TfrmListClienti_FNeinc& f = form("CLFNeincAltaLista");
     run(f);
     QCOMPARE(m_fx->runner().count(), 0);
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
@@ -702,7 +679,7 @@ void TestListClientiFNeinc::routes()
     r.BitBtn1->click();
     QCOMPARE(m_fx->dialogs().messages(), messages);
     QCOMPARE(m_script->shownNames(), opened.isEmpty() ? QStringList{} : QStringList{opened});
-    QCOMPARE(m_fx->runner().count(), code == "CLFNeinc30CliD" ? 1 : 0);
+    QCOMPARE(m_fx->runner().count(), opened.isEmpty() ? 0 : 1);
 }
 
 void TestListClientiFNeinc::screenshot()

@@ -1,0 +1,55 @@
+#pragma once
+// What the tests of the customers' receivable lists share: the catalogue's
+// fixture on a fresh demo company with the suite's lists registered, the
+// catalogue shown for "Clienti", a script for the modal forms, and the rows
+// a layout was handed, in a form a test compares.
+
+#include "core/lists/listsfixture.h"
+#include "reports/reportsfixture.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace yrk::report {
+class ReportData;
+}
+
+namespace yrk::test {
+
+class ReceivablesFixture {
+public:
+    ReceivablesFixture();
+
+    ReportsFixture& reports() { return m_fx; }
+    ModalScript& script() { return *m_script; }
+    // A fresh script: the doubles ignore a chooser shown twice to one script.
+    ModalScript& newScript();
+
+    // Shows the catalogue's list form of `code` (hidden and shown again, as
+    // the catalogue opens it) and returns it.
+    template <class F>
+    F& form(const QString& code, const char* className)
+    {
+        m_fx.selectCode(code);
+        auto* f = ui::FormRegistry::instance().get<F>(QString::fromLatin1(className));
+        f->hide();
+        f->show();
+        return *f;
+    }
+
+private:
+    ReportsFixture m_fx;
+    std::unique_ptr<ModalScript> m_script;
+};
+
+// The rows a connection handed to the layout, the columns joined by "|"
+// (amounts with two decimals), sorted.
+QStringList sortedRows(const report::ReportData* data, const QStringList& columns);
+
+// The rows that name a document of the 2021 receivables demo ("CR-21"): the
+// lists read every open document up to their end date, older demos' too.
+QStringList only2021(const QStringList& rows);
+
+} // namespace yrk::test
