@@ -670,6 +670,9 @@ void TfrmFurnizorFactFI::buildHeader()
     grid->addLayout(valori, 0, 2);
     grid->addWidget(pgInformatii, 0, 3, Qt::AlignTop);
     grid->addWidget(navAntet, 1, 0, 1, 4);
+    // The first column is as wide as a date needs: the date is read whole.
+    edit(QStringLiteral("data_doc"))->setMinimumWidth(
+        fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 3 * fontMetrics().averageCharWidth());
 
     // the date rules
     edit(QStringLiteral("data_doc"))->onExit = [this] { dataDocExit(); };
