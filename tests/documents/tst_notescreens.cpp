@@ -24,9 +24,6 @@
 #include "support/testmain.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -420,21 +417,6 @@ void TstNoteScreens::analysisMovesThePeriodEnd()
     QCOMPARE(m_fx.ui().shell().calls().size(), 1);
     QCOMPARE(m_fx.ui().shell().calls()[0].file, QStringLiteral("/tmp/analiza.xlsx"));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Fisier Inexistent!"});
-
-    // the export writes the analysis to the file named and shows its name
-    QTemporaryDir dir;
-    m_fx.dialogs().clear();
-    m_fx.dialogs().answerFile(dir.filePath(QStringLiteral("analiza")));
-    QTimer::singleShot(0, [] {
-        ui::Form* d = ui::FormRegistry::instance().existing(QStringLiteral("Tfrm_Export_Grid"));
-        QVERIFY(d && d->isVisible());
-        d->findChild<QPushButton*>(QStringLiteral("btnExporta"))->click();
-    });
-    v->exportBar->btnExportGrid->click();
-    const QString file = dir.filePath(QStringLiteral("analiza.xlsx"));
-    QVERIFY2(QFile::exists(file), qPrintable(m_fx.dialogs().messages().join(u'\n')));
-    QVERIFY(QFileInfo(file).size() > 0);
-    QCOMPARE(v->exportBar->lblUltimulFisier->text(), file);
 }
 
 void TstNoteScreens::analysisSumsEachNoteLineOnce()

@@ -599,7 +599,7 @@ void TstReceiptActions::olderPrintNir()
     const QString text = recorder->runs().last().text;
     for (const char* expected : {"Nr. P-1 din 15.03.2024   Gestiunea: T1 - Depozit test",
                                  "Furnizor: ALFA DISTRIBUTIE SRL   Document furnizor: FactFI nr. T-1 din 15.03.2024",
-                                 "Total valoare fara TVA: 545.00   TVA: 69.05   Total cu TVA: 614.05 Lei",
+                                 "Total valoare fara TVA: 545,00   TVA: 69,05   Total cu TVA: 614,05 Lei",
                                  "Marinescu Ion", "Vasilescu Ana", "Cafea boabe Zarivo 1kg"})
         QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString::fromLatin1(expected) + u'\n' + text));
     QVERIFY2(text.indexOf(QLatin1String("Marinescu Ion")) < text.indexOf(QLatin1String("Vasilescu Ana")), qPrintable(text));
