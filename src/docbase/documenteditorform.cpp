@@ -396,6 +396,23 @@ QDateEdit* DocumentEditorForm::addDatePicker(QHBoxLayout* bar, const QString& ca
     return p;
 }
 
+QDateEdit* DocumentEditorForm::addFieldDatePicker(QHBoxLayout* bar, const QString& caption, const char* name,
+                                                  const QString& field)
+{
+    QDateEdit* p = addDatePicker(bar, caption, name, [this, field](const QDate& d) { writeHeaderDate(field, d); });
+    m_todayPickers.push_back(p);
+    return p;
+}
+
+void DocumentEditorForm::writeHeaderDate(const QString& field, const QDate& d)
+{
+    if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
+        return;
+    if (!dsDoc->isEditing())
+        dsDoc->edit();
+    dsDoc->setValue(field, d);
+}
+
 ui::DbEdit* DocumentEditorForm::edit(const QString& field) const
 {
     const auto it = m_edits.find(field);
@@ -454,6 +471,13 @@ bool DocumentEditorForm::mayLeaveDocument()
 
 void DocumentEditorForm::reopenDocument()
 {
+    if (m_spec.listFromDate) {
+        QDate from = ui::clock().today().addDays(-core::gNrZilePrezentareDoc);
+        if (vDataDoc.isValid() && vDataDoc < from)
+            from = vDataDoc;
+        readListFrom(from);
+        return;
+    }
     dsDocPoz->close();
     dsDoc->close();
     dsDoc->setParam(QStringLiteral("data_doc"), vDataDoc, ParamType::Date);
@@ -461,6 +485,21 @@ void DocumentEditorForm::reopenDocument()
     dsDoc->setParam(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text);
     dsDoc->open();
     dsDocPoz->open();
+}
+
+void DocumentEditorForm::readListFrom(const QDate& from)
+{
+    m_listFrom = from;
+    dsDocPoz->close();
+    dsDoc->close();
+    dsDoc->setSql(m_headerSql);
+    dsDoc->setParam(QStringLiteral("pDataS"), from, ParamType::Date);
+    dsDoc->open();
+    if (vDataDoc.isValid() && !vNrDoc.isEmpty())
+        dsDoc->locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
+                      {vDataDoc, vTipDoc, vNrDoc});
+    dsDocPoz->open();
+    updateInregistrare();
 }
 
 void DocumentEditorForm::refreshDocument()
@@ -489,6 +528,9 @@ void DocumentEditorForm::runShowSequence()
     dsDoc->close();
     dsDoc->setSql(m_headerSql);
     reopenDocument();
+    const QDate today = ui::clock().today();
+    for (QDateEdit* p : m_todayPickers)
+        p->setDate(today);
     afterOpenDocument();
     fillTemplates();
     updateActionStates();

@@ -82,6 +82,11 @@ struct EditorSpec {
     QString gridGuardText = QStringLiteral("Tastati Commit sau RollBack");
     // The text of the guard before an action (empty: the shared guard's).
     QString actionGuardText;
+    // The header is the list of the documents from a date on (":pDataS"):
+    // every showing reads it from today less the issuer's days of documents
+    // shown, or from the date of a document handed over when that is older,
+    // and stands on that document.
+    bool listFromDate = false;
 };
 
 class DocumentEditorForm : public ui::Form, public DocumentEditor {
@@ -141,6 +146,11 @@ public:
     // the guards see it; throws what the record refuses.
     void commitTyping();
 
+    // An editor whose header lists the documents from a date on: reads the
+    // list from `from` and stands on the document handed over, when listed.
+    void readListFrom(const QDate& from);
+    QDate listFrom() const { return m_listFrom; }
+
     // Recomputes the totals (the editors' CalcValFact); nothing by default.
     virtual void recalcTotals() {}
     // Reads the header and the positions again after the server changed them.
@@ -185,6 +195,12 @@ protected:
     // user picks, not for one the program sets.
     QDateEdit* addDatePicker(QHBoxLayout* bar, const QString& caption, const char* name,
                              std::function<void(const QDate&)> picked);
+    // A picker whose date, picked by the user, goes into the header's
+    // `field` (the header enters editing); it shows today on every showing.
+    QDateEdit* addFieldDatePicker(QHBoxLayout* bar, const QString& caption, const char* name, const QString& field);
+    // Puts `d` into the header's `field`, entering editing; nothing without
+    // a current header.
+    void writeHeaderDate(const QString& field, const QDate& d);
 
     // A header box bound to `field`, registered for edit(); with `chooser` a
     // lookup box whose "..." runs lookupHeader(field).
@@ -224,6 +240,8 @@ private:
     };
     std::map<QString, LocalAction> m_local;
     bool m_settingFocus = false;
+    QDate m_listFrom;
+    std::vector<QDateEdit*> m_todayPickers; // set to today on every showing
     QMetaObject::Connection m_focusConnection;
 };
 

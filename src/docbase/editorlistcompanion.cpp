@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/traducere.h"
 #include "documenteditorform.h"
+#include "gridlistbar.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
 
@@ -47,6 +48,7 @@ EditorListCompanion::EditorListCompanion(CompanionSpec spec, QWidget* parent) : 
     setWindowTitle(m_spec.title);
     auto* l = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
+    m_top = top;
 
     auto* cauta = new QGroupBox(QStringLiteral("Cauta"), this);
     auto* cl = new QHBoxLayout(cauta);
@@ -81,6 +83,13 @@ EditorListCompanion::EditorListCompanion(CompanionSpec spec, QWidget* parent) : 
 
     grid = new grid::DataGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
+    if (m_spec.exportButtons) {
+        GridListBarSpec bar{m_spec.objectName, {}};
+        bar.lastFileCaption = QStringLiteral("Ultimul fisier exportat:");
+        bar.print = GridListBarSpec::PrintButton::Absent;
+        exportBar = new GridListBar(grid, bar, this);
+        top->addWidget(exportBar);
+    }
     l->addWidget(grid, 1);
     resize(1100, 600);
 }
@@ -99,6 +108,9 @@ void EditorListCompanion::formShow()
         d.options.appendAllowed = false;
         d.options.navigator = true;
         d.options.filterRow = false;
+        d.options.deleteAllowed = !m_spec.readOnlyList;
+        if (!m_spec.columnSpecs.empty())
+            d.columns = m_spec.columnSpecs;
         for (const auto& [field, caption] : m_spec.columns)
             d.columns.push_back(grid::column(field, caption));
         grid->setDataset(e->dsDoc);
@@ -147,7 +159,7 @@ void EditorListCompanion::formActivate()
 void EditorListCompanion::Cauta()
 {
     DocumentEditorForm* e = editor();
-    if (!e)
+    if (!e || !e->mayLeaveDocument())
         return;
     ui::WaitCursor wait;
     readPeriod(*e, DataDeLa->date(), DataLa ? DataLa->date() : QDate());
@@ -162,6 +174,16 @@ void EditorListCompanion::aplicaFiltru()
     grid->setFilterActive(true);
     grid->endFilterUpdate();
     edtFiltru->setFocus();
+}
+
+FromDateListCompanion::FromDateListCompanion(CompanionSpec spec, QWidget* parent)
+    : EditorListCompanion(std::move(spec), parent)
+{
+}
+
+void FromDateListCompanion::readPeriod(DocumentEditorForm& editor, const QDate& from, const QDate&)
+{
+    editor.readListFrom(from);
 }
 
 } // namespace yrk::docbase

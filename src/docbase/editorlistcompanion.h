@@ -7,6 +7,7 @@
 // states its editor, its columns, whether the period has an end, and how the
 // editor reads a period.
 
+#include "platform/grid/columnspec.h"
 #include "platform/ui/form.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QDateEdit;
 class QLineEdit;
 class QToolButton;
@@ -26,6 +28,7 @@ class DataGrid;
 namespace yrk::docbase {
 
 class DocumentEditorForm;
+class GridListBar;
 
 struct CompanionSpec {
     QString objectName;
@@ -47,6 +50,12 @@ struct CompanionSpec {
     // A showing that finds the editor's list closed reads it from the start.
     bool readsClosedList = false;
     bool translate = true;
+    // Columns with their display formats, in place of `columns` when given.
+    std::vector<grid::ColumnSpec> columnSpecs = {};
+    // "E&xportGrid" and "&Deschide" beside the boxes.
+    bool exportButtons = false;
+    // The list only moves the editor: it deletes nothing.
+    bool readOnlyList = false;
 };
 
 class EditorListCompanion : public ui::Form {
@@ -58,8 +67,10 @@ public:
     QLineEdit* edtFiltru = nullptr;
     QComboBox* cmbColoana = nullptr; // the filter's columns
     grid::DataGrid* grid = nullptr;
+    GridListBar* exportBar = nullptr; // with the export buttons
 
-    // The magnifier: the editor's list for the dates of the boxes.
+    // The magnifier: the editor's list for the dates of the boxes, once the
+    // editor's guard lets its document go (typing is never dropped).
     void Cauta();
     // The chosen column like the trimmed text followed by "%", in any case.
     void aplicaFiltru();
@@ -71,10 +82,24 @@ protected:
 
     void formShow() override;
     void formActivate() override;
+    // The row of the boxes, where a member adds its buttons.
+    QHBoxLayout* topBar() const { return m_top; }
 
 private:
+    QHBoxLayout* m_top = nullptr;
     DocumentEditorForm* editor() const;
     CompanionSpec m_spec;
+};
+
+// The companion of an editor whose header lists the documents from a date
+// on: its magnifier reads the editor's list from "De la:".
+class FromDateListCompanion : public EditorListCompanion {
+    Q_OBJECT
+public:
+    FromDateListCompanion(CompanionSpec spec, QWidget* parent);
+
+protected:
+    void readPeriod(DocumentEditorForm& editor, const QDate& from, const QDate& to) override;
 };
 
 } // namespace yrk::docbase

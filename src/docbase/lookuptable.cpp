@@ -28,17 +28,6 @@ bool runLookup(const LookupTable& table, const QString& field, db::Dataset& ds, 
     return true;
 }
 
-bool chooseCurrencyAndRateInto(db::Dataset& ds)
-{
-    const auto chosen = nomenclatures::chooseCurrencyAndRate(ds.value(QStringLiteral("data_doc")).toDate());
-    if (!chosen)
-        return false;
-    ds.edit();
-    ds.setValue(QStringLiteral("moneda"), chosen->moneda);
-    ds.setValue(QStringLiteral("curs"), chosen->curs);
-    return true;
-}
-
 void copyFilled(db::Dataset& ds, const QVariantMap& row,
                 std::initializer_list<std::pair<const char*, const char*>> fromTo)
 {

@@ -35,11 +35,6 @@ QString lookupChooser(const LookupTable& table, const QString& field);
 // lookup for the field or the chooser was cancelled.
 bool runLookup(const LookupTable& table, const QString& field, db::Dataset& ds, const QVariantMap& context = {});
 
-// The currency of the record of `ds` with its rate at the record's data_doc
-// (the currency chooser, then the rate chooser for any currency but Lei),
-// written into moneda and curs inside an edit. False when cancelled.
-bool chooseCurrencyAndRateInto(db::Dataset& ds);
-
 // Copies the row's columns into the record of `ds`, each only when it has a
 // value (what an article or a price list row brings to a position).
 void copyFilled(db::Dataset& ds, const QVariantMap& row,

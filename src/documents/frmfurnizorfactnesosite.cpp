@@ -108,17 +108,9 @@ TfrmFurnizorFactNesosite::TfrmFurnizorFactNesosite(QWidget* parent) : TfrmAVZ_F(
     dsDocPoz->afterPost = [this](Dataset&) { docbase::openOrRefresh(dsDocPozSum); };
 
     // A date picked (not the showing's today) writes the note's field.
-    auto pick = [this](const char* field) {
-        return [this, field](const QDate& d) {
-            if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
-                return;
-            if (!dsDoc->isEditing())
-                dsDoc->edit();
-            dsDoc->setValue(QString::fromLatin1(field), d);
-        };
-    };
-    dtpData = addDatePicker(bar, QStringLiteral("*Data"), "dtpData", pick("data_doc"));
-    dtpIncoterms = addDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms", pick("data_incarcare"));
+    dtpData = addFieldDatePicker(bar, QStringLiteral("*Data"), "dtpData", QStringLiteral("data_doc"));
+    dtpIncoterms = addFieldDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms",
+                                      QStringLiteral("data_incarcare"));
     updateActionStates();
 }
 
@@ -152,13 +144,6 @@ void TfrmFurnizorFactNesosite::citesteDeLa(const QDate& from)
     dsDocPoz->open();
     dsDocPozSum->open();
     updateInregistrare();
-}
-
-void TfrmFurnizorFactNesosite::afterOpenDocument()
-{
-    const QDate today = ui::clock().today();
-    dtpData->setDate(today);
-    dtpIncoterms->setDate(today);
 }
 
 void TfrmFurnizorFactNesosite::headerDefaults()

@@ -38,7 +38,6 @@ protected:
     void headerDefaults() override;
     QStringList partnerListPolicies() const override;
     void lookupHeader(const QString& field) override;
-    void afterOpenDocument() override;
     void formClose() override;
 
 private:

@@ -294,6 +294,7 @@ void registerNoteActions()
               return std::make_unique<docbase::FunctionAction>(contareNesosite, false);
           }));
     r.add(QStringLiteral("FactNesosite/Stergere Document"), stergereNesosite, false);
+    r.add(QStringLiteral("FactNesosite/Print NIR"), invoices::printOlderReceipt, false);
     r.add(QStringLiteral("FactNesosite/Generare aviz din comanda"), generareDinComanda, false);
     r.add(QStringLiteral("FactNesosite/Anulare Generare Aviz"), anulareGenerare, false);
     r.add(QStringLiteral("Import Pozitii Aviz"), importPozitii, false);

@@ -534,6 +534,8 @@ void TfrmFurnizorFactFI::buildHeader()
     bl->addWidget(box(QStringLiteral("NrDocBaza"), QStringLiteral("nr_doc_baza")));
     QPushButton* bazaButton = makeButton({QStringLiteral(" ...")}, baza);
     bazaButton->setObjectName(QStringLiteral("btnDocBaza"));
+    // As narrow as the other "..." buttons: the width goes to the boxes.
+    bazaButton->setMaximumWidth(bazaButton->fontMetrics().horizontalAdvance(QStringLiteral(" ... ")) + 16);
     bl->addWidget(bazaButton);
     f2->addRow(baza);
 
@@ -670,6 +672,9 @@ void TfrmFurnizorFactFI::buildHeader()
     grid->addLayout(valori, 0, 2);
     grid->addWidget(pgInformatii, 0, 3, Qt::AlignTop);
     grid->addWidget(navAntet, 1, 0, 1, 4);
+    // The first column is as wide as a date needs: the date is read whole.
+    edit(QStringLiteral("data_doc"))->setMinimumWidth(
+        fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * fontMetrics().averageCharWidth());
 
     // the date rules
     edit(QStringLiteral("data_doc"))->onExit = [this] { dataDocExit(); };

@@ -10,6 +10,9 @@
 #include "platform/ui/services.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
+#include <map>
 
 namespace yrk::invoices {
 
@@ -140,7 +146,39 @@ docbase::EditorSpec TfrmFurnizorFacturiInterne::description()
                              "Modificare Pret in cascada pe NIR-uri generate"},
                             {"ContinutDocument", "Continut Document"}}))
         s.menu.push_back(e);
-    s.positionButtons = {{QStringLiteral("Print NIR"), QStringLiteral("PRINT NIR")},
+    // Its own grid: its columns in its order, captioned by their names but
+    // for a few; the lookups are the newer editor's, and there is no excise.
+    const std::pair<const char*, const char*> coloane[] = {
+        {"scv", nullptr}, {"articol", nullptr}, {"detaliu_articol", nullptr}, {"um", nullptr}, {"cant", nullptr},
+        {"pret", nullptr}, {"val_poz_recalc", "val_poz"}, {"proc_tva", nullptr}, {"conts", nullptr},
+        {"conta", nullptr}, {"proc_deductibilitate", "proc_ded"}, {"greutate_neta", nullptr},
+        {"gr_chelt_ven_postc", nullptr}, {"com_int", nullptr}, {"nr_obiect", nullptr}, {"loc", nullptr},
+        {"tip_tratare_tva", nullptr}, {"proc_tva_inclus", nullptr}, {"data_doc_initial", nullptr},
+        {"tip_doc_initial", nullptr}, {"nr_doc_initial", nullptr}, {"scv_initial", nullptr},
+        {"grad_alcoolic", nullptr}, {"val_lei_acciza", nullptr}, {"lot", nullptr}, {"data_expirare", nullptr},
+        {"activitate", nullptr}, {"sursa_finantare", nullptr}, {"nr_pachete", "nr_colete"},
+        {"locatie_magazie", "loc_colet"}, {"capitol_bugetar", nullptr}, {"data_incep", nullptr}, {"data_sf", nullptr},
+        {"adaos", nullptr}, {"proc_adaos", nullptr}, {"proc_discont_emitent", nullptr},
+        {"da_nu_nevoi_firma", nullptr}, {"nr_luni_garantie", nullptr}, {"da_nu_avans", nullptr},
+        {"data_confirmare", nullptr}, {"da_nu_repartizabil_marfa", nullptr}, {"col_jurnal_v", nullptr},
+        {"tip_deductibilitate", nullptr}, {"magazie", nullptr}, {"cod_rezervare_furn", nullptr},
+        {"detaliu_text", nullptr}};
+    std::vector<grid::ColumnSpec> cols;
+    for (const auto& [field, caption] : coloane) {
+        const auto newer = std::find_if(s.positionColumns.begin(), s.positionColumns.end(),
+                                        [f = QLatin1String(field)](const grid::ColumnSpec& c) { return c.field == f; });
+        grid::ColumnSpec c = newer != s.positionColumns.end() ? *newer : grid::column(field, field);
+        c.caption = QString::fromLatin1(caption ? caption : field);
+        cols.push_back(c);
+    }
+    s.positionColumns = cols;
+    s.positionChoosers.erase(QStringLiteral("acciza_id"));
+
+    // The invoice and its receipt print from the local report projects, with
+    // the template chooser: no list of service templates beside them.
+    s.templateKind.clear();
+    s.positionButtons = {{QStringLiteral("Print Factura")},
+                         {QStringLiteral("Print NIR"), QStringLiteral("FacturiInterne/Print NIR")},
                          {QStringLiteral("&DuplicarePozitieFactura"), QStringLiteral("Duplicare Pozitie")}};
     return s;
 }
@@ -165,10 +203,11 @@ TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFu
     };
 
     addLocalAction(QStringLiteral("Informatii Buget"), [this] { informatiiBuget(); });
+    captiiVechi();
 
     dtpData = addDatePicker(bar, QStringLiteral("Data"), "dtpData", [this](const QDate& d) { dataAleasa(d); });
-    dtpIncoterms = addDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms",
-                                 [this](const QDate& d) { dataIncotermsAleasa(d); });
+    dtpIncoterms = addFieldDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms",
+                                      QStringLiteral("data_incarcare"));
     // Leaving "DataINCOTERMS" is leaving "Data"; leaving "Capitol Bugetar" is
     // leaving the days to pay.
     if (ui::DbEdit* e = edit(QStringLiteral("data_incarcare")))
@@ -227,7 +266,50 @@ void TfrmFurnizorFacturiInterne::afterOpenDocument()
         b->setVisible(core::gContabilitateBugetara);
     const QDate today = ui::clock().today();
     dtpData->setDate(today);
-    dtpIncoterms->setDate(today);
+}
+
+// The same boxes under the older editor's captions.
+void TfrmFurnizorFacturiInterne::captiiVechi()
+{
+    const std::map<QString, QString> captii = {
+        {QStringLiteral("DataDoc"), QStringLiteral("Data")},
+        {QStringLiteral("PL Partener"), QStringLiteral("PLPartener")},
+        {QStringLiteral("Magazie"), QStringLiteral("Mag")},
+        {QStringLiteral("PL"), QStringLiteral("PunctLucru")},
+        {QStringLiteral("TVA"), QStringLiteral("%TVA")},
+        {QStringLiteral("Obs"), QStringLiteral("Observatii")},
+        {QStringLiteral("DataInchidere"), QStringLiteral("Data Inchidere")},
+        {QStringLiteral("DataEmitere"), QStringLiteral("Data Emitere")},
+        {QStringLiteral("ZileScadenta"), QStringLiteral("Zile Scadenta")},
+        {QStringLiteral("DataScadenta"), QStringLiteral("Data Scadenta")},
+        {QStringLiteral("ModLivMarfa"), QStringLiteral("INCOTERMS")},
+        {QStringLiteral("GrFactura"), QStringLiteral("Crit.Gr.Factura")},
+        {QStringLiteral("ComInt"), QStringLiteral("Com_int")},
+        {QStringLiteral("TipFactura"), QStringLiteral("Tip factura")},
+        {QStringLiteral("SursaFinantare"), QStringLiteral("Sursa Finantare")},
+        {QStringLiteral("CapitolBugetar"), QStringLiteral("Capitol Bugetar")},
+        {QStringLiteral(" Valoare DocumentFurnizor/ Calculata/ Diferente "),
+         QStringLiteral(" Valoare DocumentFurnizor/Calculata/Diferente ")},
+        {QStringLiteral(" Valoare "), QStringLiteral("Valoare")},
+        {QStringLiteral("TVA la Incasare"), QStringLiteral("tva_la_incasare")},
+        {QStringLiteral("Factura cu TVA la Incasare"), QStringLiteral("Factura cu tva la incasare")},
+    };
+    const auto rename = [&captii](const QString& text) {
+        const auto it = captii.find(text);
+        return it == captii.end() ? text : it->second;
+    };
+    for (QFormLayout* f : pnlAntet->findChildren<QFormLayout*>())
+        for (int r = 0; r < f->rowCount(); ++r)
+            if (QLayoutItem* item = f->itemAt(r, QFormLayout::LabelRole))
+                if (auto* label = qobject_cast<QLabel*>(item->widget()))
+                    label->setText(rename(label->text()));
+    for (QGroupBox* g : pnlAntet->findChildren<QGroupBox*>())
+        g->setTitle(rename(g->title()));
+    for (QCheckBox* c : pnlAntet->findChildren<QCheckBox*>())
+        c->setText(rename(c->text()));
+    lblTvaLaIncasare->setText(rename(lblTvaLaIncasare->text()));
+    pgInformatii->setTabText(pgInformatii->indexOf(tabBuget), QStringLiteral("Informatii buget"));
+    pgInformatii->setTabText(0, QStringLiteral(" Scadenta "));
 }
 
 void TfrmFurnizorFacturiInterne::informatiiBuget()
@@ -246,11 +328,7 @@ void TfrmFurnizorFacturiInterne::dataAleasa(const QDate& d)
 
 void TfrmFurnizorFacturiInterne::dataIncotermsAleasa(const QDate& d)
 {
-    if (!dsDoc->isOpen() || (dsDoc->currentRow() < 0 && !dsDoc->isEditing()))
-        return;
-    if (!dsDoc->isEditing())
-        dsDoc->edit();
-    dsDoc->setValue(QStringLiteral("data_incarcare"), d);
+    writeHeaderDate(QStringLiteral("data_incarcare"), d);
 }
 
 // A saved position: the sums and totals again, the grid left on the line.

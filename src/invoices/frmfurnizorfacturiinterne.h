@@ -48,6 +48,7 @@ protected:
 
 private:
     void positionSaved();
+    void captiiVechi();
 
     QDate m_from;
     QDate m_to;

@@ -1,6 +1,7 @@
 // Printing from the supplier document editors: the document itself and the
-// first goods receipt made from it through the report service, and the
-// self-invoice through the local report project.
+// first goods receipt made from it through the report service, the
+// self-invoice through the local report project, and the older editor's
+// receipt through the local receipt project.
 
 #include "receiptactions.h"
 
@@ -18,6 +19,7 @@
 
 #include <QComboBox>
 #include <QWidget>
+#include <memory>
 
 namespace yrk::invoices {
 
@@ -135,7 +137,127 @@ select * from view_print_doc where data_doc = :data_doc and tip_doc = :tip_doc a
     run.execute(t.value(QStringLiteral("raport")).toString());
 }
 
+// A read-only dataset of one document on the program's connection, by the
+// parameters data_doc, tip_doc, nr_doc.
+std::unique_ptr<db::Dataset> documentDataset(const QString& sql, const DocumentKey& key)
+{
+    auto ds = std::make_unique<db::Dataset>(core::dmYRK->pgConn);
+    ds->setReadOnly(true);
+    ds->setSql(sql);
+    ds->setParam(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date);
+    ds->setParam(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text);
+    ds->setParam(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
+    ds->open();
+    return ds;
+}
+
 } // namespace
+
+// "Print NIR" of the older editors: the first receipt made from the
+// document, from the local receipt project, with its header (the warehouse's name
+// beside its code), the document it was made from, its remarks, its
+// reception committee and the company. A plain receipt prints its lines with
+// the template the user has (the project's "NirNormal" without one); a
+// receipt with markup prints from the markup view over the document's day,
+// which becomes the period of data_list.
+void printOlderReceipt(DocumentContext& ctx)
+{
+    const QString none = QStringLiteral("Nu exista NIR asociat acestei facturi");
+    const DocumentKey key = ctx.key();
+    if (!key.isValid()) {
+        ui::dialogs().information(none);
+        return;
+    }
+    ui::WaitCursor wait;
+    auto* view = docbase::form<TfrmFurnizorNirAsociat>("TfrmFurnizorNirAsociat");
+    view->deschide(key.dataDoc, key.tipDoc, key.nrDoc);
+    db::Dataset& nir = *view->dsNirAsociat;
+    struct Close {
+        db::Dataset& ds;
+        ~Close() { ds.close(); }
+    } close{nir};
+    if (nir.isEmpty()) {
+        ui::dialogs().information(none);
+        return;
+    }
+    nir.first();
+    const DocumentKey receipt{nir.value(QStringLiteral("data_doc")).toDate(),
+                              nir.value(QStringLiteral("tip_doc")).toString(),
+                              nir.value(QStringLiteral("nr_doc")).toString()};
+
+    const auto doc = documentDataset(QStringLiteral(R"(
+select doc.*, magazie.den_magazie
+  from doc
+  left join magazie on magazie.magazie = doc.magazie_sursa
+ where doc.data_doc = :data_doc and doc.tip_doc = :tip_doc and doc.nr_doc = :nr_doc
+)"), receipt);
+    const auto creare = documentDataset(QStringLiteral(R"(
+select * from doc_creare
+ where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
+ order by data_doc_sursa, tip_doc_sursa, nr_doc_sursa
+)"), receipt);
+    const auto comisia = documentDataset(QStringLiteral(R"(
+select nr_crt, nume, functie, ''::text as semnatura from doc_comisie_receptie
+ where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
+ order by nr_crt
+)"), receipt);
+    db::Dataset obs(core::dmYRK->pgConn);
+    obs.setReadOnly(true);
+    obs.setSql(QStringLiteral("select * from obs where cod_obs = :cod_obs and tip_doc = 'NIR'"));
+    obs.setParam(QStringLiteral("cod_obs"), doc->value(QStringLiteral("cod_obs")), db::ParamType::Text);
+    obs.open();
+    db::Dataset eu(core::dmYRK->pgConn);
+    eu.setReadOnly(true);
+    eu.setSql(QStringLiteral("select * from eu"));
+    eu.open();
+
+    report::ReportRun run(QStringLiteral("rpt_yrk\\RVNir.rav"));
+    run.setDataConnection(QStringLiteral("dsDoc"), doc.get());
+    run.setDataConnection(QStringLiteral("dsDoc_creare"), creare.get());
+    run.setDataConnection(QStringLiteral("dsObs"), &obs);
+    run.setDataConnection(QStringLiteral("dsComisiaReceptie"), comisia.get());
+    run.setDataConnection(QStringLiteral("dseu"), &eu);
+
+    if (doc->value(QStringLiteral("tip_doc_fel")).toString().trimmed().isEmpty()) {
+        const auto poz = documentDataset(QStringLiteral(R"(
+select doc_poz.*, articol.cod_art,
+       coalesce(doc_poz.val_poz_recalc,
+                round((coalesce(doc_poz.cant, 0) * coalesce(doc_poz.pret, 0))::numeric, 2)::double precision)
+           as valoare,
+       round((coalesce(doc_poz.val_poz_recalc, coalesce(doc_poz.cant, 0) * coalesce(doc_poz.pret, 0))
+              * coalesce(doc_poz.proc_tva, 0) / 100)::numeric, 2)::double precision as val_tva
+  from doc_poz
+  left join articol on articol.articol = doc_poz.articol
+ where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
+ order by doc_poz.scv
+)"), receipt);
+        run.setDataConnection(QStringLiteral("dsDoc_poz_list"), poz.get());
+        // No template prints the project's own receipt, and so does one made
+        // only for the report service (it names no report of the project).
+        const core::TemplateChoice choice = core::chooseTemplateByCount(QStringLiteral("NIR"), false);
+        if (choice.outcome == core::TemplateChoice::Cancelled)
+            return;
+        const QString raport = choice.outcome == core::TemplateChoice::Chosen ? choice.tipizat.raport.trimmed() : QString();
+        run.execute(raport.isEmpty() ? QStringLiteral("NirNormal") : raport);
+        return;
+    }
+
+    // The markup view reads the period of data_list: the document's day.
+    core::dmYRK->pgConn->exec(QStringLiteral("update data_list set data_incep = :pData, data_sf = :pData"),
+                              {{QStringLiteral("pData"), key.dataDoc}});
+    const auto adaos = documentDataset(QStringLiteral(R"(
+select * from view_nir_adaos_comercial
+ where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
+ order by scv
+)"), receipt);
+    db::Dataset period(core::dmYRK->pgConn);
+    period.setReadOnly(true);
+    period.setSql(QStringLiteral("select * from data_list"));
+    period.open();
+    run.setDataConnection(QStringLiteral("dsview_nir_adaos_comercial"), adaos.get());
+    run.setDataConnection(QStringLiteral("dsdata_list"), &period);
+    run.execute(QStringLiteral("NirAdaosComercial"));
+}
 
 void printFirstReceipt(const DocumentContext& ctx, const QString& none, const QString& noTemplate)
 {
@@ -172,6 +294,7 @@ void registerPrintActions()
     registry.add(QStringLiteral("Print"), printFactura, false);
     registry.add(QStringLiteral("PRINT NIR"), printNir, true);
     registry.add(QStringLiteral("Print Factura"), printAutofacturare, false);
+    registry.add(QStringLiteral("FacturiInterne/Print NIR"), printOlderReceipt, false);
 }
 
 } // namespace yrk::invoices

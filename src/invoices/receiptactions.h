@@ -74,4 +74,8 @@ void registerPrintActions();
 // template.
 void printFirstReceipt(const docbase::DocumentContext& ctx, const QString& none, const QString& noTemplate);
 
+// "Print NIR" of the older editors: the first goods receipt made from the
+// current document, from the local receipt project.
+void printOlderReceipt(docbase::DocumentContext& ctx);
+
 } // namespace yrk::invoices

@@ -1,5 +1,7 @@
 #include "frmfurnizorcontract_leasing.h"
 
+#include "docbase/currencypick.h"
+
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
@@ -191,8 +193,11 @@ void TfrmFurnizorContract_Leasing::lookupHeader(const QString& field)
         return;
     }
     // The currency and its rate at the contract's date, written inside an
-    // edit of the contract like every other pick.
-    docbase::chooseCurrencyAndRateInto(d);
+    // edit of the contract like every other pick; a currency without a rate
+    // that day is taken at 1.
+    docbase::pickCurrencyAndRate(
+        d, {QStringLiteral("Completati cursul valutar al monedei la data documentului!"),
+            docbase::CurrencyPick::CurrencyWithRateOne});
 }
 
 void TfrmFurnizorContract_Leasing::Scadentar()

@@ -14,6 +14,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
 #include "platform/ui/dbcontrols.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ private slots:
     void init();
     void cleanup();
 
+    void olderGridAndPrintImages();
     void periodListOfTheWorkPoint_data();
     void periodListOfTheWorkPoint();
     void companionListChoosesAPeriodUntilTheNextShowing();
@@ -108,6 +110,48 @@ TfrmFurnizorFacturiInterne* TstFacturiInterne::show()
     else
         m_ed->show();
     return m_ed;
+}
+
+// The older grid has its own columns, in its order, captioned by their names
+// (no excise code); the invoice and its receipt print from the two images,
+// with no list of service templates beside them.
+void TstFacturiInterne::olderGridAndPrintImages()
+{
+    show();
+    QStringList fields, captions;
+    for (int c = 0; c < m_ed->gridPoz->columnCount(); ++c) {
+        fields << m_ed->gridPoz->column(c).field;
+        captions << m_ed->gridPoz->column(c).caption;
+    }
+    QCOMPARE(fields.size(), 46);
+    QCOMPARE(fields.mid(0, 8), (QStringList{"scv", "articol", "detaliu_articol", "um", "cant", "pret",
+                                            "val_poz_recalc", "proc_tva"}));
+    QCOMPARE(captions.mid(5, 3), (QStringList{"pret", "val_poz", "proc_tva"}));
+    QCOMPARE(captions.at(fields.indexOf("nr_pachete")), QStringLiteral("nr_colete"));
+    QCOMPARE(captions.at(fields.indexOf("locatie_magazie")), QStringLiteral("loc_colet"));
+    QCOMPARE(fields.last(), QStringLiteral("detaliu_text"));
+    QVERIFY(!fields.contains("acciza_id"));
+    QVERIFY(!fields.contains("cod_art"));
+    QVERIFY(!m_ed->cmbTipizat);
+    test::keepScreenshot(m_ed, QStringLiteral("TfrmFurnizorFacturiInterne"));
+    for (const char* caption : {"Print Factura", "Print NIR", "&DuplicarePozitieFactura"}) {
+        QPushButton* b = m_ed->actionButton(QString::fromLatin1(caption));
+        QVERIFY2(b && b->isEnabled(), caption);
+    }
+    // the older captions of the same boxes
+    QStringList labels;
+    for (QLabel* l : m_ed->pnlAntet->findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* caption : {"Data", "PLPartener", "Mag", "PunctLucru", "%TVA", "Observatii", "Data Scadenta",
+                                "Zile Scadenta", "INCOTERMS", "Crit.Gr.Factura", "Com_int", "Tip factura",
+                                "Factura cu tva la incasare"})
+        QVERIFY2(labels.contains(QString::fromLatin1(caption)), caption);
+    for (const char* newer : {"DataDoc", "PL Partener", "Magazie", "Obs", "GrFactura"})
+        QVERIFY2(!labels.contains(QString::fromLatin1(newer)), newer);
+    // the older print says so without a receipt
+    m_fx.dialogs().clear();
+    m_ed->actionButton(QStringLiteral("Print NIR"))->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu exista NIR asociat acestei facturi"});
 }
 
 void TstFacturiInterne::periodListOfTheWorkPoint_data()

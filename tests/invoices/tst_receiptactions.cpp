@@ -12,12 +12,15 @@
 #include "invoices/frmemitnir.h"
 #include "invoices/frmfurnizornirasociat.h"
 #include "platform/report/recordingreportrunner.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 
 #include <QLineEdit>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QTest>
@@ -50,6 +53,7 @@ private slots:
     void printNirWithoutReceipt();
     void printInvoiceGuards();
     void printSelfInvoice();
+    void olderPrintNir();
 
     void stockMethods_data();
     void stockMethods();
@@ -544,6 +548,90 @@ void TstReceiptActions::printSelfInvoice()
     m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = true where tipizat = 'FactFI'"));
     run(QStringLiteral("Print Factura"));
     QCOMPARE(recorder->lastRequest().layout, QStringLiteral("Report1"));
+}
+
+// With YRK_SCREENSHOTS naming a folder, a print-out is left there as a PDF.
+static void keepPrint(const report::ReportRequest& r, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("YRK_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    const report::ReportProject project = report::ReportProject::load(r.project);
+    QFile f(QDir(dir).filePath(name + QStringLiteral(".pdf")));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(report::toPdf(report::renderReport(project.layout(r.layout), r.connections, r.params)));
+}
+
+// "Print NIR" of the older editor: the first receipt of the invoice from the
+// local receipt project, its stored totals, the warehouse by name and the
+// committee that signed; the receipt with markup from the markup view over
+// the invoice's day.
+void TstReceiptActions::olderPrintNir()
+{
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    report::InstallRecordingReportRunner recorder;
+    recorder->setRendering(true);
+
+    run(QStringLiteral("FacturiInterne/Print NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Nu exista NIR asociat acestei facturi"});
+    QCOMPARE(recorder->count(), 0);
+    m_fx.dialogs().clear();
+
+    m_fx.exec(QStringLiteral(
+        "select o_gen_generare_NIR(date '2024-03-15', 'NIR', 'P-1', 'T1', 'YRK', 'YRK', date '2024-03-15', 'FactFI', 'T-1');"
+        "insert into doc_comisie_receptie (data_doc, tip_doc, nr_doc, nr_crt, nume, functie) values "
+        " (date '2024-03-15', 'NIR', 'P-1', 2, 'Vasilescu Ana', 'Gestionar'),"
+        " (date '2024-03-15', 'NIR', 'P-1', 1, 'Marinescu Ion', 'Presedinte comisie');"
+        // one template: the project's own receipt
+        "update raport_tipizate set discontinued = true where tipizat = 'NIR' and raport is distinct from 'NirNormal'"));
+    // what the receipt holds: 4 x 50 Lei at 19%, 6 x 57.50 Lei at 9%
+    QCOMPARE(m_fx.rows(QStringLiteral("select val_mon_marfa, val_mon_tva, val_mon from doc where nr_doc = 'P-1'")),
+             QStringList{"545|69.05|614.05"});
+    run(QStringLiteral("FacturiInterne/Print NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(recorder->count(), 1);
+    const report::ReportRequest& r = recorder->lastRequest();
+    QCOMPARE(r.layout, QStringLiteral("NirNormal"));
+    QCOMPARE(r.connection(QStringLiteral("dsDoc_poz_list"))->rowCount(), 2);
+    QCOMPARE(r.connection(QStringLiteral("dsComisiaReceptie"))->rowCount(), 2);
+    const QString text = recorder->runs().last().text;
+    for (const char* expected : {"Nr. P-1 din 15.03.2024   Gestiunea: T1 - Depozit test",
+                                 "Furnizor: ALFA DISTRIBUTIE SRL   Document furnizor: FactFI nr. T-1 din 15.03.2024",
+                                 "Total valoare fara TVA: 545,00   TVA: 69,05   Total cu TVA: 614,05 Lei",
+                                 "Marinescu Ion", "Vasilescu Ana", "Cafea boabe Zarivo 1kg"})
+        QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString::fromLatin1(expected) + u'\n' + text));
+    QVERIFY2(text.indexOf(QLatin1String("Marinescu Ion")) < text.indexOf(QLatin1String("Vasilescu Ana")), qPrintable(text));
+    keepPrint(r, QStringLiteral("NirNormal"));
+
+    // several templates: the user picks one; closing the chooser prints nothing
+    m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = false where tipizat = 'NIR'"));
+    QTimer::singleShot(0, [] {
+        ui::Form* f = ui::FormRegistry::instance().existing(QStringLiteral("TfrmAlegeTipizat"));
+        QVERIFY(f && f->isVisible());
+        f->setModalResult(ui::ModalResult::Cancel);
+    });
+    run(QStringLiteral("FacturiInterne/Print NIR"));
+    QCOMPARE(recorder->count(), 1);
+
+    // with markup: the view over the invoice's day, which becomes the period
+    m_fx.exec(QStringLiteral("update doc set tip_doc_fel = 'Adaos Comercial' where nr_doc = 'P-1';"
+                             "update data_list set data_incep = date '2024-01-01', data_sf = date '2024-12-31'"));
+    run(QStringLiteral("FacturiInterne/Print NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(recorder->count(), 2);
+    const report::ReportRequest& a = recorder->lastRequest();
+    QCOMPARE(a.layout, QStringLiteral("NirAdaosComercial"));
+    QCOMPARE(m_fx.rows(QStringLiteral("select data_incep, data_sf from data_list")), QStringList{"2024-03-15|2024-03-15"});
+    QCOMPARE(a.connection(QStringLiteral("dsview_nir_adaos_comercial"))->rowCount(), 2);
+    // the coffee sells at 75 Lei: 17.50 Lei markup on each of the 6
+    QCOMPARE(m_fx.rows(QStringLiteral("select articol, proc_adaos, adaos, val_vanzare, tva_neexigibil, val_vanzare_tva "
+                                      "from view_nir_adaos_comercial where nr_doc = 'P-1' and adaos is not null")),
+             QStringList{"Cafea boabe Zarivo 1kg|30.43|105|450|40.5|490.5"});
+    const QString markup = recorder->runs().last().text;
+    QVERIFY2(markup.contains(QLatin1String("Perioada: 15.03.2024 - 15.03.2024")), qPrintable(markup));
+    keepPrint(a, QStringLiteral("NirAdaosComercial"));
 }
 
 // ------------------------------------------------------------------ the stock

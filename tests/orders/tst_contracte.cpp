@@ -77,6 +77,8 @@ private slots:
     void leasingReferenceCurrency_data();
     void leasingReferenceCurrency();
     void leasingSearchIncludesBothBounds();
+    void leasingCurrencyAndRate_data();
+    void leasingCurrencyAndRate();
     void scheduleImport_data();
     void scheduleImport();
     void scheduleDuplicateInstalment();
@@ -480,6 +482,48 @@ void TstContracte::leasingReferenceCurrency()
     QCOMPARE(value(QStringLiteral("select tip_doc || ' ' || tip_doc_fel || ' ' || emitent from doc "
                                   "where nr_doc = 'LS-T1'")),
              QStringLiteral("Contr_F Leasing YRK"));
+}
+
+void TstContracte::leasingCurrencyAndRate_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QVariant>("rate"); // the rate chooser's row: invalid = not asked, "cancel", null = no rate
+    QTest::addColumn<QString>("after"); // moneda|curs, in the contract and in the table
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("Lei at 1, no rate asked") << "Lei" << QVariant() << "Lei|1" << QStringList{};
+    QTest::newRow("EUR at its rate") << "EUR" << QVariant(4.9481) << "EUR|4.9481" << QStringList{};
+    QTest::newRow("EUR without a rate: at 1, the user told")
+        << "EUR" << QVariant(QMetaType(QMetaType::Double)) << "EUR|1"
+        << QStringList{"Completati cursul valutar al monedei la data documentului!"};
+    QTest::newRow("rate chooser cancelled: nothing taken") << "EUR" << QVariant(QStringLiteral("cancel"))
+                                                           << "USD|4.2" << QStringList{};
+}
+
+// The currency "..." of the leasing contract: the currency, then its rate at
+// the contract's date, written inside an edit that the navigator saves.
+void TstContracte::leasingCurrencyAndRate()
+{
+    QFETCH(QString, currency);
+    QFETCH(QVariant, rate);
+    QFETCH(QString, after);
+    m_fx.exec(QStringLiteral("update doc set moneda = 'USD', curs = 4.2 where nr_doc = 'LS-2201'"));
+    TfrmFurnizorContract_Leasing* ed = leasing();
+    QCOMPARE(ed->dsDoc->value("nr_doc").toString(), QStringLiteral("LS-2201"));
+    ScriptedChooser::install(QStringLiteral("TfrmMoneda"));
+    ScriptedChooser::install(QStringLiteral("TfrmMonedaCurs"));
+    ScriptedChooser::answer(QStringLiteral("TfrmMoneda"), QVariantMap{{"moneda", currency}});
+    if (rate.typeId() == QMetaType::QString)
+        ScriptedChooser::answer(QStringLiteral("TfrmMonedaCurs"), std::nullopt);
+    else if (rate.isValid())
+        ScriptedChooser::answer(QStringLiteral("TfrmMonedaCurs"), QVariantMap{{"curs_bnr", rate}});
+    ed->lookupHeader(QStringLiteral("moneda"));
+    QTEST(m_fx.dialogs().messages(), "messages");
+    db::Dataset& d = *ed->dsDoc;
+    QCOMPARE(d.value("moneda").toString() + u'|' + QString::number(d.value("curs").toDouble()), after);
+    if (d.isEditing())
+        d.post();
+    QCOMPARE(rows(QStringLiteral("select moneda, curs::float8::text from doc where nr_doc = 'LS-2201'")),
+             QStringList{after});
 }
 
 void TstContracte::leasingSearchIncludesBothBounds()

@@ -78,8 +78,10 @@ docbase::EditorSpec TfrmDVI::description()
     s.caption = QStringLiteral("DVI");
     s.tipDoc = kTipDocDVI;
     s.headerSql = QStringLiteral(R"(
-select doc.* from doc where doc.data_doc = :data_doc and doc.tip_doc = :tip_doc and doc.nr_doc = :nr_doc
+select doc.* from doc where doc.tip_doc = 'DVI' and doc.data_doc >= :pDataS
+ order by doc.data_doc, doc.tip_doc, doc.nr_doc
 )");
+    s.listFromDate = true;
     s.positionsSql = QStringLiteral(R"(
 select * from dvi_chelt
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
@@ -117,6 +119,16 @@ TfrmDVI::TfrmDVI(QWidget* parent) : docbase::DocumentEditorForm(description(), p
     addLocalAction(QStringLiteral("DVI/Reglare Plati"), [this] { ReglarePlati(); });
     createDatasets();
     buildUi();
+    QHBoxLayout* bar = useListNavigation();
+    // A cancel here asks nothing: only the older invoice editor asks.
+    navAntet->confirmCancel = nullptr;
+    dtpData = addFieldDatePicker(bar, QStringLiteral("Data"), "dtpData", QStringLiteral("data_doc"));
+    // The navigator stands in the same row as the picker and the counter,
+    // so that the taxes keep their rows on a screen of 800 pixels.
+    pnlAntet->layout()->removeWidget(navAntet);
+    bar->insertWidget(0, navAntet, 1);
+    // A saved declaration stays where it is in the list.
+    dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
 }
 
 TfrmDVI::~TfrmDVI() = default;
@@ -489,48 +501,43 @@ void TfrmDVI::ReglarePlati()
 
 // ================================================================ search list
 
-docbase::SearchListSpec TfrmDVI_Cauta::description()
+namespace {
+
+docbase::CompanionSpec cautaDescription()
 {
-    docbase::SearchListSpec s;
-    s.className = QStringLiteral("TfrmDVI_Cauta");
-    s.caption = QStringLiteral("DVI");
-    s.datasetName = QStringLiteral("dsDVI");
-    s.sql = QStringLiteral(R"(
-select doc.* from doc
- where doc.tip_doc = 'DVI' and doc.data_doc between :pDataInceput and :pDataSfarsit
- order by doc.data_doc, doc.tip_doc, doc.nr_doc
-)");
-    s.sqlWorkPoint = QStringLiteral(R"(
-select doc.* from doc
- where doc.tip_doc = 'DVI' and doc.data_doc between :pDataInceput and :pDataSfarsit
-   and doc.eu_punct_lucru = :pEuPunctLucru
- order by doc.data_doc, doc.tip_doc, doc.nr_doc
-)");
-    const char* v = kValoare;
-    s.columns = {grid::column("data_doc", "data_doc"),
-                 grid::column("nr_doc", "nr_doc"),
-                 grid::column("partener", "partener"),
-                 grid::column("val_baza_impozitare_dvi", "baza_impozit", {.format = v}),
-                 grid::column("val_mon", "taxe", {.format = v}),
-                 grid::column("val_mon_tva", "val_tva", {.format = v}),
-                 grid::column("conts_doc", "conts"),
-                 grid::column("conta_doc", "A"),
-                 grid::column("moneda", "moneda"),
-                 grid::column("curs", "curs"),
-                 grid::column("val_mon_pl", "val_mon_pl", {.format = v}),
-                 grid::column("emitent", "emitent"),
-                 grid::column("jurnal", "jurnal"),
-                 grid::column("eu_punct_lucru", "eu_punct_lucru"),
-                 grid::column("data_export", "data_export"),
-                 grid::column("data_import", "data_import"),
-                 grid::column("da_nu_validat_contabil", "da_nu_validat_contabil")};
+    docbase::CompanionSpec s;
+    s.objectName = QStringLiteral("frmDVI_Cauta");
+    s.title = QStringLiteral("DVI");
     s.editorClass = QStringLiteral("TfrmDVI");
-    s.gridLayoutName = QStringLiteral("DVICauta");
-    s.editorStaysOnSearch = true;
+    s.periodEnd = false;
+    s.keepsStart = true;
+    s.readsClosedList = true;
+    s.exportButtons = true;
+    s.readOnlyList = true;
+    const char* v = kValoare;
+    s.columnSpecs = {grid::column("data_doc", "data_doc"),
+                     grid::column("nr_doc", "nr_doc"),
+                     grid::column("partener", "partener"),
+                     grid::column("val_baza_impozitare_dvi", "baza_impozit", {.format = v}),
+                     grid::column("val_mon", "taxe", {.format = v}),
+                     grid::column("val_mon_tva", "val_tva", {.format = v}),
+                     grid::column("conts_doc", "conts"),
+                     grid::column("conta_doc", "A"),
+                     grid::column("moneda", "moneda"),
+                     grid::column("curs", "curs"),
+                     grid::column("val_mon_pl", "val_mon_pl", {.format = v}),
+                     grid::column("emitent", "emitent"),
+                     grid::column("jurnal", "jurnal"),
+                     grid::column("eu_punct_lucru", "eu_punct_lucru"),
+                     grid::column("data_export", "data_export"),
+                     grid::column("data_import", "data_import"),
+                     grid::column("da_nu_validat_contabil", "da_nu_validat_contabil")};
     return s;
 }
 
-TfrmDVI_Cauta::TfrmDVI_Cauta(QWidget* parent) : SearchListForm(description(), parent) {}
+} // namespace
+
+TfrmDVI_Cauta::TfrmDVI_Cauta(QWidget* parent) : FromDateListCompanion(cautaDescription(), parent) {}
 
 // ================================================================ invoices to attach
 

@@ -10,11 +10,12 @@
 // posting-settings dialog TfrmFurnizori_Contare_DVI.
 
 #include "docbase/documenteditorform.h"
-#include "docbase/searchlistform.h"
+#include "docbase/editorlistcompanion.h"
 #include "invoices/frmfurnizorfactfi.h"
 
 #include <QDate>
 
+class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
@@ -36,6 +37,7 @@ public:
     grid::DataGrid* gridTVA = nullptr;
     grid::DataGrid* gridFacturi = nullptr;
     QLineEdit* Rest = nullptr;
+    QDateEdit* dtpData = nullptr; // the picker beside "Data"
 
     // Rest = taxes − what was paid, to 4 decimals.
     void CalcRest();
@@ -68,11 +70,10 @@ private:
     void alegeFacturi(bool externe);
 };
 
-class TfrmDVI_Cauta : public docbase::SearchListForm {
+class TfrmDVI_Cauta : public docbase::FromDateListCompanion {
     Q_OBJECT
 public:
     explicit TfrmDVI_Cauta(QWidget* parent = nullptr);
-    static docbase::SearchListSpec description();
 };
 
 // The invoices a declaration may cover, not yet the source of any document;

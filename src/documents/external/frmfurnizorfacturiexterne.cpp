@@ -96,8 +96,10 @@ docbase::EditorSpec TfrmFurnizorFacturiExterne::description()
     s.caption = QStringLiteral("Facturi Externe");
     s.tipDoc = kTipDocFactFE;
     s.headerSql = QStringLiteral(R"(
-select doc.* from doc where doc.data_doc = :data_doc and doc.tip_doc = :tip_doc and doc.nr_doc = :nr_doc
+select doc.* from doc where doc.tip_doc = 'FactFE' and doc.data_doc >= :pDataS
+ order by doc.data_doc, doc.tip_doc, doc.nr_doc
 )");
+    s.listFromDate = true;
     s.positionsSql = QStringLiteral(R"(
 select * from doc_poz
  where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
@@ -186,6 +188,13 @@ TfrmFurnizorFacturiExterne::TfrmFurnizorFacturiExterne(QWidget* parent)
     frmFurnizorFacturiExterne = this;
     createDatasets();
     buildUi();
+    QHBoxLayout* bar = useListNavigation();
+    // A cancel here asks nothing: only the older invoice editor asks.
+    navAntet->confirmCancel = nullptr;
+    dtpData = addFieldDatePicker(bar, QStringLiteral("Data"), "dtpData", QStringLiteral("data_doc"));
+    dtpIncoterms = addFieldDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms",
+                                      QStringLiteral("data_incarcare"));
+    dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
 }
 
 TfrmFurnizorFacturiExterne::~TfrmFurnizorFacturiExterne()

@@ -12,6 +12,7 @@
 #include "docbase/documenteditorform.h"
 #include "invoices/frmfurnizorfactfi.h"
 
+class QDateEdit;
 class QLineEdit;
 
 namespace yrk::documents::external {
@@ -35,6 +36,8 @@ public:
     db::Dataset* dsConta = nullptr;               // an analytic account's cost group
 
     QLineEdit* ZileScadenta = nullptr;
+    QDateEdit* dtpData = nullptr;      // the picker beside "Data"
+    QDateEdit* dtpIncoterms = nullptr; // the picker beside "DataINCOTERMS"
 
     // The rest of payment into dsCalcule, from the header as it stands.
     void CalcRest();

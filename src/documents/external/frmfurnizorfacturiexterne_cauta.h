@@ -1,17 +1,19 @@
 #pragma once
-// The search list of the external invoices: the shared search-list shape
-// with the rest of payment of the external invoice and a button to the list
-// of invoices with their customs declarations.
+// The search list of the external invoices: the editor's own list from
+// "De la:" on, with the rest of payment of the external invoice, the grid
+// export and a button to the list of invoices with their customs
+// declarations.
 
-#include "docbase/searchlistform.h"
+#include "docbase/editorlistcompanion.h"
+
+class QPushButton;
 
 namespace yrk::documents::external {
 
-class TfrmFurnizorFacturiExterne_Cauta : public docbase::SearchListForm {
+class TfrmFurnizorFacturiExterne_Cauta : public docbase::FromDateListCompanion {
     Q_OBJECT
 public:
     explicit TfrmFurnizorFacturiExterne_Cauta(QWidget* parent = nullptr);
-    static docbase::SearchListSpec description();
     QPushButton* btnFactFEDVI = nullptr; // "FactFE - DVI asociat"
     void FactFEDVIAsociat();
 };

@@ -1,9 +1,11 @@
-// The search lists of the external invoices and the customs declarations
-// with their editor open: a search reads the list again and the editor
-// follows it, nothing closes; a delete from the list waits for the editor's
-// typing; a cell typed in the editor's grid is not lost by closing it.
+// The search lists of the external invoices and the customs declarations:
+// the editor's own list from "De la:" on, filtered by a column; a search
+// reads the list again and the editor follows it, nothing closes; typing in
+// the editor is never dropped by the list; a cell typed in the editor's grid
+// is not lost by closing it.
 #include "core/globals.h"
 #include "docbase/documenteditorform.h"
+#include "docbase/editorlistcompanion.h"
 #include "docbase/searchlistform.h"
 #include "documents/external/frmfurnizorfacturiexterne_cauta.h"
 #include "docbase/gridlistbar.h"
@@ -12,9 +14,13 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
+#include "platform/ui/dbcontrols.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QPushButton>
@@ -52,6 +58,8 @@ private slots:
 
     void searchKeepsTheEditorOpen_data();
     void searchKeepsTheEditorOpen();
+    void listFiltersAndExports_data();
+    void listFiltersAndExports();
     void deleteWaitsForTheEditorsTyping_data();
     void deleteWaitsForTheEditorsTyping();
     void aTypedCellIsNotLostOnClose_data();
@@ -61,14 +69,18 @@ private slots:
     void editorsOpenWithinTheScreen();
 
 private:
-    // The editor shown on the first document of the type, its list shown
-    // from the editor's " Cautare" and searched over March 2024.
+    // The editor shown on a document of the type, its list shown from the
+    // editor's " Cautare"; the internal invoices' list searched over March
+    // 2024, the others read from 1 March 2024 on.
     void openBoth(const QString& editorClass, const QString& tipDoc, const QString& nrDoc);
     QString shown() { return m_ed->dsDoc->value(QStringLiteral("nr_doc")).toString(); }
+    // The numbers of the list's rows of the fixture's partner, in order.
+    QStringList partnerRows();
 
     InvoiceFixture m_fx;
     docbase::DocumentEditorForm* m_ed = nullptr;
-    docbase::SearchListForm* m_list = nullptr;
+    docbase::SearchListForm* m_list = nullptr;          // the newer list
+    docbase::EditorListCompanion* m_companion = nullptr; // the editor's own list
 };
 
 void TstExternalSearch::openBoth(const QString& editorClass, const QString& tipDoc, const QString& nrDoc)
@@ -78,10 +90,28 @@ void TstExternalSearch::openBoth(const QString& editorClass, const QString& tipD
     m_ed->setDocumentKey(QDate(2024, 3, 1), tipDoc, nrDoc);
     m_ed->show();
     m_ed->runEntry(QStringLiteral("Cautare"));
-    m_list = ui::FormRegistry::instance().get<docbase::SearchListForm>(m_ed->spec().searchListClass);
-    QVERIFY(m_list && m_list->isVisible());
-    m_list->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31));
-    m_list->btnCauta->click();
+    ui::Form* list = ui::FormRegistry::instance().existing(m_ed->spec().searchListClass);
+    QVERIFY(list && list->isVisible());
+    m_list = qobject_cast<docbase::SearchListForm*>(list);
+    m_companion = qobject_cast<docbase::EditorListCompanion*>(list);
+    if (m_list) {
+        m_list->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        m_list->btnCauta->click();
+    } else {
+        QVERIFY(m_companion);
+        m_companion->DataDeLa->setDate(QDate(2024, 3, 1));
+        m_companion->btnCauta->click();
+    }
+}
+
+QStringList TstExternalSearch::partnerRows()
+{
+    QStringList rows;
+    db::Dataset& ds = *m_ed->dsDoc;
+    for (int r = 0; r < ds.recordCount(); ++r)
+        if (ds.valueAt(r, ds.field(QStringLiteral("partener")).index()).toString() == QLatin1String("TEST EXTERN GMBH"))
+            rows << ds.valueAt(r, ds.field(QStringLiteral("nr_doc")).index()).toString();
+    return rows;
 }
 
 void TstExternalSearch::searchKeepsTheEditorOpen_data()
@@ -102,38 +132,103 @@ void TstExternalSearch::searchKeepsTheEditorOpen()
     const QString second = tipDoc == QLatin1String("DVI") ? QStringLiteral("D2") : QStringLiteral("E2");
     openBoth(editorClass, tipDoc, first);
     QVERIFY(m_ed->isVisible());
-    QVERIFY(m_list->isVisible());
-    QCOMPARE(m_list->list()->recordCount(), 2);
-    QCOMPARE(shown(), first);
+    QVERIFY(m_companion->isVisible());
+    // the list is the editor's own, from the chosen day on
+    QCOMPARE(m_companion->grid->dataset(), m_ed->dsDoc);
+    QCOMPARE(m_ed->listFrom(), QDate(2024, 3, 1));
+    QCOMPARE(partnerRows(), (QStringList{first, second}));
+    QVERIFY(m_ed->dsDoc->locate(QStringLiteral("nr_doc"), first));
+    QCOMPARE(m_ed->lblInregistrare->text(),
+             QStringLiteral("Inreg.%1 din %2").arg(m_ed->dsDoc->currentRow() + 1).arg(m_ed->dsDoc->recordCount()));
 
-    // the editor follows the list
-    m_list->list()->next();
+    // the editor follows the list, its counter too
+    m_companion->grid->next();
     QCOMPARE(shown(), second);
+    QCOMPARE(m_ed->lblInregistrare->text(),
+             QStringLiteral("Inreg.%1 din %2").arg(m_ed->dsDoc->currentRow() + 1).arg(m_ed->dsDoc->recordCount()));
 
-    // a document added elsewhere comes with the next search; the editor
-    // shows the list's current row
+    // a document added elsewhere comes with the next search; a document
+    // before the chosen day does not
     m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener) values "
-                             "('2024-03-03', '%1', 'X3', 'TEST EXTERN GMBH')").arg(tipDoc));
-    m_list->btnCauta->click();
+                             "('2024-03-03', '%1', 'X3', 'TEST EXTERN GMBH'),"
+                             "('2024-02-28', '%1', 'X0', 'TEST EXTERN GMBH')").arg(tipDoc));
+    m_companion->btnCauta->click();
     QVERIFY(m_ed->isVisible());
-    QVERIFY(m_list->isVisible());
-    QCOMPARE(m_list->list()->recordCount(), 3);
-    QCOMPARE(shown(), m_list->list()->value(QStringLiteral("nr_doc")).toString());
+    QVERIFY(m_companion->isVisible());
+    QCOMPARE(partnerRows(), (QStringList{first, second, "X3"}));
     QVERIFY(m_fx.dialogs().messages().isEmpty());
-    keepScreenshot(m_list, m_list->metaObject()->className() + QStringLiteral("_") + tipDoc);
+    keepScreenshot(m_companion, m_companion->metaObject()->className() + QStringLiteral("_") + tipDoc);
+
+    // closed and shown again, the list keeps the chosen day
+    m_companion->close();
+    m_ed->runEntry(QStringLiteral("Cautare"));
+    QCOMPARE(m_companion->DataDeLa->date(), QDate(2024, 3, 1));
 
     // typing in the editor stays, and so does the list
     m_ed->dsDoc->edit();
     m_ed->dsDoc->setValue(QStringLiteral("obs_txt"), QStringLiteral("nesalvat"));
-    m_list->btnCauta->click();
+    m_companion->DataDeLa->setDate(QDate(2024, 2, 1));
+    m_companion->btnCauta->click();
     QVERIFY(!m_fx.dialogs().messages().isEmpty());
     QCOMPARE(m_fx.dialogs().messages().last().trimmed(), guard.trimmed());
     QVERIFY(m_ed->isVisible());
-    QVERIFY(m_list->isVisible());
-    QVERIFY(m_list->list()->isOpen());
+    QVERIFY(m_companion->isVisible());
+    QCOMPARE(m_ed->listFrom(), QDate(2024, 3, 1));
     QVERIFY(m_ed->dsDoc->isEditing());
     QCOMPARE(m_ed->dsDoc->value(QStringLiteral("obs_txt")).toString(), QStringLiteral("nesalvat"));
+    // the list deletes nothing: it only moves the editor
+    QVERIFY(!m_companion->grid->navigator()->button(grid::Navigator::Delete)->isEnabled());
     m_ed->dsDoc->cancel();
+}
+
+void TstExternalSearch::listFiltersAndExports_data()
+{
+    QTest::addColumn<QString>("editorClass");
+    QTest::addColumn<QString>("tipDoc");
+    QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne" << "FactFE";
+    QTest::newRow("customs declarations") << "TfrmDVI" << "DVI";
+}
+
+// The filter narrows the loaded rows by the chosen column, in any letter
+// case, without reading again; the export pair opens nothing before an
+// export and then the file written.
+void TstExternalSearch::listFiltersAndExports()
+{
+    QFETCH(QString, editorClass);
+    QFETCH(QString, tipDoc);
+    m_fx.exec(QStringLiteral("insert into partener (partener, da_nu_furnizor) values ('ALT FURNIZOR SRL', true);"
+                             "insert into doc (data_doc, tip_doc, nr_doc, partener) values "
+                             "('2024-03-04', '%1', 'Z9', 'ALT FURNIZOR SRL')").arg(tipDoc));
+    openBoth(editorClass, tipDoc, tipDoc == QLatin1String("DVI") ? QStringLiteral("D1") : QStringLiteral("E1"));
+    QCOMPARE(m_companion->cmbColoana->currentText(), QStringLiteral("nr_doc"));
+    QStringList items;
+    for (int i = 0; i < m_companion->cmbColoana->count(); ++i)
+        items << m_companion->cmbColoana->itemText(i);
+    QCOMPARE(items, (QStringList{"nr_doc", "data_doc", "partener", "moneda"}));
+    const int loaded = m_ed->dsDoc->recordCount();
+    m_companion->cmbColoana->setCurrentText(QStringLiteral("partener"));
+    m_companion->edtFiltru->setText(QStringLiteral("test ext "));
+    QCOMPARE(m_companion->grid->recordCount(), 2);
+    m_companion->edtFiltru->setText(QStringLiteral("alt"));
+    QCOMPARE(m_companion->grid->recordCount(), 1);
+    m_companion->grid->first();
+    QCOMPARE(shown(), QStringLiteral("Z9"));
+    m_companion->edtFiltru->clear();
+    QCOMPARE(m_companion->grid->recordCount(), loaded);
+    QCOMPARE(m_ed->dsDoc->recordCount(), loaded);
+
+    QVERIFY(m_companion->exportBar);
+    QCOMPARE(m_companion->exportBar->btnExportGrid->text(), QStringLiteral("E&xportGrid"));
+    QCOMPARE(m_companion->exportBar->btnDeschide->text(), QStringLiteral("&Deschide"));
+    m_fx.dialogs().clear();
+    m_companion->exportBar->btnDeschide->click(); // nothing exported yet
+    QVERIFY(m_fx.ui().shell().calls().isEmpty());
+    m_companion->exportBar->lblUltimulFisier->setText(QStringLiteral("/tmp/lista.xlsx"));
+    m_fx.ui().shell().setResult(2);
+    m_companion->exportBar->btnDeschide->click();
+    QCOMPARE(m_fx.ui().shell().calls().size(), 1);
+    QCOMPARE(m_fx.ui().shell().calls()[0].file, QStringLiteral("/tmp/lista.xlsx"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Fisier Inexistent!"});
 }
 
 void TstExternalSearch::deleteWaitsForTheEditorsTyping_data()
@@ -154,28 +249,36 @@ void TstExternalSearch::deleteWaitsForTheEditorsTyping()
     m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener) values "
               "('2024-03-01', 'FactFI', 'I1', 'TEST EXTERN GMBH')");
     openBoth(editorClass, tipDoc, nrDoc);
-    if (tipDoc == QLatin1String("FactFI")) { // the newer list closes its editor on a search
+    if (m_list && tipDoc == QLatin1String("FactFI")) { // the newer list closes its editor on a search
         m_list->btnEditeaza->click();
     }
     QCOMPARE(shown(), nrDoc);
     m_ed->dsDoc->edit();
     m_ed->dsDoc->setValue(QStringLiteral("obs_txt"), QStringLiteral("de pastrat"));
     m_fx.dialogs().clear();
-    QToolButton* del = m_list->grid()->navigator()->button(grid::Navigator::Delete);
+    // The editor's own list deletes nothing; the newer list asks the
+    // editor's guard first.
+    QToolButton* del = m_list ? m_list->grid()->navigator()->button(grid::Navigator::Delete)
+                              : m_companion->grid->navigator()->button(grid::Navigator::Delete);
+    if (m_companion)
+        QVERIFY(!del->isEnabled());
     del->click();
-    // the guard speaks, no question is asked and nothing is deleted
-    QCOMPARE(m_fx.dialogs().calls().size(), 1);
-    QVERIFY(m_fx.dialogs().calls().first().kind != QLatin1String("question"));
+    // the guard speaks (or nothing does), no question is asked and nothing is deleted
+    QCOMPARE(m_fx.dialogs().calls().size(), m_list ? 1 : 0);
+    if (m_list)
+        QVERIFY(m_fx.dialogs().calls().first().kind != QLatin1String("question"));
     QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where nr_doc = '%1'").arg(nrDoc)), QStringLiteral("1"));
     QVERIFY(m_ed->dsDoc->isEditing());
     QCOMPARE(m_ed->dsDoc->value(QStringLiteral("obs_txt")).toString(), QStringLiteral("de pastrat"));
 
-    // posted, the delete asks and goes
+    // posted, the delete asks and goes: the list's, or the editor's navigator
     m_ed->dsDoc->post();
     QCOMPARE(m_fx.value(QStringLiteral("select obs_txt from doc where nr_doc = '%1'").arg(nrDoc)),
              QStringLiteral("de pastrat"));
     m_fx.dialogs().clear();
     m_fx.dialogs().answerQuestion(true);
+    if (m_companion)
+        del = m_ed->navAntet->button(ui::RecordNavigator::Delete);
     del->click();
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Stergeti inregistrarea?"});
     QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where nr_doc = '%1'").arg(nrDoc)), QStringLiteral("0"));
@@ -250,7 +353,7 @@ void TstExternalSearch::invoicesWithTheirDeclarations()
               "('2031-03-01', 'DVI', 'D8', '2031-03-01', 'FactFE', 'E8'),"
               "('2031-03-02', 'DVI', 'D9', '2031-03-01', 'FactFE', 'E8')");
     openBoth(QStringLiteral("TfrmFurnizorFacturiExterne"), QStringLiteral("FactFE"), QStringLiteral("E1"));
-    auto* cauta = qobject_cast<documents::external::TfrmFurnizorFacturiExterne_Cauta*>(m_list);
+    auto* cauta = qobject_cast<documents::external::TfrmFurnizorFacturiExterne_Cauta*>(m_companion);
     QVERIFY(cauta);
     cauta->btnFactFEDVI->click();
     auto* v = ui::FormRegistry::instance().get<documents::external::TfrmFactFE_DVIasociat>(
@@ -316,6 +419,11 @@ void TstExternalSearch::editorsOpenWithinTheScreen()
             continue;
         const QRect r(b->mapTo(m_ed, QPoint(0, 0)), b->size());
         QVERIFY2(m_ed->rect().contains(r), qPrintable(b->text()));
+    }
+    // the date of the document is read whole in its box
+    if (ui::DbEdit* date = m_ed->edit(QStringLiteral("data_doc"))) {
+        const int needed = date->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 8;
+        QVERIFY2(date->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(date->width()).arg(needed)));
     }
     if (area.height() >= 760) {
         QTreeView* view = m_ed->gridPoz->view();

@@ -355,10 +355,10 @@ void TstFrmDVI::externalInvoiceListShowsTheRestAndOpensTheDeclarations()
     m_fx.exec("update doc set val_mon = 1000, val_mon_pl = 200, val_mon_pl_previz = 500 where nr_doc = 'FE-MARTIE'");
     auto* l = ui::FormRegistry::instance().get<documents::external::TfrmFurnizorFacturiExterne_Cauta>(
         "TfrmFurnizorFacturiExterne_Cauta");
-    l->show();
-    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    l->show(); // the editor's list, read from "De la:" on
+    l->DataDeLa->setDate(QDate(2024, 3, 1));
     l->Cauta();
-    db::Dataset& list = *l->list();
+    db::Dataset& list = *l->grid->dataset();
     QVERIFY(list.locate("nr_doc", "FE-MARTIE"));
     // the scheduled payment is no part of the external invoice's rest
     QCOMPARE(list.value("rest_de_plata").toDouble(), 800.0);
