@@ -2,8 +2,9 @@
 -- views of their documents: the remainder without the expected collections
 -- and the revaluation rate of every document, the advances beside them with
 -- the same, the customers' documents in the partners' balance, and the
--- forecast list's follow-up flag. Existing views keep their columns; the new
--- ones come last.
+-- forecast list's follow-up flag. Existing views keep their columns (those the
+-- suppliers' rest-to-pay lists added before these included); the new ones come
+-- last.
 
 set client_min_messages = warning;
 
@@ -17,7 +18,8 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
        coalesce(d.conts_doc, case when t.urm_incasare then '411' else '401' end)::varchar(7) as conts_doc,
        coalesce(d.conta_doc, d.conts_doc, case when t.urm_incasare then '411' else '401' end)::varchar(25)
            as conta_doc,
-       '267'::varchar(7) as conts_gar, '267.GAR'::varchar(25) as conta_gar,
+       coalesce(d.conts_gar, '267')::varchar(7) as conts_gar,
+       coalesce(d.conta_gar, d.conts_gar, '267.GAR')::varchar(25) as conta_gar,
        coalesce(d.tip_doc_fel, t.denumire_doc, d.tip_doc)::varchar(50) as gr_doc,
        d.loc, d.com_int, d.magazie_sursa, d.comisionar, d.eu_punct_lucru, d.partener_punct_lucru,
        t.urm_incasare, t.urm_plata,
@@ -34,21 +36,26 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
        extract(year from d.data_doc)::integer as an_doc, extract(month from d.data_doc)::integer as luna_doc,
        extract(year from d.data_doc)::integer as an, extract(month from d.data_doc)::integer as luna,
        dl.sf as data_sf, dl.sf_f as data_sf_f,
+       coalesce(o_curs_la_data(d.moneda, dl.sf_f), d.curs, 1) as curs_reevaluare,
+       (v.valoare - coalesce(d.val_mon_gar, 0))::numeric(18,2) as val_mon_fara_gar,
        -- The remainder less the collections expected on bills not yet due.
        (v.valoare - coalesce(m.achitat, 0) - coalesce(d.val_mon_inc_previz, 0))::numeric(18,2)
-           as rest_mon_com_fara_previz,
-       -- The rate the lists for banks revalue at: the one of the financial end.
-       coalesce(o_curs_la_data(d.moneda, dl.sf_f), d.curs, 1) as curs_reevaluare
+           as rest_mon_com_fara_previz
   from doc d
   join tip_doc t on t.tip_doc = d.tip_doc
-  join view_doc_valoare v on v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
+  -- The value as view_doc_valoare gives it, taken from the document itself:
+  -- joined back to doc by its key, the planner expected a single document
+  -- and scanned the partners once per document.
+  cross join lateral (
+      select coalesce(d.val_mon,
+                      (select sum(coalesce(pz.cant, 0) * coalesce(pz.pret, 0) * (1 + coalesce(pz.proc_tva, 0) / 100))
+                         from doc_poz pz
+                        where pz.data_doc = d.data_doc and pz.tip_doc = d.tip_doc and pz.nr_doc = d.nr_doc),
+                      0)::numeric(18,2) as valoare) v
   left join partener p on p.partener = d.partener
   left join judet j on j.judet = p.adr_judet
   cross join dl
   left join lateral (
-      -- What settled the document up to the financial end date: its links
-      -- to collections and payments, its guarantee links apart, and the
-      -- reductions it took.
       select sum(x.achitat) as achitat, sum(x.achitat_gar) as achitat_gar
         from (select coalesce(f.val_com, 0) as achitat,
                      case when f.da_nu_garantie then coalesce(f.val_com, 0) else 0 end as achitat_gar
@@ -67,13 +74,15 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
 create or replace view view_doc_com_rest_cu_avans as
 select r.data_doc, r.tip_doc, r.nr_doc, r.partener, r.gr_partener, r.moneda, r.val_mon, r.rest_mon_com,
        r.nr_zile_scadenta_intirz, r.data_scadenta, r.com_int, r.urm_incasare, r.data_sf, r.data_sf_f,
-       r.rest_mon_com_fara_previz, r.rest_mon_com_gar
+       r.urm_plata, r.conts_doc, r.conta_doc, r.curs, r.val_mon_gar, r.rest_mon_com_fara_previz, r.rest_mon_com_gar
   from view_doc_com_rest r
 union all
 select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.moneda, 'Lei')::varchar(3),
        (-coalesce(a.val_mon, 0))::numeric(18,2),
        (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2),
        0, a.data_doc, a.com_int, true, dl.data_sf, dl.data_sf_f,
+       false, coalesce(a.conts_doc, '411')::varchar(7), coalesce(a.conta_doc, a.conts_doc, '411')::varchar(25),
+       coalesce(a.curs, 1), null::double precision,
        (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2), null::numeric(18,2)
   from doc a
   join tip_doc t on t.tip_doc = a.tip_doc and (t.incasare_b or t.incasare_c)
@@ -83,7 +92,28 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
                        from doc_fin f
                       where f.data_doc_fin = a.data_doc and f.tip_doc_fin = a.tip_doc and f.nr_doc_fin = a.nr_doc
                         and f.data_doc_com <= dl.data_sf) l on true
- where a.data_anulare is null and a.data_doc <= dl.data_sf_bal;
+ where a.data_anulare is null and a.data_doc <= dl.data_sf_bal
+union all
+-- Advances paid: a payment to a supplier not taken up (in full) by the
+-- invoices issued up to data_sf, as a negative rest on the supplier's
+-- advance account.
+select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.moneda, 'Lei')::varchar(3),
+       (-coalesce(a.val_mon, 0))::numeric(18,2),
+       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2),
+       0, a.data_doc, a.com_int, false, dl.data_sf, dl.data_sf_f,
+       true, '409'::varchar(7), '409'::varchar(25),
+       coalesce(a.curs, 1), null::double precision,
+       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2), null::numeric(18,2)
+  from doc a
+  join tip_doc t on t.tip_doc = a.tip_doc and (t.plata_b or t.plata_c)
+  cross join data_list dl
+  left join partener p on p.partener = a.partener
+  left join lateral (select sum(coalesce(f.val_fin, f.val_com, 0)) as legat
+                       from doc_fin f
+                      where f.data_doc_fin = a.data_doc and f.tip_doc_fin = a.tip_doc and f.nr_doc_fin = a.nr_doc
+                        and f.data_doc_com <= dl.data_sf) l on true
+ where a.data_anulare is null and a.data_doc <= dl.data_sf_bal
+   and coalesce(a.val_mon, 0) - coalesce(l.legat, 0) <> 0;
 
 -- ---------------------------------------------------------------------------
 -- The partners' balance per document now holds the customers' documents too
@@ -103,7 +133,8 @@ b as (
                    else coalesce(m.plata_ant, 0) - coalesce(m.incasare_ant, 0) end)::numeric(18,2) as sold_initial,
            (case when d.data_doc between dl.incep and dl.sf then v.valoare else 0 end)::numeric(18,2) as val_mon,
            coalesce(m.plata, 0)::numeric(18,2) as plata,
-           coalesce(m.incasare, 0)::numeric(18,2) as incasare
+           coalesce(m.incasare, 0)::numeric(18,2) as incasare,
+           (coalesce(m.plata_ant, 0) - coalesce(m.incasare_ant, 0))::numeric(18,2) as val_fin_initial
       from doc d
       join tip_doc t on t.tip_doc = d.tip_doc
       join view_doc_valoare v on v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
@@ -133,7 +164,7 @@ select s.data_doc, s.tip_doc, s.nr_doc, s.partener, s.moneda, s.curs, s.gr_doc, 
        (s.incasare * s.curs)::numeric(18,2) as incasare_lei,
        (s.sold_final * s.curs)::numeric(18,2) as sold_final_lei,
        s.data_doc as data_sortare, s.nr_doc as nr_sortare, s.incep as data_incep, s.sf as data_sf,
-       s.urm_incasare
+       s.val_fin_initial, s.urm_incasare
   from s
  where s.sold_initial <> 0 or s.val_mon <> 0 or s.plata <> 0 or s.incasare <> 0;
 
