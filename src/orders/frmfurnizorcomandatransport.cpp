@@ -352,7 +352,9 @@ void TfrmFurnizorComandaTransport::buildHeader()
     group->setObjectName(QStringLiteral("grpComanda"));
     auto* g = new QGridLayout(group);
     int cell = 0;
-    const int perRow = 4;
+    const int perRow = 3;
+    for (int c = 0; c < perRow; ++c)
+        g->setColumnStretch(c * 2 + 1, 1);
     const auto put = [&](const QString& caption, QWidget* w) {
         const int row = cell / perRow;
         const int col = (cell % perRow) * 2;
@@ -670,12 +672,20 @@ TfrmFurnizorComandaTransport_Cauta::TfrmFurnizorComandaTransport_Cauta(QWidget* 
     o.deleteAllowed = false;
     grid()->setOptions(o);
 
+    // The picture and "Editeaza" keep their size; the rest of the bar is empty.
+    if (QWidget* period = findChild<QWidget*>(QStringLiteral("grpPerioada")))
+        period->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    btnEditeaza->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    if (auto* bar = layout() && layout()->count() > 0 ? qobject_cast<QHBoxLayout*>(layout()->itemAt(0)->layout()) : nullptr)
+        bar->addStretch(1);
+
     auto* note = new QVBoxLayout;
     for (const char* t : {"Toate valorile sunt calculate in EUR pe baza cursurilor de pe documente(facturi si comanda) ",
                           "si pe baza cursurilor monedei EUR la data documentelor"})
         note->addWidget(new QLabel(QString::fromLatin1(t), this));
     if (auto* l = qobject_cast<QVBoxLayout*>(layout()))
         l->insertLayout(1, note);
+    resize(1260, 640); // the sixteen columns of both sides
 }
 
 void TfrmFurnizorComandaTransport_Cauta::Cauta()
