@@ -215,7 +215,7 @@ void TstComandaTransport::aNewOrderAndItsDefaults()
     db::Dataset& d = *m_ed->dsDoc;
     d.append();
     d.setValue("nr_doc", QStringLiteral("TR-NOU"));
-    d.setValue("partener", QStringLiteral("VIA NORD EXPEDITII SRL"));
+    d.setValue("partener", QStringLiteral("KUONI AG"));
     d.post();
     QCOMPARE(rows("select data_doc || '|' || tip_doc || '|' || tip_doc_fel || '|' || moneda || '|' || curs || '|' "
                   "|| emitent || '|' || operator || '|' || eu_punct_lucru || '|' || data_emitere || '|' "
@@ -252,10 +252,10 @@ void TstComandaTransport::dueDateRules_data()
     QTest::newRow("days typed: the due date follows") << "TR-18001" << d1 << "zile" << QVariant(10)
                                                       << QDate(2018, 3, 11) << 10 << "";
     QTest::newRow("carrier with days: due date from them") << "TR-18002" << d2 << "caraus"
-                                                           << QVariant(QStringLiteral("TRANSCARPAT LOGISTIC SRL"))
+                                                           << QVariant(QStringLiteral("LUFTHANSA AG|30"))
                                                            << QDate(2018, 4, 9) << 30 << "";
     QTest::newRow("carrier without days: due date kept") << "TR-18001" << d1 << "caraus"
-                                                         << QVariant(QStringLiteral("VIA NORD EXPEDITII SRL"))
+                                                         << QVariant(QStringLiteral("KUONI AG|"))
                                                          << QDate(2018, 3, 31) << 30 << "";
     QTest::newRow("new order: leaving the date sets both dates") << "TR-18002" << d2 << "nou"
                                                                  << QVariant(QDate(2024, 3, 20))
@@ -285,13 +285,13 @@ void TstComandaTransport::dueDateRules()
         m_ed->edtZileScadenta->setValue(input.toInt());
         m_ed->zileScadentaIesire();
     } else if (step == QLatin1String("caraus")) {
-        const QString partener = input.toString();
-        const QVariant nrZile = m_fx.value(QStringLiteral("select nr_zile_scadenta_default from partener where "
-                                                          "partener = '%1'").arg(partener));
+        // "partner|usual days to pay" as the partner chooser's row brings them
+        const QString partener = input.toString().section(u'|', 0, 0);
+        const QString nrZile = input.toString().section(u'|', 1);
         ScriptedChooser::answer(QStringLiteral("TfrmPartener"),
                                 QVariantMap{{"partener", partener},
                                             {"nr_zile_scadenta_default",
-                                             nrZile == QLatin1String("<null>") ? QVariant() : QVariant(nrZile)}});
+                                             nrZile.isEmpty() ? QVariant() : QVariant(nrZile.toInt())}});
         m_ed->lookupButton(QStringLiteral("partener"))->click();
         QCOMPARE(d.value("partener").toString(), partener);
     } else if (step == QLatin1String("nou")) {
@@ -412,11 +412,11 @@ void TstComandaTransport::customerInvoicesOfAnOrder_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("an invoice in euro, partly collected")
         << "TR-18001" << QDate(2018, 3, 1)
-        << QStringList{"HORIZONT MOBILA SRL|CT-18001|EUR|1000.00|400.00|600.00|4.66|1000.00|400.00|600.00|"
+        << QStringList{"PACIFIC TRADING INC|CT-18001|EUR|1000.00|400.00|600.00|4.66|1000.00|400.00|600.00|"
                        + days(QDate(2018, 3, 28))};
     QTest::newRow("no euro rate on the invoice's day: divided by 1")
         << "TR-18003" << QDate(2018, 3, 12)
-        << QStringList{"HORIZONT MOBILA SRL|CT-18003|Lei|4660.00|4660.00|0.00|-|4660.00|4660.00|0.00|"
+        << QStringList{"PACIFIC TRADING INC|CT-18003|Lei|4660.00|4660.00|0.00|-|4660.00|4660.00|0.00|"
                        + days(QDate(2018, 3, 27))};
     QTest::newRow("none: a single empty row") << "TR-18002" << QDate(2018, 3, 10)
                                               << QStringList{"-|-|-|-|-|-|-|-|-|-|-"};
@@ -478,6 +478,20 @@ void TstComandaTransport::hourAndMinutePickers()
     QCOMPARE(ora.sql, QStringLiteral("select * from  ora order by ora"));
     QCOMPARE(orders::specTfrmMinut().sql, QStringLiteral("select * from  minut order by minut"));
     QCOMPARE(rows("select count(*) || '|' || min(ora) || '|' || max(ora) from ora"), QStringList{"24|0|23"});
+    QCOMPARE(rows("select count(*) || '|' || min(minut) || '|' || max(minut) from minut"), QStringList{"60|0|59"});
+
+    // The real hour list: read when shown, and not closed while a row is typed.
+    nomenclatures::NomenclatureForm list(ora);
+    list.show();
+    QVERIFY(list.dataset()->isOpen());
+    QCOMPARE(list.dataset()->recordCount(), 24);
+    list.dataset()->edit();
+    list.dataset()->setValue("ora", 7);
+    m_fx.dialogs().clear();
+    QVERIFY(!list.close());
+    QCOMPARE(messages(), QStringList{"Apasati Commit sau RollBack.."});
+    list.dataset()->cancel();
+    QVERIFY(list.close());
 }
 
 void TstComandaTransport::printRequests_data()
@@ -536,12 +550,12 @@ void TstComandaTransport::printOutsAreRealForms_data()
 {
     QTest::addColumn<QString>("report");
     QTest::addColumn<QStringList>("texts");
-    const QStringList common = {"ZARIVO COMERT SRL", "TR-18001", "01.03.2018", "TRANSCARPAT LOGISTIC SRL",
-                                "HORIZONT MOBILA SRL", "Str. Fabricii 3, Sibiu 550018, Sibiu, RO",
+    const QStringList common = {"ZARIVO COMERT SRL", "TR-18001", "01.03.2018", "LUFTHANSA AG",
+                                "PACIFIC TRADING INC", "Str. Fabricii 3, Sibiu 550018, Sibiu, RO",
                                 "05.03.2018 08:00 - 05.03.2018 12:30", "Kossuth utca 5, Szeged 6720, Csongrad, HU",
                                 "08.03.2018 09:00 - 08.03.2018 12:00", "800,00 EUR", "Pagina 1 din 1"};
     QTest::newRow("order") << "rCmd_Transport_Zazo"
-                           << (QStringList{"COMANDA DE TRANSPORT", "RO30112233", "INCARCARE 1", "INCARCARE 2", "DESCARCARE 1.2", "DESCARCARE 2.1",
+                           << (QStringList{"COMANDA DE TRANSPORT", "DE122119035", "INCARCARE 1", "INCARCARE 2", "DESCARCARE 1.2", "DESCARCARE 2.1",
                                            "SB-12-TCL / Ion Marin / 0744 100 200", "Scadenta: 31.03.2018"}
                                + common);
     QTest::newRow("annex") << "rAnexa_Cmd_Transport_Zazo"
