@@ -9,6 +9,7 @@
 #include "frmfurnizorcomanda_cauta.h"
 #include "frmfurnizorcomanda_cauta_pg.h"
 #include "frmfurnizorcomanda_pg.h"
+#include "frmfurnizorcomandatransport.h"
 #include "frmfurnizorcontract.h"
 #include "frmfurnizorcontract_leasing.h"
 #include "frmprogramachizitii.h"
@@ -35,6 +36,11 @@ void registerForms()
     ui::registerFormClass<TfrmFurnizorComanda>(QStringLiteral("TfrmFurnizorComanda"));
     ui::registerFormClass<TfrmFurnizorComanda_Cauta>(QStringLiteral("TfrmFurnizorComanda_Cauta"));
     ui::registerFormClass<TfrmCMRfurn>(QStringLiteral("TfrmCMRfurn"));
+    ui::registerFormClass<TfrmFurnizorComandaTransport>(QStringLiteral("TfrmFurnizorComandaTransport"));
+    ui::registerFormClass<TfrmFurnizorComandaTransport_Cauta>(QStringLiteral("TfrmFurnizorComandaTransport_Cauta"));
+    nomenclatures::registerNomenclature(specTfrmGenerate_din_ComandaTransport());
+    nomenclatures::registerNomenclature(specTfrmOra());
+    nomenclatures::registerNomenclature(specTfrmMinut());
     ui::registerFormClass<TfrmCerereAprovizionare>(QStringLiteral("TfrmCerereAprovizionare"));
     ui::registerFormClass<TfrmAproviz_msg>(QStringLiteral("TfrmAproviz_msg"));
     ui::registerFormClass<TfrmAnalizaNecesarAprovizionat>(QStringLiteral("TfrmAnalizaNecesarAprovizionat"));

@@ -158,6 +158,61 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
     "totals": "Total comanda"
   } ],
   "footer": [ "Intocmit: {doc.operator}" ]
+}, {
+  "name": "rCmd_Transport_Zazo",
+  "title": "COMANDA DE TRANSPORT",
+  "header": [ "{eu.eu}   CIF: {eu.cod_cci}   Reg. Com.: {eu.reg_com}", "{eu.adresa_completa}", "{eu.linie_banca}" ],
+  "body": [ {
+    "connection": "doc",
+    "lines": [ "Comanda nr. {nr_doc} din {data_doc:dd.MM.yyyy}   Ruta: {ruta}",
+               "Transportator: {partener}   CIF: {caraus.cod_cci}   Adresa: {caraus.adresa_completa}",
+               "Client final: {destinatar}   Referinta client: {adr_livrare_localitate}",
+               "Expeditor: {adr_livrare_persoana_contact}",
+               "Auto / Sofer / Tel.: {adr_livrare_persoana_contact_telefon}   Camion: {adr_livrare_strada}",
+               "Marfa: {adr_livrare_adresa}" ]
+  }, {
+    "connection": "incarcare",
+    "lines": [ "INCARCARE {scv}: {cine_trimite}, {adresa}",
+               "Interval incarcare: {interval}   {obs_incarcare}" ],
+    "detail": {
+      "connection": "livrare",
+      "link": { "scv": "scv" },
+      "lines": [ "   DESCARCARE {scv}.{scv_det}: {cine_primeste}, {adresa}",
+                 "   Interval descarcare: {interval}   {obs_livrare}" ]
+    }
+  }, {
+    "connection": "doc",
+    "lines": [ "Pret transport: {val_asigurare:#,##0.00} {moneda}   Scadenta: {data_scadenta:dd.MM.yyyy}   Mod de plata: {gr_doc}",
+               "Detalii plata: {adr_livrare_cod_postal}",
+               "Observatii: {adr_livrare_nr_strada}" ]
+  } ],
+  "footer": [ "Emis de: {doc.emitent}   Agent: {doc.cine_preda}",
+              "Confirmare transportator (semnatura si stampila): ______________________" ]
+}, {
+  "name": "rAnexa_Cmd_Transport_Zazo",
+  "title": "ANEXA LA COMANDA DE TRANSPORT",
+  "page": { "orientation": "landscape" },
+  "header": [ "{eu.eu}   CIF: {eu.cod_cci}", "{eu.adresa_completa}" ],
+  "body": [ {
+    "connection": "doc",
+    "lines": [ "Comanda nr. {nr_doc} din {data_doc:dd.MM.yyyy}   Transportator: {partener}   Client final: {destinatar}",
+               "Ruta: {ruta}   Auto / Sofer / Tel.: {adr_livrare_persoana_contact_telefon}" ]
+  }, {
+    "connection": "locuri",
+    "columns": [
+      { "field": "loc", "caption": "Loc", "width": 14 },
+      { "field": "partener", "caption": "Expeditor / Destinatar", "width": 24 },
+      { "field": "adresa", "caption": "Adresa", "width": 40 },
+      { "field": "interval", "caption": "Data si ora", "width": 32 },
+      { "field": "obs", "caption": "Obs.", "width": 22 }
+    ],
+    "totals": false
+  }, {
+    "connection": "doc",
+    "lines": [ "De facturat client: {val_transport:#,##0.00} {moneda}   De facturat de transportator: {val_asigurare:#,##0.00} {moneda}   Comision terti: {proc_gar:#,##0.00} {moneda}",
+               "Scadenta: {data_scadenta:dd.MM.yyyy}   Mod de plata: {gr_doc}   Detalii plata: {adr_livrare_cod_postal}" ]
+  } ],
+  "footer": [ "Intocmit: {doc.emitent}" ]
 } ] })";
 
 // The lists the service knows by code: the relation each reads, laid out by
@@ -304,11 +359,32 @@ const ListReport* listReport(const QString& code)
     return nullptr;
 }
 
+// The print-outs of a transport order, with its pick-up and delivery places.
+bool isTransportOrderReport(const QString& report)
+{
+    return report == QLatin1String("rCmd_Transport_Zazo") || report == QLatin1String("rAnexa_Cmd_Transport_Zazo");
+}
+
+// A place's address in one line and its interval "dd.mm.yyyy hh:mm - ...",
+// from the columns of a pick-up (suffix "incarcare") or delivery place.
+QString placeColumns(const QString& sfx)
+{
+    const auto moment = [&](const QString& end) {
+        return QStringLiteral("nullif(concat_ws(' ', to_char(data_%1_%2, 'DD.MM.YYYY'), "
+                              "case when ora_%1_%2 is not null then lpad(ora_%1_%2::text, 2, '0') || ':' || "
+                              "lpad(coalesce(minut_%1_%2, 0)::text, 2, '0') end), '')")
+            .arg(sfx, end);
+    };
+    return QStringLiteral("concat_ws(', ', strada_%1, nullif(trim(concat_ws(' ', oras_%1, cod_postal_%1)), ''), "
+                          "judet_regiune_%1, tara_%1) as adresa, concat_ws(' - ', %2, %3) as interval")
+        .arg(sfx, moment(QStringLiteral("incep")), moment(QStringLiteral("sf")));
+}
+
 // The layout a document prints with: the one its report names, else the one
 // of its kind.
 QString layoutFor(const QString& report, const QString& tipDoc)
 {
-    if (report == QLatin1String("Document"))
+    if (report == QLatin1String("Document") || isTransportOrderReport(report))
         return report;
     if (tipDoc == QLatin1String("NIR"))
         return QStringLiteral("NIR");
@@ -579,6 +655,8 @@ private:
                              {QStringLiteral("doc_sursa"), source(conn, docKey)},
                              {QStringLiteral("magazie"), warehouse(conn, header.value(0, QStringLiteral("magazie_sursa")))},
                              {QStringLiteral("eu"), ownCompany(conn)}};
+        if (isTransportOrderReport(m_report))
+            addTransportPlaces(conn, docKey, header, data);
         const report::ReportParams params{{QStringLiteral("Raport"), m_report}};
         const ReportLayout& layout = serviceProject().layout(layoutFor(m_report, docType));
         const QByteArray pdf = report::toPdf(report::renderReport(layout, data, params));
@@ -591,6 +669,39 @@ private:
                       docKey);
         }
         return pdf;
+    }
+
+    // A transport order's carrier, its pick-up places, their delivery places,
+    // and both kinds of place in one list (the annex).
+    void addTransportPlaces(db::Connection& conn, const db::Params& key, const db::Result& header,
+                            DataConnections& data) const
+    {
+        if (!relationExists(conn, QStringLiteral("doc_poz_transport"))
+            || !relationExists(conn, QStringLiteral("doc_poz_transport_livrare"))) {
+            throw Fault{QStringLiteral("Baza de date \"%1\" nu are locurile comenzilor de transport.").arg(m_database)};
+        }
+        const QString pickUps = QStringLiteral("select scv, cine_trimite, obs_incarcare, ")
+            + placeColumns(QStringLiteral("incarcare"))
+            + QStringLiteral(" from doc_poz_transport where data_doc = :data_doc and tip_doc = :tip_doc "
+                             "and nr_doc = :nr_doc");
+        const QString deliveries = QStringLiteral("select scv, scv_det, cine_primeste, obs_livrare, ")
+            + placeColumns(QStringLiteral("livrare"))
+            + QStringLiteral(" from doc_poz_transport_livrare where data_doc = :data_doc and tip_doc = :tip_doc "
+                             "and nr_doc = :nr_doc");
+        data.insert(QStringLiteral("caraus"), partner(conn, header.value(0, QStringLiteral("partener"))));
+        data.insert(QStringLiteral("incarcare"),
+                    ReportData::fromResult(conn.exec(pickUps + QStringLiteral(" order by scv"), key)));
+        data.insert(QStringLiteral("livrare"),
+                    ReportData::fromResult(conn.exec(deliveries + QStringLiteral(" order by scv, scv_det"), key)));
+        data.insert(QStringLiteral("locuri"),
+                     ReportData::fromResult(conn.exec(
+                         QStringLiteral("select loc, partener, adresa, interval, obs from ("
+                                        "select scv, 0 as scv_det, 'Incarcare ' || scv as loc, cine_trimite as partener, "
+                                        "adresa, interval, obs_incarcare as obs from (") + pickUps
+                             + QStringLiteral(") i union all select scv, scv_det, 'Descarcare ' || scv || '.' || scv_det, "
+                                              "cine_primeste, adresa, interval, obs_livrare from (") + deliveries
+                             + QStringLiteral(") l) x order by scv, scv_det"),
+                         key)));
     }
 
     // The party's address in one line (street and number, locality,
