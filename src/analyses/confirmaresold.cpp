@@ -229,6 +229,11 @@ void TfrmConfirmareSoldFurnizor::trimite()
     const QString subiect = QStringLiteral("Extras de Cont - ") + eu;
     const QString corp = configurat.isEmpty() ? corpImplicit() : configurat;
 
+    QStringList memo;
+    auto scrie = [&](const QString& linie) {
+        memo << linie;
+        cxMemoErr->setPlainText(memo.join(u'\n'));
+    };
     cxMemoErr->clear();
     const db::Result em = c->exec(QString::fromLatin1(kSqlEmitent),
                                   db::Params().set(QStringLiteral("emitent"), core::gEmitent, db::ParamType::Text));
@@ -259,7 +264,8 @@ void TfrmConfirmareSoldFurnizor::trimite()
                 c->exec(QString::fromLatin1(kSqlLog),
                         db::Params()
                             .set(QStringLiteral("lista"), sablon, db::ParamType::Text)
-                            .set(QStringLiteral("email_adr"), adresa, db::ParamType::Text)
+                            .set(QStringLiteral("email_adr"), dsConfirmariSold->value(QStringLiteral("email_adr")),
+                                 db::ParamType::Text)
                             .set(QStringLiteral("partener"), partener, db::ParamType::Text)
                             .set(QStringLiteral("eroare"), trimis ? QVariant() : QVariant(QStringLiteral("eroare")),
                                  db::ParamType::Text));
@@ -269,18 +275,18 @@ void TfrmConfirmareSoldFurnizor::trimite()
                 t.commit();
             }
             if (trimis) {
-                cxMemoErr->appendPlainText(partener);
+                scrie(partener);
                 ++transmise;
             } else {
-                cxMemoErr->appendPlainText(QStringLiteral("Mail NETRANSMIS la partenerul ") + partener);
+                scrie(QStringLiteral("Mail NETRANSMIS la partenerul ") + partener);
                 for (const QString& linie : mail.emailServerMessage)
-                    cxMemoErr->appendPlainText(linie);
+                    scrie(linie);
             }
         }
     }
-    cxMemoErr->appendPlainText(QString());
-    cxMemoErr->appendPlainText(QStringLiteral("-----------------------------------"));
-    cxMemoErr->appendPlainText(QStringLiteral("S-a incercat transmiterea pentru  %1 e-mail-uri.").arg(transmise));
+    scrie(QString());
+    scrie(QStringLiteral("-----------------------------------"));
+    scrie(QStringLiteral("S-a incercat transmiterea pentru  %1 e-mail-uri.").arg(transmise));
 }
 
 void TfrmConfirmareSoldFurnizor::vizualizare()

@@ -47,7 +47,7 @@ select v.*, coalesce(doc.curs, 1) as curs, doc.conts_doc, doc.conta_doc, tip_doc
   left join com_int on com_int.com_int = doc.com_int
   left join partener on partener.partener = v.partener
   join data_list on true
- where v.partener = :ppartener
+ where v.partener = :ppartener and (tip_doc.urm_incasare or tip_doc.urm_plata)
  order by v.data_doc, v.tip_doc, v.nr_doc
 )";
 

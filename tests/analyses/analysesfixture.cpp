@@ -23,6 +23,33 @@ void AnalysesFixture::setUp()
     analyses::registerForms();
 }
 
+void AnalysesFixture::exec(const QString& sql, const db::Params& params)
+{
+    QStringList parts;
+    QString cur;
+    bool quoted = false;
+    for (QChar c : sql) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (c == u';' && !quoted) {
+            parts << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts << cur;
+    for (const QString& part : parts) {
+        if (part.trimmed().isEmpty())
+            continue;
+        db::Params own;
+        for (const db::Param& p : params.items())
+            if (part.contains(u':' + p.name))
+                own.set(p.name, p.value, p.type);
+        NomFixture::exec(part, own);
+    }
+}
+
 QString AnalysesFixture::joined(const QString& sql, const db::Params& params)
 {
     return column(sql, params).join(u'|');

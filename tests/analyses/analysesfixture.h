@@ -20,8 +20,22 @@ public:
     {
         return ui::FormRegistry::instance().get<T>(className);
     }
+    // Statements separated by ";" (outside quotes), each given the
+    // parameters it names.
+    void exec(const QString& sql, const db::Params& params = {});
     // One column of a query as text, rows joined by "|" (null as "<null>").
     QString joined(const QString& sql, const db::Params& params = {});
+};
+
+// Closes a modal window when the checks on it end, passed or failed, so
+// that a failed check never leaves the test waiting in the modal loop.
+struct ClosesOnExit {
+    ui::Form* form;
+    ~ClosesOnExit()
+    {
+        if (form && form->isVisible())
+            form->close();
+    }
 };
 
 // Ends the shared export dialog the next time it shows: a CSV export to the

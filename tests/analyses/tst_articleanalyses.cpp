@@ -80,6 +80,7 @@ private slots:
 
         bool ran = false;
         test::whenModal("TfrmUJ_FisaMag_art", [&](ui::Form* w) {
+            test::ClosesOnExit closer{w};
             auto* f = qobject_cast<QueryAnalysis*>(w);
             QVERIFY(f);
             QCOMPARE(f->result->param("particol").toString(), art);
@@ -96,6 +97,7 @@ private slots:
 
         ran = false;
         test::whenModal("TfrmUJ_SituatieTitlu_art", [&](ui::Form* w) {
+            test::ClosesOnExit closer{w};
             auto* f = qobject_cast<QueryAnalysis*>(w);
             QVERIFY(f->result->locate("partener", "ANALIZE FURNIZOR SRL"));
             QCOMPARE(f->result->value("fel").toString(), QStringLiteral("Aprovizionare"));
@@ -173,12 +175,13 @@ private slots:
         test::pdfScreenshot(cap.printer->path(), QStringLiteral("etichete_articole"));
         test::keepScreenshot(f, QStringLiteral("listare_articol_etichete"));
         // The working rows belong to this connection only.
-        QCOMPARE(m_fx.scalar("select count(*) from pg_tables where tablename = 'temp_articol_etichete'").toInt(), 0);
+        QVERIFY(m_fx.scalar("select to_regclass('temp_articol_etichete') is null").toBool());
     }
 
     void theDetailPickerGivesTheChosenDetail()
     {
         test::whenModal("TfrmDetaliu_articol", [](ui::Form* w) {
+            test::ClosesOnExit closer{w};
             auto* f = qobject_cast<TfrmDetaliu_articol*>(w);
             QCOMPARE(test::gridColumn(f->cxGrid1, "detaliu_articol"),
                      (QStringList{"Ambalaj cadou", "Lot verificat", "Neambalat"}));

@@ -28,6 +28,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -131,6 +133,7 @@ private slots:
         m_fx.setUp();
         m_fx.exec(QString::fromLatin1(kFacturi));
         core::gBazaDate = m_fx.database().name();
+        core::gServerRapoarte = QStringLiteral("127.0.0.1:8090");
         m_service = std::make_shared<ServiceTransport>(m_fx.database().params());
         soap::setTransport(m_service);
         m_smtp = std::make_shared<RecordingSmtp>();
@@ -187,7 +190,7 @@ private slots:
         selecteaza(f, {"O'NEILL ANALIZE SRL", "ANALIZE FARA EMAIL SRL", "ANALIZE FURNIZOR SRL"});
         f->btnTrimite->click();
 
-        QCOMPARE(m_smtp->sent.size(), 2);
+        QVERIFY2(m_smtp->sent.size() == 2, qPrintable(m_fx.dialogs().messages().join(u'|')));
         QCOMPARE(m_smtp->sent[0].recipients, QList<QByteArray>{"contabil@oneill-analize.ro"});
         QCOMPARE(m_smtp->sent[1].recipients, QList<QByteArray>{"plati@analize-furnizor.ro"});
         QCOMPARE(m_smtp->sent[0].host, QStringLiteral("127.0.0.1"));
@@ -195,10 +198,9 @@ private slots:
         QCOMPARE(m_smtp->sent[0].mailFrom, QByteArray("yrk@zarivo.example"));
         const QString eu = m_fx.scalar("select eu from eu").toString();
         const QByteArray msg = m_smtp->sent[0].message;
-        QVERIFY2(msg.contains("Subject: Extras de Cont - " + eu.toUtf8()) || msg.contains("Subject: =?"),
-                 msg.left(600).constData());
-        QVERIFY(msg.contains("Stimate partener, \r\nAtasat va transmitem prezenta informare.\r\n"
-                             "In asteptarea raspunsului d-voastra,\r\n\r\n\r\nVa multumim."));
+        QVERIFY2(msg.contains("Subject: Extras de Cont - " + eu.toUtf8()), msg.left(600).constData());
+        // the body configured for the statements
+        QVERIFY(msg.contains("Buna ziua, va rugam sa confirmati soldul din extrasul de cont atasat."));
         QVERIFY(msg.contains("ExtrasContD.pdf"));
         QVERIFY(msg.contains("--GRANITA"));
 
@@ -235,15 +237,19 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("AN-S3")));
         test::pdfScreenshot(pdf, QStringLiteral("extras_de_cont_pdf"));
         // The attachment is that file.
-        QVERIFY(m_smtp->sent.value(0).message.contains(QFile(pdf).exists() ? "ExtrasContD.pdf" : "?"));
+        QFile f2(pdf);
+        QVERIFY(f2.open(QIODevice::ReadOnly));
+        QVERIFY(m_smtp->sent.value(0).message.contains(f2.readAll().left(57).toBase64().left(60)));
     }
 
     void theBodyIsTheConfiguredOneUnlessEmpty_data()
     {
         QTest::addColumn<QVariant>("configured");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("null") << QVariant() << QByteArray("Stimate partener, \r\nAtasat");
-        QTest::newRow("empty") << QVariant(QString()) << QByteArray("Stimate partener, \r\nAtasat");
+        const QByteArray implicit("Stimate partener, \r\nAtasat va transmitem prezenta informare.\r\n"
+                                  "In asteptarea raspunsului d-voastra,\r\n\r\n\r\nVa multumim.");
+        QTest::newRow("null") << QVariant() << implicit;
+        QTest::newRow("empty") << QVariant(QString()) << implicit;
         QTest::newRow("configured") << QVariant(QStringLiteral("Va rugam confirmati soldul."))
                                     << QByteArray("Va rugam confirmati soldul.");
     }
@@ -344,8 +350,11 @@ private slots:
         f->btnTrimite->click();
         QCOMPARE(sink.messages().size(), 1);
         const QJsonObject m = sink.messages().first();
-        QVERIFY2(m.value("subject").toString().startsWith(QStringLiteral("Extras de Cont - ")),
-                 qPrintable(m.value("subject").toString()));
+        QCOMPARE(m.value("subject").toString(), QStringLiteral("Extras de Cont - ZARIVO COMERT SRL"));
+        QCOMPARE(m.value("rcpt_tos").toArray().first().toString(), QStringLiteral("oferte@analize-furnizor.ro"));
+        const QJsonObject a = m.value("attachments").toArray().first().toObject();
+        QCOMPARE(a.value("filename").toString(), QStringLiteral("ExtrasContD.pdf"));
+        QVERIFY(QByteArray::fromBase64(a.value("data").toString().toLatin1()).startsWith("%PDF"));
         QCOMPARE(stamped(), QStringLiteral("ANALIZE FURNIZOR SRL"));
     }
 };
