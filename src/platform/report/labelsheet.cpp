@@ -151,8 +151,12 @@ void paintLabelPage(QPainter& p, const LabelSheet& sheet, const QList<Label>& la
                 const bool guard = b < 3 || (b >= 45 && b < 50) || b >= 92;
                 p.fillRect(QRectF(x0 + b * module, top, module, barsH + (guard ? digitsH * 0.5 : 0)), Qt::black);
             }
-            p.drawText(QRectF(x0 - 10 * module, top + barsH, 115 * module, digitsH), Qt::AlignHCenter,
-                       ean13Digits(l.barcode));
+            // the first digit before the bars, six under each half
+            const QString d = ean13Digits(l.barcode);
+            const double y = top + barsH;
+            p.drawText(QRectF(x0 - 9 * module, y, 8 * module, digitsH), Qt::AlignRight, d.left(1));
+            p.drawText(QRectF(x0 + 3 * module, y, 42 * module, digitsH), Qt::AlignHCenter, d.mid(1, 6));
+            p.drawText(QRectF(x0 + 50 * module, y, 42 * module, digitsH), Qt::AlignHCenter, d.mid(7, 6));
         } else if (!l.barcode.trimmed().isEmpty()) {
             // A code that is no EAN-13 is printed as text, never as bars a
             // scanner would read wrongly.
