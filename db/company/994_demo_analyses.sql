@@ -4,14 +4,14 @@
 
 insert into partener (partener, cod_cci, da_nu_furnizor, da_nu_client, da_nu_persoana_juridica, tara, localit,
                       email_adr, data_ins)
-values ('ANALIZE FURNIZOR SRL', 'RO40000001', true, false, true, 'RO', 'Brasov', 'oferte@analize-furnizor.ro',
+values ('FURNIZOR ANALIZE SA', '40000001', true, false, true, 'RO', 'Brasov', 'oferte@analize-furnizor.ro',
         timestamp '2021-05-04 10:00'),
-       ('ANALIZE FARA EMAIL SRL', 'RO40000002', true, false, true, 'RO', 'Sibiu', null,
+       ('FURNIZOR ANALIZE FARA EMAIL SA', '40000002', true, false, true, 'RO', 'Sibiu', null,
         timestamp '2022-02-01 10:00');
 
 insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, moneda, curs, obs_txt, data_livrare,
                  transport_nr, da_nu_contare, da_nu_jurnal_tva, data_crono)
-values (date '2023-06-05', 'Cmd_F', 'AN-1', 'YRK', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1, 'Comanda de analiza',
+values (date '2023-06-05', 'Cmd_F', 'AN-1', 'YRK', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, 'Comanda de analiza',
         date '2023-06-20', 'TR-7', true, true, timestamp '2023-06-05 09:00');
 
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)

@@ -68,7 +68,7 @@ private slots:
     {
         const QString art = QStringLiteral("Cafea boabe Zarivo 1kg");
         m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, emitent, partener, moneda, curs) "
-                  "values (date '2023-08-02', 'AVZ_F', 'AN-AVZ-8', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1);"
+                  "values (date '2023-08-02', 'AVZ_F', 'AN-AVZ-8', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1);"
                   "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) "
                   "values (date '2023-08-02', 'AVZ_F', 'AN-AVZ-8', 1, :a, 7, 20)",
                   db::Params().set("a", art));
@@ -86,7 +86,7 @@ private slots:
             QCOMPARE(f->result->param("particol").toString(), art);
             QVERIFY(f->result->locate("nr_doc", "AN-AVZ-8"));
             QCOMPARE(f->result->value("cant_pe_traseu").toDouble(), 7.0);
-            QCOMPARE(f->result->value("partener").toString(), QStringLiteral("ANALIZE FURNIZOR SRL"));
+            QCOMPARE(f->result->value("partener").toString(), QStringLiteral("FURNIZOR ANALIZE SA"));
             QVERIFY(!f->cxGrid1->isColumnVisible(f->cxGrid1->columnOfField("pret_vanz_lei")));
             test::keepScreenshot(f, QStringLiteral("fisa_magazie_titlu"));
             ran = true;
@@ -99,7 +99,7 @@ private slots:
         test::whenModal("TfrmUJ_SituatieTitlu_art", [&](ui::Form* w) {
             test::ClosesOnExit closer{w};
             auto* f = qobject_cast<QueryAnalysis*>(w);
-            QVERIFY(f->result->locate("partener", "ANALIZE FURNIZOR SRL"));
+            QVERIFY(f->result->locate("partener", "FURNIZOR ANALIZE SA"));
             QCOMPARE(f->result->value("fel").toString(), QStringLiteral("Aprovizionare"));
             ran = true;
             f->close();

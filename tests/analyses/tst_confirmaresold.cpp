@@ -49,9 +49,9 @@ const char* const kFacturi = R"(
 insert into partener (partener, da_nu_furnizor, da_nu_persoana_juridica, email_adr)
 values ('O''NEILL ANALIZE SRL', true, true, 'contabil@oneill-analize.ro');
 insert into doc (data_doc, tip_doc, nr_doc, emitent, partener, moneda, curs, val_mon, data_scadenta)
-values (date '2023-06-10', 'FactFI', 'AN-S1', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1, 1190, date '2023-06-20'),
-       (date '2023-06-12', 'FactFI', 'AN-S2', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1, 238, date '2023-07-12'),
-       (date '2023-06-11', 'FactFI', 'AN-S3', 'YRK', 'ANALIZE FARA EMAIL SRL', 'Lei', 1, 500, date '2023-06-25'),
+values (date '2023-06-10', 'FactFI', 'AN-S1', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, 1190, date '2023-06-20'),
+       (date '2023-06-12', 'FactFI', 'AN-S2', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, 238, date '2023-07-12'),
+       (date '2023-06-11', 'FactFI', 'AN-S3', 'YRK', 'FURNIZOR ANALIZE FARA EMAIL SA', 'Lei', 1, 500, date '2023-06-25'),
        (date '2023-06-14', 'FactFI', 'AN-S4', 'YRK', 'O''NEILL ANALIZE SRL', 'Lei', 1, 75.5, date '2023-06-30');
 )";
 
@@ -173,8 +173,8 @@ private slots:
         QCOMPARE(m_fx.joined("select data_sf || ' ' || data_sf_f from data_list"),
                  QStringLiteral("2023-06-30 2023-06-30"));
         const QStringList parteneri = test::gridColumn(f->cxGrid1, "partener").filter(QStringLiteral("ANALIZE"));
-        QCOMPARE(parteneri, (QStringList{"ANALIZE FARA EMAIL SRL", "ANALIZE FURNIZOR SRL", "O'NEILL ANALIZE SRL"}));
-        QVERIFY(f->dsConfirmariSold->locate("partener", "ANALIZE FURNIZOR SRL"));
+        QCOMPARE(parteneri, (QStringList{"FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA", "O'NEILL ANALIZE SRL"}));
+        QVERIFY(f->dsConfirmariSold->locate("partener", "FURNIZOR ANALIZE SA"));
         QCOMPARE(f->dsConfirmariSold->value("rest_lei_reevaluat").toDouble(), 1428.0);
         QCOMPARE(f->dsConfirmariSold->value("max_zile_intirz").toInt(), 10);
         test::keepScreenshot(f, QStringLiteral("extras_de_cont"));
@@ -184,10 +184,10 @@ private slots:
     {
         auto* f = cauta();
         // An address corrected in the grid is the one used; partener keeps its own.
-        QVERIFY(f->dsConfirmariSold->locate("partener", "ANALIZE FURNIZOR SRL"));
+        QVERIFY(f->dsConfirmariSold->locate("partener", "FURNIZOR ANALIZE SA"));
         f->dsConfirmariSold->edit();
         f->dsConfirmariSold->setValue("email_adr", "plati@analize-furnizor.ro");
-        selecteaza(f, {"O'NEILL ANALIZE SRL", "ANALIZE FARA EMAIL SRL", "ANALIZE FURNIZOR SRL"});
+        selecteaza(f, {"O'NEILL ANALIZE SRL", "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA"});
         f->btnTrimite->click();
 
         QVERIFY2(m_smtp->sent.size() == 2, qPrintable(m_fx.dialogs().messages().join(u'|')));
@@ -206,15 +206,15 @@ private slots:
 
         QCOMPARE(logRows(),
                  QStringLiteral("O'NEILL ANALIZE SRL contabil@oneill-analize.ro ExtrasContFurnizorDetaliat Manual trimis|"
-                                "ANALIZE FARA EMAIL SRL - ExtrasContFurnizorDetaliat Manual eroare|"
-                                "ANALIZE FURNIZOR SRL plati@analize-furnizor.ro ExtrasContFurnizorDetaliat Manual trimis"));
-        QCOMPARE(stamped(), QStringLiteral("ANALIZE FURNIZOR SRL|O'NEILL ANALIZE SRL"));
-        QCOMPARE(m_fx.scalar("select email_adr from partener where partener = 'ANALIZE FURNIZOR SRL'").toString(),
+                                "FURNIZOR ANALIZE FARA EMAIL SA - ExtrasContFurnizorDetaliat Manual eroare|"
+                                "FURNIZOR ANALIZE SA plati@analize-furnizor.ro ExtrasContFurnizorDetaliat Manual trimis"));
+        QCOMPARE(stamped(), QStringLiteral("FURNIZOR ANALIZE SA|O'NEILL ANALIZE SRL"));
+        QCOMPARE(m_fx.scalar("select email_adr from partener where partener = 'FURNIZOR ANALIZE SA'").toString(),
                  QStringLiteral("oferte@analize-furnizor.ro"));
         const QStringList memo = f->cxMemoErr->toPlainText().split(u'\n');
         QCOMPARE(memo.first(), QStringLiteral("O'NEILL ANALIZE SRL"));
-        QCOMPARE(memo.at(1), QStringLiteral("Mail NETRANSMIS la partenerul ANALIZE FARA EMAIL SRL"));
-        QVERIFY(memo.contains(QStringLiteral("ANALIZE FURNIZOR SRL")));
+        QCOMPARE(memo.at(1), QStringLiteral("Mail NETRANSMIS la partenerul FURNIZOR ANALIZE FARA EMAIL SA"));
+        QVERIFY(memo.contains(QStringLiteral("FURNIZOR ANALIZE SA")));
         QCOMPARE(memo.mid(memo.size() - 3),
                  (QStringList{"", "-----------------------------------",
                               "S-a incercat transmiterea pentru  2 e-mail-uri."}));
@@ -225,13 +225,13 @@ private slots:
     void theStatementIsARealPrintOut()
     {
         auto* f = cauta();
-        selecteaza(f, {"ANALIZE FURNIZOR SRL"});
+        selecteaza(f, {"FURNIZOR ANALIZE SA"});
         f->btnTrimite->click();
         const QString pdf = core::procedures().fncGetTempDirectory() + QStringLiteral("ExtrasContD.pdf");
         QVERIFY(QFile::exists(pdf));
         const QString text = test::pdfText(pdf);
         const QString eu = m_fx.scalar("select eu from eu").toString();
-        for (const QString& s : {QStringLiteral("EXTRAS DE CONT"), eu, QStringLiteral("ANALIZE FURNIZOR SRL"),
+        for (const QString& s : {QStringLiteral("EXTRAS DE CONT"), eu, QStringLiteral("FURNIZOR ANALIZE SA"),
                                  QStringLiteral("AN-S1"), QStringLiteral("AN-S2"), QStringLiteral("1.428,00")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" in ") + text.left(800)));
         QVERIFY(!text.contains(QStringLiteral("AN-S3")));
@@ -260,7 +260,7 @@ private slots:
         m_fx.exec("update config_yrk set text_body_mail_confirmare_sold = :t",
                   db::Params().set("t", configured, db::ParamType::Text));
         auto* f = cauta();
-        selecteaza(f, {"ANALIZE FURNIZOR SRL"});
+        selecteaza(f, {"FURNIZOR ANALIZE SA"});
         f->btnTrimite->click();
         QCOMPARE(m_smtp->sent.size(), 1);
         QVERIFY(m_smtp->sent[0].message.contains(expected));
@@ -280,7 +280,7 @@ private slots:
     void aServiceFaultStopsAtThatPartnerKeepingTheRowsBefore()
     {
         auto* f = cauta();
-        selecteaza(f, {"O'NEILL ANALIZE SRL", "ANALIZE FURNIZOR SRL"});
+        selecteaza(f, {"O'NEILL ANALIZE SRL", "FURNIZOR ANALIZE SA"});
         m_service->failAt = 2;
         m_fx.dialogs().clear();
         f->btnTrimite->click();
@@ -324,14 +324,14 @@ private slots:
                   db::Params().set("p", port, db::ParamType::Int4));
         auto* f = cauta();
         f->chkSendNou->setChecked(false);
-        selecteaza(f, {"ANALIZE FURNIZOR SRL", "O'NEILL ANALIZE SRL"});
+        selecteaza(f, {"FURNIZOR ANALIZE SA", "O'NEILL ANALIZE SRL"});
         f->btnTrimite->click();
         QCOMPARE(logRows(),
-                 QStringLiteral("ANALIZE FURNIZOR SRL oferte@analize-furnizor.ro ExtrasContFurnizorDetaliat Manual eroare|"
+                 QStringLiteral("FURNIZOR ANALIZE SA oferte@analize-furnizor.ro ExtrasContFurnizorDetaliat Manual eroare|"
                                 "O'NEILL ANALIZE SRL contabil@oneill-analize.ro ExtrasContFurnizorDetaliat Manual eroare"));
         QCOMPARE(stamped(), QString());
         const QString memo = f->cxMemoErr->toPlainText();
-        QVERIFY(memo.startsWith(QStringLiteral("Mail NETRANSMIS la partenerul ANALIZE FURNIZOR SRL\n")));
+        QVERIFY(memo.startsWith(QStringLiteral("Mail NETRANSMIS la partenerul FURNIZOR ANALIZE SA\n")));
         QVERIFY2(memo.contains(QStringLiteral("ERROR: PORT ") + QString::number(port)), qPrintable(memo));
         QVERIFY(memo.contains(QStringLiteral("Mail NETRANSMIS la partenerul O'NEILL ANALIZE SRL")));
         QVERIFY(memo.endsWith(QStringLiteral("S-a incercat transmiterea pentru  0 e-mail-uri.")));
@@ -346,7 +346,7 @@ private slots:
         m_fx.exec("update emitent set em_outgoing_email_port = :p where emitent = 'YRK'",
                   db::Params().set("p", sink.port, db::ParamType::Int4));
         auto* f = cauta();
-        selecteaza(f, {"ANALIZE FURNIZOR SRL"});
+        selecteaza(f, {"FURNIZOR ANALIZE SA"});
         f->btnTrimite->click();
         QCOMPARE(sink.messages().size(), 1);
         const QJsonObject m = sink.messages().first();
@@ -355,7 +355,7 @@ private slots:
         const QJsonObject a = m.value("attachments").toArray().first().toObject();
         QCOMPARE(a.value("filename").toString(), QStringLiteral("ExtrasContD.pdf"));
         QVERIFY(QByteArray::fromBase64(a.value("data").toString().toLatin1()).startsWith("%PDF"));
-        QCOMPARE(stamped(), QStringLiteral("ANALIZE FURNIZOR SRL"));
+        QCOMPARE(stamped(), QStringLiteral("FURNIZOR ANALIZE SA"));
     }
 };
 

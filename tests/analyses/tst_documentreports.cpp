@@ -31,9 +31,9 @@ namespace {
 // older invoice no longer counts).
 const char* const kFacturi = R"(
 insert into doc (data_doc, tip_doc, nr_doc, emitent, partener, moneda, curs, transport_nr)
-values (date '2023-09-01', 'FactFI', 'AN-FI1', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1, 'W35'),
-       (date '2023-08-01', 'FactFI', 'AN-FI0', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1, null),
-       (date '2023-05-01', 'FactFI', 'AN-FI00', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1, null),
+values (date '2023-09-01', 'FactFI', 'AN-FI1', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, 'W35'),
+       (date '2023-08-01', 'FactFI', 'AN-FI0', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, null),
+       (date '2023-05-01', 'FactFI', 'AN-FI00', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, null),
        (date '2023-07-15', 'FactFI', 'AN-FI0B', 'YRK', 'O''BRIEN TRADING SRL', 'Lei', 1, null);
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, nr_pachete, locatie_magazie)
 values (date '2023-09-01', 'FactFI', 'AN-FI1', 1, 'Cafea boabe Zarivo 1kg', 'KG', 10, 50, 9, 2, 'A1'),
@@ -174,8 +174,8 @@ private slots:
         QVERIFY(f->isVisible());
         QCOMPARE(f->exportPair->exportButton->text(), QStringLiteral("Export"));
         QCOMPARE(rows(f->result, {"nr_crt", "articol", "cant", "partener"}),
-                 (QStringList{"1 Cafea boabe Zarivo 1kg 10 ANALIZE FURNIZOR SRL",
-                              "2 Cafea boabe Zarivo 1kg 5 ANALIZE FURNIZOR SRL"}));
+                 (QStringList{"1 Cafea boabe Zarivo 1kg 10 FURNIZOR ANALIZE SA",
+                              "2 Cafea boabe Zarivo 1kg 5 FURNIZOR ANALIZE SA"}));
         test::keepScreenshot(f, QStringLiteral("receptie_depozit_externalizat"));
     }
 
@@ -186,9 +186,9 @@ private slots:
         auto* f = m_fx.window<QueryAnalysis>("TfrmDiferentePreturiAchizitie");
         QVERIFY(f->isVisible());
         QCOMPARE(rows(f->result, {"scv", "articol", "pret", "partener_anterior", "pret_anterior", "dif_pret"}),
-                 (QStringList{"1 Cafea boabe Zarivo 1kg 50 ANALIZE FURNIZOR SRL 47 3",
+                 (QStringList{"1 Cafea boabe Zarivo 1kg 50 FURNIZOR ANALIZE SA 47 3",
                               "1 Cafea boabe Zarivo 1kg 50 O'BRIEN TRADING SRL 44 6",
-                              "2 Cafea boabe Zarivo 1kg 50 ANALIZE FURNIZOR SRL 47 3",
+                              "2 Cafea boabe Zarivo 1kg 50 FURNIZOR ANALIZE SA 47 3",
                               "2 Cafea boabe Zarivo 1kg 50 O'BRIEN TRADING SRL 44 6",
                               "3 Set cafea cadou 40   "}));
         QVERIFY(!f->cxGrid1->isColumnVisible(f->cxGrid1->columnOfField("nr_doc")));

@@ -32,7 +32,7 @@ namespace {
 // A note that delivered 4 of the 10 of the order's first line.
 const char* const kLivrare = R"(
 insert into doc (data_doc, tip_doc, nr_doc, emitent, partener, moneda, curs)
-values (date '2023-06-12', 'AVZ_F', 'AN-AVZ-1', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1);
+values (date '2023-06-12', 'AVZ_F', 'AN-AVZ-1', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1);
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
                      data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
 values (date '2023-06-12', 'AVZ_F', 'AN-AVZ-1', 1, 'Cafea boabe Zarivo 1kg', 'KG', 4, 50, 9,
@@ -42,8 +42,8 @@ values (date '2023-06-12', 'AVZ_F', 'AN-AVZ-1', 1, 'Cafea boabe Zarivo 1kg', 'KG
 // An invoice of 1000 due in two parts, 700 of it paid.
 const char* const kFacturaCuScadente = R"(
 insert into doc (data_doc, tip_doc, nr_doc, emitent, partener, moneda, curs, val_mon, val_mon_pl, data_scadenta)
-values (date '2023-06-01', 'FactFI', 'AN-F1', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1, 1000, 700, date '2023-06-30'),
-       (date '2023-06-15', 'OP_PL', 'AN-OP1', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1, 700, null, null);
+values (date '2023-06-01', 'FactFI', 'AN-F1', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, 1000, 700, date '2023-06-30'),
+       (date '2023-06-15', 'OP_PL', 'AN-OP1', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, 700, null, null);
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com)
 values (date '2023-06-15', 'OP_PL', 'AN-OP1', date '2023-06-01', 'FactFI', 'AN-F1', 700, 700);
 insert into doc_scadenta (data_doc, tip_doc, nr_doc, data_scadenta, val_mon_scadenta)

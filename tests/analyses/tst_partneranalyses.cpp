@@ -25,9 +25,9 @@ namespace {
 // An invoice in EUR at 5 and one in lei half paid, of the demo supplier.
 const char* const kFacturi = R"(
 insert into doc (data_doc, tip_doc, nr_doc, emitent, partener, moneda, curs, val_mon, val_mon_pl)
-values (date '2023-07-03', 'FactFI', 'AN-EUR1', 'YRK', 'ANALIZE FURNIZOR SRL', 'EUR', 5, 100, null),
-       (date '2023-07-04', 'FactFI', 'AN-LEI1', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1, 1000, 400),
-       (date '2023-07-10', 'OP_PL', 'AN-OP2', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1, 400, null);
+values (date '2023-07-03', 'FactFI', 'AN-EUR1', 'YRK', 'FURNIZOR ANALIZE SA', 'EUR', 5, 100, null),
+       (date '2023-07-04', 'FactFI', 'AN-LEI1', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, 1000, 400),
+       (date '2023-07-10', 'OP_PL', 'AN-OP2', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, 400, null);
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com)
 values (date '2023-07-10', 'OP_PL', 'AN-OP2', date '2023-07-04', 'FactFI', 'AN-LEI1', 400, 400);
 )";
@@ -42,9 +42,9 @@ class TstPartnerAnalyses : public QObject {
     {
         auto* p = m_fx.window<nomenclatures::partener::TfrmPartener>("TfrmPartener");
         p->show();
-        p->setTextCautare(QStringLiteral("ANALIZE FURNIZOR"));
+        p->setTextCautare(QStringLiteral("FURNIZOR ANALIZE SA"));
         p->cauta();
-        [&] { QVERIFY(p->dsPartener->locate("partener", "ANALIZE FURNIZOR SRL")); }();
+        [&] { QVERIFY(p->dsPartener->locate("partener", "FURNIZOR ANALIZE SA")); }();
         return p;
     }
 
@@ -82,7 +82,7 @@ private slots:
         QFETCH(QString, dataList);
         m_fx.exec("update data_list set moneda_raportare = 'Lei', curs_raportare = 1");
         auto* f = m_fx.window<TfrmRestIncPlCrt>("TfrmRestIncPlCrt");
-        f->result->setParam("ppartener", "ANALIZE FURNIZOR SRL");
+        f->result->setParam("ppartener", "FURNIZOR ANALIZE SA");
         f->show();
         QCOMPARE(f->Edit2->text(), QStringLiteral("Lei"));
         QCOMPARE(f->Edit3->text(), QStringLiteral("1"));
@@ -172,7 +172,7 @@ private slots:
             m_fx.scalar("select articol from articol where not da_nu_stocabil order by articol limit 1").toString();
         QVERIFY(!stocabil.isEmpty() && !serviciu.isEmpty());
         m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, emitent, partener, moneda, curs) "
-                  "values (date '2023-08-01', 'AVZ_F', 'AN-AVZ-9', 'YRK', 'ANALIZE FURNIZOR SRL', 'Lei', 1);"
+                  "values (date '2023-08-01', 'AVZ_F', 'AN-AVZ-9', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1);"
                   "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) "
                   "values (date '2023-08-01', 'AVZ_F', 'AN-AVZ-9', 1, :a, 3, 10), "
                   "       (date '2023-08-01', 'AVZ_F', 'AN-AVZ-9', 2, :b, 1, 10)",
