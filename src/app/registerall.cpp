@@ -1,6 +1,7 @@
 #include "registerall.h"
 
 #include "addons/registerforms.h"
+#include "analyses/registerforms.h"
 #include "core/registerforms.h"
 #include "documents/external/registerforms.h"
 #include "documents/holding/registerforms.h"
@@ -45,6 +46,7 @@ void registerAllForms()
     suite_lists::registerForms();
     orders::registerForms();
     addons::registerForms();
+    analyses::registerForms();
 }
 
 } // namespace yrk::app

@@ -109,7 +109,8 @@ docbase::EditorSpec TfrmFurnizorFacturiInterne::description()
                  {QStringLiteral(" Diminuari"), {}, entries({{"Diminueaza", nullptr}, {"Este Diminuata", nullptr}})},
                  {QStringLiteral(" PostcalculNiv3"), QStringLiteral("Postcalcul Niv3")},
                  {QStringLiteral(" Autofacturare")},
-                 {QStringLiteral("Informatii Buget")}};
+                 {QStringLiteral("Informatii Buget")},
+                 {QStringLiteral("Diferente curs"), QStringLiteral("Furnizor_dif_curs")}};
     s.menu = {{QStringLiteral("GenerareFactura"),
                {},
                entries({{"din Avize", nullptr},

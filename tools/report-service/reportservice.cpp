@@ -225,6 +225,7 @@ struct ListReport {
 };
 constexpr ListReport kListReports[] = {
     {"rDeclaratieIntrastat", "view_declaratie_intrastat"},
+    {"ExtrasContFurnizorDetaliat", "view_extras_cont_partener"},
 };
 
 // The reports of the launcher ("Liste Noi"): the rows each reads (a select
@@ -342,6 +343,30 @@ const QByteArray kListProject = R"json({ "layouts": [ {
     ],
     "totals": "Total declaratie"
   } ]
+}, {
+  "name": "ExtrasContFurnizorDetaliat",
+  "title": "EXTRAS DE CONT",
+  "page": { "size": "A4", "orientation": "portrait" },
+  "header": [ "{eu.eu}   CIF: {eu.cod_cci}", "{eu.adresa}, {eu.localit}",
+              "Partener: {lista.partener}   CIF: {lista.cod_cci}",
+              "Facturi pana la {lista.data_sf:dd.MM.yyyy}, plati pana la {lista.data_sf_f:dd.MM.yyyy}" ],
+  "body": [ {
+    "connection": "lista",
+    "groups": [ { "field": "moneda", "header": "Moneda: {moneda}", "footer": "Total {moneda}" } ],
+    "columns": [
+      { "field": "data_doc", "caption": "Data", "width": 9, "format": "dd.MM.yyyy" },
+      { "field": "tip_doc", "caption": "Tip", "width": 7 },
+      { "field": "nr_doc", "caption": "Document", "width": 10 },
+      { "field": "data_scadenta", "caption": "Scadenta", "width": 9, "format": "dd.MM.yyyy" },
+      { "field": "val_mon", "caption": "Valoare", "width": 11, "format": "#,##0.00", "sum": true },
+      { "field": "achitat", "caption": "Achitat", "width": 11, "format": "#,##0.00", "sum": true },
+      { "field": "rest_mon_com", "caption": "Rest", "width": 11, "format": "#,##0.00", "sum": true },
+      { "field": "rest_lei", "caption": "Rest lei", "width": 11, "format": "#,##0.00", "sum": true }
+    ],
+    "totals": "Total rest de plata"
+  } ],
+  "footer": [ "Va rugam sa confirmati soldul sau sa ne comunicati diferentele.",
+              "Intocmit: ______________________   Confirmat partener: ______________________" ]
 } ] })json";
 
 const report::ReportProject& listProject()
