@@ -74,7 +74,8 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
 create or replace view view_doc_com_rest_cu_avans as
 select r.data_doc, r.tip_doc, r.nr_doc, r.partener, r.gr_partener, r.moneda, r.val_mon, r.rest_mon_com,
        r.nr_zile_scadenta_intirz, r.data_scadenta, r.com_int, r.urm_incasare, r.data_sf, r.data_sf_f,
-       r.urm_plata, r.conts_doc, r.conta_doc, r.curs, r.val_mon_gar, r.rest_mon_com_fara_previz, r.rest_mon_com_gar
+       r.urm_plata, r.conts_doc, r.conta_doc, r.curs, r.val_mon_gar, r.rest_mon_com_fara_previz, r.rest_mon_com_gar,
+       r.curs_reevaluare
   from view_doc_com_rest r
 union all
 select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.moneda, 'Lei')::varchar(3),
@@ -83,7 +84,7 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
        0, a.data_doc, a.com_int, true, dl.data_sf, dl.data_sf_f,
        false, coalesce(a.conts_doc, '411')::varchar(7), coalesce(a.conta_doc, a.conts_doc, '411')::varchar(25),
        coalesce(a.curs, 1), null::double precision,
-       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2), null::numeric(18,2)
+       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2), null::numeric(18,2), coalesce(a.curs, 1)
   from doc a
   join tip_doc t on t.tip_doc = a.tip_doc and (t.incasare_b or t.incasare_c)
   cross join data_list dl
@@ -103,7 +104,7 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
        0, a.data_doc, a.com_int, false, dl.data_sf, dl.data_sf_f,
        true, '409'::varchar(7), '409'::varchar(25),
        coalesce(a.curs, 1), null::double precision,
-       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2), null::numeric(18,2)
+       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2), null::numeric(18,2), coalesce(a.curs, 1)
   from doc a
   join tip_doc t on t.tip_doc = a.tip_doc and (t.plata_b or t.plata_c)
   cross join data_list dl

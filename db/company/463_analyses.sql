@@ -223,38 +223,9 @@ create table detaliu_articol (
     constraint detaliu_articol_pk primary key (detaliu_articol)
 );
 
--- ---------------------------------------------------------------------------
--- The open documents beside the advances, with what the statements of
--- account need: rate, revaluation rate, the rest without expected
--- settlements and whether the document is paid to the partner.
--- ---------------------------------------------------------------------------
-create or replace view view_doc_com_rest_cu_avans as
-select r.data_doc, r.tip_doc, r.nr_doc, r.partener, r.gr_partener, r.moneda, r.val_mon, r.rest_mon_com,
-       r.nr_zile_scadenta_intirz, r.data_scadenta, r.com_int, r.urm_incasare, r.data_sf, r.data_sf_f,
-       r.curs, r.curs_sf_luna as curs_reevaluare,
-       (r.rest_mon_com + coalesce(d.val_mon_pl_previz, 0) + coalesce(d.val_mon_inc_previz, 0))::numeric(18,2)
-           as rest_mon_com_fara_previz,
-       r.urm_plata
-  from view_doc_com_rest r
-  join doc d on d.data_doc = r.data_doc and d.tip_doc = r.tip_doc and d.nr_doc = r.nr_doc
-union all
-select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.moneda, 'Lei')::varchar(3),
-       (-coalesce(a.val_mon, 0))::numeric(18,2),
-       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2),
-       0, a.data_doc, a.com_int, true, dl.data_sf, dl.data_sf_f,
-       coalesce(a.curs, 1), coalesce(a.curs, 1),
-       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2),
-       false
-  from doc a
-  join tip_doc t on t.tip_doc = a.tip_doc and (t.incasare_b or t.incasare_c)
-  cross join data_list dl
-  left join partener p on p.partener = a.partener
-  left join lateral (select sum(coalesce(f.val_fin, f.val_com, 0)) as legat
-                       from doc_fin f
-                      where f.data_doc_fin = a.data_doc and f.tip_doc_fin = a.tip_doc and f.nr_doc_fin = a.nr_doc
-                        and f.data_doc_com <= dl.data_sf) l on true
- where a.data_anulare is null and a.data_doc <= dl.data_sf_bal;
-
+-- The statements of account read view_doc_com_rest_cu_avans as the receivable
+-- lists define it: rate, revaluation rate, the rest without expected
+-- collections and whether the document is paid to the partner.
 
 -- ---------------------------------------------------------------------------
 -- A partner's statement of account: the open documents at the two dates of
