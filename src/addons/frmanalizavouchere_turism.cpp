@@ -44,6 +44,7 @@ select doc.data_doc, doc.tip_doc, doc.nr_doc, doc.partener, doc.eu_punct_lucru, 
                   and doc_voucher.nr_doc = doc.nr_doc
   join tara on doc_voucher.tara = tara.tara
  where doc.data_doc between :data_incep and :data_sf
+ order by doc.data_doc, doc.nr_doc
 )";
 
 const QDate kNoDate(1900, 1, 1);

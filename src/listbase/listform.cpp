@@ -162,15 +162,14 @@ db::Dataset* TListForm::dataset(const QString& name) const { return m_datasets.v
 
 db::Dataset* TListForm::freshDataset(const QString& name)
 {
-    db::Dataset* old = m_datasets.value(name);
-    if (!old)
+    // The same object, closed and set back to its stored statement: members
+    // keep pointers to their datasets, and the columns an earlier code's
+    // statement brought go with that statement when this one opens.
+    db::Dataset* ds = m_datasets.value(name);
+    if (!ds)
         return nullptr;
-    auto* ds = new db::Dataset(old->connection(), this);
-    ds->setObjectName(name);
+    ds->close();
     ds->setSql(m_d.storedSql.value(name));
-    ds->setReadOnly(true);
-    m_datasets.insert(name, ds);
-    delete old;
     return ds;
 }
 

@@ -221,7 +221,9 @@ void TestProcedures::printTemplates()
     QFETCH(bool, strict);
     QFETCH(bool, valuta);
     QFETCH(QStringList, expected);
+    // The kind's templates are the test's own: the demo's are set aside.
     test::execSql(*m_db, R"(
+delete from raport_tipizate where tipizat ilike 'ExtrContFurnD%';
 insert into raport_tipizate (tipizat, r_java_service, den_raport, da_nu_r_java_service, da_nu_valuta, discontinued)
 values
  ('ExtrContFurnD', 'ExtrasB', 'B extras', true, false, false),

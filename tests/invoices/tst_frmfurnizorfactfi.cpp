@@ -1081,6 +1081,8 @@ void TstFrmFurnizorFactFI::translatedArticleNameOfTheCurrentLine()
 
 void TstFrmFurnizorFactFI::agentIsChosenAmongTheAgents()
 {
+    // The agents are the test's own: the demo's are set aside.
+    m_fx.exec(QStringLiteral("update emitent set este_comisionar = false where este_comisionar"));
     m_fx.exec(QStringLiteral("insert into emitent (emitent, este_comisionar) values ('AGENT UNU', true), "
                              "('AGENT DOI', true)"));
     insertInvoice(QStringLiteral("AG-1"), {}, {});

@@ -46,7 +46,7 @@ QStringList tickedRows(TfrmMultiSelect& chooser)
 
 const QStringList kActivePartners = {"ALFA DISTRIBUTIE SRL", "ASOCIATIA PROPRIETARILOR BL. 12",
                                      "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "BIROUL VAMAL CONSTANTA",
-                                     "CHRISTIAN TOUR SRL", "D'ANGELO MARIA", "DELTA CONSTRUCT SRL", "EUROTECH GMBH",
+                                     "CHRISTIAN TOUR SRL", "D'ANGELO MARIA", "DELTA CONSTRUCT SRL", "EUROTECH GMBH", "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA",
                                      "GAMMA RETAIL SRL", "GTA TRAVEL LTD", "GULLIVER TRAVEL SRL", "HOTELBEDS SL",
                                      "HOTELSPRO LTD", "IATA", "JACOBS TRAVEL LTD", "KUONI AG", "LUFTHANSA AG",
                                      "MIKI TRAVEL LTD", "MSC CROCIERE SPA", "O'BRIEN TRADING SRL",

@@ -227,7 +227,8 @@ void TestListSql::withoutChooser()
 // The articles of the coffee group, and those of no group, which every group
 // choice offers.
 const QStringList kCoffeeAndUngrouped = {
-    "Cafea boabe Zarivo 1kg", "Carte Drumul spre Munte", "Carte Poezii Alese", "Ceai d'Orient 50g",
+    "Cafea boabe Zarivo 1kg", "Carte Drumul spre Munte", "Carte Ecouri", "Carte Fara Autor",
+    "Carte Nopti de Iarna", "Carte Poezii Alese", "Ceai d'Orient 50g",
     "Magazin Acadele Capsuni", "Magazin Acadele Vanilie", "Magazin Biscuiti Aurora 200g", "Magazin Bomboane Fructe",
     "Magazin Ciocolata Aurora 100g", "Magazin Guma Menta", "Magazin Napolitane 50g", "Magazin Suc Portocale 1L",
     "Set cafea cadou"};
@@ -254,7 +255,7 @@ void TestListSql::narrowedByChoosers_data()
            "temp_partener_listare where da_nu_listare) then true else false end  order by nr"
         << QStringList{"1", "5"}
         << QList<QStringList>{{"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "CHRISTIAN TOUR SRL",
-                               "DELTA CONSTRUCT SRL", "EUROTECH GMBH", "GTA TRAVEL LTD", "GULLIVER TRAVEL SRL",
+                               "DELTA CONSTRUCT SRL", "EUROTECH GMBH", "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA", "GTA TRAVEL LTD", "GULLIVER TRAVEL SRL",
                                "HOTELBEDS SL", "HOTELSPRO LTD", "IATA", "JACOBS TRAVEL LTD", "KUONI AG",
                                "LUFTHANSA AG", "MIKI TRAVEL LTD", "MSC CROCIERE SPA", "O'BRIEN TRADING SRL",
                                "PACIFIC TRADING INC", "PARALELA 45 SRL", "PLANITOUR SRL", "POPESCU ION",
@@ -305,7 +306,7 @@ void TestListSql::narrowedByChoosers_data()
         << "select * from lista_test where lista_test.partener in (select partener from partener where "
            "partener.partener in (select partener from temp_partener_listare where da_nu_listare))  order by nr"
         << QStringList{"3", "4"}
-        << QList<QStringList>{{}, {"AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH", "PACIFIC TRADING INC",
+        << QList<QStringList>{{}, {"AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH", "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA", "PACIFIC TRADING INC",
                                    "POPESCU ION", "VASILESCU ANA"}};
 
     // ---- CreateSql1: the caller's WHERE stays, the conditions join it
@@ -337,7 +338,7 @@ void TestListSql::narrowedByChoosers_data()
            "order by nr"
         << QStringList{"1", "3"}
         << QList<QStringList>{{},
-                              {"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH",
+                              {"ALFA DISTRIBUTIE SRL", "AUSTRIA PAPIER AG", "BETA IMPORT SRL", "EUROTECH GMBH", "FURNIZOR ANALIZE FARA EMAIL SA", "FURNIZOR ANALIZE SA",
                                "PACIFIC TRADING INC", "POPESCU ION", "VASILESCU ANA"},
                               {"ADMINISTRATIV", "DEPOZIT", "GENERAL", "MAGAZIN PH"}};
 

@@ -458,7 +458,7 @@ void TstFrmFurnizorFacturiExterne::guardedActionsSpeakTheEditorsWords()
     QVERIFY(m_ed->actionButton(" Conturi")->isEnabled());
     QVERIFY(m_ed->actionButton(" Reglari Plati")->isEnabled());
     QVERIFY(m_ed->menuAction("Import Facturi WhiteDecor")->isEnabled());
-    QVERIFY(!m_ed->menuAction("Receptie Depozit Externalizat")->isEnabled());
+    QVERIFY(m_ed->menuAction("Receptie Depozit Externalizat")->isEnabled());
     // the workbook import goes only into an empty invoice
     m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret) values "
               "('2024-03-01', 'FactFE', 'E1', 1, 'Laptop Nordica 15', 1, 500)");

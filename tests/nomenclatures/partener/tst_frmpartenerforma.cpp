@@ -265,6 +265,8 @@ void TestFrmPartenerForma::lookupsCopyIntoThePartner()
 
 void TestFrmPartenerForma::salesAgentChooserListsOnlyAgents()
 {
+    // The agents are the test's own: the demo's are set aside.
+    fx.exec(QStringLiteral("update emitent set este_comisionar = false where este_comisionar"));
     fx.exec(QStringLiteral("insert into emitent (emitent, este_comisionar) values ('AGENT ION', true), ('AGENT ANA', true)"));
     TfrmPartenerForma* forma = frmPartenerForma();
     forma->incarca(QStringLiteral("GAMMA RETAIL SRL"));
