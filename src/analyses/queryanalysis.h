@@ -77,7 +77,7 @@ private:
     QueryAnalysisSpec m_query;
 };
 
-// The window a table of specifications describes, registered under its
+// The window one `QueryAnalysisSpec` describes, registered under its
 // class name.
 void registerQueryAnalysis(const QueryAnalysisSpec& spec);
 
