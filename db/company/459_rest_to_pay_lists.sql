@@ -15,7 +15,11 @@
 --     suppliers (a payment that no invoice issued up to data_sf took up, in
 --     full) beside the advances received;
 --   view_partener_bal: val_fin_initial, what was paid less what was
---     collected on the document before the balance period.
+--     collected on the document before the balance period; the customers'
+--     documents too, with urm_incasare (a collection lowers their balance);
+--   for the customers' lists: rest_mon_com_fara_previz (the remainder less
+--     the collections expected on bills not yet due) in view_doc_com_rest,
+--     and beside the advances rest_mon_com_gar and curs_reevaluare.
 -- The signature lines of the printed lists, by the list's class, are kept in
 -- raport_semnatura.
 
@@ -61,7 +65,10 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
        extract(year from d.data_doc)::integer as an, extract(month from d.data_doc)::integer as luna,
        dl.sf as data_sf, dl.sf_f as data_sf_f,
        coalesce(o_curs_la_data(d.moneda, dl.sf_f), d.curs, 1) as curs_reevaluare,
-       (v.valoare - coalesce(d.val_mon_gar, 0))::numeric(18,2) as val_mon_fara_gar
+       (v.valoare - coalesce(d.val_mon_gar, 0))::numeric(18,2) as val_mon_fara_gar,
+       -- The remainder less the collections expected on bills not yet due.
+       (v.valoare - coalesce(m.achitat, 0) - coalesce(d.val_mon_inc_previz, 0))::numeric(18,2)
+           as rest_mon_com_fara_previz
   from doc d
   join tip_doc t on t.tip_doc = d.tip_doc
   -- The value as view_doc_valoare gives it, taken from the document itself:
@@ -159,7 +166,8 @@ select r.data_doc, r.tip_doc, r.nr_doc, r.partener, r.gr_partener, r.moneda, r.v
 create or replace view view_doc_com_rest_cu_avans as
 select r.data_doc, r.tip_doc, r.nr_doc, r.partener, r.gr_partener, r.moneda, r.val_mon, r.rest_mon_com,
        r.nr_zile_scadenta_intirz, r.data_scadenta, r.com_int, r.urm_incasare, r.data_sf, r.data_sf_f,
-       r.urm_plata, r.conts_doc, r.conta_doc, r.curs, r.val_mon_gar, r.rest_mon_com as rest_mon_com_fara_previz
+       r.urm_plata, r.conts_doc, r.conta_doc, r.curs, r.val_mon_gar, r.rest_mon_com_fara_previz, r.rest_mon_com_gar,
+       r.curs_reevaluare
   from view_doc_com_rest r
 union all
 select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.moneda, 'Lei')::varchar(3),
@@ -168,7 +176,7 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
        0, a.data_doc, a.com_int, true, dl.data_sf, dl.data_sf_f,
        false, coalesce(a.conts_doc, '411')::varchar(7), coalesce(a.conta_doc, a.conts_doc, '411')::varchar(25),
        coalesce(a.curs, 1), null::double precision,
-       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2)
+       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2), null::numeric(18,2), coalesce(a.curs, 1)
   from doc a
   join tip_doc t on t.tip_doc = a.tip_doc and (t.incasare_b or t.incasare_c)
   cross join data_list dl
@@ -188,7 +196,7 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
        0, a.data_doc, a.com_int, false, dl.data_sf, dl.data_sf_f,
        true, '409'::varchar(7), '409'::varchar(25),
        coalesce(a.curs, 1), null::double precision,
-       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2)
+       (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2), null::numeric(18,2), coalesce(a.curs, 1)
   from doc a
   join tip_doc t on t.tip_doc = a.tip_doc and (t.plata_b or t.plata_c)
   cross join data_list dl
@@ -207,10 +215,11 @@ with dl as (select data_incep_bal as incep, data_sf_bal as sf from data_list lim
 b as (
     select d.data_doc, d.tip_doc, d.nr_doc, d.partener, coalesce(d.moneda, 'Lei') as moneda,
            coalesce(d.curs, 1) as curs, d.conts_doc, d.conta_doc, d.eu_punct_lucru, d.com_int,
-           coalesce(d.tip_doc_fel, t.denumire_doc, d.tip_doc)::varchar(50) as gr_doc, t.urm_plata,
+           coalesce(d.tip_doc_fel, t.denumire_doc, d.tip_doc)::varchar(50) as gr_doc, t.urm_plata, t.urm_incasare,
            dl.incep, dl.sf,
            (case when d.data_doc < dl.incep then v.valoare else 0 end
-            - coalesce(m.plata_ant, 0) + coalesce(m.incasare_ant, 0))::numeric(18,2) as sold_initial,
+            + case when t.urm_plata then - coalesce(m.plata_ant, 0) + coalesce(m.incasare_ant, 0)
+                   else coalesce(m.plata_ant, 0) - coalesce(m.incasare_ant, 0) end)::numeric(18,2) as sold_initial,
            (case when d.data_doc between dl.incep and dl.sf then v.valoare else 0 end)::numeric(18,2) as val_mon,
            coalesce(m.plata, 0)::numeric(18,2) as plata,
            coalesce(m.incasare, 0)::numeric(18,2) as incasare,
@@ -226,19 +235,25 @@ b as (
                  sum(x.incasare) filter (where x.data_miscare between dl.incep and dl.sf) as incasare
             from view_doc_com_miscari x
            where x.data_doc_com = d.data_doc and x.tip_doc_com = d.tip_doc and x.nr_doc_com = d.nr_doc) m on true
-     where t.urm_plata and d.data_anulare is null and d.data_doc <= dl.sf
+     where (t.urm_plata or t.urm_incasare) and d.data_anulare is null and d.data_doc <= dl.sf
+),
+s as (
+    select b.*,
+           (b.sold_initial + b.val_mon + case when b.urm_plata then - b.plata + b.incasare
+                                              else b.plata - b.incasare end)::numeric(18,2) as sold_final
+      from b
 )
-select b.data_doc, b.tip_doc, b.nr_doc, b.partener, b.moneda, b.curs, b.gr_doc, b.urm_plata,
-       b.conts_doc, b.conta_doc, b.eu_punct_lucru, b.com_int,
-       b.sold_initial, b.val_mon, b.plata, b.incasare,
-       (b.sold_initial + b.val_mon - b.plata + b.incasare)::numeric(18,2) as sold_final,
-       (b.sold_initial * b.curs)::numeric(18,2) as sold_initial_lei,
-       (b.val_mon * b.curs)::numeric(18,2) as val_mon_lei,
-       (b.plata * b.curs)::numeric(18,2) as plata_lei,
-       (b.incasare * b.curs)::numeric(18,2) as incasare_lei,
-       ((b.sold_initial + b.val_mon - b.plata + b.incasare) * b.curs)::numeric(18,2) as sold_final_lei,
-       b.data_doc as data_sortare, b.nr_doc as nr_sortare, b.incep as data_incep, b.sf as data_sf,
-       b.val_fin_initial
-  from b
- where b.sold_initial <> 0 or b.val_mon <> 0 or b.plata <> 0 or b.incasare <> 0;
+select s.data_doc, s.tip_doc, s.nr_doc, s.partener, s.moneda, s.curs, s.gr_doc, s.urm_plata,
+       s.conts_doc, s.conta_doc, s.eu_punct_lucru, s.com_int,
+       s.sold_initial, s.val_mon, s.plata, s.incasare,
+       s.sold_final,
+       (s.sold_initial * s.curs)::numeric(18,2) as sold_initial_lei,
+       (s.val_mon * s.curs)::numeric(18,2) as val_mon_lei,
+       (s.plata * s.curs)::numeric(18,2) as plata_lei,
+       (s.incasare * s.curs)::numeric(18,2) as incasare_lei,
+       (s.sold_final * s.curs)::numeric(18,2) as sold_final_lei,
+       s.data_doc as data_sortare, s.nr_doc as nr_sortare, s.incep as data_incep, s.sf as data_sf,
+       s.val_fin_initial, s.urm_incasare
+  from s
+ where s.sold_initial <> 0 or s.val_mon <> 0 or s.plata <> 0 or s.incasare <> 0;
 
