@@ -44,13 +44,13 @@ select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.a
 const char* const kSqlVersiune1 = R"(
 select * from view_cmdf_cant_rest_de_livrat
  where cant_rest_de_livrat > 0
- order by proiectant, com_int, furnizor, data_cmd
+ order by proiectant, com_int, furnizor, data_cmd, tip_cmd, nr_cmd, scv
 )";
 
 const char* const kSqlVersiune2 = R"(
 select * from view_articole_rest_de_aprov
  where data_inchidere is null and cant_de_aprov > coalesce(cant_aprov, 0)
- order by proiectant, com_int, furnizor, data_cmd_f
+ order by proiectant, com_int, furnizor, data_cmd_f, tip_doc, nr_doc, articol
 )";
 
 const char* const kSqlAvzFFactFI = R"(
