@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace yrk;
@@ -82,45 +83,82 @@ int main(int argc, char** argv)
     db::Connection other(QStringLiteral("bench2"));
     other.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
     other.open();
+    db::Connection setup(QStringLiteral("bench3"));
+    setup.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
+    setup.open();
 
     std::vector<double> action;
     std::vector<double> alone;
     std::vector<double> twoSessions;
+    std::vector<double> onProgramSessions;
     for (int r = 0; r < rounds; ++r) {
-        // through the action, as the editor runs it
-        const QString nrA = QStringLiteral("BA-%1").arg(r);
-        bench::execScript(conn, kInvoice, nrA);
-        db::Dataset doc(core::dmYRK->pgConn);
-        doc.setSql(QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
-        doc.setParam(QStringLiteral("data_doc"), QDate(2024, 6, 14), db::ParamType::Date);
-        doc.setParam(QStringLiteral("tip_doc"), QStringLiteral("FactFI"));
-        doc.setParam(QStringLiteral("nr_doc"), nrA);
-        doc.open();
-        docbase::DocumentContext ctx;
-        ctx.formName = QStringLiteral("frmFurnizorFactFI");
-        ctx.header = &doc;
-        QTimer::singleShot(0, [] { invoices::emitNir().setModalResult(ui::ModalResult::Ok); });
+        // Both invoices written first, by a session that is timed in
+        // nothing: the session that has just written an invoice runs the
+        // next statements faster than one that sat idle meanwhile (its
+        // caches are warm, it needs no waking), which made the functions
+        // alone look faster than the same functions on the program's
+        // connection.
+        bench::execScript(setup, kInvoice, QStringLiteral("BA-%1").arg(r));
+        bench::execScript(setup, kInvoice, QStringLiteral("BS-%1").arg(r));
+        bench::execScript(setup, kInvoice, QStringLiteral("BP-%1").arg(r));
         QElapsedTimer t;
-        t.start();
-        docbase::runAction(QStringLiteral("Emitere NIR"), ctx);
-        action.push_back(bench::elapsedMs(t));
-        if (!dialogs->last.startsWith(QLatin1String("S-a emis si operat in stoc NIR-ul:"))) {
-            std::fprintf(stderr, "the receipt was not emitted: %s\n", qPrintable(dialogs->last));
-            return 1;
-        }
-
+        // through the action, as the editor runs it
+        auto throughAction = [&]() -> bool {
+            const QString nrA = QStringLiteral("BA-%1").arg(r);
+            db::Dataset doc(core::dmYRK->pgConn);
+            doc.setSql(
+                QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
+            doc.setParam(QStringLiteral("data_doc"), QDate(2024, 6, 14), db::ParamType::Date);
+            doc.setParam(QStringLiteral("tip_doc"), QStringLiteral("FactFI"));
+            doc.setParam(QStringLiteral("nr_doc"), nrA);
+            doc.open();
+            docbase::DocumentContext ctx;
+            ctx.formName = QStringLiteral("frmFurnizorFactFI");
+            ctx.header = &doc;
+            QTimer::singleShot(0, [] { invoices::emitNir().setModalResult(ui::ModalResult::Ok); });
+            t.start();
+            docbase::runAction(QStringLiteral("Emitere NIR"), ctx);
+            action.push_back(bench::elapsedMs(t));
+            if (!dialogs->last.startsWith(QLatin1String("S-a emis si operat in stoc NIR-ul:"))) {
+                std::fprintf(stderr, "the receipt was not emitted: %s\n", qPrintable(dialogs->last));
+                return false;
+            }
+            return true;
+        };
         // the two server functions alone, on an identical invoice
-        const QString nrS = QStringLiteral("BS-%1").arg(r);
-        bench::execScript(conn, kInvoice, nrS);
-        const db::Params key = db::Params()
-                                   .set(QStringLiteral("nr"), QStringLiteral("NS-%1").arg(r), db::ParamType::Text)
-                                   .set(QStringLiteral("sursa"), nrS, db::ParamType::Text);
-        t.start();
-        conn.exec(QStringLiteral("select o_gen_generare_NIR(date '2024-06-14', 'NIR', :nr, 'BM', 'YRK', 'YRK', "
-                                 "date '2024-06-14', 'FactFI', :sursa)"),
-                  key);
-        conn.exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), key);
-        alone.push_back(bench::elapsedMs(t));
+        auto functionsAlone = [&] {
+            const QString nrS = QStringLiteral("BS-%1").arg(r);
+            const db::Params key = db::Params()
+                                       .set(QStringLiteral("nr"), QStringLiteral("NS-%1").arg(r), db::ParamType::Text)
+                                       .set(QStringLiteral("sursa"), nrS, db::ParamType::Text);
+            t.start();
+            conn.exec(QStringLiteral("select o_gen_generare_NIR(date '2024-06-14', 'NIR', :nr, 'BM', 'YRK', 'YRK', "
+                                     "date '2024-06-14', 'FactFI', :sursa)"),
+                      key);
+            conn.exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), key);
+            alone.push_back(bench::elapsedMs(t));
+        };
+        // the same two functions on the program's own sessions (generation on
+        // its main connection, the stock step on the older screens' one):
+        // what the action costs beyond them is the program's, what they
+        // cost beyond the functions alone is the sessions'
+        auto onProgram = [&] {
+            const db::Params key = db::Params()
+                                       .set(QStringLiteral("nr"), QStringLiteral("NP-%1").arg(r), db::ParamType::Text)
+                                       .set(QStringLiteral("sursa"), QStringLiteral("BP-%1").arg(r), db::ParamType::Text);
+            t.start();
+            core::dmYRK->pgConn->exec(QStringLiteral("select o_gen_generare_NIR(date '2024-06-14', 'NIR', :nr, 'BM', "
+                                                     "'YRK', 'YRK', date '2024-06-14', 'FactFI', :sursa)"),
+                                      key);
+            core::dmYRK->conYRK->exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), key);
+            onProgramSessions.push_back(bench::elapsedMs(t));
+        };
+        // in turns, so that none always goes first
+        const std::function<bool()> measures[] = {throughAction, [&] { functionsAlone(); return true; },
+                                                  [&] { onProgram(); return true; }};
+        for (int k = 0; k < 3; ++k)
+            if (!measures[(r + k) % 3]())
+                return 1;
 
         // the same two functions, the stock step in another session
         const QString nrT = QStringLiteral("BT-%1").arg(r);
@@ -154,6 +192,8 @@ int main(int argc, char** argv)
     std::printf("the two server functions alone:                      median %8.1f ms\n", ms_);
     std::printf("the same, the stock step in a second session:        median %8.1f ms\n",
                 bench::summarize(twoSessions).median);
+    std::printf("the same on the program's two sessions:              median %8.1f ms\n",
+                bench::summarize(onProgramSessions).median);
     std::printf("  of which the emission dialog shown and answered:   median %8.1f ms\n", bench::summarize(dialog).median);
     std::printf("  and the numbering:                                 median %8.1f ms\n", bench::summarize(numbering).median);
     std::printf("ratio action / functions alone:                             %8.2f\n", ms_ > 0 ? ma / ms_ : 0.0);
