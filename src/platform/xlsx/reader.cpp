@@ -37,6 +37,18 @@ constexpr int kMaxColumns = 16384;
 constexpr int kMaxCellChars = 32767;
 constexpr qsizetype kMaxTokenBytes = qsizetype(kMaxCellChars) * 6;
 
+// Equal bytes, for the short words of a tag (names, types): compared in
+// place, a call to the library's comparison costs more than the words.
+inline bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // One member of the archive as a sequential device, so that the XML reader
 // pulls it in small pieces however large the sheet is. A large member (a
 // sheet's cells, the shared strings) is unzipped ahead of its reader on a
@@ -413,6 +425,29 @@ public:
                                                            : QByteArrayView();
     }
     QString text() { return decode(m_tokBegin, m_tokEnd, !m_raw); }
+
+    // The content of an element written the usual plain way, OPEN, text
+    // without markup, CLOSE (for a cell "<v>", "</v></c>"), read in one step
+    // right after the start tag that holds it: the text becomes the current
+    // text token (text(), textBytes()) and the scanner stands past CLOSE.
+    // False, with nothing read, for anything else (a formula, rich text,
+    // spaces between the tags), which the tokens read as before.
+    template <size_t O, size_t C>
+    bool plainContent(const char (&open)[O], const char (&close)[C])
+    {
+        constexpr qsizetype kOpen = qsizetype(O - 1), kClose = qsizetype(C - 1);
+        if (!ensure(m_pos + kOpen + kClose) || std::memcmp(m_buf.constData() + m_pos, open, size_t(kOpen)) != 0)
+            return false;
+        const qsizetype b = m_pos + kOpen;
+        const qsizetype lt = find('<', b);
+        if (lt < 0 || !ensure(lt + kClose) || std::memcmp(m_buf.constData() + lt, close, size_t(kClose)) != 0)
+            return false;
+        m_tokBegin = b;
+        m_tokEnd = lt;
+        m_raw = false;
+        m_pos = lt + kClose;
+        return true;
+    }
     QByteArrayView textBytes() const { return QByteArrayView(m_buf.constData() + m_tokBegin, m_tokEnd - m_tokBegin); }
     // Skips the element whose start tag was just read, nested ones included.
     void skipElement()
@@ -525,7 +560,7 @@ public:
         const char* const buf = m_buf.constData();
         forEachAttribute([&](QByteArrayView local, qsizetype v, qsizetype e) {
             for (size_t k = 0; k < N; ++k)
-                if (local == names[k])
+                if (sameBytes(local, names[k]))
                     values[k] = QByteArrayView(buf + v, e - v);
             return true;
         });
@@ -573,9 +608,12 @@ private:
     {
         const qsizetype start = from;
         for (;;) {
-            const qsizetype i = m_buf.indexOf(c, from);
-            if (i >= 0 || m_atEnd)
-                return i;
+            const char* const data = m_buf.constData();
+            const void* hit = from < m_buf.size() ? std::memchr(data + from, c, size_t(m_buf.size() - from)) : nullptr;
+            if (hit)
+                return static_cast<const char*>(hit) - data;
+            if (m_atEnd)
+                return -1;
             from = m_buf.size();
             if (from - start > kMaxTokenBytes)
                 tooLong();
@@ -1032,7 +1070,13 @@ struct Reader::Impl {
             sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
         QString why;
         scanStartTags(sharedStringsPart, false, "sst", [&](PartScanner& sc) {
-            if (sc.nameIs("si") && !sharedStrings.add(sc.selfClosing() ? QString() : stringItem(sc, "si"), why))
+            if (!sc.nameIs("si"))
+                return;
+            // most items are one plain text, read at once
+            const QString item = sc.selfClosing()                      ? QString()
+                                 : sc.plainContent("<t>", "</t></si>") ? plainItemText(sc)
+                                                                       : stringItem(sc, "si");
+            if (!sharedStrings.add(item, why))
                 malformed(QStringLiteral("partea %1 nu poate fi pastrata intr-un fisier temporar: %2")
                               .arg(sharedStringsPart, why));
         });
@@ -1093,7 +1137,7 @@ struct Reader::Impl {
             return false;
         const char* b = raw.data();
         const char* e = b + raw.size();
-        if (type == QByteArrayView("s")) {
+        if (sameBytes(type, "s")) {
             int i = -1;
             const auto r = std::from_chars(b, e, i);
             if (r.ec != std::errc() || r.ptr != e || i < 0 || i >= sharedStrings.size())
@@ -1101,7 +1145,7 @@ struct Reader::Impl {
             out = sharedStrings.at(i);
             return true;
         }
-        if (!type.isEmpty() && type != QByteArrayView("n"))
+        if (!type.isEmpty() && !sameBytes(type, "n"))
             return false;
         double d = 0;
         const auto r = std::from_chars(b, e, d);
@@ -1110,6 +1154,19 @@ struct Reader::Impl {
         const DateKind kind = style >= 0 && size_t(style) < styleKinds.size() ? styleKinds[size_t(style)] : DateKind::None;
         out = kind != DateKind::None ? serialToDate(d, kind, date1904) : QVariant(d);
         return true;
+    }
+
+    // The text of a string item whose plain content the scanner has just
+    // read (PartScanner::plainContent), as stringItem() reads it.
+    static QString plainItemText(PartScanner& sc)
+    {
+        QString text;
+        if (!sc.textBytes().isEmpty()) {
+            text = sc.text();
+            if (text.size() > kMaxCellChars)
+                sc.tooLong();
+        }
+        return decodeEscapes(text);
     }
 
     // The text of a string item read by the scanner: plain <t> or the runs
@@ -1153,26 +1210,42 @@ struct Reader::Impl {
         return decodeEscapes(text);
     }
 
+    // The cells of the row being read, put straight in their places; a
+    // later cell of the same column replaces an earlier one.
+    struct RowCells {
+        QVariantList row;
+        int last = -1; // the last column with a value
+        qsizetype width = 0; // of the row before, to reserve
+
+        void set(int col, QVariant&& v)
+        {
+            if (v.isValid() && col > last)
+                last = col;
+            if (col < row.size()) {
+                row[col] = std::move(v);
+            } else if (v.isValid()) {
+                if (row.isEmpty())
+                    row.reserve(std::max<qsizetype>(width, col + 1));
+                row.resize(col); // the columns skipped are empty
+                row.append(std::move(v));
+            }
+        }
+    };
+
     // Hands the cells read for a row on as one row ending at its last
     // non-empty cell (an empty row is not handed on) and starts the next.
-    static bool handOnRow(int& currentRow, std::vector<std::pair<int, QVariant>>& cells,
-                          const std::function<bool(int, const QVariantList&)>& onRow)
+    static bool handOnRow(int& currentRow, RowCells& cells, const std::function<bool(int, const QVariantList&)>& onRow)
     {
         if (currentRow < 0)
             return true;
-        int last = -1;
-        for (const auto& [c, v] : cells)
-            if (v.isValid() && c > last)
-                last = c;
         bool goOn = true;
-        if (last >= 0) {
-            QVariantList row(last + 1);
-            for (auto& [c, v] : cells)
-                if (c <= last)
-                    row[c] = std::move(v);
-            goOn = onRow(currentRow, row);
+        if (cells.last >= 0) {
+            cells.row.resize(cells.last + 1);
+            cells.width = cells.row.size();
+            goOn = onRow(currentRow, cells.row);
         }
-        cells.clear();
+        cells.row = QVariantList();
+        cells.last = -1;
         currentRow = -1;
         return goOn;
     }
@@ -1186,7 +1259,7 @@ struct Reader::Impl {
         int nextRow = 0;
         int currentRow = -1;
         int nextCol = 0;
-        std::vector<std::pair<int, QVariant>> cells;
+        RowCells cells;
         auto flush = [&]() -> bool { return handOnRow(currentRow, cells, onRow); };
         bool stopped = false;
         scanPart(sheets[size_t(index)].part, true, [&](PartScanner& sc) {
@@ -1278,7 +1351,19 @@ struct Reader::Impl {
                     QString inlineText;
                     bool hasInline = false;
                     QString v;
-                    if (!sc.selfClosing()) {
+                    if (sc.selfClosing()) {
+                    } else if (sc.plainContent("<v>", "</v></c>")) {
+                        // the usual cell, its value and its end read at once
+                        if (sc.textBytes().isEmpty())
+                            v = QLatin1String("");
+                        else if (fastValue(typeBytes, sc.textBytes(), style, value))
+                            hasValue = true;
+                        else
+                            v = sc.text();
+                    } else if (sc.plainContent("<is><t>", "</t></is></c>")) {
+                        inlineText = plainItemText(sc);
+                        hasInline = true;
+                    } else {
                         for (PartScanner::Kind e = sc.next(); !(e == PartScanner::End && sc.nameIs("c")); e = sc.next()) {
                             if (e == PartScanner::Eof)
                                 sc.incomplete();
@@ -1308,11 +1393,11 @@ struct Reader::Impl {
                         }
                     }
                     if (hasValue && !hasInline)
-                        cells.emplace_back(col, std::move(value));
-                    else if (hasInline && typeBytes == QByteArrayView("inlineStr"))
-                        cells.emplace_back(col, std::move(inlineText));
+                        cells.set(col, std::move(value));
+                    else if (hasInline && sameBytes(typeBytes, "inlineStr"))
+                        cells.set(col, std::move(inlineText));
                     else
-                        cells.emplace_back(col, cellValue(QString::fromLatin1(typeBytes), v, style, inlineText, hasInline,
+                        cells.set(col, cellValue(QString::fromLatin1(typeBytes), v, style, inlineText, hasInline,
                                                           cellRef()));
                 } else {
                     sc.skipElement();

@@ -304,6 +304,62 @@ private slots:
         }
     }
 
+    // A cell written compactly, as spreadsheet programs write nearly every
+    // cell, reads as the same cell with its parts spaced out: the same
+    // value, or the same refusal.
+    void compactAndSpacedCellsReadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("error");
+        const QString none;
+        QTest::newRow("number") << QByteArray() << QByteArray("<v>12.5</v>") << QVariant(12.5) << none;
+        QTest::newRow("number with exponent") << QByteArray(" t=\"n\"") << QByteArray("<v>1e3</v>") << QVariant(1000.0)
+                                              << none;
+        QTest::newRow("number as date") << QByteArray(" s=\"1\"") << QByteArray("<v>45366</v>")
+                                        << QVariant(QDate(2024, 3, 15)) << none;
+        QTest::newRow("shared string, blanks around") << QByteArray(" t=\"s\"") << QByteArray("<v> 1 </v>")
+                                                      << QVariant(QStringLiteral("Furnizor SRL")) << none;
+        QTest::newRow("text of a formula, empty") << QByteArray(" t=\"str\"") << QByteArray("<v></v>")
+                                                  << QVariant(QStringLiteral("")) << none;
+        QTest::newRow("inline with entities and escapes")
+            << QByteArray(" t=\"inlineStr\"") << QByteArray("<is><t>a &amp; b_x000D_\xc8\x99</t></is>")
+            << QVariant(QStringLiteral("a & b\r\u0219")) << none;
+        QTest::newRow("inline empty") << QByteArray(" t=\"inlineStr\"") << QByteArray("<is><t></t></is>")
+                                      << QVariant(QString()) << none;
+        QTest::newRow("decimal comma") << QByteArray() << QByteArray("<v>12,5</v>") << QVariant()
+                                       << QStringLiteral("celula A1 are un numar invalid (12,5)");
+        QTest::newRow("missing shared string") << QByteArray(" t=\"s\"") << QByteArray("<v>9</v>") << QVariant()
+                                               << QStringLiteral("celula A1 trimite la un text inexistent (9)");
+    }
+    void compactAndSpacedCellsReadAlike()
+    {
+        QFETCH(QByteArray, attributes);
+        QFETCH(QByteArray, content);
+        QFETCH(QVariant, value);
+        QFETCH(QString, error);
+        // blanks between the tags, none inside a text
+        QByteArray spaced = content;
+        spaced.replace("><", ">\n  <").replace("<v>\n  <", "<v><").replace("<t>\n  <", "<t><");
+        for (const QByteArray& form : {content, " " + spaced + "\n"}) {
+            const QString file = path("forma.xlsx");
+            QFile::remove(file);
+            makeZip(file, workbookWith("<row r=\"1\"><c r=\"A1\"" + attributes + ">" + form + "</c><c r=\"B1\"><v>2</v></c></row>"));
+            try {
+                const auto rows = Reader::readFirstSheet(file);
+                QVERIFY2(error.isEmpty(), qPrintable(form));
+                QCOMPARE(rows.size(), size_t(1));
+                QCOMPARE(rows[0], (QVariantList{value, 2.0}));
+                QCOMPARE(rows[0][0].typeId(), value.typeId());
+                QCOMPARE(rows[0][0].toString().isNull(), value.toString().isNull());
+            } catch (const Error& e) {
+                QVERIFY2(!error.isEmpty(), qPrintable(e.message()));
+                QVERIFY2(e.message().endsWith(error), qPrintable(e.message()));
+            }
+        }
+    }
+
     void cellReferences_data()
     {
         QTest::addColumn<QString>("ref");
