@@ -9,12 +9,12 @@
 #include "invoices/frmfurnizorfacturiinterne.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
+#include "sourcedialogdriver.h"
 #include "support/testmain.h"
 
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace yrk;
 using documents::TfrmDoc_SursaF;
@@ -40,9 +40,7 @@ private:
     // A new external invoice of ALFA on the clock's day, in its editor.
     void openExternal(const QString& nr);
     // Runs an editor entry; `inside` acts on the older dialog once shown.
-    void run(const QString& id, std::function<void(TfrmDoc_SursaF*)> inside = {});
-    static QStringList candidates(TfrmDocSursaFurnizor* dlg);
-    static void tick(TfrmDocSursaFurnizor* dlg, const QStringList& numbers);
+    void run(const QString& id, const std::function<void(TfrmDocSursaFurnizor*)>& inside = {});
 
     test::InvoiceFixture m_fx;
     docbase::DocumentEditorForm* m_ed = nullptr;
@@ -106,46 +104,9 @@ void TstOlderSourceGeneration::openExternal(const QString& nr)
     QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), nr);
 }
 
-void TstOlderSourceGeneration::run(const QString& id, std::function<void(TfrmDoc_SursaF*)> inside)
+void TstOlderSourceGeneration::run(const QString& id, const std::function<void(TfrmDocSursaFurnizor*)>& inside)
 {
-    m_dialogShown = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, [this, inside] {
-        auto* dlg = qobject_cast<TfrmDoc_SursaF*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmDoc_SursaF")));
-        if (!dlg || !dlg->isModal())
-            return;
-        m_dialogShown = true;
-        if (inside)
-            inside(dlg);
-        if (dlg->isModal() && dlg->modalResult() != ui::ModalResult::Ok)
-            dlg->setModalResult(ui::ModalResult::Cancel);
-    });
-    timer.start(0);
-    m_ed->runEntry(id);
-    timer.stop();
-}
-
-QStringList TstOlderSourceGeneration::candidates(TfrmDocSursaFurnizor* dlg)
-{
-    QStringList out;
-    db::Dataset& ds = *dlg->dsDoc;
-    const int nr = ds.field(QStringLiteral("nr_doc")).index();
-    const int sel = ds.field(QStringLiteral("selectat")).index();
-    for (int row = 0; row < ds.recordCount(); ++row)
-        out << ds.valueAt(row, nr).toString() + (ds.valueAt(row, sel).toBool() ? QStringLiteral("+") : QString());
-    return out;
-}
-
-void TstOlderSourceGeneration::tick(TfrmDocSursaFurnizor* dlg, const QStringList& numbers)
-{
-    db::Dataset& ds = *dlg->dsDoc;
-    for (const QString& nr : numbers) {
-        QVERIFY2(ds.locate(QStringLiteral("nr_doc"), nr), qPrintable(nr));
-        ds.edit();
-        ds.setValue(QStringLiteral("selectat"), true);
-        ds.post();
-    }
+    m_dialogShown = test::runWithSourceDialog(QStringLiteral("TfrmDoc_SursaF"), [&] { m_ed->runEntry(id); }, inside);
 }
 
 // ------------------------------------------------------------------ older internal editor
@@ -171,12 +132,12 @@ void TstOlderSourceGeneration::olderInvoiceListsNewestFirst()
     QStringList shown, all;
     QString toateText;
     int columns = 0;
-    run(id, [&](TfrmDoc_SursaF* dlg) {
-        shown = candidates(dlg);
+    run(id, [&](TfrmDocSursaFurnizor* dlg) {
+        shown = test::candidateNumbers(dlg);
         toateText = dlg->rbToate->text();
         columns = dlg->dsDoc->fieldNames().size();
         dlg->rbToate->click();
-        all = candidates(dlg);
+        all = test::candidateNumbers(dlg);
     });
     QVERIFY(m_dialogShown);
     QCOMPARE(shown, nefacturate);
@@ -193,8 +154,8 @@ void TstOlderSourceGeneration::olderInvoiceCopiesNotesWithTheArticlesRate()
 {
     m_fx.exec("update doc_poz set proc_tva = 5 where tip_doc = 'AVZ_F' and nr_doc = 'AV-202' and scv = 1");
     openOlder(QStringLiteral("OG-2"));
-    run(QStringLiteral("FacturiInterne/din Avize"), [](TfrmDoc_SursaF* dlg) {
-        tick(dlg, {QStringLiteral("AV-202"), QStringLiteral("AV-201")});
+    run(QStringLiteral("FacturiInterne/din Avize"), [](TfrmDocSursaFurnizor* dlg) {
+        test::tickCandidates(dlg, {QStringLiteral("AV-202"), QStringLiteral("AV-201")});
         dlg->btnOk->click();
     });
     QVERIFY(m_dialogShown);
@@ -223,8 +184,8 @@ void TstOlderSourceGeneration::olderInvoiceCopiesNotesWithTheArticlesRate()
 void TstOlderSourceGeneration::olderInvoiceGeneratesFromOrdersAndRefusesInItsWords()
 {
     openOlder(QStringLiteral("OG-3"));
-    run(QStringLiteral("FacturiInterne/din Comenzi"), [](TfrmDoc_SursaF* dlg) {
-        tick(dlg, {QStringLiteral("CF-101")});
+    run(QStringLiteral("FacturiInterne/din Comenzi"), [](TfrmDocSursaFurnizor* dlg) {
+        test::tickCandidates(dlg, {QStringLiteral("CF-101")});
         dlg->btnOk->click();
     });
     QVERIFY(m_dialogShown);
@@ -253,8 +214,8 @@ void TstOlderSourceGeneration::externalInvoiceTakesEveryNoteTickedAsBareLines()
 {
     openExternal(QStringLiteral("EG-1"));
     QStringList shown;
-    run(QStringLiteral("FactFE/din Avize"), [&](TfrmDoc_SursaF* dlg) {
-        shown = candidates(dlg);
+    run(QStringLiteral("FactFE/din Avize"), [&](TfrmDocSursaFurnizor* dlg) {
+        shown = test::candidateNumbers(dlg, true);
         dlg->btnOk->click();
     });
     QVERIFY(m_dialogShown);

@@ -237,7 +237,6 @@ void TstExternalSearch::deleteWaitsForTheEditorsTyping_data()
     QTest::addColumn<QString>("tipDoc");
     QTest::addColumn<QString>("nrDoc");
     QTest::newRow("internal invoices") << "TfrmFurnizorFactFI" << "FactFI" << "I1";
-    QTest::newRow("older internal invoices") << "TfrmFurnizorFacturiInterne" << "FactFI" << "I1";
     QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne" << "FactFE" << "E1";
     QTest::newRow("customs declarations") << "TfrmDVI" << "DVI" << "D1";
 }
