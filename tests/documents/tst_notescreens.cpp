@@ -333,6 +333,7 @@ values ('M01', 'Cafea boabe Zarivo 1kg', '2024-03-11', 'AVZ_F', 'SP-1', 1, 5, 5,
             if (p->isModal() && p->modalResult() != ui::ModalResult::Ok)
                 p->setModalResult(ui::ModalResult::Cancel);
         });
+        test::keepScreenshot(p, QStringLiteral("TfrmStoc_curent_map"));
         p->grid->first();
         for (int r = 0; r < p->grid->recordCount(); ++r, p->grid->next())
             if (p->dsview_stoc_curent_map->value("articol").toString() == QLatin1String("Cafea boabe Zarivo 1kg"))

@@ -10,6 +10,7 @@
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
 #include "sourcedialogdriver.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QPushButton>
@@ -133,6 +134,7 @@ void TstOlderSourceGeneration::olderInvoiceListsNewestFirst()
     QString toateText;
     int columns = 0;
     run(id, [&](TfrmDocSursaFurnizor* dlg) {
+        test::keepScreenshot(dlg, QStringLiteral("TfrmDoc_SursaF ") + QString::fromLatin1(QTest::currentDataTag()));
         shown = test::candidateNumbers(dlg);
         toateText = dlg->rbToate->text();
         columns = dlg->dsDoc->fieldNames().size();
