@@ -234,8 +234,15 @@ void DocumentEditorForm::addEntries(QMenu* menu, const std::vector<ActionEntry>&
 void DocumentEditorForm::buildUi()
 {
     auto* top = new QHBoxLayout;
-    for (const ActionEntry& e : m_spec.buttons)
-        top->addWidget(makeButton(e, this));
+    for (const ActionEntry& e : m_spec.buttons) {
+        QPushButton* b = makeButton(e, this);
+        // A long row of actions gives up the style's spare width before the
+        // window grows past the screen: each button keeps its caption whole.
+        QString text = b->text();
+        text.remove(u'&');
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 3 * b->fontMetrics().averageCharWidth());
+        top->addWidget(b);
+    }
     top->addStretch(1);
     for (const char* h : {"help", "helpImport"}) {
         if ((qstrcmp(h, "help") == 0 ? m_spec.helpPage : m_spec.helpImportPage).isEmpty())

@@ -511,9 +511,14 @@ void TfrmAVZ_F::lookupPosition(const QString& field)
 
 void TfrmAVZ_F::alegeDinStoc()
 {
-    auto* picker = ui::FormRegistry::instance().get<TfrmStocCurentMAP>(QStringLiteral("TfrmStocCurentMAP"));
+    preiaDinStoc(QStringLiteral("TfrmStocCurentMAP"), true);
+}
+
+void TfrmAVZ_F::preiaDinStoc(const QString& pickerClass, bool cuTva)
+{
+    auto* picker = ui::FormRegistry::instance().get<TfrmStocCurentMAP>(pickerClass);
     if (!picker)
-        throw db::UserError(QStringLiteral("Fereastra TfrmStocCurentMAP nu este disponibila"));
+        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(pickerClass));
     picker->vMagSursa = dsDoc->value(QStringLiteral("magazie_sursa")).toString();
     picker->vMagDest = dsDoc->value(QStringLiteral("magazie_dest")).toString();
     if (picker->showModal() != ui::ModalResult::Ok)
@@ -524,8 +529,10 @@ void TfrmAVZ_F::alegeDinStoc()
     Dataset& p = *dsDocPoz;
     p.edit();
     for (const auto& [from, to] : {std::pair{"articol", "articol"}, {"um", "um"}, {"conts_cump", "conts"},
-                                   {"conta_cump", "conta"}, {"pret", "pret"}, {"proc_tva", "proc_tva"}})
+                                   {"conta_cump", "conta"}, {"pret", "pret"}})
         p.setValue(QString::fromLatin1(to), row.value(QString::fromLatin1(from)));
+    if (cuTva)
+        p.setValue(QStringLiteral("proc_tva"), row.value(QStringLiteral("proc_tva")));
 }
 
 QStringList TfrmAVZ_F::partnerListPolicies() const

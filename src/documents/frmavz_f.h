@@ -51,7 +51,10 @@ protected:
     // The partner-article list serves these price policies.
     virtual QStringList partnerListPolicies() const;
     void alegeArticol();
-    void alegeDinStoc();
+    // The stock picker of the line number and what of its row the line
+    // takes; the older editor has its own picker and keeps the line's VAT.
+    virtual void alegeDinStoc();
+    void preiaDinStoc(const QString& pickerClass, bool cuTva);
 
 private:
     void createDatasets();

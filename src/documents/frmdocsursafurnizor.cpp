@@ -33,6 +33,7 @@ db::Connection* pgConn()
 }
 
 const QString kColoane = QStringLiteral("t.data_doc, t.tip_doc, t.nr_doc, t.ruta, t.comisionar, t.eu_punct_lucru, t.selectat");
+const QString kOrdine = QStringLiteral("t.data_doc, t.nr_doc");
 
 // A candidate stays hidden under "Nefacturate" once it is the source of a
 // document of the excluded type.
@@ -43,20 +44,20 @@ select %1
                     where c.tip_doc_sursa = :tip_doc_sursa and c.tip_doc = :tip_doc_exclus
                       and c.data_doc_sursa = t.data_doc and c.tip_doc_sursa = t.tip_doc
                       and c.nr_doc_sursa = t.nr_doc)
- order by t.data_doc, t.nr_doc
+ order by %2
 )");
 
 const QString kToate = QStringLiteral(R"(
 select %1
   from temp_sursaf t
  where t.tip_doc = :tip_doc_sursa
- order by t.data_doc, t.nr_doc
+ order by %2
 )");
 
 const QString kToateFaraMod = QStringLiteral(R"(
 select %1
   from temp_sursaf t
- order by t.data_doc, t.nr_doc
+ order by %2
 )");
 
 // The lines of the ticked delivery notes linked to the target, in the order
@@ -95,7 +96,7 @@ bool isNull(const QVariant& v)
 } // namespace
 
 void pregatesteSelectia(db::Connection& conn, const QString& tipDocSursa, const QString& partener,
-                        const QString& moneda)
+                        const QString& moneda, bool bifate)
 {
     db::Transaction tx(conn);
     // Kept for the life of the connection and emptied at every use: the
@@ -110,23 +111,26 @@ create temp table if not exists temp_sursaf (
         // Open orders are offered to a document of any currency.
         conn.exec(QStringLiteral(R"(
 insert into temp_sursaf (data_doc, tip_doc, nr_doc, ruta, comisionar, eu_punct_lucru, selectat)
-select data_doc, tip_doc, nr_doc, ruta, comisionar, eu_punct_lucru, false
+select data_doc, tip_doc, nr_doc, ruta, comisionar, eu_punct_lucru, :selectat
   from doc
  where tip_doc = 'Cmd_F' and partener = :partener and data_inchidere is null
  order by data_doc, nr_doc
 )"),
-                  db::Params().set(QStringLiteral("partener"), partener, ParamType::Text));
+                  db::Params()
+                      .set(QStringLiteral("partener"), partener, ParamType::Text)
+                      .set(QStringLiteral("selectat"), bifate, ParamType::Bool));
     } else {
         conn.exec(QStringLiteral(R"(
 insert into temp_sursaf (data_doc, tip_doc, nr_doc, ruta, comisionar, eu_punct_lucru, selectat)
-select data_doc, tip_doc, nr_doc, ruta, comisionar, eu_punct_lucru, false
+select data_doc, tip_doc, nr_doc, ruta, comisionar, eu_punct_lucru, :selectat
   from doc
  where tip_doc = 'AVZ_F' and partener = :partener and moneda = :moneda and tip_doc_fel = 'Urmeaza factura'
  order by data_doc, nr_doc
 )"),
                   db::Params()
                       .set(QStringLiteral("partener"), partener, ParamType::Text)
-                      .set(QStringLiteral("moneda"), moneda, ParamType::Text));
+                      .set(QStringLiteral("moneda"), moneda, ParamType::Text)
+                      .set(QStringLiteral("selectat"), bifate, ParamType::Bool));
     }
     tx.commit();
 }
@@ -138,7 +142,7 @@ TfrmDocSursaFurnizor::TfrmDocSursaFurnizor(QWidget* parent) : ui::Form(parent)
 
     dsDoc = new Dataset(pgConn(), this);
     dsDoc->setObjectName(QStringLiteral("dsDoc"));
-    dsDoc->setSql(kToateFaraMod.arg(kColoane));
+    dsDoc->setSql(kToateFaraMod.arg(kColoane, kOrdine));
     dsDoc->setUpdateTable(QStringLiteral("temp_sursaf"),
                           {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")});
 
@@ -174,9 +178,7 @@ select * from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and n
     m_group->addButton(rbNefacturate, 1);
     connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
         core::runReported([this, id] {
-            reconstruiesteLista(id, core::gFacturiInterne   ? QStringLiteral("FactFI")
-                                    : core::gFacturiExterne ? QStringLiteral("FactFE")
-                                                            : QString());
+            reconstruiesteLista(id, tipExclusLaClick());
             aplicaPunctLucru();
         });
     });
@@ -250,14 +252,16 @@ void TfrmDocSursaFurnizor::reconstruiesteLista(int item, const QString& tipExclu
     dsDocPoz->close();
     dsDoc->close();
     dsDoc->params().clear();
+    const QString coloane = coloaneCandidati();
+    const QString ordine = ordineCandidati();
     if (!mod) {
-        dsDoc->setSql(kToateFaraMod.arg(kColoane));
+        dsDoc->setSql(kToateFaraMod.arg(coloane, ordine));
     } else if (item == 1) {
-        dsDoc->setSql(kNefacturate.arg(kColoane));
+        dsDoc->setSql(kNefacturate.arg(coloane, ordine));
         dsDoc->setParam(QStringLiteral("tip_doc_exclus"), tipExclus, ParamType::Text);
         dsDoc->setParam(QStringLiteral("tip_doc_sursa"), core::gTipDocSursa, ParamType::Text);
     } else {
-        dsDoc->setSql(kToate.arg(kColoane));
+        dsDoc->setSql(kToate.arg(coloane, ordine));
         dsDoc->setParam(QStringLiteral("tip_doc_sursa"), core::gTipDocSursa, ParamType::Text);
     }
     dsDoc->open();
@@ -279,10 +283,7 @@ void TfrmDocSursaFurnizor::formShow()
 {
     core::runReported([this] {
         setItemIndex(1);
-        const QString tipExclus = core::gFacturiInterne ? vTipDoc
-                                  : core::gFacturiExterne ? QStringLiteral("FactFE")
-                                                          : QString();
-        reconstruiesteLista(1, tipExclus);
+        reconstruiesteLista(1, tipExclusLaAfisare());
         aplicaPunctLucru();
         targetGenerat();
     });
@@ -324,8 +325,8 @@ void TfrmDocSursaFurnizor::pressOk()
         copiazaAvize(surse);
 
     // The view of the target's sources shows the new links.
-    if (ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmDocCreare"))) {
-        if (ui::Form* view = ui::FormRegistry::instance().get(QStringLiteral("TfrmDocCreare")))
+    if (ui::FormRegistry::instance().isRegistered(vedereDocCreare())) {
+        if (ui::Form* view = ui::FormRegistry::instance().get(vedereDocCreare()))
             if (auto* list = view->findChild<Dataset*>(QStringLiteral("dsDocCreare")))
                 if (list->isOpen())
                     list->refresh();
@@ -389,44 +390,19 @@ values (:data_doc, :tip_doc, :nr_doc, :data_doc_sursa, :tip_doc_sursa, :nr_doc_s
                           .set(QStringLiteral("tip_doc_sursa"), a.tipDoc, ParamType::Text)
                           .set(QStringLiteral("nr_doc_sursa"), a.nrDoc, ParamType::Text));
 
-        const db::Result r = conn.exec(kLiniiAvize, db::Params()
-                                                        .set(QStringLiteral("data_doc"), vDataDoc, ParamType::Date)
-                                                        .set(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text)
-                                                        .set(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text));
-        auto v = [&r](int row, const char* column) { return r.value(row, QString::fromLatin1(column)); };
+        const db::Result r = conn.exec(liniiAvize(), db::Params()
+                                                         .set(QStringLiteral("data_doc"), vDataDoc, ParamType::Date)
+                                                         .set(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text)
+                                                         .set(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text));
         bool placeholder = false;
         for (int row = 0; row < r.rowCount() && !placeholder; ++row)
-            placeholder = v(row, "da_nu_serviciu_anticipat").toBool();
+            placeholder = r.value(row, QStringLiteral("da_nu_serviciu_anticipat")).toBool();
         if (placeholder)
             conn.exec(QStringLiteral("insert into articol(articol,proc_tva,da_nu_stocabil,um)(select '-',0,false,'-' "
                                      "where '-' not in (select articol from articol))"));
-
-        auto copyIfSet = [&](int row, const char* from, const char* to) {
-            const QVariant x = v(row, from);
-            if (!isNull(x))
-                poz->setValue(QString::fromLatin1(to), x);
-        };
         for (int row = 0; row < r.rowCount(); ++row) {
             poz->append();
-            poz->setValue(QStringLiteral("scv"), row + 1);
-            poz->setValue(QStringLiteral("articol"), v(row, "da_nu_serviciu_anticipat").toBool()
-                                                         ? QVariant(kArticolServiciuAnticipat)
-                                                         : v(row, "articol"));
-            poz->setValue(QStringLiteral("cant"), v(row, "cant"));
-            poz->setValue(QStringLiteral("um"), v(row, "um"));
-            poz->setValue(QStringLiteral("pret"), v(row, "pret"));
-            poz->setValue(QStringLiteral("proc_tva"), v(row, "proc_tva"));
-            for (const char* f : {"com_int", "nr_obiect", "loc", "lot", "proc_deductibilitate", "activitate",
-                                  "tip_tratare_tva", "detaliu_articol"})
-                copyIfSet(row, f, f);
-            poz->setValue(QStringLiteral("pret_vanz_lei_initial"), v(row, "pret_vanz_lei"));
-            poz->setValue(QStringLiteral("pret_fara_adaos_lei_init"), v(row, "pret_fara_adaos_lei"));
-            copyIfSet(row, "conts_cump", "conts");
-            copyIfSet(row, "conta_cump", "conta");
-            poz->setValue(QStringLiteral("data_doc_initial"), v(row, "data_doc"));
-            poz->setValue(QStringLiteral("tip_doc_initial"), v(row, "tip_doc"));
-            poz->setValue(QStringLiteral("nr_doc_initial"), v(row, "nr_doc"));
-            poz->setValue(QStringLiteral("scv_initial"), v(row, "scv"));
+            completeazaPozitie(*poz, r, row, row + 1);
             poz->post();
         }
         tx.commit();
@@ -443,6 +419,65 @@ values (:data_doc, :tip_doc, :nr_doc, :data_doc_sursa, :tip_doc_sursa, :nr_doc_s
         });
         throw;
     }
+}
+
+QString TfrmDocSursaFurnizor::coloaneCandidati() const
+{
+    return kColoane;
+}
+
+QString TfrmDocSursaFurnizor::ordineCandidati() const
+{
+    return kOrdine;
+}
+
+QString TfrmDocSursaFurnizor::tipExclusLaAfisare() const
+{
+    return core::gFacturiInterne ? vTipDoc : core::gFacturiExterne ? QStringLiteral("FactFE") : QString();
+}
+
+QString TfrmDocSursaFurnizor::tipExclusLaClick() const
+{
+    return core::gFacturiInterne ? QStringLiteral("FactFI") : core::gFacturiExterne ? QStringLiteral("FactFE") : QString();
+}
+
+QString TfrmDocSursaFurnizor::liniiAvize() const
+{
+    return kLiniiAvize;
+}
+
+QString TfrmDocSursaFurnizor::vedereDocCreare() const
+{
+    return QStringLiteral("TfrmDocCreare");
+}
+
+void TfrmDocSursaFurnizor::completeazaPozitie(Dataset& poz, const db::Result& r, int row, int scv) const
+{
+    auto v = [&r, row](const char* column) { return r.value(row, QString::fromLatin1(column)); };
+    auto copyIfSet = [&](const char* from, const char* to) {
+        const QVariant x = v(from);
+        if (!isNull(x))
+            poz.setValue(QString::fromLatin1(to), x);
+    };
+    poz.setValue(QStringLiteral("scv"), scv);
+    poz.setValue(QStringLiteral("articol"),
+                 v("da_nu_serviciu_anticipat").toBool() ? QVariant(kArticolServiciuAnticipat) : v("articol"));
+    for (const char* f : {"cant", "um", "pret", "proc_tva"})
+        poz.setValue(QString::fromLatin1(f), v(f));
+    // The older twin's lines carry only some of these; a missing one is a
+    // column its query does not give.
+    for (const char* f : {"com_int", "nr_obiect", "loc", "lot", "proc_deductibilitate", "activitate",
+                          "tip_tratare_tva", "detaliu_articol"})
+        if (r.columnIndex(QString::fromLatin1(f)) >= 0)
+            copyIfSet(f, f);
+    poz.setValue(QStringLiteral("pret_vanz_lei_initial"), v("pret_vanz_lei"));
+    poz.setValue(QStringLiteral("pret_fara_adaos_lei_init"), v("pret_fara_adaos_lei"));
+    copyIfSet("conts_cump", "conts");
+    copyIfSet("conta_cump", "conta");
+    poz.setValue(QStringLiteral("data_doc_initial"), v("data_doc"));
+    poz.setValue(QStringLiteral("tip_doc_initial"), v("tip_doc"));
+    poz.setValue(QStringLiteral("nr_doc_initial"), v("nr_doc"));
+    poz.setValue(QStringLiteral("scv_initial"), v("scv"));
 }
 
 } // namespace yrk::documents

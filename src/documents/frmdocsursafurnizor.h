@@ -25,6 +25,7 @@ class QRadioButton;
 namespace yrk::db {
 class Connection;
 class Dataset;
+class Result;
 }
 namespace yrk::grid {
 class DataGrid;
@@ -37,13 +38,16 @@ inline const QString kSursaAvize = QStringLiteral("AVZ_F");
 
 // The refusals of a second generation and of a target that has positions.
 inline const QString kMesajGenerat = QStringLiteral("Lansati meniul de Anulare Generare si apoi reluati Generarea!");
+// The older editors word the first refusal their own way.
+inline const QString kMesajGeneratVechi = QStringLiteral("Lansati meniul de Anulare Generare si apoi reluati Generarea ! ");
 inline const QString kMesajAreDejaPozitii = QStringLiteral("Factura are deja pozitii!");
 
 // Drops and fills temp_sursaf for one target: the partner's open orders in
 // any currency, or its delivery notes of kind "Urmeaza factura" in the
-// target's currency; every row unticked. Partner and currency are bound.
+// target's currency; every row unticked unless `bifate`. Partner and
+// currency are bound.
 void pregatesteSelectia(db::Connection& conn, const QString& tipDocSursa, const QString& partener,
-                        const QString& moneda);
+                        const QString& moneda, bool bifate = false);
 
 class TfrmDocSursaFurnizor : public ui::Form {
     Q_OBJECT
@@ -86,6 +90,22 @@ public:
 protected:
     void formShow() override;
     void formActivate() override;
+
+    // ------------------------------------------------------------ departures of a twin
+    // The candidate columns (of temp_sursaf as `t`) and their order.
+    virtual QString coloaneCandidati() const;
+    virtual QString ordineCandidati() const;
+    // The type of the documents whose links hide a candidate under
+    // "Nefacturate", when the dialog opens and when the radio is clicked
+    // (empty: the query of the caller stays).
+    virtual QString tipExclusLaAfisare() const;
+    virtual QString tipExclusLaClick() const;
+    // The delivery-note lines copied into the target (parameters: the target
+    // key) and how one of them fills the new position `scv`.
+    virtual QString liniiAvize() const;
+    virtual void completeazaPozitie(db::Dataset& poz, const db::Result& linii, int row, int scv) const;
+    // The created-documents view refreshed after "Ok".
+    virtual QString vedereDocCreare() const;
 
 private:
     // The candidate query for the radio item; `tipExclus` is the type of the

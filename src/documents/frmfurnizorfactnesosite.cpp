@@ -200,6 +200,12 @@ void TfrmFurnizorFactNesosite::lookupHeader(const QString& field)
     TfrmAVZ_F::lookupHeader(field);
 }
 
+// The older stock picker; the line keeps its VAT rate.
+void TfrmFurnizorFactNesosite::alegeDinStoc()
+{
+    preiaDinStoc(QStringLiteral("TfrmStoc_curent_map"), false);
+}
+
 void TfrmFurnizorFactNesosite::DuplicarePozitie()
 {
     if (!dsDocPoz->isOpen() || dsDocPoz->isEmpty())

@@ -38,6 +38,7 @@ protected:
     void headerDefaults() override;
     QStringList partnerListPolicies() const override;
     void lookupHeader(const QString& field) override;
+    void alegeDinStoc() override;
     void formClose() override;
 
 private:

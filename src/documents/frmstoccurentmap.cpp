@@ -120,11 +120,16 @@ void TfrmStocCurentMAP::formShow()
     dsview_stoc_curent_map->setParam(QStringLiteral("magazie1"), vMagSursa, ParamType::Text);
     dsview_stoc_curent_map->setParam(QStringLiteral("magazie2"), vMagDest, ParamType::Text);
     dsview_stoc_curent_map->open();
-    // The list first shows the source warehouse itself; the user may widen it.
+    filtruInitial();
+    showCustodie();
+}
+
+// The list first shows the source warehouse itself; the user may widen it.
+void TfrmStocCurentMAP::filtruInitial()
+{
     grid->clearFilter();
     grid->addFilterCondition(QStringLiteral("magazie_sursa"), grid::FilterOperator::Equal, vMagSursa);
     grid->setFilterActive(true);
-    showCustodie();
 }
 
 void TfrmStocCurentMAP::showCustodie()

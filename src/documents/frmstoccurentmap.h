@@ -41,6 +41,9 @@ protected:
     void formShow() override;
     void formClose() override;
     void formActivate() override;
+    // The list's first filter: the source warehouse itself, set afresh at
+    // every showing.
+    virtual void filtruInitial();
 
 private:
     void showCustodie();

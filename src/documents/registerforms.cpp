@@ -5,11 +5,13 @@
 #include "frmavz_ffactfi.h"
 #include "frmavz_f_cauta.h"
 #include "frmcontinut_doc.h"
+#include "frmdoc_sursaf.h"
 #include "frmdocsursafurnizor.h"
 #include "frmfurnizorfactnesosite.h"
 #include "frmfurnizorfactnesosite_cauta.h"
 #include "frmgenerareavizstorno.h"
 #include "frmselectfurnizor.h"
+#include "frmstoc_curent_map.h"
 #include "frmstoccurentmap.h"
 #include "noteactions.h"
 #include "nomenclatures/nomenclatureform.h"
@@ -21,6 +23,7 @@ namespace yrk::documents {
 void registerForms()
 {
     ui::registerFormClass<TfrmDocSursaFurnizor>(QStringLiteral("TfrmDocSursaFurnizor"));
+    ui::registerFormClass<TfrmDoc_SursaF>(QStringLiteral("TfrmDoc_SursaF"));
     ui::registerFormClass<TfrmContinut_Doc>(QStringLiteral("TfrmContinut_Doc"));
     ui::registerFormClass<TfrmGenerareAvizStorno>(QStringLiteral("TfrmGenerareAvizStorno"));
     ui::registerFormClass<TfrmSelectFurnizor>(QStringLiteral("TfrmSelectFurnizor"));
@@ -33,6 +36,7 @@ void registerForms()
     ui::registerFormClass<TfrmAVZ_F>(QStringLiteral("TfrmAVZ_F"));
     ui::registerFormClass<TfrmAVZ_F_Cauta>(QStringLiteral("TfrmAVZ_F_Cauta"));
     ui::registerFormClass<TfrmStocCurentMAP>(QStringLiteral("TfrmStocCurentMAP"));
+    ui::registerFormClass<TfrmStoc_curent_map>(QStringLiteral("TfrmStoc_curent_map"));
     ui::registerFormClass<TfrmFurnizorFactNesosite>(QStringLiteral("TfrmFurnizorFactNesosite"));
     ui::registerFormClass<TfrmFurnizorFactNesosite_Cauta>(QStringLiteral("TfrmFurnizorFactNesosite_Cauta"));
     ui::registerFormClass<TfrmAVZ_FFactFI>(QStringLiteral("TfrmAVZ_FFactFI"));

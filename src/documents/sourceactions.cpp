@@ -42,7 +42,7 @@ int numarPozitii(const DocumentKey& k)
 
 // "din Avize" / "din Comenzi": the candidates of the document's partner,
 // the refusals, then the dialog on this document.
-void generareDinSurse(DocumentContext& ctx, const QString& tipDocSursa)
+void generareDinSurse(DocumentContext& ctx, const QString& tipDocSursa, const DialogGenerare& how)
 {
     const bool comenzi = tipDocSursa == kSursaComenzi;
     const DocumentKey k = requireKey(ctx);
@@ -50,15 +50,17 @@ void generareDinSurse(DocumentContext& ctx, const QString& tipDocSursa)
     {
         ui::WaitCursor wait;
         pregatesteSelectia(core::pg(), tipDocSursa, ctx.headerValue(QStringLiteral("partener")).toString(),
-                           ctx.headerValue(QStringLiteral("moneda")).toString());
+                           ctx.headerValue(QStringLiteral("moneda")).toString(), how.bifate);
         core::gTipDocSursa = tipDocSursa;
-        dlg = form<TfrmDocSursaFurnizor>("TfrmDocSursaFurnizor");
+        dlg = form<TfrmDocSursaFurnizor>(how.dialogClass);
         dlg->vDataDoc = k.dataDoc;
         dlg->vTipDoc = k.tipDoc;
         dlg->vNrDoc = k.nrDoc;
         dlg->setTarget(ctx);
         if (dlg->targetGenerat()) {
-            ui::dialogs().information(comenzi ? kMesajGenerat + u' ' : kMesajGenerat);
+            ui::dialogs().information(!how.mesajGenerat.isEmpty() ? how.mesajGenerat
+                                      : comenzi                     ? kMesajGenerat + u' '
+                                                                    : kMesajGenerat);
             return;
         }
         if (numarPozitii(k) > 0) {
@@ -271,16 +273,28 @@ void dinDeconturi(DocumentContext& ctx)
 
 } // namespace
 
-void generarePozitiiDinSurse(DocumentContext& ctx, const QString& tipDocSursa)
+void generarePozitiiDinSurse(DocumentContext& ctx, const QString& tipDocSursa, const DialogGenerare& dialog)
 {
-    generareDinSurse(ctx, tipDocSursa);
+    generareDinSurse(ctx, tipDocSursa, dialog);
 }
 
 void registerActions()
 {
     auto& r = docbase::ActionRegistry::instance();
-    r.add(QStringLiteral("din Avize"), [](DocumentContext& c) { generareDinSurse(c, kSursaAvize); }, true);
-    r.add(QStringLiteral("din Comenzi"), [](DocumentContext& c) { generareDinSurse(c, kSursaComenzi); }, true);
+    r.add(QStringLiteral("din Avize"), [](DocumentContext& c) { generareDinSurse(c, kSursaAvize, {}); }, true);
+    r.add(QStringLiteral("din Comenzi"), [](DocumentContext& c) { generareDinSurse(c, kSursaComenzi, {}); }, true);
+    // The older invoice editor generates through the older dialog.
+    r.add(QStringLiteral("FacturiInterne/din Avize"),
+          [](DocumentContext& c) {
+              generareDinSurse(c, kSursaAvize, {.dialogClass = "TfrmDoc_SursaF", .mesajGenerat = {}, .bifate = false});
+          },
+          true);
+    r.add(QStringLiteral("FacturiInterne/din Comenzi"),
+          [](DocumentContext& c) {
+              generareDinSurse(c, kSursaComenzi,
+                               {.dialogClass = "TfrmDoc_SursaF", .mesajGenerat = kMesajGeneratVechi, .bifate = false});
+          },
+          true);
     r.add(QStringLiteral("din Facturi Furnizori"), dinFacturiFurnizori, true);
     r.add(QStringLiteral("din Vanzari Custodie"), dinVanzariCustodie, true);
     r.add(QStringLiteral("..."), docBaza, false);

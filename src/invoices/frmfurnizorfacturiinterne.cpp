@@ -113,8 +113,8 @@ docbase::EditorSpec TfrmFurnizorFacturiInterne::description()
                  {QStringLiteral("Diferente curs"), QStringLiteral("Furnizor_dif_curs")}};
     s.menu = {{QStringLiteral("GenerareFactura"),
                {},
-               entries({{"din Avize", nullptr},
-                        {"din Comenzi", nullptr},
+               entries({{"din Avize", "FacturiInterne/din Avize"},
+                        {"din Comenzi", "FacturiInterne/din Comenzi"},
                         {"din Facturi Furnizori", nullptr},
                         {"din Licitatii", nullptr},
                         {"din Clienti Turism", nullptr},
@@ -204,6 +204,10 @@ TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFu
     };
 
     addLocalAction(QStringLiteral("Informatii Buget"), [this] { informatiiBuget(); });
+    // Only budget accounting offers it; hidden before the window takes its
+    // size, so that the row of actions fits the screen.
+    if (QPushButton* b = actionButton(QStringLiteral("Informatii Buget")))
+        b->setVisible(core::gContabilitateBugetara);
     captiiVechi();
 
     dtpData = addDatePicker(bar, QStringLiteral("Data"), "dtpData", [this](const QDate& d) { dataAleasa(d); });

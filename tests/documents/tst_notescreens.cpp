@@ -13,7 +13,9 @@
 #include "documents/frmcopiereavz_f.h"
 #include "documents/frmfurnizorfactnesosite.h"
 #include "documents/frmfurnizorfactnesosite_cauta.h"
+#include "documents/frmstoc_curent_map.h"
 #include "documents/frmstoccurentmap.h"
+#include "gridtools/frm_export_grid.h"
 #include "invoices/invoicefixture.h"
 #include "payments/frmfurnizoricontare.h"
 #include "platform/db/dataset.h"
@@ -25,12 +27,14 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +54,8 @@ private slots:
     void searchListOfTheOwnWorkPoint_data();
     void searchListOfTheOwnWorkPoint();
     void stockPickerWithCustody();
+    void olderStockPickerPerLotKeepsTheLinesRate_data();
+    void olderStockPickerPerLotKeepsTheLinesRate();
     void defaultPostingOfANote_data();
     void defaultPostingOfANote();
     void validatedAtOnceTypedDroppedOnClose();
@@ -57,6 +63,8 @@ private slots:
     void threeLevelViewSums();
     void analysisMovesThePeriodEnd();
     void analysisSumsEachNoteLineOnce();
+    void analysisExportedThroughTheExportDialog_data();
+    void analysisExportedThroughTheExportDialog();
     void failedAnalysisGivesTheCursorBack();
     void menuEntriesOpenTheScreens_data();
     void menuEntriesOpenTheScreens();
@@ -281,6 +289,86 @@ values ('M01', 'Cafea boabe Zarivo 1kg', '2024-04-02', 'AVZ_F', 'AV-301', 1, 5, 
     QCOMPARE(p->chosenRow().value("partener").toString(), QStringLiteral("DELTA CONSTRUCT SRL"));
 }
 
+// The older editor's line number opens the older picker: one row per lot of
+// the source warehouse, the purchase price shown only where the suite's
+// configuration asks for it; the line takes the lot's article, unit,
+// accounts and price and keeps its own VAT rate; a filter the user set is
+// still there at the next showing.
+void TstNoteScreens::olderStockPickerPerLotKeepsTheLinesRate_data()
+{
+    QTest::addColumn<bool>("pretVizibil");
+    QTest::newRow("price hidden") << false;
+    QTest::newRow("price shown by the configuration") << true;
+}
+
+void TstNoteScreens::olderStockPickerPerLotKeepsTheLinesRate()
+{
+    QFETCH(bool, pretVizibil);
+    test::skipInvariants("the picker is shown bare lots written without the receipts and movements behind them");
+    m_fx.exec(QStringLiteral(R"(
+update config_yrk set da_nu_pret_stoc_curent = %1;
+delete from stoc_miscare where id_stoc in (select id_stoc from stoc where articol = 'Cafea boabe Zarivo 1kg');
+delete from stoc where articol = 'Cafea boabe Zarivo 1kg';
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, eu_punct_lucru, magazie_sursa)
+values ('2024-03-11', 'AVZ_F', 'SP-1', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'YRK', 'Sediu Bucuresti', 'M01'),
+       ('2024-03-12', 'AVZ_F', 'SP-2', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'YRK', 'Sediu Bucuresti', 'M01');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, lot, data_expirare) values
+ ('2024-03-11', 'AVZ_F', 'SP-1', 1, 'Cafea boabe Zarivo 1kg', 'KG', 5, 55, 9, 'L1', '2025-01-31'),
+ ('2024-03-11', 'AVZ_F', 'SP-1', 2, 'Cafea boabe Zarivo 1kg', 'KG', 3, 55, 9, 'L2', '2025-06-30'),
+ ('2024-03-12', 'AVZ_F', 'SP-2', 1, 'Apa minerala Montebrun 0.5L', 'BUC', 1, 1, 19, null, null);
+insert into stoc (magazie, articol, data_doc_intrare, tip_doc_intrare, nr_doc_intrare, scv_intrare, cant_intrata, cant_sold, pret_lei)
+values ('M01', 'Cafea boabe Zarivo 1kg', '2024-03-11', 'AVZ_F', 'SP-1', 1, 5, 5, 55),
+       ('M01', 'Cafea boabe Zarivo 1kg', '2024-03-11', 'AVZ_F', 'SP-1', 2, 3, 3, 55);
+)").arg(pretVizibil ? "true" : "false"));
+    auto* ed = ui::FormRegistry::instance().get<documents::TfrmFurnizorFactNesosite>(
+        QStringLiteral("TfrmFurnizorFactNesosite"));
+    ed->show();
+    QVERIFY(ed->dsDoc->locate("nr_doc", QStringLiteral("SP-2")));
+    QVERIFY(ed->dsDocPoz->locate("scv", 1));
+    auto* p = ui::FormRegistry::instance().get<documents::TfrmStoc_curent_map>(QStringLiteral("TfrmStoc_curent_map"));
+    QStringList loturi;
+    bool pretAratat = !pretVizibil;
+    QTimer::singleShot(0, p, [p, &loturi, &pretAratat] {
+        auto close = qScopeGuard([p] {
+            if (p->isModal() && p->modalResult() != ui::ModalResult::Ok)
+                p->setModalResult(ui::ModalResult::Cancel);
+        });
+        test::keepScreenshot(p, QStringLiteral("TfrmStoc_curent_map"));
+        p->grid->first();
+        for (int r = 0; r < p->grid->recordCount(); ++r, p->grid->next())
+            if (p->dsview_stoc_curent_map->value("articol").toString() == QLatin1String("Cafea boabe Zarivo 1kg"))
+                loturi << p->dsview_stoc_curent_map->value("lot").toString() + u'|'
+                              + p->dsview_stoc_curent_map->value("data_expirare").toDate().toString(Qt::ISODate) + u'|'
+                              + p->dsview_stoc_curent_map->value("cant_sold").toString();
+        pretAratat = p->grid->isColumnVisible(p->grid->columnOfField(QStringLiteral("pret")));
+        // the user narrows the list to the second lot and takes it
+        p->grid->addFilterCondition(QStringLiteral("lot"), grid::FilterOperator::Equal, QStringLiteral("L2"));
+        QCOMPARE(p->grid->recordCount(), 1);
+        p->btnOk->click();
+    });
+    ed->lookupPosition(QStringLiteral("scv"));
+    QCOMPARE(loturi, (QStringList{"L1|2025-01-31|5", "L2|2025-06-30|3"}));
+    QCOMPARE(pretAratat, pretVizibil);
+    QVERIFY(ed->dsDocPoz->isEditing());
+    ed->dsDocPoz->post();
+    QCOMPARE(rows("select p.articol, p.um, p.pret, p.proc_tva, coalesce(p.conts, '') = coalesce(a.conts_cump, ''), "
+                  "coalesce(p.conta, '') = coalesce(a.conta_cump, '') from doc_poz p join articol a "
+                  "on a.articol = p.articol where p.nr_doc = 'SP-2' and p.scv = 1"),
+             QStringList{"Cafea boabe Zarivo 1kg|KG|55|19|t|t"});
+
+    // shown again, the user's filter stands
+    int randuri = -1;
+    QTimer::singleShot(0, p, [p, &randuri] {
+        randuri = p->grid->recordCount();
+        p->setModalResult(ui::ModalResult::Cancel);
+    });
+    ed->lookupPosition(QStringLiteral("scv"));
+    QCOMPARE(randuri, 1);
+    QCOMPARE(rows("select articol from doc_poz where nr_doc = 'SP-2' and scv = 1"),
+             QStringList{"Cafea boabe Zarivo 1kg"});
+    ed->dsDocPoz->cancel();
+}
+
 // ------------------------------------------------------------------ posting settings
 
 void TstNoteScreens::defaultPostingOfANote_data()
@@ -452,6 +540,57 @@ void TstNoteScreens::analysisSumsEachNoteLineOnce()
     QCOMPARE(plain(v->grid->footerText(QStringLiteral("cant_fact"))),
              m_fx.value(QStringLiteral("select to_char(sum(cant), 'FM999990.00') from doc_poz where tip_doc_initial "
                                        "= 'AVZ_F' and data_doc_initial <= '2024-04-05'")));
+}
+
+// "E&xportGrid" hands the analysis grid to the export dialog; the file
+// written holds the captions and the rows, its name stands after
+// "Ultimul Fisier Exportat:" and "&Deschide" opens it.
+void TstNoteScreens::analysisExportedThroughTheExportDialog_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("csv") << int(grid::ExportFormat::Csv) << "analiza" << "analiza.csv";
+    QTest::newRow("text") << int(grid::ExportFormat::Text) << "analiza.txt" << "analiza.txt";
+    QTest::newRow("html") << int(grid::ExportFormat::Html) << "analiza" << "analiza.html";
+}
+
+void TstNoteScreens::analysisExportedThroughTheExportDialog()
+{
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    auto* v = ui::FormRegistry::instance().get<documents::TfrmVerifAVZ_FFactFI>(QStringLiteral("TfrmVerifAVZ_FFactFI"));
+    v->show();
+    v->DataPanaLa->setDate(QDate(2024, 4, 5));
+    v->Cauta();
+    QVERIFY(v->dsVerif->locate("nr_aviz", QStringLiteral("AV-301")));
+    QTemporaryDir dir;
+    m_fx.dialogs().answerFile(dir.filePath(name));
+    bool exported = false;
+    QTimer::singleShot(0, [format, &exported] {
+        auto* dlg = gridtools::frm_Export_Grid;
+        QVERIFY(dlg && dlg->isModal());
+        dlg->setFormatAles(grid::ExportFormat(format));
+        dlg->btnExportaClick();
+        exported = true;
+    });
+    v->exportBar->btnExportGrid->click();
+    QVERIFY(exported);
+    const QString file = dir.filePath(written);
+    QCOMPARE(v->exportBar->lblUltimulFisier->text(), file);
+    QFile f(file);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
+    const QString text = QString::fromUtf8(f.readAll());
+    // every caption the grid shows and every row of the analysis
+    for (int c : v->grid->visibleColumnsInViewOrder())
+        QVERIFY2(text.contains(v->grid->column(c).caption), qPrintable(v->grid->column(c).caption));
+    QCOMPARE(text.count(QStringLiteral("AV-301")), 3);
+    QVERIFY(text.contains(QStringLiteral("DF-301")));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{QStringLiteral(" Export reusit in ") + file});
+    v->exportBar->btnDeschide->click();
+    QCOMPARE(m_fx.ui().shell().calls().size(), 1);
+    QCOMPARE(m_fx.ui().shell().calls()[0].file, file);
 }
 
 void TstNoteScreens::failedAnalysisGivesTheCursorBack()

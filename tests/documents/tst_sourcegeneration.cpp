@@ -11,6 +11,7 @@
 #include "invoices/frmfurnizorfactfi.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/dataset.h"
+#include "sourcedialogdriver.h"
 #include "support/testmain.h"
 
 #include <QDateEdit>
@@ -54,9 +55,9 @@ private:
                      const QString& moneda = QStringLiteral("Lei"));
     // Runs an editor entry; `inside` acts on the dialog once it is shown
     // (nothing when the action refuses before showing it).
-    void run(const QString& id, std::function<void(TfrmDocSursaFurnizor*)> inside = {});
-    static QStringList candidates(TfrmDocSursaFurnizor* dlg);
-    static void tick(TfrmDocSursaFurnizor* dlg, const QStringList& numbers);
+    void run(const QString& id, const std::function<void(TfrmDocSursaFurnizor*)>& inside = {});
+    static QStringList candidates(TfrmDocSursaFurnizor* dlg) { return test::candidateNumbers(dlg); }
+    static void tick(TfrmDocSursaFurnizor* dlg, const QStringList& numbers) { test::tickCandidates(dlg, numbers); }
 
     test::InvoiceFixture m_fx;
     TfrmFurnizorFactFI* m_ed = nullptr;
@@ -100,48 +101,9 @@ void TstSourceGeneration::openInvoice(const QString& nr, const QString& partener
     QVERIFY(m_ed->dsDoc->isOpen() && !m_ed->dsDoc->isEmpty());
 }
 
-void TstSourceGeneration::run(const QString& id, std::function<void(TfrmDocSursaFurnizor*)> inside)
+void TstSourceGeneration::run(const QString& id, const std::function<void(TfrmDocSursaFurnizor*)>& inside)
 {
-    m_dialogShown = false;
-    // Stopped when the action returns, so that a refusal leaves no pending
-    // answer for a later dialog.
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, [this, inside] {
-        auto* dlg = qobject_cast<TfrmDocSursaFurnizor*>(
-            ui::FormRegistry::instance().existing(QStringLiteral("TfrmDocSursaFurnizor")));
-        if (!dlg || !dlg->isModal())
-            return;
-        m_dialogShown = true;
-        if (inside)
-            inside(dlg);
-        if (dlg->isModal() && dlg->modalResult() != ui::ModalResult::Ok)
-            dlg->setModalResult(ui::ModalResult::Cancel);
-    });
-    timer.start(0);
-    m_ed->runEntry(id);
-    timer.stop();
-}
-
-QStringList TstSourceGeneration::candidates(TfrmDocSursaFurnizor* dlg)
-{
-    QStringList out;
-    db::Dataset& ds = *dlg->dsDoc;
-    const int c = ds.field(QStringLiteral("nr_doc")).index();
-    for (int row = 0; row < ds.recordCount(); ++row)
-        out << ds.valueAt(row, c).toString();
-    return out;
-}
-
-void TstSourceGeneration::tick(TfrmDocSursaFurnizor* dlg, const QStringList& numbers)
-{
-    db::Dataset& ds = *dlg->dsDoc;
-    for (const QString& nr : numbers) {
-        QVERIFY2(ds.locate(QStringLiteral("nr_doc"), nr), qPrintable(nr));
-        ds.edit();
-        ds.setValue(QStringLiteral("selectat"), true);
-        ds.post();
-    }
+    m_dialogShown = test::runWithSourceDialog(QStringLiteral("TfrmDocSursaFurnizor"), [&] { m_ed->runEntry(id); }, inside);
 }
 
 // ------------------------------------------------------------------ lists

@@ -5,6 +5,8 @@
 #include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "docbase/documenteditorform.h"
+#include "documents/frmdocsursafurnizor.h"
+#include "documents/sourceactions.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/tools/formhelpers.h"
 #include "invoices/tools/frmcopieredocf.h"
@@ -258,20 +260,13 @@ void copiere(DocumentContext& ctx, bool rosu)
     ui::dialogs().information(QStringLiteral("S-a copiat factura cu nr. ") + nr);
 }
 
-// Positions from the partner's delivery notes: an invoice already generated
-// is refused in the external invoice's words, the rest is the shared
-// generation.
+// Positions from the partner's delivery notes, through the older dialog:
+// every note is offered ticked and a second generation is refused in the
+// external invoice's words.
 void dinAvize(DocumentContext& ctx)
 {
-    const DocumentKey key = requireInvoice(ctx);
-    const QVariant n = core::dmYRK->pgConn->scalar(
-        QStringLiteral("select count(*) from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
-        keyParams(key));
-    if (n.toInt() > 0) {
-        ui::dialogs().information(QStringLiteral("Lansati meniul de Anulare Generare si apoi reluati Generarea ! "));
-        return;
-    }
-    docbase::runAction(QStringLiteral("din Avize"), ctx);
+    requireInvoice(ctx);
+    generarePozitiiDinSurse(ctx, kSursaAvize, {.dialogClass = "TfrmDoc_SursaF", .mesajGenerat = kMesajGeneratVechi, .bifate = true});
 }
 
 } // namespace

@@ -390,6 +390,7 @@ void TstExternalSearch::editorsOpenWithinTheScreen_data()
     QTest::addColumn<QString>("tipDoc");
     QTest::addColumn<QString>("nrDoc");
     QTest::newRow("internal invoices") << "TfrmFurnizorFactFI" << "FactFI" << "I1";
+    QTest::newRow("older internal invoices") << "TfrmFurnizorFacturiInterne" << "FactFI" << "I1";
     QTest::newRow("external invoices") << "TfrmFurnizorFacturiExterne" << "FactFE" << "E1";
     QTest::newRow("customs declarations") << "TfrmDVI" << "DVI" << "D1";
 }
@@ -419,6 +420,12 @@ void TstExternalSearch::editorsOpenWithinTheScreen()
             continue;
         const QRect r(b->mapTo(m_ed, QPoint(0, 0)), b->size());
         QVERIFY2(m_ed->rect().contains(r), qPrintable(b->text()));
+    }
+    // the counter of a list editor is read whole
+    if (QLabel* counter = m_ed->lblInregistrare) {
+        const QRect r(counter->mapTo(m_ed, QPoint(0, 0)), counter->size());
+        QVERIFY2(m_ed->rect().contains(r) && counter->width() >= counter->sizeHint().width(),
+                 qPrintable(counter->text()));
     }
     // the date of the document is read whole in its box
     if (ui::DbEdit* date = m_ed->edit(QStringLiteral("data_doc"))) {
