@@ -1,5 +1,7 @@
 #include "reports/suitelistroutes.h"
 
+#include "listbase/listform.h"
+
 #include <QLabel>
 
 namespace yrk::reports {
@@ -64,6 +66,14 @@ QList<DispatchGroup> customers()
         setVisible(f, {"Label1", "DateTimePicker1"}, false);
         setCaption(f, "Label2", "Data Sold :");
     };
+    // Printed by the catalogue itself, the form never shown: its OK step runs
+    // the code of the catalogue's row.
+    DispatchGroup unshown =
+        route({"CLFNeincCliEfecteC", "CLFNeincCliEfecteD"}, "TfrmListRestIncasatEfecte", Shown::Silent);
+    unshown.before = [](ui::Form& f) {
+        if (auto* list = qobject_cast<listbase::TListForm*>(&f))
+            list->ok();
+    };
     return {
         unpaid,
         route({"CLVanzCsC25R17"}, "TfrmListClienti_FNeincV"),
@@ -73,7 +83,7 @@ QList<DispatchGroup> customers()
         advances,
         route({"CLAbateriPreturi"}, "TfrmListAbateri", Shown::Modeless),
         route({"rVanzariAbonamentePeAn_UJ"}, "TfrmListVanzariAbonamente", Shown::Modeless),
-        route({"CLFNeincCliEfecteC", "CLFNeincCliEfecteD"}, "TfrmListRestIncasatEfecte", Shown::Silent),
+        unshown,
     };
 }
 

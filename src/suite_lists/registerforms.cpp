@@ -5,6 +5,13 @@
 #include "suite_lists/frmlistclienti_fneinc.h"
 #include "suite_lists/frmlistparteneri.h"
 #include "suite_lists/frmselect_conta.h"
+#include "suite_lists/frmgarblocate.h"
+#include "suite_lists/frmlist_clienti_moneda_raportare.h"
+#include "suite_lists/frmlistabateri.h"
+#include "suite_lists/frmlistclienti_fneinc_perscad.h"
+#include "suite_lists/frmlistclienti_fneincv.h"
+#include "suite_lists/frmlistrestincasatefecte.h"
+#include "suite_lists/frmlistvanzariabonamente.h"
 
 namespace yrk::suite_lists {
 
@@ -14,6 +21,13 @@ void registerForms()
     ui::registerFormClass<TfrmListParteneri>(QStringLiteral("TfrmListParteneri"));
     ui::registerFormClass<TfrmListClienti_FNeinc>(QStringLiteral("TfrmListClienti_FNeinc"));
     ui::registerFormClass<TfrmSelect_Conta>(QStringLiteral("TfrmSelect_Conta"));
+    ui::registerFormClass<TfrmListClienti_FNeincV>(QStringLiteral("TfrmListClienti_FNeincV"));
+    ui::registerFormClass<TfrmListClienti_FNeinc_PerScad>(QStringLiteral("TfrmListClienti_FNeinc_PerScad"));
+    ui::registerFormClass<TfrmListRestIncasatEfecte>(QStringLiteral("TfrmListRestIncasatEfecte"));
+    ui::registerFormClass<TfrmGarBlocate>(QStringLiteral("TfrmGarBlocate"));
+    ui::registerFormClass<TfrmListAbateri>(QStringLiteral("TfrmListAbateri"));
+    ui::registerFormClass<TfrmList_Clienti_Moneda_Raportare>(QStringLiteral("TfrmList_Clienti_Moneda_Raportare"));
+    ui::registerFormClass<TfrmListVanzariAbonamente>(QStringLiteral("TfrmListVanzariAbonamente"));
 }
 
 } // namespace yrk::suite_lists
