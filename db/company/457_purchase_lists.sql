@@ -108,7 +108,7 @@ create view view_doc_poz as
 select data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, conts_doc, conta_doc,
        partener, gr_partener, com_int_doc, magazie_sursa, eu_punct_lucru, loc, moneda, curs,
        val_poz, val_poz_tva, val_poz_tot, val_poz_lei, val_poz_tva_lei, val_poz_tot_lei,
-       gr_doc, urm_plata, urm_incasare, data_incep_list, data_sf_list
+       gr_doc, urm_plata, urm_incasare, data_incep_list, data_sf_list, conts_venit, conta_venit
   from view_doc_poz_tva;
 
 -- ---------------------------------------------------------------------------

@@ -87,6 +87,12 @@ TListForm::TListForm(ListFormDescription description, QWidget* parent)
                 m_datasets.insert(name, makeDataset(name, m_d.storedSql.value(name)));
         }
     }
+    // A dataset a member fills for rows of its own (not in the codes'
+    // table) is made from its stored statement as well.
+    for (auto it = m_d.storedSql.cbegin(); it != m_d.storedSql.cend(); ++it) {
+        if (!m_datasets.contains(it.key()))
+            m_datasets.insert(it.key(), makeDataset(it.key(), it.value()));
+    }
 
     Label1 = new QLabel(m_d.startCaption, this);
     Label1->setObjectName(QStringLiteral("Label1"));

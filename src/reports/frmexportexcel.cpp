@@ -1,4 +1,5 @@
 #include "reports/frmexportexcel.h"
+#include "reports/exportexcel_sales.h"
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
@@ -131,6 +132,7 @@ QList<ExportExcelSpec> makeSpecs()
     ExportExcelSpec reg = research("TfrmExportExcelRegJurnal_Cercetare", R"(select data_doc, tip_doc, nr_doc, reprezentind, partener, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' and reprezentind is not null order by data_doc, tip_doc, nr_doc, conts_db, conta_db)");
     reg.sums = {"suma"};
     l << reg;
+    addSalesMembers(l);
     return l;
 }
 

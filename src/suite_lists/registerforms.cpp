@@ -2,6 +2,10 @@
 
 #include "platform/ui/form.h"
 #include "suite_lists/frmbalanta_debitori.h"
+#include "suite_lists/frmdanulistare.h"
+#include "suite_lists/frmdoc_tva_la_incasare.h"
+#include "suite_lists/frmlist_clienti_emise.h"
+#include "suite_lists/frmlist_jurnale_vanzari.h"
 #include "suite_lists/frmlistclienti_fneinc.h"
 #include "suite_lists/frmlistparteneri.h"
 #include "suite_lists/frmselect_conta.h"
@@ -28,6 +32,10 @@ void registerForms()
     ui::registerFormClass<TfrmListAbateri>(QStringLiteral("TfrmListAbateri"));
     ui::registerFormClass<TfrmList_Clienti_Moneda_Raportare>(QStringLiteral("TfrmList_Clienti_Moneda_Raportare"));
     ui::registerFormClass<TfrmListVanzariAbonamente>(QStringLiteral("TfrmListVanzariAbonamente"));
+    ui::registerFormClass<TfrmList_Jurnale_Vanzari>(QStringLiteral("TfrmList_Jurnale_Vanzari"));
+    ui::registerFormClass<TfrmList_Clienti_Emise>(QStringLiteral("TfrmList_Clienti_Emise"));
+    ui::registerFormClass<TfrmDaNuListare>(QStringLiteral("TfrmDaNuListare"));
+    ui::registerFormClass<TfrmDoc_TVA_la_incasare>(QStringLiteral("TfrmDoc_TVA_la_incasare"));
 }
 
 } // namespace yrk::suite_lists

@@ -1,0 +1,214 @@
+-- The sales journal (the VAT register of issued invoices) over the period of
+-- data_list: one row per invoice, its positions split by VAT rate.
+
+set client_min_messages = warning;
+
+-- ---------------------------------------------------------------------------
+-- The base of the journals: the internal customer invoices of the period
+-- (an external invoice is listed through its lei twin, the internal invoice
+-- based on it), not cancelled and meant for the VAT journal. The standard
+-- rate is any rate of 19% or more (19, 20, 24 over the years), the reduced
+-- ones 9% and 5%; reverse charge and exempt lines stand apart.
+-- ---------------------------------------------------------------------------
+create view view_jurnal_vinz_baza as
+with dl as (select data_incep as incep, data_sf as sf from data_list limit 1),
+     poz as (
+select p.data_doc, p.tip_doc, p.nr_doc, cast(coalesce(p.proc_tva, 0) as numeric) as proc_tva,
+       round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) as numeric), 2) as baza
+  from doc_poz p
+)
+select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d.da_nu_tva_la_incasare,
+       d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa,
+       coalesce(sum(case when x.proc_tva >= 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa' then x.baza end), 0)
+           as val_baza1,
+       coalesce(sum(case when x.proc_tva >= 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
+                         then round(x.baza * x.proc_tva / 100, 2) end), 0) as val_tva1,
+       coalesce(sum(case when x.proc_tva = 9 then x.baza end), 0) as val_baza2,
+       coalesce(sum(case when x.proc_tva = 9 then round(x.baza * x.proc_tva / 100, 2) end), 0) as val_tva2,
+       coalesce(sum(case when x.proc_tva = 5 then x.baza end), 0) as val_baza3,
+       coalesce(sum(case when x.proc_tva = 5 then round(x.baza * x.proc_tva / 100, 2) end), 0) as val_tva3,
+       coalesce(sum(case when d.tip_doc_fel = 'Taxare Inversa' then x.baza end), 0) as val_baza_taxa_inversa,
+       coalesce(sum(case when x.proc_tva = 0 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa' then x.baza end), 0)
+           as neimpozabile,
+       coalesce(max(x.proc_tva), 0)::integer as gr_proc_tva,
+       dl.incep as data_incep_list, dl.sf as data_sf_list
+  from doc d
+  cross join dl
+  left join partener pa on pa.partener = d.partener
+  left join poz x on x.data_doc = d.data_doc and x.tip_doc = d.tip_doc and x.nr_doc = d.nr_doc
+ where d.tip_doc = 'FactCI' and d.data_anulare is null and coalesce(d.da_nu_jurnal_tva, true)
+   and d.data_doc between dl.incep and dl.sf
+ group by d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d.da_nu_tva_la_incasare,
+          d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa, dl.incep, dl.sf;
+
+-- The journal from 2007: the columns of the register, the document's value
+-- the sum of its bases and VAT.
+create view view_jurnal_vinz2007 as
+select b.data_doc, b.tip_doc, b.nr_doc, b.partener, b.cod_cci,
+       (b.val_baza1 + b.val_tva1 + b.val_baza2 + b.val_tva2 + b.val_baza3 + b.val_tva3 + b.val_baza_taxa_inversa
+        + b.neimpozabile)::numeric(18,2) as val_doc,
+       b.val_baza1::numeric(18,2) as val_baza1, b.val_tva1::numeric(18,2) as val_tva1,
+       b.val_baza2::numeric(18,2) as val_baza2, b.val_tva2::numeric(18,2) as val_tva2,
+       b.val_baza3::numeric(18,2) as val_baza3, b.val_tva3::numeric(18,2) as val_tva3,
+       b.val_baza_taxa_inversa::numeric(18,2) as val_baza_taxa_inversa,
+       0::numeric(18,2) as val_regim_special, 0::numeric(18,2) as val_baza_regim_special,
+       0::numeric(18,2) as val_tva_regim_special,
+       0::numeric(18,2) as val_coloana12, 0::numeric(18,2) as val_coloana13, 0::numeric(18,2) as val_coloana14,
+       0::numeric(18,2) as val_coloana15, 0::numeric(18,2) as val_coloana16, 0::numeric(18,2) as val_coloana17,
+       b.neimpozabile::numeric(18,2) as neimpozabile, b.gr_proc_tva, b.data_incep_list, b.data_sf_list,
+       b.eu_punct_lucru, b.partener_punct_lucru, b.magazie_sursa, b.da_nu_tva_la_incasare
+  from view_jurnal_vinz_baza b;
+
+-- The journal of periods up to 2007, under its older names.
+create view view_jurnal_vinz as
+select data_doc, tip_doc, nr_doc, partener, cod_cci, val_doc, val_baza1, val_tva1, val_baza2, val_tva2,
+       neimpozabile, (val_tva1 + val_tva2)::numeric(18,2) as val_tva_calculata,
+       (val_baza1 + val_baza2)::numeric(18,2) as val_baza_calculata,
+       eu_punct_lucru, partener_punct_lucru, data_incep_list, data_sf_list
+  from view_jurnal_vinz2007;
+
+-- ---------------------------------------------------------------------------
+-- The journal of VAT on collection: each invoice of the period, once with
+-- its own row (no collection), and once per collection of the period that
+-- settled it, the VAT collected in the share of the invoice it settles
+-- (nr_doc_fin names the collection; the invoice's own row has none).
+-- ---------------------------------------------------------------------------
+create view view_jurnal_vinz_incas as
+select j.*, null::date as data_doc_fin, null::varchar(7) as tip_doc_fin, null::varchar(15) as nr_doc_fin,
+       0::numeric(18,2) as val_incasata, 0::numeric(18,2) as val_tva_incasata
+  from view_jurnal_vinz2007 j
+union all
+select j.*, l.data_doc_fin, l.tip_doc_fin::varchar(7), l.nr_doc_fin::varchar(15),
+       coalesce(l.val_com, 0)::numeric(18,2),
+       case when j.val_doc <> 0
+            then (coalesce(l.val_com, 0) * (j.val_tva1 + j.val_tva2 + j.val_tva3) / j.val_doc)::numeric(18,2)
+            else 0 end::numeric(18,2)
+  from view_jurnal_vinz2007 j
+  join doc_fin l on l.data_doc_com = j.data_doc and l.tip_doc_com = j.tip_doc and l.nr_doc_com = j.nr_doc
+  join doc f on f.data_doc = l.data_doc_fin and f.tip_doc = l.tip_doc_fin and f.nr_doc = l.nr_doc_fin
+ where j.da_nu_tva_la_incasare and f.data_anulare is null
+   and l.data_doc_fin between j.data_incep_list and j.data_sf_list;
+
+-- ---------------------------------------------------------------------------
+-- The issued documents' lists.
+-- ---------------------------------------------------------------------------
+
+-- The customer delivery notes of the period, a row per position, with the
+-- invoice made from the note (none while it is not invoiced).
+create view view_avize as
+with dl as (select data_incep as incep, data_sf as sf from data_list limit 1)
+select d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.tip_doc_fel, d.partener, pa.gr_partener, d.partener_punct_lucru,
+       d.eu_punct_lucru, coalesce(p.loc, d.loc)::varchar(25) as loc, d.magazie_sursa, d.magazie_dest, p.articol, p.um,
+       p.cant, p.pret, coalesce(p.proc_tva, 0) as proc_tva,
+       round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) as numeric), 2) as valoare,
+       round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) * (1 + coalesce(p.proc_tva, 0) / 100) as numeric), 2)
+           as valoarecutva,
+       f.data_doc as data_doc_factura, f.tip_doc as tip_doc_factura, f.nr_doc as nr_doc_factura,
+       dl.incep as data_incep_list, dl.sf as data_sf_list
+  from doc d
+  cross join dl
+  join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+  left join partener pa on pa.partener = d.partener
+  left join lateral (select c.data_doc, c.tip_doc, c.nr_doc
+                       from doc_creare c
+                       join doc i on i.data_doc = c.data_doc and i.tip_doc = c.tip_doc and i.nr_doc = c.nr_doc
+                      where c.data_doc_sursa = d.data_doc and c.tip_doc_sursa = d.tip_doc
+                        and c.nr_doc_sursa = d.nr_doc and c.tip_doc in ('FactCI', 'FactCE')
+                        and i.data_anulare is null
+                      order by c.data_doc, c.nr_doc
+                      limit 1) f on true
+ where d.tip_doc = 'AVZ_C' and d.data_anulare is null and d.data_doc between dl.incep and dl.sf;
+
+-- The commercial documents of the period with what settled them: one row per
+-- settlement link, or one row without a financial document for a document
+-- not settled; rest_mon_com what is left of the document.
+create view view_doc_com_doc_fin as
+with dl as (select data_incep as incep, data_sf as sf from data_list limit 1)
+select d.partener, coalesce(d.moneda, 'Lei')::varchar(3) as moneda, d.data_doc, d.tip_doc, d.nr_doc,
+       coalesce(d.val_mon, 0)::numeric(18,2) as val_mon, t.urm_incasare, t.urm_plata,
+       f.tip_doc as tip_doc_fin, f.nr_doc as nr_doc_fin, f.data_doc as data_doc_fin,
+       coalesce(l.val_com, 0)::numeric(18,2) as val_com, coalesce(l.val_fin, 0)::numeric(18,2) as val_fin,
+       coalesce(f.moneda, 'Lei')::varchar(3) as moneda_fin,
+       (coalesce(d.val_mon, 0) - coalesce(sum(case when f.data_anulare is null then coalesce(l.val_com, 0) end)
+                                            over (partition by d.data_doc, d.tip_doc, d.nr_doc), 0))::numeric(18,2)
+           as rest_mon_com,
+       dl.incep as data_incep, dl.sf as data_sf
+  from doc d
+  cross join dl
+  join tip_doc t on t.tip_doc = d.tip_doc and (t.urm_incasare or t.urm_plata)
+  left join doc_fin l on l.data_doc_com = d.data_doc and l.tip_doc_com = d.tip_doc and l.nr_doc_com = d.nr_doc
+  left join doc f on f.data_doc = l.data_doc_fin and f.tip_doc = l.tip_doc_fin and f.nr_doc = l.nr_doc_fin
+ where d.data_doc between dl.incep and dl.sf and d.data_anulare is null
+   and (l.data_doc_fin is null or f.data_anulare is null);
+
+-- The subcontracting invoices issued in the period: the goods, the VAT, the
+-- whole and the subcontracted work (the lines of articles not kept in
+-- stock).
+create view view_subcontractari_emise as
+with dl as (select data_incep as incep, data_sf as sf from data_list limit 1)
+select d.data_doc, d.tip_doc, d.nr_doc, d.partener, coalesce(d.tip_doc_fel, d.tip_doc)::varchar(50) as gr_doc,
+       d.conts_doc, d.conta_doc, d.eu_punct_lucru, coalesce(d.moneda, 'Lei')::varchar(3) as moneda,
+       coalesce(d.val_mon_marfa, 0)::numeric(18,2) as val_marfa, coalesce(d.val_mon_tva, 0)::numeric(18,2)
+           as val_mon_tva,
+       coalesce(d.val_mon, 0)::numeric(18,2) as val_mon,
+       coalesce((select sum(p.cant * p.pret)
+                   from doc_poz p join articol a on a.articol = p.articol
+                  where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+                    and not a.da_nu_stocabil), 0)::numeric(18,2) as val_subc,
+       dl.incep as data_incep_list, dl.sf as data_sf_list
+  from doc d
+  cross join dl
+ where d.tip_doc = 'FactCI' and d.tip_doc_fel = 'Subcontractare' and d.data_anulare is null
+   and d.data_doc between dl.incep and dl.sf;
+
+-- The margin of each sale line of the period (invoices and receipts; a
+-- delivery note is counted by its invoice): its value against the cost of
+-- the lots it discharged (doc_poz_stoc), with the supplier and entry account
+-- of its first lot.
+create view view_adaos_sum_art as
+with dl as (select data_incep as incep, data_sf as sf from data_list limit 1)
+select d.data_doc, d.tip_doc, d.nr_doc, p.scv, coalesce(p.magazie, d.magazie_sursa)::varchar(5) as magazie_sursa,
+       p.articol, a.grupa_articol, a.da_nu_stocabil, d.partener, pa.gr_partener, pa.tip_dealer, s.furnizor,
+       s.conts_intrare, s.conta_intrare, null::double precision as proc_impozitare_adaos,
+       p.cant, round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) as numeric), 2) as val_vanzare_lei,
+       coalesce(s.val_stoc, 0)::numeric(18,2) as val_stoc_pret_intrare_lei,
+       (round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) as numeric), 2) - coalesce(s.val_stoc, 0))::numeric(18,2)
+           as val_adaos_lei,
+       dl.incep as data_incep_list, dl.sf as data_sf_list
+  from doc d
+  cross join dl
+  join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+  left join articol a on a.articol = p.articol
+  left join partener pa on pa.partener = d.partener
+  left join lateral (select sum(z.cant * coalesce(i.pret, z.pret_lei)) as val_stoc,
+                            (array_agg(di.partener order by z.data_doc_i, z.nr_doc_i, z.scv_i))[1] as furnizor,
+                            (array_agg(i.conts order by z.data_doc_i, z.nr_doc_i, z.scv_i))[1] as conts_intrare,
+                            (array_agg(i.conta order by z.data_doc_i, z.nr_doc_i, z.scv_i))[1] as conta_intrare
+                       from doc_poz_stoc z
+                       left join doc_poz i on i.data_doc = z.data_doc_i and i.tip_doc = z.tip_doc_i
+                                          and i.nr_doc = z.nr_doc_i and i.scv = z.scv_i
+                       left join doc di on di.data_doc = z.data_doc_i and di.tip_doc = z.tip_doc_i
+                                       and di.nr_doc = z.nr_doc_i
+                      where z.data_doc_e = p.data_doc and z.tip_doc_e = p.tip_doc and z.nr_doc_e = p.nr_doc
+                        and z.scv_e = p.scv) s on true
+ where d.tip_doc in ('FactCI', 'B_Casa') and d.data_anulare is null
+   and d.data_doc between dl.incep and dl.sf;
+
+-- The margins by article with the group above the article's group, as the
+-- margin lists by article group read them.
+create view view_adaos_articol as
+select v.*, g.grupa_articol_sup
+  from view_adaos_sum_art v
+  left join grupa_articol g on g.grupa_articol = v.grupa_articol;
+
+-- The philatelic retail prices by issue year: the price of the year, and the
+-- new price from its application date.
+create table rf_preturi_filatelice (
+    articol                          varchar(300) not null,
+    an_filatelic                     varchar(4) not null,
+    pret_amanunt_an_filatelic        double precision,
+    data_aplicare_pret               date,
+    pret_amanunt_nou                 double precision,
+    constraint rf_preturi_filatelice_pk primary key (articol, an_filatelic)
+);
+
