@@ -7,6 +7,7 @@
 #include "core/corefixture.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "listbase/listform.h"
 #include "platform/db/connection.h"
 #include "nomenclatures/articol/registerforms.h"
 #include "payments/registerforms.h"
@@ -19,11 +20,16 @@
 #include "suite_lists/accounting/accountchoosers.h"
 #include "suite_lists/accounting/frmlistebalantecontabile.h"
 #include "suite_lists/registerforms.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
 #include <QSet>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +84,28 @@ test::ModalScript::Action pick(const QStringList& keys)
     };
 }
 
+// A list form that prints the special accounts' sheet, as the chooser that
+// runs itself finds its opener: by class name, with its dataset and report
+// run.
+class SpecialSheets : public listbase::TListForm {
+    Q_OBJECT
+public:
+    SpecialSheets() : listbase::TListForm(describe()) {}
+    static listbase::ListFormDescription describe()
+    {
+        listbase::ListFormDescription d;
+        d.className = "TfrmListeContabileSpec";
+        d.objectName = "frmListeContabileSpec";
+        d.project = "Rv_conta_spec";
+        listbase::ListCode c;
+        c.codes = {"ListFisaContSpec"};
+        c.dataset = "dsview_conta_spec_fisa_cont";
+        d.codes.push_back(c);
+        d.storedSql = {{"dsview_conta_spec_fisa_cont", "select * from conta order by conts, conta"}};
+        return d;
+    }
+};
+
 } // namespace
 
 class TestBalanteContabile : public QObject {
@@ -104,6 +132,7 @@ private slots:
     void selectionLastsOneRun();
     void workPoints();
     void choosersSearchAndStay();
+    void chooserRunsItself();
 
     void language_data();
     void language();
@@ -188,6 +217,7 @@ void TestBalanteContabile::showingResetsMonthPatternAndLanguage()
     QCOMPARE(f.Label1->text(), QString("Luna Contabila "));
     QVERIFY(f.chcont->isVisibleTo(&f));
     QVERIFY(!f.chbPL->isVisibleTo(&f));
+    test::keepScreenshot(&f, "TfrmListeBalanteContabile");
     f.Edit1->setText("7%");
     f.CheckBox1->setChecked(true);
     QVERIFY(f.Button1->isVisibleTo(&f));
@@ -270,6 +300,16 @@ void TestBalanteContabile::eachCode()
         QVERIFY(r.request.connection("RDSCEu"));
         QVERIFY(r.request.connection("RvDSCData_list"));
         QVERIFY(r.request.connection("RvDSCraport_Semnaturi"));
+    }
+    // With YRK_TEST_PRINTOUTS set, each layout is kept there as PDF.
+    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        for (const auto& r : m_fx->reports().runner().runs()) {
+            QFile out(dir + "/" + r.request.layout + ".pdf");
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(report::toPdf(report::renderReport(report::ReportProject::load(r.request.project).layout(r.request.layout),
+                                                         r.request.connections, r.request.params)));
+        }
     }
     const report::ReportRequest& last = m_fx->reports().runner().lastRequest();
     if (last.hasParam("Intocmit")) {
@@ -487,6 +527,7 @@ void TestBalanteContabile::choosersSearchAndStay()
     c->show();
     const int all = c->dsGrid->recordCount();
     QCOMPARE(QString::number(all), m_fx->reports().column("select count(*) from conta where not discontinued").value(0));
+    test::keepScreenshot(c, "TfrmConta_select");
     c->Edit1->setText("40");
     QVERIFY(c->dsGrid->recordCount() > 0);
     for (c->dsGrid->first(); !c->dsGrid->eof(); c->dsGrid->next())
@@ -502,7 +543,42 @@ void TestBalanteContabile::choosersSearchAndStay()
     spec->show();
     QCOMPARE(test::rows(*spec->dsGrid, {"conts", "conta"}), QStringList{"8035|8035"});
     QCOMPARE(spec->cxMemo1->toPlainText().split('\n').size(), 4);
+    test::keepScreenshot(spec, "TfrmConta_spec_select");
     spec->close();
+}
+
+void TestBalanteContabile::chooserRunsItself()
+{
+    ui::registerFormClass<SpecialSheets>("TfrmListeContabileSpec");
+    auto* opener = ui::FormRegistry::instance().get<SpecialSheets>("TfrmListeContabileSpec");
+    db::Dataset* sheet = opener->dataset("dsview_conta_spec_fisa_cont");
+    sheet->open();
+    m_fx->reports().runner().setRendering(false);
+    m_fx->reports().selectCode("ListFisaContSpec");
+    auto* c = ui::FormRegistry::instance().get<TAccountChooser>("TfrmConta_spec_select");
+    c->show();
+    selectRows(*c, {"8035|8035"});
+    // Each "Ok" prints the selected account once and leaves the dialog open
+    // and the sheet whole.
+    c->BitBtn2->click();
+    c->BitBtn2->click();
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    QCOMPARE(layouts(), (QStringList{"Fisa_cont", "Fisa_cont"}));
+    const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
+    QCOMPARE(test::sortedRows(r.connection("RvConView_conta_spec_fisa_cont"), {"conts", "conta"}),
+             QStringList{"8035|8035"});
+    QVERIFY(c->isVisible());
+    QVERIFY(!sheet->isFiltered());
+    QVERIFY(sheet->recordCount() > 1);
+
+    // The opener's "Export Excel" decides; this chooser never exports.
+    opener->chbxls->setChecked(true);
+    c->BitBtn2->click();
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    QCOMPARE(m_fx->reports().runner().count(), 3);
+    c->close();
+    opener->chbxls->setChecked(false);
+    sheet->close();
 }
 
 // ---------------------------------------------------------------------------
