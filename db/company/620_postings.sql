@@ -122,7 +122,8 @@ select distinct b.moneda, z.data_curs
                     where c.moneda = b.moneda and c.data_curs = z.data_curs and c.curs_bnr is not null);
 
 -- ---------------------------------------------------------------------------
--- The posting lines of the documents of the period in data_list:
+-- The posting lines of the documents of a period (o_contab_det), and of the
+-- period in data_list (view_contab_det):
 --   purchases: debit the position's account, credit the document's; VAT:
 --     debit the document's VAT account, credit the document's;
 --   sales (group "Clienti"): debit the document's account, credit the
@@ -134,9 +135,19 @@ select distinct b.moneda, z.data_curs
 -- account that is missing or not in the chart, eroare3 a line without a
 -- value in Lei.
 -- ---------------------------------------------------------------------------
-create view view_contab_det as
+create function o_contab_det(pdata_incep date, pdata_sf date)
+returns table (conts varchar, conta varchar, conts_coresp varchar, conta_coresp varchar,
+               valoare_lei double precision, reprezentind varchar, data_doc date, tip_doc varchar, nr_doc varchar,
+               com_int varchar, loc varchar, jurnal varchar, moneda varchar, valoare double precision,
+               moneda_coresp varchar, valoare_coresp double precision, aplicatie varchar, scv integer,
+               articol varchar, detaliu_articol varchar, partener varchar, imp_taxa varchar, activitate varchar,
+               lot varchar, magazie_sursa varchar, da_nu_contare boolean, da_nu_in_postcalcul boolean,
+               nr_obiect varchar, gr_chelt_ven_postc varchar, casa varchar, banca_eu varchar,
+               cont_banca_eu varchar, deb_cred varchar, eu_punct_lucru varchar, eroare1 varchar, eroare2 varchar,
+               eroare3 varchar, data_contare date, data_incep date, data_sf date)
+language sql stable as $$
 with per as (
-    select data_incep, data_sf from data_list
+    select pdata_incep as data_incep, pdata_sf as data_sf
 ), d as (
     select doc.*, coalesce(doc.curs, 1) as k, t.grupa = 'Clienti' as vanzare,
            coalesce(doc.jurnal, t.jurnal) as jurnal_doc, t.aplicatie as aplicatie_doc,
@@ -213,7 +224,12 @@ select l.conts, l.conta, l.conts_coresp, l.conta_coresp, l.valoare_lei, l.reprez
        case when l.valoare_lei is null or l.valoare_lei = 'NaN'::double precision then 'Valoare lei necompletata'
             else '' end::varchar(100) as eroare3,
        l.data_contab as data_contare, l.per_incep as data_incep, l.per_sf as data_sf
-  from linii l;
+  from linii l
+$$;
+
+-- The posting lines of the period in data_list.
+create view view_contab_det as
+select v.* from data_list l cross join lateral o_contab_det(l.data_incep, l.data_sf) v;
 
 -- ---------------------------------------------------------------------------
 -- The note of a non-bank financial institution for a period: the interest

@@ -105,6 +105,13 @@ QList<DispatchGroup> customers()
 QList<DispatchGroup> accounting()
 {
     return {
+        route({"ListaBalA", "ListaBalA1", "ListaBalASoldAnt", "ListaBalARulajeAnt", "ListaBalALei", "ListBalAValuta",
+               "ListBalAValuta1", "ListBalAValuta_FGCR", "ListBalAValuta_FGCR1", "ListBalAValutaCS", "ListBalValuta",
+               "ListaBalValutaRulajeAnt", "ListBalAValutaSpecial", "ListBalAValutaObiective", "ListaBal",
+               "ListaBalSpecial", "ListaBalGr", "ListaBalClase", "ListaBalGrSpecial", "ListaBalA_Holding",
+               "ListaBalALei_Holding", "ListaBalA_Holding_cum", "ListBalAValuta_Holdi", "ListaBal_Holding",
+               "ListaBal_Holding_cum", "ListaBalGr_Holding"},
+              "TfrmListeBalanteContabile"),
         route({"ListRegJn", "ListRegJnHold", "ListRegJn_Det", "FiseAnalitice", "FiseAnaliticeFSPg", "Fise Sah",
                "FiseSahCentralizate", "ContabLChVen", "ContabLChVenPer", "LBalChVenAnticipate", "ListaCheltuieliD",
                "ListaCheltuieliC", "DecontTurismC", "DecontTurismRegulaSpec", "ReportingVCCcAct", "DecontTurismVC",

@@ -1,6 +1,8 @@
 #include "suite_lists/registerforms.h"
 
 #include "platform/ui/form.h"
+#include "suite_lists/accounting/accountchoosers.h"
+#include "suite_lists/accounting/frmlistebalantecontabile.h"
 #include "suite_lists/frmbalanta_debitori.h"
 #include "suite_lists/frmdanulistare.h"
 #include "suite_lists/frmdoc_tva_la_incasare.h"
@@ -36,6 +38,11 @@ void registerForms()
     ui::registerFormClass<TfrmList_Clienti_Emise>(QStringLiteral("TfrmList_Clienti_Emise"));
     ui::registerFormClass<TfrmDaNuListare>(QStringLiteral("TfrmDaNuListare"));
     ui::registerFormClass<TfrmDoc_TVA_la_incasare>(QStringLiteral("TfrmDoc_TVA_la_incasare"));
+    ui::registerFormClass<TfrmListeBalanteContabile>(QStringLiteral("TfrmListeBalanteContabile"));
+    ui::registerFormClass<TfrmConta_select>(QStringLiteral("TfrmConta_select"));
+    ui::registerFormClass<TfrmConts_select>(QStringLiteral("TfrmConts_select"));
+    ui::registerFormClass<TfrmEu_punct_lucru_select>(QStringLiteral("TfrmEu_punct_lucru_select"));
+    ui::registerFormClass<TfrmConta_spec_select>(QStringLiteral("TfrmConta_spec_select"));
 }
 
 } // namespace yrk::suite_lists

@@ -1,0 +1,197 @@
+-- ---------------------------------------------------------------------------
+-- Company database: the trial balances over the postings.
+--
+-- The period is read from data_list: the balance month starts on
+-- data_incep_bal and ends with the month of data_sf, its last day included
+-- (the lists write the day before the month's last day into data_sf). The
+-- year starts on 1 January of data_incep_bal's year and opens with the
+-- conta_sold row dated the day before.
+--
+-- Per analytic account (conts, conta), and per work point where the view's
+-- name ends in _com_int (the year's opening is carried by no work point):
+--   sold_db_init_lei, sold_cr_init_lei      the year's opening
+--   rulaj_db_lei, rulaj_cr_lei              the month's turnover
+--   total_rulaj_db_ant_lei, ..._cr_ant_lei  the year's turnover before the month
+--   total_rulaj_db_lei, total_rulaj_cr_lei  the year's turnover to the month's end
+--   total_sume_db_lei, total_sume_cr_lei    opening plus the year's turnover
+--   sold_db_lei, sold_cr_lei                the final balance on the side the
+--                                           synthetic account presents it
+--                                           (D: debit, C: credit, B: its sign)
+--   sold_db_lei_recalc, sold_cr_lei_recalc  the final balance on the side of
+--                                           its sign
+--   dbcrzr_init, dbcrzr                     DB, CR or ZR: the side of the
+--                                           opening and of the final balance
+-- and the same amounts in the account's currency without the suffix _lei
+-- (lines in another currency count nothing there). The synthetic views
+-- (_s, _s_com_int) sum the analytics of a synthetic account and present the
+-- result by the synthetic account.
+-- ---------------------------------------------------------------------------
+
+set client_min_messages = warning;
+
+-- The sums of every level at once: nivel 0 analytic per work point, 1
+-- analytic, 2 synthetic per work point, 3 synthetic.
+create view view_contab_bal_sume as
+with per as (
+    select data_incep_bal as incep,
+           (date_trunc('month', data_sf) + interval '1 month - 1 day')::date as sf,
+           date_trunc('year', data_incep_bal)::date as incep_an
+      from data_list
+), linii as (
+    select s.conts, s.conta, coalesce(v.eu_punct_lucru, '') as eu_punct_lucru, v.data_doc >= per.incep as in_luna,
+           case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end as db,
+           case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end as cr,
+           s.db_lei, s.cr_lei
+      from per
+     cross join lateral o_contab_det(per.incep_an, per.sf) v
+     cross join lateral (values (v.conts, v.conta, coalesce(v.valoare, 0), 0::double precision,
+                                 coalesce(v.valoare_lei, 0), 0::double precision),
+                                (v.conts_coresp, v.conta_coresp, 0::double precision, coalesce(v.valoare_coresp, 0),
+                                 0::double precision, coalesce(v.valoare_lei, 0)))
+                        as s(conts, conta, db, cr, db_lei, cr_lei)
+      left join conta ca on ca.conts = s.conts and ca.conta = s.conta
+     where coalesce(s.conts, '') <> '' and coalesce(s.conta, '') <> ''
+), miscari as (
+    select c.conts, c.conta, ''::varchar as eu_punct_lucru,
+           c.sold_db as init_db, c.sold_cr as init_cr, c.sold_db_lei as init_db_lei, c.sold_cr_lei as init_cr_lei,
+           0::double precision as ant_db, 0::double precision as ant_cr,
+           0::double precision as ant_db_lei, 0::double precision as ant_cr_lei,
+           0::double precision as rul_db, 0::double precision as rul_cr,
+           0::double precision as rul_db_lei, 0::double precision as rul_cr_lei
+      from conta_sold c
+      join per on c.data_sold = per.incep_an - 1
+    union all
+    select conts, conta, eu_punct_lucru, 0, 0, 0, 0,
+           case when in_luna then 0 else db end, case when in_luna then 0 else cr end,
+           case when in_luna then 0 else db_lei end, case when in_luna then 0 else cr_lei end,
+           case when in_luna then db else 0 end, case when in_luna then cr else 0 end,
+           case when in_luna then db_lei else 0 end, case when in_luna then cr_lei else 0 end
+      from linii
+)
+select grouping(m.conta, m.eu_punct_lucru) as nivel, m.conts::varchar(7) as conts, m.conta::varchar(25) as conta,
+       m.eu_punct_lucru::varchar(50) as eu_punct_lucru,
+       sum(init_db) as init_db, sum(init_cr) as init_cr, sum(init_db_lei) as init_db_lei,
+       sum(init_cr_lei) as init_cr_lei, sum(ant_db) as ant_db, sum(ant_cr) as ant_cr,
+       sum(ant_db_lei) as ant_db_lei, sum(ant_cr_lei) as ant_cr_lei, sum(rul_db) as rul_db, sum(rul_cr) as rul_cr,
+       sum(rul_db_lei) as rul_db_lei, sum(rul_cr_lei) as rul_cr_lei,
+       (select incep from per) as data_incep_bal, (select sf from per) as data_sf
+  from miscari m
+ group by grouping sets ((m.conts, m.conta, m.eu_punct_lucru), (m.conts, m.conta), (m.conts, m.eu_punct_lucru),
+                         (m.conts));
+
+-- The amounts of every level presented: totals, final balances and their
+-- sides, rounded to the ban.
+create view view_contab_bal_prezentare as
+with b as (
+    select s.*, coalesce(sc.prez_sold_bal, 'B') as prez_sold_bal, sc.tip_conts, sc.den_conts, ca.den_conta,
+           coalesce(ca.moneda, 'Lei')::varchar(3) as moneda,
+           s.init_db_lei - s.init_cr_lei as init_net_lei,
+           s.init_db + s.ant_db + s.rul_db - s.init_cr - s.ant_cr - s.rul_cr as net,
+           s.init_db_lei + s.ant_db_lei + s.rul_db_lei - s.init_cr_lei - s.ant_cr_lei - s.rul_cr_lei as net_lei
+      from view_contab_bal_sume s
+      left join conts sc on sc.conts = s.conts
+      left join conta ca on ca.conts = s.conts and ca.conta = s.conta
+)
+select nivel, data_incep_bal, data_sf, conts, conta, eu_punct_lucru, den_conta, den_conts, moneda, tip_conts,
+       prez_sold_bal,
+       round(init_db_lei::numeric, 2)::double precision as sold_db_init_lei,
+       round(init_cr_lei::numeric, 2)::double precision as sold_cr_init_lei,
+       round(rul_db_lei::numeric, 2)::double precision as rulaj_db_lei,
+       round(rul_cr_lei::numeric, 2)::double precision as rulaj_cr_lei,
+       round(ant_db_lei::numeric, 2)::double precision as total_rulaj_db_ant_lei,
+       round(ant_cr_lei::numeric, 2)::double precision as total_rulaj_cr_ant_lei,
+       round((ant_db_lei + rul_db_lei)::numeric, 2)::double precision as total_rulaj_db_lei,
+       round((ant_cr_lei + rul_cr_lei)::numeric, 2)::double precision as total_rulaj_cr_lei,
+       round((init_db_lei + ant_db_lei + rul_db_lei)::numeric, 2)::double precision as total_sume_db_lei,
+       round((init_cr_lei + ant_cr_lei + rul_cr_lei)::numeric, 2)::double precision as total_sume_cr_lei,
+       round((case prez_sold_bal when 'D' then net_lei when 'C' then 0 else greatest(net_lei, 0) end)::numeric,
+             2)::double precision as sold_db_lei,
+       round((case prez_sold_bal when 'D' then 0 when 'C' then -net_lei else greatest(-net_lei, 0) end)::numeric,
+             2)::double precision as sold_cr_lei,
+       round(greatest(net_lei, 0)::numeric, 2)::double precision as sold_db_lei_recalc,
+       round(greatest(-net_lei, 0)::numeric, 2)::double precision as sold_cr_lei_recalc,
+       (case when init_net_lei > 0.005 then 'DB' when init_net_lei < -0.005 then 'CR' else 'ZR' end)::varchar(2)
+           as dbcrzr_init,
+       (case when net_lei > 0.005 then 'DB' when net_lei < -0.005 then 'CR' else 'ZR' end)::varchar(2) as dbcrzr,
+       round(init_db::numeric, 2)::double precision as sold_db_init,
+       round(init_cr::numeric, 2)::double precision as sold_cr_init,
+       round(rul_db::numeric, 2)::double precision as rulaj_db,
+       round(rul_cr::numeric, 2)::double precision as rulaj_cr,
+       round((ant_db + rul_db)::numeric, 2)::double precision as total_rulaj_db,
+       round((ant_cr + rul_cr)::numeric, 2)::double precision as total_rulaj_cr,
+       round((init_db + ant_db + rul_db)::numeric, 2)::double precision as total_sume_db,
+       round((init_cr + ant_cr + rul_cr)::numeric, 2)::double precision as total_sume_cr,
+       round((case prez_sold_bal when 'D' then net when 'C' then 0 else greatest(net, 0) end)::numeric,
+             2)::double precision as sold_db,
+       round((case prez_sold_bal when 'D' then 0 when 'C' then -net else greatest(-net, 0) end)::numeric,
+             2)::double precision as sold_cr,
+       round(greatest(net, 0)::numeric, 2)::double precision as sold_db_recalc,
+       round(greatest(-net, 0)::numeric, 2)::double precision as sold_cr_recalc
+  from b;
+
+-- The analytic balance in lei and in the account's currency.
+create view view_contab_bal_balanta_a_listare as
+select data_incep_bal, data_sf, conts, conta, den_conta, moneda, tip_conts, prez_sold_bal,
+       sold_db_init_lei, sold_cr_init_lei, rulaj_db_lei, rulaj_cr_lei, total_rulaj_db_ant_lei, total_rulaj_cr_ant_lei,
+       total_rulaj_db_lei, total_rulaj_cr_lei, total_sume_db_lei, total_sume_cr_lei, sold_db_lei, sold_cr_lei,
+       sold_db_lei_recalc, sold_cr_lei_recalc, dbcrzr_init, dbcrzr,
+       sold_db_init, sold_cr_init, rulaj_db, rulaj_cr, total_rulaj_db, total_rulaj_cr, total_sume_db, total_sume_cr,
+       sold_db, sold_cr, sold_db_recalc, sold_cr_recalc
+  from view_contab_bal_prezentare
+ where nivel = 1;
+
+-- The analytic balance as the lei lists read it.
+create view view_contab_bal_balanta_a_prez_sold as
+select * from view_contab_bal_balanta_a_listare;
+
+create view view_contab_bal_balanta_a_listare_com_int as
+select data_incep_bal, data_sf, eu_punct_lucru, conts, conta, den_conta, moneda, tip_conts, prez_sold_bal,
+       sold_db_init_lei, sold_cr_init_lei, rulaj_db_lei, rulaj_cr_lei, total_rulaj_db_ant_lei, total_rulaj_cr_ant_lei,
+       total_rulaj_db_lei, total_rulaj_cr_lei, total_sume_db_lei, total_sume_cr_lei, sold_db_lei, sold_cr_lei,
+       sold_db_lei_recalc, sold_cr_lei_recalc, dbcrzr_init, dbcrzr,
+       sold_db_init, sold_cr_init, rulaj_db, rulaj_cr, total_rulaj_db, total_rulaj_cr, total_sume_db, total_sume_cr,
+       sold_db, sold_cr, sold_db_recalc, sold_cr_recalc
+  from view_contab_bal_prezentare
+ where nivel = 0;
+
+create view view_contab_bal_balanta_s as
+select data_incep_bal, data_sf, conts, den_conts, tip_conts, prez_sold_bal,
+       sold_db_init_lei, sold_cr_init_lei, rulaj_db_lei, rulaj_cr_lei, total_rulaj_db_ant_lei, total_rulaj_cr_ant_lei,
+       total_rulaj_db_lei, total_rulaj_cr_lei, total_sume_db_lei, total_sume_cr_lei, sold_db_lei, sold_cr_lei,
+       sold_db_lei_recalc, sold_cr_lei_recalc, dbcrzr_init, dbcrzr
+  from view_contab_bal_prezentare
+ where nivel = 3;
+
+create view view_contab_bal_balanta_s_com_int as
+select data_incep_bal, data_sf, eu_punct_lucru, conts, den_conts, tip_conts, prez_sold_bal,
+       sold_db_init_lei, sold_cr_init_lei, rulaj_db_lei, rulaj_cr_lei, total_rulaj_db_ant_lei, total_rulaj_cr_ant_lei,
+       total_rulaj_db_lei, total_rulaj_cr_lei, total_sume_db_lei, total_sume_cr_lei, sold_db_lei, sold_cr_lei,
+       sold_db_lei_recalc, sold_cr_lei_recalc, dbcrzr_init, dbcrzr
+  from view_contab_bal_prezentare
+ where nivel = 2;
+
+-- Closes a month (or a year): stores the final balance of every analytic
+-- account at its last day, as the trial balance of that month shows it, so
+-- that the next month shows it as the previous balance and the next year
+-- opens with it. data_list is left as it was. Returns the rows stored.
+create or replace function o_conta_sold_inchidere(pdata date)
+returns integer language plpgsql as $$
+declare
+    lincep date := date_trunc('month', pdata)::date;
+    lsf    date := (date_trunc('month', pdata) + interval '1 month - 1 day')::date;
+    lvechi data_list%rowtype;
+    ln     integer;
+begin
+    select * into lvechi from data_list limit 1;
+    update data_list set data_incep_bal = lincep, data_incep = lincep, data_sf = lsf - 1;
+    delete from conta_sold where data_sold = lsf;
+    insert into conta_sold (data_sold, conts, conta, sold_db, sold_cr, sold_db_lei, sold_cr_lei, sold_db_recalc,
+                            sold_cr_recalc, sold_db_lei_recalc, sold_cr_lei_recalc)
+    select lsf, conts, conta, sold_db, sold_cr, sold_db_lei, sold_cr_lei, sold_db_recalc, sold_cr_recalc,
+           sold_db_lei_recalc, sold_cr_lei_recalc
+      from view_contab_bal_balanta_a_listare;
+    get diagnostics ln = row_count;
+    update data_list set data_incep_bal = lvechi.data_incep_bal, data_incep = lvechi.data_incep,
+                         data_sf = lvechi.data_sf;
+    return ln;
+end $$;

@@ -1,0 +1,818 @@
+// Trial balances of the first quarter of 2014 (the demo's notes: the year
+// opened from the closing of 2013, two work points in January, one note on
+// January's last day, a euro line), each code's query and layouts, the
+// account pattern, the choosers and their selection, the account names in
+// English, the posting check, the workbook, and the way from the catalogue.
+
+#include "core/corefixture.h"
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "listbase/listform.h"
+#include "platform/db/connection.h"
+#include "nomenclatures/articol/registerforms.h"
+#include "payments/registerforms.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/report/reportengine.h"
+#include "platform/xlsx/reader.h"
+#include "receivablesfixture.h"
+#include "reports/frmraport.h"
+#include "suite_lists/accounting/accountchoosers.h"
+#include "suite_lists/accounting/frmlistebalantecontabile.h"
+#include "suite_lists/registerforms.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
+#include "support/screenshot.h"
+#include "support/testmain.h"
+
+#include <QCheckBox>
+#include <QSet>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeView>
+
+using namespace yrk;
+using suite_lists::AccountSelection;
+using suite_lists::TAccountChooser;
+using suite_lists::TfrmListeBalanteContabile;
+
+namespace {
+
+const QDate kJanuary(2014, 1, 15);
+const QDate kFebruary(2014, 2, 3);
+
+const QStringList kLeiColumns{"conts", "conta", "sold_db_init_lei", "sold_cr_init_lei", "rulaj_db_lei",
+                              "rulaj_cr_lei", "sold_db_lei_recalc", "sold_cr_lei_recalc"};
+
+// Selects the chooser's rows whose key columns, joined by "|", are listed.
+void selectRows(TAccountChooser& c, const QStringList& keys)
+{
+    QTreeView* view = c.cxGrid1->view();
+    // The row the grid opened on is not a choice.
+    view->clearSelection();
+    for (const QString& key : keys) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            const int dsRow = c.cxGrid1->model()->datasetRow(index);
+            QStringList parts;
+            for (const QString& k : c.description().keys)
+                parts << c.dsGrid->textAt(dsRow, c.dsGrid->field(k).index());
+            if (parts.join(u'|') == key)
+                view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+}
+
+// A script step that selects rows of a chooser and presses "Ok"; for a
+// chooser that stays open, it is then closed.
+test::ModalScript::Action pick(const QStringList& keys)
+{
+    return [keys](ui::Form& form) {
+        auto& c = static_cast<TAccountChooser&>(form);
+        selectRows(c, keys);
+        c.BitBtn2->click();
+        if (c.isVisible())
+            c.setModalResult(ui::ModalResult::Cancel);
+    };
+}
+
+// A list form that prints the special accounts' sheet, as the chooser that
+// runs itself finds its opener: by class name, with its dataset and report
+// run.
+class SpecialSheets : public listbase::TListForm {
+    Q_OBJECT
+public:
+    SpecialSheets() : listbase::TListForm(describe()) {}
+    static listbase::ListFormDescription describe()
+    {
+        listbase::ListFormDescription d;
+        d.className = "TfrmListeContabileSpec";
+        d.objectName = "frmListeContabileSpec";
+        d.project = "Rv_conta_spec";
+        listbase::ListCode c;
+        c.codes = {"ListFisaContSpec"};
+        c.dataset = "dsview_conta_spec_fisa_cont";
+        d.codes.push_back(c);
+        d.storedSql = {{"dsview_conta_spec_fisa_cont", "select * from conta order by conts, conta"}};
+        return d;
+    }
+};
+
+} // namespace
+
+class TestBalanteContabile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void selectionText_data();
+    void selectionText();
+    void showingResetsMonthPatternAndLanguage();
+
+    void eachCode_data();
+    void eachCode();
+    void januaryAmounts();
+    void februaryCarriesTheYear();
+    void pattern_data();
+    void pattern();
+    void patternWithAccountChooserRefused();
+
+    void selection_data();
+    void selection();
+    void selectionLastsOneRun();
+    void workPoints();
+    void choosersSearchAndStay();
+    void chooserRunsItself();
+
+    void language_data();
+    void language();
+    void postingCheckReadsEachRun();
+    void exportOfCodes_data();
+    void exportOfCodes();
+    void groupBalances_data();
+    void groupBalances();
+    void fromTheCatalogue();
+
+private:
+    TfrmListeBalanteContabile& form(const QString& code);
+    void run(TfrmListeBalanteContabile& f, const QDate& month);
+    QStringList layouts();
+
+    std::unique_ptr<test::ReceivablesFixture> m_fx;
+};
+
+void TestBalanteContabile::init()
+{
+    m_fx = std::make_unique<test::ReceivablesFixture>();
+    payments::registerForms();
+    nomenclatures::articol::registerSatelitiForms();
+    reports::TfrmRaport& r = m_fx->reports().raport();
+    for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
+        ds->setParam(QStringLiteral("aplicatie"), QStringLiteral("Contabilitate"));
+    r.hide();
+    r.show();
+}
+
+void TestBalanteContabile::cleanup() { m_fx.reset(); }
+
+TfrmListeBalanteContabile& TestBalanteContabile::form(const QString& code)
+{
+    return m_fx->form<TfrmListeBalanteContabile>(code, "TfrmListeBalanteContabile");
+}
+
+void TestBalanteContabile::run(TfrmListeBalanteContabile& f, const QDate& month)
+{
+    m_fx->reports().runner().clear();
+    f.cxDateEdit1->setDate(month);
+    f.BitBtn2->click();
+}
+
+QStringList TestBalanteContabile::layouts()
+{
+    QStringList out;
+    for (const auto& r : m_fx->reports().runner().runs())
+        out << r.request.layout;
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+
+void TestBalanteContabile::selectionText_data()
+{
+    QTest::addColumn<QList<AccountSelection::Term>>("terms");
+    QTest::addColumn<QString>("text");
+    using T = AccountSelection::Term;
+    QTest::newRow("none") << QList<T>{} << QString();
+    QTest::newRow("two analytics")
+        << QList<T>{T{{"conts", "401"}, {"conta", "401.01"}}, T{{"conts", "401"}, {"conta", "401.02"}}}
+        << QString("(conts = '401' and conta = '401.01') or (conts = '401' and conta = '401.02')");
+    QTest::newRow("apostrophe doubled") << QList<T>{T{{"eu_punct_lucru", "Magazin D'Or"}}}
+                                        << QString("(eu_punct_lucru = 'Magazin D''Or')");
+}
+
+void TestBalanteContabile::selectionText()
+{
+    QFETCH(QList<AccountSelection::Term>, terms);
+    QFETCH(QString, text);
+    AccountSelection s;
+    for (const auto& t : terms)
+        s.add(t);
+    QCOMPARE(s.text(), text);
+}
+
+void TestBalanteContabile::showingResetsMonthPatternAndLanguage()
+{
+    TfrmListeBalanteContabile& f = form("ListaBalA");
+    QCOMPARE(f.cxDateEdit1->date(), QDate(2025, 1, 1)); // the accounting's closing month
+    QCOMPARE(f.Label1->text(), QString("Luna Contabila "));
+    QVERIFY(f.chcont->isVisibleTo(&f));
+    QVERIFY(!f.chbPL->isVisibleTo(&f));
+    test::keepScreenshot(&f, "TfrmListeBalanteContabile");
+    f.Edit1->setText("7%");
+    f.CheckBox1->setChecked(true);
+    QVERIFY(f.Button1->isVisibleTo(&f));
+    f.cxDateEdit1->setDate(kJanuary);
+    f.hide();
+    m_fx->reports().selectCode("ListaBalA1");
+    f.show();
+    QCOMPARE(f.Edit1->text(), QString());
+    QVERIFY(!f.CheckBox1->isChecked());
+    QVERIFY(!f.Button1->isVisibleTo(&f));
+    QCOMPARE(f.limbaBalanta(), QString());
+    QCOMPARE(f.cxDateEdit1->date(), QDate(2025, 1, 1));
+    QVERIFY(!f.chcont->isVisibleTo(&f)); // no account chooser for this code
+}
+
+// ---------------------------------------------------------------------------
+
+void TestBalanteContabile::eachCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("layouts");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<int>("rows");
+    const QString a = "RDSCView_contab_bal_balanta_a_prez_sold";
+    const QString s = "RDSCView_contab_bal_balanta_s";
+    QTest::newRow("ListaBalA") << "ListaBalA" << QStringList{"Balanta_A", "Balanta_A_Total"} << a << 12;
+    QTest::newRow("ListaBalA1") << "ListaBalA1" << QStringList{"Balanta_A", "Balanta_A_fara_recalc"} << a << 12;
+    QTest::newRow("ListaBalASoldAnt") << "ListaBalASoldAnt" << QStringList{"Balanta_A", "Balanta_A_SolduriPrecedente"}
+                                      << a << 12;
+    QTest::newRow("ListaBalARulajeAnt") << "ListaBalARulajeAnt"
+                                        << QStringList{"Balanta_A", "Balanta_A_RulajePrecedente"} << a << 12;
+    QTest::newRow("ListaBalALei") << "ListaBalALei" << QStringList{"Balanta_A"} << a << 12;
+    QTest::newRow("ListBalAValuta") << "ListBalAValuta" << QStringList{"Balanta_A_Valuta_Total"} << a << 12;
+    QTest::newRow("ListBalAValuta1") << "ListBalAValuta1" << QStringList{"Balanta_A_Valuta1"} << a << 12;
+    QTest::newRow("ListBalAValuta_FGCR") << "ListBalAValuta_FGCR" << QStringList{"Balanta_A_Valuta_FGCR"} << a << 12;
+    QTest::newRow("ListBalAValuta_FGCR1") << "ListBalAValuta_FGCR1" << QStringList{"Balanta_A_Valuta_FGCR1"} << a
+                                          << 12;
+    QTest::newRow("ListBalAValutaCS") << "ListBalAValutaCS" << QStringList{"Balanta_A_Valuta_Total_1"} << a << 12;
+    QTest::newRow("ListaBalValutaRulajeAnt") << "ListaBalValutaRulajeAnt"
+                                             << QStringList{"Balanta_A_Valuta_RulajePrecedente"} << a << 12;
+    QTest::newRow("ListBalAValutaSpecial") << "ListBalAValutaSpecial" << QStringList{"Balanta_A_Valuta_Special"} << a
+                                           << 12;
+    // One row per work point and account: the year's opening stands at no
+    // work point.
+    QTest::newRow("ListBalAValutaObiective") << "ListBalAValutaObiective"
+                                             << QStringList{"Balanta_A_Valuta_Obiective"}
+                                             << "RvDSCView_contab_bal_balanta_a_prez_sold_com_int" << 16;
+    QTest::newRow("ListaBal") << "ListaBal" << QStringList{"Balanta_S"} << s << 11;
+    QTest::newRow("ListaBalSpecial") << "ListaBalSpecial" << QStringList{"Balanta_SSpecial"} << s << 11;
+    QTest::newRow("ListaBalGr") << "ListaBalGr" << QStringList{"Balanta_S_G"} << s << 11;
+    QTest::newRow("ListaBalClase") << "ListaBalClase" << QStringList{"Balanta_S_Clase"} << s << 11;
+    QTest::newRow("ListaBalGrSpecial") << "ListaBalGrSpecial" << QStringList{"Balanta_S_GSpecial"} << s << 11;
+    QTest::newRow("ListBalValuta prints nothing") << "ListBalValuta" << QStringList{} << QString() << 0;
+}
+
+void TestBalanteContabile::eachCode()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, layouts);
+    QFETCH(QString, connection);
+    QFETCH(int, rows);
+    const QString before = m_fx->reports().dataList();
+    TfrmListeBalanteContabile& f = form(code);
+    run(f, kJanuary);
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    QCOMPARE(this->layouts(), layouts);
+    if (layouts.isEmpty()) {
+        QCOMPARE(m_fx->reports().dataList(), before);
+        return;
+    }
+    // January: its first day, the day before its last, the balance from
+    // the first day; the other dates as they were.
+    const QStringList was = before.split(' ');
+    QCOMPARE(m_fx->reports().dataList(),
+             QStringList({"2014-01-01", "2014-01-30", was.at(2), was.at(3), "2014-01-01", was.at(5)}).join(' '));
+    for (const auto& r : m_fx->reports().runner().runs()) {
+        const report::ReportData* data = r.request.connection(connection);
+        QVERIFY2(data, qPrintable(connection));
+        QCOMPARE(data->rowCount(), rows);
+        QVERIFY(r.request.connection("RDSCEu"));
+        QVERIFY(r.request.connection("RvDSCData_list"));
+        QVERIFY(r.request.connection("RvDSCraport_Semnaturi"));
+    }
+    // With YRK_TEST_PRINTOUTS set, each layout is kept there as PDF.
+    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        for (const auto& r : m_fx->reports().runner().runs()) {
+            QFile out(dir + "/" + r.request.layout + ".pdf");
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(report::toPdf(report::renderReport(report::ReportProject::load(r.request.project).layout(r.request.layout),
+                                                         r.request.connections, r.request.params)));
+        }
+    }
+    const report::ReportRequest& last = m_fx->reports().runner().lastRequest();
+    if (last.hasParam("Intocmit")) {
+        QCOMPARE(last.param("Intocmit"), QString("Popa Elena"));
+        QCOMPARE(last.param("DirectorEconomic"), QString("Georgescu Ana"));
+    }
+    QVERIFY(!f.isVisible());
+}
+
+void TestBalanteContabile::januaryAmounts()
+{
+    TfrmListeBalanteContabile& f = form("ListaBalALei");
+    run(f, kJanuary);
+    const report::ReportData* a = m_fx->reports().runner().lastRequest().connection(
+        "RDSCView_contab_bal_balanta_a_prez_sold");
+    // The notes of January 31 count in January; the euro receipt is 450 lei
+    // on both euro accounts; assets and expenses on the debit, equity and
+    // revenue on the credit, third parties on the side of their balance.
+    QCOMPARE(test::sortedRows(a, kLeiColumns),
+             (QStringList{"101|101|0.00|10000.00|0.00|0.00|0.00|10000.00",
+                          "371|371.01|2000.00|0.00|3000.00|2500.00|2500.00|0.00",
+                          "401|401|0.00|0.00|0.00|3870.00|0.00|3870.00",
+                          "411|411.EUR|0.00|0.00|0.00|450.00|0.00|450.00",
+                          "411|411|0.00|0.00|5950.00|4000.00|1950.00|0.00",
+                          "4426|4426|0.00|0.00|570.00|0.00|570.00|0.00",
+                          "4427|4427|0.00|0.00|0.00|950.00|0.00|950.00",
+                          "5121|5121.01|8000.00|0.00|4000.00|0.00|12000.00|0.00",
+                          "5124|5124.EUR|0.00|0.00|450.00|0.00|450.00|0.00",
+                          "607|607|0.00|0.00|2500.00|0.00|2500.00|0.00",
+                          "628|628.01|0.00|0.00|300.00|0.00|300.00|0.00",
+                          "707|707|0.00|0.00|0.00|5000.00|0.00|5000.00"}));
+    QCOMPARE(test::sortedRows(a, {"conta", "moneda", "rulaj_db", "rulaj_cr", "clasa", "clasa_conts", "den_conts"})
+                 .filter("EUR"),
+             (QStringList{"411.EUR|EUR|0.00|100.00|4|Financiar|Clienti",
+                          "5124.EUR|EUR|100.00|0.00|5|Financiar|Banca Transilvania - euro"}));
+
+    // The synthetic balance nets its analytics: 411 is 1950 debit less 450
+    // credit.
+    m_fx->reports().dialogs().clear();
+    TfrmListeBalanteContabile& s = form("ListaBal");
+    run(s, kJanuary);
+    const report::ReportData* sd = m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_s");
+    QCOMPARE(test::sortedRows(sd, {"conts", "clasa", "grupa", "sold_db_lei_recalc", "sold_cr_lei_recalc"}).filter(QRegularExpression("^(411|371)")),
+             (QStringList{"371|3|37|2500.00|0.00", "411|4|41|1500.00|0.00"}));
+}
+
+void TestBalanteContabile::februaryCarriesTheYear()
+{
+    TfrmListeBalanteContabile& f = form("ListaBalASoldAnt");
+    run(f, kFebruary);
+    const report::ReportData* a = m_fx->reports().runner().lastRequest().connection(
+        "RDSCView_contab_bal_balanta_a_prez_sold");
+    // January closed at 12000; February paid 3570 out of the bank.
+    QCOMPARE(test::sortedRows(a, {"conta", "sold_db_anterior_lei", "total_rulaj_db_ant_lei", "rulaj_cr_lei",
+                                  "total_rulaj_db_lei", "total_rulaj_cr_lei", "sold_db_lei_recalc"})
+                 .filter("5121.01"),
+             QStringList{"5121.01|12000.00|4000.00|3570.00|4000.00|3570.00|8430.00"});
+    QCOMPARE(m_fx->reports().dataList().left(21), QString("2014-02-01 2014-02-27"));
+}
+
+void TestBalanteContabile::pattern_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("accounts");
+    QTest::newRow("revenue class") << "ListaBalA" << "7%" << QStringList{"707"};
+    QTest::newRow("no wildcard added") << "ListaBalA" << "40" << QStringList{};
+    QTest::newRow("exact account") << "ListaBal" << "401" << QStringList{"401"};
+    QTest::newRow("apostrophe is text") << "ListaBalGr" << "4'%" << QStringList{};
+    QTest::newRow("work points") << "ListBalAValutaObiective" << "37%" << QStringList{"371", "371", "371"};
+}
+
+void TestBalanteContabile::pattern()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, accounts);
+    TfrmListeBalanteContabile& f = form(code);
+    f.Edit1->setText(pattern);
+    run(f, kJanuary);
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    QVERIFY(m_fx->reports().runner().count() > 0);
+    const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
+    const report::ReportData* data = r.connection("RDSCView_contab_bal_balanta_a_prez_sold");
+    if (!data)
+        data = r.connection("RDSCView_contab_bal_balanta_s");
+    if (!data)
+        data = r.connection("RvDSCView_contab_bal_balanta_a_prez_sold_com_int");
+    QCOMPARE(test::sortedRows(data, {"conts"}), accounts);
+}
+
+void TestBalanteContabile::patternWithAccountChooserRefused()
+{
+    const QString before = m_fx->reports().dataList();
+    TfrmListeBalanteContabile& f = form("ListaBalA");
+    f.Edit1->setText("4%");
+    f.chcont->setChecked(true);
+    run(f, kJanuary);
+    QCOMPARE(m_fx->reports().dialogs().messages(),
+             QStringList{"Filtru cont si selectie conturi nu se pot folosi simultan!"});
+    QCOMPARE(m_fx->script().shownNames(), QStringList());
+    QCOMPARE(m_fx->reports().runner().count(), 0);
+    QCOMPARE(m_fx->reports().dataList(), before);
+    f.chcont->setChecked(false);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestBalanteContabile::selection_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("chooser");
+    QTest::addColumn<QStringList>("picked");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("listed");
+    const QStringList all{"101|101",   "371|371.01", "401|401",   "411|411",     "411|411.EUR", "4426|4426",
+                          "4427|4427", "5121|5121.01", "5124|5124.EUR", "607|607", "628|628.01", "707|707"};
+    QTest::newRow("two analytics") << "ListaBalA" << "TfrmConta_select" << QStringList{"401|401", "5121|5121.01"}
+                                   << false << QStringList{"401|401", "5121|5121.01"};
+    QTest::newRow("none selected lists all") << "ListaBalA" << "TfrmConta_select" << QStringList{} << false << all;
+    QTest::newRow("cancelled lists all") << "ListBalAValuta" << "TfrmConta_select" << QStringList{"401|401"} << true
+                                         << all;
+    QTest::newRow("synthetic") << "ListaBal" << "TfrmConts_select" << QStringList{"411", "707"} << false
+                               << QStringList{"411|", "707|"};
+}
+
+void TestBalanteContabile::selection()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, chooser);
+    QFETCH(QStringList, picked);
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, listed);
+    TfrmListeBalanteContabile& f = form(code);
+    f.chcont->setChecked(true);
+    test::ModalScript& script = m_fx->newScript();
+    script.expect(chooser, [&](ui::Form& form) {
+        auto& c = static_cast<TAccountChooser&>(form);
+        selectRows(c, picked);
+        if (cancel)
+            c.setModalResult(ui::ModalResult::Cancel);
+        else
+            c.BitBtn2->click();
+    });
+    run(f, kJanuary);
+    f.chcont->setChecked(false);
+    QCOMPARE(script.shownNames(), QStringList{chooser});
+    QCOMPARE(script.unexpected(), QStringList());
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
+    const report::ReportData* data = r.connection("RDSCView_contab_bal_balanta_a_prez_sold");
+    QStringList columns{"conts", "conta"};
+    if (!data) {
+        data = r.connection("RDSCView_contab_bal_balanta_s");
+        columns = {"conts", "den_conts"};
+        for (QString& l : listed)
+            l = l.section('|', 0, 0);
+        columns = {"conts"};
+    }
+    QCOMPARE(test::sortedRows(data, columns), listed);
+}
+
+void TestBalanteContabile::selectionLastsOneRun()
+{
+    TfrmListeBalanteContabile& f = form("ListaBalA");
+    f.chcont->setChecked(true);
+    m_fx->newScript().expect("TfrmConta_select", pick({"401|401", "707|707"}));
+    run(f, kJanuary);
+    const auto conta = [this] {
+        return test::sortedRows(
+            m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_a_prez_sold"), {"conta"});
+    };
+    QCOMPARE(conta(), (QStringList{"401", "707"}));
+    // The next run without the chooser lists every account.
+    f.chcont->setChecked(false);
+    TfrmListeBalanteContabile& again = form("ListaBalA");
+    run(again, kJanuary);
+    QCOMPARE(conta().size(), 12);
+}
+
+void TestBalanteContabile::workPoints()
+{
+    test::execSql(m_fx->reports().database(), "update eu set da_nu_balanta_pe_obiective = true");
+    TfrmListeBalanteContabile& f = form("ListBalAValutaObiective");
+    QVERIFY(f.chbPL->isVisibleTo(&f));
+    f.chbPL->setChecked(true);
+    m_fx->newScript().expect("TfrmEu_punct_lucru_select", pick({"Punct Lucru Ploiesti"}));
+    run(f, kJanuary);
+    const report::ReportData* o = m_fx->reports().runner().lastRequest().connection(
+        "RvDSCView_contab_bal_balanta_a_prez_sold_com_int");
+    QCOMPARE(test::sortedRows(o, {"eu_punct_lucru", "conta", "rulaj_db_lei", "rulaj_cr_lei", "sold_db_conts",
+                                  "sold_cr_conts"}),
+             (QStringList{"Punct Lucru Ploiesti|371.01|0.00|2500.00|0.00|2500.00",
+                          "Punct Lucru Ploiesti|401|0.00|300.00|0.00|300.00",
+                          "Punct Lucru Ploiesti|607|2500.00|0.00|2500.00|0.00",
+                          "Punct Lucru Ploiesti|628.01|300.00|0.00|300.00|0.00"}));
+
+    // A work-point selection on a list without work points is refused with
+    // a message, and nothing is printed.
+    TfrmListeBalanteContabile& a = form("ListaBalALei");
+    a.chbPL->setChecked(true);
+    m_fx->newScript().expect("TfrmEu_punct_lucru_select", pick({"Sediu Bucuresti"}));
+    m_fx->reports().dialogs().clear();
+    run(a, kJanuary);
+    a.chbPL->setChecked(false);
+    QCOMPARE(m_fx->reports().dialogs().messages(),
+             QStringList{"Lista nu are coloana eu_punct_lucru: selectia nu i se poate aplica."});
+    QCOMPARE(m_fx->reports().runner().count(), 0);
+}
+
+void TestBalanteContabile::choosersSearchAndStay()
+{
+    m_fx->reports().selectCode("ListaBalSpecial");
+    auto* c = ui::FormRegistry::instance().get<TAccountChooser>("TfrmConta_select");
+    c->show();
+    const int all = c->dsGrid->recordCount();
+    QCOMPARE(QString::number(all), m_fx->reports().column("select count(*) from conta where not discontinued").value(0));
+    test::keepScreenshot(c, "TfrmConta_select");
+    c->Edit1->setText("40");
+    QVERIFY(c->dsGrid->recordCount() > 0);
+    for (c->dsGrid->first(); !c->dsGrid->eof(); c->dsGrid->next())
+        QVERIFY(c->dsGrid->value("conts").toString().startsWith("40"));
+    c->Edit1->clear();
+    QCOMPARE(c->dsGrid->recordCount(), all);
+    // A code without a row: "Ok" leaves the dialog open.
+    c->BitBtn2->click();
+    QVERIFY(c->isVisible());
+    c->close();
+
+    auto* spec = ui::FormRegistry::instance().get<TAccountChooser>("TfrmConta_spec_select");
+    spec->show();
+    QCOMPARE(test::rows(*spec->dsGrid, {"conts", "conta"}), QStringList{"8035|8035"});
+    QCOMPARE(spec->cxMemo1->toPlainText().split('\n').size(), 4);
+    test::keepScreenshot(spec, "TfrmConta_spec_select");
+    spec->close();
+}
+
+void TestBalanteContabile::chooserRunsItself()
+{
+    ui::registerFormClass<SpecialSheets>("TfrmListeContabileSpec");
+    auto* opener = ui::FormRegistry::instance().get<SpecialSheets>("TfrmListeContabileSpec");
+    db::Dataset* sheet = opener->dataset("dsview_conta_spec_fisa_cont");
+    sheet->open();
+    m_fx->reports().runner().setRendering(false);
+    m_fx->reports().selectCode("ListFisaContSpec");
+    auto* c = ui::FormRegistry::instance().get<TAccountChooser>("TfrmConta_spec_select");
+    c->show();
+    selectRows(*c, {"8035|8035"});
+    // Each "Ok" prints the selected account once and leaves the dialog open
+    // and the sheet whole.
+    c->BitBtn2->click();
+    c->BitBtn2->click();
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    QCOMPARE(layouts(), (QStringList{"Fisa_cont", "Fisa_cont"}));
+    const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
+    QCOMPARE(test::sortedRows(r.connection("RvConView_conta_spec_fisa_cont"), {"conts", "conta"}),
+             QStringList{"8035|8035"});
+    QVERIFY(c->isVisible());
+    QVERIFY(!sheet->isFiltered());
+    QVERIFY(sheet->recordCount() > 1);
+
+    // The opener's "Export Excel" decides; this chooser never exports.
+    opener->chbxls->setChecked(true);
+    c->BitBtn2->click();
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    QCOMPARE(m_fx->reports().runner().count(), 3);
+    c->close();
+    opener->chbxls->setChecked(false);
+    sheet->close();
+}
+
+// ---------------------------------------------------------------------------
+
+void TestBalanteContabile::language_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("layouts");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("English analytic") << "ListaBalA" << "engleza" << QStringList{"Balanta_A", "BalantaAEngleza"}
+                                      << QStringList{"101|Subscribed capital paid", "371.01|Goods - central warehouse",
+                                                     "401|Domestic suppliers", "411|Domestic customers"};
+    QTest::newRow("other language: usual layouts, untranslated empty")
+        << "ListaBalALei" << "EN" << QStringList{"Balanta_A"} << QStringList{"101|", "371.01|", "401|", "411|"};
+    QTest::newRow("English currency") << "ListBalAValuta" << "engleza" << QStringList{"BalantaAValutaEngleza"}
+                                      << QStringList{"101|Subscribed capital paid", "371.01|Goods - central warehouse",
+                                                     "401|Domestic suppliers", "411|Domestic customers"};
+    // The group lists keep the chart's names.
+    QTest::newRow("groups in the chart's names") << "ListaBalGr" << "engleza" << QStringList{"Balanta_S_G"}
+                                                 << QStringList{"101|Capital subscris varsat", "401|Furnizori",
+                                                                "411|Clienti"};
+    QTest::newRow("synthetic English") << "ListaBal" << "engleza" << QStringList{"BalantaSEngleza"}
+                                       << QStringList{"101|", "401|Suppliers", "411|Customers"};
+}
+
+void TestBalanteContabile::language()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, lang);
+    QFETCH(QStringList, layouts);
+    QFETCH(QStringList, names);
+    TfrmListeBalanteContabile& f = form(code);
+    f.CheckBox1->setChecked(true);
+    m_fx->newScript().expect("TfrmLang", [lang](ui::Form& form) {
+        auto* ds = form.findChild<db::Dataset*>("dsLang");
+        QVERIFY(ds && ds->locate("lang", lang));
+        form.setModalResult(ui::ModalResult::Ok);
+    });
+    f.Button1->click();
+    QCOMPARE(f.limbaBalanta(), lang);
+    QCOMPARE(f.LabelLimba->text(), lang);
+    run(f, kJanuary);
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    QCOMPARE(this->layouts(), layouts);
+    const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
+    const report::ReportData* a = r.connection("RDSCView_contab_bal_balanta_a_prez_sold");
+    const QStringList rows = a ? test::sortedRows(a, {"conta", "den_conta"})
+                               : test::sortedRows(r.connection("RDSCView_contab_bal_balanta_s"), {"conts", "den_conts"});
+    QStringList picked;
+    for (const QString& row : rows)
+        if (row.startsWith("101|") || row.startsWith("371.01|") || row.startsWith("401|") || row.startsWith("411|"))
+            picked << row;
+    QCOMPARE(picked, names);
+}
+
+void TestBalanteContabile::postingCheckReadsEachRun()
+{
+    core::gDataCoContabilitate = QDate(2014, 1, 1);
+    test::execSql(m_fx->reports().database(), 
+        "update config_yrk set cod_cci_verif_contare_balanta = (select cod_cci from eu limit 1)");
+    // A line on an account missing from the chart.
+    test::execSql(m_fx->reports().database(), 
+        "insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, jurnal, conts_db, conta_db, moneda_db, "
+        "valoare_db, curs_db, conts_cr, conta_cr, moneda_cr, valoare_cr, curs_cr, valoare_lei, aplicatie) values "
+        "('2014-01-10', 'NC', 'BAL-1401', 9, 'Cont gresit', 'JD', '6xx', '6xx', 'Lei', 10, 1, '401', '401', 'Lei', "
+        "10, 1, 10, 'Contabilitate')");
+    const QString message = "Vom verifica suplimentar pt.dv. daca aveti erori la contarea documentelor din aplicatii, "
+                            "pentru a inscrie pe ListaBalA,ListaBalARulajeAnt,ListaBalASoldAnt,ListBalAValuta daca e "
+                            "lista balanta cu erori!";
+    TfrmListeBalanteContabile& f = form("ListaBalALei");
+    run(f, kJanuary);
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList{message});
+    QCOMPARE(m_fx->reports().runner().lastRequest().param("erbal"),
+             QString("Balanta cu erori contare documente din aplicatii "));
+
+    // Mended, the next run reads the month again.
+    test::execSql(m_fx->reports().database(), "delete from doc_contare where nr_doc = 'BAL-1401' and scv = 9");
+    m_fx->reports().dialogs().clear();
+    TfrmListeBalanteContabile& g = form("ListaBalALei");
+    run(g, kJanuary);
+    QCOMPARE(m_fx->reports().runner().lastRequest().param("erbal"), QString());
+
+    // Another company does not check.
+    test::execSql(m_fx->reports().database(), "update config_yrk set cod_cci_verif_contare_balanta = 'RO1'");
+    m_fx->reports().dialogs().clear();
+    TfrmListeBalanteContabile& h = form("ListaBalALei");
+    run(h, kJanuary);
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+}
+
+void TestBalanteContabile::exportOfCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("E-A1") << "ListaBalA" << ""
+                          << QStringList{"data_incep_bal", "clasa_conts", "conts", "conta", "den_conta"} << 12;
+    // The previous balances are read in the chart's names when a language
+    // is chosen.
+    QTest::newRow("E-A2 in English") << "ListaBalASoldAnt" << "engleza"
+                                     << QStringList{"data_incep_bal", "conts", "conta", "den_conta",
+                                                    "sold_db_anterior_lei"}
+                                     << 12;
+    QTest::newRow("E-S") << "ListaBal" << "" << QStringList{"conts", "den_conts", "sold_db_init_lei",
+                                                            "sold_cr_init_lei", "rulaj_db_lei"}
+                         << 11;
+    QTest::newRow("groups in English") << "ListaBalGr" << "engleza"
+                                       << QStringList{"clasa", "grupa", "subgrupa", "clasa_conts", "data_incep_bal"}
+                                       << 11;
+}
+
+void TestBalanteContabile::exportOfCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, lang);
+    QFETCH(QStringList, header);
+    QFETCH(int, rows);
+    TfrmListeBalanteContabile& f = form(code);
+    if (!lang.isEmpty()) {
+        f.CheckBox1->setChecked(true);
+        m_fx->newScript().expect("TfrmLang", [lang](ui::Form& form) {
+            form.findChild<db::Dataset*>("dsLang")->locate("lang", lang);
+            form.setModalResult(ui::ModalResult::Ok);
+        });
+        f.Button1->click();
+    }
+    f.chbxls->setChecked(true);
+    const QString file = m_fx->reports().exportDir() + "/Balanta";
+    m_fx->reports().dialogs().answerFile(file);
+    run(f, kJanuary);
+    f.chbxls->setChecked(false);
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList{"Exportat in " + file + ".xlsx"});
+    QCOMPARE(m_fx->reports().runner().count(), 0);
+    const auto sheet = xlsx::Reader::readFirstSheet(file + ".xlsx");
+    QCOMPARE(int(sheet.size()), 1 + rows);
+    QStringList first;
+    for (int i = 0; i < header.size(); ++i)
+        first << sheet.at(0).value(i).toString();
+    QCOMPARE(first, header);
+}
+
+void TestBalanteContabile::groupBalances_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("workbook");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<QStringList>("accounts");
+    const QDateTime dayBefore(QDate(2014, 1, 30), QTime(23, 59, 59, 999));
+    const QDateTime last(QDate(2014, 1, 31), QTime(23, 59, 59, 999));
+    QTest::newRow("analytic, pattern gets its wildcard")
+        << "ListaBalA_Holding" << "40" << false << dayBefore << QStringList{"401", "401"};
+    QTest::newRow("analytic workbook ignores the pattern")
+        << "ListaBalALei_Holding" << "40" << true << dayBefore << QStringList{};
+    QTest::newRow("currency to the month's last day") << "ListBalAValuta_Holdi" << "5124" << false << last
+                                                       << QStringList{"5124", "5124"};
+    QTest::newRow("groups read this run's pattern") << "ListaBalGr_Holding" << "7" << false << last
+                                                    << QStringList{"707", "707"};
+}
+
+void TestBalanteContabile::groupBalances()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, pattern);
+    QFETCH(bool, workbook);
+    QFETCH(QDateTime, end);
+    QFETCH(QStringList, accounts);
+    // The group: this company and a second one, both on the test server.
+    test::TestDatabase company2(qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"));
+    test::TestDatabase mgm(qEnvironmentVariable("YRK_TEST_TEMPLATE_MGM", "yrk_mgm_tpl"));
+    mgm.connect()->exec(R"(
+update schema_name
+   set schema_name = case schema_name when 'yrk1' then :db1 else :db2 end, ip_adr_interna = :host
+)",
+                        db::Params()
+                            .set("db1", m_fx->reports().database().name())
+                            .set("db2", company2.name())
+                            .set("host", m_fx->reports().database().params().host));
+    db::Connection& mgmConn = *core::dmYRK->conYrk_mgm;
+    mgmConn.close();
+    mgmConn.setParams(mgm.params());
+    core::gBazaDate = m_fx->reports().database().name();
+    const QString before = m_fx->reports().dataList();
+
+    TfrmListeBalanteContabile& f = form(code);
+    f.Edit1->setText(pattern);
+    const QString file = m_fx->reports().exportDir() + "/Grup";
+    f.chbxls->setChecked(workbook);
+    if (workbook)
+        m_fx->reports().dialogs().answerFile(file);
+    run(f, kJanuary);
+    f.chbxls->setChecked(false);
+    db::Dataset* ds = f.dataset(code.startsWith("ListaBalA") || code.startsWith("ListBalA")
+                                    ? "dsView_contab_bal_balanta_a_prez_sold_Holding"
+                                    : "dsView_contab_bal_balanta_s_Holding");
+    QCOMPARE(ds->param("data_sf").toDateTime(), end);
+    QCOMPARE(ds->param("data_incep").toDateTime(), QDateTime(QDate(2014, 1, 1), QTime(0, 0)));
+    QCOMPARE(ds->param("gl_schema").toString(), m_fx->reports().database().name());
+    // Neither company's period moved.
+    QCOMPARE(m_fx->reports().dataList(), before);
+    if (workbook) {
+        QCOMPARE(m_fx->reports().dialogs().messages(), QStringList{"Exportat in " + file + ".xlsx"});
+        const auto sheet = xlsx::Reader::readFirstSheet(file + ".xlsx");
+        QCOMPARE(int(sheet.size()), 1 + 24);
+        QCOMPARE(sheet.at(0).value(0).toString(), QString("firma"));
+    } else {
+        QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+        const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
+        const report::ReportData* d = r.connection(ds == f.dataset("dsView_contab_bal_balanta_s_Holding")
+                                                       ? "RvDSCView_contab_bal_balanta_s_Holding"
+                                                       : "RvDSCView_contab_bal_balanta_a_prez_sold_Holding");
+        QCOMPARE(test::sortedRows(d, {"conts"}), accounts);
+        const QStringList firms = test::sortedRows(d, {"firma"});
+        QCOMPARE(QSet<QString>(firms.begin(), firms.end()).size(), accounts.isEmpty() ? 0 : 2);
+    }
+    mgmConn.close();
+}
+
+void TestBalanteContabile::fromTheCatalogue()
+{
+    m_fx->reports().selectCode("ListaBalClase");
+    m_fx->newScript().expect("TfrmListeBalanteContabile", [](ui::Form& form) {
+        auto& f = static_cast<TfrmListeBalanteContabile&>(form);
+        f.cxDateEdit1->setDate(kJanuary);
+        f.BitBtn2->click();
+    });
+    m_fx->reports().raport().BitBtn1->click();
+    QCOMPARE(m_fx->script().unexpected(), QStringList());
+    QCOMPARE(layouts(), QStringList{"Balanta_S_Clase"});
+    const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
+    QCOMPARE(r.param("Intocmit"), QString("Popa Elena"));
+}
+
+YRK_TEST_MAIN(TestBalanteContabile)
+#include "tst_balantecontabile.moc"
