@@ -5,6 +5,9 @@
 #include "suite_lists/frmlistclienti_fneinc.h"
 #include "suite_lists/frmlistparteneri.h"
 #include "suite_lists/frmselect_conta.h"
+#include "suite_lists/stock/frmliststoc_miscari.h"
+#include "suite_lists/stock/frmliststoc_miscari_pi_pa.h"
+#include "suite_lists/stock/frmliststoc_stoccrt.h"
 
 namespace yrk::suite_lists {
 
@@ -14,6 +17,9 @@ void registerForms()
     ui::registerFormClass<TfrmListParteneri>(QStringLiteral("TfrmListParteneri"));
     ui::registerFormClass<TfrmListClienti_FNeinc>(QStringLiteral("TfrmListClienti_FNeinc"));
     ui::registerFormClass<TfrmSelect_Conta>(QStringLiteral("TfrmSelect_Conta"));
+    ui::registerFormClass<TfrmListStoc_StocCrt>(QStringLiteral("TfrmListStoc_StocCrt"));
+    ui::registerFormClass<TfrmListStoc_Miscari>(QStringLiteral("TfrmListStoc_Miscari"));
+    ui::registerFormClass<TfrmListStoc_Miscari_PI_PA>(QStringLiteral("TfrmListStoc_Miscari_PI_PA"));
 }
 
 } // namespace yrk::suite_lists
