@@ -396,6 +396,12 @@ bool TListForm::build(const ListCode& code, const ListSql& sql, const QString& w
     case Builder::Article:
         return dm.CreateSqlArticol(filter, partners, groups, sql.view, sql.select, where, sql.order, ds, p.incep, p.sf,
                                    p.incepF, p.sfF, p.incepBal, p.sfBal);
+    case Builder::ArticlePg:
+        return dm.CreateSqlArticolPg(filter, partners, groups, sql.view, sql.select, where, sql.order, ds, p.incep,
+                                     p.sf, p.incepF, p.sfF, p.incepBal, p.sfBal);
+    case Builder::PartnerArticle:
+        return dm.CreateSqlPartenerArticol(filter, groups, partners, sql.view, sql.select, where, sql.order, ds,
+                                           p.incep, p.sf, p.incepF, p.sfF, p.incepBal, p.sfBal);
     case Builder::Agent: {
         const bool agents = chc->isChecked() && chc->isVisibleTo(this);
         return dm.CreateSqlComisionar(filter, agents, sql.view, sql.select, where, sql.order, ds, p.incep, p.sf,

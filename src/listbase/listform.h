@@ -89,10 +89,12 @@ struct AccountChooser {
 enum class WhereKind { Base, Fixed, None };
 enum class ExportKind { None, Same, Own };
 // Partner: CreateSql; PartnerPlace: CreateSql1; Article: CreateSqlArticol;
+// ArticlePg: CreateSqlArticolPg (a list read on pgConn); PartnerArticle:
+// CreateSqlPartenerArticol (partners by "chp", articles by the second box);
 // Agent: CreateSqlComisionar (the agent chooser behind "chc");
 // Plain: the statement as it stands, opened without a chooser or a period;
 // Period: the same after the code's six dates are written into data_list.
-enum class Builder { Partner, PartnerPlace, Article, Agent, Plain, Period };
+enum class Builder { Partner, PartnerPlace, Article, ArticlePg, PartnerArticle, Agent, Plain, Period };
 enum class DateRule { AsChosen, MonthOfEnd };
 
 struct ListCode {

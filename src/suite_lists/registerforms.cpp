@@ -18,6 +18,9 @@
 #include "suite_lists/frmlistclienti_fneincv.h"
 #include "suite_lists/frmlistrestincasatefecte.h"
 #include "suite_lists/frmlistvanzariabonamente.h"
+#include "suite_lists/stock/frmliststoc_miscari.h"
+#include "suite_lists/stock/frmliststoc_miscari_pi_pa.h"
+#include "suite_lists/stock/frmliststoc_stoccrt.h"
 
 namespace yrk::suite_lists {
 
@@ -43,6 +46,9 @@ void registerForms()
     ui::registerFormClass<TfrmConts_select>(QStringLiteral("TfrmConts_select"));
     ui::registerFormClass<TfrmEu_punct_lucru_select>(QStringLiteral("TfrmEu_punct_lucru_select"));
     ui::registerFormClass<TfrmConta_spec_select>(QStringLiteral("TfrmConta_spec_select"));
+    ui::registerFormClass<TfrmListStoc_StocCrt>(QStringLiteral("TfrmListStoc_StocCrt"));
+    ui::registerFormClass<TfrmListStoc_Miscari>(QStringLiteral("TfrmListStoc_Miscari"));
+    ui::registerFormClass<TfrmListStoc_Miscari_PI_PA>(QStringLiteral("TfrmListStoc_Miscari_PI_PA"));
 }
 
 } // namespace yrk::suite_lists

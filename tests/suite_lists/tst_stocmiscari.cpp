@@ -1,0 +1,555 @@
+// Stock movements, balances and stock sheets of the demo hardware store
+// (warehouses SL1, SL2; July 2019): each code from its row, the filter
+// condition bound as values, the transfers' own condition, the workbook
+// variants, the numeric order of article codes, the form left open for the
+// catalogue's next code, and the lists a code does not offer.
+
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "listbase/listform.h"
+#include "platform/db/connection.h"
+#include "platform/report/reportdata.h"
+#include "platform/xlsx/reader.h"
+#include "reports/frmraport.h"
+#include "reports/reportsfixture.h"
+#include "suite_lists/registerforms.h"
+#include "suite_lists/stock/frmliststoc_miscari.h"
+#include "suite_lists/stock/frmliststoc_miscari_pi_pa.h"
+#include "suite_lists/stock/frmliststoc_stoccrt.h"
+#include "support/testmain.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace yrk;
+using suite_lists::TfrmListStoc_Miscari;
+
+namespace {
+
+const QDate kJul1(2019, 7, 1);
+const QDate kJul31(2019, 7, 31);
+
+// The rows a connection handed to the layout, the columns joined by "|"
+// (numbers with three decimals), in the order handed.
+QStringList rowsOf(const report::ReportData* data, const QStringList& columns)
+{
+    QStringList out;
+    if (!data)
+        return {QStringLiteral("<no connection>")};
+    for (int r = 0; r < data->rowCount(); ++r) {
+        QStringList cells;
+        for (const QString& c : columns) {
+            const QVariant v = data->value(r, c);
+            const int t = v.typeId();
+            const bool number = t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::Int
+                                || t == QMetaType::LongLong;
+            cells << (number ? QString::number(v.toDouble(), 'f', 3) : v.toString());
+        }
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+QStringList sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
+} // namespace
+
+class TestStocMiscari : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void filterCondition_data();
+    void filterCondition();
+    void showingSetsListsForTheCode_data();
+    void showingSetsListsForTheCode();
+
+    void eachCode_data();
+    void eachCode();
+    void transfersIgnoreThePicks();
+    void articleCodesInNumericOrder();
+    void workbooks_data();
+    void workbooks();
+    void messageCodesKeepTheFormOpen();
+    void secondCodeFromTheOpenForm();
+    void listNotOfferedNarrowsNothing();
+    void fromTheCatalogue();
+
+    void purchaseAndRetail_data();
+    void purchaseAndRetail();
+    void purchaseAndRetailWorkbookHasNoChooser();
+
+private:
+    TfrmListStoc_Miscari& form(const QString& code);
+    void pick(QListWidget* list, const QStringList& items);
+    void run(TfrmListStoc_Miscari& f);
+
+    std::unique_ptr<test::ReportsFixture> m_fx;
+    std::unique_ptr<test::ModalScript> m_script;
+};
+
+void TestStocMiscari::init()
+{
+    m_fx = std::make_unique<test::ReportsFixture>();
+    suite_lists::registerForms();
+    m_script = std::make_unique<test::ModalScript>();
+    reports::TfrmRaport& r = m_fx->raport();
+    for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
+        ds->setParam("aplicatie", "Stoc");
+    r.hide();
+    r.show();
+}
+
+void TestStocMiscari::cleanup()
+{
+    m_script.reset();
+    m_fx.reset();
+}
+
+TfrmListStoc_Miscari& TestStocMiscari::form(const QString& code)
+{
+    m_fx->selectCode(code);
+    auto* f = ui::FormRegistry::instance().get<TfrmListStoc_Miscari>("TfrmListStoc_Miscari");
+    f->hide();
+    f->show();
+    return *f;
+}
+
+void TestStocMiscari::pick(QListWidget* list, const QStringList& items)
+{
+    for (const QString& item : items) {
+        const auto found = list->findItems(item, Qt::MatchExactly);
+        QVERIFY2(!found.isEmpty(), qPrintable(item));
+        found.first()->setSelected(true);
+    }
+}
+
+void TestStocMiscari::run(TfrmListStoc_Miscari& f)
+{
+    f.DateTimePicker1->setDate(kJul1);
+    f.DateTimePicker2->setDate(kJul31);
+    f.BitBtn2->click();
+}
+
+// ---------------------------------------------------------------------------
+
+void TestStocMiscari::filterCondition_data()
+{
+    using F = QList<TfrmListStoc_Miscari::Filter>;
+    QTest::addColumn<F>("filters");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("nothing picked") << F{{"magazie_sursa", {}}, {"tip_doc", {}}} << "where true  " << QStringList{};
+    QTest::newRow("a warehouse and two types")
+        << F{{"magazie_sursa", {"M1"}}, {"tip_doc", {"NIR", "BC"}}}
+        << "where (magazie_sursa=:magazie_sursa1 ) and ( tip_doc=:tip_doc1 or tip_doc=:tip_doc2 )"
+        << QStringList{"M1", "NIR", "BC"};
+    QTest::newRow("types alone") << F{{"magazie_sursa", {}}, {"tip_doc", {"NIR", "BC"}}}
+                                 << "where (  tip_doc=:tip_doc1 or tip_doc=:tip_doc2 )" << QStringList{"NIR", "BC"};
+    QTest::newRow("an order with an apostrophe and an account")
+        << F{{"com_int", {"D'ALE"}}, {"conts_stoc", {"371"}}}
+        << "where (  com_int=:com_int1 ) and ( conts_stoc=:conts_stoc1 )" << QStringList{"D'ALE", "371"};
+}
+
+void TestStocMiscari::filterCondition()
+{
+    using F = QList<TfrmListStoc_Miscari::Filter>;
+    QFETCH(F, filters);
+    QFETCH(QString, condition);
+    QFETCH(QStringList, values);
+    db::Params params;
+    QCOMPARE(TfrmListStoc_Miscari::filterCondition(filters, params), condition);
+    QStringList bound;
+    for (const auto& item : params.items())
+        bound << item.value.toString();
+    QCOMPARE(bound, values);
+}
+
+void TestStocMiscari::showingSetsListsForTheCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("lists");
+    QTest::addColumn<bool>("types");
+    QTest::addColumn<bool>("orders");
+    QTest::addColumn<bool>("accounts");
+    QTest::addColumn<bool>("excelBox");
+    QTest::newRow("LMiscR5") << "LMiscR5" << true << true << true << false << true;
+    QTest::newRow("LBCDest") << "LBCDest" << true << false << true << false << true;
+    QTest::newRow("LBalV") << "LBalV" << true << false << false << true << true;
+    QTest::newRow("LBalMagContC") << "LBalMagContC" << true << true << true << true << true;
+    QTest::newRow("Lcontrt") << "Lcontrt" << true << true << true << false << false;
+    QTest::newRow("LTrasabilitate") << "LTrasabilitate" << false << false << false << false << true;
+}
+
+void TestStocMiscari::showingSetsListsForTheCode()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, lists);
+    QFETCH(bool, types);
+    QFETCH(bool, orders);
+    QFETCH(bool, accounts);
+    QFETCH(bool, excelBox);
+    TfrmListStoc_Miscari& f = form(code);
+    QCOMPARE(f.lstmagazie->isVisibleTo(&f), lists);
+    QCOMPARE(f.lstPunct_lucru->isVisibleTo(&f), lists);
+    QCOMPARE(f.cha->isVisibleTo(&f), lists);
+    QCOMPARE(f.lstTip_doc->isVisibleTo(&f), types);
+    QCOMPARE(f.Label4->isVisibleTo(&f), types);
+    QCOMPARE(f.lstcom_int->isVisibleTo(&f), orders);
+    QCOMPARE(f.lstcont->isVisibleTo(&f), accounts);
+    QCOMPARE(f.chbxls->isVisibleTo(&f), excelBox);
+    // The period is the accounting month at every showing.
+    const QDate co = core::gDataCoContabilitate;
+    QCOMPARE(f.DateTimePicker1->date(), co);
+    QCOMPARE(f.DateTimePicker2->date(), co.addMonths(1).addDays(-1));
+    QCOMPARE(f.Label3->text(), QString("Filtru Magazie"));
+    QCOMPARE(f.Label7->text(), QString("Filtru Cont"));
+    QVERIFY(f.lstTip_doc->findItems("NIR", Qt::MatchExactly).size() == 1);
+    QVERIFY(f.lstcom_int->findItems("SL-AMENAJARE", Qt::MatchExactly).size() == 1);
+    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty() && code == "LBalMagContC") {
+        f.resize(1100, 520);
+        f.grab().save(dir + "/TfrmListStoc_Miscari.png");
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+void TestStocMiscari::eachCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("rows");
+
+    const QString me = "RvDSCview_stoc_misc_e";
+    const QString m = "RvDSCview_stoc_misc";
+    const QStringList cols{"tip_doc", "nr_doc", "articol", "cant"};
+    const QStringList exits{"BC|SL-B1|Diblu nylon 8mm|200.000", "BC|SL-B1|Surub inox M6|30.000"};
+    const QStringList all = sorted(exits + QStringList{"NP|SL-P1|Vopsea alba 5L|4.000"});
+    const QStringList entries{"NP|SL-P1|Vopsea alba 5L|4.000"};
+    const auto add = [](const char* code, const char* project, const char* layout, const QString& conn,
+                        const QStringList& columns, const QStringList& rows) {
+        QTest::newRow(code) << code << project << layout << conn << columns << rows;
+    };
+    add("Lcontr", "Rv_LContr", "Report1", me, cols, exits);
+    add("Lcontrt", "Rv_Stoc_Miscari", "Report1", me, cols, exits);
+    add("LContContrC", "Rv_Stoc_Miscari", "Report2", me, cols, exits);
+    add("LMagContrC", "Rv_Stoc_Miscari", "Report3", me, cols, exits);
+    add("LContrC", "Rv_Stoc_Miscari", "Report4", me, cols, exits);
+    add("LTransferuriD", "Rv_Stoc_Miscari", "Report5", me, cols, {});
+    add("LTransferuriC", "Rv_Stoc_Miscari", "Report6", me, cols, {});
+    add("LBCDest", "Rv_LBcdestD", "Report1", me, cols, exits);
+    add("LCentrConsMatDest", "Rv_LCentrConsMatDest", "Report1", me, cols, exits);
+    add("LConsMatDestCom", "Rv_LConsMatDestCom", "Report1", m, cols, all);
+    add("LMiscR3", "Rv_LSahContMatCentr", "Report1", m, cols, all);
+    add("LMiscR1", "Rv_LSahContMat", "Report1", m, cols, all);
+    add("LMiscR9", "Rv_LMiscR9", "Report1", m, cols, all);
+    add("LMiscR11", "Rv_LMiscR11", "Report1", m, cols, all);
+    add("LMiscR10", "Rv_LMiscR10", "Report1", m, cols, all);
+    add("LMiscR5", "Rv_LMiscR5", "Report1", m, cols, all);
+    add("LMiscR6", "Rv_LMiscR6", "Report1", m, cols, all);
+    add("LMiscR14", "Rv_LMiscR14", "Report1", m, cols, entries);
+    // Its columns come from the movements of both directions.
+    add("LMiscR", "Rv_LMiscR", "Report1", me, cols, all);
+    add("LMiscR2", "Rv_LMiscR2", "Report1", me, cols, exits);
+    add("LMiscR13", "Rv_LMiscR13", "Report1", m, cols, entries);
+    add("LNirAdMag", "Rv_Nir_Adaos_comercial", "LNirAdMag", "RvDSCview_nir_adaos_comercial", cols, {});
+    // The handed-over paint and the materials its lot consumed, per input lot.
+    add("LTrasabilitate", "Rv_Trasabilitate", "Report1", "RvDSCTrasabilitate",
+        {"produs", "lot", "lotm", "articol", "cantm"},
+        {"Vopsea alba 5L|LOT-SL1|SL-N1|Diblu nylon 8mm|200.000", "Vopsea alba 5L|LOT-SL1|SL-N1|Surub inox M6|30.000"});
+
+    const QString b = "RvDSCview_stoc_la_data_balanta_ampuc";
+    const QStringList balCols{"magazie_sursa", "articol", "pret", "cant_sold_init", "cant_i", "cant_e",
+                              "cant_sold_final"};
+    const QStringList balance{"SL1|Diblu nylon 8mm|0.100|1000.000|0.000|200.000|800.000",
+                              "SL1|Surub inox M6|2.000|100.000|0.000|30.000|70.000",
+                              "SL1|Vopsea alba 5L|50.000|10.000|0.000|0.000|10.000",
+                              "SL1|Vopsea alba 5L|60.000|0.000|4.000|0.000|4.000",
+                              "SL2|Surub inox M6|2.500|40.000|0.000|0.000|40.000",
+                              "SL2|Vopsea alba 5L|55.000|5.000|0.000|0.000|5.000"};
+    add("LBalV", "Rv_lStocBalVer", "LBalV", b, balCols, balance);
+    add("LBalV_SUMCANT", "Rv_lStocBalVer", "LBalV_SUMCANT", b, balCols, balance);
+    add("LBalV_Data_Ies", "Rv_lStocBalVer", "LBalV_Data_Ies", "Rvview_stoc_la_data_balanta_data_ies", balCols,
+        balance);
+    add("LBalMagCodPID", "Rv_lStocBalVer", "LBalMagCodPID", b, balCols, balance);
+    add("LBalMagCodPVD", "Rv_lStocBalVer", "LBalMagCodPVD", b, balCols, balance);
+    add("LBalContMagC", "Rv_lStocBalVer", "LBalContMagC", b, balCols, balance);
+    add("LBalContMagPI_PA", "Rv_lStocBalVer", "LBalContMagPI_PA", b, balCols, balance);
+    add("LBalMagPI_PA", "Rv_lStocBalVer", "LBalMagPI_PA", b, balCols, balance);
+    add("LBalMagContC", "Rv_lStocBalVer", "LBalMagContC", b, balCols, balance);
+    add("LCentrCont", "Rv_LCentrCont", "Report1", b, balCols, balance);
+    const QString f = "RVDSCview_stoc_la_data_balanta_fisa";
+    // An opening line per price, then the period's movements.
+    add("LFisaMg", "Rv_LFisaMagArtPret", "Report3", f, {"magazie_sursa", "articol", "sortare", "nr_doc", "cant_sold_final"},
+        sorted({"SL1|Diblu nylon 8mm|0.000||1000.000", "SL1|Diblu nylon 8mm|1.000|SL-B1|-200.000",
+                "SL1|Surub inox M6|0.000||100.000", "SL1|Surub inox M6|1.000|SL-B1|-30.000",
+                "SL1|Vopsea alba 5L|0.000||10.000", "SL1|Vopsea alba 5L|0.000||0.000",
+                "SL1|Vopsea alba 5L|1.000|SL-P1|4.000", "SL2|Surub inox M6|0.000||40.000",
+                "SL2|Vopsea alba 5L|0.000||5.000"}));
+    // Prices merged: one opening line per article.
+    add("LFisaCantArt", "Rv_LFisaMagArtPret", "FisaCantArt", f, {"magazie_sursa", "articol", "nr_doc", "cant_sold_final"},
+        sorted({"SL1|Diblu nylon 8mm||1000.000", "SL1|Diblu nylon 8mm|SL-B1|-200.000", "SL1|Surub inox M6||100.000",
+                "SL1|Surub inox M6|SL-B1|-30.000", "SL1|Vopsea alba 5L||10.000", "SL1|Vopsea alba 5L|SL-P1|4.000",
+                "SL2|Surub inox M6||40.000", "SL2|Vopsea alba 5L||5.000"}));
+    // The screws of SL1 had a consumption after July: listed once.
+    add("LNeMisc", "rv_Stoc_NeMisc", "LNeMisc", "Rvdsstoc_fara_miscari", {"magazie_sursa", "articol", "nr_doc", "cant_sold"},
+        {"SL1|Surub inox M6|SL-N1|70.000", "SL1|Vopsea alba 5L|SL-N1|10.000", "SL1|Vopsea alba 5L|SL-P1|4.000",
+         "SL2|Surub inox M6|SL-N2|40.000", "SL2|Vopsea alba 5L|SL-N2|5.000"});
+}
+
+void TestStocMiscari::eachCode()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, project);
+    QFETCH(QString, layout);
+    QFETCH(QString, connection);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, rows);
+    TfrmListStoc_Miscari& f = form(code);
+    if (f.lstmagazie->isVisibleTo(&f))
+        pick(f.lstmagazie, {"SL1", "SL2"});
+    run(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    QCOMPARE(req.project, "rpt_yrk\\" + project + ".rav");
+    QCOMPARE(req.layout, layout);
+    QCOMPARE(sorted(rowsOf(req.connection(connection), columns)), sorted(rows));
+    QCOMPARE(req.connection("RvDSCData_list")->value(0, "data_incep").toDate(), kJul1);
+    QCOMPARE(req.connection("RvDSCData_list")->value(0, "data_sf").toDate(), kJul31);
+    const QString& text = m_fx->runner().runs().last().text;
+    QVERIFY2(text.contains("Perioada: 01.07.2019 - 31.07.2019"), qPrintable(text));
+    QVERIFY2(text.contains("Total general"), qPrintable(text));
+    // The form stays open for the next code.
+    QVERIFY(f.isVisible());
+}
+
+void TestStocMiscari::transfersIgnoreThePicks()
+{
+    TfrmListStoc_Miscari& f = form("LTransferuriD");
+    pick(f.lstmagazie, {"SL1"});
+    run(f);
+    QCOMPARE(m_fx->runner().count(), 1);
+    db::Dataset* ds = f.dataset("dsview_stoc_misc_e");
+    QVERIFY2(ds->sql().contains("where view_stoc_misc_e.tip_doc = 'BT' "), qPrintable(ds->sql()));
+    QVERIFY(!ds->sql().contains("magazie_sursa="));
+}
+
+void TestStocMiscari::articleCodesInNumericOrder()
+{
+    TfrmListStoc_Miscari& f = form("LBalMagCodPID");
+    pick(f.lstmagazie, {"SL1"});
+    pick(f.lstcont, {"371"});
+    run(f);
+    QCOMPARE(m_fx->runner().count(), 1);
+    // Codes 2, 10 and 100, in that order.
+    QCOMPARE(rowsOf(m_fx->runner().lastRequest().connection("RvDSCview_stoc_la_data_balanta_ampuc"),
+                    {"cod", "articol"}),
+             QStringList({"2|Surub inox M6", "10|Vopsea alba 5L", "100|Diblu nylon 8mm"}));
+}
+
+void TestStocMiscari::workbooks_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<int>("rows");
+    // Exported, the balance has no warehouse name.
+    QTest::newRow("LBalV") << "LBalV"
+                           << QStringList{"conts_stoc", "conta_stoc", "magazie_sursa", "eu_punct_lucru", "articol"} << 6;
+    QTest::newRow("LBalContMagC: four sums per account and warehouse")
+        << "LBalContMagC"
+        << QStringList{"conts_stoc", "conta_stoc", "magazie_sursa", "val_sold_init", "val_intr", "val_ies",
+                       "val_sold_fin"}
+        << 3;
+    // Exported, every document type of the period.
+    QTest::newRow("LMiscR13") << "LMiscR13" << QStringList{"data_doc", "scv", "data_doc_i"} << 3;
+    QTest::newRow("LFisaCantArt: the stock sheet's workbook")
+        << "LFisaCantArt" << QStringList{"magazie_sursa", "articol", "um", "pret"} << 9;
+}
+
+void TestStocMiscari::workbooks()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, header);
+    QFETCH(int, rows);
+    TfrmListStoc_Miscari& f = form(code);
+    pick(f.lstmagazie, {"SL1", "SL2"});
+    f.chbxls->setChecked(true);
+    const QString typed = m_fx->exportDir() + "/" + code;
+    m_fx->dialogs().answerFile(typed);
+    run(f);
+    f.chbxls->setChecked(false);
+    QCOMPARE(m_fx->runner().count(), 0);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Exportat in " + typed + ".xlsx"});
+    const auto sheet = xlsx::Reader::readFirstSheet(typed + ".xlsx");
+    QCOMPARE(int(sheet.size()), 1 + rows);
+    QStringList first;
+    for (const QVariant& v : sheet.front())
+        first << v.toString();
+    QCOMPARE(first.mid(0, header.size()), header);
+    if (code == "LBalV")
+        QVERIFY(!first.contains("den_magazie"));
+}
+
+void TestStocMiscari::messageCodesKeepTheFormOpen()
+{
+    TfrmListStoc_Miscari& f = form("Ldoc");
+    run(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Functie in curs de elaborare....."});
+    QCOMPARE(m_fx->runner().count(), 0);
+    QVERIFY(f.isVisible());
+}
+
+void TestStocMiscari::secondCodeFromTheOpenForm()
+{
+    TfrmListStoc_Miscari& f = form("LMiscR5");
+    pick(f.lstmagazie, {"SL1"});
+    run(f);
+    m_fx->selectCode("LMiscR6");
+    run(f);
+    QCOMPARE(m_fx->runner().count(), 2);
+    QCOMPARE(m_fx->runner().lastRequest().project, QString("rpt_yrk\\Rv_LMiscR6.rav"));
+    QCOMPARE(m_fx->runner().lastRequest().connection("RvDSCview_stoc_misc")->rowCount(), 3);
+    QVERIFY(f.isVisible());
+}
+
+void TestStocMiscari::listNotOfferedNarrowsNothing()
+{
+    // A document type picked for a movement list does not reach a balance,
+    // whose rows have no document type.
+    TfrmListStoc_Miscari& f = form("LMiscR5");
+    pick(f.lstmagazie, {"SL2"});
+    pick(f.lstTip_doc, {"BC"});
+    m_fx->selectCode("LBalV");
+    run(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(m_fx->runner().count(), 1);
+    QCOMPARE(sorted(rowsOf(m_fx->runner().lastRequest().connection("RvDSCview_stoc_la_data_balanta_ampuc"),
+                           {"magazie_sursa", "articol"})),
+             QStringList({"SL2|Surub inox M6", "SL2|Vopsea alba 5L"}));
+}
+
+void TestStocMiscari::fromTheCatalogue()
+{
+    reports::TfrmRaport& r = m_fx->raport();
+    m_fx->selectCode("LMiscR10");
+    r.BitBtn1->click();
+    auto* f = ui::FormRegistry::instance().get<TfrmListStoc_Miscari>("TfrmListStoc_Miscari");
+    QVERIFY(f && f->isVisible() && !f->isModal());
+    pick(f->lstmagazie, {"SL1"});
+    run(*f);
+    QCOMPARE(m_fx->runner().count(), 1);
+    QCOMPARE(m_fx->runner().lastRequest().project, QString("rpt_yrk\\Rv_LMiscR10.rav"));
+    f->BitBtn3->click();
+    QVERIFY(!f->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+
+void TestStocMiscari::purchaseAndRetail_data()
+{
+    QTest::addColumn<bool>("chooser");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("rows"); // the demo store's rows
+    QTest::newRow("every warehouse, the unassigned ones without partner")
+        << false << false
+        << sorted({"|SL1|Diblu nylon 8mm|0.24|192.00", "|SL1|Surub inox M6|3.57|249.90",
+                   "|SL1|Vopsea alba 5L|95.2|380.80", "|SL1|Vopsea alba 5L|95.2|952.00",
+                   "BETA IMPORT SRL|SL2|Surub inox M6|3.57|142.80", "BETA IMPORT SRL|SL2|Vopsea alba 5L|95.2|476.00"});
+    QTest::newRow("a partner chosen: the warehouses of its work points")
+        << true << false
+        << QStringList{"BETA IMPORT SRL|SL2|Surub inox M6|3.57|142.80", "BETA IMPORT SRL|SL2|Vopsea alba 5L|95.2|476.00"};
+    QTest::newRow("chooser cancelled: nothing printed") << true << true << QStringList{};
+}
+
+void TestStocMiscari::purchaseAndRetail()
+{
+    QFETCH(bool, chooser);
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, rows);
+    core::dmYRK->conYRK->exec("insert into partener_punct_lucru (partener, partener_punct_lucru, magazie_pl) "
+                              "values ('BETA IMPORT SRL', 'Magazin Beta Ploiesti', 'SL2')");
+    m_fx->selectCode("LBalMagPI_PA");
+    auto* f = ui::FormRegistry::instance().get<suite_lists::TfrmListStoc_Miscari_PI_PA>("TfrmListStoc_Miscari_PI_PA");
+    f->hide();
+    f->show();
+    QCOMPARE(f->chp->text(), QString("Filtru partener"));
+    f->chp->setChecked(chooser);
+    if (chooser)
+        m_script->expect("TfrmPartener_select", cancel ? test::cancel() : test::tickAndAccept({"BETA IMPORT SRL"}));
+    f->cxDateEdit1->setDate(kJul1);
+    f->cxDateEdit2->setDate(kJul31);
+    f->BitBtn2->click();
+    f->chp->setChecked(false);
+    QCOMPARE(m_script->unexpected(), QStringList());
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QVERIFY(f->isVisible());
+    if (cancel) {
+        QCOMPARE(m_fx->runner().count(), 0);
+        return;
+    }
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    QCOMPARE(req.project, QString("rpt_yrk\\Rv_LStocBalVerPI_PA.rav"));
+    QCOMPARE(req.layout, QString("LBalMagPI_PA"));
+    QStringList got;
+    const auto* data = req.connection("RvDSCview_stoc_la_data_balanta_ampuc");
+    QVERIFY(data);
+    for (int r = 0; r < data->rowCount(); ++r) {
+        if (!data->value(r, "magazie_sursa").toString().startsWith("SL"))
+            continue;
+        got << QStringList{data->value(r, "partener").toString(), data->value(r, "magazie_sursa").toString(),
+                           data->value(r, "articol").toString(), data->value(r, "pret_amanunt").toString(),
+                           QString::number(data->value(r, "val_final_amanunt").toDouble(), 'f', 2)}
+                   .join('|');
+    }
+    got.sort();
+    QCOMPARE(got, rows);
+    QVERIFY(m_fx->runner().runs().last().text.contains("Total partener BETA IMPORT SRL"));
+}
+
+void TestStocMiscari::purchaseAndRetailWorkbookHasNoChooser()
+{
+    m_fx->selectCode("LBalMagPI_PA");
+    auto* f = ui::FormRegistry::instance().get<suite_lists::TfrmListStoc_Miscari_PI_PA>("TfrmListStoc_Miscari_PI_PA");
+    f->hide();
+    f->show();
+    f->chp->setChecked(true);
+    f->chbxls->setChecked(true);
+    const QString typed = m_fx->exportDir() + "/PI_PA";
+    m_fx->dialogs().answerFile(typed);
+    f->cxDateEdit1->setDate(kJul1);
+    f->cxDateEdit2->setDate(kJul31);
+    f->BitBtn2->click();
+    f->chp->setChecked(false);
+    f->chbxls->setChecked(false);
+    QCOMPARE(m_script->shownNames(), QStringList());
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Exportat in " + typed + ".xlsx"});
+    const auto sheet = xlsx::Reader::readFirstSheet(typed + ".xlsx");
+    QStringList lines;
+    for (const QVariantList& r : sheet) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << v.toString();
+        lines << cells.join('|');
+    }
+    QCOMPARE(lines.value(0), QString("conts_stoc|conta_stoc|magazie_sursa|val_sold_init|val_intr|val_ies|val_sold_fin"));
+    QVERIFY2(lines.contains("345|345|SL1|0|240|0|240"), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("371|371.02|SL2|375|0|0|375"), qPrintable(lines.join('\n')));
+}
+
+YRK_TEST_MAIN(TestStocMiscari)
+#include "tst_stocmiscari.moc"
