@@ -92,15 +92,12 @@ int main(int argc, char** argv)
     std::vector<double> twoSessions;
     std::vector<double> onProgramSessions;
     for (int r = 0; r < rounds; ++r) {
-        // Both invoices written first, by a session that is timed in
-        // nothing: the session that has just written an invoice runs the
-        // next statements faster than one that sat idle meanwhile (its
-        // caches are warm, it needs no waking), which made the functions
-        // alone look faster than the same functions on the program's
-        // connection.
-        bench::execScript(setup, kInvoice, QStringLiteral("BA-%1").arg(r));
-        bench::execScript(setup, kInvoice, QStringLiteral("BS-%1").arg(r));
-        bench::execScript(setup, kInvoice, QStringLiteral("BP-%1").arg(r));
+        // The invoices written first, by a session timed in nothing: the
+        // functions alone used to run on the session that had just written
+        // their invoice, the program's sessions on ones that had waited
+        // meanwhile, always in the same order.
+        for (const char x : {'A', 'S', 'P', 'T'})
+            bench::execScript(setup, kInvoice, QStringLiteral("B%1-%2").arg(QLatin1Char(x)).arg(r));
         QElapsedTimer t;
         // through the action, as the editor runs it
         auto throughAction = [&]() -> bool {
@@ -125,53 +122,35 @@ int main(int argc, char** argv)
             }
             return true;
         };
-        // the two server functions alone, on an identical invoice
-        auto functionsAlone = [&] {
-            const QString nrS = QStringLiteral("BS-%1").arg(r);
-            const db::Params key = db::Params()
-                                       .set(QStringLiteral("nr"), QStringLiteral("NS-%1").arg(r), db::ParamType::Text)
-                                       .set(QStringLiteral("sursa"), nrS, db::ParamType::Text);
+        // The two server functions on an identical invoice (BX-r, receipt
+        // NX-r for the letter X), generation on GEN, the stock step on STOCK.
+        auto functions = [&](char x, db::Connection& gen, db::Connection& stock, std::vector<double>& into) {
+            const db::Params key =
+                db::Params()
+                    .set(QStringLiteral("nr"), QStringLiteral("N%1-%2").arg(QLatin1Char(x)).arg(r), db::ParamType::Text)
+                    .set(QStringLiteral("sursa"), QStringLiteral("B%1-%2").arg(QLatin1Char(x)).arg(r), db::ParamType::Text);
             t.start();
-            conn.exec(QStringLiteral("select o_gen_generare_NIR(date '2024-06-14', 'NIR', :nr, 'BM', 'YRK', 'YRK', "
-                                     "date '2024-06-14', 'FactFI', :sursa)"),
-                      key);
-            conn.exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), key);
-            alone.push_back(bench::elapsedMs(t));
+            gen.exec(QStringLiteral("select o_gen_generare_NIR(date '2024-06-14', 'NIR', :nr, 'BM', 'YRK', 'YRK', "
+                                    "date '2024-06-14', 'FactFI', :sursa)"),
+                     key);
+            stock.exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), key);
+            into.push_back(bench::elapsedMs(t));
+            return true;
         };
-        // the same two functions on the program's own sessions (generation on
-        // its main connection, the stock step on the older screens' one):
-        // what the action costs beyond them is the program's, what they
-        // cost beyond the functions alone is the sessions'
-        auto onProgram = [&] {
-            const db::Params key = db::Params()
-                                       .set(QStringLiteral("nr"), QStringLiteral("NP-%1").arg(r), db::ParamType::Text)
-                                       .set(QStringLiteral("sursa"), QStringLiteral("BP-%1").arg(r), db::ParamType::Text);
-            t.start();
-            core::dmYRK->pgConn->exec(QStringLiteral("select o_gen_generare_NIR(date '2024-06-14', 'NIR', :nr, 'BM', "
-                                                     "'YRK', 'YRK', date '2024-06-14', 'FactFI', :sursa)"),
-                                      key);
-            core::dmYRK->conYRK->exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), key);
-            onProgramSessions.push_back(bench::elapsedMs(t));
-        };
-        // in turns, so that none always goes first
-        const std::function<bool()> measures[] = {throughAction, [&] { functionsAlone(); return true; },
-                                                  [&] { onProgram(); return true; }};
-        for (int k = 0; k < 3; ++k)
-            if (!measures[(r + k) % 3]())
+        // In turns, so that none always goes first: the action; the two
+        // functions alone in one plain session; the same on the program's
+        // own two sessions (generation on its main connection, the stock
+        // step on the older screens' one), so that what the action costs
+        // beyond them is the program's and what they cost beyond the
+        // functions alone is the sessions'; the stock step in a second plain
+        // session.
+        const std::function<bool()> measures[] = {
+            throughAction, [&] { return functions('S', conn, conn, alone); },
+            [&] { return functions('P', *core::dmYRK->pgConn, *core::dmYRK->conYRK, onProgramSessions); },
+            [&] { return functions('T', conn, other, twoSessions); }};
+        for (int k = 0; k < 4; ++k)
+            if (!measures[(r + k) % 4]())
                 return 1;
-
-        // the same two functions, the stock step in another session
-        const QString nrT = QStringLiteral("BT-%1").arg(r);
-        bench::execScript(conn, kInvoice, nrT);
-        const db::Params keyT = db::Params()
-                                    .set(QStringLiteral("nr"), QStringLiteral("NT-%1").arg(r), db::ParamType::Text)
-                                    .set(QStringLiteral("sursa"), nrT, db::ParamType::Text);
-        t.start();
-        conn.exec(QStringLiteral("select o_gen_generare_NIR(date '2024-06-14', 'NIR', :nr, 'BM', 'YRK', 'YRK', "
-                                 "date '2024-06-14', 'FactFI', :sursa)"),
-                  keyT);
-        other.exec(QStringLiteral("select o_stoc_scad(date '2024-06-14', 'NIR', :nr)"), keyT);
-        twoSessions.push_back(bench::elapsedMs(t));
     }
     // what of the difference is the dialog and the numbering
     std::vector<double> dialog;

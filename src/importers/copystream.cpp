@@ -40,6 +40,32 @@ void CopyStream::addRow(const std::vector<QVariant>& values)
         flush();
 }
 
+void CopyStream::addField(const QString& text)
+{
+    separate();
+    appendText(m_buffer, text);
+}
+
+void CopyStream::addNullField()
+{
+    separate();
+    m_buffer += "\\N";
+}
+
+void CopyStream::addPlainField(const char* ascii, qsizetype size)
+{
+    separate();
+    m_buffer.append(ascii, size);
+}
+
+void CopyStream::endRow()
+{
+    m_buffer += '\n';
+    m_fieldsInRow = 0;
+    if (m_buffer.size() >= kBlock)
+        flush();
+}
+
 void CopyStream::addRaw(const char* data, qsizetype size)
 {
     if (m_buffer.size() + size > kBlock)

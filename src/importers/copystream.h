@@ -25,6 +25,12 @@ public:
 
     // One row of values in COPY's text format; a null value is \N.
     void addRow(const std::vector<QVariant>& values);
+    // A row written value by value, without gathering it first: the
+    // values in order, then endRow().
+    void addField(const QString& text); // escaped as needed
+    void addNullField();
+    void addPlainField(const char* ascii, qsizetype size); // needs no escapes (digits, dates)
+    void endRow();
     // Bytes already in COPY's text format (whole rows, escapes done).
     void addRaw(const char* data, qsizetype size);
     // Ends the copy; the number of rows the server took.
@@ -43,8 +49,15 @@ private:
     void append(const QVariant& v);
 
     db::Connection& m_conn;
+    void separate()
+    {
+        if (m_fieldsInRow++)
+            m_buffer += '\t';
+    }
+
     QByteArray m_buffer;
     bool m_active = false;
+    int m_fieldsInRow = 0;
 };
 
 } // namespace yrk::importers

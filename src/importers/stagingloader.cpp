@@ -29,16 +29,16 @@ QString cellName(int row, int column)
     return columnLetter(column) + QString::number(row + 1);
 }
 
-// A number as the sheet shows it in its General format: at most 15
-// significant digits, never in exponent form, no trailing zeros. The
-// shortest text that reads back as the number is that text whenever it
-// needs no more than 15 digits and no exponent, as the numbers of a sheet
-// mostly do.
-QString plainDecimal(double d)
+// The shortest text that reads back as D, into BUF, when it is the text
+// plainDecimal() gives (its length), else 0.
+qsizetype shortestDecimal(double d, char (&buf)[32])
 {
-    if (d == 0 || !std::isfinite(d))
-        return d == 0 ? QStringLiteral("0") : QString::number(d);
-    char buf[32];
+    if (d == 0) {
+        buf[0] = '0';
+        return 1;
+    }
+    if (!std::isfinite(d))
+        return 0;
     const auto r = std::to_chars(buf, buf + sizeof buf, d);
     if (r.ec == std::errc()) {
         const std::string_view shortest(buf, size_t(r.ptr - buf));
@@ -56,9 +56,24 @@ QString plainDecimal(double d)
             // "1200" counts its zeros as digits too: only the shortest form
             // with at most 15 of them is the sheet's own
             if (digits <= 15)
-                return QString::fromLatin1(shortest.data(), qsizetype(shortest.size()));
+                return qsizetype(shortest.size());
         }
     }
+    return 0;
+}
+
+// A number as the sheet shows it in its General format: at most 15
+// significant digits, never in exponent form, no trailing zeros. The
+// shortest text that reads back as the number is that text whenever it
+// needs no more than 15 digits and no exponent, as the numbers of a sheet
+// mostly do.
+QString plainDecimal(double d)
+{
+    char buf[32];
+    if (const qsizetype n = shortestDecimal(d, buf))
+        return QString::fromLatin1(buf, n);
+    if (!std::isfinite(d))
+        return QString::number(d);
     const int digits = int(std::floor(std::log10(std::fabs(d)))) + 1;
     QString s = QString::number(d, 'f', std::clamp(15 - digits, 0, 330));
     if (s.contains(u'.')) {
@@ -70,22 +85,33 @@ QString plainDecimal(double d)
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
-// "dd.mm.yyyy", written digit by digit: a sheet of dates has one per line.
+// "dd.mm.yyyy", written digit by digit into OUT (a sheet of dates has one per
+// line); false for a year of other than four digits.
+template <typename Char>
+bool dayDigits(const QDate& d, Char (&out)[10])
+{
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return false;
+    auto two = [&](int at, int v) {
+        out[at] = Char('0' + v / 10);
+        out[at + 1] = Char('0' + v % 10);
+    };
+    two(0, day);
+    out[2] = Char('.');
+    two(3, month);
+    out[5] = Char('.');
+    two(6, year / 100);
+    two(8, year % 100);
+    return true;
+}
+
 QString dayText(const QDate& d)
 {
-    if (d.year() < 1 || d.year() > 9999)
-        return d.toString(QStringLiteral("dd.MM.yyyy"));
     char16_t out[10];
-    auto two = [&](int at, int v) {
-        out[at] = char16_t(u'0' + v / 10);
-        out[at + 1] = char16_t(u'0' + v % 10);
-    };
-    two(0, d.day());
-    out[2] = u'.';
-    two(3, d.month());
-    out[5] = u'.';
-    two(6, d.year() / 100);
-    two(8, d.year() % 100);
+    if (!dayDigits(d, out))
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
     return QString(reinterpret_cast<const QChar*>(out), 10);
 }
 
@@ -237,10 +263,7 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
     std::vector<QVariant> values;
     bool header = false;
 
-    auto check = [](int row, int column, const QVariant& staged) {
-        if (staged.isNull())
-            return;
-        const QString s = staged.toString();
+    auto checkText = [](int row, int column, const QString& s) {
         if (s.size() > kMaxCellChars)
             throw db::UserError(QStringLiteral("Celula %1 are %2 caractere; o celula poate avea cel mult %3!")
                                     .arg(cellName(row, column))
@@ -248,6 +271,10 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
                                     .arg(kMaxCellChars));
         if (s.contains(QChar(0)))
             throw db::UserError(QStringLiteral("Celula %1 contine caractere nepermise!").arg(cellName(row, column)));
+    };
+    auto check = [&](int row, int column, const QVariant& staged) {
+        if (!staged.isNull())
+            checkText(row, column, staged.toString());
     };
 
     auto emitRow = [&](const std::vector<QVariant>& row) {
@@ -301,12 +328,53 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
                 emitRow(empty);
         }
         lastRow = row;
-        for (int c = 0; c < int(values.size()); ++c) {
-            QVariant v = stagedText(cells.value(c));
-            check(row, c, v);
-            values[size_t(c)] = std::move(v);
+        if (onPreviewRow && result.rows < previewRows) {
+            for (int c = 0; c < int(values.size()); ++c) {
+                QVariant v = stagedText(cells.value(c));
+                check(row, c, v);
+                values[size_t(c)] = std::move(v);
+            }
+            emitRow(values);
+            return true;
         }
-        emitRow(values);
+        // Past the preview, each value goes straight into the COPY block, in
+        // the text stagedText() gives it: numbers, dates and texts, as most
+        // cells are, without a staged copy of each.
+        const int n = int(values.size());
+        char plain[32];
+        qsizetype plainSize = 0;
+        for (int c = 0; c < n; ++c) {
+            const QVariant* cell = c < cells.size() ? &cells.at(c) : nullptr;
+            const int type = cell ? cell->typeId() : QMetaType::UnknownType;
+            if (!cell || cell->isNull()) {
+                copy->addNullField();
+            } else if (type == QMetaType::QString) {
+                const QString& s = *static_cast<const QString*>(cell->constData());
+                if (s.isEmpty()) {
+                    copy->addNullField();
+                } else {
+                    checkText(row, c, s);
+                    copy->addField(s);
+                }
+            } else if (type == QMetaType::Double
+                       && (plainSize = shortestDecimal(*static_cast<const double*>(cell->constData()), plain)) > 0) {
+                copy->addPlainField(plain, plainSize);
+            } else if (char day[10]; type == QMetaType::QDate
+                                     && dayDigits(*static_cast<const QDate*>(cell->constData()), day)) {
+                copy->addPlainField(day, 10);
+            } else {
+                const QVariant v = stagedText(*cell);
+                check(row, c, v);
+                if (v.isNull())
+                    copy->addNullField();
+                else
+                    copy->addField(v.toString());
+            }
+        }
+        copy->endRow();
+        ++result.rows;
+        if (progress && progressEvery > 0 && result.rows % progressEvery == 0)
+            progress(result.rows);
         return true;
     };
     {
