@@ -631,24 +631,23 @@ void TestListClientiFNeinc::routes_data()
     QTest::addColumn<QString>("clasa");
     QTest::addColumn<QString>("opened"); // the form shown modally; empty: none
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("printed"); // reports run
     QTest::newRow("unpaid documents") << "Clienti" << "CLFNeinc30CliD" << "" << "TfrmListClienti_FNeinc"
-                                      << QStringList{};
+                                      << QStringList{} << 1;
     QTest::newRow("confirmation without the prefix") << "Clienti" << "ExtrConfirmSold" << ""
-                                                     << "TfrmListClienti_FNeinc" << QStringList{};
+                                                     << "TfrmListClienti_FNeinc" << QStringList{} << 1;
     QTest::newRow("a customer list not in the program")
-        << "Clienti" << "CLFNeincPerSc" << "" << "" << QStringList{"Lista in curs de elaborare. Lista=CLFNeincPerSc"};
-    QTest::newRow("a list shown beside the catalogue, not in the program")
-        << "Clienti" << "CLAbateriPreturi" << "" << ""
-        << QStringList{"Lista in curs de elaborare. Lista=CLAbateriPreturi"};
-    QTest::newRow("printed unshown, not in the program")
-        << "Clienti" << "CLFNeincCliEfecteC" << "" << ""
-        << QStringList{"Lista in curs de elaborare. Lista=CLFNeincCliEfecteC"};
+        << "Clienti" << "CLSoldAvansC" << "" << "" << QStringList{"Lista in curs de elaborare. Lista=CLSoldAvansC"}
+        << 0;
+    QTest::newRow("a list shown beside the catalogue") << "Clienti" << "CLAbateriPreturi" << "" << ""
+                                                       << QStringList{} << 0;
+    QTest::newRow("printed unshown") << "Clienti" << "CLFNeincCliEfecteC" << "" << "" << QStringList{} << 1;
     QTest::newRow("stock by class") << "Stoc" << "LStocCrt" << "Stocuri Curente" << ""
-                                    << QStringList{"Functie in curs de elaborare...."};
+                                    << QStringList{"Functie in curs de elaborare...."} << 0;
     QTest::newRow("accounting") << "Contabilitate" << "ListCM" << "Registre" << ""
-                                << QStringList{"Functie in curs de elaborare...."};
+                                << QStringList{"Functie in curs de elaborare...."} << 0;
     QTest::newRow("cost accounting") << "Postcalcul" << "LPostD" << "Postcalcul" << ""
-                                     << QStringList{"In curs de elaborare!"};
+                                     << QStringList{"In curs de elaborare!"} << 0;
 }
 
 void TestListClientiFNeinc::routes()
@@ -658,10 +657,10 @@ void TestListClientiFNeinc::routes()
     QFETCH(QString, clasa);
     QFETCH(QString, opened);
     QFETCH(QStringList, messages);
-    if (aplicatie != "Clienti")
-        test::execSql(m_fx->database(), QString("insert into raport (raport, den_raport, aplicatie, clasa) values "
-                                                "('%1', 'Lista %1', '%2', '%3') on conflict do nothing")
-                                            .arg(code, aplicatie, clasa));
+    QFETCH(int, printed);
+    test::execSql(m_fx->database(), QString("insert into raport (raport, den_raport, aplicatie, clasa) values "
+                                            "('%1', 'Lista %1', '%2', '%3') on conflict do nothing")
+                                        .arg(code, aplicatie, clasa));
     reports::TfrmRaport& r = m_fx->raport();
     for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
         ds->setParam("aplicatie", aplicatie);
@@ -679,7 +678,7 @@ void TestListClientiFNeinc::routes()
     r.BitBtn1->click();
     QCOMPARE(m_fx->dialogs().messages(), messages);
     QCOMPARE(m_script->shownNames(), opened.isEmpty() ? QStringList{} : QStringList{opened});
-    QCOMPARE(m_fx->runner().count(), opened.isEmpty() ? 0 : 1);
+    QCOMPARE(m_fx->runner().count(), printed);
 }
 
 void TestListClientiFNeinc::screenshot()

@@ -22,6 +22,9 @@
 #include "suite_lists/frmlist_clienti_moneda_raportare.h"
 #include "suite_lists/frmlistclienti_fneinc_perscad.h"
 #include "suite_lists/frmlistvanzariabonamente.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -91,6 +94,19 @@ private:
 
 QString shortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
 
+// With YRK_TEST_PRINTOUTS naming a folder, the run's report is left there
+// as a PDF, to be looked at.
+void keepPrintout(const report::ReportRequest& req, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
+    if (dir.isEmpty())
+        return;
+    QFile out(dir + "/" + name + ".pdf");
+    if (out.open(QIODevice::WriteOnly))
+        out.write(report::toPdf(report::renderReport(report::ReportProject::load(req.project).layout(req.layout),
+                                                     req.connections, req.params)));
+}
+
 } // namespace
 
 class TestSmallReceivableLists : public QObject {
@@ -112,6 +128,7 @@ private slots:
     void priceDeviationsCancelledChooserAndWorkbook();
     void marginInReportingCurrency_data();
     void marginInReportingCurrency();
+    void marginCancelledChooserPrintsNothing();
     void subscriptionSalesByTheReportService();
     void subscriptionSalesFailures_data();
     void subscriptionSalesFailures();
@@ -145,6 +162,7 @@ void TestSmallReceivableLists::agentsSalesThroughTheCatalogue()
     script.expect("TfrmListClienti_FNeincV", [&](ui::Form& f) {
         auto& l = static_cast<listbase::TListForm&>(f);
         proposed = l.cxDateEdit2->date();
+        test::keepScreenshot(&l, "TfrmListClienti_FNeincV");
         l.cxDateEdit1->setDate(kEnd);
         l.cxDateEdit2->setDate(kEnd);
         l.BitBtn2->click();
@@ -162,6 +180,7 @@ void TestSmallReceivableLists::agentsSalesThroughTheCatalogue()
     const report::ReportRequest& req = fx().runner().lastRequest();
     QCOMPARE(req.project, QString("rpt_yrk\\Rv_CLVanzCs.rav"));
     QCOMPARE(req.layout, QString("CLVanzCsC25R17"));
+    keepPrintout(req, "CLVanzCsC25R17");
     QVERIFY(req.connection("RvCon_eu") && req.connection("RvCon_data_list"));
     // Every document of the receivables, the collected ones too, by agent
     // (the documents without one last), then by date.
@@ -208,6 +227,7 @@ void TestSmallReceivableLists::dueDateRange()
         l.cxDateEdit2->setDate(kEnd);
         l.DateTimePicker3->setDate(first);
         l.DateTimePicker4->setDate(last);
+        test::keepScreenshot(&l, "TfrmListClienti_FNeinc_PerScad");
         l.BitBtn2->click();
     });
     fx().raport().BitBtn1->click();
@@ -216,6 +236,7 @@ void TestSmallReceivableLists::dueDateRange()
     const report::ReportRequest& req = fx().runner().lastRequest();
     QCOMPARE(req.project, QString("rpt_yrk\\Rv_FNeincPerSc.rav"));
     QCOMPARE(req.layout, QString("FNeincPerSc"));
+    keepPrintout(req, "FNeincPerSc");
     QCOMPARE(only2021(rowsInOrder(req.connection("RvConSc_view_doc_com_rest"), {"moneda", "nr_doc", "rest_mon_com"})),
              rows);
     QVERIFY(req.connection("RvConSc_eu") && req.connection("RvConSc_data_list"));
@@ -279,6 +300,7 @@ void TestSmallReceivableLists::afterBillsOfExchangePrintedUnshown()
     const report::ReportRequest& req = fx().runner().lastRequest();
     QCOMPARE(req.project, QString("rpt_yrk\\Rv_ListRestIncasatEfecte.rav"));
     QCOMPARE(req.layout, code);
+    keepPrintout(req, code);
     QVERIFY(req.connection("Rv_ConEU"));
     QCOMPARE(withPrefix(rowsInOrder(req.connection("Rv_ConRestIncasatEfecte"),
                                     {"partener", "nr_doc", "restincpreviz", "restinc"}),
@@ -318,8 +340,10 @@ void TestSmallReceivableLists::guaranteesToRelease()
             QVERIFY(!l.cxDateEdit1->isVisibleTo(&l));
             QCOMPARE(l.Label2->text(), QString("La data"));
             (showing == 0 ? proposed : second) = l.cxDateEdit2->date();
-            if (showing == 0)
+            if (showing == 0) {
                 l.cxDateEdit2->setDate(QDate(2022, 1, 31));
+                test::keepScreenshot(&l, "TfrmGarBlocate");
+            }
             l.BitBtn2->click();
         });
         fx().raport().BitBtn1->click();
@@ -332,6 +356,7 @@ void TestSmallReceivableLists::guaranteesToRelease()
     const report::ReportRequest& req = fx().runner().lastRequest();
     QCOMPARE(req.project, QString("rpt_yrk\\RvGarBlocate.rav"));
     QCOMPARE(req.layout, QString("CLGarDeDeblocat"));
+    keepPrintout(req, "CLGarDeDeblocat");
     QCOMPARE(req.param("data_sf"), QLocale().toString(QDate(2022, 1, 31).startOfDay(), QLocale::ShortFormat));
     QVERIFY(req.connection("Rv_ConEUgar"));
     QCOMPARE(withPrefix(rowsInOrder(req.connection("Rv_ConGarDeDeblocat"), {"partener", "nr_doc", "rest_inc_gar"}),
@@ -375,6 +400,7 @@ void TestSmallReceivableLists::priceDeviationsBesideTheCatalogue()
     QVERIFY(f->isVisible() && !f->isModal());
     f->cxDateEdit1->setDate(QDate(2016, 3, 1));
     f->cxDateEdit2->setDate(QDate(2016, 3, 31));
+    test::keepScreenshot(f, "TfrmListAbateri");
     f->BitBtn2->click();
     QVERIFY(!f->isVisible());
     QCOMPARE(fx().dialogs().messages(), QStringList());
@@ -382,6 +408,7 @@ void TestSmallReceivableLists::priceDeviationsBesideTheCatalogue()
     const report::ReportRequest& req = fx().runner().lastRequest();
     QCOMPARE(req.project, QString("rpt_yrk\\Rv_AbateriAdaosDiscount.rav"));
     QCOMPARE(req.layout, QString("Report1"));
+    keepPrintout(req, "CLAbateriPreturi");
     QCOMPARE(req.param("Data_Incep"), shortDate(QDate(2016, 3, 1)));
     QCOMPARE(req.param("Data_Sf"), shortDate(QDate(2016, 3, 31)));
     QCOMPARE(req.param("Rpt_filtrat"), QString());
@@ -523,12 +550,14 @@ void TestSmallReceivableLists::marginInReportingCurrency()
         f.rbIstoric->click();
         QVERIFY(!f.DateTimePicker3->isVisibleTo(&f));
     }
+    test::keepScreenshot(&f, "TfrmList_Clienti_Moneda_Raportare");
     f.BitBtn2->click();
     QCOMPARE(fx().dialogs().messages(), QStringList());
     QCOMPARE(fx().runner().count(), 1);
     const report::ReportRequest& req = fx().runner().lastRequest();
     QCOMPARE(req.project, QString("rpt_yrk\\Rv_Clienti_Moneda_Raportare.rav"));
     QCOMPARE(req.layout, layout);
+    keepPrintout(req, code);
     QCOMPARE(req.param("tip_curs_raportare"), rate);
     QVERIFY(req.connection("RvCon_eu") && req.connection("RvCon_data_list"));
     QCOMPARE(withPrefix(rowsInOrder(req.connection("RvCon_view_adaos_articol"),
@@ -544,6 +573,20 @@ void TestSmallReceivableLists::marginInReportingCurrency()
     QVERIFY(f.rbIstoric->isChecked() && !f.DateTimePicker3->isVisibleTo(&f));
     QCOMPARE(f.DateTimePicker3->date(), QDate(1900, 1, 1));
     QCOMPARE(f.DBEdit33->text(), QString("EUR"));
+}
+
+void TestSmallReceivableLists::marginCancelledChooserPrintsNothing()
+{
+    auto& f = m_fx->form<suite_lists::TfrmList_Clienti_Moneda_Raportare>("CLAdaosGrProdusMon",
+                                                                          "TfrmList_Clienti_Moneda_Raportare");
+    f.chp->setChecked(true);
+    m_fx->script().expect("TfrmPartener_select", test::cancel());
+    f.BitBtn2->click();
+    f.chp->setChecked(false);
+    QCOMPARE(m_fx->script().shownNames(), QStringList{"TfrmPartener_select"});
+    QCOMPARE(fx().runner().count(), 0);
+    QCOMPARE(fx().dialogs().messages(), QStringList());
+    QVERIFY(!f.dataset("dsview_adaos_articol")->isOpen());
 }
 
 // ---------------------------------------------------------------------------
@@ -585,6 +628,7 @@ void TestSmallReceivableLists::subscriptionSalesByTheReportService()
     QCOMPARE(f->cxDateEdit1->date(), fx().today());
     const QString before = fx().dataList();
     f->cxDateEdit1->setDate(QDate(2016, 6, 15));
+    test::keepScreenshot(f, "TfrmListVanzariAbonamente");
     f->BitBtn2->click();
     QVERIFY(!f->isVisible());
     QCOMPARE(service->requests.size(), 1);
@@ -604,6 +648,8 @@ void TestSmallReceivableLists::subscriptionSalesByTheReportService()
     QCOMPARE(calls.first().verb, QString("Open"));
     QVERIFY(calls.first().file.endsWith("rVanzariAbonamentePeAn_UJ.pdf"));
     QVERIFY(QFile::exists(calls.first().file));
+    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty())
+        QFile::copy(calls.first().file, dir + "/rVanzariAbonamentePeAn_UJ.pdf");
     QCOMPARE(fx().dataList(), before);
     QCOMPARE(fx().dialogs().messages(), QStringList());
     // What the service renders: the year's subscriptions, month by month.
