@@ -554,6 +554,10 @@ void TestBalanteContabile::chooserRunsItself()
     db::Dataset* sheet = opener->dataset("dsview_conta_spec_fisa_cont");
     sheet->open();
     m_fx->reports().runner().setRendering(false);
+    test::execSql(m_fx->reports().database(), "insert into raport (raport, den_raport, aplicatie, clasa) values "
+                                              "('ListFisaContSpec', 'Fisa cont special', 'Contabilitate', 'Fise')");
+    m_fx->reports().raport().hide();
+    m_fx->reports().raport().show();
     m_fx->reports().selectCode("ListFisaContSpec");
     auto* c = ui::FormRegistry::instance().get<TAccountChooser>("TfrmConta_spec_select");
     c->show();

@@ -91,7 +91,7 @@ TAccountChooser::TAccountChooser(AccountChooserDescription description, QWidget*
     cxMemo1 = new QPlainTextEdit(m_d.memo.join(u'\n'), this);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     cxMemo1->setReadOnly(true);
-    cxMemo1->setMaximumHeight(70);
+    cxMemo1->setMaximumHeight(90);
     cxGrid1 = new grid::DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     grid::GridDescription g;
@@ -285,7 +285,7 @@ std::vector<grid::ColumnSpec> analyticColumns()
     cols[0].width = 60;
     cols[1].width = 140;
     cols[2].width = 320;
-    cols[3].width = 50;
+    cols[3].width = 60;
     return cols;
 }
 
