@@ -11,9 +11,9 @@
 #include "platform/report/reportdata.h"
 #include "platform/xlsx/reader.h"
 #include "reports/frmraport.h"
-#include "reports/reportsfixture.h"
-#include "suite_lists/registerforms.h"
+#include "stocklistsfixture.h"
 #include "suite_lists/stock/frmliststoc_stoccrt.h"
+#include "suite_lists/stock/stocklists.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -25,35 +25,15 @@
 #include <QTest>
 
 using namespace yrk;
+using test::pick;
+using test::rowsOf;
+using test::sorted;
 using suite_lists::TfrmListStoc_StocCrt;
 
 namespace {
 
 const QDate kJul31(2019, 7, 31);
 const QString kMessage = QStringLiteral("Functie in curs de elaborare.....");
-
-// The rows a connection handed to the layout, the columns joined by "|"
-// (numbers with three decimals), sorted: the lists group by leading keys
-// only, so rows of one group have no order among themselves.
-QStringList rowsOf(const report::ReportData* data, const QStringList& columns)
-{
-    QStringList out;
-    if (!data)
-        return {QStringLiteral("<no connection>")};
-    for (int r = 0; r < data->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString& c : columns) {
-            const QVariant v = data->value(r, c);
-            const int t = v.typeId();
-            const bool number = t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::Int
-                                || t == QMetaType::LongLong;
-            cells << (number ? QString::number(v.toDouble(), 'f', 3) : v.toString());
-        }
-        out << cells.join(u'|');
-    }
-    out.sort();
-    return out;
-}
 
 } // namespace
 
@@ -86,47 +66,27 @@ private slots:
 
 private:
     TfrmListStoc_StocCrt& form(const QString& code);
-    void pick(QListWidget* list, const QStringList& items);
     void run(TfrmListStoc_StocCrt& f, const QDate& date);
 
-    std::unique_ptr<test::ReportsFixture> m_fx;
-    std::unique_ptr<test::ModalScript> m_script;
+    std::unique_ptr<test::StockListsFixture> m_stock;
+    test::ReportsFixture* m_fx = nullptr; // m_stock's
 };
 
 void TestStocCrt::init()
 {
-    m_fx = std::make_unique<test::ReportsFixture>();
-    suite_lists::registerForms();
-    m_script = std::make_unique<test::ModalScript>();
-    reports::TfrmRaport& r = m_fx->raport();
-    for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
-        ds->setParam("aplicatie", "Stoc");
-    r.hide();
-    r.show();
+    m_stock = std::make_unique<test::StockListsFixture>();
+    m_fx = &m_stock->reports();
 }
 
 void TestStocCrt::cleanup()
 {
-    m_script.reset();
-    m_fx.reset();
+    m_fx = nullptr;
+    m_stock.reset();
 }
 
 TfrmListStoc_StocCrt& TestStocCrt::form(const QString& code)
 {
-    m_fx->selectCode(code);
-    auto* f = ui::FormRegistry::instance().get<TfrmListStoc_StocCrt>("TfrmListStoc_StocCrt");
-    f->hide();
-    f->show();
-    return *f;
-}
-
-void TestStocCrt::pick(QListWidget* list, const QStringList& items)
-{
-    for (const QString& item : items) {
-        const auto found = list->findItems(item, Qt::MatchExactly);
-        QVERIFY2(!found.isEmpty(), qPrintable(item));
-        found.first()->setSelected(true);
-    }
+    return m_stock->form<TfrmListStoc_StocCrt>(code, "TfrmListStoc_StocCrt");
 }
 
 void TestStocCrt::run(TfrmListStoc_StocCrt& f, const QDate& date)
@@ -315,7 +275,7 @@ void TestStocCrt::eachCode()
     const report::ReportRequest& req = m_fx->runner().lastRequest();
     QCOMPARE(req.project, "rpt_yrk\\" + project + ".rav");
     QCOMPARE(req.layout, layout);
-    QCOMPARE(rowsOf(req.connection(connection), columns), rows);
+    QCOMPARE(sorted(rowsOf(req.connection(connection), columns)), rows);
     QVERIFY(req.connection("RDSCEu") && req.connection("RDSCEu")->rowCount() == 1);
     QCOMPARE(req.connection("RvDSCData_list")->value(0, "data_sf").toDate(), kJul31);
     // The stock date is data_sf alone; every other date of the list is today.
@@ -386,13 +346,14 @@ void TestStocCrt::articleChooserOnJoinedSelects()
     TfrmListStoc_StocCrt& f = form(code);
     pick(f.lstmagazie, {"SL1", "SL2"});
     f.cha->setChecked(true);
-    m_script->expect("TfrmArticol_Select", test::tickAndAccept({"Surub inox M6"}));
+    m_stock->script().expect("TfrmArticol_Select", test::tickAndAccept({"Surub inox M6"}));
     run(f, kJul31);
     f.cha->setChecked(false);
-    QCOMPARE(m_script->unexpected(), QStringList());
+    QCOMPARE(m_stock->script().unexpected(), QStringList());
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
     QCOMPARE(m_fx->runner().count(), 1);
-    const QStringList got = rowsOf(m_fx->runner().lastRequest().connection(connection), {"magazie_sursa", "articol"});
+    const QStringList got =
+        sorted(rowsOf(m_fx->runner().lastRequest().connection(connection), {"magazie_sursa", "articol"}));
     QCOMPARE(got, QStringList({"SL1|Surub inox M6", "SL2|Surub inox M6"}));
     // The print-out says it is filtered.
     QVERIFY(m_fx->runner().lastRequest().params.contains({"Rpt_filtrat", "(F)"}));
@@ -407,7 +368,7 @@ void TestStocCrt::newerSessionListsReadTheirOwnDate()
     // The group chooser works on the list's own session, where its
     // selection table is read.
     db::Connection* chooserConnection = nullptr;
-    m_script->expect("TfrmGrupe_articol_select", [&](ui::Form& form) {
+    m_stock->script().expect("TfrmGrupe_articol_select", [&](ui::Form& form) {
         chooserConnection = static_cast<core::TfrmMultiSelect&>(form).connectionOverride();
         test::tickAndAccept({"MARFURI"})(form);
     });
@@ -416,7 +377,7 @@ void TestStocCrt::newerSessionListsReadTheirOwnDate()
     QCOMPARE(chooserConnection, core::dmYRK->pgConn);
     QCOMPARE(m_fx->runner().count(), 1);
     const report::ReportRequest& req = m_fx->runner().lastRequest();
-    QCOMPARE(rowsOf(req.connection("RvDSCview_stoc_la_data_ampuc"), {"articol", "cant_sold"}),
+    QCOMPARE(sorted(rowsOf(req.connection("RvDSCview_stoc_la_data_ampuc"), {"articol", "cant_sold"})),
              QStringList({"Diblu nylon 8mm|1000.000", "Surub inox M6|100.000", "Vopsea alba 5L|10.000"}));
     QCOMPARE(req.connection("RvDSCData_list")->value(0, "data_sf").toDate(), QDate(2019, 1, 31));
     QCOMPARE(core::dmYRK->pgConn->transactionDepth(), 0);
@@ -427,7 +388,7 @@ void TestStocCrt::cancelledChooserPrintsNothing()
 {
     TfrmListStoc_StocCrt& f = form("LStocCrtMag");
     f.cha->setChecked(true);
-    m_script->expect("TfrmArticol_Select", test::cancel());
+    m_stock->script().expect("TfrmArticol_Select", test::cancel());
     run(f, kJul31);
     f.cha->setChecked(false);
     QCOMPARE(m_fx->runner().count(), 0);

@@ -11,8 +11,7 @@
 #include "platform/report/reportdata.h"
 #include "platform/xlsx/reader.h"
 #include "reports/frmraport.h"
-#include "reports/reportsfixture.h"
-#include "suite_lists/registerforms.h"
+#include "stocklistsfixture.h"
 #include "suite_lists/stock/frmliststoc_miscari.h"
 #include "suite_lists/stock/frmliststoc_miscari_pi_pa.h"
 #include "suite_lists/stock/frmliststoc_stoccrt.h"
@@ -26,39 +25,15 @@
 #include <QTest>
 
 using namespace yrk;
+using test::pick;
+using test::rowsOf;
+using test::sorted;
 using suite_lists::TfrmListStoc_Miscari;
 
 namespace {
 
 const QDate kJul1(2019, 7, 1);
 const QDate kJul31(2019, 7, 31);
-
-// The rows a connection handed to the layout, the columns joined by "|"
-// (numbers with three decimals), in the order handed.
-QStringList rowsOf(const report::ReportData* data, const QStringList& columns)
-{
-    QStringList out;
-    if (!data)
-        return {QStringLiteral("<no connection>")};
-    for (int r = 0; r < data->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString& c : columns) {
-            const QVariant v = data->value(r, c);
-            const int t = v.typeId();
-            const bool number = t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::Int
-                                || t == QMetaType::LongLong;
-            cells << (number ? QString::number(v.toDouble(), 'f', 3) : v.toString());
-        }
-        out << cells.join(u'|');
-    }
-    return out;
-}
-
-QStringList sorted(QStringList l)
-{
-    l.sort();
-    return l;
-}
 
 } // namespace
 
@@ -91,47 +66,27 @@ private slots:
 
 private:
     TfrmListStoc_Miscari& form(const QString& code);
-    void pick(QListWidget* list, const QStringList& items);
     void run(TfrmListStoc_Miscari& f);
 
-    std::unique_ptr<test::ReportsFixture> m_fx;
-    std::unique_ptr<test::ModalScript> m_script;
+    std::unique_ptr<test::StockListsFixture> m_stock;
+    test::ReportsFixture* m_fx = nullptr; // m_stock's
 };
 
 void TestStocMiscari::init()
 {
-    m_fx = std::make_unique<test::ReportsFixture>();
-    suite_lists::registerForms();
-    m_script = std::make_unique<test::ModalScript>();
-    reports::TfrmRaport& r = m_fx->raport();
-    for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
-        ds->setParam("aplicatie", "Stoc");
-    r.hide();
-    r.show();
+    m_stock = std::make_unique<test::StockListsFixture>();
+    m_fx = &m_stock->reports();
 }
 
 void TestStocMiscari::cleanup()
 {
-    m_script.reset();
-    m_fx.reset();
+    m_fx = nullptr;
+    m_stock.reset();
 }
 
 TfrmListStoc_Miscari& TestStocMiscari::form(const QString& code)
 {
-    m_fx->selectCode(code);
-    auto* f = ui::FormRegistry::instance().get<TfrmListStoc_Miscari>("TfrmListStoc_Miscari");
-    f->hide();
-    f->show();
-    return *f;
-}
-
-void TestStocMiscari::pick(QListWidget* list, const QStringList& items)
-{
-    for (const QString& item : items) {
-        const auto found = list->findItems(item, Qt::MatchExactly);
-        QVERIFY2(!found.isEmpty(), qPrintable(item));
-        found.first()->setSelected(true);
-    }
+    return m_stock->form<TfrmListStoc_Miscari>(code, "TfrmListStoc_Miscari");
 }
 
 void TestStocMiscari::run(TfrmListStoc_Miscari& f)
@@ -489,12 +444,12 @@ void TestStocMiscari::purchaseAndRetail()
     QCOMPARE(f->chp->text(), QString("Filtru partener"));
     f->chp->setChecked(chooser);
     if (chooser)
-        m_script->expect("TfrmPartener_select", cancel ? test::cancel() : test::tickAndAccept({"BETA IMPORT SRL"}));
+        m_stock->script().expect("TfrmPartener_select", cancel ? test::cancel() : test::tickAndAccept({"BETA IMPORT SRL"}));
     f->cxDateEdit1->setDate(kJul1);
     f->cxDateEdit2->setDate(kJul31);
     f->BitBtn2->click();
     f->chp->setChecked(false);
-    QCOMPARE(m_script->unexpected(), QStringList());
+    QCOMPARE(m_stock->script().unexpected(), QStringList());
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
     QVERIFY(f->isVisible());
     if (cancel) {
@@ -536,7 +491,7 @@ void TestStocMiscari::purchaseAndRetailWorkbookHasNoChooser()
     f->BitBtn2->click();
     f->chp->setChecked(false);
     f->chbxls->setChecked(false);
-    QCOMPARE(m_script->shownNames(), QStringList());
+    QCOMPARE(m_stock->script().shownNames(), QStringList());
     QCOMPARE(m_fx->dialogs().messages(), QStringList{"Exportat in " + typed + ".xlsx"});
     const auto sheet = xlsx::Reader::readFirstSheet(typed + ".xlsx");
     QStringList lines;

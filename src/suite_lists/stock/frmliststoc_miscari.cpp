@@ -5,7 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
-#include "suite_lists/stock/frmliststoc_stoccrt.h"
+#include "suite_lists/stock/stocklists.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -103,8 +103,6 @@ const QString kF3Order = QStringLiteral(
 const QString kN1 = QStringLiteral(
     R"(SELECT distinct * from(select view_stoc_la_data.magazie_sursa, den_magazie, view_stoc_la_data.articol, cod_art, data_doc, tip_doc, nr_doc, scv, cant_sold, pret, data_expirare, cant_sold*pret as valoare from view_stoc_la_data left join doc_poz_stoc on data_doc = data_doc_i and tip_doc = tip_doc_i and nr_doc = nr_doc_i and scv = scv_i cross join data_list where (data_doc_i is null) or data_doc_e not between data_list.data_incep and data_list.data_sf) as a )");
 
-const QString kMessage = QStringLiteral("Functie in curs de elaborare.....");
-
 // One code: print select and order on `dataset` with W followed by `suffix`;
 // the project's layout (empty: the code).
 ListCode row(QStringList codes, const QString& dataset, const QString& select, const QString& order,
@@ -151,17 +149,6 @@ ListCode periodFirst(ListCode c)
     return c;
 }
 
-ListCode notYet(QStringList codes)
-{
-    ListCode c;
-    c.codes = std::move(codes);
-    c.check = [](listbase::TListForm&) {
-        ui::dialogs().information(kMessage);
-        return false;
-    };
-    return c;
-}
-
 const QStringList kNoExcelBox{"Lcontrt", "LContContrC", "LContrC", "LMagContrC", "LTransferuriD", "LTransferuriC"};
 
 } // namespace
@@ -184,21 +171,9 @@ bool TfrmListStoc_Miscari::showsAccounts(const QString& code)
 
 listbase::ListFormDescription TfrmListStoc_Miscari::describe()
 {
-    listbase::ListFormDescription d;
-    d.className = QStringLiteral("TfrmListStoc_Miscari");
-    d.objectName = QStringLiteral("frmListStoc_Miscari");
-    d.caption = QStringLiteral("Miscari stocuri");
-    d.startCaption = QStringLiteral("Data de Inceput");
-    d.endCaption = QStringLiteral("Data de Sfarsit");
-    d.period = listbase::PeriodPolicy::LockDateMonth;
-    d.dataList = [](const QDate& start, const QDate& end, const QDate& today) {
-        return listbase::ListPeriod{start, end, today, today, today, today};
-    };
-    // Every article is offered by the article chooser.
-    d.partnerFilter = QStringLiteral("true");
-    d.connections = {
-        {QStringLiteral("dseu"), QStringLiteral("RDSCEu")},
-        {QStringLiteral("dsdata_list"), QStringLiteral("RvDSCData_list")},
+    listbase::ListFormDescription d =
+        stockPeriodDescription("TfrmListStoc_Miscari", "frmListStoc_Miscari", "Miscari stocuri");
+    d.connections.insert(QHash<QString, QString>{
         {kMisc, QStringLiteral("RvDSCview_stoc_misc")},
         {kMiscE, QStringLiteral("RvDSCview_stoc_misc_e")},
         {kNirAdaos, QStringLiteral("RvDSCview_nir_adaos_comercial")},
@@ -208,7 +183,7 @@ listbase::ListFormDescription TfrmListStoc_Miscari::describe()
         {kFisa, QStringLiteral("RVDSCview_stoc_la_data_balanta_fisa")},
         {kFisaGest, QStringLiteral("RvDSCview_stoc_la_data_balanta")},
         {kNeMisc, QStringLiteral("Rvdsstoc_fara_miscari")},
-    };
+    });
     d.storedSql = {{kTrasabilitate, kTrasabilitateSql}};
 
     ListCode trasabilitate;
@@ -245,7 +220,7 @@ listbase::ListFormDescription TfrmListStoc_Miscari::describe()
         row({"LNeMisc"}, kNeMisc, kN1, QStringLiteral(R"( order by den_magazie,a.articol)"), "rv_Stoc_NeMisc", "LNeMisc")));
 
     d.codes = {
-        notYet({"LBCGrupe", "LMiscMg", "Ldoc"}),
+        notYetCode({"LBCGrupe", "LMiscMg", "Ldoc"}),
         ownExport(row({"Lcontr"}, kMiscE, kMiscESelect,
                       QStringLiteral(R"(order by com_int, conts_db, conta_db, magazie_sursa, articol)"), "Rv_LContr",
                       "Report1"),
@@ -362,9 +337,7 @@ TfrmListStoc_Miscari::TfrmListStoc_Miscari(QWidget* parent) : listbase::TListFor
 
     // The form stays open beside the catalogue: OK runs the current code
     // and leaves it shown.
-    disconnect(BitBtn2, nullptr, this, nullptr);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { ui::runReported([this] { runOk(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+    keepOpenAfterOk(this, [this] { runOk(); });
 
     db::Connection* conn = core::dmYRK ? core::dmYRK->conYRK : nullptr;
     auto* grid = new QGridLayout;
@@ -372,10 +345,7 @@ TfrmListStoc_Miscari::TfrmListStoc_Miscari(QWidget* parent) : listbase::TListFor
                          const char* sql, const char* field, int column) {
         auto* l = new QLabel(QString::fromLatin1(caption), this);
         l->setObjectName(QString::fromLatin1(label));
-        auto* list = new QListWidget(this);
-        list->setObjectName(QString::fromLatin1(name));
-        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        list->setToolTip(QStringLiteral("Pt selectare multipla tineti apasat tasta CTRL"));
+        QListWidget* list = makePickList(this, name);
         auto* ds = new db::Dataset(conn, this);
         ds->setObjectName(QString::fromLatin1(dsName));
         ds->setSql(QString::fromLatin1(sql));
@@ -454,16 +424,8 @@ void TfrmListStoc_Miscari::formShow()
     chbxls->setVisible(!kNoExcelBox.contains(code));
     showListsFor(code);
     ui::WaitCursor wait;
-    const auto closeLookups = qScopeGuard([this] {
-        for (const Lookup& l : std::as_const(m_lookups))
-            l.ds->close();
-    });
-    for (const Lookup& l : std::as_const(m_lookups)) {
-        l.ds->requery();
-        l.list->clear();
-        for (l.ds->first(); !l.ds->eof(); l.ds->next())
-            l.list->addItem(l.ds->value(l.field).toString());
-    }
+    for (const Lookup& l : std::as_const(m_lookups))
+        fillPickList(l.ds, l.list, l.field);
 }
 
 void TfrmListStoc_Miscari::runOk()

@@ -1,9 +1,8 @@
 #include "suite_lists/stock/frmliststoc_miscari_pi_pa.h"
 
-#include "platform/ui/errorreport.h"
+#include "suite_lists/stock/stocklists.h"
 
 #include <QCheckBox>
-#include <QPushButton>
 
 namespace yrk::suite_lists {
 
@@ -31,24 +30,11 @@ const QString kExportOrder = QStringLiteral(
 
 listbase::ListFormDescription TfrmListStoc_Miscari_PI_PA::describe()
 {
-    listbase::ListFormDescription d;
-    d.className = QStringLiteral("TfrmListStoc_Miscari_PI_PA");
-    d.objectName = QStringLiteral("frmListStoc_Miscari_PI_PA");
-    d.caption = QStringLiteral("Balanta stocurilor la pret de achizitie si cu amanuntul");
+    listbase::ListFormDescription d = stockPeriodDescription(
+        "TfrmListStoc_Miscari_PI_PA", "frmListStoc_Miscari_PI_PA", "Balanta stocurilor la pret de achizitie si cu amanuntul");
     d.project = QStringLiteral("Rv_LStocBalVerPI_PA");
     d.groups = false;
-    d.startCaption = QStringLiteral("Data de Inceput");
-    d.endCaption = QStringLiteral("Data de Sfarsit");
-    d.period = listbase::PeriodPolicy::LockDateMonth;
-    d.dataList = [](const QDate& start, const QDate& end, const QDate& today) {
-        return listbase::ListPeriod{start, end, today, today, today, today};
-    };
-    d.partnerFilter = QStringLiteral("true");
-    d.connections = {
-        {QStringLiteral("dseu"), QStringLiteral("RDSCEu")},
-        {QStringLiteral("dsdata_list"), QStringLiteral("RvDSCData_list")},
-        {kBalance, QStringLiteral("RvDSCview_stoc_la_data_balanta_ampuc")},
-    };
+    d.connections.insert(kBalance, QStringLiteral("RvDSCview_stoc_la_data_balanta_ampuc"));
     ListCode c;
     c.codes = {QStringLiteral("LBalMagPI_PA")};
     c.dataset = kBalance;
@@ -71,9 +57,7 @@ TfrmListStoc_Miscari_PI_PA::TfrmListStoc_Miscari_PI_PA(QWidget* parent) : listba
 {
     chp->setText(QStringLiteral("Filtru partener"));
     // The form stays open beside the catalogue after OK.
-    disconnect(BitBtn2, nullptr, this, nullptr);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { ui::runReported([this] { runOk(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, &QWidget::close);
+    keepOpenAfterOk(this, [this] { runOk(); });
 }
 
 } // namespace yrk::suite_lists

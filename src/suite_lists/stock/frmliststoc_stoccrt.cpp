@@ -1,5 +1,7 @@
 #include "suite_lists/stock/frmliststoc_stoccrt.h"
 
+#include "suite_lists/stock/stocklists.h"
+
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "platform/db/connection.h"
@@ -48,8 +50,6 @@ const QString kPafSelect = QStringLiteral(
 // chooser's condition: articol alone would be ambiguous there.
 const QString kStockView = QStringLiteral("view_stoc_la_data");
 
-const QString kMessage = QStringLiteral("Functie in curs de elaborare.....");
-
 ListCode row(const char* code, const QString& dataset, const QString& select, const char* prefix, const char* order,
              const char* project, const char* layout, Builder builder = Builder::Article,
              ExportKind excel = ExportKind::None, const QString& view = {})
@@ -67,29 +67,7 @@ ListCode row(const char* code, const QString& dataset, const QString& select, co
     return c;
 }
 
-// Codes that answer with a message and list nothing.
-ListCode notYet(QStringList codes)
-{
-    ListCode c;
-    c.codes = std::move(codes);
-    c.check = [](listbase::TListForm&) {
-        ui::dialogs().information(kMessage);
-        return false;
-    };
-    return c;
-}
-
 } // namespace
-
-QStringList selectedItems(const QListWidget* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->item(i)->isSelected())
-            out << list->item(i)->text();
-    }
-    return out;
-}
 
 bool TfrmListStoc_StocCrt::isAgeCode(const QString& code)
 {
@@ -127,7 +105,7 @@ listbase::ListFormDescription TfrmListStoc_StocCrt::describe()
     const Builder pg = Builder::ArticlePg;
     const ExportKind xls = ExportKind::Same;
     d.codes = {
-        notYet({"Lsold", "LStCrtMulti", "LStCrtSig", "LStCrtPAC", "LStCrtPM", "LStCrtPAV"}),
+        notYetCode({"Lsold", "LStCrtMulti", "LStCrtSig", "LStCrtPAC", "LStCrtPM", "LStCrtPAV"}),
         row("LOferta", kAmu, kAmuSelect, " where ", "order by magazie_sursa, articol", "Rv_StocCrt_Oferta_Pret",
             "Report1"),
         row("LStCrtFurn_cant", kLaData, kFurnCantSelect, " where tip_doc = 'NIR' and ", "order by partener,articol",
@@ -199,15 +177,8 @@ TfrmListStoc_StocCrt::TfrmListStoc_StocCrt(QWidget* parent) : listbase::TListFor
     lblMagazie->setObjectName(QStringLiteral("Label1"));
     Label3 = new QLabel(QStringLiteral("Punct Lucru"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    const auto list = [this](const char* name) {
-        auto* l = new QListWidget(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        l->setToolTip(QStringLiteral("Pt selectare multipla tineti apasat tasta CTRL"));
-        return l;
-    };
-    lstmagazie = list("lstmagazie");
-    lstpunct_lucru = list("lstpunct_lucru");
+    lstmagazie = makePickList(this, "lstmagazie");
+    lstpunct_lucru = makePickList(this, "lstpunct_lucru");
 
     auto* grid = new QGridLayout;
     grid->addWidget(lblMagazie, 0, 0);
@@ -252,18 +223,8 @@ void TfrmListStoc_StocCrt::formShow()
     chbxls->setVisible(age);
 
     ui::WaitCursor wait;
-    const auto closeLookups = qScopeGuard([this] {
-        dsmagazie->close();
-        dspl->close();
-    });
-    const auto fill = [](db::Dataset* ds, QListWidget* list, const QString& field) {
-        ds->requery();
-        list->clear();
-        for (ds->first(); !ds->eof(); ds->next())
-            list->addItem(ds->value(field).toString());
-    };
-    fill(dsmagazie, lstmagazie, QStringLiteral("magazie"));
-    fill(dspl, lstpunct_lucru, QStringLiteral("eu_punct_lucru"));
+    fillPickList(dsmagazie, lstmagazie, QStringLiteral("magazie"));
+    fillPickList(dspl, lstpunct_lucru, QStringLiteral("eu_punct_lucru"));
 }
 
 void TfrmListStoc_StocCrt::runCode(const ListCode& code)

@@ -43,7 +43,4 @@ protected:
     void runCode(const listbase::ListCode& code) override;
 };
 
-// The picked items of a multi-select list, in the list's order.
-QStringList selectedItems(const QListWidget* list);
-
 } // namespace yrk::suite_lists
