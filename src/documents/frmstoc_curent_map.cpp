@@ -9,15 +9,16 @@ namespace yrk::documents {
 
 namespace {
 
-// The lots of the warehouses by article, accounts, price, lot and expiry
-// date; the lot and its expiry date are those of the lot's entering line.
+// The stock of the warehouses by article, accounts, price, lot and expiry
+// date; the lot and its expiry date are those of the lot's entering line,
+// the supplier, discount and order those of one of the lots so grouped.
 const char* const kStocPeLot = R"(
 select v.articol, articol.conts_cump, articol.conta_cump, articol_lang.articol_lang, sum(v.cant_sold) as cant_sold,
        v.magazie_sursa, v.pret, articol.isbn_carte, articol.an_aparitie_carte, articol.um, articol.proc_tva,
        articol.conts_chelt, articol.conta_chelt, articol.cod_bare, articol.cod_ean, articol.locatie_linie,
-       articol.grupa_articol, articol.producator, doc.partener, articol.cod_art, articol.pret_amanunt,
-       articol.pret_vanz_lei, sursa.proc_discont_emitent as rabat, articol.gr_chelt_ven_postc, articol.categorie,
-       sursa.lot, sursa.data_expirare, sursa.com_int
+       articol.grupa_articol, articol.producator, max(doc.partener) as partener, articol.cod_art,
+       articol.pret_amanunt, articol.pret_vanz_lei, max(sursa.proc_discont_emitent) as rabat,
+       articol.gr_chelt_ven_postc, articol.categorie, sursa.lot, sursa.data_expirare, max(sursa.com_int) as com_int
   from view_stoc_curent_map v
   left join articol on articol.articol = v.articol
   left join articol_lang on articol_lang.articol = v.articol and articol_lang.lang = :pLang
@@ -31,11 +32,9 @@ select v.articol, articol.conts_cump, articol.conta_cump, articol_lang.articol_l
  group by v.magazie_sursa, v.articol, articol.conts_cump, articol.conta_cump, v.pret, sursa.lot, sursa.data_expirare,
           articol_lang.articol_lang, articol.isbn_carte, articol.an_aparitie_carte, articol.um, articol.proc_tva,
           articol.conts_chelt, articol.conta_chelt, articol.cod_bare, articol.cod_ean, articol.locatie_linie,
-          articol.grupa_articol, articol.producator, doc.partener, articol.cod_art, articol.pret_amanunt,
-          articol.pret_vanz_lei, sursa.proc_discont_emitent, articol.gr_chelt_ven_postc, articol.categorie,
-          sursa.com_int
- order by v.articol, v.magazie_sursa, v.pret, sursa.lot nulls first, sursa.data_expirare nulls first,
-          doc.partener nulls first, sursa.com_int nulls first, sursa.proc_discont_emitent nulls first
+          articol.grupa_articol, articol.producator, articol.cod_art, articol.pret_amanunt, articol.pret_vanz_lei,
+          articol.gr_chelt_ven_postc, articol.categorie
+ order by v.articol, v.magazie_sursa, v.pret, sursa.lot nulls first, sursa.data_expirare nulls first
 )";
 
 } // namespace

@@ -40,6 +40,7 @@ private:
     void openOlder(const QString& nr);
     // A new external invoice of ALFA on the clock's day, in its editor.
     void openExternal(const QString& nr);
+    void open(const QString& editorClass, const QString& tipDoc, const QString& nr);
     // Runs an editor entry; `inside` acts on the older dialog once shown.
     void run(const QString& id, const std::function<void(TfrmDocSursaFurnizor*)>& inside = {});
 
@@ -67,42 +68,37 @@ void TstOlderSourceGeneration::cleanup()
     m_fx.stop();
 }
 
+// The menu's mode, a new invoice of ALFA on the clock's day and its editor
+// standing on it.
+void TstOlderSourceGeneration::open(const QString& editorClass, const QString& tipDoc, const QString& nr)
+{
+    core::gFacturiInterne = tipDoc == QLatin1String("FactFI");
+    core::gFacturiExterne = !core::gFacturiInterne;
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, "
+                             "eu_punct_lucru) values ('2024-03-15', '%1', '%2', 'ALFA DISTRIBUTIE SRL', 'Lei', "
+                             "1, 'YRK', 'Sediu Bucuresti')")
+                  .arg(tipDoc, nr));
+    m_ed = ui::FormRegistry::instance().get<docbase::DocumentEditorForm>(editorClass);
+    // the external editor reads from the invoice's key on, the older one its
+    // period, standing on the first invoice
+    if (core::gFacturiExterne)
+        m_ed->setDocumentKey(QDate(2024, 3, 15), tipDoc, nr);
+    if (m_ed->isVisible())
+        m_ed->runShowSequence();
+    else
+        m_ed->show();
+    QVERIFY(m_ed->dsDoc->locate(QStringLiteral("nr_doc"), nr));
+    QCOMPARE(m_ed->dsDocPoz->recordCount(), 0);
+}
+
 void TstOlderSourceGeneration::openOlder(const QString& nr)
 {
-    core::gFacturiInterne = true;
-    core::gFacturiExterne = false;
-    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, "
-                             "eu_punct_lucru) values ('2024-03-15', 'FactFI', '%1', 'ALFA DISTRIBUTIE SRL', 'Lei', "
-                             "1, 'YRK', 'Sediu Bucuresti')")
-                  .arg(nr));
-    auto* ed = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFacturiInterne>(
-        QStringLiteral("TfrmFurnizorFacturiInterne"));
-    m_ed = ed;
-    if (ed->isVisible())
-        ed->runShowSequence();
-    else
-        ed->show();
-    QVERIFY(ed->dsDoc->locate(QStringLiteral("nr_doc"), nr));
-    QCOMPARE(ed->dsDocPoz->recordCount(), 0);
+    open(QStringLiteral("TfrmFurnizorFacturiInterne"), QStringLiteral("FactFI"), nr);
 }
 
 void TstOlderSourceGeneration::openExternal(const QString& nr)
 {
-    core::gFacturiInterne = false;
-    core::gFacturiExterne = true;
-    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, "
-                             "eu_punct_lucru) values ('2024-03-15', 'FactFE', '%1', 'ALFA DISTRIBUTIE SRL', 'Lei', "
-                             "1, 'YRK', 'Sediu Bucuresti')")
-                  .arg(nr));
-    auto* ed = ui::FormRegistry::instance().get<documents::external::TfrmFurnizorFacturiExterne>(
-        QStringLiteral("TfrmFurnizorFacturiExterne"));
-    m_ed = ed;
-    ed->setDocumentKey(QDate(2024, 3, 15), QStringLiteral("FactFE"), nr);
-    if (ed->isVisible())
-        ed->runShowSequence();
-    else
-        ed->show();
-    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), nr);
+    open(QStringLiteral("TfrmFurnizorFacturiExterne"), QStringLiteral("FactFE"), nr);
 }
 
 void TstOlderSourceGeneration::run(const QString& id, const std::function<void(TfrmDocSursaFurnizor*)>& inside)
