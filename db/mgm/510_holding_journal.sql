@@ -6,10 +6,8 @@ set client_min_messages = warning;
 -- ---------------------------------------------------------------------------
 -- o_holding_view_jurnal_cump2007: the purchase journal (view_jurnal_cump2007)
 -- of every company of pGlSchema's group over pdata_incep .. pdata_sf, one
--- row per document with its company. The company views read their period
--- from data_list: each company's period is written inside a transaction of
--- its own that is rolled back once the rows are read, so that no list of
--- that company sees the group's period.
+-- row per document with its company (read as o_holding_jurnal_grup reads
+-- a group's rows).
 -- ---------------------------------------------------------------------------
 create function o_holding_view_jurnal_cump2007(gl_schema text, data_incep timestamp, data_sf timestamp)
 returns table (firma text, data_doc date, tip_doc text, nr_doc text, partener text, cod_cci text,
@@ -20,51 +18,31 @@ returns table (firma text, data_doc date, tip_doc text, nr_doc text, partener te
                val_baza_taxa_inversa numeric, val_tva_taxa_inversa numeric, loc text, tip_jurnal_c text,
                gr_proc_tva integer, tip_achizitie text, eu_punct_lucru text, partener_punct_lucru text,
                data_incep_list date, data_sf_list date)
-language plpgsql
+language sql
 volatile
 as $$
-declare
-    s     record;
-    lconn text := 'jurnal_holding';
-begin
-    if not exists (select 1 from schema_name n where n.schema_name = gl_schema) then
-        raise exception 'Baza de date % nu este inregistrata in schema_name', gl_schema;
-    end if;
-    for s in select n.schema_name, n.firma
-               from schema_name n
-              where n.schema_name = gl_schema
-                 or n.grup = (select g.grup from schema_name g where g.schema_name = gl_schema)
-              order by n.firma
-    loop
-        perform dblink_connect(lconn, o_holding_conexiune(s.schema_name));
-        begin
-            perform dblink_exec(lconn, 'begin');
-            perform dblink_exec(lconn, format('update data_list set data_incep = %L, data_sf = %L',
-                                              data_incep::date, data_sf::date));
-            return query
-            select s.firma::text, t.*
-              from dblink(lconn, $q$
-                    select data_doc, tip_doc, nr_doc, partener, cod_cci, val_doc, val_baza_mare, val_tva_mare,
-                           val_baza_mica, val_tva_mica, val_baza_mai_mica, val_tva_mai_mica, neimpozabile,
-                           val_baza_intracomunitara, val_tva_intracomunitara, val_baza_intracomunitara_servicii,
-                           val_tva_intracomunitara_servicii, val_baza_taxa_inversa, val_tva_taxa_inversa, loc,
-                           tip_jurnal_c, gr_proc_tva, tip_achizitie, eu_punct_lucru, partener_punct_lucru,
-                           data_incep_list, data_sf_list
-                      from view_jurnal_cump2007$q$)
-                   as t(data_doc date, tip_doc text, nr_doc text, partener text, cod_cci text, val_doc numeric,
-                        val_baza_mare numeric, val_tva_mare numeric, val_baza_mica numeric, val_tva_mica numeric,
-                        val_baza_mai_mica numeric, val_tva_mai_mica numeric, neimpozabile numeric,
-                        val_baza_intracomunitara numeric, val_tva_intracomunitara numeric,
-                        val_baza_intracomunitara_servicii numeric, val_tva_intracomunitara_servicii numeric,
-                        val_baza_taxa_inversa numeric, val_tva_taxa_inversa numeric, loc text, tip_jurnal_c text,
-                        gr_proc_tva integer, tip_achizitie text, eu_punct_lucru text, partener_punct_lucru text,
-                        data_incep_list date, data_sf_list date);
-            perform dblink_exec(lconn, 'rollback');
-            perform dblink_disconnect(lconn);
-        exception when others then
-            perform dblink_disconnect(lconn);
-            raise;
-        end;
-    end loop;
-end;
+    select *
+      from o_holding_jurnal_grup(gl_schema, data_incep, data_sf,
+               'select data_doc, tip_doc, nr_doc, partener, cod_cci, val_doc, val_baza_mare, val_tva_mare, '
+               'val_baza_mica, val_tva_mica, val_baza_mai_mica, val_tva_mai_mica, neimpozabile, '
+               'val_baza_intracomunitara, val_tva_intracomunitara, val_baza_intracomunitara_servicii, '
+               'val_tva_intracomunitara_servicii, val_baza_taxa_inversa, val_tva_taxa_inversa, loc, '
+               'tip_jurnal_c, gr_proc_tva, tip_achizitie, eu_punct_lucru, partener_punct_lucru, '
+               'data_incep_list, data_sf_list from view_jurnal_cump2007',
+               'data_doc date, tip_doc text, nr_doc text, partener text, cod_cci text, val_doc numeric, '
+               'val_baza_mare numeric, val_tva_mare numeric, val_baza_mica numeric, val_tva_mica numeric, '
+               'val_baza_mai_mica numeric, val_tva_mai_mica numeric, neimpozabile numeric, '
+               'val_baza_intracomunitara numeric, val_tva_intracomunitara numeric, '
+               'val_baza_intracomunitara_servicii numeric, val_tva_intracomunitara_servicii numeric, '
+               'val_baza_taxa_inversa numeric, val_tva_taxa_inversa numeric, loc text, tip_jurnal_c text, '
+               'gr_proc_tva integer, tip_achizitie text, eu_punct_lucru text, partener_punct_lucru text, '
+               'data_incep_list date, data_sf_list date')
+        as r(firma text, data_doc date, tip_doc text, nr_doc text, partener text, cod_cci text, val_doc numeric,
+             val_baza_mare numeric, val_tva_mare numeric, val_baza_mica numeric, val_tva_mica numeric,
+             val_baza_mai_mica numeric, val_tva_mai_mica numeric, neimpozabile numeric,
+             val_baza_intracomunitara numeric, val_tva_intracomunitara numeric,
+             val_baza_intracomunitara_servicii numeric, val_tva_intracomunitara_servicii numeric,
+             val_baza_taxa_inversa numeric, val_tva_taxa_inversa numeric, loc text, tip_jurnal_c text,
+             gr_proc_tva integer, tip_achizitie text, eu_punct_lucru text, partener_punct_lucru text,
+             data_incep_list date, data_sf_list date);
 $$;

@@ -8,7 +8,9 @@
 #include "core/corefixture.h"
 #include "core/dmyrk.h"
 #include "core/lists/listsfixture.h"
+#include "core/globals.h"
 #include "platform/report/reportengine.h"
+#include "platform/soap/soaptransport.h"
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
@@ -65,6 +67,18 @@ union all
 select id_stoc, date '2014-06-05', 'AVZ_C', 'AV-14001', 1, -3, 60 from stoc where nr_doc_intrare = 'NIR-JV1';
 )";
 
+// The report service as the notice reaches it: the request kept, a fault
+// answered.
+class RecordingService : public soap::SoapTransport {
+public:
+    QByteArray post(const QUrl&, const QString&, const QByteArray& envelope, int, soap::SoapVersion) override
+    {
+        requests << QString::fromUtf8(envelope);
+        return R"(<?xml version="1.0"?><soapenv:Envelope xmlns:soapenv="http://schemas.xmlsoap.org/soap/envelope/"><soapenv:Body><soapenv:Fault><faultcode>soapenv:Server</faultcode><faultstring>Raportul nu poate fi generat</faultstring></soapenv:Fault></soapenv:Body></soapenv:Envelope>)";
+    }
+    QStringList requests;
+};
+
 } // namespace
 
 class TestClientiEmise : public QObject {
@@ -85,6 +99,7 @@ private slots:
     void choosersBesideTheWhere();
     void fromTheCatalogue();
     void excelNotesNotInvoiced();
+    void interestNotice();
 
 private:
     TfrmList_Clienti_Emise& open(const QString& code);
@@ -388,6 +403,28 @@ void TestClientiEmise::excelNotesNotInvoiced()
                    QString::number(f->dsList->value("valoare").toDouble(), 'f', 2);
     QCOMPARE(got, QStringList{"AV-14002|MAGAZIN PH|200.00"});
     f->close();
+}
+
+// The notice is asked of the report service under the catalogue row's
+// service name, for the period chosen; what comes back wrong is shown, and
+// nothing is printed from the form's own project.
+void TestClientiEmise::interestNotice()
+{
+    auto service = std::make_shared<RecordingService>();
+    soap::setTransport(service);
+    core::gServerRapoarte = QStringLiteral("127.0.0.1:8090");
+    auto& f = open("Notificare Dobanda DC");
+    f.BitBtn2->click();
+    soap::setTransport(nullptr);
+    QCOMPARE(service->requests.size(), 1);
+    const QString& req = service->requests.first();
+    QVERIFY2(req.contains("printRaportDataList") && req.contains("rCLNotificareDobanda"), qPrintable(req));
+    QVERIFY2(req.contains("2014-06-01") && req.contains("2014-06-30"), qPrintable(req));
+    QCOMPARE(runner().count(), 0);
+    QCOMPARE(m_fx->reports().dialogs().calls().size(), 1);
+    QCOMPARE(m_fx->reports().dialogs().calls().value(0).kind, QString("error"));
+    QVERIFY2(m_fx->reports().dialogs().lastMessage().contains("Raportul nu poate fi generat"),
+             qPrintable(m_fx->reports().dialogs().lastMessage()));
 }
 
 YRK_TEST_MAIN(TestClientiEmise)
