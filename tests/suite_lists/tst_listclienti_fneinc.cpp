@@ -642,8 +642,8 @@ void TestListClientiFNeinc::routes_data()
     QTest::newRow("a list shown beside the catalogue") << "Clienti" << "CLAbateriPreturi" << "" << ""
                                                        << QStringList{} << 0;
     QTest::newRow("printed unshown") << "Clienti" << "CLFNeincCliEfecteC" << "" << "" << QStringList{} << 1;
-    QTest::newRow("stock by class") << "Stoc" << "LStocCrt" << "Stocuri Curente" << ""
-                                    << QStringList{"Functie in curs de elaborare...."} << 0;
+    QTest::newRow("stock by class, shown beside the catalogue") << "Stoc" << "LStocCrt" << "Stocuri Curente" << ""
+                                    << QStringList{} << 0;
     QTest::newRow("accounting") << "Contabilitate" << "ListCM" << "Registre" << ""
                                 << QStringList{"Functie in curs de elaborare...."} << 0;
     QTest::newRow("cost accounting") << "Postcalcul" << "LPostD" << "Postcalcul" << ""
