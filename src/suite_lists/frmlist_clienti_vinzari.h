@@ -15,10 +15,10 @@
 namespace yrk::suite_lists {
 
 class TfrmList_Clienti_Vinzari : public listbase::TListForm {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit TfrmList_Clienti_Vinzari(QWidget *parent = nullptr);
-  static listbase::ListFormDescription describe();
+    explicit TfrmList_Clienti_Vinzari(QWidget* parent = nullptr);
+    static listbase::ListFormDescription describe();
 };
 
 } // namespace yrk::suite_lists
