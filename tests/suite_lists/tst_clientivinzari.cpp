@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/lists/listsfixture.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
 #include "receivablesfixture.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -207,7 +209,14 @@ void TestClientiVinzari::eachCode()
     if (!statement.isEmpty()) {
         QCOMPARE(simplified(f.dataset(f.codeFor(code)->dataset)->sql()), statement);
     }
-    report::renderReport(report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params);
+    const auto out =
+        report::renderReport(report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params);
+    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
+        QFile pdf(dir + "/" + code + ".pdf");
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(report::toPdf(out));
+        f.grab().save(dir + "/TfrmList_Clienti_Vinzari.png");
+    }
 }
 
 void TestClientiVinzari::choosers_data()
