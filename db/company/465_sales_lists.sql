@@ -174,7 +174,9 @@ select d.data_doc, d.tip_doc, d.nr_doc, p.scv, coalesce(p.magazie, d.magazie_sur
        coalesce(s.val_stoc, 0)::numeric(18,2) as val_stoc_pret_intrare_lei,
        (round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) as numeric), 2) - coalesce(s.val_stoc, 0))::numeric(18,2)
            as val_adaos_lei,
-       dl.incep as data_incep_list, dl.sf as data_sf_list
+       dl.incep as data_incep_list, dl.sf as data_sf_list,
+       -- what the sold stock brought at its sale price (the top suppliers' value)
+       round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) as numeric), 2)::numeric(18,2) as val_stoc_pret_vinzare_lei
   from doc d
   cross join dl
   join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
@@ -212,3 +214,24 @@ create table rf_preturi_filatelice (
     constraint rf_preturi_filatelice_pk primary key (articol, an_filatelic)
 );
 
+
+-- The customer lines of the period (documents that await a collection), with
+-- the article's list price, as the sales lists read them.
+create view view_doc_poz_cl as
+select v.*, a.pret_vanz_lei
+  from view_doc_poz_tva v
+  left join articol a on a.articol = v.articol
+ where v.urm_incasare;
+
+-- The customer lines of the period that carry a discount: the value before
+-- it, the discount and what was invoiced.
+create view view_doc_poz_rabat as
+select v.data_doc, v.tip_doc, v.nr_doc, v.scv, v.articol, v.partener, v.gr_partener, v.loc, v.um, v.cant, v.pret,
+       p.proc_discont_emitent as proc_rabat,
+       v.val_poz_lei as valoarefararabat,
+       round(v.val_poz_lei * p.proc_discont_emitent::numeric / 100, 2)::numeric(18,2) as rabat,
+       (v.val_poz_lei - round(v.val_poz_lei * p.proc_discont_emitent::numeric / 100, 2))::numeric(18,2) as valoare,
+       v.data_incep_list as data_incep, v.data_sf_list as data_sf
+  from view_doc_poz_tva v
+  join doc_poz p on p.data_doc = v.data_doc and p.tip_doc = v.tip_doc and p.nr_doc = v.nr_doc and p.scv = v.scv
+ where v.urm_incasare and coalesce(p.proc_discont_emitent, 0) <> 0;

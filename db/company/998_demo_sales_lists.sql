@@ -159,3 +159,14 @@ select c, 'Documente emise: ' || c, 'Clienti', 'Documente emise', 'Emise', false
                     'CLAvExpProdusClientC', 'CLAvExpCritProdusC', 'CLAvExp', 'AvFaraFacturare', 'CLAvExpNefacturate',
                     'Notificare Dobanda DC']) c
 on conflict do nothing;
+
+insert into raport (raport, den_raport, aplicatie, clasa, grupa, discontinued)
+select c, 'Vanzari: ' || c, 'Clienti', 'Vanzari', 'Vanzari', false
+  from unnest(array['CLVanzSubventii', 'CLVanzProdC25R3', 'CLVanzCliProdD25R9', 'CLVanzCliC25R8',
+                    'CLVanzCliProdD25R10', 'CLVanzProdCliD', 'CLVanzCsGpD25R16', 'CLVanzCsProdC25R12',
+                    'CLVanzCsCliC25R13', 'CLVanzCsCliProd', 'CLVanzCsProdD25R11', 'CLVanzCsProdD25R14',
+                    'CLVanzGrcC25R14', 'CLVanzGrcCli24R12', 'CLVanzPJMijTRCD24R8', 'CLVanzProodGrcD25R1',
+                    'CLVanzJudLocCliC', 'CLVanzGrpC25R7', 'CLVanzFurnPretAC30R3', 'CLVanzCsCodD',
+                    'CLVanzTopCliC30R5', 'CLVanzTopProd30R9', 'CLVanzTopMagC30R8', 'CLVanzTopFurnAdC30R7',
+                    'CLVanzTopFurnC30R6', 'CLVanzRabat', 'CLVanzRabatC']) c
+on conflict do nothing;

@@ -1,0 +1,374 @@
+// The customer sales lists over the demo's June 2014 invoices: each code's
+// project, layout, statement and rows in their order; the choosers (their
+// condition before a top list's grouping, the place chooser only where the
+// list is narrowed by places, a cancelled chooser); the workbooks, holding
+// the code's own list for the chosen period, never narrowed.
+
+#include "core/corefixture.h"
+#include "core/globals.h"
+#include "core/lists/listsfixture.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
+#include "platform/xlsx/reader.h"
+#include "receivablesfixture.h"
+#include "suite_lists/frmlist_clienti_vinzari.h"
+#include "support/testmain.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+using namespace yrk;
+using suite_lists::TfrmList_Clienti_Vinzari;
+
+namespace {
+
+const QDate kJune(2014, 6, 1);
+const QDate kJuneEnd(2014, 6, 30);
+
+// The second invoice sold by an agent from the depot, its service with a
+// 10% discount; the first invoice's mice came from a lot bought of BETA
+// IMPORT at 60 lei.
+const char* kSales = R"(
+update doc set comisionar = 'YRK' where nr_doc = 'JV-14011';
+update doc set data_stoc = timestamp '2014-06-06 10:00' where nr_doc = 'JV-14010';
+update doc_poz set loc = 'DEPOZIT' where nr_doc = 'JV-14011';
+update doc_poz set proc_discont_emitent = 10 where nr_doc = 'JV-14011' and scv = 2;
+insert into doc (data_doc, tip_doc, nr_doc, partener, magazie_dest, moneda, curs, val_mon, data_stoc)
+values (date '2014-05-02', 'NIR', 'NIR-SV1', 'BETA IMPORT SRL', 'M01', 'Lei', 1, 600, timestamp '2014-05-02 10:00');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, magazie)
+values (date '2014-05-02', 'NIR', 'NIR-SV1', 1, 'Mouse Nordica fara fir', 'BUC', 10, 60, 24, 'M01');
+insert into stoc (magazie, articol, data_doc_intrare, tip_doc_intrare, nr_doc_intrare, scv_intrare, cant_intrata,
+                  cant_sold, pret_lei)
+values ('M01', 'Mouse Nordica fara fir', date '2014-05-02', 'NIR', 'NIR-SV1', 1, 10, 7, 60);
+insert into stoc_miscare (id_stoc, data_doc, tip_doc, nr_doc, scv, cant, pret_lei)
+select id_stoc, date '2014-05-02', 'NIR', 'NIR-SV1', 1, 10, 60 from stoc where nr_doc_intrare = 'NIR-SV1'
+union all
+select id_stoc, date '2014-06-06', 'FactCI', 'JV-14010', 1, -3, 60 from stoc where nr_doc_intrare = 'NIR-SV1';
+)";
+
+QStringList rowsInOrder(const report::ReportData* data, const QStringList& columns)
+{
+    if (!data)
+        return {QStringLiteral("<no connection>")};
+    QStringList out;
+    for (int r = 0; r < data->rowCount(); ++r) {
+        QStringList cells;
+        for (const QString& c : columns) {
+            const QVariant v = data->value(r, c);
+            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
+                                v.typeId() == QMetaType::LongLong || c.startsWith("val") || c.startsWith("proc") ||
+                                c == "rabat" || c == "valoare";
+            cells << (number && !v.isNull() ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+        }
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+QString simplified(QString s)
+{
+    return s.simplified();
+}
+
+} // namespace
+
+class TestClientiVinzari : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void eachCode_data();
+    void eachCode();
+    void choosers_data();
+    void choosers();
+    void workbooks_data();
+    void workbooks();
+    void fromTheCatalogue();
+
+private:
+    TfrmList_Clienti_Vinzari& open(const QString& code, const QDate& start = kJune, const QDate& end = kJuneEnd);
+    report::RecordingReportRunner& runner() { return m_fx->reports().runner(); }
+    QStringList messages() { return m_fx->reports().dialogs().messages(); }
+
+    std::unique_ptr<test::ReceivablesFixture> m_fx;
+};
+
+void TestClientiVinzari::init()
+{
+    m_fx = std::make_unique<test::ReceivablesFixture>();
+    test::execSql(m_fx->reports().database(), kSales);
+}
+
+void TestClientiVinzari::cleanup()
+{
+    m_fx.reset();
+}
+
+TfrmList_Clienti_Vinzari& TestClientiVinzari::open(const QString& code, const QDate& start, const QDate& end)
+{
+    auto& f = m_fx->form<TfrmList_Clienti_Vinzari>(code, "TfrmList_Clienti_Vinzari");
+    f.cxDateEdit1->setDate(start);
+    f.cxDateEdit2->setDate(end);
+    return f;
+}
+
+void TestClientiVinzari::eachCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("statement"); // whitespace simplified
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("rows");
+    const QString sales = "Rv_Clienti_Vinzari", top = "Rv_Clienti_Top_Vanzari";
+    const QString doc = "RvConView_doc_poz";
+    QTest::newRow("subsidies print the product list by article")
+        << "CLVanzSubventii" << sales << "CLVanzProdC25R3" << doc
+        << "select * from view_doc_poz_cl order by articol, data_doc, tip_doc, "
+           "nr_doc, scv"
+        << QStringList{"nr_doc", "scv", "articol", "val_poz_lei"}
+        << QStringList{"JV-14011|2|Consultanta fiscala|400.00", "JV-14010|1|Mouse Nordica fara fir|300.00",
+                       "JV-14011|1|Mouse Nordica fara fir|100.00"};
+    QTest::newRow("by agent and client: no agent last")
+        << "CLVanzCsCliC25R13" << sales << "CLVanzCsCliC25R13" << doc
+        << "select * from view_doc_poz_cl order by comisionar, partener, "
+           "data_doc, tip_doc, nr_doc, scv"
+        << QStringList{"nr_doc", "scv", "comisionar", "val_poz_tot"}
+        << QStringList{"JV-14011|1|YRK|124.00", "JV-14011|2|YRK|496.00", "JV-14010|1||372.00"};
+    QTest::newRow("discounts") << "CLVanzRabat" << sales << "CLVanzRabat"
+                               << "rvconview_doc_poz_rabat"
+                               << "select * from view_doc_poz_rabat order by articol, "
+                                  "partener,data_doc, tip_doc, "
+                                  "nr_doc, scv"
+                               << QStringList{"nr_doc", "valoarefararabat", "rabat", "valoare", "data_incep"}
+                               << QStringList{"JV-14011|400.00|40.00|360.00|2014-06-01"};
+    QTest::newRow("discounts summed") << "CLVanzRabatC" << sales << "CLVanzRabatC"
+                                      << "rvconview_doc_poz_rabat"
+                                      << "select articol, partener, sum(cant) as cant, sum(valoare) as "
+                                         "valoare, sum(rabat) as rabat, "
+                                         "sum(valoarefararabat) as valoarefararabat, data_incep, data_sf from "
+                                         "view_doc_poz_rabat group by "
+                                         "articol,partener,data_incep,data_sf order by articol, partener"
+                                      << QStringList{"articol", "partener", "valoare", "rabat"}
+                                      << QStringList{"Consultanta fiscala|BETA IMPORT SRL|360.00|40.00"};
+    QTest::newRow("top clients") << "CLVanzTopCliC30R5" << top << "CLVanzTopCliC30R5"
+                                 << "RvConTop_Vanzari"
+                                 << "select partener, sum(view_doc_poz.cant) as cant_sum, "
+                                    "sum(view_doc_poz.val_poz_lei) "
+                                    "as val_sum, data_incep_list, data_sf_list from view_doc_poz where "
+                                    "view_doc_poz.urm_incasare group by partener "
+                                    ",data_incep_list,data_sf_list order "
+                                    "by val_sum desc, partener"
+                                 << QStringList{"partener", "val_sum"}
+                                 << QStringList{"BETA IMPORT SRL|500.00", "ALFA DISTRIBUTIE SRL|300.00"};
+    // Two products sold for 400 each: the article decides.
+    QTest::newRow("top products, tied") << "CLVanzTopProd30R9" << top << "CLVanzTopProd30R9"
+                                        << "RvConTop_Vanzari_produse"
+                                        << "" << QStringList{"articol", "cant_sum", "val_sum"}
+                                        << QStringList{"Consultanta fiscala|1.00|400.00",
+                                                       "Mouse Nordica fara fir|4.00|400.00"};
+    QTest::newRow("top suppliers with margin")
+        << "CLVanzTopFurnAdC30R7" << top << "CLVanzTopFurnAdC30R7"
+        << "RvCTop_Vanzari_Furnizor"
+        << "" << QStringList{"furnizor", "val_stoc_pret_intrare_lei", "val_adaos_lei", "valoare", "proc_adaos"}
+        << QStringList{"BETA IMPORT SRL|180.00|120.00|300.00|66.67"};
+    QTest::newRow("top suppliers") << "CLVanzTopFurnC30R6" << top << "CLVanzTopFurnC30R6"
+                                   << "RvCTop_Vanzari_Furnizor"
+                                   << "" << QStringList{"furnizor", "valoare", "proc_adaos"}
+                                   << QStringList{"BETA IMPORT SRL|300.00|66.67"};
+}
+
+void TestClientiVinzari::eachCode()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, project);
+    QFETCH(QString, layout);
+    QFETCH(QString, connection);
+    QFETCH(QString, statement);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, rows);
+    auto& f = open(code);
+    f.BitBtn2->click();
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(m_fx->reports().dataList().section(u' ', 0, 1), QString("2014-06-01 2014-06-30"));
+    QCOMPARE(runner().count(), 1);
+    const report::ReportRequest& req = runner().lastRequest();
+    QCOMPARE(QString(req.project).replace(u'\\', u'/'), "rpt_yrk/" + project + ".rav");
+    QCOMPARE(req.layout, layout);
+    QCOMPARE(req.param("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
+    QCOMPARE(rowsInOrder(req.connection(connection), columns), rows);
+    QVERIFY(req.connection("RvCon_eu") && req.connection("RvCon_data_list"));
+    if (!statement.isEmpty()) {
+        QCOMPARE(simplified(f.dataset(f.codeFor(code)->dataset)->sql()), statement);
+    }
+    const auto out =
+        report::renderReport(report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params);
+    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
+        QFile pdf(dir + "/" + code + ".pdf");
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(report::toPdf(out));
+        f.grab().save(dir + "/TfrmList_Clienti_Vinzari.png");
+    }
+}
+
+void TestClientiVinzari::choosers_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("chooser"); // "": none shown
+    QTest::addColumn<QString>("key");     // "": cancelled
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("where"); // what the statement holds
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("sales, one client") << "CLVanzCliC25R8"
+                                       << "chp"
+                                       << "TfrmPartener_select"
+                                       << "ALFA DISTRIBUTIE SRL"
+                                       << "RvConView_doc_poz"
+                                       << "from view_doc_poz_cl where view_doc_poz_cl. partener in (select "
+                                          "partener from temp_partener_listare where da_nu_listare) order by"
+                                       << QStringList{"JV-14010"};
+    QTest::newRow("discounts, one place") << "CLVanzRabat"
+                                          << "chloc"
+                                          << "TfrmLoc_select"
+                                          << "MAGAZIN PH"
+                                          << "rvconview_doc_poz_rabat"
+                                          << "loc in (select loc from" << QStringList{};
+    QTest::newRow("sales, place cancelled") << "CLVanzProdC25R3"
+                                            << "chloc"
+                                            << "TfrmLoc_select"
+                                            << ""
+                                            << ""
+                                            << "" << QStringList{};
+    // The partner condition stands before the grouping.
+    QTest::newRow("top clients, one client") << "CLVanzTopCliC30R5"
+                                             << "chp"
+                                             << "TfrmPartener_select"
+                                             << "ALFA DISTRIBUTIE SRL"
+                                             << "RvConTop_Vanzari"
+                                             << "where view_doc_poz.urm_incasare and case when view_doc_poz.partener "
+                                                "in (select partener from "
+                                                "temp_partener_listare where da_nu_listare) then true else false end "
+                                                "group by partener"
+                                             << QStringList{"ALFA DISTRIBUTIE SRL"};
+    QTest::newRow("top clients ignore the places")
+        << "CLVanzTopCliC30R5"
+        << "chloc"
+        << ""
+        << ""
+        << "RvConTop_Vanzari"
+        << "where view_doc_poz.urm_incasare group" << QStringList{"BETA IMPORT SRL", "ALFA DISTRIBUTIE SRL"};
+}
+
+void TestClientiVinzari::choosers()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, box);
+    QFETCH(QString, chooser);
+    QFETCH(QString, key);
+    QFETCH(QString, connection);
+    QFETCH(QString, where);
+    QFETCH(QStringList, rows);
+    auto& f = open(code);
+    QCheckBox* b = box == "chp" ? f.chp : f.chloc;
+    QVERIFY(b->isVisibleTo(&f));
+    b->setChecked(true);
+    if (!chooser.isEmpty() && key.isEmpty())
+        m_fx->script().expect(chooser, [](ui::Form& c) { c.close(); });
+    else if (!chooser.isEmpty())
+        m_fx->script().expect(chooser, test::tickAndAccept({key}));
+    f.BitBtn2->click();
+    b->setChecked(false);
+    QCOMPARE(m_fx->script().shownNames(), chooser.isEmpty() ? QStringList() : QStringList{chooser});
+    QCOMPARE(messages(), QStringList());
+    if (connection.isEmpty()) {
+        QCOMPARE(runner().count(), 0); // a cancelled chooser prints nothing
+        return;
+    }
+    QCOMPARE(runner().count(), 1);
+    const QString sql = simplified(f.dataset(f.codeFor(code)->dataset)->sql());
+    QVERIFY2(sql.contains(where), qPrintable(sql));
+    const QString column = connection.startsWith("RvConTop") ? "partener" : "nr_doc";
+    QCOMPARE(rowsInOrder(runner().lastRequest().connection(connection), {column}), rows);
+}
+
+void TestClientiVinzari::workbooks_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("sheet"); // header, then rows (first columns); empty: printed
+    QTest::newRow("detail by product: every client, no chooser")
+        << "CLVanzCliProdD25R10" << QStringList{"data_doc", "2014-06-06", "2014-06-25", "2014-06-25"};
+    QTest::newRow("agent and article summed") << "CLVanzCsProdC25R12" << QStringList{"comisionar", "YRK", "YRK", ""};
+    QTest::newRow("top suppliers with margin") << "CLVanzTopFurnAdC30R7" << QStringList{"furnizor", "BETA IMPORT SRL"};
+    QTest::newRow("product list prints") << "CLVanzProdC25R3" << QStringList{};
+}
+
+// With "Export Excel" (and "Selectie parteneri" ticked) a code with a
+// workbook writes its own list for the chosen period, whatever period an
+// earlier list wrote, and prints nothing; a code without one prints.
+void TestClientiVinzari::workbooks()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, sheet);
+    // An earlier run of March.
+    open("CLVanzCliC25R8", QDate(2014, 3, 1), QDate(2014, 3, 31)).BitBtn2->click();
+    QCOMPARE(m_fx->reports().dataList().section(u' ', 0, 1), QString("2014-03-01 2014-03-31"));
+    auto& f = open(code);
+    f.chbxls->setChecked(true);
+    f.chp->setChecked(true);
+    const QString file = m_fx->reports().exportDir() + "/Vanzari";
+    if (!sheet.isEmpty())
+        m_fx->reports().dialogs().answerFile(file);
+    else
+        m_fx->script().expect("TfrmPartener_select", test::tickAndAccept({"ALFA DISTRIBUTIE SRL"}));
+    f.BitBtn2->click();
+    f.chbxls->setChecked(false);
+    f.chp->setChecked(false);
+    QCOMPARE(m_fx->reports().dataList().section(u' ', 0, 1), QString("2014-06-01 2014-06-30"));
+    if (sheet.isEmpty()) {
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(runner().count(), 2);
+        return;
+    }
+    QCOMPARE(m_fx->script().shownNames(), QStringList());
+    QCOMPARE(messages(), QStringList{"Exportat in " + file + ".xlsx"});
+    QCOMPARE(runner().count(), 1);
+    const auto rows = xlsx::Reader::readFirstSheet(file + ".xlsx");
+    QStringList got;
+    for (const auto& r : rows) {
+        const QString cell = r.value(0).toString();
+        got << (cell.size() > 10 && cell.at(4) == u'-' ? cell.left(10) : cell); // a date without its time
+    }
+    QCOMPARE(got, sheet);
+}
+
+void TestClientiVinzari::fromTheCatalogue()
+{
+    m_fx->reports().selectCode("CLVanzTopMagC30R8");
+    m_fx->script().expect("TfrmList_Clienti_Vinzari", [](ui::Form& form) {
+        auto& f = static_cast<TfrmList_Clienti_Vinzari&>(form);
+        f.cxDateEdit1->setDate(kJune);
+        f.cxDateEdit2->setDate(kJuneEnd);
+        f.BitBtn2->click();
+    });
+    m_fx->reports().raport().BitBtn1->click();
+    QCOMPARE(m_fx->script().shownNames(), QStringList{"TfrmList_Clienti_Vinzari"});
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(runner().count(), 1);
+    QCOMPARE(runner().lastRequest().layout, QString("CLVanzTopMagC30R8"));
+    QCOMPARE(QString(runner().lastRequest().project).replace(u'\\', u'/'),
+             QString("rpt_yrk/Rv_Clienti_Top_Vanzari.rav"));
+    QCOMPARE(rowsInOrder(runner().lastRequest().connection("RvCon_Top_Vanzari_mag"), {"magazie_sursa", "val_sum"}),
+             QStringList{"M01|800.00"});
+}
+
+YRK_TEST_MAIN(TestClientiVinzari)
+#include "tst_clientivinzari.moc"
