@@ -5,6 +5,7 @@
 #include "suite_lists/frmlistclienti_fneinc.h"
 #include "suite_lists/frmlistparteneri.h"
 #include "suite_lists/frmselect_conta.h"
+#include "suite_lists/stock/frmlistmiscob.h"
 #include "suite_lists/stock/frmlistob_inventar.h"
 #include "suite_lists/stock/frmliststoc_miscari.h"
 #include "suite_lists/stock/frmliststoc_miscari_pi_pa.h"
@@ -22,6 +23,7 @@ void registerForms()
     ui::registerFormClass<TfrmListStoc_Miscari>(QStringLiteral("TfrmListStoc_Miscari"));
     ui::registerFormClass<TfrmListStoc_Miscari_PI_PA>(QStringLiteral("TfrmListStoc_Miscari_PI_PA"));
     ui::registerFormClass<TfrmListOb_Inventar>(QStringLiteral("TfrmListOb_Inventar"));
+    ui::registerFormClass<TfrmListMiscOb>(QStringLiteral("TfrmListMiscOb"));
 }
 
 } // namespace yrk::suite_lists

@@ -1,4 +1,4 @@
-// Inventory-object lists of the demo administration office (issuers YRK and
+// Inventory-object lists and movements of the demo administration office (issuers YRK and
 // POPESCU ION, March 2018): each code from its row through the catalogue,
 // the issuer and article picks bound as values, the date the views read,
 // the per-document rows kept in a table of the listing session only, and
@@ -11,6 +11,7 @@
 #include "platform/report/reportdata.h"
 #include "platform/xlsx/reader.h"
 #include "stocklistsfixture.h"
+#include "suite_lists/stock/frmlistmiscob.h"
 #include "suite_lists/stock/frmlistob_inventar.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 
 using namespace yrk;
+using suite_lists::TfrmListMiscOb;
 using suite_lists::TfrmListOb_Inventar;
 using test::pick;
 using test::rowsOf;
@@ -52,6 +54,12 @@ private slots:
     void workbooks_data();
     void workbooks();
     void cancelledWorkbookPrintsNothing();
+
+    void movementCondition_data();
+    void movementCondition();
+    void movements_data();
+    void movements();
+    void movementsWorkbook();
 
 private:
     TfrmListOb_Inventar& form(const QString& code)
@@ -322,6 +330,100 @@ void TestObListInventar::cancelledWorkbookPrintsNothing()
     TfrmListOb_Inventar& g = form("LObBTF_SUZ");
     QVERIFY(!g.chbxls->isVisibleTo(&g));
     QVERIFY(!g.chbxls->isChecked());
+}
+
+// ---------------------------------------------------------------------------
+
+void TestObListInventar::movementCondition_data()
+{
+    QTest::addColumn<QStringList>("handing");
+    QTest::addColumn<QStringList>("receiving");
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("nothing picked") << QStringList{} << QStringList{} << "where true  ";
+    QTest::newRow("two handing") << QStringList{"YRK", "D'ANGELO"} << QStringList{}
+                                 << "where ( cine_preda=:cine_preda1 or cine_preda=:cine_preda2 )";
+    QTest::newRow("receiving alone") << QStringList{} << QStringList{"YRK"}
+                                     << "where ( cine_primeste=:cine_primeste1 )";
+    QTest::newRow("both") << QStringList{"YRK"} << QStringList{"A", "B"}
+                          << "where ( cine_preda=:cine_preda1 ) and ( cine_primeste=:cine_primeste1 or "
+                             "cine_primeste=:cine_primeste2 )";
+}
+
+void TestObListInventar::movementCondition()
+{
+    QFETCH(QStringList, handing);
+    QFETCH(QStringList, receiving);
+    QFETCH(QString, condition);
+    db::Params params;
+    QCOMPARE(TfrmListMiscOb::movementCondition(handing, receiving, params), condition);
+    QStringList bound;
+    for (const auto& item : params.items())
+        bound << item.value.toString();
+    QCOMPARE(bound, handing + receiving);
+}
+
+void TestObListInventar::movements_data()
+{
+    QTest::addColumn<QStringList>("handing");
+    QTest::addColumn<QStringList>("receiving");
+    QTest::addColumn<QStringList>("rows");
+    // The note not operated is no movement.
+    QTest::newRow("everything") << QStringList{} << QStringList{}
+                                << QStringList{"OI-1|Scaun birou|YRK|POPESCU ION|300.000",
+                                               "OI-1|Tastatura|YRK|POPESCU ION|40.000",
+                                               "OI-2|Imprimanta laser|POPESCU ION|YRK|900.000",
+                                               "OI-4|Tastatura|YRK|POPESCU ION|40.000"};
+    QTest::newRow("received by YRK") << QStringList{} << QStringList{"YRK"}
+                                     << QStringList{"OI-2|Imprimanta laser|POPESCU ION|YRK|900.000"};
+    QTest::newRow("handed by YRK to YRK") << QStringList{"YRK"} << QStringList{"YRK"} << QStringList{};
+}
+
+void TestObListInventar::movements()
+{
+    QFETCH(QStringList, handing);
+    QFETCH(QStringList, receiving);
+    QFETCH(QStringList, rows);
+    m_fx->selectCode("LObMiscD");
+    auto* f = ui::FormRegistry::instance().get<TfrmListMiscOb>(QStringLiteral("TfrmListMiscOb"));
+    f->hide();
+    f->show();
+    QCOMPARE(f->DateTimePicker1->date(), core::gDataCoContabilitate);
+    pick(f->lstCine_preda, handing);
+    pick(f->lstCine_primeste, receiving);
+    f->DateTimePicker1->setDate(kMar1);
+    f->DateTimePicker2->setDate(QDate(2018, 4, 30));
+    f->BitBtn2->click();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    QCOMPARE(req.project, QString("rpt_yrk\\Rv_ListMiscOb.rav"));
+    QCOMPARE(req.layout, QString("LObMiscD"));
+    QCOMPARE(test::sorted(rowsOf(req.connection("RvdsMiscOb"), {"nr_doc", "articol", "cine_preda", "cine_primeste",
+                                                                   "valoare"})),
+             rows);
+    QCOMPARE(m_fx->dataList().section(u' ', 0, 1), QString("2018-03-01 2018-04-30"));
+    QVERIFY(f->isVisible());
+}
+
+void TestObListInventar::movementsWorkbook()
+{
+    m_fx->selectCode("LObMiscD");
+    auto* f = ui::FormRegistry::instance().get<TfrmListMiscOb>(QStringLiteral("TfrmListMiscOb"));
+    f->hide();
+    f->show();
+    pick(f->lstCine_preda, {"POPESCU ION"});
+    f->DateTimePicker1->setDate(kMar1);
+    f->DateTimePicker2->setDate(kMar31);
+    f->chbxls->setChecked(true);
+    const QString typed = m_fx->exportDir() + "/LObMiscD";
+    m_fx->dialogs().answerFile(typed);
+    f->BitBtn2->click();
+    f->chbxls->setChecked(false);
+    QCOMPARE(m_fx->runner().count(), 0);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Exportat in " + typed + ".xlsx"});
+    const auto sheet = xlsx::Reader::readFirstSheet(typed + ".xlsx");
+    QCOMPARE(int(sheet.size()), 2);
+    QCOMPARE(sheet.at(1).at(2).toString(), QString("OI-2"));
 }
 
 YRK_TEST_MAIN(TestObListInventar)
