@@ -24,21 +24,9 @@ const QString kMiscOb = QStringLiteral("dsMiscOb");
 
 listbase::ListFormDescription TfrmListMiscOb::describe()
 {
-    listbase::ListFormDescription d;
-    d.className = QStringLiteral("TfrmListMiscOb");
-    d.objectName = QStringLiteral("frmListMiscOb");
-    d.caption = QStringLiteral("Miscari obiecte de inventar");
-    d.project = QStringLiteral("Rv_ListMiscOb");
-    d.partners = false;
-    d.groups = false;
-    d.startCaption = QStringLiteral("DataIncep");
-    d.endCaption = QStringLiteral("DataSfarsit");
-    d.period = listbase::PeriodPolicy::LockDateMonth;
-    d.connections = {
-        {QStringLiteral("dseu"), QStringLiteral("Rvdseu")},
-        {QStringLiteral("dsdata_list"), QStringLiteral("Rvdsdata_list")},
-        {kMiscOb, QStringLiteral("RvdsMiscOb")},
-    };
+    listbase::ListFormDescription d = objectListDescription("TfrmListMiscOb", "frmListMiscOb",
+                                                            "Miscari obiecte de inventar", "Rv_ListMiscOb", "Rvdseu");
+    d.connections.insert(kMiscOb, QStringLiteral("RvdsMiscOb"));
     listbase::ListCode c;
     c.codes = {QStringLiteral("LObMiscD")};
     c.dataset = kMiscOb;
@@ -62,10 +50,7 @@ listbase::ListFormDescription TfrmListMiscOb::describe()
 
 TfrmListMiscOb::TfrmListMiscOb(QWidget* parent) : listbase::TListForm(describe(), parent)
 {
-    dsemitent = new db::Dataset(core::dmYRK ? core::dmYRK->conYRK : nullptr, this);
-    dsemitent->setObjectName(QStringLiteral("dsemitent"));
-    dsemitent->setSql(QStringLiteral(R"(select emitent from emitent where not discontinued order by emitent)"));
-    dsemitent->setReadOnly(true);
+    dsemitent = makeLookup(this, "dsemitent", R"(select emitent from emitent where not discontinued order by emitent)");
 
     DateTimePicker1 = cxDateEdit1;
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));

@@ -103,25 +103,13 @@ bool is(const ListCode& c, const char* code) { return c.codes.first() == QLatin1
 
 listbase::ListFormDescription TfrmListOb_Inventar::describe()
 {
-    listbase::ListFormDescription d;
-    d.className = QStringLiteral("TfrmListOb_Inventar");
-    d.objectName = QStringLiteral("frmListOb_Inventar");
-    d.caption = QStringLiteral("Obiecte de inventar");
-    d.project = QStringLiteral("rv_Ob_Inv_Evidenta");
-    d.partners = false;
-    d.groups = false;
-    d.startCaption = QStringLiteral("DataIncep");
-    d.endCaption = QStringLiteral("DataSfarsit");
-    d.period = listbase::PeriodPolicy::LockDateMonth;
-    d.connections = {
-        {QStringLiteral("dseu"), QStringLiteral("RvDseu")},
-        {QStringLiteral("dsdata_list"), QStringLiteral("Rvdsdata_list")},
-        {kInventar, QStringLiteral("RvdsOb_Inventar")},
-        {kInventarC, QStringLiteral("RvdsOb_InventarC")},
-        {kInventarDoc, QStringLiteral("RvdsOb_Inventar_Doc")},
-        {kSuz, QStringLiteral("RvDSC_ObInv_SUZ")},
-        {kSold, QStringLiteral("RVDSCview_ob_inv_sold")},
-    };
+    listbase::ListFormDescription d = objectListDescription("TfrmListOb_Inventar", "frmListOb_Inventar",
+                                                            "Obiecte de inventar", "rv_Ob_Inv_Evidenta", "RvDseu");
+    d.connections.insert(kInventar, QStringLiteral("RvdsOb_Inventar"));
+    d.connections.insert(kInventarC, QStringLiteral("RvdsOb_InventarC"));
+    d.connections.insert(kInventarDoc, QStringLiteral("RvdsOb_Inventar_Doc"));
+    d.connections.insert(kSuz, QStringLiteral("RvDSC_ObInv_SUZ"));
+    d.connections.insert(kSold, QStringLiteral("RVDSCview_ob_inv_sold"));
     const QString noZero = QStringLiteral(" and cant <>0 ");
     d.codes = {
         row("LObMarcaD", kInventar, kMarcaD,
@@ -147,15 +135,8 @@ listbase::ListFormDescription TfrmListOb_Inventar::describe()
 
 TfrmListOb_Inventar::TfrmListOb_Inventar(QWidget* parent) : listbase::TListForm(describe(), parent)
 {
-    const auto lookup = [this](const char* name, const char* sql) {
-        auto* ds = new db::Dataset(core::dmYRK ? core::dmYRK->conYRK : nullptr, this);
-        ds->setObjectName(QString::fromLatin1(name));
-        ds->setSql(QString::fromLatin1(sql));
-        ds->setReadOnly(true);
-        return ds;
-    };
-    dsemitent = lookup("dsemitent", R"(select emitent from emitent where not discontinued order by emitent)");
-    dsarticol = lookup("dsarticol", R"(select distinct articol from ob_inventar where cant >0 order by articol)");
+    dsemitent = makeLookup(this, "dsemitent", R"(select emitent from emitent where not discontinued order by emitent)");
+    dsarticol = makeLookup(this, "dsarticol", R"(select distinct articol from ob_inventar where cant >0 order by articol)");
 
     DateTimePicker1 = cxDateEdit1;
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
