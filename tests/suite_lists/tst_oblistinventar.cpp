@@ -9,6 +9,9 @@
 #include "listbase/listform.h"
 #include "platform/db/connection.h"
 #include "platform/report/reportdata.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
 #include "stocklistsfixture.h"
 #include "suite_lists/stock/frmlistmiscob.h"
@@ -18,6 +21,8 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -33,6 +38,20 @@ namespace {
 
 const QDate kMar1(2018, 3, 1);
 const QDate kMar31(2018, 3, 31);
+
+// With YRK_TEST_PRINTOUTS set, the last print-out is kept there as PDF, to
+// be looked at.
+void keepPrintout(const report::ReportRequest& req)
+{
+    const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
+    if (dir.isEmpty())
+        return;
+    const report::ReportProject project = report::ReportProject::load(req.project);
+    QDir().mkpath(dir);
+    QFile out(dir + "/" + req.layout + ".pdf");
+    if (out.open(QIODevice::WriteOnly))
+        out.write(report::toPdf(report::renderReport(project.layout(req.layout), req.connections, req.params)));
+}
 
 } // namespace
 
@@ -239,6 +258,7 @@ void TestObListInventar::eachCode()
     const report::ReportRequest& req = m_fx->runner().lastRequest();
     QCOMPARE(req.project, QString("rpt_yrk\\rv_Ob_Inv_Evidenta.rav"));
     QCOMPARE(req.layout, code);
+    keepPrintout(req);
     QCOMPARE(rowsOf(req.connection(connection), columns), rows);
     QVERIFY(req.connection("RvDseu"));
     // Picks travel as values, never inside the statement.
@@ -398,6 +418,7 @@ void TestObListInventar::movements()
     const report::ReportRequest& req = m_fx->runner().lastRequest();
     QCOMPARE(req.project, QString("rpt_yrk\\Rv_ListMiscOb.rav"));
     QCOMPARE(req.layout, QString("LObMiscD"));
+    keepPrintout(req);
     QCOMPARE(test::sorted(rowsOf(req.connection("RvdsMiscOb"), {"nr_doc", "articol", "cine_preda", "cine_primeste",
                                                                    "valoare"})),
              rows);
