@@ -13,6 +13,7 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
+#include "reports/frmraport.h"
 #include "stocklistsfixture.h"
 #include "suite_lists/stock/frmlistmiscob.h"
 #include "suite_lists/stock/frmlistob_inventar.h"
@@ -79,6 +80,8 @@ private slots:
     void movements_data();
     void movements();
     void movementsWorkbook();
+    void fromTheCatalogue_data();
+    void fromTheCatalogue();
 
 private:
     TfrmListOb_Inventar& form(const QString& code)
@@ -445,6 +448,40 @@ void TestObListInventar::movementsWorkbook()
     const auto sheet = xlsx::Reader::readFirstSheet(typed + ".xlsx");
     QCOMPARE(int(sheet.size()), 2);
     QCOMPARE(sheet.at(1).at(2).toString(), QString("OI-2"));
+}
+
+void TestObListInventar::fromTheCatalogue_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("next"); // a second code run from the form left open
+    QTest::newRow("objects") << "LObMarcaC" << "TfrmListOb_Inventar" << "LObMarcaD";
+    QTest::newRow("movements") << "LObMiscD" << "TfrmListMiscOb" << "";
+}
+
+void TestObListInventar::fromTheCatalogue()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, className);
+    QFETCH(QString, next);
+    reports::TfrmRaport& r = m_fx->raport();
+    m_fx->selectCode(code);
+    r.BitBtn1->click();
+    auto* f = ui::FormRegistry::instance().get<listbase::TListForm>(className);
+    QVERIFY(f && f->isVisible() && !f->isModal());
+    f->BitBtn2->click();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(m_fx->runner().count(), 1);
+    QCOMPARE(m_fx->runner().lastRequest().layout, code);
+    if (!next.isEmpty()) {
+        // The code is read as OK is pressed.
+        m_fx->selectCode(next);
+        f->BitBtn2->click();
+        QCOMPARE(m_fx->runner().count(), 2);
+        QCOMPARE(m_fx->runner().lastRequest().layout, next);
+    }
+    f->BitBtn3->click();
+    QVERIFY(!f->isVisible());
 }
 
 YRK_TEST_MAIN(TestObListInventar)
