@@ -35,6 +35,8 @@ public:
 
 protected:
     void formShow() override;
+    // Its captions are not translated.
+    void formActivate() override {}
     void runCode(const listbase::ListCode& code) override;
 };
 
