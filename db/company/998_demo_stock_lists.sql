@@ -137,3 +137,54 @@ select r.raport, r.den_raport, 'Stoc', r.clasa, 'Miscari', false
                ('LFisaCantArt', 'Fisa de magazie cantitativa', 'Fise Magazie'),
                ('LNeMisc', 'Stocuri fara miscare', 'Balante Stocuri'))
        as r(raport, den_raport, clasa);
+
+-- Inventory objects of the administration office (spring 2018): the issuers
+-- YRK and POPESCU ION hold chairs, a printer and keyboards on two cost
+-- centres, handed over by two operated 'BTF_SUZ' notes and one not yet
+-- operated; a keyboard went from YRK to POPESCU ION after March 2018.
+insert into locm (cod_locm, den_locm)
+values ('OI-ADM', 'Administratie'), ('OI-DEP', 'Depozit central');
+
+insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, eu_punct_lucru, moneda, curs, data_emitere, data_crono,
+                 cine_preda, cine_primeste, data_stoc, obs_txt)
+values (date '2018-03-05', 'BTF_SUZ', 'OI-1', 'YRK', 'YRK', 'Sediu Bucuresti', 'Lei', 1, date '2018-03-05',
+        timestamp '2018-03-05 09:00', 'YRK', 'POPESCU ION', timestamp '2018-03-05 10:00', 'Dotare birou'),
+       (date '2018-03-20', 'BTF_SUZ', 'OI-2', 'YRK', 'YRK', 'Sediu Bucuresti', 'Lei', 1, date '2018-03-20',
+        timestamp '2018-03-20 09:00', 'POPESCU ION', 'YRK', timestamp '2018-03-20 10:00', 'Imprimanta depozit'),
+       (date '2018-03-25', 'BTF_SUZ', 'OI-3', 'YRK', 'YRK', 'Sediu Bucuresti', 'Lei', 1, date '2018-03-25',
+        timestamp '2018-03-25 09:00', 'YRK', 'POPESCU ION', null, 'Neoperat'),
+       (date '2018-04-10', 'BTF_SUZ', 'OI-4', 'YRK', 'YRK', 'Sediu Bucuresti', 'Lei', 1, date '2018-04-10',
+        timestamp '2018-04-10 09:00', 'YRK', 'POPESCU ION', timestamp '2018-04-10 10:00', 'Tastatura mutata');
+
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values (date '2018-03-05', 'BTF_SUZ', 'OI-1', 1, 'Scaun birou', 'BUC', 2, 150, 19),
+       (date '2018-03-05', 'BTF_SUZ', 'OI-1', 2, 'Tastatura', 'BUC', 1, 40, 19),
+       (date '2018-03-20', 'BTF_SUZ', 'OI-2', 1, 'Imprimanta laser', 'BUC', 1, 900, 19),
+       (date '2018-03-25', 'BTF_SUZ', 'OI-3', 1, 'Lampa birou', 'BUC', 1, 60, 19),
+       (date '2018-04-10', 'BTF_SUZ', 'OI-4', 1, 'Tastatura', 'BUC', 1, 40, 19);
+
+insert into ob_inventar (emitent, cod_locm, nr_ob_inv, articol, um, pret, cant, data_expirare, obs,
+                         data_doc, tip_doc, nr_doc, scv_doc)
+values ('POPESCU ION', 'OI-ADM', 'OI-001', 'Scaun birou', 'BUC', 150, 2, date '2023-03-05', 'Birou 2',
+        date '2018-03-05', 'BTF_SUZ', 'OI-1', 1),
+       ('POPESCU ION', 'OI-ADM', 'OI-002', 'Tastatura', 'BUC', 40, 1, date '2020-03-05', null,
+        date '2018-03-05', 'BTF_SUZ', 'OI-1', 2),
+       ('POPESCU ION', 'OI-ADM', 'OI-003', 'Tastatura', 'BUC', 40, 1, date '2020-04-10', null,
+        date '2018-04-10', 'BTF_SUZ', 'OI-4', 1),
+       ('YRK', 'OI-DEP', 'OI-004', 'Imprimanta laser', 'BUC', 900, 1, date '2021-03-20', 'Depozit',
+        date '2018-03-20', 'BTF_SUZ', 'OI-2', 1),
+       -- written off: no longer held
+       ('YRK', 'OI-ADM', 'OI-005', 'Lampa birou', 'BUC', 60, 0, null, null, null, null, null, null);
+
+-- The inventory-object lists in the report catalogue.
+insert into raport (raport, den_raport, aplicatie, clasa, grupa, discontinued)
+select r.raport, r.den_raport, 'Stoc', 'Obiecte Inventar', 'Obiecte Inventar', false
+  from (values ('LObMarcaD', 'Obiecte de inventar pe marci detaliat'),
+               ('LObArticolD', 'Obiecte de inventar pe articole'),
+               ('LObMarcaC', 'Obiecte de inventar pe locuri de munca centralizat'),
+               ('LObMarcaDoc', 'Obiecte de inventar pe documente'),
+               ('LObBTF_SUZ', 'Bonuri de transfer obiecte de inventar'),
+               ('LObLaData', 'Obiecte de inventar la data'),
+               ('LObInventar', 'Lista de inventariere obiecte de inventar'),
+               ('LObMiscD', 'Miscari obiecte de inventar'))
+       as r(raport, den_raport);

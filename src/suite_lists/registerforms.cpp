@@ -19,6 +19,8 @@
 #include "suite_lists/frmlistclienti_fneincv.h"
 #include "suite_lists/frmlistrestincasatefecte.h"
 #include "suite_lists/frmlistvanzariabonamente.h"
+#include "suite_lists/stock/frmlistmiscob.h"
+#include "suite_lists/stock/frmlistob_inventar.h"
 #include "suite_lists/stock/frmliststoc_miscari.h"
 #include "suite_lists/stock/frmliststoc_miscari_pi_pa.h"
 #include "suite_lists/stock/frmliststoc_stoccrt.h"
@@ -51,6 +53,8 @@ void registerForms()
     ui::registerFormClass<TfrmListStoc_StocCrt>(QStringLiteral("TfrmListStoc_StocCrt"));
     ui::registerFormClass<TfrmListStoc_Miscari>(QStringLiteral("TfrmListStoc_Miscari"));
     ui::registerFormClass<TfrmListStoc_Miscari_PI_PA>(QStringLiteral("TfrmListStoc_Miscari_PI_PA"));
+    ui::registerFormClass<TfrmListOb_Inventar>(QStringLiteral("TfrmListOb_Inventar"));
+    ui::registerFormClass<TfrmListMiscOb>(QStringLiteral("TfrmListMiscOb"));
 }
 
 } // namespace yrk::suite_lists

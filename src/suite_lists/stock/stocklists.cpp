@@ -1,5 +1,6 @@
 #include "suite_lists/stock/stocklists.h"
 
+#include "core/dmyrk.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
@@ -68,6 +69,35 @@ listbase::ListFormDescription stockPeriodDescription(const char* className, cons
         {QStringLiteral("dsdata_list"), QStringLiteral("RvDSCData_list")},
     };
     return d;
+}
+
+listbase::ListFormDescription objectListDescription(const char* className, const char* objectName,
+                                                    const char* caption, const char* project, const char* eu)
+{
+    listbase::ListFormDescription d;
+    d.className = QString::fromLatin1(className);
+    d.objectName = QString::fromLatin1(objectName);
+    d.caption = QString::fromLatin1(caption);
+    d.project = QString::fromLatin1(project);
+    d.partners = false;
+    d.groups = false;
+    d.startCaption = QStringLiteral("DataIncep");
+    d.endCaption = QStringLiteral("DataSfarsit");
+    d.period = listbase::PeriodPolicy::LockDateMonth;
+    d.connections = {
+        {QStringLiteral("dseu"), QString::fromLatin1(eu)},
+        {QStringLiteral("dsdata_list"), QStringLiteral("Rvdsdata_list")},
+    };
+    return d;
+}
+
+db::Dataset* makeLookup(QObject* owner, const char* name, const char* sql)
+{
+    auto* ds = new db::Dataset(core::dmYRK ? core::dmYRK->conYRK : nullptr, owner);
+    ds->setObjectName(QString::fromLatin1(name));
+    ds->setSql(QString::fromLatin1(sql));
+    ds->setReadOnly(true);
+    return ds;
 }
 
 void keepOpenAfterOk(listbase::TListForm* form, std::function<void()> run)

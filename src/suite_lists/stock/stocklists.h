@@ -33,6 +33,15 @@ listbase::ListCode notYetCode(QStringList codes);
 listbase::ListFormDescription stockPeriodDescription(const char* className, const char* objectName,
                                                      const char* caption);
 
+// An inventory-object list: no partner boxes, the two dates captioned
+// "DataIncep" and "DataSfarsit" defaulting to the accounting month, the
+// company and the period reaching the layouts as `eu` and `dataList`.
+listbase::ListFormDescription objectListDescription(const char* className, const char* objectName,
+                                                    const char* caption, const char* project, const char* eu);
+
+// A read-only lookup of the lists' connection, owned by `owner`.
+db::Dataset* makeLookup(QObject* owner, const char* name, const char* sql);
+
 // OK runs `run` (its failure reported) and leaves the form shown; Cancel
 // hides it.
 void keepOpenAfterOk(listbase::TListForm* form, std::function<void()> run);
