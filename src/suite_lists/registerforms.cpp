@@ -3,6 +3,7 @@
 #include "platform/ui/form.h"
 #include "suite_lists/accounting/accountchoosers.h"
 #include "suite_lists/accounting/frmlistebalantecontabile.h"
+#include "suite_lists/accounting/frmlistecontabile.h"
 #include "suite_lists/frmbalanta_debitori.h"
 #include "suite_lists/frmlistclienti_fneinc.h"
 #include "suite_lists/frmlistparteneri.h"
@@ -21,6 +22,9 @@ void registerForms()
     ui::registerFormClass<TfrmConts_select>(QStringLiteral("TfrmConts_select"));
     ui::registerFormClass<TfrmEu_punct_lucru_select>(QStringLiteral("TfrmEu_punct_lucru_select"));
     ui::registerFormClass<TfrmConta_spec_select>(QStringLiteral("TfrmConta_spec_select"));
+    ui::registerFormClass<TfrmListeContabileAn>(QStringLiteral("TfrmListeContabileAn"));
+    ui::registerFormClass<TfrmListeContabileSpec>(QStringLiteral("TfrmListeContabileSpec"));
+    ui::registerFormClass<TfrmListeContabileLaData>(QStringLiteral("TfrmListeContabileLaData"));
 }
 
 } // namespace yrk::suite_lists

@@ -1,7 +1,14 @@
 #include "receivablesfixture.h"
 
 #include "platform/report/reportengine.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/gridmodel.h"
 #include "reports/frmraport.h"
+#include "suite_lists/accounting/accountchoosers.h"
+
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTreeView>
 #include "suite_lists/registerforms.h"
 
 namespace yrk::test {
@@ -48,6 +55,38 @@ QStringList only2021(const QStringList& rows)
         if (r.contains(QLatin1String("CR-21")))
             out << r;
     return out;
+}
+
+// Selects the chooser's rows whose key columns, joined by "|", are listed.
+void selectRows(suite_lists::TAccountChooser& c, const QStringList& keys)
+{
+    QTreeView* view = c.cxGrid1->view();
+    // The row the grid opened on is not a choice.
+    view->clearSelection();
+    for (const QString& key : keys) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            const int dsRow = c.cxGrid1->model()->datasetRow(index);
+            QStringList parts;
+            for (const QString& k : c.description().keys)
+                parts << c.dsGrid->textAt(dsRow, c.dsGrid->field(k).index());
+            if (parts.join(u'|') == key)
+                view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+}
+
+// A script step that selects rows of a chooser and presses "Ok"; for a
+// chooser that stays open, it is then closed.
+ModalScript::Action pick(const QStringList& keys)
+{
+    return [keys](ui::Form& form) {
+        auto& c = static_cast<suite_lists::TAccountChooser&>(form);
+        selectRows(c, keys);
+        c.BitBtn2->click();
+        if (c.isVisible())
+            c.setModalResult(ui::ModalResult::Cancel);
+    };
 }
 
 } // namespace yrk::test

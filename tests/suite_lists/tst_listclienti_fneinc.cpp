@@ -645,7 +645,7 @@ void TestListClientiFNeinc::routes_data()
         << QStringList{"Lista in curs de elaborare. Lista=CLFNeincCliEfecteC"};
     QTest::newRow("stock by class") << "Stoc" << "LStocCrt" << "Stocuri Curente" << ""
                                     << QStringList{"Functie in curs de elaborare...."};
-    QTest::newRow("accounting") << "Contabilitate" << "ListCM" << "Registre" << ""
+    QTest::newRow("accounting") << "Contabilitate" << "LRegInventar" << "Registre" << ""
                                 << QStringList{"Functie in curs de elaborare...."};
     QTest::newRow("cost accounting") << "Postcalcul" << "LPostD" << "Postcalcul" << ""
                                      << QStringList{"In curs de elaborare!"};
