@@ -187,27 +187,28 @@ void TestListeContabile::lists_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QString>("only"); // the rows whose first column is this (empty: all)
     QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("prepare"); // a statement run first
 
     const QString cm = "RvConView_contab_carte_mare";
     const QStringList ledger401{"401|1|371|0.00|3000.00", "401|1|4426|0.00|570.00", "401|1|628|0.00|300.00",
                                 "401|2|5121|3570.00|0.00"};
     // The ledger runs to the year's end or to the last closed day.
     QTest::newRow("ledger of a closed year") << "ListCM" << "TfrmListeContabileAn" << QDate(2025, 1, 1)
-                                             << dates(QDate(2014, 6, 30)) << "2014-01-01 2014-12-31" << "Carte_Mare"
-                                             << cm << kLedger << "401" << ledger401;
+                                             << dates(QDate(2014, 6, 30)) << "2014-01-01 2014-12-31 *" << "Carte_Mare"
+                                             << cm << kLedger << "401" << ledger401 << QString();
     QTest::newRow("ledger closed on 1 January next") << "ListCM" << "TfrmListeContabileAn" << QDate(2015, 1, 1)
-                                                     << dates(QDate(2014, 3, 1)) << "2014-01-01 2014-12-31"
-                                                     << "Carte_Mare" << cm << kLedger << "401" << ledger401;
+                                                     << dates(QDate(2014, 3, 1)) << "2014-01-01 2014-12-31 *"
+                                                     << "Carte_Mare" << cm << kLedger << "401" << ledger401 << QString();
     QTest::newRow("ledger to the day before the closing") << "ListCM" << "TfrmListeContabileAn" << QDate(2014, 2, 15)
-                                                          << dates(QDate(2014, 2, 1)) << "2014-01-01 2014-02-14"
-                                                          << "Carte_Mare" << cm << kLedger << "401" << ledger401;
+                                                          << dates(QDate(2014, 2, 1)) << "2014-01-01 2014-02-14 *"
+                                                          << "Carte_Mare" << cm << kLedger << "401" << ledger401 << QString();
     QTest::newRow("ledger stops before the day closed") << "ListCM" << "TfrmListeContabileAn" << QDate(2014, 2, 14)
-                                                        << dates(QDate(2014, 2, 1)) << "2014-01-01 2014-02-13"
+                                                        << dates(QDate(2014, 2, 1)) << "2014-01-01 2014-02-13 *"
                                                         << "Carte_Mare" << cm << kLedger << "401"
-                                                        << ledger401.mid(0, 3);
+                                                        << ledger401.mid(0, 3) << QString();
     QTest::newRow("ledger, no closing date: the whole year")
-        << "ListCM" << "TfrmListeContabileAn" << QDate() << dates(QDate(2014, 5, 5)) << "2014-01-01 2014-12-31"
-        << "Carte_Mare" << cm << kLedger << "401" << ledger401;
+        << "ListCM" << "TfrmListeContabileAn" << QDate() << dates(QDate(2014, 5, 5)) << "2014-01-01 2014-12-31 *"
+        << "Carte_Mare" << cm << kLedger << "401" << ledger401 << QString();
 
     const QDate co(2025, 1, 1);
     const Setup january = dates(QDate(2014, 1, 1), QDate(2014, 1, 31));
@@ -215,28 +216,58 @@ void TestListeContabile::lists_data()
     QTest::newRow("special balance in lei")
         << "ListBalSpec" << "TfrmListeContabileSpec" << co << january << written << "Report1"
         << "RvConView_contab_balanta_spec" << kSpecBalance << ""
-        << QStringList{"8035|8035|Lei|1200.00|0.00|450.00|300.00|1350.00|0.00"};
+        << QStringList{"8035|8035|Lei|1200.00|0.00|450.00|300.00|1350.00|0.00"} << QString();
     QTest::newRow("special balance in the currency")
         << "ListBalSpecMoneda" << "TfrmListeContabileSpec" << co << january << written << "Report3"
         << "RvConView_contab_balanta_spec_moneda" << kSpecBalance << ""
-        << QStringList{"8035|8035|Lei|1200.00|0.00|100.00|300.00|1000.00|0.00"};
+        << QStringList{"8035|8035|Lei|1200.00|0.00|100.00|300.00|1000.00|0.00"} << QString();
     QTest::newRow("special sheet") << "ListFisaContSpec" << "TfrmListeContabileSpec" << co << january << written
                                    << "Fisa_cont" << "RvConView_conta_spec_fisa_cont"
                                    << QStringList{"sortare", "explicatie", "val_db", "val_cr", "sold"} << ""
                                    << QStringList{"0|Sold initial|1200.00|0.00|1200.00",
                                                   "1|Obiecte primite|450.00|0.00|1650.00",
-                                                  "2|Obiecte casate|0.00|300.00|1350.00"};
+                                                  "2|Obiecte casate|0.00|300.00|1350.00"} << QString();
     QTest::newRow("special balance by partner")
         << "ListBalantaParteneri" << "TfrmListeContabileSpec" << co << january << written << "Balanta_conta_spec"
         << "RvConView_balanta_partener_conta_spec"
         << QStringList{"partener", "sortare", "sold_init", "rulajdb", "rulajcr", "solddb", "soldcr"} << ""
         << QStringList{"Atelier Spec SRL|1|0.00|0.00|300.00|0.00|300.00",
-                       "Depozit Spec SRL|2|1200.00|450.00|0.00|1650.00|0.00"};
+                       "Depozit Spec SRL|2|1200.00|450.00|0.00|1650.00|0.00"} << QString();
     QTest::newRow("special journal") << "ListRegJnSpec" << "TfrmListeContabileSpec" << co << january << written
                                      << "Report2" << "RvConConta_spec"
                                      << QStringList{"nr_doc", "data_doc", "val_db", "val_cr"} << ""
                                      << QStringList{"SPEC-1401|2014-01-12|450.00|0.00",
-                                                    "SPEC-1402|2014-01-25|0.00|300.00"};
+                                                    "SPEC-1402|2014-01-25|0.00|300.00"} << QString();
+
+    // The issuers' invoices of March 2018 against the 30 days before; of
+    // April against the 29 before, which hold March's invoices.
+    const QStringList perf{"emitent", "nr_facturi_emise", "val_facturi_per_lei", "val_incasari_per_lei",
+                           "val_restinc_per_lei", "data_incep_perant", "data_sf_perant", "val_restinc_factperant_lei"};
+    QTest::newRow("issuers' performance") << "RealizPSTC" << "TfrmListeContabileSpec" << co
+                                          << dates(QDate(2018, 3, 1), QDate(2018, 3, 31))
+                                          << "2018-03-01 2018-03-31 2018-03-31" << "RealizPSTC" << "RvConRealiz_pstc"
+                                          << perf << ""
+                                          << QStringList{"YRK_EN|1|932.00|0.00|932.00|2018-01-30|2018-03-01|0.00",
+                                                         "YRK|3|13520.00|6524.00|6996.00|2018-01-30|2018-03-01|0.00"}
+                                          << QString();
+    QTest::newRow("issuers' performance, previous period") << "RealizPSTC" << "TfrmListeContabileSpec" << co
+                                          << dates(QDate(2018, 4, 1), QDate(2018, 4, 30))
+                                          << "2018-04-01 2018-04-30 2018-04-30" << "RealizPSTC" << "RvConRealiz_pstc"
+                                          << perf << ""
+                                          << QStringList{"YRK|2|2310.00|0.00|2310.00|2018-03-03|2018-04-01|6996.00"}
+                                          << QString();
+    // Only the remainders on treasury accounts; a customer account flagged
+    // as one brings its euro invoices, revalued at December's closing rate.
+    const QStringList diff{"provenienta", "nr_doc", "rest_mon_com", "curs_reevaluare", "diferenta_curs"};
+    QTest::newRow("exchange differences, none on treasury accounts")
+        << "LDifCurs" << "TfrmListeContabileLaData" << co << dates({}, QDate(2021, 12, 1)) << "* 2021-12-30 2021-12-30"
+        << "LDifCurs" << "RvConView_doc_com_rest" << diff << "" << QStringList{} << QString();
+    QTest::newRow("exchange differences of the customers")
+        << "LDifCurs" << "TfrmListeContabileLaData" << co << dates({}, QDate(2021, 12, 1)) << "* 2021-12-30 2021-12-30"
+        << "LDifCurs" << "RvConView_doc_com_rest" << diff << ""
+        << QStringList{"Clienti|CR-21010|1000.00|4.95|-0.90", "Clienti|CR-21011|2000.00|4.95|2.20",
+                       "Clienti|CT-18001|600.00|4.66|172.86"}
+        << QString("update conts set da_nu_disponibilitati = true where conts = '411'");
 }
 
 void TestListeContabile::lists()
@@ -251,13 +282,21 @@ void TestListeContabile::lists()
     QFETCH(QStringList, columns);
     QFETCH(QString, only);
     QFETCH(QStringList, rows);
+    QFETCH(QString, prepare);
     setDataCo(dataCo);
+    if (!prepare.isEmpty())
+        core::dmYRK->conYRK->exec(prepare);
     run(code, form, setup);
     QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
     QCOMPARE(layouts(), QStringList{layout});
-    QCOMPARE(m_fx->reports().column("select concat_ws(' ', data_incep, data_sf, data_sf_f) from data_list").value(0)
-                 .left(written.size()),
-             written);
+    // "*": a date the run leaves as it was.
+    QStringList period =
+        m_fx->reports().column("select concat_ws(' ', data_incep, data_sf, data_sf_f) from data_list").value(0).split(' ');
+    const QStringList expected = written.split(' ');
+    for (int i = 0; i < expected.size() && i < period.size(); ++i)
+        if (expected.at(i) == "*")
+            period[i] = "*";
+    QCOMPARE(period.join(' '), written);
     const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
     QVERIFY(r.connection("RvConEu"));
     QVERIFY(r.connection("RvConData_list"));
