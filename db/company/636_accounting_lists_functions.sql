@@ -248,33 +248,32 @@ select s.conts, s.conta, ca.den_conta, coalesce(ca.moneda, 'Lei')::varchar(3) as
   join data_list dl on s.data_doc <= dl.data_sf
   left join conta ca on ca.conts = s.conts and ca.conta = s.conta;
 
-create view view_contab_balanta_spec as
-select conts, conta, den_conta, moneda,
-       round(sum(case when inainte then db_lei else 0 end)::numeric, 2)::double precision as sumedb,
-       round(sum(case when inainte then cr_lei else 0 end)::numeric, 2)::double precision as sumecr,
-       round(sum(case when inainte then 0 else db_lei end)::numeric, 2)::double precision as rulajdb,
-       round(sum(case when inainte then 0 else cr_lei end)::numeric, 2)::double precision as rulajcr,
-       round(sum(db_lei)::numeric, 2)::double precision as totaldb,
-       round(sum(cr_lei)::numeric, 2)::double precision as totalcr,
-       round(greatest(sum(db_lei) - sum(cr_lei), 0)::numeric, 2)::double precision as solddb,
-       round(greatest(sum(cr_lei) - sum(db_lei), 0)::numeric, 2)::double precision as soldcr,
+-- Both balances at once: in_lei tells the amounts in lei from those in the
+-- account's currency.
+create view view_contab_balanta_spec_ambele as
+select conts, conta, den_conta, moneda, in_lei,
+       round(sum(case when inainte then x.db else 0 end)::numeric, 2)::double precision as sumedb,
+       round(sum(case when inainte then x.cr else 0 end)::numeric, 2)::double precision as sumecr,
+       round(sum(case when inainte then 0 else x.db end)::numeric, 2)::double precision as rulajdb,
+       round(sum(case when inainte then 0 else x.cr end)::numeric, 2)::double precision as rulajcr,
+       round(sum(x.db)::numeric, 2)::double precision as totaldb,
+       round(sum(x.cr)::numeric, 2)::double precision as totalcr,
+       round(greatest(sum(x.db) - sum(x.cr), 0)::numeric, 2)::double precision as solddb,
+       round(greatest(sum(x.cr) - sum(x.db), 0)::numeric, 2)::double precision as soldcr,
        data_incep, data_sf
-  from view_contab_balanta_spec_sume
- group by conts, conta, den_conta, moneda, data_incep, data_sf;
+  from view_contab_balanta_spec_sume s
+ cross join lateral (values (true, s.db_lei, s.cr_lei), (false, s.db, s.cr)) as x(in_lei, db, cr)
+ group by conts, conta, den_conta, moneda, in_lei, data_incep, data_sf;
+
+create view view_contab_balanta_spec as
+select conts, conta, den_conta, moneda, sumedb, sumecr, rulajdb, rulajcr, totaldb, totalcr, solddb, soldcr,
+       data_incep, data_sf
+  from view_contab_balanta_spec_ambele where in_lei;
 
 create view view_contab_balanta_moneda_spec as
-select conts, conta, den_conta, moneda,
-       round(sum(case when inainte then db else 0 end)::numeric, 2)::double precision as sumedb,
-       round(sum(case when inainte then cr else 0 end)::numeric, 2)::double precision as sumecr,
-       round(sum(case when inainte then 0 else db end)::numeric, 2)::double precision as rulajdb,
-       round(sum(case when inainte then 0 else cr end)::numeric, 2)::double precision as rulajcr,
-       round(sum(db)::numeric, 2)::double precision as totaldb,
-       round(sum(cr)::numeric, 2)::double precision as totalcr,
-       round(greatest(sum(db) - sum(cr), 0)::numeric, 2)::double precision as solddb,
-       round(greatest(sum(cr) - sum(db), 0)::numeric, 2)::double precision as soldcr,
+select conts, conta, den_conta, moneda, sumedb, sumecr, rulajdb, rulajcr, totaldb, totalcr, solddb, soldcr,
        data_incep, data_sf
-  from view_contab_balanta_spec_sume
- group by conts, conta, den_conta, moneda, data_incep, data_sf;
+  from view_contab_balanta_spec_ambele where not in_lei;
 
 -- Per special account and partner; sortare numbers the partners of an
 -- account in their order.

@@ -300,6 +300,11 @@ void TestListeContabile::lists()
     const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
     QVERIFY(r.connection("RvConEu"));
     QVERIFY(r.connection("RvConData_list"));
+    // The print-out reads as a report: the company under the title.
+    const QString text = m_fx->reports().runner().runs().last().text;
+    QVERIFY2(text.contains("Cod fiscal: "), qPrintable(text.left(300)));
+    if (qEnvironmentVariableIsSet("YRK_SHOW_PRINTS"))
+        qInfo().noquote() << text;
     QStringList got = test::sortedRows(r.connection(connection), columns);
     if (!only.isEmpty())
         got = got.filter(QRegularExpression("^" + QRegularExpression::escape(only) + "\\|"));
