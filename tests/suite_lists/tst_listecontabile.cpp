@@ -135,16 +135,17 @@ void TestListeContabile::showing_data()
     QTest::addColumn<QDate>("second");
     QTest::addColumn<bool>("chooser");
     QTest::addColumn<bool>("workbook");
+    QTest::addColumn<bool>("ticked"); // "Export Excel" kept from the last showing
     const QDate co(2014, 2, 15);
     // The ledger shows the last closed day.
     QTest::newRow("ledger") << "ListCM" << "TfrmListeContabileAn" << co << QDate(2014, 2, 14) << QDate() << true
-                            << false;
+                            << false << false;
     QTest::newRow("special balance") << "ListBalSpec" << "TfrmListeContabileSpec" << co << co
-                                     << QDate(2014, 2, 28) << false << true;
+                                     << QDate(2014, 2, 28) << false << true << true;
     QTest::newRow("special sheet") << "ListFisaContSpec" << "TfrmListeContabileSpec" << co << co
-                                   << QDate(2014, 2, 28) << true << true;
+                                   << QDate(2014, 2, 28) << true << true << true;
     QTest::newRow("exchange differences") << "LDifCurs" << "TfrmListeContabileLaData" << co << QDate() << co << false
-                                          << true;
+                                          << true << false;
 }
 
 void TestListeContabile::showing()
@@ -156,6 +157,7 @@ void TestListeContabile::showing()
     QFETCH(QDate, second);
     QFETCH(bool, chooser);
     QFETCH(bool, workbook);
+    QFETCH(bool, ticked);
     setDataCo(dataCo);
     m_fx->reports().selectCode(code);
     auto* f = ui::FormRegistry::instance().get<TListeContabile>(form);
@@ -169,6 +171,7 @@ void TestListeContabile::showing()
         QCOMPARE(f->cxDateEdit2->date(), second);
     QCOMPARE(f->chcont->isVisibleTo(f), chooser);
     QCOMPARE(f->chbxls->isVisibleTo(f), workbook);
+    QCOMPARE(f->chbxls->isChecked(), ticked);
     test::keepScreenshot(f, form + "_" + code);
     f->close();
 }
@@ -256,6 +259,12 @@ void TestListeContabile::lists_data()
                                           << perf << ""
                                           << QStringList{"YRK|2|2310.00|0.00|2310.00|2018-03-03|2018-04-01|6996.00"}
                                           << QString();
+    // An invoice not yet due owes no penalty.
+    QTest::newRow("no penalty before the due date")
+        << "RealizPSTC" << "TfrmListeContabileSpec" << co << dates(QDate(2018, 3, 1), QDate(2018, 3, 9))
+        << "2018-03-01 2018-03-09 2018-03-09" << "RealizPSTC" << "RvConRealiz_pstc"
+        << QStringList{"emitent", "nr_facturi_emise", "val_penalitati_lei"} << "" << QStringList{"YRK|1|0.00"}
+        << QString();
     // Only the remainders on treasury accounts; a customer account flagged
     // as one brings its euro invoices, revalued at December's closing rate.
     const QStringList diff{"provenienta", "nr_doc", "rest_mon_com", "curs_reevaluare", "diferenta_curs"};
