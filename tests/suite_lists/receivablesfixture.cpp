@@ -17,11 +17,24 @@ ReceivablesFixture::ReceivablesFixture()
 {
     suite_lists::registerForms();
     m_script = std::make_unique<ModalScript>();
+    showCatalogue(QStringLiteral("Clienti"));
+}
+
+void ReceivablesFixture::showCatalogue(const QString& aplicatie)
+{
     reports::TfrmRaport& r = m_fx.raport();
     for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
-        ds->setParam(QStringLiteral("aplicatie"), QStringLiteral("Clienti"));
+        ds->setParam(QStringLiteral("aplicatie"), aplicatie);
     r.hide();
     r.show();
+}
+
+QStringList ReceivablesFixture::layouts()
+{
+    QStringList out;
+    for (const auto& r : m_fx.runner().runs())
+        out << r.request.layout;
+    return out;
 }
 
 ModalScript& ReceivablesFixture::newScript()

@@ -29,6 +29,10 @@ public:
     ModalScript& script() { return *m_script; }
     // A fresh script: the doubles ignore a chooser shown twice to one script.
     ModalScript& newScript();
+    // The catalogue shown again for another application's lists.
+    void showCatalogue(const QString& aplicatie);
+    // The layouts run since the runner was last cleared, in order.
+    QStringList layouts();
 
     // Shows the catalogue's list form of `code` (hidden and shown again, as
     // the catalogue opens it) and returns it.

@@ -126,11 +126,7 @@ void TestBalanteContabile::init()
     m_fx = std::make_unique<test::ReceivablesFixture>();
     payments::registerForms();
     nomenclatures::articol::registerSatelitiForms();
-    reports::TfrmRaport& r = m_fx->reports().raport();
-    for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
-        ds->setParam(QStringLiteral("aplicatie"), QStringLiteral("Contabilitate"));
-    r.hide();
-    r.show();
+    m_fx->showCatalogue(QStringLiteral("Contabilitate"));
 }
 
 void TestBalanteContabile::cleanup() { m_fx.reset(); }
@@ -147,13 +143,7 @@ void TestBalanteContabile::run(TfrmListeBalanteContabile& f, const QDate& month)
     f.BitBtn2->click();
 }
 
-QStringList TestBalanteContabile::layouts()
-{
-    QStringList out;
-    for (const auto& r : m_fx->reports().runner().runs())
-        out << r.request.layout;
-    return out;
-}
+QStringList TestBalanteContabile::layouts() { return m_fx->layouts(); }
 
 // ---------------------------------------------------------------------------
 

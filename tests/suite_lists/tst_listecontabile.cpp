@@ -76,11 +76,7 @@ private:
 void TestListeContabile::init()
 {
     m_fx = std::make_unique<test::ReceivablesFixture>();
-    reports::TfrmRaport& r = m_fx->reports().raport();
-    for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
-        ds->setParam(QStringLiteral("aplicatie"), QStringLiteral("Contabilitate"));
-    r.hide();
-    r.show();
+    m_fx->showCatalogue(QStringLiteral("Contabilitate"));
 }
 
 void TestListeContabile::cleanup() { m_fx.reset(); }
@@ -116,13 +112,7 @@ void TestListeContabile::run(const QString& code, const QString& form, const Set
     QCOMPARE(m_fx->script().pending(), 0);
 }
 
-QStringList TestListeContabile::layouts()
-{
-    QStringList out;
-    for (const auto& r : m_fx->reports().runner().runs())
-        out << r.request.layout;
-    return out;
-}
+QStringList TestListeContabile::layouts() { return m_fx->layouts(); }
 
 // ---------------------------------------------------------------------------
 
