@@ -56,3 +56,22 @@ alter table raport_semnatura
 -- The fiscal code of the one company whose trial balance first checks the
 -- month's postings and unlisted invoices (empty: no company does).
 alter table config_yrk add column if not exists cod_cci_verif_contare_balanta varchar(20);
+
+-- The movements of the special (off-balance-sheet) accounts, kept apart from
+-- the postings: each line a debit or a credit of an analytic account of the
+-- class 'Special', in the account's currency at the line's rate.
+create table conta_spec (
+    id_conta_spec                    serial not null,
+    conts                            varchar(7) not null,
+    conta                            varchar(25) not null,
+    data_doc                         date not null,
+    tip_doc                          varchar(10) not null,
+    nr_doc                           varchar(20) not null,
+    partener                         varchar(100),
+    explicatie                       varchar(200),
+    curs                             double precision not null default 1,
+    val_db                           double precision,
+    val_cr                           double precision,
+    constraint conta_spec_pk primary key (id_conta_spec)
+);
+create index conta_spec_cont_ix on conta_spec (conts, conta, data_doc);

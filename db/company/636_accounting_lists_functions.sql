@@ -195,3 +195,129 @@ begin
                          data_sf = lvechi.data_sf;
     return ln;
 end $$;
+
+-- ---------------------------------------------------------------------------
+-- The general ledger of a year: per synthetic account, month and
+-- corresponding synthetic account, what the postings from data_incep to
+-- data_sf debited it from (rulaj_db) and credited it to (rulaj_cr), in lei,
+-- beside the account's opening of the year (the closing dated the day
+-- before data_incep's year).
+-- ---------------------------------------------------------------------------
+create view view_contab_carte_mare as
+with per as (
+    select data_incep as incep, data_sf as sf, date_trunc('year', data_incep)::date as incep_an from data_list
+), linii as (
+    select s.conts, s.conts_coresp, extract(month from v.data_doc)::integer as luna, s.db, s.cr
+      from per
+     cross join lateral o_contab_det(per.incep, per.sf) v
+     cross join lateral (values (v.conts, v.conts_coresp, coalesce(v.valoare_lei, 0), 0::double precision),
+                                (v.conts_coresp, v.conts, 0::double precision, coalesce(v.valoare_lei, 0)))
+                        as s(conts, conts_coresp, db, cr)
+     where coalesce(s.conts, '') <> '' and coalesce(s.conts_coresp, '') <> ''
+), deschidere as (
+    select c.conts, sum(c.sold_db_lei) as sold_db_init, sum(c.sold_cr_lei) as sold_cr_init
+      from conta_sold c
+      join per on c.data_sold = per.incep_an - 1
+     group by c.conts
+)
+select l.conts::varchar(7) as conts, sc.den_conts, l.luna, l.conts_coresp::varchar(7) as conts_coresp,
+       cc.den_conts as den_conts_coresp,
+       round(sum(l.db)::numeric, 2)::double precision as rulaj_db,
+       round(sum(l.cr)::numeric, 2)::double precision as rulaj_cr,
+       coalesce(d.sold_db_init, 0) as sold_db_init, coalesce(d.sold_cr_init, 0) as sold_cr_init,
+       (select incep from per) as data_incep, (select sf from per) as data_sf
+  from linii l
+  left join conts sc on sc.conts = l.conts
+  left join conts cc on cc.conts = l.conts_coresp
+  left join deschidere d on d.conts = l.conts
+ group by l.conts, sc.den_conts, l.luna, l.conts_coresp, cc.den_conts, d.sold_db_init, d.sold_cr_init;
+
+-- ---------------------------------------------------------------------------
+-- The special accounts over data_list's period (data_incep .. data_sf):
+-- what stood before it (sume*), its turnover (rulaj*), both together
+-- (total*) and the balance on the side of its sign (sold*). The plain
+-- balance and the sheet are in lei (amount times the line's rate), the
+-- currency balance in the account's currency.
+-- ---------------------------------------------------------------------------
+create view view_contab_balanta_spec_sume as
+select s.conts, s.conta, ca.den_conta, coalesce(ca.moneda, 'Lei')::varchar(3) as moneda, s.partener,
+       s.data_doc < dl.data_incep as inainte, coalesce(s.val_db, 0) as db, coalesce(s.val_cr, 0) as cr,
+       coalesce(s.val_db, 0) * s.curs as db_lei, coalesce(s.val_cr, 0) * s.curs as cr_lei,
+       dl.data_incep, dl.data_sf
+  from conta_spec s
+  join data_list dl on s.data_doc <= dl.data_sf
+  left join conta ca on ca.conts = s.conts and ca.conta = s.conta;
+
+-- Both balances at once: in_lei tells the amounts in lei from those in the
+-- account's currency.
+create view view_contab_balanta_spec_ambele as
+select conts, conta, den_conta, moneda, in_lei,
+       round(sum(case when inainte then x.db else 0 end)::numeric, 2)::double precision as sumedb,
+       round(sum(case when inainte then x.cr else 0 end)::numeric, 2)::double precision as sumecr,
+       round(sum(case when inainte then 0 else x.db end)::numeric, 2)::double precision as rulajdb,
+       round(sum(case when inainte then 0 else x.cr end)::numeric, 2)::double precision as rulajcr,
+       round(sum(x.db)::numeric, 2)::double precision as totaldb,
+       round(sum(x.cr)::numeric, 2)::double precision as totalcr,
+       round(greatest(sum(x.db) - sum(x.cr), 0)::numeric, 2)::double precision as solddb,
+       round(greatest(sum(x.cr) - sum(x.db), 0)::numeric, 2)::double precision as soldcr,
+       data_incep, data_sf
+  from view_contab_balanta_spec_sume s
+ cross join lateral (values (true, s.db_lei, s.cr_lei), (false, s.db, s.cr)) as x(in_lei, db, cr)
+ group by conts, conta, den_conta, moneda, in_lei, data_incep, data_sf;
+
+create view view_contab_balanta_spec as
+select conts, conta, den_conta, moneda, sumedb, sumecr, rulajdb, rulajcr, totaldb, totalcr, solddb, soldcr,
+       data_incep, data_sf
+  from view_contab_balanta_spec_ambele where in_lei;
+
+create view view_contab_balanta_moneda_spec as
+select conts, conta, den_conta, moneda, sumedb, sumecr, rulajdb, rulajcr, totaldb, totalcr, solddb, soldcr,
+       data_incep, data_sf
+  from view_contab_balanta_spec_ambele where not in_lei;
+
+-- Per special account and partner; sortare numbers the partners of an
+-- account in their order.
+create view view_balanta_partener_conta_spec as
+select b.*, row_number() over (partition by conts, conta order by partener)::integer as sortare
+  from (select conts, conta, den_conta, moneda, coalesce(partener, '')::varchar(100) as partener,
+               round(sum(case when inainte then db_lei - cr_lei else 0 end)::numeric, 2)::double precision
+                   as sold_init,
+               round(sum(case when inainte then 0 else db_lei end)::numeric, 2)::double precision as rulajdb,
+               round(sum(case when inainte then 0 else cr_lei end)::numeric, 2)::double precision as rulajcr,
+               round(greatest(sum(db_lei) - sum(cr_lei), 0)::numeric, 2)::double precision as solddb,
+               round(greatest(sum(cr_lei) - sum(db_lei), 0)::numeric, 2)::double precision as soldcr,
+               data_incep, data_sf
+          from view_contab_balanta_spec_sume
+         group by conts, conta, den_conta, moneda, coalesce(partener, ''), data_incep, data_sf) b;
+
+-- The sheet of each special account: the balance before the period
+-- (sortare 0), then its lines in date order with the running balance.
+create view view_conta_spec_fisa_cont as
+with dl as (select data_incep, data_sf from data_list limit 1), linii as (
+    select s.conts, s.conta, s.data_doc, s.tip_doc, s.nr_doc, s.partener, s.explicatie,
+           round((coalesce(s.val_db, 0) * s.curs)::numeric, 2)::double precision as val_db,
+           round((coalesce(s.val_cr, 0) * s.curs)::numeric, 2)::double precision as val_cr,
+           row_number() over (partition by s.conts, s.conta
+                              order by s.data_doc, s.tip_doc, s.nr_doc, s.id_conta_spec)::integer as sortare
+      from conta_spec s cross join dl
+     where s.data_doc between dl.data_incep and dl.data_sf
+), toate as (
+    select s.conts, s.conta, null::date as data_doc, null::varchar as tip_doc, null::varchar as nr_doc,
+           null::varchar as partener, 'Sold initial'::varchar as explicatie,
+           round(sum(coalesce(s.val_db, 0) * s.curs)::numeric, 2)::double precision as val_db,
+           round(sum(coalesce(s.val_cr, 0) * s.curs)::numeric, 2)::double precision as val_cr, 0 as sortare
+      from conta_spec s cross join dl
+     where s.data_doc < dl.data_incep
+     group by s.conts, s.conta
+    union all
+    select * from linii
+)
+select t.conts::varchar(7) as conts, t.conta::varchar(25) as conta, ca.den_conta, t.sortare, t.data_doc,
+       t.tip_doc::varchar(10) as tip_doc, t.nr_doc::varchar(20) as nr_doc, t.partener::varchar(100) as partener,
+       t.explicatie::varchar(200) as explicatie, t.val_db, t.val_cr,
+       round(sum(t.val_db - t.val_cr) over (partition by t.conts, t.conta order by t.sortare)::numeric,
+             2)::double precision as sold,
+       dl.data_incep, dl.data_sf
+  from toate t
+  cross join dl
+  left join conta ca on ca.conts = t.conts and ca.conta = t.conta;

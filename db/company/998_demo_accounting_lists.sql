@@ -135,3 +135,27 @@ select x.data_doc, 'NC', x.nr_doc, x.scv, x.explicatie, 'JD', x.cdb, x.adb, x.mo
 
 select o_conta_sold_inchidere(date '2014-01-31'), o_conta_sold_inchidere(date '2014-02-28'),
        o_conta_sold_inchidere(date '2014-03-31');
+
+-- The ledger, the special accounts and the exchange differences in the
+-- catalogue.
+insert into raport (raport, den_raport, aplicatie, clasa, grupa, discontinued)
+select r.raport, r.den_raport, 'Contabilitate', r.clasa, r.clasa, false
+  from (values ('ListCM', 'Cartea mare', 'Registre'),
+               ('ListBalSpec', 'Balanta conturilor speciale', 'Conturi speciale'),
+               ('ListBalSpecMoneda', 'Balanta conturilor speciale pe monede', 'Conturi speciale'),
+               ('ListFisaContSpec', 'Fisa cont special', 'Conturi speciale'),
+               ('ListBalantaParteneri', 'Balanta conturilor speciale pe parteneri', 'Conturi speciale'),
+               ('ListRegJnSpec', 'Registru jurnal conturi speciale', 'Conturi speciale'),
+               ('RealizPSTC', 'Realizari emitenti', 'Conturi speciale'),
+               ('LDifCurs', 'Diferente de curs la sfarsit de luna', 'Diferente de curs'))
+       as r(raport, den_raport, clasa)
+on conflict do nothing;
+
+-- The inventory objects in use, off the balance sheet: one received in
+-- December 2013, two movements in January 2014 (one in euro at 4.5) and one
+-- in February.
+insert into conta_spec (conts, conta, data_doc, tip_doc, nr_doc, partener, explicatie, curs, val_db, val_cr)
+values ('8035', '8035', date '2013-12-20', 'NC', 'SPEC-1312', 'Depozit Spec SRL', 'Obiecte primite', 1, 1200, null),
+       ('8035', '8035', date '2014-01-12', 'NC', 'SPEC-1401', 'Depozit Spec SRL', 'Obiecte primite', 4.5, 100, null),
+       ('8035', '8035', date '2014-01-25', 'NC', 'SPEC-1402', 'Atelier Spec SRL', 'Obiecte casate', 1, null, 300),
+       ('8035', '8035', date '2014-02-05', 'NC', 'SPEC-1403', 'Atelier Spec SRL', 'Obiecte casate', 1, null, 100);

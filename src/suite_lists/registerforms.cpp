@@ -3,6 +3,7 @@
 #include "platform/ui/form.h"
 #include "suite_lists/accounting/accountchoosers.h"
 #include "suite_lists/accounting/frmlistebalantecontabile.h"
+#include "suite_lists/accounting/frmlistecontabile.h"
 #include "suite_lists/frmbalanta_debitori.h"
 #include "suite_lists/frmdanulistare.h"
 #include "suite_lists/frmdoc_tva_la_incasare.h"
@@ -55,6 +56,9 @@ void registerForms()
     ui::registerFormClass<TfrmListStoc_Miscari_PI_PA>(QStringLiteral("TfrmListStoc_Miscari_PI_PA"));
     ui::registerFormClass<TfrmListOb_Inventar>(QStringLiteral("TfrmListOb_Inventar"));
     ui::registerFormClass<TfrmListMiscOb>(QStringLiteral("TfrmListMiscOb"));
+    ui::registerFormClass<TfrmListeContabileAn>(QStringLiteral("TfrmListeContabileAn"));
+    ui::registerFormClass<TfrmListeContabileSpec>(QStringLiteral("TfrmListeContabileSpec"));
+    ui::registerFormClass<TfrmListeContabileLaData>(QStringLiteral("TfrmListeContabileLaData"));
 }
 
 } // namespace yrk::suite_lists

@@ -1,7 +1,14 @@
 #include "receivablesfixture.h"
 
 #include "platform/report/reportengine.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/gridmodel.h"
 #include "reports/frmraport.h"
+#include "suite_lists/accounting/accountchoosers.h"
+
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTreeView>
 #include "suite_lists/registerforms.h"
 
 namespace yrk::test {
@@ -10,11 +17,24 @@ ReceivablesFixture::ReceivablesFixture()
 {
     suite_lists::registerForms();
     m_script = std::make_unique<ModalScript>();
+    showCatalogue(QStringLiteral("Clienti"));
+}
+
+void ReceivablesFixture::showCatalogue(const QString& aplicatie)
+{
     reports::TfrmRaport& r = m_fx.raport();
     for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
-        ds->setParam(QStringLiteral("aplicatie"), QStringLiteral("Clienti"));
+        ds->setParam(QStringLiteral("aplicatie"), aplicatie);
     r.hide();
     r.show();
+}
+
+QStringList ReceivablesFixture::layouts()
+{
+    QStringList out;
+    for (const auto& r : m_fx.runner().runs())
+        out << r.request.layout;
+    return out;
 }
 
 ModalScript& ReceivablesFixture::newScript()
@@ -48,6 +68,38 @@ QStringList only2021(const QStringList& rows)
         if (r.contains(QLatin1String("CR-21")))
             out << r;
     return out;
+}
+
+// Selects the chooser's rows whose key columns, joined by "|", are listed.
+void selectRows(suite_lists::TAccountChooser& c, const QStringList& keys)
+{
+    QTreeView* view = c.cxGrid1->view();
+    // The row the grid opened on is not a choice.
+    view->clearSelection();
+    for (const QString& key : keys) {
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            const int dsRow = c.cxGrid1->model()->datasetRow(index);
+            QStringList parts;
+            for (const QString& k : c.description().keys)
+                parts << c.dsGrid->textAt(dsRow, c.dsGrid->field(k).index());
+            if (parts.join(u'|') == key)
+                view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+}
+
+// A script step that selects rows of a chooser and presses "Ok"; for a
+// chooser that stays open, it is then closed.
+ModalScript::Action pick(const QStringList& keys)
+{
+    return [keys](ui::Form& form) {
+        auto& c = static_cast<suite_lists::TAccountChooser&>(form);
+        selectRows(c, keys);
+        c.BitBtn2->click();
+        if (c.isVisible())
+            c.setModalResult(ui::ModalResult::Cancel);
+    };
 }
 
 } // namespace yrk::test

@@ -15,6 +15,9 @@
 namespace yrk::report {
 class ReportData;
 }
+namespace yrk::suite_lists {
+class TAccountChooser;
+}
 
 namespace yrk::test {
 
@@ -26,6 +29,10 @@ public:
     ModalScript& script() { return *m_script; }
     // A fresh script: the doubles ignore a chooser shown twice to one script.
     ModalScript& newScript();
+    // The catalogue shown again for another application's lists.
+    void showCatalogue(const QString& aplicatie);
+    // The layouts run since the runner was last cleared, in order.
+    QStringList layouts();
 
     // Shows the catalogue's list form of `code` (hidden and shown again, as
     // the catalogue opens it) and returns it.
@@ -51,5 +58,11 @@ QStringList sortedRows(const report::ReportData* data, const QStringList& column
 // The rows that name a document of the 2021 receivables demo ("CR-21"): the
 // lists read every open document up to their end date, older demos' too.
 QStringList only2021(const QStringList& rows);
+
+// Selects the chooser's rows whose key columns, joined by "|", are listed.
+void selectRows(suite_lists::TAccountChooser& c, const QStringList& keys);
+// A script step that selects rows of a chooser and presses "Ok"; for a
+// chooser that stays open, it is then closed.
+ModalScript::Action pick(const QStringList& keys);
 
 } // namespace yrk::test

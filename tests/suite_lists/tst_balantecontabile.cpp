@@ -43,6 +43,8 @@ using namespace yrk;
 using suite_lists::AccountSelection;
 using suite_lists::TAccountChooser;
 using suite_lists::TfrmListeBalanteContabile;
+using test::pick;
+using test::selectRows;
 
 namespace {
 
@@ -51,38 +53,6 @@ const QDate kFebruary(2014, 2, 3);
 
 const QStringList kLeiColumns{"conts", "conta", "sold_db_init_lei", "sold_cr_init_lei", "rulaj_db_lei",
                               "rulaj_cr_lei", "sold_db_lei_recalc", "sold_cr_lei_recalc"};
-
-// Selects the chooser's rows whose key columns, joined by "|", are listed.
-void selectRows(TAccountChooser& c, const QStringList& keys)
-{
-    QTreeView* view = c.cxGrid1->view();
-    // The row the grid opened on is not a choice.
-    view->clearSelection();
-    for (const QString& key : keys) {
-        for (int row = 0; row < view->model()->rowCount(); ++row) {
-            const QModelIndex index = view->model()->index(row, 0);
-            const int dsRow = c.cxGrid1->model()->datasetRow(index);
-            QStringList parts;
-            for (const QString& k : c.description().keys)
-                parts << c.dsGrid->textAt(dsRow, c.dsGrid->field(k).index());
-            if (parts.join(u'|') == key)
-                view->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-    }
-}
-
-// A script step that selects rows of a chooser and presses "Ok"; for a
-// chooser that stays open, it is then closed.
-test::ModalScript::Action pick(const QStringList& keys)
-{
-    return [keys](ui::Form& form) {
-        auto& c = static_cast<TAccountChooser&>(form);
-        selectRows(c, keys);
-        c.BitBtn2->click();
-        if (c.isVisible())
-            c.setModalResult(ui::ModalResult::Cancel);
-    };
-}
 
 // A list form that prints the special accounts' sheet, as the chooser that
 // runs itself finds its opener: by class name, with its dataset and report
@@ -156,11 +126,7 @@ void TestBalanteContabile::init()
     m_fx = std::make_unique<test::ReceivablesFixture>();
     payments::registerForms();
     nomenclatures::articol::registerSatelitiForms();
-    reports::TfrmRaport& r = m_fx->reports().raport();
-    for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
-        ds->setParam(QStringLiteral("aplicatie"), QStringLiteral("Contabilitate"));
-    r.hide();
-    r.show();
+    m_fx->showCatalogue(QStringLiteral("Contabilitate"));
 }
 
 void TestBalanteContabile::cleanup() { m_fx.reset(); }
@@ -177,13 +143,7 @@ void TestBalanteContabile::run(TfrmListeBalanteContabile& f, const QDate& month)
     f.BitBtn2->click();
 }
 
-QStringList TestBalanteContabile::layouts()
-{
-    QStringList out;
-    for (const auto& r : m_fx->reports().runner().runs())
-        out << r.request.layout;
-    return out;
-}
+QStringList TestBalanteContabile::layouts() { return m_fx->layouts(); }
 
 // ---------------------------------------------------------------------------
 
@@ -555,7 +515,8 @@ void TestBalanteContabile::chooserRunsItself()
     sheet->open();
     m_fx->reports().runner().setRendering(false);
     test::execSql(m_fx->reports().database(), "insert into raport (raport, den_raport, aplicatie, clasa) values "
-                                              "('ListFisaContSpec', 'Fisa cont special', 'Contabilitate', 'Fise')");
+                                              "('ListFisaContSpec', 'Fisa cont special', 'Contabilitate', 'Fise') "
+                                              "on conflict do nothing");
     m_fx->reports().raport().hide();
     m_fx->reports().raport().show();
     m_fx->reports().selectCode("ListFisaContSpec");

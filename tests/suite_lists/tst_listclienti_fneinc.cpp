@@ -644,7 +644,7 @@ void TestListClientiFNeinc::routes_data()
     QTest::newRow("printed unshown") << "Clienti" << "CLFNeincCliEfecteC" << "" << "" << QStringList{} << 1;
     QTest::newRow("stock by class, shown beside the catalogue") << "Stoc" << "LStocCrt" << "Stocuri Curente" << ""
                                     << QStringList{} << 0;
-    QTest::newRow("accounting") << "Contabilitate" << "ListCM" << "Registre" << ""
+    QTest::newRow("accounting") << "Contabilitate" << "LRegInventar" << "Registre" << ""
                                 << QStringList{"Functie in curs de elaborare...."} << 0;
     QTest::newRow("cost accounting") << "Postcalcul" << "LPostD" << "Postcalcul" << ""
                                      << QStringList{"In curs de elaborare!"} << 0;
