@@ -19,6 +19,7 @@
 #include "common/benchdata.h"
 #include "common/benchpdf.h"
 #include "common/benchprogram.h"
+#include "common/benchlist.h"
 #include "common/benchsql.h"
 #include "common/benchstats.h"
 #include "core/dmyrk.h"
@@ -145,26 +146,11 @@ int main(int argc, char** argv)
             const int listRows = rows ? rows->rowCount() : -1;
             writePeriod(raw, period.first, period.second);
             writePeriod(*core::dmYRK->conYRK, period.first, period.second);
-            bench::BareFetch fetch(raw, sql);
-            int bareRows = 0;
-            // The list's fetch: its statement read into its dataset.
             db::Dataset* ds = form->dataset(c.dataset);
-            const bench::Pair pair = bench::measurePair(
-                runs,
-                [&]() -> double {
-                    ds->close();
-                    ds->open();
-                    return -1;
-                },
-                [&]() -> double {
-                    bareRows = fetch();
-                    return -1;
-                });
-            ds->close();
+            const bench::DatasetAgainstBare measured = bench::measureDatasetAgainstBare(runs, *ds, raw);
             std::printf("\n%s, %s: %d rows in the list, %d fetched bare\n", code.toUtf8().constData(), title,
-                        listRows, bareRows);
-            bench::print("  the list's statement read into its dataset", "  bare libpq fetch of the same statement",
-                         pair);
+                        listRows, measured.bareRows);
+            bench::printDatasetAgainstBare(measured.pair);
             // The whole run as the user waits for it: period written,
             // statement built, rows read and handed to the layout.
             bench::print("  the list's whole run (OK), for reference", bench::measure(runs, [&]() -> double {

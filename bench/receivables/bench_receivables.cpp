@@ -14,6 +14,7 @@
 // dropped at the end unless YRK_BENCH_KEEP=1.
 
 #include "common/benchprogram.h"
+#include "common/benchlist.h"
 #include "common/benchsql.h"
 #include "common/benchstats.h"
 #include "core/dmyrk.h"
@@ -125,22 +126,9 @@ int main(int argc, char** argv)
     std::printf("\nCLFNeinc30CliD at %s: %d open documents in the list\n", qPrintable(end.toString(Qt::ISODate)),
                 rows ? rows->rowCount() : -1);
     // The baseline reads the period the list wrote (committed by its run).
-    bench::BareFetch fetch(raw, sql);
-    int bareRows = 0;
-    const bench::Pair pair = bench::measurePair(
-        runs,
-        [&]() -> double {
-            ds->close();
-            ds->open();
-            return -1;
-        },
-        [&]() -> double {
-            bareRows = fetch();
-            return -1;
-        });
-    ds->close();
-    std::printf("%d rows fetched bare\n", bareRows);
-    bench::print("  the list's statement read into its dataset", "  bare libpq fetch of the same statement", pair);
+    const bench::DatasetAgainstBare measured = bench::measureDatasetAgainstBare(runs, *ds, raw);
+    std::printf("%d rows fetched bare\n", measured.bareRows);
+    bench::printDatasetAgainstBare(measured.pair);
     bench::print("  the list's whole run (OK), for reference", bench::measure(runs, [&]() -> double {
                      runCode();
                      return -1;

@@ -24,6 +24,7 @@
 #include "common/benchdata.h"
 #include "common/benchpdf.h"
 #include "common/benchprogram.h"
+#include "common/benchlist.h"
 #include "common/benchsql.h"
 #include "common/benchstats.h"
 #include "core/dmyrk.h"
@@ -163,23 +164,10 @@ int main(int argc, char** argv)
         recorder->clear();
         copyPeriod(*core::dmYRK->conYRK, raw);
         copyPeriod(*core::dmYRK->conYRK, plans);
-        bench::BareFetch fetch(raw, sql);
-        int bareRows = 0;
-        const bench::Pair pair = bench::measurePair(
-            runs,
-            [&]() -> double {
-                ds->close();
-                ds->open();
-                return -1;
-            },
-            [&]() -> double {
-                bareRows = fetch();
-                return -1;
-            });
-        ds->close();
+        const bench::DatasetAgainstBare measured = bench::measureDatasetAgainstBare(runs, *ds, raw);
         std::printf("\n%s at %s: %d rows in the list, %d fetched bare\n", code.toUtf8().constData(),
-                    qPrintable(kMonthEnd.toString(Qt::ISODate)), listRows, bareRows);
-        bench::print("  the list's statement read into its dataset", "  bare libpq fetch of the same statement", pair);
+                    qPrintable(kMonthEnd.toString(Qt::ISODate)), listRows, measured.bareRows);
+        bench::printDatasetAgainstBare(measured.pair);
         bench::print("  the list's whole run (OK), for reference", bench::measure(runs, [&]() -> double {
                          runCode(code);
                          recorder->clear();

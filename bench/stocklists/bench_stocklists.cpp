@@ -13,6 +13,7 @@
 // dropped at the end unless YRK_BENCH_KEEP=1.
 
 #include "common/benchprogram.h"
+#include "common/benchlist.h"
 #include "common/benchsql.h"
 #include "common/benchstats.h"
 #include "core/dmyrk.h"
@@ -136,22 +137,9 @@ int main(int argc, char** argv)
     const report::ReportData* rows = recorder->lastRequest().connection(form->connectionName(dsName));
     std::printf("\nLBalV for 2024: %d balance lines in the list\n", rows ? rows->rowCount() : -1);
     // The baseline reads the period the list wrote (committed by its run).
-    bench::BareFetch fetch(raw, sql);
-    int bareRows = 0;
-    const bench::Pair pair = bench::measurePair(
-        runs,
-        [&]() -> double {
-            ds->close();
-            ds->open();
-            return -1;
-        },
-        [&]() -> double {
-            bareRows = fetch();
-            return -1;
-        });
-    ds->close();
-    std::printf("%d rows fetched bare\n", bareRows);
-    bench::print("  the list's statement read into its dataset", "  bare libpq fetch of the same statement", pair);
+    const bench::DatasetAgainstBare measured = bench::measureDatasetAgainstBare(runs, *ds, raw);
+    std::printf("%d rows fetched bare\n", measured.bareRows);
+    bench::printDatasetAgainstBare(measured.pair);
     bench::print("  the list's whole run (OK), for reference", bench::measure(runs, [&]() -> double {
                      runCode();
                      return -1;

@@ -1,0 +1,42 @@
+#pragma once
+// The list benchmarks' main measure: a list's statement read into its own
+// dataset, in turns with the same statement fetched through libpq alone.
+
+#include "common/benchsql.h"
+#include "common/benchstats.h"
+#include "platform/db/dataset.h"
+
+namespace yrk::bench {
+
+struct DatasetAgainstBare {
+    Pair pair;
+    int bareRows = 0; // what the bare fetch read, to print beside the list's count
+};
+
+// The dataset is left closed. The bare fetch runs on `raw`, which must see the
+// period the list wrote.
+inline DatasetAgainstBare measureDatasetAgainstBare(int runs, db::Dataset& ds, db::Connection& raw)
+{
+    BareFetch fetch(raw, ds.sql());
+    DatasetAgainstBare out;
+    out.pair = measurePair(
+        runs,
+        [&]() -> double {
+            ds.close();
+            ds.open();
+            return -1;
+        },
+        [&]() -> double {
+            out.bareRows = fetch();
+            return -1;
+        });
+    ds.close();
+    return out;
+}
+
+inline void printDatasetAgainstBare(const Pair& pair)
+{
+    print("  the list's statement read into its dataset", "  bare libpq fetch of the same statement", pair);
+}
+
+} // namespace yrk::bench
