@@ -61,6 +61,16 @@ QList<DispatchGroup> customers()
         "TfrmListClienti_FNeinc");
     // The advance balances at a date: the start picker is hidden once the
     // form closes, for its next opening.
+    // The balances over a period: the start date shown again.
+    DispatchGroup balances = route({"CLBalCCont31R7", "CLBalSocCont31R5", "CLBalDCont31R6", "CLBalCContGrup",
+                                    "CLBalDContGrup", "CLBalDGrup", "CLBalCCli31R3", "CLBalD31R2", "CLBalCIncas",
+                                    "CLBalSocCli31R4", "CLBalAvansD", "CLBalGrFactD", "CLBalGrFactC", "CLBalDContPL",
+                                    "CLBalAvansCont", "CLBalAvansC"},
+                                   "TfrmList_Clienti_Balante");
+    balances.before = [](ui::Form& f) {
+        setVisible(f, {"Label1", "DateTimePicker1"}, true);
+        setCaption(f, "Label2", "DataSfirsitBalanta ");
+    };
     DispatchGroup advances = route({"CLSoldAvansC", "CLSoldAvansD"}, "TfrmList_Clienti_Balante");
     advances.after = [](ui::Form& f) {
         setVisible(f, {"Label1", "DateTimePicker1"}, false);
@@ -97,6 +107,7 @@ QList<DispatchGroup> customers()
         route({"CLFNeincPerSc"}, "TfrmListClienti_FNeinc_PerScad"),
         route({"CLAdaosGrProdusMon", "CLAdaosGrupeCMon"}, "TfrmList_Clienti_Moneda_Raportare"),
         route({"CLGarDeDeblocat"}, "TfrmGarBlocate"),
+        balances,
         advances,
         route({"CLAbateriPreturi"}, "TfrmListAbateri", Shown::Modeless),
         route({"rVanzariAbonamentePeAn_UJ"}, "TfrmListVanzariAbonamente", Shown::Modeless),

@@ -7,6 +7,7 @@
 #include "suite_lists/frmbalanta_debitori.h"
 #include "suite_lists/frmdanulistare.h"
 #include "suite_lists/frmdoc_tva_la_incasare.h"
+#include "suite_lists/frmlist_clienti_balante.h"
 #include "suite_lists/frmlist_clienti_emise.h"
 #include "suite_lists/frmlist_clienti_vinzari.h"
 #include "suite_lists/frmlist_jurnale_vanzari.h"
@@ -44,6 +45,7 @@ void registerForms()
     ui::registerFormClass<TfrmList_Jurnale_Vanzari>(QStringLiteral("TfrmList_Jurnale_Vanzari"));
     ui::registerFormClass<TfrmList_Clienti_Emise>(QStringLiteral("TfrmList_Clienti_Emise"));
     ui::registerFormClass<TfrmList_Clienti_Vinzari>(QStringLiteral("TfrmList_Clienti_Vinzari"));
+    ui::registerFormClass<TfrmList_Clienti_Balante>(QStringLiteral("TfrmList_Clienti_Balante"));
     ui::registerFormClass<TfrmDaNuListare>(QStringLiteral("TfrmDaNuListare"));
     ui::registerFormClass<TfrmDoc_TVA_la_incasare>(QStringLiteral("TfrmDoc_TVA_la_incasare"));
     ui::registerFormClass<TfrmListeBalanteContabile>(QStringLiteral("TfrmListeBalanteContabile"));

@@ -637,7 +637,7 @@ void TestListClientiFNeinc::routes_data()
     QTest::newRow("confirmation without the prefix") << "Clienti" << "ExtrConfirmSold" << ""
                                                      << "TfrmListClienti_FNeinc" << QStringList{} << 1;
     QTest::newRow("a customer list not in the program")
-        << "Clienti" << "CLSoldAvansC" << "" << "" << QStringList{"Lista in curs de elaborare. Lista=CLSoldAvansC"}
+        << "Clienti" << "CLListaNoua" << "" << "" << QStringList{"Lista in curs de elaborare. Lista=CLListaNoua"}
         << 0;
     QTest::newRow("a list shown beside the catalogue") << "Clienti" << "CLAbateriPreturi" << "" << ""
                                                        << QStringList{} << 0;
