@@ -317,15 +317,21 @@ void TfrmList_Clienti_Balante::tryChoosers()
         c = c.isEmpty() ? QStringLiteral(" ") + condition : c + QStringLiteral(" and ") + condition;
     };
     const QString q = kVBalCont + u'.';
+    // Shows a chooser over a fresh selection table of this session; true on OK.
+    const auto choose = [&conn](core::TfrmMultiSelect& chooser, const QString& table, const QString& createSql,
+                                const QString& listSql) {
+        chooser.setConnection(&conn);
+        conn.exec(QStringLiteral("drop table if exists pg_temp.") + table);
+        chooser.setCreateSql(createSql);
+        chooser.setListSql(listSql);
+        return chooser.showModal() == ui::ModalResult::Ok;
+    };
     if (chgrp->isChecked() && chgrp->isVisibleTo(this)) {
         auto& groups = static_cast<core::TfrmGrupe_partener_select&>(
             core::multiSelect(QStringLiteral("TfrmGrupe_partener_select")));
-        groups.setConnection(&conn);
-        conn.exec(QStringLiteral(R"(drop table if exists pg_temp.temp_grupe_partener_listare)"));
-        groups.setCreateSql(QStringLiteral(
-            R"(create temp table temp_grupe_partener_listare  as select gr_partener, gr_partener_den as grupa_partener , cast(false as  bool) as da_nu_listare from gr_partener order by gr_partener_den )"));
-        groups.setListSql(QStringLiteral(R"(select * from temp_grupe_partener_listare)"));
-        if (groups.showModal() == ui::ModalResult::Ok)
+        if (choose(groups, QStringLiteral("temp_grupe_partener_listare"),
+                   QStringLiteral(R"(create temp table temp_grupe_partener_listare  as select gr_partener, gr_partener_den as grupa_partener , cast(false as  bool) as da_nu_listare from gr_partener order by gr_partener_den )"),
+                   QStringLiteral(R"(select * from temp_grupe_partener_listare)")))
             append(q + QStringLiteral("partener in (select partener from partener where partener.gr_partener in (") +
                    groups.vGrPartener + QStringLiteral(")) "));
         groups.dropSelectionTable();
@@ -333,25 +339,18 @@ void TfrmList_Clienti_Balante::tryChoosers()
     if (chp->isChecked() && chp->isVisibleTo(this)) {
         auto& partners =
             static_cast<core::TfrmPartener_select&>(core::multiSelect(QStringLiteral("TfrmPartener_select")));
-        partners.setConnection(&conn);
-        conn.exec(QStringLiteral(R"(drop table if exists pg_temp.temp_partener_listare)"));
         // A table of this session only: two users trying at once keep their
         // own ticks.
-        partners.setCreateSql(QStringLiteral(
-            R"(create temp table temp_partener_listare  as select partener.partener as partener , cast(false as  bool) as da_nu_listare, partener.gr_partener, partener.cod_cci, partener.localit from partener where not discontinued  order by partener)"));
-        partners.setListSql(QStringLiteral(R"(select * from  temp_partener_listare)"));
-        if (partners.showModal() == ui::ModalResult::Ok)
+        if (choose(partners, QStringLiteral("temp_partener_listare"),
+                   QStringLiteral(R"(create temp table temp_partener_listare  as select partener.partener as partener , cast(false as  bool) as da_nu_listare, partener.gr_partener, partener.cod_cci, partener.localit from partener where not discontinued  order by partener)"),
+                   QStringLiteral(R"(select * from  temp_partener_listare)")))
             append(q + QStringLiteral("partener in (select partener from partener where partener.partener in (") +
                    partners.vPartener + QStringLiteral(")) "));
         partners.dropSelectionTable();
     }
     if (chc->isChecked() && chc->isVisibleTo(this)) {
-        auto& accounts = core::multiSelect(QStringLiteral("TfrmContsConta_Select"));
-        accounts.setConnection(&conn);
-        conn.exec(QStringLiteral(R"(drop table if exists temp_cont_listare)"));
-        accounts.setCreateSql(kConturiClienti.createSql);
-        accounts.setListSql(QStringLiteral(R"(select * from  temp_cont_listare)"));
-        if (accounts.showModal() == ui::ModalResult::Ok)
+        if (choose(core::multiSelect(QStringLiteral("TfrmContsConta_Select")), QStringLiteral("temp_cont_listare"),
+                   kConturiClienti.createSql, QStringLiteral(R"(select * from  temp_cont_listare)")))
             c += (c.isEmpty() ? QStringLiteral(" (") : QStringLiteral("and (")) + q + QStringLiteral("conts_doc,") + q +
                  QStringLiteral("conta_doc) in (select conts,conta from temp_cont_listare where da_nu_listare) ");
     }

@@ -42,7 +42,8 @@ const char* kBalances = R"(
 insert into partener (partener, cod_cci, da_nu_client, da_nu_furnizor, gr_partener)
 values ('BALANTA DELTA SRL', 'RO1900001', true, true, 'CLIENTI'),
        ('BALANTA EPSILON SRL', 'RO1900002', true, false, 'CLIENTI');
-insert into partener_conversie (partener_vechi, partener_nou) values ('BALANTA EPSILON SRL', 'BALANTA DELTA SRL');
+insert into partener_conversie (partener_vechi, partener_nou)
+values ('BALANTA EPSILON SRL', 'BALANTA DELTA SRL'), ('BALANTA DELTA SRL', 'BALANTA DELTA SRL');
 insert into curs (data_curs, moneda, curs_bnr, curs_contabil, curs_vinzare, curs_vama)
 values (date '2019-03-29', 'EUR', 4.76, 4.76, 4.80, 4.76) on conflict (data_curs, moneda) do nothing;
 insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, moneda, curs, val_mon, conts_doc, conta_doc,
@@ -141,14 +142,17 @@ class TestClientiBalante : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
-    void cleanup();
 
     void eachCode_data();
     void eachCode();
     void boxesPerCode_data();
     void boxesPerCode();
     void balanceAtADate();
+    void groups_data();
+    void groups();
     void accounts_data();
     void accounts();
     void workbooks_data();
@@ -175,15 +179,24 @@ private:
     std::unique_ptr<test::ReceivablesFixture> m_fx;
 };
 
-void TestClientiBalante::init()
+// One company for the whole program: the lists change nothing but the
+// period table, which every run writes anew.
+void TestClientiBalante::initTestCase()
 {
     m_fx = std::make_unique<test::ReceivablesFixture>();
     test::execSql(m_fx->reports().database(), kBalances);
 }
 
-void TestClientiBalante::cleanup()
+void TestClientiBalante::cleanupTestCase()
 {
     m_fx.reset();
+}
+
+void TestClientiBalante::init()
+{
+    m_fx->newScript();
+    runner().clear();
+    m_fx->reports().dialogs().clear();
 }
 
 TfrmList_Clienti_Balante& TestClientiBalante::open(const QString& code, const QDate& start, const QDate& end)
@@ -372,6 +385,47 @@ void TestClientiBalante::balanceAtADate()
 }
 
 // ---------------------------------------------------------------------------
+
+void TestClientiBalante::groups_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("group"); // ticked
+    QTest::addColumn<QString>("created"); // the chooser's table, from
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QStringList>("rows"); // ours
+    // EPSILON is counted under DELTA, which took it over.
+    QTest::newRow("conversion groups") << "CLBalDGrup" << "BALANTA DELTA SRL" << "from Partener_conversie"
+                                       << "RvDSCview_partener_bal"
+                                       << QStringList{"BAL-1903", "BAL-1901", "BAL-1902"};
+    QTest::newRow("conversion groups by account")
+        << "CLBalDContGrup" << "BALANTA DELTA SRL" << "from Partener_conversie"
+        << "RvDSCview_partener_bal_cont" << QStringList{"BAL-1902", "BAL-1903", "BAL-1901"};
+    QTest::newRow("partner groups") << "CLBalD31R2" << "CLIENTI" << "from gr_partener"
+                                    << "RvDSCview_partener_bal" << QStringList{"BAL-1903", "BAL-1901", "BAL-1902"};
+}
+
+// The group lists offer the partners that took others over as groups; the
+// other lists the partner groups.
+void TestClientiBalante::groups()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, group);
+    QFETCH(QString, created);
+    QFETCH(QString, connection);
+    QFETCH(QStringList, rows);
+    auto& f = open(code);
+    f.chgrp->setChecked(true);
+    m_fx->script().expect("TfrmGrupe_partener_select", test::tickAndAccept({group}));
+    f.BitBtn2->click();
+    f.chgrp->setChecked(false);
+    QCOMPARE(m_fx->script().shownNames(), QStringList{"TfrmGrupe_partener_select"});
+    QVERIFY2(m_fx->script().shown().first().createSql.contains(created),
+             qPrintable(m_fx->script().shown().first().createSql));
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(runner().count(), 1);
+    QCOMPARE(runner().lastRequest().param("Rpt_filtrat"), QString("(F)"));
+    QCOMPARE(ours(runner().lastRequest().connection(connection), {"nr_doc"}), rows);
+}
 
 void TestClientiBalante::accounts_data()
 {
@@ -584,6 +638,8 @@ void TestClientiBalante::choosersTrial()
     QCOMPARE(runner().count(), 0);
     QCOMPARE(m_fx->reports().column("select count(*) from pg_tables where tablename = 'temp_partener_listare'"),
              QStringList{"0"});
+    for (const test::ModalScript::Shown& shown : m_fx->script().shown())
+        QVERIFY2(shown.createSql.startsWith("create temp table "), qPrintable(shown.createSql));
     if (!messages.isEmpty())
         QCOMPARE(period(), QString("2019-02-28 2019-02-28 2019-03-01 2019-03-31"));
 }
