@@ -489,32 +489,42 @@ void TestClientiBalante::workbooks_data()
     QTest::addColumn<QString>("partner"); // ticked in the partner chooser; "": no chooser shown
     QTest::addColumn<int>("columns");
     QTest::addColumn<QStringList>("rows"); // header, then our rows
+    QTest::addColumn<QString>("period");   // data_list afterwards (without today)
+    const QString period = "2019-02-28 2019-02-28 2019-03-01 2019-03-31";
     // Its own statement: no chooser, every customer.
     QTest::newRow("by partner, summed")
         << "CLBalCCli31R3" << false << "" << 6
         << QStringList{"moneda|partener|sold_initial|val_mon|incasare|sold_final",
                        "EUR|BALANTA EPSILON SRL|0.00|200.00|0.00|200.00",
-                       "Lei|BALANTA DELTA SRL|600.00|500.00|300.00|800.00"};
+                       "Lei|BALANTA DELTA SRL|600.00|500.00|300.00|800.00"} << period;
     QTest::newRow("by partner, summed, lei")
         << "CLBalCCli31R3" << true << "" << 6
         << QStringList{"moneda|partener|sold_initial|val_mon|incasare|sold_final",
                        "EUR|BALANTA EPSILON SRL|0.00|940.00|0.00|940.00",
-                       "Lei|BALANTA DELTA SRL|600.00|500.00|300.00|800.00"};
+                       "Lei|BALANTA DELTA SRL|600.00|500.00|300.00|800.00"} << period;
     // The list as printed: the partner chooser narrows it.
     QTest::newRow("by partner, detailed, one partner")
         << "CLBalD31R2" << false << "BALANTA EPSILON SRL" << 3
-        << QStringList{"data_doc|tip_doc|nr_doc", "2019-03-10|FactCI|BAL-1903"};
+        << QStringList{"data_doc|tip_doc|nr_doc", "2019-03-10|FactCI|BAL-1903"} << period;
     QTest::newRow("advances per customer")
         << "CLSoldAvansC" << false << "" << 2
-        << QStringList{"clientfurnizor|partener", "Clienti|BALANTA EPSILON SRL", "Clienti|BALANTA DELTA SRL"};
+        << QStringList{"clientfurnizor|partener", "Clienti|BALANTA EPSILON SRL", "Clienti|BALANTA DELTA SRL"} << period;
     QTest::newRow("by account, company")
         << "CLBalSocCont31R5" << false << "" << 4
         << QStringList{"conts_doc|conta_doc|moneda|sold_initial", "411|1.01|Lei|0.00", "4111|.01|EUR|0.00",
-                       "4111|4111.09|Lei|600.00"};
+                       "4111|4111.09|Lei|600.00"}
+        << period;
     QTest::newRow("by account, summed")
         << "CLBalCCont31R7" << false << "" << 5
         << QStringList{"conts_doc|conta_doc|moneda|partener|sold_initial", "411|1.01|Lei|BALANTA DELTA SRL|0.00",
-                       "4111|.01|EUR|BALANTA EPSILON SRL|0.00", "4111|4111.09|Lei|BALANTA DELTA SRL|600.00"};
+                       "4111|.01|EUR|BALANTA EPSILON SRL|0.00", "4111|4111.09|Lei|BALANTA DELTA SRL|600.00"}
+        << period;
+    // The detailed list by account as printed, one partner; the period table
+    // is left with the end of the balance period as its end.
+    QTest::newRow("by account, detailed, one partner")
+        << "CLBalDCont31R6" << false << "BALANTA DELTA SRL" << 3
+        << QStringList{"conts_doc|conta_doc|moneda", "411|1.01|Lei", "4111|4111.09|Lei"}
+        << "2019-03-31 2019-03-31 2019-03-01 2019-03-31";
 }
 
 // With "Export Excel" ticked (and "Selectie parteneri"), a code with its own
@@ -528,6 +538,7 @@ void TestClientiBalante::workbooks()
     QFETCH(QString, partner);
     QFETCH(int, columns);
     QFETCH(QStringList, rows);
+    QFETCH(QString, period);
     auto& f = open(code);
     QVERIFY(f.chbxls->isVisibleTo(&f));
     f.chbxls->setChecked(true);
@@ -543,7 +554,7 @@ void TestClientiBalante::workbooks()
     QCOMPARE(m_fx->script().shownNames(), partner.isEmpty() ? QStringList() : QStringList{"TfrmPartener_select"});
     QCOMPARE(messages(), QStringList{"Exportat in " + file + ".xlsx"});
     QCOMPARE(runner().count(), 0);
-    QCOMPARE(period(), QString("2019-02-28 2019-02-28 2019-03-01 2019-03-31"));
+    QCOMPARE(this->period(), period);
     QCOMPARE(sheet(file + ".xlsx", columns), rows);
 }
 
