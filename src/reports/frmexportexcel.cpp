@@ -114,7 +114,7 @@ QList<ExportExcelSpec> makeSpecs()
     cuAv.sums = {"sold_initial", "avans_perioada", "sold_final", "sold_final_lei"};
     l << cuAv;
 
-    ExportExcelSpec faraAv = member("TfrmExportExcelBalFaraAvDet", PP::P, SR::L, Grid, R"(select b.*, b.urm_plata as urm_incasare from view_partener_bal_cont b order by b.conts_doc, b.conta_doc, b.moneda, b.partener, b.data_sortare, b.nr_sortare)");
+    ExportExcelSpec faraAv = member("TfrmExportExcelBalFaraAvDet", PP::P, SR::L, Grid, R"(select b.* from view_partener_bal_cont b order by b.conts_doc, b.conta_doc, b.moneda, b.partener, b.data_sortare, b.nr_sortare)");
     faraAv.sums = {"sold_initial_lei", "val_mon_lei", "plata_lei", "incasare_lei", "sold_final_lei"};
     l << faraAv;
 
