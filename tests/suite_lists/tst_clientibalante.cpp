@@ -151,6 +151,7 @@ private slots:
     void boxesPerCode_data();
     void boxesPerCode();
     void balanceAtADate();
+    void invoiceWithoutAccount();
     void groups_data();
     void groups();
     void accounts_data();
@@ -385,6 +386,21 @@ void TestClientiBalante::balanceAtADate()
 }
 
 // ---------------------------------------------------------------------------
+
+// A customer's invoice without an account is listed under the customers'
+// account, never under the suppliers' 401.
+void TestClientiBalante::invoiceWithoutAccount()
+{
+    test::execSql(m_fx->reports().database(),
+                  "insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, moneda, curs, val_mon) "
+                  "values (date '2019-03-20', 'FactCI', 'BAL-1906', 'YRK', 'YRK', 'BALANTA DELTA SRL', 'Lei', 1, 80)");
+    open("CLBalCCont31R7").BitBtn2->click();
+    test::execSql(m_fx->reports().database(), "delete from doc where nr_doc = 'BAL-1906'");
+    QCOMPARE(messages(), QStringList());
+    const QStringList rows =
+        ours(runner().lastRequest().connection("RvDSCview_partener_bal_cont"), {"conts_doc", "conta_doc", "nr_doc"});
+    QVERIFY2(rows.contains("4111|4111|BAL-1906"), qPrintable(rows.join(u',')));
+}
 
 void TestClientiBalante::groups_data()
 {
