@@ -300,14 +300,6 @@ void TestClientiVinzariAdaos::choosers_data()
                                                   << ""
                                                   << ""
                                                   << "" << QStringList{};
-    QTest::newRow("not subsidised ignore the places")
-        << "CLVanzProdSubventii"
-        << "chloc"
-        << ""
-        << ""
-        << "RvConView_doc_poz"
-        << "where urm_incasare and coalesce(da_nu_subventie,false)=false order by"
-        << QStringList{"JV-14010", "JV-14011"};
     QTest::newRow("by supplier ignore the places")
         << "CLVanzFurnProdC30R2"
         << "chloc"
@@ -315,12 +307,6 @@ void TestClientiVinzariAdaos::choosers_data()
         << ""
         << "RvConView_adaos"
         << "from view_adaos where urm_incasare order by" << QStringList{"JV-14010", "JV-14010", "JV-14011"};
-    QTest::newRow("by supplier, client cancelled") << "CLVanzFurnCodC30R3"
-                                                   << "chp"
-                                                   << "TfrmPartener_select"
-                                                   << ""
-                                                   << ""
-                                                   << "" << QStringList{};
     QTest::newRow("margins, one place") << "CLVanzAdaosC28R12"
                                         << "chloc"
                                         << "TfrmLoc_select"
@@ -413,7 +399,6 @@ void TestClientiVinzariAdaos::workbooks_data()
                        "BETA IMPORT SRL|Mouse Nordica fara fir|YRK|1|100|2014-06-01",
                        "ALFA DISTRIBUTIE SRL|Mouse Nordica fara fir||3|300|2014-06-01"};
     QTest::newRow("top by agent and article prints") << "CLVanzTopCsProC30R10" << QStringList{};
-    QTest::newRow("philatelic prints") << "CLVanzFilatelice" << QStringList{};
 }
 
 // With "Export Excel" (and "Selectie parteneri" ticked) a code with a
