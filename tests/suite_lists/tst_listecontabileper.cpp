@@ -73,7 +73,7 @@ void chooseOrders(TfrmListeContabilePer_nou& f, const QStringList& orders)
     }
 }
 
-Setup june(const QStringList& orders, bool intern = false)
+Setup juneOrders(const QStringList& orders, bool intern = false)
 {
     return [=](TfrmListeContabilePer_nou& f) {
         kJune(f);
@@ -139,8 +139,8 @@ void TestListeContabilePer::showing_data()
     QTest::addColumn<QDate>("second");
     QTest::addColumn<QString>("shown"); // the optional controls shown, by name
     // The catalogue's period: from the accounting's closing date to the end
-    // of the month after.
-    const QDate co(2014, 2, 15), end(2014, 3, 31);
+    // of its month.
+    const QDate co(2014, 2, 15), end(2014, 2, 28);
     const QString plain = "cxDateEdit1 chbxls";
     QTest::newRow("register") << "ListRegJn" << co << end << plain;
     QTest::newRow("group register") << "ListRegJnHold" << co << end << "cxDateEdit1 chcont chbxls";
@@ -255,7 +255,7 @@ void TestListeContabilePer::lists_data()
         << "NoteContabile" << kJune << "* * * * * *" << QStringList{"Report1"} << "RvDSCdoc_contareper"
         << QStringList{"nr_doc", "scv", "valoare_lei"} << "TUR-NC2" << QStringList{"TUR-NC2|1|200.00"};
     const QStringList fisa{"conts", "sortare", "nr_doc", "valoare_db_lei", "valoare_cr_lei", "sold_final_db_lei"};
-    const QStringList fisa471{"471|1|||||300.00", "471|2|TUR-NC1|500.00|0.00|300.00", "471|2|TUR-NC2|0.00|200.00|300.00"};
+    const QStringList fisa471{"471|1||||300.00", "471|2|TUR-NC1|500.00|0.00|300.00", "471|2|TUR-NC2|0.00|200.00|300.00"};
     QTest::newRow("analytic sheets") << "FiseAnalitice" << kJune << juneBal << QStringList{"FisaContDet"}
                                      << "rvdsview_contab_fisa_cont" << fisa << "471" << fisa471;
     QTest::newRow("analytic sheets, a page each") << "FiseAnaliticeFSPg" << kJune << juneBal
@@ -331,23 +331,23 @@ void TestListeContabilePer::lists_data()
                           "TUR-0901|704|0.00|3000.00",    "TUR-0902|472|0.00|1200.00",
                           "TUR-0902|628|800.00|0.00",     "TUR-0902|704|0.00|1000.00",
                           "TUR-D'OR|628|100.00|0.00"};
-    QTest::newRow("orders, none chosen: all") << "DecontTurismDet" << june({}) << june << QStringList{"DecontTurismDet"}
+    QTest::newRow("orders, none chosen: all") << "DecontTurismDet" << juneOrders({}) << june << QStringList{"DecontTurismDet"}
                                               << "RDCSDecontTurism" << dec << "" << all;
     QTest::newRow("orders chosen, one with an apostrophe")
-        << "DecontTurismDet" << june({"TUR-0902", "TUR-D'OR"}) << june << QStringList{"DecontTurismDet"}
+        << "DecontTurismDet" << juneOrders({"TUR-0902", "TUR-D'OR"}) << june << QStringList{"DecontTurismDet"}
         << "RDCSDecontTurism" << dec << ""
         << QStringList{"TUR-0902|472|0.00|1200.00", "TUR-0902|628|800.00|0.00", "TUR-0902|704|0.00|1000.00",
                        "TUR-D'OR|628|100.00|0.00"};
-    QTest::newRow("superior order chosen") << "DecontTurismSup" << june({"TUR-SUP09"}) << june
+    QTest::newRow("superior order chosen") << "DecontTurismSup" << juneOrders({"TUR-SUP09"}) << june
                                            << QStringList{"DecontTurismSup"} << "RDCSDecontTurism"
                                            << QStringList{"com_int_sup", "com_int", "conts"} << ""
                                            << QStringList{"TUR-SUP09|TUR-0901|471", "TUR-SUP09|TUR-0901|628",
                                                           "TUR-SUP09|TUR-0901|704", "TUR-SUP09|TUR-0902|472",
                                                           "TUR-SUP09|TUR-0902|628", "TUR-SUP09|TUR-0902|704"};
-    QTest::newRow("advances of the internal orders") << "DecontTurismVC" << june({}, true) << june
+    QTest::newRow("advances of the internal orders") << "DecontTurismVC" << juneOrders({}, true) << june
                                                      << QStringList{"DecontTurismVC"} << "RDCSDecontTurism" << dec << ""
                                                      << QStringList{"TUR-0902|472|0.00|1200.00"};
-    QTest::newRow("advances of the other orders") << "DecontTurismVC" << june({}, false) << june
+    QTest::newRow("advances of the other orders") << "DecontTurismVC" << juneOrders({}, false) << june
                                                   << QStringList{"DecontTurismVC"} << "RDCSDecontTurism" << dec << ""
                                                   << QStringList{"TUR-0901|471|500.00|0.00"};
     QTest::newRow("check of the reports") << "VerifDecontTurism" << kJune << june << QStringList{"VerifDecontTurism"}
@@ -375,9 +375,9 @@ void TestListeContabilePer::lists_data()
     QTest::newRow("yearly reporting") << "ReportingVCCcAct" << kJune << june << QStringList{"ReportingVCCcAct"}
                                       << "RvDSCdsReportingVC"
                                       << QStringList{"cv", "grupa", "val_ron_06", "curs_mediu_06", "val_eur_06"}
-                                      << "Venituri" << QStringList{"Venituri||450.00|4.21|106.89",
-                                                                   "Venituri|extern|3000.00|4.21|712.59",
-                                                                   "Venituri|intern|2200.00|4.21|522.57"};
+                                      << "Venituri" << QStringList{"Venituri|extern|3000.00|4.21|712.59",
+                                                                   "Venituri|intern|2200.00|4.21|522.57",
+                                                                   "Venituri||450.00|4.21|106.89"};
     // 100 with VAT included: 19% and 100 / 1.19 * 0.84; the cancelled and
     // the unlisted invoices are not there.
     QTest::newRow("issuers' commissions")

@@ -648,10 +648,17 @@ void TfrmListeContabilePer_nou::runOk()
     db::Connection& conn = *core::dmYRK->conYRK;
     db::Transaction tx(conn);
     writePeriod(conn, code->write);
+    // The group's register reads every company of the group, this one among
+    // them, over sessions of their own that write their period: this run's
+    // period is committed first, or their writes would wait on it for ever.
+    const bool group = code->datasets.first().first == kRegHolding;
+    if (group)
+        tx.commit();
     dseu()->requery();
     reportRun() = report::ReportRun(QStringLiteral("rpt_yrk\\") + code->project + QStringLiteral(".rav"));
     runCode(*code);
-    tx.commit();
+    if (!group)
+        tx.commit();
 }
 
 void TfrmListeContabilePer_nou::runCode(const PeriodListCode& code)
