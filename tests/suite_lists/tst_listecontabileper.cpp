@@ -88,8 +88,9 @@ class TestListeContabilePer : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
-    void cleanup();
 
     void showing_data();
     void showing();
@@ -108,13 +109,26 @@ private:
     std::unique_ptr<test::ReceivablesFixture> m_fx;
 };
 
-void TestListeContabilePer::init()
+// One database for the whole program: every run writes the period it reads,
+// and the few cases that change other rows come last.
+void TestListeContabilePer::initTestCase()
 {
     m_fx = std::make_unique<test::ReceivablesFixture>();
     m_fx->showCatalogue(QStringLiteral("Contabilitate"));
 }
 
-void TestListeContabilePer::cleanup() { m_fx.reset(); }
+void TestListeContabilePer::cleanupTestCase() { m_fx.reset(); }
+
+// Each case starts from no message, no print and the boxes unticked.
+void TestListeContabilePer::init()
+{
+    m_fx->reports().dialogs().clear();
+    m_fx->reports().runner().clear();
+    if (auto* f = qobject_cast<TfrmListeContabilePer_nou*>(ui::FormRegistry::instance().existing(kForm))) {
+        for (QCheckBox* b : {f->chbxls, f->chcont, f->ChbIntern})
+            b->setChecked(false);
+    }
+}
 
 void TestListeContabilePer::run(const QString& code, const Setup& setup)
 {

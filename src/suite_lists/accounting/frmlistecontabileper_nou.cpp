@@ -455,14 +455,17 @@ TfrmListeContabilePer_nou::TfrmListeContabilePer_nou(QWidget* parent)
     lblcom_int->setObjectName(QStringLiteral("lblcom_int"));
     cxGrid1 = new grid::DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    if (auto* main = qobject_cast<QVBoxLayout*>(layout())) {
-        const int at = main->indexOf(lblexport);
-        main->insertWidget(at, lblcom_int);
-        main->insertWidget(at + 1, cxGrid1, 1);
+    // Above the export label, in the frame's column.
+    for (QVBoxLayout* column : findChildren<QVBoxLayout*>()) {
+        const int at = column->indexOf(lblexport);
+        if (at < 0)
+            continue;
+        column->insertWidget(at, lblcom_int);
+        column->insertWidget(at + 1, cxGrid1, 1);
+        break;
     }
     lblcom_int->setVisible(false);
     cxGrid1->setVisible(false);
-    resize(420, 300);
 }
 
 void TfrmListeContabilePer_nou::showOrders(const QString& raport)
@@ -552,6 +555,14 @@ void TfrmListeContabilePer_nou::formShow()
         lblexport->setVisible(false);
     }
     showOrders(raport);
+    // The boxes and pickers shown differ per code: the window takes the room
+    // they need, the grid of orders a larger one.
+    if (layout())
+        layout()->activate();
+    if (cxGrid1->isVisibleTo(this))
+        resize(460, 520);
+    else
+        resize(420, sizeHint().height());
 }
 
 QString TfrmListeContabilePer_nou::orderCondition(OrderPick pick, db::Params& params) const
