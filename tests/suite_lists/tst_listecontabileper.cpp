@@ -574,20 +574,7 @@ void TestListeContabilePer::noSuperiorOrders()
 // end month's last day; neither company's period moves.
 void TestListeContabilePer::groupRegister()
 {
-    test::TestDatabase company2(qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"));
-    test::TestDatabase mgm(qEnvironmentVariable("YRK_TEST_TEMPLATE_MGM", "yrk_mgm_tpl"));
-    mgm.connect()->exec(R"(
-update schema_name
-   set schema_name = case schema_name when 'yrk1' then :db1 else :db2 end, ip_adr_interna = :host
-)",
-                        db::Params()
-                            .set("db1", m_fx->reports().database().name())
-                            .set("db2", company2.name())
-                            .set("host", m_fx->reports().database().params().host));
-    db::Connection& mgmConn = *core::dmYRK->conYrk_mgm;
-    mgmConn.close();
-    mgmConn.setParams(mgm.params());
-    core::gBazaDate = m_fx->reports().database().name();
+    const test::Group group(*m_fx);
 
     run("ListRegJnHold", dates(QDate(2009, 6, 12), QDate(2009, 6, 3)));
     QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
@@ -604,7 +591,6 @@ update schema_name
     QVERIFY(lines.filter("TUR-NC1|").size() >= 9);
     const QStringList firms = test::sortedRows(r.connection("RvDSCRegJurnalHolding"), {"firma"});
     QCOMPARE(QSet<QString>(firms.begin(), firms.end()).size(), 2);
-    mgmConn.close();
 }
 
 YRK_TEST_MAIN(TestListeContabilePer)
