@@ -5,7 +5,9 @@
 -- under a superior order, a trip whose name holds an apostrophe and a ticket
 -- sale, posted by one accounting note
 -- with costs and revenues booked in advance, and the customer invoices of
--- the issuers' commissions (one cancelled, one not listed yet).
+-- the issuers' commissions (one cancelled, one not listed yet). The
+-- partners are names of these documents only, in no nomenclature, so that
+-- the partner lists of other periods do not meet them.
 -- ---------------------------------------------------------------------------
 
 insert into raport (raport, den_raport, aplicatie, clasa, grupa, discontinued)
@@ -83,25 +85,25 @@ insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, jurnal, con
 select x.data_doc, 'NotaC', x.nr_doc, x.scv, x.explicatie, 'JD', x.cdb, x.adb, 'Lei', x.valoare, 1, x.ccr, x.acr,
        'Lei', x.valoare, 1, x.valoare, 'Contabilitate', x.com_int, x.activitate, x.partener, x.data_contare
   from (values (date '2009-06-05', 'TUR-NC1', 1, 'Transport Grecia', '628', '628.01', '401', '401', 2000.0,
-                'TUR-0901', null, 'BETA IMPORT SRL', date '2009-06-05'),
+                'TUR-0901', null, 'FURNIZOR TURISM 2009', date '2009-06-05'),
                (date '2009-06-05', 'TUR-NC1', 2, 'Pachet Grecia', '411', '411', '704', '704', 3000.0,
-                'TUR-0901', null, 'DELTA CONSTRUCT SRL', date '2009-06-05'),
+                'TUR-0901', null, 'CLIENT TURISM 2009', date '2009-06-05'),
                (date '2009-06-05', 'TUR-NC1', 3, 'Cazare Grecia in avans', '471', '471', '401', '401', 500.0,
-                'TUR-0901', null, 'BETA IMPORT SRL', date '2009-06-05'),
+                'TUR-0901', null, 'FURNIZOR TURISM 2009', date '2009-06-05'),
                (date '2009-06-05', 'TUR-NC1', 4, 'Transport Sinaia', '628', '628.01', '401', '401', 800.0,
-                'TUR-0902', null, 'BETA IMPORT SRL', date '2009-06-05'),
+                'TUR-0902', null, 'FURNIZOR TURISM 2009', date '2009-06-05'),
                (date '2009-06-05', 'TUR-NC1', 5, 'Avans grup Sinaia', '411', '411', '472', '472', 1200.0,
-                'TUR-0902', null, 'DELTA CONSTRUCT SRL', date '2009-06-05'),
+                'TUR-0902', null, 'CLIENT TURISM 2009', date '2009-06-05'),
                (date '2009-06-05', 'TUR-NC1', 6, 'Pachet Sinaia', '411', '411', '704', '704', 1000.0,
-                'TUR-0902', null, 'DELTA CONSTRUCT SRL', date '2009-06-05'),
+                'TUR-0902', null, 'CLIENT TURISM 2009', date '2009-06-05'),
                (date '2009-06-05', 'TUR-NC1', 7, 'Bilete cumparate', '607', '607', '401', '401', 400.0,
-                'TK-0901', 'TK', 'BETA IMPORT SRL', date '2009-06-05'),
+                'TK-0901', 'TK', 'FURNIZOR TURISM 2009', date '2009-06-05'),
                (date '2009-06-05', 'TUR-NC1', 8, 'Bilete vandute', '411', '411', '707', '707', 450.0,
-                'TK-0901', 'TK', 'DELTA CONSTRUCT SRL', date '2009-06-05'),
+                'TK-0901', 'TK', 'CLIENT TURISM 2009', date '2009-06-05'),
                (date '2009-06-05', 'TUR-NC1', 9, 'Ghid Valea d''Or', '628', '628.01', '401', '401', 100.0,
-                'TUR-D''OR', null, 'BETA IMPORT SRL', date '2009-06-05'),
+                'TUR-D''OR', null, 'FURNIZOR TURISM 2009', date '2009-06-05'),
                (date '2009-06-28', 'TUR-NC2', 1, 'Cazare Grecia consumata', '628', '628.01', '471', '471', 200.0,
-                'TUR-0901', null, 'BETA IMPORT SRL', date '2009-07-02'))
+                'TUR-0901', null, 'FURNIZOR TURISM 2009', date '2009-07-02'))
        as x(data_doc, nr_doc, scv, explicatie, cdb, adb, ccr, acr, valoare, com_int, activitate, partener,
             data_contare);
 
@@ -109,13 +111,13 @@ select x.data_doc, 'NotaC', x.nr_doc, x.scv, x.explicatie, 'JD', x.cdb, x.adb, '
 -- of these lists).
 insert into doc (data_doc, tip_doc, nr_doc, emitent, partener, reprezentind, moneda, curs, da_nu_contare,
                  data_listare, data_anulare)
-values (date '2009-06-15', 'FactCI', 'TUR-FC1', 'Agent Ionescu', 'DELTA CONSTRUCT SRL', 'Bilete', 'Lei', 1, false,
+values (date '2009-06-15', 'FactCI', 'TUR-FC1', 'Agent Ionescu', 'CLIENT TURISM 2009', 'Bilete', 'Lei', 1, false,
         timestamp '2009-06-15 12:00', null),
-       (date '2009-06-16', 'FactCI', 'TUR-FC2', 'Agent Popa', 'DELTA CONSTRUCT SRL', 'Pachet', 'Lei', 1, false,
+       (date '2009-06-16', 'FactCI', 'TUR-FC2', 'Agent Popa', 'CLIENT TURISM 2009', 'Pachet', 'Lei', 1, false,
         timestamp '2009-06-16 12:00', null),
-       (date '2009-06-17', 'FactCI', 'TUR-FC3', 'Agent Popa', 'DELTA CONSTRUCT SRL', 'Anulata', 'Lei', 1, false,
+       (date '2009-06-17', 'FactCI', 'TUR-FC3', 'Agent Popa', 'CLIENT TURISM 2009', 'Anulata', 'Lei', 1, false,
         timestamp '2009-06-17 12:00', timestamp '2009-06-17 15:00'),
-       (date '2009-06-18', 'FactCI', 'TUR-FC4', 'Agent Popa', 'DELTA CONSTRUCT SRL', 'Nelistata', 'Lei', 1, false,
+       (date '2009-06-18', 'FactCI', 'TUR-FC4', 'Agent Popa', 'CLIENT TURISM 2009', 'Nelistata', 'Lei', 1, false,
         null, null);
 
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, tip_tratare_tva,
