@@ -114,8 +114,6 @@ private:
     void runSheets(const PeriodListCode& code);
     void printLayouts(const PeriodListCode& code);
     void showOrders(const QString& raport);
-
-    const PeriodListCode* m_running = nullptr; // not owned (static table)
 };
 
 } // namespace yrk::suite_lists
