@@ -12,24 +12,15 @@
 // yrk_bench_stoc is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl) and
 // dropped at the end unless YRK_BENCH_KEEP=1.
 
-#include "common/benchprogram.h"
 #include "common/benchlist.h"
+#include "common/benchlistprogram.h"
 #include "common/benchsql.h"
-#include "common/benchstats.h"
-#include "core/dmyrk.h"
-#include "listbase/reportcontext.h"
-#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
-#include "platform/report/recordingreportrunner.h"
-#include "suite_lists/registerforms.h"
 #include "suite_lists/stock/frmliststoc_miscari.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace yrk;
@@ -89,37 +80,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int movements = argc > 1 ? std::atoi(argv[1]) : 300000;
 
-    db::Connection admin(QStringLiteral("admin"));
-    bench::createScratch(admin, kDatabase);
-    QElapsedTimer t;
-    {
-        db::Connection conn(QStringLiteral("gen"));
-        conn.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
-        conn.open();
-        t.start();
-        bench::execScript(conn, kGenerate, QString::number(movements));
+    bench::ListProgram program(kDatabase);
+    program.generate(kGenerate, movements, [](db::Connection& conn, double ms) {
         std::printf("generated %lld stock movements of %lld lots in %.0f ms\n",
                     conn.scalar(QStringLiteral("select count(*) from stoc_miscare")).toLongLong(),
-                    conn.scalar(QStringLiteral("select count(*) from stoc")).toLongLong(), bench::elapsedMs(t));
-    }
-
-    QTemporaryDir lockDir;
-    if (!bench::startProgram(QString::fromLatin1(kDatabase), lockDir))
+                    conn.scalar(QStringLiteral("select count(*) from stoc")).toLongLong(), ms);
+    });
+    if (!program.start(QStringLiteral("Stoc"), QStringLiteral("LBalV")))
         return 1;
-    suite_lists::registerForms();
-    ui::setDialogs(std::make_shared<bench::QuietDialogs>());
-    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
-    report::InstallRecordingReportRunner recorder;
-    listbase::FixedReportContext context;
-    context.row.aplicatie = QStringLiteral("Stoc");
-    context.row.raport = QStringLiteral("LBalV");
-    listbase::setReportContext(&context);
 
     auto* form = ui::FormRegistry::instance().get<suite_lists::TfrmListStoc_Miscari>(
         QStringLiteral("TfrmListStoc_Miscari"));
     db::Connection raw(QStringLiteral("raw"));
-    raw.setParams(bench::paramsFor(QString::fromLatin1(kDatabase)));
-    raw.open();
+    program.open(raw);
     const int runs = bench::runs();
     const QDate start(2024, 1, 1);
     const QDate end(2024, 12, 31);
@@ -134,7 +107,7 @@ int main(int argc, char** argv)
     const QString dsName = QStringLiteral("dsview_stoc_la_data_balanta_ampuc");
     db::Dataset* ds = form->dataset(dsName);
     const QString sql = ds->sql();
-    const report::ReportData* rows = recorder->lastRequest().connection(form->connectionName(dsName));
+    const report::ReportData* rows = program.recorder().lastRequest().connection(form->connectionName(dsName));
     std::printf("\nLBalV for 2024: %d balance lines in the list\n", rows ? rows->rowCount() : -1);
     // The baseline reads the period the list wrote (committed by its run).
     const bench::DatasetAgainstBare measured = bench::measureDatasetAgainstBare(runs, *ds, raw);
@@ -146,11 +119,5 @@ int main(int argc, char** argv)
                  }));
     bench::explain(raw, "view_stoc_la_data_balanta_ampuc", QStringLiteral("select * from view_stoc_la_data_balanta_ampuc"),
                    {}, {QStringLiteral("stoc"), QStringLiteral("stoc_miscare")});
-
-    listbase::setReportContext(nullptr);
-    ui::FormRegistry::instance().destroyAll();
-    core::shutdownCore();
-    if (qgetenv("YRK_BENCH_KEEP") != "1")
-        admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(kDatabase)));
     return 0;
 }

@@ -32,12 +32,27 @@ select s.articol,
        coalesce(l.moneda_raportare, 'Lei')::varchar(3) as moneda_raportare,
        o_curs_la_data(l.moneda_raportare,
                       case when l.data_sf_bal > date '1900-01-01' then l.data_sf_bal else m.data_doc end)
-           as curs_raportare
+           as curs_raportare,
+       -- the sale line that took the goods out of this lot: its key, place
+       -- and agent, whether it awaits a collection, and the quantity, value
+       -- and margin in lei of what it took from the lot
+       m.scv, m.id_stoc_miscare, pe.loc, de.comisionar, coalesce(te.urm_incasare, false) as urm_incasare,
+       -m.cant::double precision as cant,
+       round(-m.cant * coalesce(pe.pret, 0)::numeric * coalesce(de.curs, 1)::numeric, 2)::numeric(18,2)
+           as val_poz_lei,
+       (round(-m.cant * coalesce(pe.pret, 0)::numeric * coalesce(de.curs, 1)::numeric, 2)
+        + round(round(-m.cant * coalesce(pe.pret, 0)::numeric * coalesce(de.curs, 1)::numeric, 2)
+                * coalesce(pe.proc_tva, 0)::numeric / 100, 2))::numeric(18,2) as val_poz_tot_lei,
+       (round(-m.cant * coalesce(pe.pret, 0)::numeric * coalesce(de.curs, 1)::numeric, 2)
+        - round(-m.cant * m.pret_lei, 2))::numeric(18,2) as val_adaos_lei
   from stoc_miscare m
   join stoc s on s.id_stoc = m.id_stoc
   join articol a on a.articol = s.articol
   join doc di on di.data_doc = s.data_doc_intrare and di.tip_doc = s.tip_doc_intrare and di.nr_doc = s.nr_doc_intrare
   left join doc de on de.data_doc = m.data_doc and de.tip_doc = m.tip_doc and de.nr_doc = m.nr_doc
+  left join tip_doc te on te.tip_doc = m.tip_doc
+  left join doc_poz pe on pe.data_doc = m.data_doc and pe.tip_doc = m.tip_doc and pe.nr_doc = m.nr_doc
+                      and pe.scv = m.scv
   left join doc_poz pi on pi.data_doc = s.data_doc_intrare and pi.tip_doc = s.tip_doc_intrare
                       and pi.nr_doc = s.nr_doc_intrare and pi.scv = s.scv_intrare
   left join grupa_articol g0 on g0.grupa_articol = a.grupa_articol

@@ -18,6 +18,9 @@ const QString kTopCli = QStringLiteral("dsTop_Vanzari");
 const QString kTopProd = QStringLiteral("dsTop_Vanzari_produse");
 const QString kTopMag = QStringLiteral("dsTop_Vanzari_Mag");
 const QString kTopFurn = QStringLiteral("dsTop_Vanzari_Furnizor");
+const QString kTopComis = QStringLiteral("dsTop_Vanzari_Comis");
+const QString kTopComisPart = QStringLiteral("dsTop_Vanzari_Comis_Part");
+const QString kAdaos = QStringLiteral("dsView_adaos");
 
 const char* const kTopProject = "Rv_Clienti_Top_Vanzari";
 
@@ -25,6 +28,10 @@ const QString kQCl = QStringLiteral("select * from view_doc_poz_cl ");
 // The line's key ends every order, so that two runs list the same rows in the
 // same places.
 const QString kLine = QStringLiteral(", data_doc, tip_doc, nr_doc, scv");
+// A margin row is a lot's discharge by a sale line: one line may take its
+// goods from several lots.
+const QString kDischarge = QStringLiteral("data_doc, tip_doc, nr_doc, scv, id_stoc_miscare");
+const QString kQAdaos = QStringLiteral("select * from view_adaos ");
 
 ListCode row(const char* raport, Builder builder, const char* view, const QString& dataset, const QString& select,
              const QString& where, const QString& order, const char* layout = nullptr, const char* project = nullptr)
@@ -124,10 +131,60 @@ std::vector<ListCode> codes()
         v.push_back(s.workbook ? withWorkbook(c, QString::fromLatin1(s.workbook)) : c);
     }
 
+    // The margins of what the sale lines took out of the stock.
+    v.push_back(row("CLVanzCsGrpC25R15", L, "view_adaos", kAdaos, kQAdaos, {},
+                    QStringLiteral("order by comisionar, grupa_articol, ") + kDischarge));
+    v.push_back(row("CLVanzAdaosC28R12", L, "view_adaos", kAdaos, kQAdaos, {},
+                    QStringLiteral("order by ") + kDischarge));
+
+    // Sale lines of a kind, narrowed by partners and groups only: the
+    // philatelic articles (their code ends in '*') and what is not
+    // subsidised.
+    const Builder P = Builder::Partner;
+    const QString qDoc = QStringLiteral("select * from view_doc_poz ");
+    const QString philatelic = QStringLiteral(" where urm_incasare and cod_art like '%*' ");
+    v.push_back(row("CLVanzFilatelice", P, "view_doc_poz", kDocPoz, qDoc, philatelic,
+                    QStringLiteral("order by grupa_articol,cod_art,pret_vanz_lei") + kLine));
+    v.push_back(row("CLVanzFilateliceDet", P, "view_doc_poz", kDocPoz, qDoc, philatelic,
+                    QStringLiteral("order by grupa_articol,cod_art,data_doc,tip_doc,nr_doc,scv")));
+    v.push_back(row("CLVanzProdSubventii", P, "view_doc_poz", kDocPoz, qDoc,
+                    QStringLiteral("where urm_incasare and coalesce(da_nu_subventie,false)=false "),
+                    QStringLiteral("order by judet, articol, partener, data_doc,nr_doc, tip_doc, scv "),
+                    "CLVanzSubventii"));
+
+    // Sales by the supplier of the lots they came from. "CLVanzFurnCodC30R3"
+    // lists its rows through the sales dataset, which its layout reads. Both
+    // export the supplier and article sums.
+    const QString adaosWhere = QStringLiteral("where urm_incasare ");
+    const QString furnSums = QStringLiteral(
+        "select furnizor, articol,cod_art,  sum(cant) as cant, sum(cant_stoc) as cant_stoc,sum(val_poz_lei) as "
+        "val_poz_lei, sum(val_poz_tot_lei) as val_poz_tot_lei,sum(val_adaos_lei) as "
+        "val_adaos_lei,data_incep_list,data_sf_list  from view_adaos  group by furnizor,articol "
+        ",cod_art,data_incep_list,data_sf_list  order by furnizor,articol");
+    const auto bySupplier = [&](const char* code, const QString& dataset, const QString& order) {
+        ListCode c = withWorkbook(row(code, P, "view_adaos", dataset, kQAdaos, adaosWhere, order), furnSums);
+        c.exportSql.dataset = kAdaos;
+        return c;
+    };
+    v.push_back(bySupplier("CLVanzFurnProdC30R2", kAdaos, QStringLiteral("order by furnizor, articol, ") + kDischarge));
+    v.push_back(bySupplier("CLVanzFurnCodC30R3", kDocPoz, QStringLiteral("order by furnizor, cod_art, ") + kDischarge));
+
     // The top sellers, their grouping after the chooser's condition.
     const QString sums = QStringLiteral("sum(view_doc_poz.cant) as cant_sum, sum(view_doc_poz.val_poz_lei) as "
                                         "val_sum, data_incep_list, data_sf_list from view_doc_poz ");
     const QString where = QStringLiteral(" where view_doc_poz.urm_incasare ");
+    // The agents' sellers are summed in lei like the other tops: the lines
+    // of invoices in several currencies add up only at their lei value.
+    v.push_back(top("CLVanzTopCsProC30R10", "view_doc_poz", kTopComis, "select articol, comisionar, " + sums,
+                    QStringLiteral("where view_doc_poz.urm_incasare"),
+                    QStringLiteral("  group by comisionar, articol,data_incep_list,data_sf_list   "
+                                   "order by comisionar, val_sum desc, articol"),
+                    false));
+    v.push_back(top("CLVanzTopCsProCl", "view_doc_poz", kTopComisPart, "select partener, articol, comisionar, " + sums,
+                    QStringLiteral("where view_doc_poz.urm_incasare "),
+                    QStringLiteral("  group by comisionar, articol, partener, data_incep_list,data_sf_list   "
+                                   "order by comisionar, val_sum desc, articol, partener"),
+                    true));
     v.push_back(top("CLVanzTopCliC30R5", "view_doc_poz", kTopCli, "select partener, " + sums, where,
                     QStringLiteral(" group by partener ,data_incep_list,data_sf_list  "
                                    "order by val_sum desc, partener"),
@@ -200,7 +257,8 @@ ListFormDescription TfrmList_Clienti_Vinzari::describe()
                      {QStringLiteral("dsdata_list"), QStringLiteral("RvCon_data_list")},
                      {kRabat, QStringLiteral("rvconview_doc_poz_rabat")},
                      {kTopMag, QStringLiteral("RvCon_Top_Vanzari_mag")},
-                     {kTopFurn, QStringLiteral("RvCTop_Vanzari_Furnizor")}};
+                     {kTopFurn, QStringLiteral("RvCTop_Vanzari_Furnizor")},
+                     {kTopComisPart, QStringLiteral("RvDSCTop_Vanzari_Comis_Part")}};
     d.codes = codes();
     return d;
 }

@@ -12,6 +12,7 @@
 #include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
 #include "receivablesfixture.h"
+#include "saleslistcases.h"
 #include "suite_lists/frmlist_clienti_vinzari.h"
 #include "support/testmain.h"
 
@@ -24,6 +25,7 @@
 
 using namespace yrk;
 using suite_lists::TfrmList_Clienti_Vinzari;
+using test::rowsInOrder;
 
 namespace {
 
@@ -51,24 +53,6 @@ union all
 select id_stoc, date '2014-06-06', 'FactCI', 'JV-14010', 1, -3, 60 from stoc where nr_doc_intrare = 'NIR-SV1';
 )";
 
-QStringList rowsInOrder(const report::ReportData* data, const QStringList& columns)
-{
-    if (!data)
-        return {QStringLiteral("<no connection>")};
-    QStringList out;
-    for (int r = 0; r < data->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString& c : columns) {
-            const QVariant v = data->value(r, c);
-            const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float ||
-                                v.typeId() == QMetaType::LongLong || c.startsWith("val") || c.startsWith("proc") ||
-                                c == "rabat" || c == "valoare";
-            cells << (number && !v.isNull() ? QString::number(v.toDouble(), 'f', 2) : v.toString());
-        }
-        out << cells.join(u'|');
-    }
-    return out;
-}
 
 QString simplified(QString s)
 {
@@ -113,10 +97,7 @@ void TestClientiVinzari::cleanup()
 
 TfrmList_Clienti_Vinzari& TestClientiVinzari::open(const QString& code, const QDate& start, const QDate& end)
 {
-    auto& f = m_fx->form<TfrmList_Clienti_Vinzari>(code, "TfrmList_Clienti_Vinzari");
-    f.cxDateEdit1->setDate(start);
-    f.cxDateEdit2->setDate(end);
-    return f;
+    return test::openSales(*m_fx, code, start, end);
 }
 
 void TestClientiVinzari::eachCode_data()
@@ -277,27 +258,7 @@ void TestClientiVinzari::choosers()
     QFETCH(QString, connection);
     QFETCH(QString, where);
     QFETCH(QStringList, rows);
-    auto& f = open(code);
-    QCheckBox* b = box == "chp" ? f.chp : f.chloc;
-    QVERIFY(b->isVisibleTo(&f));
-    b->setChecked(true);
-    if (!chooser.isEmpty() && key.isEmpty())
-        m_fx->script().expect(chooser, [](ui::Form& c) { c.close(); });
-    else if (!chooser.isEmpty())
-        m_fx->script().expect(chooser, test::tickAndAccept({key}));
-    f.BitBtn2->click();
-    b->setChecked(false);
-    QCOMPARE(m_fx->script().shownNames(), chooser.isEmpty() ? QStringList() : QStringList{chooser});
-    QCOMPARE(messages(), QStringList());
-    if (connection.isEmpty()) {
-        QCOMPARE(runner().count(), 0); // a cancelled chooser prints nothing
-        return;
-    }
-    QCOMPARE(runner().count(), 1);
-    const QString sql = simplified(f.dataset(f.codeFor(code)->dataset)->sql());
-    QVERIFY2(sql.contains(where), qPrintable(sql));
-    const QString column = connection.startsWith("RvConTop") ? "partener" : "nr_doc";
-    QCOMPARE(rowsInOrder(runner().lastRequest().connection(connection), {column}), rows);
+    test::checkChooser(*m_fx, code, box, chooser, key, connection, where, connection.startsWith("RvConTop") ? "partener" : "nr_doc", rows);
 }
 
 void TestClientiVinzari::workbooks_data()
@@ -318,36 +279,7 @@ void TestClientiVinzari::workbooks()
 {
     QFETCH(QString, code);
     QFETCH(QStringList, sheet);
-    // An earlier run of March.
-    open("CLVanzCliC25R8", QDate(2014, 3, 1), QDate(2014, 3, 31)).BitBtn2->click();
-    QCOMPARE(m_fx->reports().dataList().section(u' ', 0, 1), QString("2014-03-01 2014-03-31"));
-    auto& f = open(code);
-    f.chbxls->setChecked(true);
-    f.chp->setChecked(true);
-    const QString file = m_fx->reports().exportDir() + "/Vanzari";
-    if (!sheet.isEmpty())
-        m_fx->reports().dialogs().answerFile(file);
-    else
-        m_fx->script().expect("TfrmPartener_select", test::tickAndAccept({"ALFA DISTRIBUTIE SRL"}));
-    f.BitBtn2->click();
-    f.chbxls->setChecked(false);
-    f.chp->setChecked(false);
-    QCOMPARE(m_fx->reports().dataList().section(u' ', 0, 1), QString("2014-06-01 2014-06-30"));
-    if (sheet.isEmpty()) {
-        QCOMPARE(messages(), QStringList());
-        QCOMPARE(runner().count(), 2);
-        return;
-    }
-    QCOMPARE(m_fx->script().shownNames(), QStringList());
-    QCOMPARE(messages(), QStringList{"Exportat in " + file + ".xlsx"});
-    QCOMPARE(runner().count(), 1);
-    const auto rows = xlsx::Reader::readFirstSheet(file + ".xlsx");
-    QStringList got;
-    for (const auto& r : rows) {
-        const QString cell = r.value(0).toString();
-        got << (cell.size() > 10 && cell.at(4) == u'-' ? cell.left(10) : cell); // a date without its time
-    }
-    QCOMPARE(got, sheet);
+    test::checkWorkbook(*m_fx, code, sheet);
 }
 
 void TestClientiVinzari::fromTheCatalogue()

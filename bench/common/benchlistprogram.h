@@ -1,0 +1,96 @@
+#pragma once
+// A list benchmark's program: a scratch company database cloned from the
+// template and filled by the benchmark's script, then the program started on
+// it with the suite's list forms, its messages kept, the layouts' folder
+// current, the layouts recorded instead of run and the catalogue's row set to
+// the list's code. When it goes the program is shut down and the scratch
+// database dropped (kept with YRK_BENCH_KEEP=1).
+
+#include "common/benchprogram.h"
+#include "common/benchstats.h"
+#include "core/startup.h"
+#include "listbase/reportcontext.h"
+#include "platform/db/connection.h"
+#include "platform/report/recordingreportrunner.h"
+#include "platform/ui/form.h"
+#include "suite_lists/registerforms.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace yrk::bench {
+
+class ListProgram {
+public:
+    explicit ListProgram(const char* database) : m_database(QString::fromLatin1(database))
+    {
+        createScratch(m_admin, database);
+    }
+    ~ListProgram()
+    {
+        if (m_started) {
+            listbase::setReportContext(nullptr);
+            ui::FormRegistry::instance().destroyAll();
+            core::shutdownCore();
+        }
+        m_recorder.reset();
+        if (qgetenv("YRK_BENCH_KEEP") != "1")
+            m_admin.execRaw(QStringLiteral("drop database if exists %1 with (force)").arg(m_database));
+    }
+    ListProgram(const ListProgram&) = delete;
+    ListProgram& operator=(const ListProgram&) = delete;
+
+    // Runs the benchmark's script (its :nr bound to `nr`) on a connection
+    // opened for it, and hands that connection to `report` to say what the
+    // script made and how long it took (ms).
+    void generate(const char* script, int nr, const std::function<void(db::Connection&, double ms)>& report)
+    {
+        db::Connection conn(QStringLiteral("gen"));
+        open(conn);
+        QElapsedTimer t;
+        t.start();
+        execScript(conn, script, QString::number(nr));
+        report(conn, elapsedMs(t));
+    }
+
+    // Starts the program for the catalogue's row (application, code); false
+    // (said on stderr) when the start-up failed.
+    bool start(const QString& aplicatie, const QString& raport)
+    {
+        if (!startProgram(m_database, m_lockDir))
+            return false;
+        m_started = true;
+        suite_lists::registerForms();
+        ui::setDialogs(std::make_shared<QuietDialogs>());
+        QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+        m_recorder = std::make_unique<report::InstallRecordingReportRunner>();
+        m_context.row.aplicatie = aplicatie;
+        m_context.row.raport = raport;
+        listbase::setReportContext(&m_context);
+        return true;
+    }
+
+    // What the layouts were handed, run by run.
+    report::RecordingReportRunner& recorder() { return m_recorder->runner(); }
+
+    // Opens `conn` on the scratch database (the bare baseline's own
+    // connection, beside the program's).
+    void open(db::Connection& conn) const
+    {
+        conn.setParams(paramsFor(m_database));
+        conn.open();
+    }
+
+private:
+    QString m_database;
+    db::Connection m_admin{QStringLiteral("admin")};
+    QTemporaryDir m_lockDir;
+    bool m_started = false;
+    std::unique_ptr<report::InstallRecordingReportRunner> m_recorder;
+    listbase::FixedReportContext m_context;
+};
+
+} // namespace yrk::bench
