@@ -1,4 +1,5 @@
 #include "reports/frmexportexcel.h"
+#include "reports/exportexcel_accounting_sheets.h"
 #include "reports/exportexcel_sales.h"
 
 #include "core/dmyrk.h"
@@ -133,6 +134,7 @@ QList<ExportExcelSpec> makeSpecs()
     reg.sums = {"suma"};
     l << reg;
     addSalesMembers(l);
+    addAccountingSheetMembers(l);
     return l;
 }
 
@@ -353,6 +355,8 @@ void registerExportExcelForms()
     for (const ExportExcelSpec& s : exportExcelSpecs()) {
         if (s.className == QLatin1String("TfrmExportExcelViewDeclaratieIntrastat"))
             ui::registerFormClass<TfrmExportExcelViewDeclaratieIntrastat>(s.className);
+        else if (s.make)
+            ui::FormRegistry::instance().registerForm(s.className, [s] { return s.make(s); });
         else
             ui::FormRegistry::instance().registerForm(s.className, [s] { return new TfrmExportExcel(s); });
     }

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -39,6 +40,9 @@ struct ExportExcelSpec {
     QString layoutKey;           // the saved grid layouts; empty: no button
     QStringList sums;            // amount columns summed in the footer
     QStringList groupBy;
+    // Makes a member whose form departs from the family's (unset: the
+    // family's form).
+    std::function<ui::Form*(const ExportExcelSpec&)> make;
 };
 
 // The data_list columns of a pattern and the date each takes.

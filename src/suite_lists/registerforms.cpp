@@ -4,6 +4,7 @@
 #include "suite_lists/accounting/accountchoosers.h"
 #include "suite_lists/accounting/frmlistebalantecontabile.h"
 #include "suite_lists/accounting/frmlistecontabile.h"
+#include "suite_lists/accounting/frmlistecontabileper_nou.h"
 #include "suite_lists/frmbalanta_debitori.h"
 #include "suite_lists/frmdanulistare.h"
 #include "suite_lists/frmdoc_tva_la_incasare.h"
@@ -61,6 +62,7 @@ void registerForms()
     ui::registerFormClass<TfrmListeContabileAn>(QStringLiteral("TfrmListeContabileAn"));
     ui::registerFormClass<TfrmListeContabileSpec>(QStringLiteral("TfrmListeContabileSpec"));
     ui::registerFormClass<TfrmListeContabileLaData>(QStringLiteral("TfrmListeContabileLaData"));
+    ui::registerFormClass<TfrmListeContabilePer_nou>(QStringLiteral("TfrmListeContabilePer_nou"));
 }
 
 } // namespace yrk::suite_lists

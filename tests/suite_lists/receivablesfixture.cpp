@@ -1,5 +1,9 @@
 #include "receivablesfixture.h"
 
+#include "core/dmyrk.h"
+#include "core/globals.h"
+#include "platform/db/connection.h"
+
 #include "platform/report/reportengine.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridmodel.h"
@@ -60,6 +64,26 @@ QStringList sortedRows(const report::ReportData* data, const QStringList& column
     out.sort();
     return out;
 }
+
+Group::Group(ReceivablesFixture& fx)
+    : company2(qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl")),
+      mgm(qEnvironmentVariable("YRK_TEST_TEMPLATE_MGM", "yrk_mgm_tpl"))
+{
+    mgm.connect()->exec(R"(
+update schema_name
+   set schema_name = case schema_name when 'yrk1' then :db1 else :db2 end, ip_adr_interna = :host
+)",
+                        db::Params()
+                            .set("db1", fx.reports().database().name())
+                            .set("db2", company2.name())
+                            .set("host", fx.reports().database().params().host));
+    db::Connection& mgmConn = *core::dmYRK->conYrk_mgm;
+    mgmConn.close();
+    mgmConn.setParams(mgm.params());
+    core::gBazaDate = fx.reports().database().name();
+}
+
+Group::~Group() { core::dmYRK->conYrk_mgm->close(); }
 
 QStringList only2021(const QStringList& rows)
 {

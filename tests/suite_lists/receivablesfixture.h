@@ -51,6 +51,19 @@ private:
     std::unique_ptr<ModalScript> m_script;
 };
 
+// The group of the lists' company: a second company and the management
+// database, made from their templates and kept while the object lives; the
+// management connection and the company database's name (gBazaDate) point
+// at them until then.
+class Group {
+public:
+    explicit Group(ReceivablesFixture& fx);
+    ~Group();
+
+    TestDatabase company2;
+    TestDatabase mgm;
+};
+
 // The rows a connection handed to the layout, the columns joined by "|"
 // (amounts with two decimals), sorted.
 QStringList sortedRows(const report::ReportData* data, const QStringList& columns);

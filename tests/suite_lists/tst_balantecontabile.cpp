@@ -714,20 +714,7 @@ void TestBalanteContabile::groupBalances()
     QFETCH(QDateTime, end);
     QFETCH(QStringList, accounts);
     // The group: this company and a second one, both on the test server.
-    test::TestDatabase company2(qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"));
-    test::TestDatabase mgm(qEnvironmentVariable("YRK_TEST_TEMPLATE_MGM", "yrk_mgm_tpl"));
-    mgm.connect()->exec(R"(
-update schema_name
-   set schema_name = case schema_name when 'yrk1' then :db1 else :db2 end, ip_adr_interna = :host
-)",
-                        db::Params()
-                            .set("db1", m_fx->reports().database().name())
-                            .set("db2", company2.name())
-                            .set("host", m_fx->reports().database().params().host));
-    db::Connection& mgmConn = *core::dmYRK->conYrk_mgm;
-    mgmConn.close();
-    mgmConn.setParams(mgm.params());
-    core::gBazaDate = m_fx->reports().database().name();
+    const test::Group group(*m_fx);
     const QString before = m_fx->reports().dataList();
 
     TfrmListeBalanteContabile& f = form(code);
@@ -761,7 +748,6 @@ update schema_name
         const QStringList firms = test::sortedRows(d, {"firma"});
         QCOMPARE(QSet<QString>(firms.begin(), firms.end()).size(), accounts.isEmpty() ? 0 : 2);
     }
-    mgmConn.close();
 }
 
 void TestBalanteContabile::fromTheCatalogue()

@@ -1,0 +1,107 @@
+// The analytic trial balance of a year's postings: fills a scratch company
+// database with accounting notes (500,000 posting lines by default: ten
+// lines a note, every day of 2025, between forty analytic accounts in lei)
+// and runs "ListaBalA" for December 2025 through its row of the trial
+// balances form: its statement read into its dataset against the same
+// statement fetched through libpq alone, timed in turns; then the whole run
+// (month written, balance read, rows handed to the layouts) for reference
+// and the plan of the balance.
+//
+//   build/bench/accountinglists/bench_accountinglists [number of posting lines]
+//
+// Needs the local cluster (./test.sh started it); the scratch database
+// yrk_bench_bal is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl) and
+// dropped at the end unless YRK_BENCH_KEEP=1.
+
+#include "common/benchlist.h"
+#include "common/benchlistprogram.h"
+#include "common/benchsql.h"
+#include "platform/db/dataset.h"
+#include "suite_lists/accounting/frmlistebalantecontabile.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QPushButton>
+#include <cstdio>
+
+using namespace yrk;
+
+namespace {
+
+const char* const kDatabase = "yrk_bench_bal";
+
+// :nr lines: nr / 10 notes, each line debiting one of forty analytic
+// accounts in lei and crediting another.
+const char* const kGenerate = R"(
+create temp table bench_conturi as
+select row_number() over (order by conts, conta) - 1 as k, conts, conta
+  from (select conts, conta from conta where coalesce(moneda, 'Lei') = 'Lei' order by conts, conta limit 40) c;
+
+insert into doc (data_doc, tip_doc, nr_doc, emitent, reprezentind, moneda, curs, da_nu_contare, data_contab,
+                 eu_punct_lucru)
+select date '2025-01-01' + (i % 365), 'NC', 'BB' || lpad(i::text, 8, '0'), 'YRK', 'Note contabile', 'Lei', 1, true,
+       date '2025-01-01' + (i % 365), case when i % 3 = 0 then 'Punct Lucru Ploiesti' else 'Sediu Bucuresti' end
+  from generate_series(0, cast(:nr as integer) / 10 - 1) i;
+
+insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, jurnal, conts_db, conta_db, moneda_db,
+                         valoare_db, curs_db, conts_cr, conta_cr, moneda_cr, valoare_cr, curs_cr, valoare_lei,
+                         aplicatie, data_contare)
+select d.data_doc, d.tip_doc, d.nr_doc, j, 'Inregistrare', 'JD', db.conts, db.conta, 'Lei', v.valoare, 1,
+       cr.conts, cr.conta, 'Lei', v.valoare, 1, v.valoare, 'Contabilitate', d.data_doc
+  from doc d
+ cross join generate_series(1, 10) j
+ cross join lateral (select (10 + (j * 37 + length(d.nr_doc) * 11 + extract(doy from d.data_doc)::int) % 990)::double precision
+                            as valoare, (j * 7 + extract(doy from d.data_doc)::int) % 40 as kdb) v
+  join bench_conturi db on db.k = v.kdb
+  join bench_conturi cr on cr.k = (v.kdb + 1 + j % 39) % 40
+ where d.tip_doc = 'NC' and d.nr_doc like 'BB%';
+
+analyze doc;
+analyze doc_contare;
+)";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? std::atoi(argv[1]) : 500000;
+
+    bench::ListProgram program(kDatabase);
+    program.generate(kGenerate, lines, [](db::Connection& conn, double ms) {
+        std::printf("generated %lld posting lines of %lld notes in %.0f ms\n",
+                    conn.scalar(QStringLiteral("select count(*) from doc_contare where nr_doc like 'BB%'")).toLongLong(),
+                    conn.scalar(QStringLiteral("select count(*) from doc where nr_doc like 'BB%'")).toLongLong(), ms);
+    });
+    if (!program.start(QStringLiteral("Contabilitate"), QStringLiteral("ListaBalA")))
+        return 1;
+
+    auto* form = ui::FormRegistry::instance().get<suite_lists::TfrmListeBalanteContabile>(
+        QStringLiteral("TfrmListeBalanteContabile"));
+    db::Connection raw(QStringLiteral("raw"));
+    program.open(raw);
+    const int runs = bench::runs();
+    form->show();
+    const auto runCode = [&] {
+        form->cxDateEdit1->setDate(QDate(2025, 12, 1));
+        form->BitBtn2->click();
+    };
+
+    runCode();
+    const QString dsName = QStringLiteral("dsView_contab_bal_balanta_a_prez_sold");
+    db::Dataset* ds = form->dataset(dsName);
+    const QString sql = ds->sql();
+    const report::ReportData* rows = program.recorder().lastRequest().connection(form->connectionName(dsName));
+    std::printf("\nListaBalA for December 2025: %d analytic accounts in the balance\n", rows ? rows->rowCount() : -1);
+    // The baseline reads the month the balance wrote (committed by its run).
+    const bench::DatasetAgainstBare measured = bench::measureDatasetAgainstBare(runs, *ds, raw);
+    std::printf("%d rows fetched bare\n", measured.bareRows);
+    bench::printDatasetAgainstBare(measured.pair);
+    bench::print("  the balance's whole run (OK), for reference", bench::measure(runs, [&]() -> double {
+                     runCode();
+                     return -1;
+                 }));
+    bench::explain(raw, "view_contab_bal_balanta_a_prez_sold", sql, {}, {QStringLiteral("doc"), QStringLiteral("doc_contare")});
+    return 0;
+}
