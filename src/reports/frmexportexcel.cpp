@@ -1,4 +1,5 @@
 #include "reports/frmexportexcel.h"
+#include "reports/exportexcel_lists.h"
 #include "reports/exportexcel_sales.h"
 
 #include "core/dmyrk.h"
@@ -33,8 +34,9 @@ analysis::AnalysisSpec analysisSpec(const ExportExcelSpec& e)
     a.caption = e.className.mid(1);
     a.exportPair.exportButton = QStringLiteral("cxButton3");
     a.exportPair.openButton = QStringLiteral("cxButton5");
-    a.exportPair.exportCaption = QStringLiteral("Export Grid");
-    a.exportPair.initialLabel = QString();
+    a.exportPair.exportCaption = e.exportCaption;
+    a.exportPair.initialLabel = e.initialLabel;
+    a.exportPair.wording = e.wording;
     a.layoutButton = QStringLiteral("cxButton1");
     a.gridStyleName = e.layoutKey;
     if (e.pattern != PeriodPattern::None || e.show == ShowRule::None)
@@ -133,6 +135,7 @@ QList<ExportExcelSpec> makeSpecs()
     reg.sums = {"suma"};
     l << reg;
     addSalesMembers(l);
+    addListMembers(l);
     return l;
 }
 

@@ -6,6 +6,7 @@
 // its detail window.
 
 #include "analysis/analysisform.h"
+#include "platform/ui/shellmessage.h"
 #include "reports/optionaldateedit.h"
 #include "reports/raportnoutables.h"
 
@@ -39,6 +40,11 @@ struct ExportExcelSpec {
     QString layoutKey;           // the saved grid layouts; empty: no button
     QStringList sums;            // amount columns summed in the footer
     QStringList groupBy;
+    // The export pair: most members say "Export Grid" and start with an
+    // empty label; the wording of the shell's result 31 differs by member.
+    QString exportCaption = QStringLiteral("Export Grid");
+    QString initialLabel;
+    ui::ShellWording wording = ui::ShellWording::A;
 };
 
 // The data_list columns of a pattern and the date each takes.
