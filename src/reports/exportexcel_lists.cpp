@@ -58,9 +58,11 @@ void addListMembers(QList<ExportExcelSpec>& l)
     // balance at the end of the month before.
     l << balanceMember("TfrmExportExcelBalA", true, R"(with p as (select * from view_contab_bal_prezentare where nivel in (1, 3)) select a.conts, s.den_conts, a.conta, a.den_conta, a.moneda, a.sold_db_init_lei, a.sold_cr_init_lei, round(greatest(a.sold_db_init_lei + a.total_rulaj_db_ant_lei - a.sold_cr_init_lei - a.total_rulaj_cr_ant_lei, 0)::numeric, 2)::double precision as sold_db_prec_lei, round(greatest(a.sold_cr_init_lei + a.total_rulaj_cr_ant_lei - a.sold_db_init_lei - a.total_rulaj_db_ant_lei, 0)::numeric, 2)::double precision as sold_cr_prec_lei, a.rulaj_db_lei, a.rulaj_cr_lei, a.total_rulaj_db_lei, a.total_rulaj_cr_lei, a.total_sume_db_lei, a.total_sume_cr_lei, a.sold_db_lei, a.sold_cr_lei, s.sold_db_init_lei as sold_db_init_lei_conts, s.sold_cr_init_lei as sold_cr_init_lei_conts, s.sold_db_lei as sold_db_lei_conts, s.sold_cr_lei as sold_cr_lei_conts, a.data_incep_bal, a.data_sf from p a left join p s on s.nivel = 3 and s.conts = a.conts where a.nivel = 1 and a.conts ilike :pContS order by a.conts, a.conta)");
 
-    // What customers still owe per document, the rests below half a unit
-    // left out.
-    ExportExcelSpec rest = listMember("TfrmExportExcelViewDocComRest", PP::P, SR::L, true, R"(select v.* from view_doc_com_rest v where v.urm_incasare and abs(v.rest_mon_com) > 0.5 order by v.moneda, v.conts_doc, v.conta_doc, v.partener, v.data_doc, v.tip_doc, v.nr_doc)");
+    // What customers still owe per document at the end date, the rests
+    // below half a unit left out. The payments are counted up to the same
+    // end date (the financial end is written too), not up to whatever
+    // financial end another list left in data_list.
+    ExportExcelSpec rest = listMember("TfrmExportExcelViewDocComRest", PP::R, SR::L, true, R"(select v.* from view_doc_com_rest v where v.urm_incasare and abs(v.rest_mon_com) > 0.5 order by v.moneda, v.conts_doc, v.conta_doc, v.partener, v.data_doc, v.tip_doc, v.nr_doc)");
     rest.sums = {"val_mon", "rest_mon_com"};
     l << rest;
 

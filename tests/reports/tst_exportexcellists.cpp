@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +55,7 @@ private slots:
     void centralizedRestsWithoutLauncherStart();
     void searchWritesThePeriodAndListsIt_data();
     void searchWritesThePeriodAndListsIt();
+    void stockRefusesEmptyDates();
     void failedPeriodWriteLeavesNothingOpen_data();
     void failedPeriodWriteLeavesNothingOpen();
     void failedListAfterCommittedPeriod();
@@ -197,6 +199,10 @@ void TestExportExcelLists::launcherOpensEachMember()
     QCOMPARE(f->cxLabel3->isVisibleTo(f), !title.isEmpty());
     QCOMPARE(f->cxLabel3->text(), title);
     QCOMPARE(core::dmYRK->pgConn->transactionDepth(), 0);
+    // only the journal with deductible VAT keeps grid layouts, under its key
+    const bool layouts = member == "TfrmExportExcelJurnalCumpCuTVADeductibil";
+    QCOMPARE(f->layoutButton != nullptr, layouts);
+    QCOMPARE(f->spec().gridStyleName, layouts ? QString("JurnCumpTVADed") : QString());
     if (member == "TfrmExportExcelViewContabBalAnTotaluriSCT")
         test::keepScreenshot(f, "exportexcel_balanta_totaluri");
     f->close();
@@ -227,11 +233,16 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
     QTest::addColumn<QStringList>("rows");
     // data_list before: the whole year 2014 as another list left it
     const QStringList rest{"nr_doc", "partener", "rest_mon_com"};
-    QTest::newRow("rests to collect at the end of March: the payments of 31 March are past the financial end")
-        << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
-        << "2014-03-01 2014-03-31 2014-01-01 2014-03-30 2014-01-01 2014-12-31" << rest
+    // the payments are counted up to the end date, whatever financial end
+    // another list left
+    QTest::newRow("rests to collect the day before the payments")
+        << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 30)
+        << "2014-03-01 2014-03-30 2014-01-01 2014-03-30 2014-01-01 2014-12-31" << rest
         << QStringList{"JV-14001|ALFA DISTRIBUTIE SRL|1240.00", "JV-14003|BETA IMPORT SRL|450.00",
                        "JV-14002|GAMMA RETAIL SRL|838.00"};
+    QTest::newRow("rests to collect at the end of March: all collected")
+        << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
+        << "2014-03-01 2014-03-31 2014-01-01 2014-03-31 2014-01-01 2014-12-31" << rest << QStringList();
     const QStringList centr{"moneda", "conts_doc", "partener", "nr_doc", "val_mon", "rest_mon_com", "data_sf_f"};
     QTest::newRow("rests to collect, summed, the day before the payments")
         << "TfrmExportExcelCentrViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 30)
@@ -265,7 +276,7 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
                        "SL1|Depozit feronerie|371.01|2. 31-90 zile|Vopsea alba 5L|10.0000|500.00"};
     QTest::newRow("sales journal of March")
         << "TfrmExportJurnalVanzTVAinclus" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
-        << "2014-03-01 2014-03-31 2014-01-01 2014-03-30 2014-01-01 2014-12-31"
+        << "2014-03-01 2014-03-31 2014-01-01 2014-12-31 2014-01-01 2014-12-31"
         << QStringList{"nr_doc", "val_doc", "val_baza1", "val_tva1", "val_baza2", "val_tva2", "eu"}
         << QStringList{"JV-14001|1240.00|1000.00|240.00|0.00|0.00|ZARIVO COMERT SRL",
                        "JV-14002|838.00|500.00|120.00|200.00|18.00|ZARIVO COMERT SRL",
@@ -281,7 +292,7 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt()
     QFETCH(QStringList, columns);
     QFETCH(QStringList, rows);
     sql("update data_list set data_incep = date '2014-01-01', data_sf = date '2014-12-31', "
-        "data_incep_f = date '2014-01-01', data_sf_f = date '2014-03-30', data_incep_bal = date '2014-01-01', "
+        "data_incep_f = date '2014-01-01', data_sf_f = date '2014-12-31', data_incep_bal = date '2014-01-01', "
         "data_sf_bal = date '2014-12-31'");
     TfrmExportExcel* f = form(member);
     f->show();
@@ -300,6 +311,26 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt()
 }
 
 // ---------------------------------------------------------------------------
+
+// The stock list refuses an empty date before it writes anything.
+void TestExportExcelLists::stockRefusesEmptyDates()
+{
+    TfrmExportExcel* f = form("TfrmExportExcelStocCurent");
+    f->show();
+    sql("update data_list set data_incep = date '2019-01-01', data_sf = date '2019-03-31'");
+    const QString before = dataList();
+    f->dataInceput->clearValue();
+    f->dataSfarsit->setValue(QDate(2019, 6, 30));
+    search(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Data de inceput trebuie completata..."});
+    f->dataInceput->setValue(QDate(2019, 6, 1));
+    f->dataSfarsit->clearValue();
+    search(f);
+    QCOMPARE(m_fx->dialogs().lastMessage(), QString("Data de sfarsit trebuie completata..."));
+    QCOMPARE(dataList(), before);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    f->close();
+}
 
 void TestExportExcelLists::failedPeriodWriteLeavesNothingOpen_data()
 {
