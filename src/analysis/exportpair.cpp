@@ -40,7 +40,9 @@ void ExportPair::exportGrid()
 void ExportPair::open()
 {
     const QString file = lblExportString->text();
-    if (file.trimmed().isEmpty())
+    // The label's first text ("   ", "--") is no file: before any export
+    // there is nothing to open, and the shell is not asked to open it.
+    if (file.trimmed().isEmpty() || file == m_spec.initialLabel)
         return;
     const QString message = ui::shellErrorMessage(ui::shell().execute(QStringLiteral("Open"), file), m_spec.wording);
     if (!message.isEmpty())

@@ -27,7 +27,8 @@ struct ExportPairSpec {
     QString exportCaption = QStringLiteral("E&xportGrid");
     ui::ShellWording wording = ui::ShellWording::A;     // how result 31 is worded
     // The label's text before the first export: a few blanks in most
-    // windows. Blanks name no file, so "&Deschide" does nothing with them.
+    // windows, "--" in some. It names no file, so "&Deschide" does nothing
+    // with it.
     QString initialLabel = QStringLiteral("   ");
 };
 
@@ -46,7 +47,8 @@ public:
     // the written file only when the dialog ends with OK.
     void exportGrid();
     // "&Deschide": the shell opens the label's file; a failing result is
-    // raised as a UserError with its message. A label of blanks is no file.
+    // raised as a UserError with its message. The label's first text is no
+    // file.
     void open();
 
 private:

@@ -1,5 +1,6 @@
 #include "reports/frmexportexcel.h"
 #include "reports/exportexcel_accounting_sheets.h"
+#include "reports/exportexcel_lists.h"
 #include "reports/exportexcel_sales.h"
 
 #include "core/dmyrk.h"
@@ -34,8 +35,9 @@ analysis::AnalysisSpec analysisSpec(const ExportExcelSpec& e)
     a.caption = e.className.mid(1);
     a.exportPair.exportButton = QStringLiteral("cxButton3");
     a.exportPair.openButton = QStringLiteral("cxButton5");
-    a.exportPair.exportCaption = QStringLiteral("Export Grid");
-    a.exportPair.initialLabel = QString();
+    a.exportPair.exportCaption = e.exportCaption;
+    a.exportPair.initialLabel = e.initialLabel;
+    a.exportPair.wording = e.wording;
     a.layoutButton = QStringLiteral("cxButton1");
     a.gridStyleName = e.layoutKey;
     if (e.pattern != PeriodPattern::None || e.show == ShowRule::None)
@@ -135,6 +137,7 @@ QList<ExportExcelSpec> makeSpecs()
     l << reg;
     addSalesMembers(l);
     addAccountingSheetMembers(l);
+    addListMembers(l);
     return l;
 }
 

@@ -6,6 +6,7 @@
 // its detail window.
 
 #include "analysis/analysisform.h"
+#include "platform/ui/shellmessage.h"
 #include "reports/optionaldateedit.h"
 #include "reports/raportnoutables.h"
 
@@ -43,6 +44,11 @@ struct ExportExcelSpec {
     // Makes a member whose form departs from the family's (unset: the
     // family's form).
     std::function<ui::Form*(const ExportExcelSpec&)> make;
+    // The export pair: most members say "Export Grid" and start with an
+    // empty label; the wording of the shell's result 31 differs by member.
+    QString exportCaption = QStringLiteral("Export Grid");
+    QString initialLabel;
+    ui::ShellWording wording = ui::ShellWording::A;
 };
 
 // The data_list columns of a pattern and the date each takes.

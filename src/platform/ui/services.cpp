@@ -286,9 +286,12 @@ QString shellErrorMessage(int code, ShellWording wording)
     case 27:
         return QStringLiteral("Aplicatie asocitata in mod eronat!");
     case 31:
-        return wording == ShellWording::A
-                   ? QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!")
-                   : QStringLiteral("Nu exista nicio aplicatie asociata acestui tip de fisier!");
+        switch (wording) {
+        case ShellWording::A: return QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!");
+        case ShellWording::B: return QStringLiteral("Nu exista nicio aplicatie asociata acestui tip de fisier!");
+        case ShellWording::C: return QStringLiteral("Nu exista nici o aplicatie asociata acestui tip de fisier!");
+        }
+        return {};
     default:
         return {};
     }

@@ -5,8 +5,9 @@
 namespace yrk::ui {
 
 // How a screen words result 31 (no application associated with the file's
-// type): most say "nici o alplicatie", some say "nicio aplicatie".
-enum class ShellWording { A, B };
+// type): most say "nici o alplicatie", some say "nicio aplicatie", a few
+// "nici o aplicatie".
+enum class ShellWording { A, B, C };
 
 // The message for a failing result of Shell::execute, as every "Deschide"
 // shows it; empty for success and for the codes no message is kept for

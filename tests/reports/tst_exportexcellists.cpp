@@ -1,0 +1,597 @@
+// The Excel-export forms over the balances, the rests, the journals, the
+// stock and the margins, as the launcher opens them: the dates each takes
+// when shown, the period "Cauta" writes and the rows the list then reads on
+// its own session, a failed write or list that leaves no transaction open,
+// the account prefix, the export pair and the shell's answers.
+
+#include "core/dmyrk.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
+#include "platform/xlsx/reader.h"
+#include "reports/frmexportexcel.h"
+#include "reports/frmraportnou.h"
+#include "reportsfixture.h"
+#include "support/screenshot.h"
+#include "support/testmain.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace yrk;
+using reports::TfrmExportExcel;
+using reports::TfrmRaportNou;
+using test::ModalScript;
+
+namespace {
+
+// The six dates of data_list, ISO, joined by blanks (an empty one as "-").
+const char* kDataList = "select concat_ws(' ', coalesce(data_incep::text, '-'), coalesce(data_sf::text, '-'), "
+                        "coalesce(data_incep_f::text, '-'), coalesce(data_sf_f::text, '-'), "
+                        "coalesce(data_incep_bal::text, '-'), coalesce(data_sf_bal::text, '-')) from data_list";
+
+QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+
+} // namespace
+
+class TestExportExcelLists : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void launcherOpensEachMember_data();
+    void launcherOpensEachMember();
+    void centralizedRestsWithoutLauncherStart();
+    void searchWritesThePeriodAndListsIt_data();
+    void searchWritesThePeriodAndListsIt();
+    void stockRefusesEmptyDates();
+    void failedPeriodWriteLeavesNothingOpen_data();
+    void failedPeriodWriteLeavesNothingOpen();
+    void failedListAfterCommittedPeriod();
+    void analyticBalanceWithTotals();
+    void balanceWithSyntheticAndPreviousBalance();
+    void balanceByGroupAccount();
+    void marginsInLeiAndCurrency();
+    void consumptionExportsAndOpens();
+    void shellResults_data();
+    void shellResults();
+
+private:
+    TfrmRaportNou& launcher() { return *m_launcher; }
+    TfrmExportExcel* openFromLauncher(const QString& code, const QDate& s, const QDate& e);
+    TfrmExportExcel* form(const QString& className);
+    void search(TfrmExportExcel* f) { f->findChild<QPushButton*>("cxButton2")->click(); }
+    QString dataList() { return m_fx->column(kDataList).value(0); }
+    void sql(const QString& statement) { m_conn->exec(statement); }
+
+    std::unique_ptr<test::ReportsFixture> m_fx;
+    std::unique_ptr<ModalScript> m_script;
+    TfrmRaportNou* m_launcher = nullptr;
+    std::unique_ptr<db::Connection> m_conn; // the test's own session
+    QTemporaryDir m_temp;
+};
+
+// One database for the program: each test sets the period row it reads and
+// puts back whatever else it changes.
+void TestExportExcelLists::initTestCase()
+{
+    m_fx = std::make_unique<test::ReportsFixture>();
+    m_conn = m_fx->database().connect();
+    m_launcher = ui::FormRegistry::instance().get<TfrmRaportNou>("TfrmRaportNou");
+    m_launcher->paramAplicatie = "Furnizori";
+    m_launcher->show();
+}
+
+void TestExportExcelLists::cleanupTestCase()
+{
+    m_conn.reset();
+    m_fx.reset();
+}
+
+void TestExportExcelLists::init()
+{
+    m_script = std::make_unique<ModalScript>();
+    m_fx->dialogs().clear();
+    m_fx->lists().shell().clear();
+    m_fx->lists().shell().setResult(42);
+}
+
+void TestExportExcelLists::cleanup()
+{
+    m_script.reset();
+}
+
+TfrmExportExcel* TestExportExcelLists::openFromLauncher(const QString& code, const QDate& s, const QDate& e)
+{
+    if (!launcher().dsRaport_jr->locate("r_java_service", code)) {
+        QTest::qFail(qPrintable("no launcher code " + code), __FILE__, __LINE__);
+        return nullptr;
+    }
+    launcher().cxDateEdit1->setValue(s);
+    launcher().cxDateEdit2->setValue(e);
+    launcher().btnExportExcel->click();
+    const reports::ExcelTarget* target = reports::excelTarget(code);
+    return target ? qobject_cast<TfrmExportExcel*>(ui::FormRegistry::instance().existing(target->form)) : nullptr;
+}
+
+TfrmExportExcel* TestExportExcelLists::form(const QString& className)
+{
+    return ui::FormRegistry::instance().get<TfrmExportExcel>(className);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestExportExcelLists::launcherOpensEachMember_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("dates");     // start and end after showing; "-" for empty
+    QTest::addColumn<bool>("search");       // a "Cauta" and a period box
+    QTest::addColumn<bool>("grid");         // the list on pgConnGrid
+    QTest::addColumn<bool>("openAtOnce");
+    QTest::addColumn<QString>("title");
+    const QString launcherDates = "2014-01-01 2014-01-31";
+    QTest::newRow("analytic balance with totals") << "rCoBal_Analitica" << "TfrmExportExcelViewContabBalAnTotaluriSCT"
+                                                  << launcherDates << true << false << true << "";
+    QTest::newRow("balance by group account") << "rCoBal_Analitica_Cumumulata_Grup"
+                                              << "TfrmExportExcelViewContabBalAnCumulatGrup" << launcherDates << true
+                                              << false << true << "";
+    QTest::newRow("analytic balance") << "rCoBalanta_A" << "TfrmExportExcelBalA" << launcherDates << true << true << true
+                                      << "";
+    QTest::newRow("rests to collect") << "rCLRestIncFaraAvDet_MonedaContPart" << "TfrmExportExcelViewDocComRest"
+                                      << launcherDates << true << true << false << "";
+    QTest::newRow("rests to collect, summed") << "rCLRestIncFaraAvCentr_MonedaContPart"
+                                              << "TfrmExportExcelCentrViewDocComRest" << launcherDates << true << true
+                                              << false << "";
+    QTest::newRow("rests to pay, summed") << "rFZRestPlataCentr_MonedaContPart" << "TfrmExportExcelCentrViewDocComRestFZ"
+                                          << launcherDates << true << true << false << "";
+    QTest::newRow("purchase journal, deductible VAT")
+        << "rFZJurnalCumpCuTVADeductibil" << "TfrmExportExcelJurnalCumpCuTVADeductibil" << launcherDates << true << true
+        << false << "Jurnal de cumparari cu TVA deductibil - export excel";
+    QTest::newRow("current stock") << "rStocStocuriCurentePeMagContVechArt" << "TfrmExportExcelStocCurent"
+                                   << launcherDates << true << true << false
+                                   << "Stocuri curente pe magazie, cont si vechime - export excel";
+    QTest::newRow("consumption") << "rStocConsumDeMaterialePeDestinatii" << "TfrmExportExcelConsumMateriale"
+                                 << "- -" << false << false << true << "";
+    QTest::newRow("consumption, summed") << "rStocConsumMaterialePeDestinatii_Centralizat"
+                                         << "TfrmExportExcelConsumMateriale" << "- -" << false << false << true << "";
+    QTest::newRow("sales journal") << "rCLJurnalVanzariCuTVAInclus" << "TfrmExportJurnalVanzTVAinclus" << launcherDates
+                                   << true << true << false << "";
+    QTest::newRow("sales journal EU / non EU") << "rCLJurnalVanzariCuTVAInclus_UENEU" << "TfrmExportJurnalVanzTVAinclus"
+                                               << launcherDates << true << true << false << "";
+    QTest::newRow("margins") << "rCLAdaosComInPerCentr" << "TfrmExportAdaosComPer" << launcherDates << true << true
+                             << false << "";
+}
+
+void TestExportExcelLists::launcherOpensEachMember()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, member);
+    QFETCH(QString, dates);
+    QFETCH(bool, search);
+    QFETCH(bool, grid);
+    QFETCH(bool, openAtOnce);
+    QFETCH(QString, title);
+    sql("update data_list set data_incep = date '2014-01-01', data_sf = date '2014-01-31', "
+        "data_incep_bal = date '2014-01-01', data_sf_bal = date '2014-01-31'");
+    TfrmExportExcel* f = openFromLauncher(code, QDate(2014, 1, 1), QDate(2014, 1, 31));
+    QVERIFY(f);
+    QCOMPARE(f->objectName(), member.mid(1));
+    QVERIFY(f->isVisible());
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    const auto text = [](const QDate& d) { return d.isValid() ? iso(d) : QString("-"); };
+    QCOMPARE(text(f->dataInceput->value()) + " " + text(f->dataSfarsit->value()), dates);
+    QCOMPARE(f->findChild<QGroupBox*>("cxGroupBox1")->isVisibleTo(f), search);
+    QCOMPARE(f->findChild<QPushButton*>("cxButton2") != nullptr, search);
+    QCOMPARE(f->dsList->connection(), grid ? core::dmYRK->pgConnGrid : core::dmYRK->pgConn);
+    QCOMPARE(f->dsList->isOpen(), openAtOnce);
+    QCOMPARE(f->cxLabel3->isVisibleTo(f), !title.isEmpty());
+    QCOMPARE(f->cxLabel3->text(), title);
+    QCOMPARE(core::dmYRK->pgConn->transactionDepth(), 0);
+    // only the journal with deductible VAT keeps grid layouts, under its key
+    const bool layouts = member == "TfrmExportExcelJurnalCumpCuTVADeductibil";
+    QCOMPARE(f->layoutButton != nullptr, layouts);
+    QCOMPARE(f->spec().gridStyleName, layouts ? QString("JurnCumpTVADed") : QString());
+    if (member == "TfrmExportExcelViewContabBalAnTotaluriSCT")
+        test::keepScreenshot(f, "exportexcel_balanta_totaluri");
+    f->close();
+}
+
+// Shown with the launcher's dates empty, the summed rests start on
+// 01.01.2018 and end today; "Cauta" writes the financial end as well.
+void TestExportExcelLists::centralizedRestsWithoutLauncherStart()
+{
+    for (const char* code : {"rCLRestIncFaraAvCentr_MonedaContPart", "rFZRestPlataCentr_MonedaContPart"}) {
+        TfrmExportExcel* f = openFromLauncher(code, QDate(), QDate());
+        QVERIFY(f);
+        QCOMPARE(f->dataInceput->value(), QDate(2018, 1, 1));
+        QCOMPARE(f->dataSfarsit->value(), m_fx->today());
+        f->close();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QString>("dataList"); // the six dates after "Cauta"
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("rows");
+    // data_list before: the whole year 2014 as another list left it
+    const QStringList rest{"nr_doc", "partener", "rest_mon_com"};
+    // the payments are counted up to the end date, whatever financial end
+    // another list left
+    QTest::newRow("rests to collect the day before the payments")
+        << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 30)
+        << "2014-03-01 2014-03-30 2014-01-01 2014-03-30 2014-01-01 2014-12-31" << rest
+        << QStringList{"JV-14001|ALFA DISTRIBUTIE SRL|1240.00", "JV-14003|BETA IMPORT SRL|450.00",
+                       "JV-14002|GAMMA RETAIL SRL|838.00"};
+    QTest::newRow("rests to collect at the end of March: all collected")
+        << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
+        << "2014-03-01 2014-03-31 2014-01-01 2014-03-31 2014-01-01 2014-12-31" << rest << QStringList();
+    const QStringList centr{"moneda", "conts_doc", "partener", "nr_doc", "val_mon", "rest_mon_com", "data_sf_f"};
+    QTest::newRow("rests to collect, summed, the day before the payments")
+        << "TfrmExportExcelCentrViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 30)
+        << "2014-03-01 2014-03-30 2014-01-01 2014-03-30 2014-01-01 2014-12-31" << centr
+        << QStringList{"Lei|4111|ALFA DISTRIBUTIE SRL|1|1240.00|1240.00|2014-03-30",
+                       "Lei|4111|BETA IMPORT SRL|1|450.00|450.00|2014-03-30",
+                       "Lei|4111|GAMMA RETAIL SRL|1|838.00|838.00|2014-03-30"};
+    QTest::newRow("rests to collect, summed, after the payments")
+        << "TfrmExportExcelCentrViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
+        << "2014-03-01 2014-03-31 2014-01-01 2014-03-31 2014-01-01 2014-12-31" << centr << QStringList();
+    QTest::newRow("supplier invoices still to pay, summed")
+        << "TfrmExportExcelCentrViewDocComRestFZ" << QDate(2013, 3, 1) << QDate(2013, 3, 31)
+        << "2013-03-01 2013-03-31 2014-01-01 2013-03-31 2014-01-01 2014-12-31" << centr
+        << QStringList{"Lei|401|ALFA DISTRIBUTIE SRL|1|3720.00|2720.00|2013-03-31"};
+    const QStringList ded{"nr_crt", "nr_doc", "nr_doc_fin", "da_nu_tva_la_incasare", "val_baza_mare", "val_tva_mare", "eu"};
+    QTest::newRow("deductible VAT of March")
+        << "TfrmExportExcelJurnalCumpCuTVADeductibil" << QDate(2013, 3, 1) << QDate(2013, 3, 31)
+        << "2013-03-01 2013-03-31 2013-03-01 2013-02-28 2013-03-01 2013-03-31" << ded
+        << QStringList{"1|JC-1303A|OPJ004|t|806.45|193.55|ZARIVO COMERT SRL",
+                       "2|JC-1303B|OPJ005|f|2000.00|480.00|ZARIVO COMERT SRL", "3|JC-1303C|OPJ006|f|||ZARIVO COMERT SRL"};
+    QTest::newRow("deductible VAT of April: the rest of a March invoice paid then")
+        << "TfrmExportExcelJurnalCumpCuTVADeductibil" << QDate(2013, 4, 1) << QDate(2013, 4, 30)
+        << "2013-04-01 2013-04-30 2013-04-01 2013-03-31 2013-04-01 2013-04-30" << ded
+        << QStringList{"1|JC-1303A|OPJ-R|t|2193.55|526.45|ZARIVO COMERT SRL"};
+    QTest::newRow("stock at the end of the first quarter, before any exit")
+        << "TfrmExportExcelStocCurent" << QDate(2019, 1, 1) << QDate(2019, 3, 31)
+        << "2019-01-01 2019-03-31 2019-01-01 2018-12-31 2019-01-01 2019-03-31"
+        << QStringList{"magazie_sursa", "den_magazie", "conta_db", "per_vechime", "articol", "cant_sold", "valoare_sold"}
+        << QStringList{"SL1|Depozit feronerie|371.01|2. 31-90 zile|Diblu nylon 8mm|1000.0000|100.00",
+                       "SL1|Depozit feronerie|371.01|2. 31-90 zile|Surub inox M6|100.0000|200.00",
+                       "SL1|Depozit feronerie|371.01|2. 31-90 zile|Vopsea alba 5L|10.0000|500.00"};
+    QTest::newRow("sales journal of March")
+        << "TfrmExportJurnalVanzTVAinclus" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
+        << "2014-03-01 2014-03-31 2014-01-01 2014-12-31 2014-01-01 2014-12-31"
+        << QStringList{"nr_doc", "val_doc", "val_baza1", "val_tva1", "val_baza2", "val_tva2", "eu"}
+        << QStringList{"JV-14001|1240.00|1000.00|240.00|0.00|0.00|ZARIVO COMERT SRL",
+                       "JV-14002|838.00|500.00|120.00|200.00|18.00|ZARIVO COMERT SRL",
+                       "JV-14003|450.00|0.00|0.00|0.00|0.00|ZARIVO COMERT SRL"};
+}
+
+void TestExportExcelLists::searchWritesThePeriodAndListsIt()
+{
+    QFETCH(QString, member);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QString, dataList);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, rows);
+    sql("update data_list set data_incep = date '2014-01-01', data_sf = date '2014-12-31', "
+        "data_incep_f = date '2014-01-01', data_sf_f = date '2014-12-31', data_incep_bal = date '2014-01-01', "
+        "data_sf_bal = date '2014-12-31'");
+    TfrmExportExcel* f = form(member);
+    f->show();
+    f->dataInceput->setValue(start);
+    f->dataSfarsit->setValue(end);
+    search(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(this->dataList(), dataList);
+    QCOMPARE(core::dmYRK->pgConn->transactionDepth(), 0);
+    QVERIFY(f->dsList->isOpen());
+    QCOMPARE(test::rows(*f->dsList, columns), rows);
+    // searched again with the same period: the same rows
+    search(f);
+    QCOMPARE(test::rows(*f->dsList, columns), rows);
+    f->close();
+}
+
+// ---------------------------------------------------------------------------
+
+// The stock list refuses an empty date before it writes anything.
+void TestExportExcelLists::stockRefusesEmptyDates()
+{
+    TfrmExportExcel* f = form("TfrmExportExcelStocCurent");
+    f->show();
+    sql("update data_list set data_incep = date '2019-01-01', data_sf = date '2019-03-31'");
+    const QString before = dataList();
+    f->dataInceput->clearValue();
+    f->dataSfarsit->setValue(QDate(2019, 6, 30));
+    search(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Data de inceput trebuie completata..."});
+    f->dataInceput->setValue(QDate(2019, 6, 1));
+    f->dataSfarsit->clearValue();
+    search(f);
+    QCOMPARE(m_fx->dialogs().lastMessage(), QString("Data de sfarsit trebuie completata..."));
+    QCOMPARE(dataList(), before);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    f->close();
+}
+
+void TestExportExcelLists::failedPeriodWriteLeavesNothingOpen_data()
+{
+    QTest::addColumn<QString>("member");
+    for (const char* m : {"TfrmExportExcelViewContabBalAnTotaluriSCT", "TfrmExportExcelViewContabBalAnCumulatGrup",
+                          "TfrmExportExcelBalA", "TfrmExportExcelViewDocComRest", "TfrmExportExcelCentrViewDocComRest",
+                          "TfrmExportExcelCentrViewDocComRestFZ", "TfrmExportExcelJurnalCumpCuTVADeductibil",
+                          "TfrmExportExcelStocCurent", "TfrmExportJurnalVanzTVAinclus", "TfrmExportAdaosComPer"})
+        QTest::newRow(m) << QString(m);
+}
+
+// The period row refuses the end date: the error is shown, nothing of the
+// write stays, no transaction is left open and the rows of the earlier
+// search are not shown as if they were this period's.
+void TestExportExcelLists::failedPeriodWriteLeavesNothingOpen()
+{
+    QFETCH(QString, member);
+    TfrmExportExcel* f = form(member);
+    f->show();
+    f->dataInceput->setValue(QDate(2014, 1, 1));
+    f->dataSfarsit->setValue(QDate(2014, 1, 31));
+    search(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QVERIFY(f->dsList->isOpen());
+    const QString before = dataList();
+    sql("alter table data_list add constraint data_list_fara_februarie check (data_sf <> date '2014-02-28')");
+    const auto drop = qScopeGuard([this] { sql("alter table data_list drop constraint data_list_fara_februarie"); });
+    f->dataInceput->setValue(QDate(2014, 2, 1));
+    f->dataSfarsit->setValue(QDate(2014, 2, 28));
+    search(f);
+    QCOMPARE(m_fx->dialogs().calls().size(), 1);
+    QCOMPARE(m_fx->dialogs().calls().value(0).kind, QString("error"));
+    QVERIFY2(m_fx->dialogs().lastMessage().contains("data_list_fara_februarie"), qPrintable(m_fx->dialogs().lastMessage()));
+    QCOMPARE(core::dmYRK->pgConn->transactionDepth(), 0);
+    QVERIFY(!f->dsList->isOpen());
+    QCOMPARE(dataList(), before);
+    // the session still works
+    f->dataSfarsit->setValue(QDate(2014, 2, 27));
+    search(f);
+    QVERIFY(f->dsList->isOpen());
+    f->close();
+}
+
+// The journal's period is committed before the list opens on the other
+// session: a list that fails keeps the period and leaves no transaction.
+void TestExportExcelLists::failedListAfterCommittedPeriod()
+{
+    TfrmExportExcel* f = form("TfrmExportExcelJurnalCumpCuTVADeductibil");
+    f->show();
+    sql("alter table eu rename to eu_ascuns");
+    auto back = qScopeGuard([this] { sql("alter table eu_ascuns rename to eu"); });
+    f->dataInceput->setValue(QDate(2013, 4, 1));
+    f->dataSfarsit->setValue(QDate(2013, 4, 30));
+    search(f);
+    QCOMPARE(m_fx->dialogs().calls().size(), 1);
+    QCOMPARE(m_fx->dialogs().calls().value(0).kind, QString("error"));
+    QCOMPARE(core::dmYRK->pgConn->transactionDepth(), 0);
+    QCOMPARE(core::dmYRK->pgConnGrid->transactionDepth(), 0);
+    QVERIFY(!f->dsList->isOpen());
+    QCOMPARE(dataList(), QString("2013-04-01 2013-04-30 2013-04-01 2013-03-31 2013-04-01 2013-04-30"));
+    back.dismiss();
+    sql("alter table eu_ascuns rename to eu");
+    m_fx->dialogs().clear();
+    search(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(f->dsList->recordCount(), 1);
+    f->close();
+}
+
+// ---------------------------------------------------------------------------
+
+// The balance lists what data_list holds as soon as it is shown; the
+// prefix keeps the accounts that begin with it, and each row carries the
+// totals of its synthetic account, its class and the whole balance.
+void TestExportExcelLists::analyticBalanceWithTotals()
+{
+    auto* f = new TfrmExportExcel(*reports::exportExcelSpec("TfrmExportExcelViewContabBalAnTotaluriSCT"));
+    const auto drop = qScopeGuard([f] { delete f; });
+    QVERIFY(!f->dsList->isOpen()); // closed when created
+    sql("update data_list set data_incep_bal = date '2014-01-01', data_sf = date '2014-01-31'");
+    f->show();
+    QVERIFY(f->dsList->isOpen());
+    QCOMPARE(f->dsList->param("pContS").toString(), QString("%"));
+    const QStringList all = m_fx->column("select conts || '/' || conta from view_contab_bal_balanta_a_listare "
+                                         "order by conts, conta");
+    QCOMPARE(all.size(), 12);
+    QStringList listed;
+    for (const QString& r : test::rows(*f->dsList, {"conts", "conta"}))
+        listed << r.section('|', 0, 0) + '/' + r.section('|', 1, 1);
+    QCOMPARE(listed, all);
+
+    f->cxTextEdit1->setText("4");
+    f->dataInceput->setValue(QDate(2014, 1, 1));
+    f->dataSfarsit->setValue(QDate(2014, 1, 31));
+    search(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(dataList(), QString("2014-01-01 2014-01-31 2014-01-01 2014-01-31 2014-01-01 2014-01-31"));
+    QCOMPARE(f->dsList->param("pContS").toString(), QString("4%"));
+    QCOMPARE(test::rows(*f->dsList, {"clasa", "conta", "sold_db_lei", "sold_cr_lei", "sold_db_lei_s", "sold_cr_lei_s",
+                                     "sold_cr_lei_c", "sold_db_lei_t", "rulaj_db_lei_t"}),
+             (QStringList{"4|401|0|3870|0|3870|5270|20270|16770", "4|411|1950|0|1950|450|5270|20270|16770",
+                          "4|411.EUR|0|450|1950|450|5270|20270|16770", "4|4426|570|0|570|0|5270|20270|16770",
+                          "4|4427|0|950|0|950|5270|20270|16770"}));
+    f->cxTextEdit1->clear();
+    search(f);
+    QCOMPARE(f->dsList->recordCount(), 12);
+    f->close();
+}
+
+// February: each analytic with the final balance of January as its
+// previous balance, and its synthetic account's balance beside it.
+void TestExportExcelLists::balanceWithSyntheticAndPreviousBalance()
+{
+    TfrmExportExcel* f = form("TfrmExportExcelBalA");
+    f->show();
+    f->cxTextEdit1->setText("41");
+    f->dataInceput->setValue(QDate(2014, 2, 1));
+    f->dataSfarsit->setValue(QDate(2014, 2, 28));
+    search(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(test::rows(*f->dsList, {"conta", "sold_db_prec_lei", "sold_cr_prec_lei", "rulaj_db_lei", "sold_db_lei",
+                                     "sold_cr_lei", "sold_db_lei_conts", "sold_cr_lei_conts"}),
+             (QStringList{"411|1950|0|2000|3950|0|3500|0", "411.EUR|0|450|0|0|450|3500|0"}));
+    f->close();
+}
+
+// Two analytics summed under their group; the group's final balance is the
+// net of what it sums, on the side of its sign.
+void TestExportExcelLists::balanceByGroupAccount()
+{
+    const auto ungroup = qScopeGuard([this] { sql("update conta set conts_grup = null, conta_grup = null"); });
+    sql("update conta set conts_grup = '411', conta_grup = '411' where conts = '411' and conta = '411.EUR'");
+    sql("update conta set conts_grup = '442', conta_grup = '442.TVA' where conts in ('4426', '4427')");
+    sql("update data_list set data_incep_bal = date '2014-01-01', data_sf = date '2014-01-31'");
+    TfrmExportExcel* f = form("TfrmExportExcelViewContabBalAnCumulatGrup");
+    f->show();
+    f->cxTextEdit1->setText("4");
+    f->dataInceput->setValue(QDate(2014, 1, 1));
+    f->dataSfarsit->setValue(QDate(2014, 1, 31));
+    search(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(test::rows(*f->dsList, {"conts", "conta", "nr_conturi", "total_sume_db_lei", "total_sume_cr_lei",
+                                     "sold_db_lei", "sold_cr_lei"}),
+             (QStringList{"401|401|1|0|3870|0|3870", "411|411|2|5950|4450|1500|0", "442|442.TVA|2|570|950|0|380"}));
+    f->close();
+    QVERIFY(!f->dsList->isOpen()); // closed with the window
+}
+
+// Sales of March 2014 without stock issued against them: no margin percent
+// (no cost to divide by), the running totals down the list, and the margin
+// in the reporting currency only where every sale has its rate.
+void TestExportExcelLists::marginsInLeiAndCurrency()
+{
+    TfrmExportExcel* f = form("TfrmExportAdaosComPer");
+    f->show();
+    const auto lei = qScopeGuard([this] { sql("update data_list set moneda_raportare = 'Lei'"); });
+    sql("update data_list set moneda_raportare = 'EUR'");
+    f->dataInceput->setValue(QDate(2014, 3, 1));
+    f->dataSfarsit->setValue(QDate(2014, 3, 31));
+    search(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    const QString rate = m_fx->column("select o_curs_la_data('EUR', date '2014-03-05')").value(0);
+    QCOMPARE(rate, QString("4.3197"));
+    QCOMPARE(test::rows(*f->dsList, {"partener", "val_vanzare_lei", "val_stoc_lei", "val_adaos_lei", "moneda",
+                                     "val_adaos_mon", "proc_adaos", "val_vanzare_lei_cumulat", "val_adaos_lei_cumulat"}),
+             (QStringList{"ALFA DISTRIBUTIE SRL|1000.00|0.00|1000.00|EUR|231.50||1000.00|1000.00",
+                          "BETA IMPORT SRL|450.00|0.00|450.00|EUR|104.17||1450.00|1450.00",
+                          "GAMMA RETAIL SRL|700.00|0.00|700.00|EUR|162.05||2150.00|2150.00"}));
+    // no pound rate in 2014: no amount in pounds rather than a partial one
+    sql("update data_list set moneda_raportare = 'GBP'");
+    search(f);
+    QCOMPARE(test::rows(*f->dsList, {"partener", "moneda", "val_adaos_mon"}),
+             (QStringList{"ALFA DISTRIBUTIE SRL|GBP|", "BETA IMPORT SRL|GBP|", "GAMMA RETAIL SRL|GBP|"}));
+    f->close();
+}
+
+// ---------------------------------------------------------------------------
+
+// The consumption list has no period: it reads data_list's as it stands,
+// exports through "E&xport", and its label starts as "--", which is no file
+// to open.
+void TestExportExcelLists::consumptionExportsAndOpens()
+{
+    sql("update data_list set data_incep = date '2019-01-01', data_sf = date '2019-12-31'");
+    TfrmExportExcel* f = openFromLauncher("rStocConsumDeMaterialePeDestinatii", QDate(2019, 1, 1), QDate(2019, 12, 31));
+    QVERIFY(f);
+    const QStringList columns{"an", "luna", "magazie_sursa", "com_int", "conta_db", "articol", "cant", "valoare_stoc"};
+    const QStringList expected{"2019|7|SL1|SL-AMENAJARE|602.01|Diblu nylon 8mm|200.0000|20.00",
+                               "2019|7|SL1|SL-AMENAJARE|602.01|Surub inox M6|30.0000|60.00",
+                               "2019|8|SL1|SL-AMENAJARE|602.01|Surub inox M6|50.0000|100.00"};
+    QCOMPARE(test::rows(*f->dsList, columns), expected);
+    auto* exportButton = f->findChild<QPushButton*>("cxButton3");
+    auto* open = f->findChild<QPushButton*>("cxButton5");
+    QCOMPARE(exportButton->text(), QString("E&xport"));
+    QCOMPARE(open->text(), QString("&Deschide"));
+    QCOMPARE(f->lblExportString->text(), QString("--"));
+    open->click();
+    QVERIFY(m_fx->lists().shell().calls().isEmpty());
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+
+    const QString file = m_temp.filePath("consum.xlsx");
+    m_fx->dialogs().answerFile(file);
+    m_script->expect("Tfrm_Export_Grid", [](ui::Form& d) { d.findChild<QPushButton*>("btnExporta")->click(); });
+    exportButton->click();
+    QCOMPARE(m_script->unexpected(), QStringList());
+    QCOMPARE(f->lblExportString->text(), file);
+    const std::vector<QVariantList> sheet = xlsx::Reader::readFirstSheet(file);
+    QVERIFY(sheet.size() >= 4);
+    const QVariantList header = sheet[0];
+    const int articol = header.indexOf(QVariant(QString("articol")));
+    const int valoare = header.indexOf(QVariant(QString("valoare_stoc")));
+    QVERIFY2(articol >= 0 && valoare >= 0, qPrintable(QVariant(header).toStringList().join(',')));
+    QStringList written;
+    for (std::size_t r = 1; r <= 3; ++r)
+        written << sheet[r].value(articol).toString() + "|" + QString::number(sheet[r].value(valoare).toDouble(), 'f', 2);
+    QCOMPARE(written, (QStringList{"Diblu nylon 8mm|20.00", "Surub inox M6|60.00", "Surub inox M6|100.00"}));
+
+    m_fx->lists().shell().setResult(31);
+    open->click();
+    QCOMPARE(m_fx->lists().shell().calls().size(), 1);
+    QCOMPARE(m_fx->lists().shell().calls().value(0).file, file);
+    QCOMPARE(m_fx->dialogs().lastMessage(), QString("Nu exista nici o aplicatie asociata acestui tip de fisier!"));
+    test::keepScreenshot(f, "exportexcel_consum");
+    f->close();
+    QVERIFY(!f->dsList->isOpen());
+}
+
+void TestExportExcelLists::shellResults_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("0") << 0 << "Insuficienta memorie sau resurse system!";
+    QTest::newRow("2") << 2 << "Fisier Inexistent!";
+    QTest::newRow("3") << 3 << "Director Inexistent!";
+    QTest::newRow("5") << 5 << "Nu aveti acces asupra fisierului!";
+    QTest::newRow("8") << 8 << "Insuficienta memorie!";
+    QTest::newRow("26") << 26 << "Sharing violation!";
+    QTest::newRow("27") << 27 << "Aplicatie asocitata in mod eronat!";
+    QTest::newRow("31") << 31 << "Nu exista nici o alplicatie asociata acestui tip de fisier!";
+    QTest::newRow("42: success") << 42 << "";
+}
+
+void TestExportExcelLists::shellResults()
+{
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    // a new window: nothing exported from it yet
+    auto* f = new TfrmExportExcel(*reports::exportExcelSpec("TfrmExportExcelViewDocComRest"));
+    const auto drop = qScopeGuard([f] { delete f; });
+    f->show();
+    auto* open = f->findChild<QPushButton*>("cxButton5");
+    open->click();
+    QVERIFY(m_fx->lists().shell().calls().isEmpty());
+    f->lblExportString->setText(m_temp.filePath("rest.xlsx"));
+    m_fx->lists().shell().setResult(result);
+    open->click();
+    QCOMPARE(m_fx->lists().shell().calls().size(), 1);
+    QCOMPARE(m_fx->lists().shell().calls().value(0).verb, QString("Open"));
+    QCOMPARE(m_fx->dialogs().messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    f->close();
+}
+
+YRK_TEST_MAIN(TestExportExcelLists)
+#include "tst_exportexcellists.moc"
