@@ -4,6 +4,7 @@
 #include "lookuptable.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
+#include "platform/db/dataset.h"
 
 namespace yrk::docbase {
 
@@ -45,6 +46,17 @@ void takeArticleFields(db::Dataset& position, const QVariantMap& article, Articl
                {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"}, {"proc_tva_inclus", "proc_tva_inclus"},
                 {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
                 {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+}
+
+void takeListArticleFields(db::Dataset& position, const QVariant& articol)
+{
+    db::Dataset art(&core::pg());
+    art.setSql(QStringLiteral("select * from articol where articol = :pArticol"));
+    art.setReadOnly(true);
+    art.setParam(QStringLiteral("pArticol"), articol, db::ParamType::Text);
+    art.open();
+    if (!art.isEmpty())
+        takeArticleFields(position, currentRow(art), ArticlePick::PartnerList);
 }
 
 } // namespace yrk::docbase

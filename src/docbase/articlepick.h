@@ -31,4 +31,9 @@ std::optional<ArticlePick> pickArticle(const QString& partener, const QStringLis
 // article of a list row the same but its name, deductibility and activity.
 void takeArticleFields(db::Dataset& position, const QVariantMap& article, ArticlePick::From from);
 
+// The article a row of the partner's list names, read from the nomenclature,
+// gives the position in edit its fields (as from a list row); nothing when
+// the nomenclature has no such article.
+void takeListArticleFields(db::Dataset& position, const QVariant& articol);
+
 } // namespace yrk::docbase

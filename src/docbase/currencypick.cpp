@@ -7,6 +7,14 @@
 
 namespace yrk::docbase {
 
+void leiByDefault(db::Dataset& d)
+{
+    if (db::isEmptyValue(d.value(QStringLiteral("moneda"))))
+        d.setValue(QStringLiteral("moneda"), QStringLiteral("Lei"));
+    if (d.value(QStringLiteral("moneda")).toString() == QLatin1String("Lei"))
+        d.setValue(QStringLiteral("curs"), 1.0);
+}
+
 void pickCurrencyAndRate(db::Dataset& d, const CurrencyPick& how)
 {
     const auto row = nomenclatures::choose(QStringLiteral("TfrmMoneda"));

@@ -25,6 +25,9 @@ struct CurrencyPick {
     bool currencyFirst = false;
 };
 
+// A header saved without a currency is in "Lei"; one in "Lei" has the rate 1.
+void leiByDefault(db::Dataset& header);
+
 // Runs the choosers on the header's `moneda`, `curs` and `data_doc`; the
 // header goes into edit only when it takes something.
 void pickCurrencyAndRate(db::Dataset& header, const CurrencyPick& how);

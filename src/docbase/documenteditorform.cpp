@@ -4,6 +4,7 @@
 #include "core/errorreport.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/traducere.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/error.h"
@@ -19,6 +20,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QCalendarWidget>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,6 +45,22 @@ std::vector<db::MasterLink> keyLink(const char* dateParam, const char* typeParam
     return {{QString::fromLatin1(dateParam), QStringLiteral("data_doc"), f("data_doc")},
             {QString::fromLatin1(typeParam), QStringLiteral("tip_doc"), f("tip_doc")},
             {QString::fromLatin1(numberParam), QStringLiteral("nr_doc"), f("nr_doc")}};
+}
+
+std::vector<ActionEntry> entries(std::initializer_list<const char*> captions)
+{
+    std::vector<ActionEntry> v;
+    for (const char* c : captions)
+        v.push_back({QString::fromLatin1(c)});
+    return v;
+}
+
+std::vector<ActionEntry> entries(std::initializer_list<std::pair<const char*, const char*>> captionsAndIds)
+{
+    std::vector<ActionEntry> v;
+    for (const auto& [caption, id] : captionsAndIds)
+        v.push_back({QString::fromLatin1(caption), id ? QString::fromLatin1(id) : QString()});
+    return v;
 }
 
 void openOrRefresh(Dataset* ds)
@@ -347,6 +365,21 @@ QWidget* DocumentEditorForm::box(const QString& caption, const QString& field, c
     return w;
 }
 
+void DocumentEditorForm::addBoxRows(QFormLayout* form, std::initializer_list<BoxRow> rows)
+{
+    for (const BoxRow& r : rows) {
+        const QString caption = QString::fromLatin1(r.caption);
+        const QString field = QString::fromLatin1(r.field);
+        form->addRow(caption, box(caption, field, r.lookup ? headerLookupChooser(field) : QString(), r.readOnly));
+    }
+}
+
+QString DocumentEditorForm::headerLookupChooser(const QString& field) const
+{
+    Q_UNUSED(field)
+    return {};
+}
+
 QHBoxLayout* DocumentEditorForm::useListNavigation()
 {
     using B = ui::RecordNavigator;
@@ -494,6 +527,20 @@ void DocumentEditorForm::reopenDocument()
     dsDocPoz->open();
 }
 
+void DocumentEditorForm::bindHeaderToRecordKey()
+{
+    dsDoc->setParam(QStringLiteral("data_doc"), dsDoc->value(QStringLiteral("data_doc")), ParamType::Date);
+    dsDoc->setParam(QStringLiteral("tip_doc"), dsDoc->value(QStringLiteral("tip_doc")), ParamType::Text);
+    dsDoc->setParam(QStringLiteral("nr_doc"), dsDoc->value(QStringLiteral("nr_doc")), ParamType::Text);
+}
+
+void DocumentEditorForm::rememberRecordKey()
+{
+    vDataDoc = dsDoc->value(QStringLiteral("data_doc")).toDate();
+    vTipDoc = dsDoc->value(QStringLiteral("tip_doc")).toString();
+    vNrDoc = dsDoc->value(QStringLiteral("nr_doc")).toString();
+}
+
 void DocumentEditorForm::readListFrom(const QDate& from)
 {
     m_listFrom = from;
@@ -507,6 +554,19 @@ void DocumentEditorForm::readListFrom(const QDate& from)
                       {vDataDoc, vTipDoc, vNrDoc});
     dsDocPoz->open();
     updateInregistrare();
+}
+
+int DocumentEditorForm::nextScv() const
+{
+    return db::nextNumber(*dsDocPoz, QStringLiteral("scv"));
+}
+
+void DocumentEditorForm::DuplicarePozitie()
+{
+    if (!dsDocPoz->isOpen() || dsDocPoz->isEmpty())
+        return;
+    core::DuplicarePozitiePg(*dsDocPoz);
+    dsDocPoz->setValue(QStringLiteral("scv"), nextScv());
 }
 
 void DocumentEditorForm::refreshDocument()

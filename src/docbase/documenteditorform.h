@@ -18,11 +18,13 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QHBoxLayout;
 class QMenu;
@@ -54,6 +56,11 @@ struct ActionEntry {
 
     QString actionId() const { return id.isEmpty() ? caption.trimmed() : id; }
 };
+
+// Entries each running the action of its caption trimmed.
+std::vector<ActionEntry> entries(std::initializer_list<const char*> captions);
+// Entries by caption and action id (null: the caption's own action).
+std::vector<ActionEntry> entries(std::initializer_list<std::pair<const char*, const char*>> captionsAndIds);
 
 struct EditorSpec {
     QString className;  // "TfrmFurnizorFactFI"
@@ -146,10 +153,25 @@ public:
     // the guards see it; throws what the record refuses.
     void commitTyping();
 
+    // The header's statement takes the key of its current record, so that a
+    // save reads the header again by the key it was saved under.
+    void bindHeaderToRecordKey();
+    // The editor shows the current record's document the next time it is
+    // shown.
+    void rememberRecordKey();
+
     // An editor whose header lists the documents from a date on: reads the
     // list from `from` and stands on the document handed over, when listed.
     void readListFrom(const QDate& from);
     QDate listFrom() const { return m_listFrom; }
+
+    // One more than the highest line number of the document: a line added
+    // after a delete never takes the number of one still there.
+    int nextScv() const;
+    // "Duplicare Pozitie": a copy of the current position, left in insert
+    // with the next free line number (not the count of lines); nothing
+    // without a current position.
+    void DuplicarePozitie();
 
     // Recomputes the totals (the editors' CalcValFact); nothing by default.
     virtual void recalcTotals() {}
@@ -201,6 +223,18 @@ protected:
     // Puts `d` into the header's `field`, entering editing; nothing without
     // a current header.
     void writeHeaderDate(const QString& field, const QDate& d);
+
+    // One row of a header form: a caption and the box of a field.
+    struct BoxRow {
+        const char* caption;
+        const char* field;
+        bool lookup = false; // a lookup box, its chooser the one headerLookupChooser() names
+        bool readOnly = false;
+    };
+    // A row of `form` per entry, in order.
+    void addBoxRows(QFormLayout* form, std::initializer_list<BoxRow> rows);
+    // The chooser behind the lookup box of a header field (none by default).
+    virtual QString headerLookupChooser(const QString& field) const;
 
     // A header box bound to `field`, registered for edit(); with `chooser` a
     // lookup box whose "..." runs lookupHeader(field).

@@ -10,6 +10,17 @@ QString lookupChooser(const LookupTable& table, const QString& field)
     return it == table.end() ? QString() : it->second.chooser;
 }
 
+std::optional<QVariantMap> chooseSupplier(db::Dataset& header)
+{
+    auto row = nomenclatures::choose(QStringLiteral("TfrmPartener"),
+                                     {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+    if (!row)
+        return std::nullopt;
+    header.edit();
+    header.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
+    return row;
+}
+
 bool runLookup(const LookupTable& table, const QString& field, db::Dataset& ds, const QVariantMap& context)
 {
     const auto it = table.find(field);

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace yrk::docbase {
@@ -34,6 +35,11 @@ QString lookupChooser(const LookupTable& table, const QString& field);
 // of `ds` goes into edit and takes the copies. False when the table has no
 // lookup for the field or the chooser was cancelled.
 bool runLookup(const LookupTable& table, const QString& field, db::Dataset& ds, const QVariantMap& context = {});
+
+// The supplier of a document header: the partners' chooser listing
+// suppliers; on OK the header enters editing and takes the partner. The
+// chosen row comes back for the partner's defaults (currency, days to pay).
+std::optional<QVariantMap> chooseSupplier(db::Dataset& header);
 
 // Copies the row's columns into the record of `ds`, each only when it has a
 // value (what an article or a price list row brings to a position).

@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/linelinks.h"
 #include "docbase/currencypick.h"
 #include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
@@ -26,7 +27,6 @@ namespace yrk::documents {
 using db::Dataset;
 using db::ParamType;
 using docbase::ActionEntry;
-using docbase::keyLink;
 using docbase::openOrRefresh;
 using invoices::kLei;
 using invoices::kMesajLipsaCurs;
@@ -206,10 +206,7 @@ select data_doc, tip_doc, nr_doc,
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  group by data_doc, tip_doc, nr_doc
 )");
-    dsDocPozSum->setMaster(dsDoc, keyLink());
-    dsDocPozSum->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
-    dsDocPozSum->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
-    dsDocPozSum->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
+    docbase::followDocument(*dsDocPozSum, dsDoc);
     dsTipDoc = make("dsTipDoc", R"(select * from tip_doc where tip_doc.tip_doc = 'AVZ_F')");
     // Every currency: the note takes the delivery-note account of the
     // partner's first row.
@@ -376,12 +373,9 @@ void TfrmAVZ_F::headerBeforePost()
     headerDefaults();
     aplicaConturi();
     // The editor shows the note it saved the next time it is shown.
-    Dataset& d = *dsDoc;
     if (!m_headerSql.contains(QLatin1String(":nr_doc")))
         return;
-    d.setParam(QStringLiteral("data_doc"), d.value(QStringLiteral("data_doc")), ParamType::Date);
-    d.setParam(QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc")), ParamType::Text);
-    d.setParam(QStringLiteral("nr_doc"), d.value(QStringLiteral("nr_doc")), ParamType::Text);
+    bindHeaderToRecordKey();
 }
 
 // The note's accounts: the partner's delivery-note account (of its first
@@ -436,19 +430,6 @@ void TfrmAVZ_F::aplicaConturi()
 }
 
 // ================================================================ positions
-
-int TfrmAVZ_F::nextScv() const
-{
-    const db::Field* f = dsDocPoz->findField(QStringLiteral("scv"));
-    int max = 0;
-    if (f)
-        for (int row = 0; row < dsDocPoz->recordCount(); ++row) {
-            const QVariant v = dsDocPoz->valueAt(row, f->index());
-            if (!db::isEmptyValue(v))
-                max = std::max(max, v.toInt());
-        }
-    return max + 1;
-}
 
 void TfrmAVZ_F::positionNewRecord()
 {
@@ -556,14 +537,7 @@ void TfrmAVZ_F::alegeArticol()
     p.setValue(QStringLiteral("articol"), row.value(QStringLiteral("articol")));
     const bool lei = dsDoc->value(QStringLiteral("moneda")).toString() == kLei;
     docbase::copyFilled(p, row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
-    Dataset art(core::dmYRK->pgConn);
-    art.setSql(QStringLiteral("select * from articol where articol = :pArticol"));
-    art.setReadOnly(true);
-    art.setParam(QStringLiteral("pArticol"), row.value(QStringLiteral("articol")), ParamType::Text);
-    art.open();
-    if (art.isEmpty())
-        return;
-    docbase::takeArticleFields(p, docbase::currentRow(art), pick->from);
+    docbase::takeListArticleFields(p, row.value(QStringLiteral("articol")));
 }
 
 } // namespace yrk::documents

@@ -29,9 +29,6 @@ public:
     void headerNewRecord();
     void headerBeforePost();
     void positionNewRecord();
-    // One more than the highest line number of the note: a line added after
-    // a delete never takes the number of one still there.
-    int nextScv() const;
 
     void lookupHeader(const QString& field) override;
     void lookupPosition(const QString& field) override;

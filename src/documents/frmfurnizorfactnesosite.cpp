@@ -206,14 +206,6 @@ void TfrmFurnizorFactNesosite::alegeDinStoc()
     preiaDinStoc(QStringLiteral("TfrmStoc_curent_map"), false);
 }
 
-void TfrmFurnizorFactNesosite::DuplicarePozitie()
-{
-    if (!dsDocPoz->isOpen() || dsDocPoz->isEmpty())
-        return;
-    core::DuplicarePozitiePg(*dsDocPoz);
-    dsDocPoz->setValue(QStringLiteral("scv"), nextScv());
-}
-
 void TfrmFurnizorFactNesosite::formClose()
 {
     if (ui::Form* list = ui::FormRegistry::instance().existing(QStringLiteral("TfrmFurnizorFactNesosite_Cauta")))

@@ -32,8 +32,6 @@ public:
     QDateEdit* dtpData = nullptr;
     QDateEdit* dtpIncoterms = nullptr;
 
-    void DuplicarePozitie();
-
 protected:
     void headerDefaults() override;
     QStringList partnerListPolicies() const override;

@@ -69,4 +69,11 @@ bool fillSupplierAccountOnCurrency(Dataset& d, Dataset& partMonConta)
     return true;
 }
 
+void defaultPostingFlags(db::Dataset& header)
+{
+    for (const QString& flag : {QStringLiteral("da_nu_jurnal_tva"), QStringLiteral("da_nu_contare")})
+        if (header.field(flag).isNull())
+            header.setValue(flag, true);
+}
+
 } // namespace yrk::invoices

@@ -29,6 +29,10 @@ struct AccountLookups {
 // it filled them.
 bool applyAccountsRule(db::Dataset& header, const AccountLookups& lookups);
 
+// An invoice saved with its flags not set goes into the VAT journal and is
+// posted.
+void defaultPostingFlags(db::Dataset& header);
+
 // After a change of the header's currency: when the header has no document
 // account and the partner has exactly one account row in the new currency,
 // that row's supplier account goes onto the header at once.

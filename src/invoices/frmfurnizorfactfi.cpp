@@ -11,12 +11,14 @@
 #include "frmdocpozinitial.h"
 #include "docbase/currencypick.h"
 #include "docbase/articlepick.h"
+#include "docbase/linelinks.h"
 #include "docbase/lookuptable.h"
 #include "docbase/searchlistform.h"
 #include "platform/ui/dbcontrols.h"
 #include "nomenclatures/chooser.h"
-#include "nomenclatures/nomenclatureform.h"
+#include "nomenclatures/chooselistedby.h"
 #include "platform/db/error.h"
+#include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
 #include "platform/ui/services.h"
@@ -49,8 +51,6 @@ using nomenclatures::choose;
 
 namespace {
 
-const QString kMesajScadenta = QStringLiteral("Data Scadentei trebuie sa fie ulterioara Datei Facturii");
-
 QString text(const Dataset& ds, const char* field)
 {
     return ds.value(QString::fromLatin1(field)).toString();
@@ -60,6 +60,8 @@ const docbase::LookupTable& headerLookups()
 {
     static const docbase::LookupTable m = {
         {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie_sursa"}}}},
+        {QStringLiteral("partener_punct_lucru"),
+         {QStringLiteral("TfrmPartenerPunctLucru"), {{"partener_punct_lucru", "partener_punct_lucru"}}}},
         {QStringLiteral("eu_punct_lucru"),
          {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
         {QStringLiteral("emitent"), {QStringLiteral("TfrmEmitenti"), {{"emitent", "emitent"}}}},
@@ -126,11 +128,10 @@ const docbase::LookupTable& positionLookups()
 }
 
 // The chooser of a header lookup box.
-QString headerChooser(const QString& field)
+QString chooserOf(const QString& field)
 {
     static const std::map<QString, QString> special = {
         {QStringLiteral("partener"), QStringLiteral("TfrmPartener")},
-        {QStringLiteral("partener_punct_lucru"), QStringLiteral("TfrmPartenerPunctLucru")},
         {QStringLiteral("moneda"), QStringLiteral("TfrmMoneda")},
         {QStringLiteral("comisionar"), QStringLiteral("TfrmEmitenti")},
         {QStringLiteral("tip_doc_fel"), QStringLiteral("TfrmTip_doc_fel")},
@@ -142,23 +143,9 @@ QString headerChooser(const QString& field)
 
 } // namespace
 
-// ================================================================ CalculeRecord
-
-void CalculeRecord::setTotals(const Totals& t)
-{
-    totals = t;
-    emit changed();
-}
-
-void CalculeRecord::setZileScadenta(int zile)
-{
-    zileScadenta = zile;
-    emit changed();
-}
-
 docbase::EditorSpec TfrmFurnizorFactFI::description()
 {
-    using docbase::ActionEntry;
+    using docbase::entries;
     docbase::EditorSpec s;
     s.className = QStringLiteral("TfrmFurnizorFactFI");
     s.caption = QStringLiteral("Factura Furnizor Intern");
@@ -178,15 +165,15 @@ select doc_poz.*, articol.cod_art
  order by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv
 )");
     using K = grid::ColumnSpec;
-    std::vector<grid::ColumnSpec> cols = {
+    s.positionColumns = {
         grid::column("scv", "Scv"),
         grid::column("cod_art", "CodArt"),
         grid::column("articol", "Articol", K::Ellipsis),
         grid::column("detaliu_articol", "DetaliuArticol", K::Ellipsis),
         grid::column("detaliu_text", "DetaliuText"),
         grid::column("um", "UM", K::Ellipsis),
-        grid::column("cant", "Cant"),
-        grid::column("pret", "Pret"),
+        grid::column("cant", "Cant", {.format = "#,##0.######"}),
+        grid::column("pret", "Pret", {.format = "#,##0.######"}),
         grid::column("val_poz_recalc", "ValPoz"),
         grid::column("proc_tva", "ProcTVA", K::Ellipsis),
         grid::column("proc_tva_inclus", "ProcTvaInitial", K::Ellipsis),
@@ -233,10 +220,6 @@ select doc_poz.*, articol.cod_art
         grid::column("nr_doc_initial", "NrDocInitial", K::Ellipsis),
         grid::column("scv_initial", "ScvInitial", K::Ellipsis),
     };
-    for (auto& c : cols)
-        if (c.field == QLatin1String("cant") || c.field == QLatin1String("pret"))
-            c.displayFormat = QStringLiteral("#,##0.######");
-    s.positionColumns = cols;
     for (const auto& [field, lookup] : positionLookups())
         s.positionChoosers[field] = lookup.chooser;
     s.gridLayoutName = kTipDocFactFI;
@@ -267,12 +250,6 @@ select doc_poz.*, articol.cod_art
         {QStringLiteral("Diminuari"), {}, {{QStringLiteral("Diminueaza")}, {QStringLiteral("Este Diminuata")}}},
         {QStringLiteral("Postcalcul Niv3")},
         {QStringLiteral("Autofacturare")},
-    };
-    auto entries = [](std::initializer_list<const char*> captions) {
-        std::vector<ActionEntry> v;
-        for (const char* c : captions)
-            v.push_back({QString::fromLatin1(c)});
-        return v;
     };
     s.menu = {{QStringLiteral("GenerareFactura"),
                {},
@@ -342,7 +319,7 @@ TfrmFurnizorFactFI::~TfrmFurnizorFactFI()
 void TfrmFurnizorFactFI::createDatasets()
 {
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    auto make = [&](const char* name, const QString& sql) { return db::newDataset(conn, this, name, sql); };
+    auto make = [&](const char* name, const QString& sql) { return db::newDataset(conn, this, name, sql, true); };
 
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
     dsDoc->onCalcFields = [](Dataset& ds) {
@@ -369,8 +346,7 @@ select s.data_doc, s.tip_doc, s.nr_doc,
          where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
          group by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc) s
 )"));
-    dsDocPozSum->setReadOnly(true);
-    dsDocPozSum->setMaster(dsDoc, keyLink());
+    docbase::followDocument(*dsDocPozSum, dsDoc);
 
     dsDocDiminSum = make("dsDocDiminSum", QStringLiteral(R"(
 select data_doc_negru, tip_doc_negru, nr_doc_negru, sum(val_dimin) as val_dimin_sum
@@ -378,8 +354,7 @@ select data_doc_negru, tip_doc_negru, nr_doc_negru, sum(val_dimin) as val_dimin_
  where data_doc_negru = :data_doc and tip_doc_negru = :tip_doc and nr_doc_negru = :nr_doc
  group by data_doc_negru, tip_doc_negru, nr_doc_negru
 )"));
-    dsDocDiminSum->setReadOnly(true);
-    dsDocDiminSum->setMaster(dsDoc, keyLink());
+    docbase::followDocument(*dsDocDiminSum, dsDoc);
 
     dsDocFinSum = make("dsDocFinSum", QStringLiteral(R"(
 select data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) as val_com_sum
@@ -387,8 +362,7 @@ select data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) as val_com_sum
  where data_doc_com = :data_doc and tip_doc_com = :tip_doc and nr_doc_com = :nr_doc
  group by data_doc_com, tip_doc_com, nr_doc_com
 )"));
-    dsDocFinSum->setReadOnly(true);
-    dsDocFinSum->setMaster(dsDoc, keyLink());
+    docbase::followDocument(*dsDocFinSum, dsDoc);
 
     dsCalcule = new CalculeRecord(this);
     dsCalcule->setObjectName(QStringLiteral("dsCalcule"));
@@ -399,17 +373,14 @@ select regula_contare.*, tip_doc.jurnal
   join tip_doc on tip_doc.tip_doc = regula_contare.tip_doc
  where tip_doc.tip_doc = 'FactFI' and regula_contare.moneda = :pMoneda
 )"));
-    dsRegulaContare->setReadOnly(true);
 
     dsPartMonConta = make("dsPartMonConta", QStringLiteral(R"(
 select * from part_mon_conta where moneda = :pMoneda and partener = :pPartener
 )"));
-    dsPartMonConta->setReadOnly(true);
 
     dsVerifContMoneda = make("dsVerifContMoneda", QStringLiteral(R"(
 select moneda as moneda_cont from conta where conts = :pContsDoc and conta = :pContaDoc
 )"));
-    dsVerifContMoneda->setReadOnly(true);
 
     dsEmitent = make("dsEmitent", QStringLiteral(R"(
 select emitent.*, casa.conts, casa.conta, casa.jurnal
@@ -417,45 +388,29 @@ select emitent.*, casa.conts, casa.conta, casa.jurnal
   left join casa on casa.casa = emitent.casa
  where emitent.emitent = :pEmitent
 )"));
-    dsEmitent->setReadOnly(true);
 
     dsTara = make("dsTara", QStringLiteral(R"(
 select tara.da_nu_ue from partener join tara on tara.tara = partener.tara where partener.partener = :pPartener
 )"));
-    dsTara->setReadOnly(true);
 
     dsArticol = make("dsArticol", QStringLiteral(R"(select * from articol where cod_art = :pcod_art)"));
-    dsArticol->setReadOnly(true);
-    dsArticolRand = make("dsArticolRand", QStringLiteral(R"(select * from articol where articol = :pArticol)"));
-    dsArticolRand->setReadOnly(true);
     dsArticolLang = make("dsArticolLang", QStringLiteral(R"(
 select * from articol_lang where articol = :pArticol and lang = :pLang
 )"));
-    dsArticolLang->setReadOnly(true);
 
     dsPret = make("dsPret", QStringLiteral(R"(
 select * from o_pos_proceseaza_pret(:pCodArt, :pArticol, :pPartener, :pEuPunctLucru, :pDataDoc, :pNrDoc, :pTipDoc,
                                     :pPartenerPunctLucru, :pNrUmAmbalare)
 )"));
-    dsPret->setReadOnly(true);
 
     dsDocCreare = make("dsDocCreare", QStringLiteral(R"(
 select * from doc_creare where data_doc_sursa = :data_doc and tip_doc_sursa = :tip_doc and nr_doc_sursa = :nr_doc
 )"));
-    dsDocCreare->setReadOnly(true);
-    dsDocCreare->setMaster(dsDoc, keyLink());
+    docbase::followDocument(*dsDocCreare, dsDoc);
 
     dsConta = make("dsConta", QStringLiteral(R"(
 select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:conts) and lower(conta) = lower(:conta)
 )"));
-    dsConta->setReadOnly(true);
-
-    // The lists that follow the header start on no invoice.
-    for (Dataset* ds : {dsDocPozSum, dsDocDiminSum, dsDocFinSum, dsDocCreare}) {
-        ds->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
-        ds->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
-        ds->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
-    }
 
     // ------------------------------------------------------------ events
     dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
@@ -493,44 +448,39 @@ select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:c
 
 // ================================================================ screen
 
+QString TfrmFurnizorFactFI::headerLookupChooser(const QString& field) const
+{
+    return chooserOf(field);
+}
+
 void TfrmFurnizorFactFI::buildHeader()
 {
     auto* grid = new QGridLayout(pnlAntet);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    // The header's boxes: a lookup box names its chooser.
-    auto box = [&](const QString& caption, const QString& field, bool lookup = false, bool readOnly = false,
-                   Dataset* ds = nullptr, const QString& format = {}) -> QWidget* {
-        return DocumentEditorForm::box(caption, field, lookup ? headerChooser(field) : QString(), readOnly, ds,
-                                       format);
-    };
-    auto row = [&](QFormLayout* f, const char* caption, QWidget* w) {
-        f->addRow(QString::fromLatin1(caption), w);
-    };
-
     // identity of the invoice
     auto* f1 = new QFormLayout;
-    row(f1, "DataDoc", box(QStringLiteral("DataDoc"), QStringLiteral("data_doc")));
-    row(f1, "TipDoc", box(QStringLiteral("TipDoc"), QStringLiteral("tip_doc"), false, true));
-    row(f1, "NrDoc", box(QStringLiteral("NrDoc"), QStringLiteral("nr_doc")));
-    row(f1, "Partener", box(QStringLiteral("Partener"), QStringLiteral("partener"), true));
-    row(f1, "PL Partener", box(QStringLiteral("PL Partener"), QStringLiteral("partener_punct_lucru"), true));
-    row(f1, "Magazie", box(QStringLiteral("Magazie"), QStringLiteral("magazie_sursa"), true));
-    row(f1, "Moneda", box(QStringLiteral("Moneda"), QStringLiteral("moneda"), true));
-    row(f1, "Curs", box(QStringLiteral("Curs"), QStringLiteral("curs")));
+    addBoxRows(f1, {{"DataDoc", "data_doc"},
+                    {"TipDoc", "tip_doc", false, true},
+                    {"NrDoc", "nr_doc"},
+                    {"Partener", "partener", true},
+                    {"PL Partener", "partener_punct_lucru", true},
+                    {"Magazie", "magazie_sursa", true},
+                    {"Moneda", "moneda", true},
+                    {"Curs", "curs"}});
     auto* f2 = new QFormLayout;
-    row(f2, "PL", box(QStringLiteral("PL"), QStringLiteral("eu_punct_lucru"), true));
-    row(f2, "Emitent", box(QStringLiteral("Emitent"), QStringLiteral("emitent"), true));
-    row(f2, "Operator", box(QStringLiteral("Operator"), QStringLiteral("operator")));
-    row(f2, "TVA", box(QStringLiteral("TVA"), QStringLiteral("proc_tva"), true));
-    row(f2, "NrDocScanat", box(QStringLiteral("NrDocScanat"), QStringLiteral("nr_doc_scanat")));
-    row(f2, "ImportANAF", box(QStringLiteral("ImportANAF"), QStringLiteral("import_anaf"), false, true));
-    row(f2, "Obs", box(QStringLiteral("Obs"), QStringLiteral("obs_txt")));
+    addBoxRows(f2, {{"PL", "eu_punct_lucru", true},
+                    {"Emitent", "emitent", true},
+                    {"Operator", "operator"},
+                    {"TVA", "proc_tva", true},
+                    {"NrDocScanat", "nr_doc_scanat"},
+                    {"ImportANAF", "import_anaf", false, true},
+                    {"Obs", "obs_txt"}});
 
     auto* baza = new QGroupBox(QStringLiteral("Contract / Comanda"), pnlAntet);
     auto* bl = new QHBoxLayout(baza);
     bl->addWidget(box(QStringLiteral("DataDocBaza"), QStringLiteral("data_doc_baza")));
-    bl->addWidget(box(QStringLiteral("TipDocBaza"), QStringLiteral("tip_doc_baza"), false, true));
+    bl->addWidget(box(QStringLiteral("TipDocBaza"), QStringLiteral("tip_doc_baza"), {}, true));
     bl->addWidget(box(QStringLiteral("NrDocBaza"), QStringLiteral("nr_doc_baza")));
     QPushButton* bazaButton = makeButton({QStringLiteral(" ...")}, baza);
     bazaButton->setObjectName(QStringLiteral("btnDocBaza"));
@@ -555,33 +505,22 @@ void TfrmFurnizorFactFI::buildHeader()
     auto* grpDif = new QGroupBox(QStringLiteral(" Valoare DocumentFurnizor/ Calculata/ Diferente "), pnlAntet);
     grpDif->setObjectName(QStringLiteral("grpValoareDiferente"));
     auto* gd = new QGridLayout(grpDif);
-    auto calcBox = [&](const char* name) {
-        auto* e = new QLineEdit(grpDif);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
     struct DifRow {
         const char* caption;
         const char* stated;
         const char* computed;
         const char* dif;
+        double Totals::*amount;
     };
-    const DifRow rows[] = {{"Total", "val_mon", "doc_sum", "dif_doc_calc"},
-                           {"TVA", "val_mon_tva", "tva_sum", "dif_tva_calc"},
-                           {"Baza", "val_mon_marfa", "marfa_sum", "dif_marfa_calc"}};
-    std::map<QString, QLineEdit*> calcBoxes;
+    const DifRow rows[] = {{"Total", "val_mon", "doc_sum", "dif_doc_calc", &Totals::difDocCalc},
+                           {"TVA", "val_mon_tva", "tva_sum", "dif_tva_calc", &Totals::difTvaCalc},
+                           {"Baza", "val_mon_marfa", "marfa_sum", "dif_marfa_calc", &Totals::difMarfaCalc}};
     for (int r = 0; r < 3; ++r) {
         gd->addWidget(new QLabel(QString::fromLatin1(rows[r].caption), grpDif), r, 0);
-        gd->addWidget(box(QString::fromLatin1(rows[r].caption), QString::fromLatin1(rows[r].stated), false, false,
-                          dsDoc, valoare),
-                      r, 1);
-        gd->addWidget(box(QString::fromLatin1(rows[r].caption), QString::fromLatin1(rows[r].computed), false, true,
-                          dsDocPozSum, valoare),
-                      r, 2);
-        QLineEdit* d = calcBox(rows[r].dif);
-        calcBoxes[QString::fromLatin1(rows[r].dif)] = d;
-        gd->addWidget(d, r, 3);
+        const QString caption = QString::fromLatin1(rows[r].caption);
+        gd->addWidget(box(caption, QString::fromLatin1(rows[r].stated), {}, false, dsDoc, valoare), r, 1);
+        gd->addWidget(box(caption, QString::fromLatin1(rows[r].computed), {}, true, dsDocPozSum, valoare), r, 2);
+        gd->addWidget(dsCalcule->amountBox(rows[r].dif, rows[r].amount, grpDif), r, 3);
     }
     auto* grpVal = new QGroupBox(QStringLiteral(" Valoare "), pnlAntet);
     grpVal->setObjectName(QStringLiteral("grpValoare"));
@@ -591,66 +530,41 @@ void TfrmFurnizorFactFI::buildHeader()
     document->setFieldReadOnly(true);
     document->setDisplayFormat(valoare);
     gv->addRow(QStringLiteral("Document"), document);
-    for (const auto& [caption, name] : {std::pair{"Diminuari", "val_dimin"}, std::pair{"Plati", "val_incpl"},
-                                        std::pair{"Rest", "val_rest"}}) {
-        QLineEdit* e = calcBox(name);
-        calcBoxes[QString::fromLatin1(name)] = e;
-        gv->addRow(QString::fromLatin1(caption), e);
-    }
-    connect(dsCalcule, &CalculeRecord::changed, this, [this, calcBoxes] {
-        const Totals& t = dsCalcule->totals;
-        const std::pair<const char*, double> values[] = {{"dif_doc_calc", t.difDocCalc},
-                                                         {"dif_tva_calc", t.difTvaCalc},
-                                                         {"dif_marfa_calc", t.difMarfaCalc},
-                                                         {"val_dimin", t.valDimin},
-                                                         {"val_incpl", t.valIncpl},
-                                                         {"val_rest", t.valRest}};
-        for (const auto& [name, v] : values)
-            calcBoxes.at(QString::fromLatin1(name))->setText(grid::formatFloat(QStringLiteral("#,##0.00"), v));
-        if (!ZileScadenta->hasFocus())
-            ZileScadenta->setText(QString::number(dsCalcule->zileScadenta));
-    });
+    gv->addRow(QStringLiteral("Diminuari"), dsCalcule->amountBox("val_dimin", &Totals::valDimin, grpVal));
+    gv->addRow(QStringLiteral("Plati"), dsCalcule->amountBox("val_incpl", &Totals::valIncpl, grpVal));
+    gv->addRow(QStringLiteral("Rest"), dsCalcule->amountBox("val_rest", &Totals::valRest, grpVal));
 
     // other information
     auto* grpAlte = new QGroupBox(QStringLiteral(" Alte Informatii "), pnlAntet);
     auto* fa = new QFormLayout(grpAlte);
-    fa->addRow(QStringLiteral("GrFactura"), box(QStringLiteral("GrFactura"), QStringLiteral("gr_doc"), true));
-    fa->addRow(QStringLiteral("ComInt"), box(QStringLiteral("ComInt"), QStringLiteral("com_int"), true));
-    fa->addRow(QStringLiteral("Loc"), box(QStringLiteral("Loc"), QStringLiteral("loc"), true));
-    fa->addRow(QStringLiteral("Activitate"), box(QStringLiteral("Activitate"), QStringLiteral("activitate"), true));
-    fa->addRow(QStringLiteral("Agent"), box(QStringLiteral("Agent"), QStringLiteral("comisionar"), true));
-    fa->addRow(QStringLiteral("TipFactura"), box(QStringLiteral("TipFactura"), QStringLiteral("tip_doc_fel"), true));
-    fa->addRow(QStringLiteral("Week"), box(QStringLiteral("Week"), QStringLiteral("transport_nr")));
+    addBoxRows(fa, {{"GrFactura", "gr_doc", true},
+                    {"ComInt", "com_int", true},
+                    {"Loc", "loc", true},
+                    {"Activitate", "activitate", true},
+                    {"Agent", "comisionar", true},
+                    {"TipFactura", "tip_doc_fel", true},
+                    {"Week", "transport_nr"}});
 
     // due date and budget
     pgInformatii = new QTabWidget(pnlAntet);
     pgInformatii->setObjectName(QStringLiteral("pgInformatii"));
     auto* tabScadenta = new QWidget(pgInformatii);
     auto* fs = new QFormLayout(tabScadenta);
-    fs->addRow(QStringLiteral("DataInchidere"), box(QStringLiteral("DataInchidere"), QStringLiteral("data_inchidere")));
-    fs->addRow(QStringLiteral("DataEmitere"), box(QStringLiteral("DataEmitere"), QStringLiteral("data_emitere")));
-    fs->addRow(QStringLiteral("ProcPenalizare"),
-               box(QStringLiteral("ProcPenalizare"), QStringLiteral("proc_penaliz_intirziere")));
-    ZileScadenta = new QLineEdit(tabScadenta);
-    ZileScadenta->setObjectName(QStringLiteral("ZileScadenta"));
-    ZileScadenta->installEventFilter(this);
+    addBoxRows(fs, {{"DataInchidere", "data_inchidere"},
+                    {"DataEmitere", "data_emitere"},
+                    {"ProcPenalizare", "proc_penaliz_intirziere"}});
+    ZileScadenta = dsCalcule->zileScadentaBox(tabScadenta, this);
     fs->addRow(QStringLiteral("ZileScadenta"), ZileScadenta);
-    fs->addRow(QStringLiteral("DataScadenta"), box(QStringLiteral("DataScadenta"), QStringLiteral("data_scadenta")));
-    fs->addRow(QStringLiteral("DataINCOTERMS"), box(QStringLiteral("DataINCOTERMS"), QStringLiteral("data_incarcare")));
-    fs->addRow(QStringLiteral("ModLivMarfa"),
-               box(QStringLiteral("ModLivMarfa"), QStringLiteral("mod_livrare_marfa"), true));
-    fs->addRow(QStringLiteral("Transportator"),
-               box(QStringLiteral("Transportator"), QStringLiteral("termeni_livrare")));
-    fs->addRow(QStringLiteral("NaturaTranzactie"),
-               box(QStringLiteral("NaturaTranzactie"), QStringLiteral("transport"), true));
+    addBoxRows(fs, {{"DataScadenta", "data_scadenta"},
+                    {"DataINCOTERMS", "data_incarcare"},
+                    {"ModLivMarfa", "mod_livrare_marfa", true},
+                    {"Transportator", "termeni_livrare"},
+                    {"NaturaTranzactie", "transport", true}});
     pgInformatii->addTab(tabScadenta, QStringLiteral("Scadenta"));
     tabBuget = new QWidget(pgInformatii);
     tabBuget->setObjectName(QStringLiteral("tabInformatiiBuget"));
     auto* fb = new QFormLayout(tabBuget);
-    fb->addRow(QStringLiteral("SursaFinantare"),
-               box(QStringLiteral("SursaFinantare"), QStringLiteral("sursa_finantare"), true));
-    fb->addRow(QStringLiteral("CapitolBugetar"),
-               box(QStringLiteral("CapitolBugetar"), QStringLiteral("capitol_bugetar"), true));
+    addBoxRows(fb, {{"SursaFinantare", "sursa_finantare", true}, {"CapitolBugetar", "capitol_bugetar", true}});
     auto* budgetButtons = new QHBoxLayout;
     for (const char* c : {"Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL", "Listare Ordonantare Plata"})
         budgetButtons->addWidget(makeButton({QString::fromLatin1(c)}, tabBuget));
@@ -781,13 +695,7 @@ void TfrmFurnizorFactFI::headerBeforePost()
     // being saved under.
     struct KeepKey {
         TfrmFurnizorFactFI* f;
-        ~KeepKey()
-        {
-            Dataset& d = *f->dsDoc;
-            d.setParam(QStringLiteral("data_doc"), d.value(QStringLiteral("data_doc")), ParamType::Date);
-            d.setParam(QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc")), ParamType::Text);
-            d.setParam(QStringLiteral("nr_doc"), d.value(QStringLiteral("nr_doc")), ParamType::Text);
-        }
+        ~KeepKey() { f->bindHeaderToRecordKey(); }
     } keepKey{this};
 
     if (d.field(QStringLiteral("data_emitere")).isNull())
@@ -797,17 +705,8 @@ void TfrmFurnizorFactFI::headerBeforePost()
     dsCalcule->setZileScadenta(zileIntre(d.value(QStringLiteral("data_scadenta")).toDate(),
                                          d.value(QStringLiteral("data_emitere")).toDate()));
 
-    if (db::isEmptyValue(d.value(QStringLiteral("moneda")))) {
-        d.setValue(QStringLiteral("moneda"), kLei);
-        d.setValue(QStringLiteral("curs"), 1.0);
-    }
-    const QString moneda = text(d, "moneda");
-    if (moneda == kLei)
-        d.setValue(QStringLiteral("curs"), 1.0);
-    if (d.field(QStringLiteral("da_nu_jurnal_tva")).isNull())
-        d.setValue(QStringLiteral("da_nu_jurnal_tva"), true);
-    if (d.field(QStringLiteral("da_nu_contare")).isNull())
-        d.setValue(QStringLiteral("da_nu_contare"), true);
+    docbase::leiByDefault(d);
+    defaultPostingFlags(d);
 
     // Accounts are filled when none is set, or when the partner account is
     // not in the invoice's currency (a currency change); hand-set accounts
@@ -817,9 +716,7 @@ void TfrmFurnizorFactFI::headerBeforePost()
     if (db::isEmptyValue(d.value(QStringLiteral("magazie_sursa"))) && !core::gMagazieSursaDefault.isEmpty())
         d.setValue(QStringLiteral("magazie_sursa"), core::gMagazieSursaDefault);
     // The editor shows the invoice it saved the next time it is shown.
-    vDataDoc = d.value(QStringLiteral("data_doc")).toDate();
-    vTipDoc = text(d, "tip_doc");
-    vNrDoc = text(d, "nr_doc");
+    rememberRecordKey();
 }
 
 void TfrmFurnizorFactFI::headerAfterPost()
@@ -852,13 +749,10 @@ void TfrmFurnizorFactFI::dataScadentaExit()
     Dataset& d = *dsDoc;
     if (!d.isOpen() || (d.currentRow() < 0 && !d.isEditing()))
         return;
-    const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
-    const QDate scadenta = d.value(QStringLiteral("data_scadenta")).toDate();
-    if (dataDoc.isValid() && scadenta.isValid() && dataDoc > scadenta) {
-        ui::dialogs().information(kMesajScadenta);
+    if (!scadentaDupaFactura(d))
         return;
-    }
-    dsCalcule->setZileScadenta(zileIntre(scadenta, d.value(QStringLiteral("data_emitere")).toDate()));
+    dsCalcule->setZileScadenta(zileIntre(d.value(QStringLiteral("data_scadenta")).toDate(),
+                                         d.value(QStringLiteral("data_emitere")).toDate()));
 }
 
 void TfrmFurnizorFactFI::zileScadentaExit()
@@ -881,11 +775,6 @@ void TfrmFurnizorFactFI::zileScadentaExit()
 }
 
 // ================================================================ positions
-
-int TfrmFurnizorFactFI::nextScv() const
-{
-    return db::nextNumber(*dsDocPoz, QStringLiteral("scv"));
-}
 
 void TfrmFurnizorFactFI::positionNewRecord()
 {
@@ -953,15 +842,6 @@ void TfrmFurnizorFactFI::contaChanged()
     if (!dsConta->isEmpty())
         p.setValue(QStringLiteral("gr_chelt_ven_postc"), dsConta->value(QStringLiteral("gr_chelt_ven_postc")));
     dsConta->close();
-}
-
-void TfrmFurnizorFactFI::DuplicarePozitie()
-{
-    if (!dsDocPoz->isOpen() || dsDocPoz->isEmpty())
-        return;
-    core::DuplicarePozitiePg(*dsDocPoz);
-    // The copy takes the next free line number, not the count of lines.
-    dsDocPoz->setValue(QStringLiteral("scv"), nextScv());
 }
 
 void TfrmFurnizorFactFI::showArticolLang()
@@ -1049,11 +929,9 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
         return;
 
     if (field == QLatin1String("partener")) {
-        const auto row = choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+        const auto row = docbase::chooseSupplier(d);
         if (!row)
             return;
-        d.edit();
-        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
         const QString monedaDefault = row->value(QStringLiteral("moneda_default")).toString();
         if (!monedaDefault.isEmpty())
             setCurrencyOnPartner(monedaDefault);
@@ -1067,12 +945,7 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("partener_punct_lucru")) {
-        const auto row = choose(QStringLiteral("TfrmPartenerPunctLucru"),
-                                {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))}});
-        if (!row)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("partener_punct_lucru"), row->value(QStringLiteral("partener_punct_lucru")));
+        docbase::runLookup(headerLookups(), field, d, {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))}});
         return;
     }
     if (field == QLatin1String("moneda")) {
@@ -1086,24 +959,8 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
     }
     if (field == QLatin1String("comisionar")) {
         // The issuers' list shows only the agents for this choice.
-        nomenclatures::NomenclatureForm* list = nomenclatures::nomenclatureForm(QStringLiteral("TfrmEmitenti"));
-        if (!list)
-            throw db::UserError(QStringLiteral("Fereastra TfrmEmitenti nu este disponibila"));
-        Dataset* ds = list->dataset();
-        const QString sql = ds->sql();
-        struct Restore {
-            Dataset* ds;
-            QString sql;
-            ~Restore()
-            {
-                ds->close();
-                ds->setSql(sql);
-            }
-        } restore{ds, sql};
-        ds->close();
-        ds->setSql(QStringLiteral("select * from emitent where este_comisionar order by emitent"));
-        ds->open();
-        const auto row = choose(QStringLiteral("TfrmEmitenti"));
+        const auto row = nomenclatures::chooseListedBy(
+            QStringLiteral("TfrmEmitenti"), QStringLiteral("select * from emitent where este_comisionar order by emitent"));
         if (!row)
             return;
         d.edit();
@@ -1200,9 +1057,6 @@ void TfrmFurnizorFactFI::alegeArticol()
     }
 
     const QVariantMap& row = pick->row;
-    dsArticolRand->close();
-    dsArticolRand->setParam(QStringLiteral("pArticol"), row.value(QStringLiteral("articol")), ParamType::Text);
-    dsArticolRand->open();
     p.edit();
     p.setValue(QStringLiteral("articol"), row.value(QStringLiteral("articol")));
     // The list's price in the invoice's currency: as kept when the row is in
@@ -1221,10 +1075,7 @@ void TfrmFurnizorFactFI::alegeArticol()
         pret = pretLei.toDouble() / curs;
     if (!db::isEmptyValue(pret))
         p.setValue(QStringLiteral("pret"), pret);
-    if (!dsArticolRand->isEmpty()) {
-        docbase::takeArticleFields(p, docbase::currentRow(*dsArticolRand), pick->from);
-    }
-    dsArticolRand->close();
+    docbase::takeListArticleFields(p, row.value(QStringLiteral("articol")));
 }
 
 void TfrmFurnizorFactFI::CodArtExit()

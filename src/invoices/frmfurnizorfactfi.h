@@ -9,40 +9,13 @@
 // class holds the invoice's save rules, totals and lookups.
 
 #include "docbase/documenteditorform.h"
-#include "invoicetotals.h"
-
-#include <QObject>
+#include "calculerecord.h"
 
 class QLabel;
 class QLineEdit;
 class QTabWidget;
 
 namespace yrk::invoices {
-
-// The totals record beside the header: the differences between the stated
-// and the computed values, reductions, payments, the rest and the days to
-// the due date. Held in memory and never saved (a dataset kept in edit state
-// would count as an unposted record of the window).
-class CalculeRecord : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    void open() { m_open = true; }
-    void close() { m_open = false; }
-    bool isOpen() const { return m_open; }
-
-    Totals totals;
-    int zileScadenta = 0;
-
-    void setTotals(const Totals& t);
-    void setZileScadenta(int zile);
-
-signals:
-    void changed();
-
-private:
-    bool m_open = false;
-};
 
 class TfrmFurnizorFactFI : public docbase::DocumentEditorForm {
     Q_OBJECT
@@ -66,7 +39,6 @@ public:
     db::Dataset* dsEmitent = nullptr;       // the issuer with its cash desk's accounts
     db::Dataset* dsTara = nullptr;          // the partner's EU flag through its country
     db::Dataset* dsArticol = nullptr;       // an article by its code
-    db::Dataset* dsArticolRand = nullptr;   // an article by its name
     db::Dataset* dsArticolLang = nullptr;   // the translated name of the current position's article
     db::Dataset* dsPret = nullptr;          // the server's price of a picked article
     db::Dataset* dsDocCreare = nullptr;     // documents generated from the invoice
@@ -89,7 +61,6 @@ public:
 
     // ------------------------------------------------------------ the editor's own actions
     void Provenienta();
-    void DuplicarePozitie();
     // Leaving the article-code box.
     void CodArtExit();
 
@@ -118,6 +89,7 @@ protected:
     // An editor of the same invoice with another description (the older one).
     TfrmFurnizorFactFI(docbase::EditorSpec spec, QWidget* parent);
     void buildHeader() override;
+    QString headerLookupChooser(const QString& field) const override;
     void buildPositionsBar(QHBoxLayout* bar) override;
     void beforeOpenDocument() override;
     void afterOpenDocument() override;
@@ -129,7 +101,6 @@ protected:
 private:
     void createDatasets();
     void applyBudgetVisibility();
-    int nextScv() const;
     void setCurrencyOnPartner(const QString& moneda);
     bool rateAt(const QString& moneda, const QDate& date, double& curs);
 

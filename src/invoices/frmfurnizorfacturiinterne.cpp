@@ -29,6 +29,7 @@ namespace yrk::invoices {
 using db::Dataset;
 using db::ParamType;
 using docbase::ActionEntry;
+using docbase::entries;
 using docbase::openOrRefresh;
 
 namespace {
@@ -69,14 +70,6 @@ select s.data_doc, s.tip_doc, s.nr_doc,
                  where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc) p
          group by p.data_doc, p.tip_doc, p.nr_doc) s
 )";
-
-std::vector<ActionEntry> entries(std::initializer_list<std::pair<const char*, const char*>> captionsAndIds)
-{
-    std::vector<ActionEntry> v;
-    for (const auto& [caption, id] : captionsAndIds)
-        v.push_back({QString::fromLatin1(caption), id ? QString::fromLatin1(id) : QString()});
-    return v;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "nomenclatures/nomenclatureform.h"
+#include "nomenclatures/chooselistedby.h"
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
@@ -564,6 +565,27 @@ void registerNomenclature(const NomenclatureSpec& spec)
 NomenclatureForm* nomenclatureForm(const QString& className)
 {
     return ui::FormRegistry::instance().get<NomenclatureForm>(className);
+}
+
+std::optional<QVariantMap> chooseListedBy(const QString& className, const QString& sql)
+{
+    NomenclatureForm* list = nomenclatureForm(className);
+    if (!list)
+        throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(className));
+    db::Dataset* ds = list->dataset();
+    struct Restore {
+        db::Dataset* ds;
+        QString sql;
+        ~Restore()
+        {
+            ds->close();
+            ds->setSql(sql);
+        }
+    } restore{ds, ds->sql()};
+    ds->close();
+    ds->setSql(sql);
+    ds->open();
+    return choose(className);
 }
 
 } // namespace yrk::nomenclatures

@@ -297,11 +297,9 @@ void TfrmCMRfurn::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("partener")) {
-        const auto row = choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+        const auto row = docbase::chooseSupplier(d);
         if (!row)
             return;
-        d.edit();
-        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
         if (!db::isEmptyValue(row->value(QStringLiteral("moneda_default"))))
             d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
     }

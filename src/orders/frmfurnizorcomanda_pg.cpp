@@ -7,6 +7,7 @@
 #include "invoices/invoicetotals.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/nomenclatureform.h"
+#include "nomenclatures/chooselistedby.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/grid/columntraits.h"
@@ -81,29 +82,6 @@ QString headerChooser(const QString& field)
     if (const auto it = special.find(field); it != special.end())
         return it->second;
     return docbase::lookupChooser(headerLookups(), field);
-}
-
-// The issuers' list restricted to one kind of issuer for one choice; its
-// own statement comes back however the choice ends.
-std::optional<QVariantMap> alegeEmitent(const QString& sql)
-{
-    nomenclatures::NomenclatureForm* list = nomenclatures::nomenclatureForm(QStringLiteral("TfrmEmitenti"));
-    if (!list)
-        throw db::UserError(QStringLiteral("Fereastra TfrmEmitenti nu este disponibila"));
-    Dataset* ds = list->dataset();
-    struct Restore {
-        Dataset* ds;
-        QString sql;
-        ~Restore()
-        {
-            ds->close();
-            ds->setSql(sql);
-        }
-    } restore{ds, ds->sql()};
-    ds->close();
-    ds->setSql(sql);
-    ds->open();
-    return choose(QStringLiteral("TfrmEmitenti"));
 }
 
 } // namespace
@@ -401,31 +379,11 @@ void TfrmFurnizorComanda_pg::headerNewRecord()
 void TfrmFurnizorComanda_pg::headerBeforePost()
 {
     Dataset& d = *dsDoc;
-    if (db::isEmptyValue(d.value(QStringLiteral("moneda")))) {
-        d.setValue(QStringLiteral("moneda"), kLei);
-        d.setValue(QStringLiteral("curs"), 1.0);
-    }
-    if (d.value(QStringLiteral("moneda")).toString() == kLei)
-        d.setValue(QStringLiteral("curs"), 1.0);
+    docbase::leiByDefault(d);
     // The editor shows the order it saved the next time it reads the header.
     if (!m_headerSql.contains(QLatin1String(":nr_doc")))
         return;
-    d.setParam(QStringLiteral("data_doc"), d.value(QStringLiteral("data_doc")), ParamType::Date);
-    d.setParam(QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc")), ParamType::Text);
-    d.setParam(QStringLiteral("nr_doc"), d.value(QStringLiteral("nr_doc")), ParamType::Text);
-}
-
-int TfrmFurnizorComanda_pg::nextScv() const
-{
-    const db::Field* f = dsDocPoz->findField(QStringLiteral("scv"));
-    int max = 0;
-    if (f)
-        for (int row = 0; row < dsDocPoz->recordCount(); ++row) {
-            const QVariant v = dsDocPoz->valueAt(row, f->index());
-            if (!db::isEmptyValue(v))
-                max = std::max(max, v.toInt());
-        }
-    return max + 1;
+    bindHeaderToRecordKey();
 }
 
 // ================================================================ lookups
@@ -436,11 +394,9 @@ void TfrmFurnizorComanda_pg::lookupHeader(const QString& field)
     if (!d.isOpen())
         return;
     if (field == QLatin1String("partener")) {
-        const auto row = choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+        const auto row = docbase::chooseSupplier(d);
         if (!row)
             return;
-        d.edit();
-        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
         // The supplier's currency, not its rate.
         if (!db::isEmptyValue(row->value(QStringLiteral("moneda_default"))))
             d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
@@ -455,7 +411,8 @@ void TfrmFurnizorComanda_pg::lookupHeader(const QString& field)
         return;
     }
     if (field == QLatin1String("comisionar")) {
-        if (const auto row = alegeEmitent(QStringLiteral("select * from emitent where este_comisionar"))) {
+        if (const auto row = nomenclatures::chooseListedBy(QStringLiteral("TfrmEmitenti"),
+                                                           QStringLiteral("select * from emitent where este_comisionar"))) {
             d.edit();
             d.setValue(QStringLiteral("comisionar"), row->value(QStringLiteral("emitent")));
         }
@@ -473,7 +430,8 @@ void TfrmFurnizorComanda_pg::alegeAgent()
 {
     if (!dsDoc->isOpen())
         return;
-    if (const auto row = alegeEmitent(QStringLiteral("select * from emitent where este_sofer"))) {
+    if (const auto row = nomenclatures::chooseListedBy(QStringLiteral("TfrmEmitenti"),
+                                                       QStringLiteral("select * from emitent where este_sofer"))) {
         dsDoc->edit();
         dsDoc->setValue(QStringLiteral("comisionar"), row->value(QStringLiteral("emitent")));
     }

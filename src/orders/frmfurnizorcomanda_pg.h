@@ -32,9 +32,6 @@ public:
     // ------------------------------------------------------------ rules
     virtual void headerNewRecord();
     virtual void headerBeforePost();
-    // One more than the highest line number: a line added after a delete
-    // never takes the number of one still there.
-    int nextScv() const;
 
     void lookupHeader(const QString& field) override;
     void lookupPosition(const QString& field) override;

@@ -1,6 +1,7 @@
 #include "frmdvi.h"
 
 #include "core/dmyrk.h"
+#include "invoices/accountsrule.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
 #include "core/traducere.h"
@@ -224,12 +225,8 @@ void TfrmDVI::buildHeader()
     plati->setFieldReadOnly(true);
     plati->setDisplayFormat(valoare);
     f2->addRow(QStringLiteral("Plati"), plati);
-    Rest = new QLineEdit(pnlAntet);
-    Rest->setObjectName(QStringLiteral("val_doc_rest"));
-    Rest->setReadOnly(true);
+    Rest = dsCalcule->amountBox("val_doc_rest", &invoices::Totals::valRest, pnlAntet);
     f2->addRow(QStringLiteral("Rest"), Rest);
-    connect(dsCalcule, &invoices::CalculeRecord::changed, this,
-            [this] { Rest->setText(grid::formatFloat(QStringLiteral("#,##0.00"), dsCalcule->totals.valRest)); });
     f2->addRow(QStringLiteral("Tip_jurnal"), box("Tip_jurnal", "tip_jurnal_c", QStringLiteral("TfrmTip_Jurnal_C")));
     f2->addRow(new ui::DbCheckBox(dsDoc, QStringLiteral("da_nu_jurnal_tva"), QStringLiteral("InclusInJurnal"), pnlAntet));
     f2->addRow(new ui::DbCheckBox(dsDoc, QStringLiteral("da_nu_contare"), QStringLiteral("DaNuContare"), pnlAntet));
@@ -381,10 +378,7 @@ void TfrmDVI::headerBeforePost()
 {
     Dataset& d = *dsDoc;
     CalcRest();
-    if (d.field(QStringLiteral("da_nu_jurnal_tva")).isNull())
-        d.setValue(QStringLiteral("da_nu_jurnal_tva"), true);
-    if (d.field(QStringLiteral("da_nu_contare")).isNull())
-        d.setValue(QStringLiteral("da_nu_contare"), true);
+    invoices::defaultPostingFlags(d);
     dsRegula_contare->close();
     dsRegula_contare->setParam(QStringLiteral("moneda"), d.value(QStringLiteral("moneda")), ParamType::Text);
     // A declaration that has its document account keeps every account.
@@ -395,12 +389,8 @@ void TfrmDVI::headerBeforePost()
                 d.setValue(QString::fromLatin1(c), dsRegula_contare->value(QString::fromLatin1(c)));
         dsRegula_contare->close();
     }
-    d.setParam(QStringLiteral("data_doc"), d.value(QStringLiteral("data_doc")), ParamType::Date);
-    d.setParam(QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc")), ParamType::Text);
-    d.setParam(QStringLiteral("nr_doc"), d.value(QStringLiteral("nr_doc")), ParamType::Text);
-    vDataDoc = d.value(QStringLiteral("data_doc")).toDate();
-    vTipDoc = d.value(QStringLiteral("tip_doc")).toString();
-    vNrDoc = d.value(QStringLiteral("nr_doc")).toString();
+    bindHeaderToRecordKey();
+    rememberRecordKey();
 }
 
 void TfrmDVI::lookupHeader(const QString& field)

@@ -11,7 +11,7 @@
 
 #include "docbase/documenteditorform.h"
 #include "docbase/editorlistcompanion.h"
-#include "invoices/frmfurnizorfactfi.h"
+#include "invoices/calculerecord.h"
 
 #include <QDate>
 

@@ -34,7 +34,6 @@ using nomenclatures::choose;
 
 namespace {
 
-const QString kMesajScadenta = QStringLiteral("Data Scadentei trebuie sa fie ulterioara Datei Facturii");
 const QString kMesajCurs = QStringLiteral("Completati cursul monedei facturii la data facturii !");
 
 const docbase::LookupTable& positionLookups()
@@ -234,7 +233,6 @@ select data_doc, tip_doc, nr_doc from doc
     dsProc_vama = make("dsProc_vama", QStringLiteral(R"(
 select articol, proc_taxa_vamala from o_proc_taxa_vamala(:articol)
 )"));
-    dsArticol = make("dsArticol", QStringLiteral(R"(select * from articol where articol = :pArticol)"));
     dsConta = make("dsConta", QStringLiteral(R"(
 select conts, conta, gr_chelt_ven_postc from conta where conts = :conts and conta = :conta
 )"));
@@ -286,9 +284,7 @@ void TfrmFurnizorFacturiExterne::buildHeader()
     auto* scad = new QGroupBox(QStringLiteral(" Scadenta "), pnlAntet);
     auto* fs = new QFormLayout(scad);
     fs->addRow(QStringLiteral(" Data Scadenta"), box(" Data Scadenta", "data_scadenta"));
-    ZileScadenta = new QLineEdit(scad);
-    ZileScadenta->setObjectName(QStringLiteral("ZileScadenta"));
-    ZileScadenta->installEventFilter(this);
+    ZileScadenta = dsCalcule->zileScadentaBox(scad, this);
     fs->addRow(QStringLiteral(" Zile Scadenta"), ZileScadenta);
     fs->addRow(QStringLiteral("Proc_penaliz_intirziere"),
                box("Proc_penaliz_intirziere", "proc_penaliz_intirziere"));
@@ -323,23 +319,9 @@ void TfrmFurnizorFacturiExterne::buildHeader()
     auto* fr = new QFormLayout(rest);
     fr->addRow(QStringLiteral("ValoareDoc"), box("ValoareDoc", "val_mon", true, valoare));
     fr->addRow(QStringLiteral("Plati"), box("Plati", "val_mon_pl", true, valoare));
-    auto calc = [&](const char* name) {
-        auto* e = new QLineEdit(rest);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        return e;
-    };
-    QLineEdit* valDimin = calc("val_dimin");
-    QLineEdit* valRest = calc("val_rest");
-    fr->addRow(QStringLiteral("Diminuari"), valDimin);
-    fr->addRow(QStringLiteral("Rest"), valRest);
+    fr->addRow(QStringLiteral("Diminuari"), dsCalcule->amountBox("val_dimin", &invoices::Totals::valDimin, rest));
+    fr->addRow(QStringLiteral("Rest"), dsCalcule->amountBox("val_rest", &invoices::Totals::valRest, rest));
     fr->addRow(QStringLiteral("conts_doc"), box("conts_doc", "conts_doc", true));
-    connect(dsCalcule, &invoices::CalculeRecord::changed, this, [this, valDimin, valRest] {
-        valDimin->setText(grid::formatFloat(QStringLiteral("#,##0.00"), dsCalcule->totals.valDimin));
-        valRest->setText(grid::formatFloat(QStringLiteral("#,##0.00"), dsCalcule->totals.valRest));
-        if (!ZileScadenta->hasFocus())
-            ZileScadenta->setText(QString::number(dsCalcule->zileScadenta));
-    });
 
     grid->addLayout(f1, 0, 0, 2, 1);
     grid->addWidget(scad, 0, 1);
@@ -415,12 +397,8 @@ void TfrmFurnizorFacturiExterne::dataScadentaExit()
     Dataset& d = *dsDoc;
     if (!d.isOpen() || (d.currentRow() < 0 && !d.isEditing()))
         return;
-    const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
-    const QDate scadenta = d.value(QStringLiteral("data_scadenta")).toDate();
-    if (dataDoc.isValid() && scadenta.isValid() && dataDoc > scadenta) {
-        ui::dialogs().information(kMesajScadenta);
+    if (!invoices::scadentaDupaFactura(d))
         return;
-    }
     recalcZile();
 }
 
@@ -472,18 +450,11 @@ void TfrmFurnizorFacturiExterne::headerBeforePost()
         d.setValue(QStringLiteral("data_scadenta"), d.value(QStringLiteral("data_doc")));
         dsCalcule->setZileScadenta(0);
     }
-    if (d.field(QStringLiteral("da_nu_jurnal_tva")).isNull())
-        d.setValue(QStringLiteral("da_nu_jurnal_tva"), true);
-    if (d.field(QStringLiteral("da_nu_contare")).isNull())
-        d.setValue(QStringLiteral("da_nu_contare"), true);
+    invoices::defaultPostingFlags(d);
     invoices::applyAccountsRule(d, {dsverif_cont_moneda, dsRegula_contare, dsPart_mon_conta});
     // The header is read again by the key it is saved under.
-    d.setParam(QStringLiteral("data_doc"), d.value(QStringLiteral("data_doc")), ParamType::Date);
-    d.setParam(QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc")), ParamType::Text);
-    d.setParam(QStringLiteral("nr_doc"), d.value(QStringLiteral("nr_doc")), ParamType::Text);
-    vDataDoc = d.value(QStringLiteral("data_doc")).toDate();
-    vTipDoc = d.value(QStringLiteral("tip_doc")).toString();
-    vNrDoc = d.value(QStringLiteral("nr_doc")).toString();
+    bindHeaderToRecordKey();
+    rememberRecordKey();
 }
 
 void TfrmFurnizorFacturiExterne::monedaChanged()
@@ -499,11 +470,9 @@ void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
     if (!d.isOpen())
         return;
     if (field == QLatin1String("partener")) {
-        const auto row = choose(QStringLiteral("TfrmPartener"), {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
+        const auto row = docbase::chooseSupplier(d);
         if (!row)
             return;
-        d.edit();
-        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
         if (!db::isEmptyValue(row->value(QStringLiteral("moneda_default"))))
             d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
         const QVariant zile = row->value(QStringLiteral("nr_zile_scadenta_default"));
@@ -645,17 +614,11 @@ void TfrmFurnizorFacturiExterne::alegeArticol()
     }
 
     const QVariantMap& row = pick->row;
-    dsArticol->close();
-    dsArticol->setParam(QStringLiteral("pArticol"), row.value(QStringLiteral("articol")), ParamType::Text);
-    dsArticol->open();
     p.edit();
     p.setValue(QStringLiteral("articol"), row.value(QStringLiteral("articol")));
     const bool lei = dsDoc->value(QStringLiteral("moneda")).toString() == invoices::kLei;
     docbase::copyFilled(p, row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
-    if (!dsArticol->isEmpty()) {
-        docbase::takeArticleFields(p, docbase::currentRow(*dsArticol), pick->from);
-    }
-    dsArticol->close();
+    docbase::takeListArticleFields(p, row.value(QStringLiteral("articol")));
 }
 
 } // namespace yrk::documents::external

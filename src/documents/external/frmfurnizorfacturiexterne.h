@@ -10,7 +10,7 @@
 // reverse-charge VAT, and a position takes the customs duty of its article.
 
 #include "docbase/documenteditorform.h"
-#include "invoices/frmfurnizorfactfi.h"
+#include "invoices/calculerecord.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -32,7 +32,6 @@ public:
     db::Dataset* dsverif_cont_moneda = nullptr;   // currency of the document account
     db::Dataset* dsDoc_DVI_U = nullptr;           // documents based on the invoice
     db::Dataset* dsProc_vama = nullptr;           // customs duty of an article
-    db::Dataset* dsArticol = nullptr;             // an article by its name
     db::Dataset* dsConta = nullptr;               // an analytic account's cost group
 
     QLineEdit* ZileScadenta = nullptr;

@@ -3,6 +3,7 @@
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/frmdatasourcetoexcel.h"
 #include "nomenclatures/nomenclatureform.h"
+#include "nomenclatures/chooselistedby.h"
 #include "platform/grid/gridexport.h"
 #include "platform/xlsx/error.h"
 #include "platform/db/dataset.h"
@@ -39,23 +40,9 @@ void deschideFisierExportat(const QString& fisier)
 
 std::optional<QVariantMap> alegeComisionar()
 {
-    NomenclatureForm* emitenti = nomenclatureForm(QStringLiteral("TfrmEmitenti"));
-    if (!emitenti)
+    if (!nomenclatureForm(QStringLiteral("TfrmEmitenti")))
         throw db::UserError(QStringLiteral("Fereastra TfrmEmitenti nu este disponibila."));
-    db::Dataset* ds = emitenti->dataset();
-    const QString sql = ds->sql();
-    struct Restore {
-        db::Dataset* ds;
-        QString sql;
-        ~Restore()
-        {
-            ds->close();
-            ds->setSql(sql);
-        }
-    } restore{ds, sql};
-    ds->close();
-    ds->setSql(QStringLiteral(R"(select * from emitent where este_comisionar)"));
-    return choose(QStringLiteral("TfrmEmitenti"));
+    return chooseListedBy(QStringLiteral("TfrmEmitenti"), QStringLiteral(R"(select * from emitent where este_comisionar)"));
 }
 
 QVariant partenerDinContext(const QVariantMap& context)

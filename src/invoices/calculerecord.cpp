@@ -1,0 +1,56 @@
+#include "calculerecord.h"
+
+#include "platform/db/dataset.h"
+#include "platform/grid/formatfloat.h"
+#include "platform/ui/services.h"
+
+#include <QLineEdit>
+
+namespace yrk::invoices {
+
+void CalculeRecord::setTotals(const Totals& t)
+{
+    totals = t;
+    emit changed();
+}
+
+void CalculeRecord::setZileScadenta(int zile)
+{
+    zileScadenta = zile;
+    emit changed();
+}
+
+QLineEdit* CalculeRecord::amountBox(const char* name, double Totals::*amount, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    connect(this, &CalculeRecord::changed, e,
+            [this, e, amount] { e->setText(grid::formatFloat(QStringLiteral("#,##0.00"), totals.*amount)); });
+    return e;
+}
+
+QLineEdit* CalculeRecord::zileScadentaBox(QWidget* parent, QObject* focusFilter)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("ZileScadenta"));
+    e->installEventFilter(focusFilter);
+    connect(this, &CalculeRecord::changed, e, [this, e] {
+        if (!e->hasFocus())
+            e->setText(QString::number(zileScadenta));
+    });
+    return e;
+}
+
+bool scadentaDupaFactura(const db::Dataset& header)
+{
+    const QDate dataDoc = header.value(QStringLiteral("data_doc")).toDate();
+    const QDate scadenta = header.value(QStringLiteral("data_scadenta")).toDate();
+    if (dataDoc.isValid() && scadenta.isValid() && dataDoc > scadenta) {
+        ui::dialogs().information(kMesajScadenta);
+        return false;
+    }
+    return true;
+}
+
+} // namespace yrk::invoices
