@@ -1,4 +1,5 @@
 #include "reports/frmexportexcel.h"
+#include "reports/exportexcel_fixed_assets.h"
 #include "reports/exportexcel_sales.h"
 
 #include "core/dmyrk.h"
@@ -133,6 +134,7 @@ QList<ExportExcelSpec> makeSpecs()
     reg.sums = {"suma"};
     l << reg;
     addSalesMembers(l);
+    addFixedAssetMembers(l);
     return l;
 }
 

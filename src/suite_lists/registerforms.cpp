@@ -3,6 +3,7 @@
 #include "platform/ui/form.h"
 #include "suite_lists/accounting/accountchoosers.h"
 #include "suite_lists/accounting/frmlistebalantecontabile.h"
+#include "suite_lists/accounting/frmliste_intr_mifix.h"
 #include "suite_lists/accounting/frmlistecontabile.h"
 #include "suite_lists/frmbalanta_debitori.h"
 #include "suite_lists/frmdanulistare.h"
@@ -59,6 +60,7 @@ void registerForms()
     ui::registerFormClass<TfrmListeContabileAn>(QStringLiteral("TfrmListeContabileAn"));
     ui::registerFormClass<TfrmListeContabileSpec>(QStringLiteral("TfrmListeContabileSpec"));
     ui::registerFormClass<TfrmListeContabileLaData>(QStringLiteral("TfrmListeContabileLaData"));
+    ui::registerFormClass<TfrmListe_Intr_MiFix>(QStringLiteral("TfrmListe_Intr_MiFix"));
 }
 
 } // namespace yrk::suite_lists
