@@ -50,7 +50,7 @@ select 9101, (date_trunc('month', d) + interval '1 month' - interval '1 day')::d
   from generate_series(date '2019-04-01', date '2020-06-01', interval '1 month') d;
 insert into data_amo (nr_inv, data_amo, val_amortiz, val_amortiz_fiscala, val_amortiz_liniara)
 select 9102, (date_trunc('month', d) + interval '1 month' - interval '1 day')::date, 266.67, 266.67, 266.67
-  from generate_series(date '2019-02-01', date '2019-12-01', interval '1 month') d;
+  from generate_series(date '2019-02-01', date '2019-11-01', interval '1 month') d;
 insert into valad (nr_inv, data_adaug, val_adaug, obs)
 values (9101, date '2019-10-15', 6000, 'Modul de etichetare'),
        (1002, date '2025-06-20', 4800, 'Baterie noua');
