@@ -11,6 +11,8 @@
 #include "gridtools/frm_export_grid.h"
 #include "platform/db/connection.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
 #include "receivablesfixture.h"
 #include "reports/frmexportexcel.h"
@@ -22,6 +24,8 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -472,6 +476,15 @@ void TestListe_Intr_MiFix::lists()
     QVERIFY2(text.contains("Perioada: " + start.toString("dd.MM.yyyy")), qPrintable(text.left(300)));
     if (qEnvironmentVariableIsSet("YRK_SHOW_PRINTS"))
         qInfo().noquote() << text;
+    // With YRK_TEST_PRINTOUTS naming a folder, the print-out is left there
+    // as a PDF to be looked at.
+    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        QFile out(dir + "/" + QString(QTest::currentDataTag()).replace(' ', '_') + ".pdf");
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(report::toPdf(report::renderReport(report::ReportProject::load(r.project).layout(r.layout),
+                                                     r.connections, r.params)));
+    }
     QCOMPARE(rowsOf(r.connection(connection), columns), rows);
     // Every dataset is closed after the run.
     auto* f = ui::FormRegistry::instance().get<TfrmListe_Intr_MiFix>(kForm);
