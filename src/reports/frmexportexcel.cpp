@@ -1,6 +1,7 @@
 #include "reports/frmexportexcel.h"
 #include "reports/exportexcel_accounting_sheets.h"
 #include "reports/exportexcel_lists.h"
+#include "reports/exportexcel_fixed_assets.h"
 #include "reports/exportexcel_sales.h"
 
 #include "core/dmyrk.h"
@@ -138,6 +139,7 @@ QList<ExportExcelSpec> makeSpecs()
     addSalesMembers(l);
     addAccountingSheetMembers(l);
     addListMembers(l);
+    addFixedAssetMembers(l);
     return l;
 }
 

@@ -149,10 +149,7 @@ QList<DispatchSection> makeSections()
 
     DispatchSection assets;
     assets.aplicatie = QStringLiteral("Mijloace Fixe");
-    DispatchGroup everyAsset;
-    everyAsset.target = QStringLiteral("TfrmListe_Intr_MiFix");
-    everyAsset.classes = {QStringLiteral("*")};
-    assets.groups = {everyAsset};
+    assets.groups = suiteListRoutes(QStringLiteral("Mijloace Fixe"));
     s.append(assets);
 
     DispatchSection costing;

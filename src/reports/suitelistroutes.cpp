@@ -167,6 +167,9 @@ QList<DispatchGroup> suiteListRoutes(const QString& aplicatie)
         return accounting();
     if (aplicatie == QLatin1String("Stoc"))
         return stock();
+    // Every fixed-asset list is a code of one form.
+    if (aplicatie == QLatin1String("Mijloace Fixe"))
+        return {byClass({"*"}, "TfrmListe_Intr_MiFix", Shown::Modal)};
     // The cost-accounting lists stay open beside the catalogue.
     if (aplicatie == QLatin1String("Postcalcul"))
         return {route({"LPostChVC",          "LPostChVContC",         "LPostChVContCSup",    "LPostChVContD",

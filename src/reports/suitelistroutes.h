@@ -1,8 +1,8 @@
 #pragma once
 // The catalogue's routes to the suite's list forms of the customers',
-// accounting, stock and cost-accounting applications: rows of codes (or
-// classes) and the form each opens, how, and what is set on it before it
-// is shown or after it closes. A form that is not part of the program meets
+// accounting, stock, fixed-asset and cost-accounting applications: rows of
+// codes (or classes) and the form each opens, how, and what is set on it
+// before it is shown or after it closes. A form that is not part of the program meets
 // its section's message.
 
 #include "reports/frmraport.h"

@@ -3,6 +3,7 @@
 #include "platform/ui/form.h"
 #include "suite_lists/accounting/accountchoosers.h"
 #include "suite_lists/accounting/frmlistebalantecontabile.h"
+#include "suite_lists/accounting/frmliste_intr_mifix.h"
 #include "suite_lists/accounting/frmlistecontabile.h"
 #include "suite_lists/accounting/frmlistecontabileper_nou.h"
 #include "suite_lists/frmbalanta_debitori.h"
@@ -63,6 +64,7 @@ void registerForms()
     ui::registerFormClass<TfrmListeContabileSpec>(QStringLiteral("TfrmListeContabileSpec"));
     ui::registerFormClass<TfrmListeContabileLaData>(QStringLiteral("TfrmListeContabileLaData"));
     ui::registerFormClass<TfrmListeContabilePer_nou>(QStringLiteral("TfrmListeContabilePer_nou"));
+    ui::registerFormClass<TfrmListe_Intr_MiFix>(QStringLiteral("TfrmListe_Intr_MiFix"));
 }
 
 } // namespace yrk::suite_lists
