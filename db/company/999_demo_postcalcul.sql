@@ -89,7 +89,8 @@ begin
       from pg_attribute a
      where a.attrelid = 'view_postc_rulaj_det'::regclass and a.attnum > 0 and not a.attisdropped;
     execute 'create or replace view view_postc_rulaj_det as select ' || cols
-         || ' from data_list l cross join lateral o_postc_rulaj_det(l.data_incep, l.data_sf) f';
+         || ' from (select data_incep, data_sf from data_list limit 1) l'
+         || ' cross join lateral o_postc_rulaj_det(l.data_incep, l.data_sf) f';
 end
 $$;
 
@@ -108,6 +109,7 @@ create or replace view view_postc as
 with per as (
     select data_incep, data_sf, least(coalesce(data_incep_bal, data_incep), data_incep) as data_incep_bal
       from data_list
+     limit 1
 ), lin as (
     select true as in_perioada, r.* from postcalcul_rulaj r
     union all

@@ -62,6 +62,8 @@ public:
 
 protected:
     void formShow() override;
+    // No translation of the captions.
+    void formActivate() override {}
     void runOk() override;
     void runCode(const listbase::ListCode& code) override;
 
