@@ -23,6 +23,7 @@
 #include "suite_lists/frmlistclienti_fneincv.h"
 #include "suite_lists/frmlistrestincasatefecte.h"
 #include "suite_lists/frmlistvanzariabonamente.h"
+#include "suite_lists/postcalcul/frmlist_postcalcul_per.h"
 #include "suite_lists/stock/frmlistmiscob.h"
 #include "suite_lists/stock/frmlistob_inventar.h"
 #include "suite_lists/stock/frmliststoc_miscari.h"
@@ -60,6 +61,7 @@ void registerForms()
     ui::registerFormClass<TfrmListStoc_Miscari_PI_PA>(QStringLiteral("TfrmListStoc_Miscari_PI_PA"));
     ui::registerFormClass<TfrmListOb_Inventar>(QStringLiteral("TfrmListOb_Inventar"));
     ui::registerFormClass<TfrmListMiscOb>(QStringLiteral("TfrmListMiscOb"));
+    ui::registerFormClass<TfrmList_postcalcul_per>(QStringLiteral("TfrmList_postcalcul_per"));
     ui::registerFormClass<TfrmListeContabileAn>(QStringLiteral("TfrmListeContabileAn"));
     ui::registerFormClass<TfrmListeContabileSpec>(QStringLiteral("TfrmListeContabileSpec"));
     ui::registerFormClass<TfrmListeContabileLaData>(QStringLiteral("TfrmListeContabileLaData"));

@@ -182,7 +182,7 @@ void TestRaport::dispatch()
     reports::TfrmRaport& r = m_fx->raport();
     if (aplicatie != "Furnizori" || code == "FurnNimic") {
         test::execSql(m_fx->database(), QString("insert into raport (raport, den_raport, aplicatie, clasa) values "
-                                                "('%1', 'Lista de proba', '%2', 'Proba')")
+                                                "('%1', 'Lista de proba', '%2', 'Proba') on conflict do nothing")
                                             .arg(code, aplicatie));
         for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
             ds->setParam("aplicatie", aplicatie);

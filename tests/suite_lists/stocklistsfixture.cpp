@@ -9,13 +9,13 @@
 
 namespace yrk::test {
 
-StockListsFixture::StockListsFixture()
+StockListsFixture::StockListsFixture(const QString& aplicatie)
 {
     suite_lists::registerForms();
     m_script = std::make_unique<ModalScript>();
     reports::TfrmRaport& r = m_fx.raport();
     for (db::Dataset* ds : {r.dsRaport, r.dsRaport_Clasa})
-        ds->setParam(QStringLiteral("aplicatie"), QStringLiteral("Stoc"));
+        ds->setParam(QStringLiteral("aplicatie"), aplicatie);
     r.hide();
     r.show();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of the stock lists share: the catalogue's fixture shown for
-// "Stoc" with the suite's lists registered, a script for the modal forms,
+// "Stoc" (or another application) with the suite's lists registered, a script for the modal forms,
 // the catalogue's list form of a code, picks in its lists, and the rows a
 // layout was handed in a form a test compares.
 
@@ -19,7 +19,7 @@ namespace yrk::test {
 
 class StockListsFixture {
 public:
-    StockListsFixture();
+    explicit StockListsFixture(const QString& aplicatie = QStringLiteral("Stoc"));
 
     ReportsFixture& reports() { return m_fx; }
     ModalScript& script() { return *m_script; }

@@ -646,8 +646,8 @@ void TestListClientiFNeinc::routes_data()
                                     << QStringList{} << 0;
     QTest::newRow("accounting") << "Contabilitate" << "LRegInventar" << "Registre" << ""
                                 << QStringList{"Functie in curs de elaborare...."} << 0;
-    QTest::newRow("cost accounting") << "Postcalcul" << "LPostD" << "Postcalcul" << ""
-                                     << QStringList{"In curs de elaborare!"} << 0;
+    QTest::newRow("cost accounting, shown beside the catalogue") << "Postcalcul" << "LPostD" << "Postcalcul" << ""
+                                                                << QStringList{} << 0;
 }
 
 void TestListClientiFNeinc::routes()
