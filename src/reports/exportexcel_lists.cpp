@@ -111,6 +111,12 @@ void addListMembers(QList<ExportExcelSpec>& l)
     ExportExcelSpec adaos = listMember("TfrmExportAdaosComPer", PP::P, SR::L, true, R"(with a as (select v.partener, sum(v.val_vanzare_lei) as val_vanzare_lei, sum(v.val_stoc_pret_intrare_lei) as val_stoc_lei, sum(v.val_adaos_lei) as val_adaos_lei, max(r.moneda) as moneda, case when bool_and(r.curs > 0) then round(sum(v.val_adaos_lei / r.curs)::numeric, 2) end as val_adaos_mon from view_adaos_sum_art v cross join lateral (select coalesce(dl.moneda_raportare, 'Lei')::varchar(3) as moneda, o_curs_la_data(dl.moneda_raportare, v.data_doc) as curs from data_list dl limit 1) r group by v.partener) select a.partener, a.val_vanzare_lei::numeric(18,2) as val_vanzare_lei, a.val_stoc_lei::numeric(18,2) as val_stoc_lei, a.val_adaos_lei::numeric(18,2) as val_adaos_lei, a.moneda, a.val_adaos_mon::numeric(18,2) as val_adaos_mon, case when a.val_stoc_lei <> 0 then round(a.val_adaos_lei * 100 / a.val_stoc_lei, 2) end::numeric(18,2) as proc_adaos, (sum(a.val_vanzare_lei) over w)::numeric(18,2) as val_vanzare_lei_cumulat, (sum(a.val_adaos_lei) over w)::numeric(18,2) as val_adaos_lei_cumulat from a window w as (order by a.partener nulls last rows between unbounded preceding and current row) order by a.partener nulls last)");
     adaos.sums = {"val_vanzare_lei", "val_stoc_lei", "val_adaos_lei", "val_adaos_mon"};
     l << adaos;
+
+    // Expenses, revenues and their difference in lei per cost centre and
+    // account, from the cost-accounting turnover of data_list's period.
+    ExportExcelSpec loc = listMember("TfrmExportExcelCheltVenPeLoc", PP::P, SR::L, false, R"(select r.loc, l.loc_detalii, r.conts, r.conta, sum(case when r.chelt_ven = 'C' then r.valoare_lei else 0 end)::numeric(18,2) as cheltuieli_lei, sum(case when r.chelt_ven = 'V' then r.valoare_lei else 0 end)::numeric(18,2) as venituri_lei, sum(case when r.chelt_ven = 'V' then r.valoare_lei else -r.valoare_lei end)::numeric(18,2) as profit_lei from view_postc_rulaj_det r left join loc l on l.loc = r.loc group by r.loc, l.loc_detalii, r.conts, r.conta order by r.loc nulls last, r.conts, r.conta)");
+    loc.sums = {"cheltuieli_lei", "venituri_lei", "profit_lei"};
+    l << loc;
 }
 
 } // namespace yrk::reports

@@ -172,6 +172,8 @@ void TestExportExcelLists::launcherOpensEachMember_data()
                                                << launcherDates << true << true << false << "";
     QTest::newRow("margins") << "rCLAdaosComInPerCentr" << "TfrmExportAdaosComPer" << launcherDates << true << true
                              << false << "";
+    QTest::newRow("cost centres") << "rCOCheltVenPeLoc" << "TfrmExportExcelCheltVenPeLoc" << launcherDates << true
+                                  << false << false << "";
 }
 
 void TestExportExcelLists::launcherOpensEachMember()
