@@ -37,18 +37,19 @@ public:
     bool walk(const QString& part, bool required, const char* root, OnStart onStart, OnEnd onEnd) const
     {
         bool stopped = false;
+        const QByteArrayView rootName(root);
         scanPart(part, required, [&](PartScanner& sc) {
             bool closed = false;
             for (PartScanner::Kind k = sc.next(); k != PartScanner::Eof; k = sc.next()) {
                 if (k == PartScanner::Start) {
-                    if (sc.selfClosing() && sc.nameIs(root))
+                    if (sc.selfClosing() && sc.nameIs(rootName))
                         closed = true;
                     if (!onStart(sc)) {
                         stopped = true;
                         return;
                     }
                 } else if (k == PartScanner::End) {
-                    if (sc.nameIs(root))
+                    if (sc.nameIs(rootName))
                         closed = true;
                     if (!onEnd(sc)) {
                         stopped = true;

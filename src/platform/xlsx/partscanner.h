@@ -113,6 +113,7 @@ public:
 
     bool selfClosing() const { return m_selfClosing; }
     bool nameIs(const char* name) const { return nameIs(name, qsizetype(qstrlen(name))); }
+    bool nameIs(QByteArrayView name) const { return nameIs(name.data(), name.size()); }
     template <size_t N>
     bool nameIs(const char (&name)[N]) const
     {

@@ -12,8 +12,8 @@ namespace yrk::xlsx {
 namespace {
 
 constexpr qsizetype kInMemoryChars = 4 * 1024 * 1024; // 8 MB
-constexpr qsizetype kBlockChars = 16 * 1024;
-constexpr size_t kBlocks = 64; // 2 MB of the file kept
+constexpr qint64 kBlockChars = 16 * 1024;
+constexpr size_t kBlocks = 64; // 2 MB kept
 
 // What the reading thread hands on at a time, and how many such batches it
 // may be ahead of the sheet.
@@ -30,86 +30,86 @@ SharedStrings& SharedStrings::operator=(SharedStrings&&) noexcept = default;
 
 bool SharedStrings::add(QStringView text, QString& why)
 {
-    while (!text.isEmpty()) {
-        if (m_tail.isEmpty())
-            m_tail.reserve(kBlockChars); // filled in place, never moved
-        const qsizetype n = std::min<qsizetype>(text.size(), kBlockChars - m_tail.size());
-        m_tail += text.first(n);
-        text = text.sliced(n);
-        if (m_tail.size() == kBlockChars && !storeTail(why))
-            return false;
-    }
-    m_offsets.push_back(m_chars + m_tail.size());
-    return true;
-}
-
-// The full last block goes to memory while memory may hold it, then to
-// the file.
-bool SharedStrings::storeTail(QString& why)
-{
-    if (qsizetype(m_memoryBlocks.size()) * kBlockChars < kInMemoryChars) {
-        m_memoryBlocks.push_back(std::move(m_tail));
-    } else {
-        if (!m_file) {
-            m_file = std::make_unique<QTemporaryFile>();
-            if (!m_file->open()) {
-                why = m_file->errorString();
-                return false;
-            }
-        }
-        // texts are read back between the writes, from the same file
-        const qint64 end = m_fileBlocks * kBlockChars * 2;
-        if ((m_file->pos() != end && !m_file->seek(end))
-            || m_file->write(reinterpret_cast<const char*>(m_tail.utf16()), kBlockChars * 2) != kBlockChars * 2) {
+    // what memory may hold is set aside at once: the table grows while a
+    // sheet is read, and a buffer grown step by step among the rows' values
+    // would leave its earlier places unused
+    if (!m_file && m_memory.capacity() < kInMemoryChars)
+        m_memory.reserve(kInMemoryChars);
+    if (!m_file && m_memory.size() + text.size() > kInMemoryChars) {
+        m_file = std::make_unique<QTemporaryFile>();
+        if (!m_file->open()) {
             why = m_file->errorString();
             return false;
         }
-        ++m_fileBlocks;
     }
-    m_tail = QString();
-    m_chars += kBlockChars;
+    m_memory += text;
+    m_offsets.push_back(m_offsets.back() + text.size());
+    // the file takes whole blocks; the last one, still growing, stays here
+    if (m_file && m_memory.size() >= kBlockChars) {
+        const qsizetype whole = m_memory.size() / kBlockChars * kBlockChars;
+        if (!writeAll(QStringView(m_memory).first(whole), why))
+            return false;
+        m_inFile += whole;
+        m_memory.remove(0, whole);
+        if (m_memory.capacity() > 4 * kBlockChars)
+            m_memory.squeeze();
+    }
     return true;
 }
 
 QString SharedStrings::at(qsizetype i) const
 {
     const qint64 b = m_offsets[size_t(i)], e = m_offsets[size_t(i) + 1];
+    if (m_file && e == b)
+        return QString();
+    if (b >= m_inFile)
+        return m_memory.mid(b - m_inFile, e - b);
+    if (e > m_inFile) // the end still in memory
+        return read(b, m_inFile - b) + m_memory.first(e - m_inFile);
     const qint64 blk = b / kBlockChars;
-    if (e == b || (e - 1) / kBlockChars == blk)
-        return block(blk).mid(b - blk * kBlockChars, e - b);
-    QString out; // across blocks
-    out.reserve(e - b);
-    for (qint64 k = blk; k * kBlockChars < e; ++k) {
-        const qint64 from = std::max(b, k * kBlockChars), to = std::min(e, (k + 1) * kBlockChars);
-        out += QStringView(block(k)).mid(from - k * kBlockChars, to - from);
-    }
+    if ((e - 1) / kBlockChars != blk)
+        return read(b, e - b); // across two blocks: read on its own
+    return block(blk).mid(b - blk * kBlockChars, e - b);
+}
+
+QString SharedStrings::read(qint64 from, qint64 chars) const
+{
+    QString out(chars, Qt::Uninitialized);
+    m_file->seek(from * 2);
+    const qint64 n = m_file->read(reinterpret_cast<char*>(out.data()), chars * 2);
+    out.resize(std::max<qint64>(n, 0) / 2);
     return out;
 }
 
-// Block BLK of the texts: in memory, the one being filled, or read from the
-// file; the blocks read last are kept, since a sheet goes back to the same
-// few texts (codes, units) on every row.
+// The texts of block BLK; the blocks read last are kept, since a sheet
+// goes back to the same few texts (codes, units) on every row.
 const QString& SharedStrings::block(qint64 blk) const
 {
-    const qint64 inMemory = qint64(m_memoryBlocks.size());
-    if (blk < inMemory)
-        return m_memoryBlocks[size_t(blk)];
-    if (blk >= inMemory + m_fileBlocks)
-        return m_tail;
-    for (size_t k = m_read.size(); k-- > 0;)
-        if (m_read[k].first == blk) {
-            if (k + 1 != m_read.size())
-                std::rotate(m_read.begin() + qsizetype(k), m_read.begin() + qsizetype(k) + 1, m_read.end());
-            return m_read.back().second;
+    for (size_t k = m_blocks.size(); k-- > 0;)
+        if (m_blocks[k].first == blk) {
+            if (k + 1 != m_blocks.size())
+                std::rotate(m_blocks.begin() + qsizetype(k), m_blocks.begin() + qsizetype(k) + 1, m_blocks.end());
+            return m_blocks.back().second;
         }
-    if (m_read.size() >= kBlocks)
-        m_read.erase(m_read.begin());
-    QString text(kBlockChars, Qt::Uninitialized);
-    m_file->seek((blk - inMemory) * kBlockChars * 2);
-    const qint64 n = m_file->read(reinterpret_cast<char*>(text.data()), kBlockChars * 2);
-    text.resize(std::max<qint64>(n, 0) / 2);
-    m_read.emplace_back(blk, std::move(text));
-    return m_read.back().second;
+    if (m_blocks.size() >= kBlocks)
+        m_blocks.erase(m_blocks.begin());
+    m_blocks.emplace_back(blk, read(blk * kBlockChars, kBlockChars));
+    return m_blocks.back().second;
+}
+
+bool SharedStrings::writeAll(QStringView text, QString& why)
+{
+    // texts are read back between the writes, from the same file
+    if (m_file->pos() != m_inFile * 2 && !m_file->seek(m_inFile * 2)) {
+        why = m_file->errorString();
+        return false;
+    }
+    const qint64 bytes = qint64(text.size()) * 2;
+    if (m_file->write(reinterpret_cast<const char*>(text.utf16()), bytes) != bytes) {
+        why = m_file->errorString();
+        return false;
+    }
+    return true;
 }
 
 SharedStringsAhead::SharedStringsAhead(const QString& path, const QString& part, SharedStrings& table)

@@ -16,12 +16,12 @@ class QTemporaryFile;
 namespace yrk::xlsx {
 
 // The shared strings of a workbook, kept flat: every text one after the
-// other in blocks of a fixed size and only their offsets apart. The first
-// 8 MB of blocks are held in memory, the rest in a temporary file of the
-// user's own, read back a block at a time: a sheet that uses few of a
-// workbook's texts does not hold them all; the blocks read last are kept for
-// the texts a sheet repeats. A block is filled in place and never moved, so
-// the table grows without copying what it holds while a sheet reads it.
+// other in one buffer and only their offsets apart. A table larger than the
+// buffer may hold goes on in a temporary file of the user's own, in whole
+// blocks, read back a block at a time: a sheet that uses few of a workbook's
+// texts does not hold them all; the blocks read last are kept for the texts a
+// sheet repeats. The block still being filled stays in memory, so texts can
+// be read while the table grows.
 class SharedStrings {
 public:
     SharedStrings();
@@ -36,16 +36,15 @@ public:
     QString at(qsizetype i) const;
 
 private:
-    bool storeTail(QString& why);
+    QString read(qint64 from, qint64 chars) const;
     const QString& block(qint64 blk) const;
+    bool writeAll(QStringView text, QString& why); // at the end of the file
 
     std::vector<qint64> m_offsets{0};
-    qint64 m_chars = 0; // in the full blocks
-    std::vector<QString> m_memoryBlocks;
+    QString m_memory; // the texts past those in the file
+    qint64 m_inFile = 0; // characters in the file, whole blocks
     std::unique_ptr<QTemporaryFile> m_file;
-    qint64 m_fileBlocks = 0; // the blocks after those in memory
-    QString m_tail; // the block being filled
-    mutable std::vector<std::pair<qint64, QString>> m_read; // of the file, the most recent last
+    mutable std::vector<std::pair<qint64, QString>> m_blocks; // the most recent last
 };
 
 // Reads the shared strings of the workbook PATH (its part PART) into a table
