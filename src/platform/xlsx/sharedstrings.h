@@ -40,7 +40,7 @@ private:
     const QString& block(qint64 blk) const;
     bool writeAll(QStringView text, QString& why); // at the end of the file
 
-    std::vector<qint64> m_offsets{0};
+    std::deque<qint64> m_offsets{0}; // grows without moving: no large block left behind
     QString m_memory; // the texts past those in the file
     qint64 m_inFile = 0; // characters in the file, whole blocks
     std::unique_ptr<QTemporaryFile> m_file;
