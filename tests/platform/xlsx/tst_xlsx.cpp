@@ -206,6 +206,38 @@ private slots:
         QCOMPARE(seen, int(order.size()));
     }
 
+    // The table of texts is kept for the next sheet only when it was read
+    // whole: a sheet refused, or left after its first row, leaves no texts
+    // missing or twice for the next one.
+    void aSheetLeftEarlyLeavesTheTextsWhole()
+    {
+        const QString file = path("doua.xlsx");
+        Parts p = workbookWith(R"(<row r="1"><c r="A1" t="s"><v>2</v></c></row>
+<row r="2"><c r="A2" t="s"><v>0</v></c><c r="B2"><v>12,5</v></c></row>)");
+        p["xl/worksheets/other.xml"] = R"(<?xml version="1.0"?>
+<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>1</v></c><c r="B1" t="s"><v>2</v></c></row></sheetData></worksheet>)";
+        makeZip(file, p);
+        const QVariantList other{"Furnizor SRL", "linia 1\r\nlinia 2"};
+        Reader r(file);
+        for (int round = 0; round < 2; ++round) {
+            try {
+                r.readSheet(0);
+                QFAIL("a number with a decimal comma was read");
+            } catch (const Error& e) {
+                QVERIFY2(e.message().endsWith("celula B2 are un numar invalid (12,5)"), qPrintable(e.message()));
+            }
+            QCOMPARE(r.readSheet(1), std::vector<QVariantList>{other});
+        }
+        Reader stopped(file);
+        QList<QVariantList> seen;
+        stopped.forEachRow(0, [&](int, const QVariantList& cells) {
+            seen << cells;
+            return false;
+        });
+        QCOMPARE(seen, (QList<QVariantList>{{"linia 1\r\nlinia 2"}}));
+        QCOMPARE(stopped.readSheet(1), std::vector<QVariantList>{other});
+    }
+
     // ------------------------------------------------------------ damaged files
 
     void damagedFilesAreRefusedWithTheirReason_data()
@@ -240,6 +272,12 @@ private slots:
                                             << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea "
                                                "xl/sharedStrings.xml, linia 2: o valoare are mai mult de 32767 "
                                                "caractere";
+        // the table of texts is read while the sheet is: its fault is still
+        // told, where the sheet asks for a text past it or only at the end
+        QTest::newRow("shared strings cut off after the texts used")
+            << "cutshared" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/sharedStrings.xml este incompleta";
+        QTest::newRow("shared strings cut off before a text used")
+            << "cutsharedused" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/sharedStrings.xml este incompleta";
         QTest::newRow("document type") << "doctype"
                                        << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea "
                                           "xl/worksheets/sheet1.xml are o declaratie de tip de document, pe care un "
@@ -286,6 +324,15 @@ private slots:
             Parts p = workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)");
             p["xl/sharedStrings.xml"] = "<?xml version=\"1.0\"?>\n<sst><si><t>" + QByteArray(10000000, 'x')
                                         + "</t></si></sst>";
+            makeZip(file, p);
+        } else if (kind == "cutshared" || kind == "cutsharedused") {
+            QByteArray sst = "<?xml version=\"1.0\"?>\n<sst>";
+            for (int i = 0; i < 5000; ++i)
+                sst += "<si><t>text " + QByteArray::number(i) + "</t></si>";
+            Parts p = workbookWith(kind == "cutshared" ? R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
+                                                       : R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
+<row r="2"><c r="A2" t="s"><v>7000</v></c></row>)");
+            p["xl/sharedStrings.xml"] = sst;
             makeZip(file, p);
         } else if (kind == "doctype") {
             Parts p = workbookWith("");
