@@ -1,7 +1,7 @@
 // The analytic trial balance of a year's postings: fills a scratch company
 // database with accounting notes (500,000 posting lines by default: ten
-// lines a note, every day of 2025, between forty analytic accounts in lei)
-// and runs "ListaBalA" for December 2025 through its row of the trial
+// lines a note, every day of 2025, between up to forty analytic accounts in
+// lei) and runs "ListaBalA" for December 2025 through its row of the trial
 // balances form: its statement read into its dataset against the same
 // statement fetched through libpq alone, timed in turns; then the whole run
 // (month written, balance read, rows handed to the layouts) for reference
@@ -30,8 +30,8 @@ namespace {
 
 const char* const kDatabase = "yrk_bench_bal";
 
-// :nr lines: nr / 10 notes, each line debiting one of forty analytic
-// accounts in lei and crediting another.
+// :nr lines: nr / 10 notes, each line debiting one of the chart's first
+// forty analytic accounts in lei and crediting another.
 const char* const kGenerate = R"(
 create temp table bench_conturi as
 select row_number() over (order by conts, conta) - 1 as k, conts, conta
@@ -50,10 +50,11 @@ select d.data_doc, d.tip_doc, d.nr_doc, j, 'Inregistrare', 'JD', db.conts, db.co
        cr.conts, cr.conta, 'Lei', v.valoare, 1, v.valoare, 'Contabilitate', d.data_doc
   from doc d
  cross join generate_series(1, 10) j
- cross join lateral (select (10 + (j * 37 + length(d.nr_doc) * 11 + extract(doy from d.data_doc)::int) % 990)::double precision
-                            as valoare, (j * 7 + extract(doy from d.data_doc)::int) % 40 as kdb) v
+ cross join (select count(*) as n from bench_conturi) nc
+ cross join lateral (select (10 + (j * 37 + right(d.nr_doc, 3)::int * 11) % 990)::double precision as valoare,
+                            (j * 7 + right(d.nr_doc, 4)::int) % nc.n as kdb) v
   join bench_conturi db on db.k = v.kdb
-  join bench_conturi cr on cr.k = (v.kdb + 1 + j % 39) % 40
+  join bench_conturi cr on cr.k = (v.kdb + 1 + j % (nc.n - 1)) % nc.n
  where d.tip_doc = 'NC' and d.nr_doc like 'BB%';
 
 analyze doc;

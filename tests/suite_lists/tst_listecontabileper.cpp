@@ -12,6 +12,8 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
 #include "receivablesfixture.h"
 #include "reports/frmraport.h"
@@ -22,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
@@ -429,6 +432,16 @@ void TestListeContabilePer::lists()
     QVERIFY2(runs.first().text.contains("Cod fiscal: "), qPrintable(runs.first().text.left(300)));
     if (qEnvironmentVariableIsSet("YRK_SHOW_PRINTS"))
         qInfo().noquote() << runs.first().text;
+    // With YRK_TEST_PRINTOUTS naming a folder, every layout of the run is
+    // kept there as PDF, to be looked at as printed.
+    const QString printouts = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
+    for (const auto& r : printouts.isEmpty() ? QList<report::RecordingReportRunner::Run>() : runs) {
+        const auto out = report::renderReport(report::ReportProject::load(r.request.project).layout(r.request.layout),
+                                              r.request.connections, r.request.params);
+        QFile pdf(printouts + "/" + code + "_" + r.request.layout + ".pdf");
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(report::toPdf(out));
+    }
     QStringList got = test::sortedRows(runs.first().request.connection(connection), columns);
     if (!only.isEmpty())
         got = got.filter(QRegularExpression("^" + QRegularExpression::escape(only) + "\\|?"));
