@@ -422,21 +422,26 @@ create table postcalcul_rulaj (
 );
 create index postcalcul_rulaj_doc_ix on postcalcul_rulaj (data_doc, tip_doc, nr_doc);
 
--- The month's turnover (period of data_list): an expense (C) for every
--- posting line debiting a class 6 account, a revenue (V) for every line
--- crediting a class 7 account, each split over the position's
--- cost-accounting detail lines when it has them; and each fixed asset's
--- monthly depreciation (its yearly percentage of the inventory value, over
--- twelve) as an expense of the allocation rows in force.
-create view view_postc_rulaj_det as
+-- ---------------------------------------------------------------------------
+-- The cost-accounting turnover of a period: an expense (C) for every posting
+-- line debiting a class 6 account, a revenue (V) for every line crediting a
+-- class 7 account, each split over the position's cost-accounting detail
+-- lines when it has them; and each fixed asset's monthly depreciation (its
+-- yearly percentage of the inventory value, over twelve) as an expense of the
+-- allocation rows in force at the period's end. The rows have the columns of
+-- postcalcul_rulaj, in its order.
+-- ---------------------------------------------------------------------------
+create function o_postc_rulaj_det(pdata_incep date, pdata_sf date)
+returns setof postcalcul_rulaj
+language sql stable as $$
 with per as (
-    select data_incep, data_sf from data_list
+    select pdata_incep as data_incep, pdata_sf as data_sf
 ), cv as (
     select case when left(v.conts, 1) = '6' then 'C' else 'V' end as chelt_ven,
            case when left(v.conts, 1) = '6' then v.conts else v.conts_coresp end as pconts,
            case when left(v.conts, 1) = '6' then v.conta else v.conta_coresp end as pconta,
            v.*
-      from view_contab_det v
+      from o_contab_det(pdata_incep, pdata_sf) v
      where (left(v.conts, 1) = '6' or left(v.conts_coresp, 1) = '7')
        and not coalesce(v.da_nu_in_postcalcul, false)
 ), lin as (
@@ -468,18 +473,38 @@ with per as (
                                where x.nr_inv = m.nr_inv and x.data_aplicare <= per.data_sf)
      where m.data_doc_ies is null and coalesce(m.data_doc_intr, per.data_sf) <= per.data_sf
 )
-select lin.chelt_ven::varchar(1), lin.com_int, lin.loc, lin.gr_chelt_ven_postc,
-       o.tip_obiect_urm_chelt::varchar(25), lin.valoare_lei, lin.partener, lin.data_doc, lin.tip_doc, lin.nr_doc,
-       ci.data_sf as data_inchid_comanda, lin.scv, lin.conts, lin.conta, l.conts_gest, l.conta_gest, lin.emitent,
-       lin.articol, lin.explicatie::varchar(200), lin.magazie_sursa, ci.da_nu_regie, lin.activitate,
-       g.da_nu_chelt_postc, g.gr_chelt_ven_postc_sup, lin.eu_punct_lucru, lin.data_sf, lin.data_incep,
+select lin.chelt_ven::varchar(1), lin.com_int::varchar(25), lin.loc::varchar(25),
+       lin.gr_chelt_ven_postc::varchar(25), o.tip_obiect_urm_chelt::varchar(25), lin.valoare_lei,
+       lin.partener::varchar(100), lin.data_doc, lin.tip_doc::varchar(7), lin.nr_doc::varchar(15),
+       ci.data_sf as data_inchid_comanda, lin.scv, lin.conts::varchar(7), lin.conta::varchar(25), l.conts_gest,
+       l.conta_gest, lin.emitent::varchar(100), lin.articol::varchar(200), lin.explicatie::varchar(200),
+       lin.magazie_sursa::varchar(5), ci.da_nu_regie, lin.activitate::varchar(50), g.da_nu_chelt_postc,
+       g.gr_chelt_ven_postc_sup, lin.eu_punct_lucru::varchar(50), lin.data_sf, lin.data_incep,
        lin.valoare_lei_totala, lin.scv_det, null::double precision as coef_ore, null::double precision as ore,
-       ci.com_int_sup, lin.nr_inv, lin.detaliu_articol, lin.nr_obiect, lin.da_nu_in_postcalcul
+       ci.com_int_sup, lin.nr_inv, lin.detaliu_articol::varchar(100), lin.nr_obiect::varchar(20),
+       lin.da_nu_in_postcalcul
   from lin
   left join com_int ci on ci.com_int = lin.com_int
   left join loc l on l.loc = lin.loc
   left join gr_chelt_ven_postc g on g.gr_chelt_ven_postc = lin.gr_chelt_ven_postc
-  left join obiect_urm_chelt o on o.nr_obiect = lin.nr_obiect;
+  left join obiect_urm_chelt o on o.nr_obiect = lin.nr_obiect
+$$;
+
+-- The month's turnover: the function's rows for data_list's period.
+create view view_postc_rulaj_det as
+select f.chelt_ven::varchar(1) as chelt_ven, f.com_int::varchar(25) as com_int, f.loc::varchar(25) as loc,
+       f.gr_chelt_ven_postc::varchar as gr_chelt_ven_postc, f.tip_obiect_urm_chelt::varchar(25) as tip_obiect_urm_chelt,
+       f.valoare_lei, f.partener::varchar as partener, f.data_doc, f.tip_doc::varchar as tip_doc,
+       f.nr_doc::varchar as nr_doc, f.data_inchid_comanda, f.scv, f.conts::varchar as conts, f.conta::varchar as conta,
+       f.conts_gest::varchar(7) as conts_gest, f.conta_gest::varchar(25) as conta_gest, f.emitent::varchar as emitent,
+       f.articol::varchar as articol, f.explicatie::varchar(200) as explicatie,
+       f.magazie_sursa::varchar as magazie_sursa, f.da_nu_regie, f.activitate::varchar as activitate,
+       f.da_nu_chelt_postc, f.gr_chelt_ven_postc_sup::varchar(25) as gr_chelt_ven_postc_sup,
+       f.eu_punct_lucru::varchar as eu_punct_lucru, f.data_sf, f.data_incep, f.valoare_lei_totala, f.scv_det,
+       f.coef_ore, f.ore, f.com_int_sup::varchar(25) as com_int_sup, f.nr_inv, f.detaliu_articol::varchar as detaliu_articol,
+       f.nr_obiect::varchar as nr_obiect, f.da_nu_in_postcalcul
+  from (select data_incep, data_sf from data_list limit 1) l
+ cross join lateral o_postc_rulaj_det(l.data_incep, l.data_sf) f;
 
 -- The errors of the stored turnover: eroare1 no order, eroare2 no cost
 -- place, eroare3 no group, eroare4 an order closed before the document,
