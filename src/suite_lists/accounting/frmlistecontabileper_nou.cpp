@@ -158,8 +158,11 @@ const QString kSqlChVenTurism = QStringLiteral(
  where conts  in (select conts from cont_fix  where (functionalitate_conts='Cheltuieli in Avans' or functionalitate_conts='Venituri in Avans'))
  group by data_doc, tip_doc, nr_doc, com_int, partener, moneda, curs, conts, conta, data_incep, data_sf
  order by conts, conta, data_doc, tip_doc, nr_doc, com_int, partener, moneda, curs)");
+
+// Revenues and costs are grouped apart, each by year: a total adding the
+// two together would mean nothing.
 const QString kSqlReportingVC =
-    QStringLiteral(R"(select * from  view_reporting_turism_ani_grupe_activitati order by an,scv)");
+    QStringLiteral(R"(select * from  view_reporting_turism_ani_grupe_activitati order by cv desc, an, scv)");
 
 // The issuers' commissions on the customer invoices listed and not
 // cancelled: the gross commission, the VAT it holds (none for the special
