@@ -240,21 +240,27 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
     QTest::newRow("rests to collect the day before the payments")
         << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 30)
         << "2014-03-01 2014-03-30 2014-01-01 2014-03-30 2014-01-01 2014-12-31" << rest
-        << QStringList{"JV-14001|ALFA DISTRIBUTIE SRL|1240.00", "JV-14003|BETA IMPORT SRL|450.00",
-                       "JV-14002|GAMMA RETAIL SRL|838.00"};
-    QTest::newRow("rests to collect at the end of March: all collected")
+        << QStringList{"TUR-FC1|CLIENT TURISM 2009|1600.00", "TUR-FC2|CLIENT TURISM 2009|1081.00",
+                       "TUR-FC4|CLIENT TURISM 2009|500.00", "JV-14001|ALFA DISTRIBUTIE SRL|1240.00",
+                       "JV-14003|BETA IMPORT SRL|450.00", "JV-14002|GAMMA RETAIL SRL|838.00"};
+    // the travel agency's invoices of 2009 are never collected in the demo
+    QTest::newRow("rests to collect at the end of March: the March invoices collected")
         << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
-        << "2014-03-01 2014-03-31 2014-01-01 2014-03-31 2014-01-01 2014-12-31" << rest << QStringList();
+        << "2014-03-01 2014-03-31 2014-01-01 2014-03-31 2014-01-01 2014-12-31" << rest
+        << QStringList{"TUR-FC1|CLIENT TURISM 2009|1600.00", "TUR-FC2|CLIENT TURISM 2009|1081.00",
+                       "TUR-FC4|CLIENT TURISM 2009|500.00"};
     const QStringList centr{"moneda", "conts_doc", "partener", "nr_doc", "val_mon", "rest_mon_com", "data_sf_f"};
     QTest::newRow("rests to collect, summed, the day before the payments")
         << "TfrmExportExcelCentrViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 30)
         << "2014-03-01 2014-03-30 2014-01-01 2014-03-30 2014-01-01 2014-12-31" << centr
-        << QStringList{"Lei|4111|ALFA DISTRIBUTIE SRL|1|1240.00|1240.00|2014-03-30",
+        << QStringList{"Lei|411|CLIENT TURISM 2009|3|3181.00|3181.00|2014-03-30",
+                       "Lei|4111|ALFA DISTRIBUTIE SRL|1|1240.00|1240.00|2014-03-30",
                        "Lei|4111|BETA IMPORT SRL|1|450.00|450.00|2014-03-30",
                        "Lei|4111|GAMMA RETAIL SRL|1|838.00|838.00|2014-03-30"};
     QTest::newRow("rests to collect, summed, after the payments")
         << "TfrmExportExcelCentrViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
-        << "2014-03-01 2014-03-31 2014-01-01 2014-03-31 2014-01-01 2014-12-31" << centr << QStringList();
+        << "2014-03-01 2014-03-31 2014-01-01 2014-03-31 2014-01-01 2014-12-31" << centr
+        << QStringList{"Lei|411|CLIENT TURISM 2009|3|3181.00|3181.00|2014-03-31"};
     QTest::newRow("supplier invoices still to pay, summed")
         << "TfrmExportExcelCentrViewDocComRestFZ" << QDate(2013, 3, 1) << QDate(2013, 3, 31)
         << "2013-03-01 2013-03-31 2014-01-01 2013-03-31 2014-01-01 2014-12-31" << centr
@@ -276,6 +282,16 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
         << QStringList{"SL1|Depozit feronerie|371.01|2. 31-90 zile|Diblu nylon 8mm|1000.0000|100.00",
                        "SL1|Depozit feronerie|371.01|2. 31-90 zile|Surub inox M6|100.0000|200.00",
                        "SL1|Depozit feronerie|371.01|2. 31-90 zile|Vopsea alba 5L|10.0000|500.00"};
+    QTest::newRow("expenses and revenues per cost centre, first quarter of 2017")
+        << "TfrmExportExcelCheltVenPeLoc" << QDate(2017, 1, 1) << QDate(2017, 3, 31)
+        << "2017-01-01 2017-03-31 2014-01-01 2014-12-31 2014-01-01 2014-12-31"
+        << QStringList{"loc", "loc_detalii", "conts", "conta", "cheltuieli_lei", "venituri_lei", "profit_lei"}
+        << QStringList{"ADMINISTRATIV|Conducere si contabilitate|623|623|150.00|0.00|-150.00",
+                       "DEPOZIT|Depozitul central|602|602.01|1800.00|0.00|-1800.00",
+                       "DEPOZIT|Depozitul central|607|607|500.00|0.00|-500.00",
+                       "DEPOZIT|Depozitul central|628|628.01|600.00|0.00|-600.00",
+                       "DEPOZIT|Depozitul central|706|706|0.00|7000.00|7000.00",
+                       "DEPOZIT|Depozitul central|708|708|0.00|1000.00|1000.00"};
     QTest::newRow("sales journal of March")
         << "TfrmExportJurnalVanzTVAinclus" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
         << "2014-03-01 2014-03-31 2014-01-01 2014-12-31 2014-01-01 2014-12-31"
