@@ -496,8 +496,15 @@ private:
                     }
                 }
             }
-            if (previous >= 0 && changed < levels)
+            if (previous >= 0 && changed < levels) {
                 closeGroups(changed, previous);
+                for (size_t level = changed; level < levels; ++level) {
+                    if (section.groups[level].newPage) {
+                        add(RenderedBlock::PageBreak);
+                        break;
+                    }
+                }
+            }
 
             m_stack.append(Context{section.connection, &data, r});
             // A summary shows the last group by its footer line alone.

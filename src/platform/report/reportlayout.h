@@ -42,6 +42,7 @@ struct ReportGroupSpec {
     QString field;
     QString header;                // empty: the field's caption and value
     std::optional<QString> footer; // unset: "Total " and the value, when a column sums
+    bool newPage = false;          // each value after the first starts a page
 };
 
 // The rows of one data connection, printed either as a table (columns) or

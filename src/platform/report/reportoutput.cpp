@@ -114,13 +114,21 @@ PagedReport::PagedReport(const RenderedReport& report)
         m_pages.append(QList<Item>());
         y = m_content.top();
     };
+    bool afterBreak = false; // a table carried over a break repeats its headings
     for (int i = 0; i < m_report.blocks.size(); ++i) {
         const RenderedBlock& b = m_report.blocks[i];
         if (b.kind == RenderedBlock::PageBreak) {
-            if (!m_pages.last().isEmpty())
+            if (!m_pages.last().isEmpty()) {
                 newPage();
+                afterBreak = true;
+            }
             continue;
         }
+        if (afterBreak && isTableRow(b.kind) && b.table >= 0) {
+            m_pages.last().append(Item{-1, b.table, y, headingHeight[b.table]});
+            y += headingHeight[b.table];
+        }
+        afterBreak = false;
         const double h = blockHeight(b);
         // A heading or group header is not left alone at the foot of a page.
         const double keep = (b.kind == RenderedBlock::Heading || b.kind == RenderedBlock::GroupHeader) ? m_line : 0;

@@ -303,10 +303,13 @@ public:
                 ReportGroupSpec spec;
                 spec.field = text(go, QStringLiteral("field"), sw, true);
                 const QString gw = sw + QStringLiteral(", grupul \"%1\"").arg(spec.field);
-                allowOnly(go, gw, {QStringLiteral("field"), QStringLiteral("header"), QStringLiteral("footer")});
+                allowOnly(go, gw,
+                          {QStringLiteral("field"), QStringLiteral("header"), QStringLiteral("footer"),
+                           QStringLiteral("newPage")});
                 spec.header = text(go, QStringLiteral("header"), gw);
                 if (go.contains(QStringLiteral("footer")))
                     spec.footer = text(go, QStringLiteral("footer"), gw);
+                spec.newPage = flag(go, QStringLiteral("newPage"), gw);
                 s.groups.push_back(spec);
             }
             if (!s.groups.empty() && !s.isTabular())

@@ -336,6 +336,31 @@ private slots:
         QCOMPARE(PagedReport(r).pageCount(), pages.size());
     }
 
+    // A group marked to start a page puts each supplier after the first on a
+    // page of its own, under the column headings, and the group's sums stay
+    // with their rows.
+    void groupStartsAPage()
+    {
+        const ReportProject project = ReportProject::parse(R"({ "layouts": [ { "name": "PeFurnizor",
+            "body": [ { "connection": "RvConFacturi",
+                        "groups": [ { "field": "partener", "header": "Furnizor: {partener}", "newPage": true } ],
+                        "columns": [ { "field": "nr_doc", "caption": "Numar" },
+                                     { "field": "valoare", "caption": "Valoare", "format": "#,##0.00", "sum": true } ],
+                        "totals": "Total general" } ] } ] })",
+                                                           QStringLiteral("rpt_yrk\\Test.rav"));
+        const RenderedReport r = renderReport(project.layout(QStringLiteral("PeFurnizor")), connections(), params());
+        const QStringList pages = pdfPages(toPdf(r));
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(PagedReport(r).pageCount(), 2);
+        QVERIFY2(pages[0].contains(QStringLiteral("Furnizor: Alfa SRL")), qPrintable(pages[0]));
+        QVERIFY(pages[0].contains(QStringLiteral("1.245,00")));
+        QVERIFY(!pages[0].contains(QStringLiteral("F3")));
+        QVERIFY2(pages[1].contains(QStringLiteral("Numar")), qPrintable(pages[1]));
+        QVERIFY(pages[1].contains(QStringLiteral("Furnizor: Ţesătoria Nouă")));
+        QVERIFY(pages[1].contains(QStringLiteral("Total general")));
+        QVERIFY(!pages[1].contains(QStringLiteral("F2")));
+    }
+
     void landscapePage()
     {
         ReportLayout l = ReportLayout::generic(QStringLiteral("l"), QStringLiteral("x"));
