@@ -13,10 +13,7 @@
 // yrk_bench_bal is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl) and
 // dropped at the end unless YRK_BENCH_KEEP=1.
 
-#include "common/benchlist.h"
 #include "common/benchlistprogram.h"
-#include "common/benchsql.h"
-#include "platform/db/dataset.h"
 #include "suite_lists/accounting/frmlistebalantecontabile.h"
 
 #include <QApplication>
@@ -80,29 +77,14 @@ int main(int argc, char** argv)
 
     auto* form = ui::FormRegistry::instance().get<suite_lists::TfrmListeBalanteContabile>(
         QStringLiteral("TfrmListeBalanteContabile"));
-    db::Connection raw(QStringLiteral("raw"));
-    program.open(raw);
-    const int runs = bench::runs();
-    form->show();
-    const auto runCode = [&] {
-        form->cxDateEdit1->setDate(QDate(2025, 12, 1));
-        form->BitBtn2->click();
-    };
-
-    runCode();
-    const QString dsName = QStringLiteral("dsView_contab_bal_balanta_a_prez_sold");
-    db::Dataset* ds = form->dataset(dsName);
-    const QString sql = ds->sql();
-    const report::ReportData* rows = program.recorder().lastRequest().connection(form->connectionName(dsName));
-    std::printf("\nListaBalA for December 2025: %d analytic accounts in the balance\n", rows ? rows->rowCount() : -1);
-    // The baseline reads the month the balance wrote (committed by its run).
-    const bench::DatasetAgainstBare measured = bench::measureDatasetAgainstBare(runs, *ds, raw);
-    std::printf("%d rows fetched bare\n", measured.bareRows);
-    bench::printDatasetAgainstBare(measured.pair);
-    bench::print("  the balance's whole run (OK), for reference", bench::measure(runs, [&]() -> double {
-                     runCode();
-                     return -1;
-                 }));
-    bench::explain(raw, "view_contab_bal_balanta_a_prez_sold", sql, {}, {QStringLiteral("doc"), QStringLiteral("doc_contare")});
+    program.measureList(
+        *form, QStringLiteral("dsView_contab_bal_balanta_a_prez_sold"),
+        [&] {
+            form->cxDateEdit1->setDate(QDate(2025, 12, 1));
+            form->BitBtn2->click();
+        },
+        [](int rows) { std::printf("\nListaBalA for December 2025: %d analytic accounts in the balance\n", rows); },
+        "  the balance's whole run (OK), for reference", "view_contab_bal_balanta_a_prez_sold",
+        {QStringLiteral("doc"), QStringLiteral("doc_contare")});
     return 0;
 }

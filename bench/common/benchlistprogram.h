@@ -6,11 +6,14 @@
 // the list's code. When it goes the program is shut down and the scratch
 // database dropped (kept with YRK_BENCH_KEEP=1).
 
+#include "common/benchlist.h"
 #include "common/benchprogram.h"
+#include "common/benchsql.h"
 #include "common/benchstats.h"
 #include "core/startup.h"
 #include "listbase/reportcontext.h"
 #include "platform/db/connection.h"
+#include "platform/db/dataset.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/ui/form.h"
 #include "suite_lists/registerforms.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -82,6 +86,36 @@ public:
     {
         conn.setParams(paramsFor(m_database));
         conn.open();
+    }
+
+    // The list's run measured: `run` once (its rows counted by `said`), then
+    // the statement of the form's dataset `dsName` read into the dataset
+    // against the same statement fetched through libpq alone on a connection
+    // of its own, timed in turns; then the whole run, for reference, under
+    // `whole`; then the plan of the statement, read as `view`.
+    template <class Form>
+    void measureList(Form& form, const QString& dsName, const std::function<void()>& run,
+                     const std::function<void(int rows)>& said, const char* whole, const char* view,
+                     const QStringList& largeTables)
+    {
+        db::Connection raw(QStringLiteral("raw"));
+        open(raw);
+        const int n = runs();
+        form.show();
+        run();
+        db::Dataset* ds = form.dataset(dsName);
+        const QString sql = ds->sql();
+        const report::ReportData* rows = recorder().lastRequest().connection(form.connectionName(dsName));
+        said(rows ? rows->rowCount() : -1);
+        // The baseline reads the period the list wrote (committed by its run).
+        const DatasetAgainstBare measured = measureDatasetAgainstBare(n, *ds, raw);
+        std::printf("%d rows fetched bare\n", measured.bareRows);
+        printDatasetAgainstBare(measured.pair);
+        print(whole, measure(n, [&]() -> double {
+                  run();
+                  return -1;
+              }));
+        explain(raw, view, sql, {}, largeTables);
     }
 
 private:

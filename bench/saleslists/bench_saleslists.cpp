@@ -13,10 +13,7 @@
 // yrk_bench_vinz is cloned from YRK_BENCH_TEMPLATE (default yrk1_tpl) and
 // dropped at the end unless YRK_BENCH_KEEP=1.
 
-#include "common/benchlist.h"
 #include "common/benchlistprogram.h"
-#include "common/benchsql.h"
-#include "platform/db/dataset.h"
 #include "suite_lists/frmlist_jurnale_vanzari.h"
 
 #include <QApplication>
@@ -71,32 +68,15 @@ int main(int argc, char** argv)
 
     auto* form = ui::FormRegistry::instance().get<suite_lists::TfrmList_Jurnale_Vanzari>(
         QStringLiteral("TfrmList_Jurnale_Vanzari"));
-    db::Connection raw(QStringLiteral("raw"));
-    program.open(raw);
-    const int runs = bench::runs();
-    const QDate start(2025, 1, 1);
-    const QDate end(2025, 12, 31);
-    form->show();
-    const auto runCode = [&] {
-        form->cxDateEdit1->setDate(start);
-        form->cxDateEdit2->setDate(end);
-        form->BitBtn2->click();
-    };
-
-    runCode();
-    const QString dsName = QStringLiteral("dsview_jurnal_vinz2007");
-    db::Dataset* ds = form->dataset(dsName);
-    const QString sql = ds->sql();
-    const report::ReportData* rows = program.recorder().lastRequest().connection(form->connectionName(dsName));
-    std::printf("\nCLJurnVData for 2025: %d invoices in the journal\n", rows ? rows->rowCount() : -1);
-    // The baseline reads the period the journal wrote (committed by its run).
-    const bench::DatasetAgainstBare measured = bench::measureDatasetAgainstBare(runs, *ds, raw);
-    std::printf("%d rows fetched bare\n", measured.bareRows);
-    bench::printDatasetAgainstBare(measured.pair);
-    bench::print("  the journal's whole run (OK), for reference", bench::measure(runs, [&]() -> double {
-                     runCode();
-                     return -1;
-                 }));
-    bench::explain(raw, "view_jurnal_vinz2007", sql, {});
+    program.measureList(
+        *form, QStringLiteral("dsview_jurnal_vinz2007"),
+        [&] {
+            form->cxDateEdit1->setDate(QDate(2025, 1, 1));
+            form->cxDateEdit2->setDate(QDate(2025, 12, 31));
+            form->BitBtn2->click();
+        },
+        [](int rows) { std::printf("\nCLJurnVData for 2025: %d invoices in the journal\n", rows); },
+        "  the journal's whole run (OK), for reference", "view_jurnal_vinz2007",
+        {QStringLiteral("doc"), QStringLiteral("doc_poz")});
     return 0;
 }
