@@ -1,12 +1,18 @@
 #include "saleslistcases.h"
 
+#include "core/globals.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/report/reportdata.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
 #include "platform/xlsx/reader.h"
 #include "suite_lists/frmlist_clienti_vinzari.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -116,6 +122,80 @@ void checkWorkbook(ReceivablesFixture& fx, const QString& code, const QStringLis
         got << cells.join(u'|');
     }
     QCOMPARE(got, sheet);
+}
+
+void addCodeColumns()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("rows");
+}
+
+void checkCode(ReceivablesFixture& fx, const QStringList& printed)
+{
+    QFETCH(QString, code);
+    QFETCH(QString, project);
+    QFETCH(QString, layout);
+    QFETCH(QString, connection);
+    QFETCH(QString, statement);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, rows);
+    auto& f = openSales(fx, code, kJune, kJuneEnd);
+    f.BitBtn2->click();
+    QCOMPARE(fx.reports().dialogs().messages(), QStringList());
+    QCOMPARE(fx.reports().dataList().section(u' ', 0, 1), QString("2014-06-01 2014-06-30"));
+    report::RecordingReportRunner& runner = fx.reports().runner();
+    QCOMPARE(runner.count(), 1);
+    const report::ReportRequest& req = runner.lastRequest();
+    QCOMPARE(QString(req.project).replace(u'\\', u'/'), "rpt_yrk/" + project + ".rav");
+    QCOMPARE(req.layout, layout);
+    QCOMPARE(req.param("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
+    QCOMPARE(rowsInOrder(req.connection(connection), columns), rows);
+    QVERIFY(req.connection("RvCon_eu") && req.connection("RvCon_data_list"));
+    if (!statement.isEmpty())
+        QCOMPARE(f.dataset(f.codeFor(code)->dataset)->sql().simplified(), statement);
+
+    const auto out =
+        report::renderReport(report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params);
+    if (!printed.isEmpty()) {
+        const QString text = report::toText(out);
+        qsizetype at = 0;
+        for (const QString& line : QStringList{printed.first(), "Perioada: 01.06.2014 - 30.06.2014"} + printed.mid(1)) {
+            const qsizetype found = text.indexOf(line, at);
+            QVERIFY2(found >= 0, qPrintable(line + " not after position " + QString::number(at) + " in:\n" + text));
+            at = found;
+        }
+    }
+    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
+        QFile pdf(dir + "/" + code + ".pdf");
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(report::toPdf(out));
+        f.grab().save(dir + "/TfrmList_Clienti_Vinzari.png");
+    }
+}
+
+void checkFromCatalogue(ReceivablesFixture& fx, const QString& code, const QString& project,
+                        const QString& connection, const QStringList& columns, const QStringList& rows)
+{
+    fx.reports().selectCode(code);
+    fx.script().expect("TfrmList_Clienti_Vinzari", [](ui::Form& form) {
+        auto& f = static_cast<suite_lists::TfrmList_Clienti_Vinzari&>(form);
+        f.cxDateEdit1->setDate(kJune);
+        f.cxDateEdit2->setDate(kJuneEnd);
+        f.BitBtn2->click();
+    });
+    fx.reports().raport().BitBtn1->click();
+    QCOMPARE(fx.script().shownNames(), QStringList{"TfrmList_Clienti_Vinzari"});
+    QCOMPARE(fx.reports().dialogs().messages(), QStringList());
+    report::RecordingReportRunner& runner = fx.reports().runner();
+    QCOMPARE(runner.count(), 1);
+    QCOMPARE(runner.lastRequest().layout, code);
+    QCOMPARE(QString(runner.lastRequest().project).replace(u'\\', u'/'), "rpt_yrk/" + project + ".rav");
+    QCOMPARE(rowsInOrder(runner.lastRequest().connection(connection), columns), rows);
 }
 
 } // namespace yrk::test

@@ -41,4 +41,20 @@ void checkChooser(ReceivablesFixture& fx, const QString& code, const QString& bo
 // says the code has no workbook and prints its layout.
 void checkWorkbook(ReceivablesFixture& fx, const QString& code, const QStringList& sheet);
 
+// The columns of a code's case row: code, project (its file name in
+// rpt_yrk), layout, connection, statement (whitespace simplified; "" not
+// compared), columns and rows (as rowsInOrder gives them).
+void addCodeColumns();
+
+// The case row's code run for June 2014: nothing said, the period written,
+// one layout of its project handed the rows in their order and the
+// statement run. `printed`, when given, is the print-out's title and then
+// the lines it holds after the period, in that order.
+void checkCode(ReceivablesFixture& fx, const QStringList& printed = {});
+
+// `code` opened from the catalogue, run for June 2014: the project's layout
+// of that name handed `connection`'s `rows` of `columns`.
+void checkFromCatalogue(ReceivablesFixture& fx, const QString& code, const QString& project,
+                        const QString& connection, const QStringList& columns, const QStringList& rows);
+
 } // namespace yrk::test

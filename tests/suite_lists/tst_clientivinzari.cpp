@@ -5,32 +5,17 @@
 // the code's own list for the chosen period, never narrowed.
 
 #include "core/corefixture.h"
-#include "core/globals.h"
-#include "core/lists/listsfixture.h"
-#include "platform/report/reportengine.h"
-#include "platform/report/reportoutput.h"
-#include "platform/report/reportproject.h"
-#include "platform/xlsx/reader.h"
 #include "receivablesfixture.h"
 #include "saleslistcases.h"
 #include "suite_lists/frmlist_clienti_vinzari.h"
 #include "support/testmain.h"
 
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QFile>
-#include <QLocale>
-#include <QPushButton>
 #include <QTest>
 
 using namespace yrk;
-using suite_lists::TfrmList_Clienti_Vinzari;
 using test::rowsInOrder;
 
 namespace {
-
-const QDate kJune(2014, 6, 1);
-const QDate kJuneEnd(2014, 6, 30);
 
 // The second invoice sold by an agent from the depot, its service with a
 // 10% discount; the first invoice's mice came from a lot bought of BETA
@@ -53,12 +38,6 @@ union all
 select id_stoc, date '2014-06-06', 'FactCI', 'JV-14010', 1, -3, 60 from stoc where nr_doc_intrare = 'NIR-SV1';
 )";
 
-
-QString simplified(QString s)
-{
-    return s.simplified();
-}
-
 } // namespace
 
 class TestClientiVinzari : public QObject {
@@ -77,10 +56,6 @@ private slots:
     void fromTheCatalogue();
 
 private:
-    TfrmList_Clienti_Vinzari& open(const QString& code, const QDate& start = kJune, const QDate& end = kJuneEnd);
-    report::RecordingReportRunner& runner() { return m_fx->reports().runner(); }
-    QStringList messages() { return m_fx->reports().dialogs().messages(); }
-
     std::unique_ptr<test::ReceivablesFixture> m_fx;
 };
 
@@ -95,20 +70,9 @@ void TestClientiVinzari::cleanup()
     m_fx.reset();
 }
 
-TfrmList_Clienti_Vinzari& TestClientiVinzari::open(const QString& code, const QDate& start, const QDate& end)
-{
-    return test::openSales(*m_fx, code, start, end);
-}
-
 void TestClientiVinzari::eachCode_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("project");
-    QTest::addColumn<QString>("layout");
-    QTest::addColumn<QString>("connection");
-    QTest::addColumn<QString>("statement"); // whitespace simplified
-    QTest::addColumn<QStringList>("columns");
-    QTest::addColumn<QStringList>("rows");
+    test::addCodeColumns();
     const QString sales = "Rv_Clienti_Vinzari", top = "Rv_Clienti_Top_Vanzari";
     const QString doc = "RvConView_doc_poz";
     QTest::newRow("subsidies print the product list by article")
@@ -169,35 +133,7 @@ void TestClientiVinzari::eachCode_data()
 
 void TestClientiVinzari::eachCode()
 {
-    QFETCH(QString, code);
-    QFETCH(QString, project);
-    QFETCH(QString, layout);
-    QFETCH(QString, connection);
-    QFETCH(QString, statement);
-    QFETCH(QStringList, columns);
-    QFETCH(QStringList, rows);
-    auto& f = open(code);
-    f.BitBtn2->click();
-    QCOMPARE(messages(), QStringList());
-    QCOMPARE(m_fx->reports().dataList().section(u' ', 0, 1), QString("2014-06-01 2014-06-30"));
-    QCOMPARE(runner().count(), 1);
-    const report::ReportRequest& req = runner().lastRequest();
-    QCOMPARE(QString(req.project).replace(u'\\', u'/'), "rpt_yrk/" + project + ".rav");
-    QCOMPARE(req.layout, layout);
-    QCOMPARE(req.param("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
-    QCOMPARE(rowsInOrder(req.connection(connection), columns), rows);
-    QVERIFY(req.connection("RvCon_eu") && req.connection("RvCon_data_list"));
-    if (!statement.isEmpty()) {
-        QCOMPARE(simplified(f.dataset(f.codeFor(code)->dataset)->sql()), statement);
-    }
-    const auto out =
-        report::renderReport(report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params);
-    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
-        QFile pdf(dir + "/" + code + ".pdf");
-        QVERIFY(pdf.open(QIODevice::WriteOnly));
-        pdf.write(report::toPdf(out));
-        f.grab().save(dir + "/TfrmList_Clienti_Vinzari.png");
-    }
+    test::checkCode(*m_fx);
 }
 
 void TestClientiVinzari::choosers_data()
@@ -284,22 +220,8 @@ void TestClientiVinzari::workbooks()
 
 void TestClientiVinzari::fromTheCatalogue()
 {
-    m_fx->reports().selectCode("CLVanzTopMagC30R8");
-    m_fx->script().expect("TfrmList_Clienti_Vinzari", [](ui::Form& form) {
-        auto& f = static_cast<TfrmList_Clienti_Vinzari&>(form);
-        f.cxDateEdit1->setDate(kJune);
-        f.cxDateEdit2->setDate(kJuneEnd);
-        f.BitBtn2->click();
-    });
-    m_fx->reports().raport().BitBtn1->click();
-    QCOMPARE(m_fx->script().shownNames(), QStringList{"TfrmList_Clienti_Vinzari"});
-    QCOMPARE(messages(), QStringList());
-    QCOMPARE(runner().count(), 1);
-    QCOMPARE(runner().lastRequest().layout, QString("CLVanzTopMagC30R8"));
-    QCOMPARE(QString(runner().lastRequest().project).replace(u'\\', u'/'),
-             QString("rpt_yrk/Rv_Clienti_Top_Vanzari.rav"));
-    QCOMPARE(rowsInOrder(runner().lastRequest().connection("RvCon_Top_Vanzari_mag"), {"magazie_sursa", "val_sum"}),
-             QStringList{"M01|800.00"});
+    test::checkFromCatalogue(*m_fx, "CLVanzTopMagC30R8", "Rv_Clienti_Top_Vanzari", "RvCon_Top_Vanzari_mag",
+                             {"magazie_sursa", "val_sum"}, {"M01|800.00"});
 }
 
 YRK_TEST_MAIN(TestClientiVinzari)

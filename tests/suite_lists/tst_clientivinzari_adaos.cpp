@@ -6,32 +6,17 @@
 // mouse from the second lot; JV-14012 is an agent's invoice in EUR.
 
 #include "core/corefixture.h"
-#include "core/globals.h"
-#include "core/lists/listsfixture.h"
-#include "platform/report/reportengine.h"
-#include "platform/report/reportoutput.h"
-#include "platform/report/reportproject.h"
-#include "platform/xlsx/reader.h"
 #include "receivablesfixture.h"
 #include "saleslistcases.h"
 #include "suite_lists/frmlist_clienti_vinzari.h"
 #include "support/testmain.h"
 
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QFile>
-#include <QLocale>
-#include <QPushButton>
 #include <QTest>
 
 using namespace yrk;
-using suite_lists::TfrmList_Clienti_Vinzari;
 using test::rowsInOrder;
 
 namespace {
-
-const QDate kJune(2014, 6, 1);
-const QDate kJuneEnd(2014, 6, 30);
 
 const char* kSales = R"(
 update doc set comisionar = 'YRK', data_stoc = timestamp '2014-06-25 10:00' where nr_doc = 'JV-14011';
@@ -69,7 +54,6 @@ values (date '2014-06-27', 'FactCI', 'JV-14012', 1, 'Consultanta fiscala', 'BUC'
         '704', 'M01');
 )";
 
-
 } // namespace
 
 class TestClientiVinzariAdaos : public QObject {
@@ -88,10 +72,6 @@ private slots:
     void fromTheCatalogue();
 
 private:
-    TfrmList_Clienti_Vinzari& open(const QString& code, const QDate& start = kJune, const QDate& end = kJuneEnd);
-    report::RecordingReportRunner& runner() { return m_fx->reports().runner(); }
-    QStringList messages() { return m_fx->reports().dialogs().messages(); }
-
     std::unique_ptr<test::ReceivablesFixture> m_fx;
 };
 
@@ -106,20 +86,9 @@ void TestClientiVinzariAdaos::cleanup()
     m_fx.reset();
 }
 
-TfrmList_Clienti_Vinzari& TestClientiVinzariAdaos::open(const QString& code, const QDate& start, const QDate& end)
-{
-    return test::openSales(*m_fx, code, start, end);
-}
-
 void TestClientiVinzariAdaos::eachCode_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("project");
-    QTest::addColumn<QString>("layout");
-    QTest::addColumn<QString>("connection");
-    QTest::addColumn<QString>("statement"); // whitespace simplified
-    QTest::addColumn<QStringList>("columns");
-    QTest::addColumn<QStringList>("rows");
+    test::addCodeColumns();
     QTest::addColumn<QStringList>("printed"); // lines of the print-out, in their order
     const QString sales = "Rv_Clienti_Vinzari", top = "Rv_Clienti_Top_Vanzari";
     const QString doc = "RvConView_doc_poz", adaos = "RvConView_adaos";
@@ -218,43 +187,8 @@ void TestClientiVinzariAdaos::eachCode_data()
 
 void TestClientiVinzariAdaos::eachCode()
 {
-    QFETCH(QString, code);
-    QFETCH(QString, project);
-    QFETCH(QString, layout);
-    QFETCH(QString, connection);
-    QFETCH(QString, statement);
-    QFETCH(QStringList, columns);
-    QFETCH(QStringList, rows);
     QFETCH(QStringList, printed);
-    auto& f = open(code);
-    f.BitBtn2->click();
-    QCOMPARE(messages(), QStringList());
-    QCOMPARE(m_fx->reports().dataList().section(u' ', 0, 1), QString("2014-06-01 2014-06-30"));
-    QCOMPARE(runner().count(), 1);
-    const report::ReportRequest& req = runner().lastRequest();
-    QCOMPARE(QString(req.project).replace(u'\\', u'/'), "rpt_yrk/" + project + ".rav");
-    QCOMPARE(req.layout, layout);
-    QCOMPARE(req.param("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
-    QCOMPARE(rowsInOrder(req.connection(connection), columns), rows);
-    QVERIFY(req.connection("RvCon_eu") && req.connection("RvCon_data_list"));
-    QCOMPARE(f.dataset(f.codeFor(code)->dataset)->sql().simplified(), statement);
-
-    // The print-out: its title, the period, the group sums and the totals,
-    // in that order.
-    const auto out =
-        report::renderReport(report::ReportProject::load(req.project).layout(req.layout), req.connections, req.params);
-    const QString text = report::toText(out);
-    qsizetype at = 0;
-    for (const QString& line : QStringList{printed.first(), "Perioada: 01.06.2014 - 30.06.2014"} + printed.mid(1)) {
-        const qsizetype found = text.indexOf(line, at);
-        QVERIFY2(found >= 0, qPrintable(line + " not after position " + QString::number(at) + " in:\n" + text));
-        at = found;
-    }
-    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
-        QFile pdf(dir + "/" + code + ".pdf");
-        QVERIFY(pdf.open(QIODevice::WriteOnly));
-        pdf.write(report::toPdf(out));
-    }
+    test::checkCode(*m_fx, printed);
 }
 
 void TestClientiVinzariAdaos::choosers_data()
@@ -374,23 +308,9 @@ void TestClientiVinzariAdaos::workbooks()
 
 void TestClientiVinzariAdaos::fromTheCatalogue()
 {
-    m_fx->reports().selectCode("CLVanzFurnProdC30R2");
-    m_fx->script().expect("TfrmList_Clienti_Vinzari", [](ui::Form& form) {
-        auto& f = static_cast<TfrmList_Clienti_Vinzari&>(form);
-        f.cxDateEdit1->setDate(kJune);
-        f.cxDateEdit2->setDate(kJuneEnd);
-        f.BitBtn2->click();
-        if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty())
-            f.grab().save(dir + "/TfrmList_Clienti_Vinzari_furnizori.png");
-    });
-    m_fx->reports().raport().BitBtn1->click();
-    QCOMPARE(m_fx->script().shownNames(), QStringList{"TfrmList_Clienti_Vinzari"});
-    QCOMPARE(messages(), QStringList());
-    QCOMPARE(runner().count(), 1);
-    QCOMPARE(runner().lastRequest().layout, QString("CLVanzFurnProdC30R2"));
-    QCOMPARE(QString(runner().lastRequest().project).replace(u'\\', u'/'), QString("rpt_yrk/Rv_Clienti_Vinzari.rav"));
-    QCOMPARE(rowsInOrder(runner().lastRequest().connection("RvConView_adaos"), {"furnizor", "val_adaos_lei"}),
-             (QStringList{"BETA IMPORT SRL|80.00", "GAMMA RETAIL SRL|30.00", "GAMMA RETAIL SRL|30.00"}));
+    test::checkFromCatalogue(*m_fx, "CLVanzFurnProdC30R2", "Rv_Clienti_Vinzari", "RvConView_adaos",
+                             {"furnizor", "val_adaos_lei"},
+                             {"BETA IMPORT SRL|80.00", "GAMMA RETAIL SRL|30.00", "GAMMA RETAIL SRL|30.00"});
 }
 
 YRK_TEST_MAIN(TestClientiVinzariAdaos)
