@@ -543,8 +543,10 @@ void TestListeContabilePer::chessBoardSheetsClose()
     // Debit turnover larger than a credit opening, a credit turnover, a
     // credit turnover adding to a credit opening, an account in euro with no
     // turnover.
-    for (const QString& row : {"401|0.00|3870.00|3570.00|0.00|0.00|300.00", "5121.01|12000.00|0.00|0.00|3570.00|8430.00|0.00",
-                               "707|0.00|5000.00|0.00|2000.00|0.00|7000.00", "411.EUR|0.00|450.00|0.00|0.00|0.00|450.00"})
+    for (const QString& row : QStringList{"401|0.00|3870.00|3570.00|0.00|0.00|300.00",
+                                          "5121.01|12000.00|0.00|0.00|3570.00|8430.00|0.00",
+                                          "707|0.00|5000.00|0.00|2000.00|0.00|7000.00",
+                                          "411.EUR|0.00|450.00|0.00|0.00|0.00|450.00"})
         QVERIFY2(got.contains(row), qPrintable(got.join('\n')));
     QVERIFY(test::sortedRows(sheets, {"conta", "moneda", "sold_cr", "sold_final_cr"}).contains("411.EUR|EUR|100.00|100.00"));
     const auto num = [](const report::ReportData* d, int r, const char* c) { return d->value(r, c).toDouble(); };
