@@ -455,6 +455,11 @@ void TestListeContabilePer::lists()
     if (!only.isEmpty())
         got = got.filter(QRegularExpression("^" + QRegularExpression::escape(only) + "\\|?"));
     QCOMPARE(got, rows);
+    // Costs and revenues are summed apart: one sum of both would mean nothing.
+    if (code.startsWith("ContabLChVen")) {
+        QVERIFY(runs.first().text.contains("Total Venituri"));
+        QVERIFY(!runs.first().text.contains("Total general"));
+    }
     if (code == "ComisionEmitenti") {
         const QLocale l;
         QCOMPARE(runs.first().request.param("pdata_incep"), l.toString(QDate(2009, 6, 1), QLocale::ShortFormat));
