@@ -144,14 +144,40 @@ select l.conts, l.conta, l.conts_coresp, l.conta_coresp, i.moneda, i.den_conta, 
   join fin f on f.conts = l.conts and f.conta = l.conta;
 
 -- The chess-board sheets of data_incep .. data_sf: the opening of every
--- account moved or holding a balance, and its movements per corresponding
+-- account moved or holding a balance, its movements per corresponding
 -- account, line by line (view_conta_rulaj_per) or per document
--- (view_contab_rulaj_reg_per).
+-- (view_contab_rulaj_reg_per), and per account its turnover of the period
+-- and its closing, netted on the side of its sign from the opening and the
+-- turnover as printed (both rounded to the ban), so that the sheet adds up.
 create view view_conta_sold_per_incep as
-select s.conts, s.conta, s.moneda, s.den_conta, s.sold_db, s.sold_cr, s.sold_db_lei, s.sold_cr_lei,
-       l.data_incep, l.data_sf
-  from data_list l
- cross join lateral o_conta_sold_la(l.data_incep, l.data_sf) s;
+with per as (select l.data_incep, l.data_sf from data_list l),
+rulaj as (
+    select per.data_incep, per.data_sf, m.conts, m.conta, sum(m.valoare_db) as db, sum(m.valoare_cr) as cr,
+           sum(m.valoare_db_lei) as db_lei, sum(m.valoare_cr_lei) as cr_lei
+      from per cross join lateral o_contab_miscari(per.data_incep, per.data_sf) m
+     group by per.data_incep, per.data_sf, m.conts, m.conta
+),
+sume as (
+    select s.conts, s.conta, s.moneda, s.den_conta, s.sold_db, s.sold_cr, s.sold_db_lei, s.sold_cr_lei,
+           per.data_incep, per.data_sf,
+           round(coalesce(r.db, 0)::numeric, 2) as rulaj_db, round(coalesce(r.cr, 0)::numeric, 2) as rulaj_cr,
+           round(coalesce(r.db_lei, 0)::numeric, 2) as rulaj_db_lei,
+           round(coalesce(r.cr_lei, 0)::numeric, 2) as rulaj_cr_lei
+      from per
+     cross join lateral o_conta_sold_la(per.data_incep, per.data_sf) s
+      left join rulaj r on r.data_incep is not distinct from per.data_incep
+                       and r.data_sf is not distinct from per.data_sf and r.conts = s.conts and r.conta = s.conta
+)
+select conts, conta, moneda, den_conta, sold_db, sold_cr, sold_db_lei, sold_cr_lei, data_incep, data_sf,
+       rulaj_db::double precision, rulaj_cr::double precision,
+       rulaj_db_lei::double precision, rulaj_cr_lei::double precision,
+       greatest(sold_db::numeric - sold_cr::numeric + rulaj_db - rulaj_cr, 0)::double precision as sold_final_db,
+       greatest(sold_cr::numeric - sold_db::numeric - rulaj_db + rulaj_cr, 0)::double precision as sold_final_cr,
+       greatest(sold_db_lei::numeric - sold_cr_lei::numeric + rulaj_db_lei - rulaj_cr_lei, 0)::double precision
+           as sold_final_db_lei,
+       greatest(sold_cr_lei::numeric - sold_db_lei::numeric - rulaj_db_lei + rulaj_cr_lei, 0)::double precision
+           as sold_final_cr_lei
+  from sume;
 
 create view view_conta_rulaj_per as
 select m.conts::varchar(7) as conts, m.conta::varchar(25) as conta, m.moneda::varchar(3) as moneda,

@@ -8,12 +8,14 @@ set client_min_messages = warning;
 -- that reads its period from data_list) in every company of gl_schema's
 -- group over data_incep .. data_sf, each row after its company's name; the
 -- columns are `coloane` (a column definition list) and the caller names
--- them once more, with firma first. Each company's period is written inside
--- a transaction of its own that is rolled back once the rows are read, so
+-- them once more, with firma first. The period's start is written into the
+-- data_list columns `coloane_incep` (a balance also starts its own period
+-- there), its end into data_sf. Each company's period is written inside a
+-- transaction of its own that is rolled back once the rows are read, so
 -- that no list of that company sees the group's period.
 -- ---------------------------------------------------------------------------
 create function o_holding_jurnal_grup(gl_schema text, data_incep timestamp, data_sf timestamp, lsql text,
-                                      coloane text)
+                                      coloane text, coloane_incep text[] default array['data_incep'])
 returns setof record
 language plpgsql
 volatile
@@ -34,8 +36,10 @@ begin
         perform dblink_connect(lconn, o_holding_conexiune(s.schema_name));
         begin
             perform dblink_exec(lconn, 'begin');
-            perform dblink_exec(lconn, format('update data_list set data_incep = %L, data_sf = %L',
-                                              data_incep::date, data_sf::date));
+            perform dblink_exec(lconn, format('update data_list set %s, data_sf = %L',
+                                              (select string_agg(format('%I = %L', c, data_incep::date), ', ')
+                                                 from unnest(coloane_incep) c),
+                                              data_sf::date));
             return query execute format('select %L::text, t.* from dblink(%L, %L) as t(%s)',
                                         s.firma, lconn, lsql, coloane);
             perform dblink_exec(lconn, 'rollback');

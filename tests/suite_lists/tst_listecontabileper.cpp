@@ -85,6 +85,22 @@ Setup juneOrders(const QStringList& orders, bool intern = false)
     };
 }
 
+// With YRK_TEST_PRINTOUTS naming a folder, every layout of a run is kept
+// there as PDF, to be looked at as printed.
+void keepPrintouts(const QString& code, const QList<report::RecordingReportRunner::Run>& runs)
+{
+    const QString printouts = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
+    if (printouts.isEmpty())
+        return;
+    for (const auto& r : runs) {
+        const auto out = report::renderReport(report::ReportProject::load(r.request.project).layout(r.request.layout),
+                                              r.request.connections, r.request.params);
+        QFile pdf(printouts + "/" + code + "_" + r.request.layout + ".pdf");
+        if (pdf.open(QIODevice::WriteOnly))
+            pdf.write(report::toPdf(out));
+    }
+}
+
 } // namespace
 
 class TestListeContabilePer : public QObject {
@@ -102,6 +118,8 @@ private slots:
     void lists();
     void sheetsPrintedByTheChooser_data();
     void sheetsPrintedByTheChooser();
+    void chessBoardSheetsClose_data();
+    void chessBoardSheetsClose();
     void workbooks_data();
     void workbooks();
     void noSuperiorOrders();
@@ -432,20 +450,16 @@ void TestListeContabilePer::lists()
     QVERIFY2(runs.first().text.contains("Cod fiscal: "), qPrintable(runs.first().text.left(300)));
     if (qEnvironmentVariableIsSet("YRK_SHOW_PRINTS"))
         qInfo().noquote() << runs.first().text;
-    // With YRK_TEST_PRINTOUTS naming a folder, every layout of the run is
-    // kept there as PDF, to be looked at as printed.
-    const QString printouts = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
-    for (const auto& r : printouts.isEmpty() ? QList<report::RecordingReportRunner::Run>() : runs) {
-        const auto out = report::renderReport(report::ReportProject::load(r.request.project).layout(r.request.layout),
-                                              r.request.connections, r.request.params);
-        QFile pdf(printouts + "/" + code + "_" + r.request.layout + ".pdf");
-        QVERIFY(pdf.open(QIODevice::WriteOnly));
-        pdf.write(report::toPdf(out));
-    }
+    keepPrintouts(code, runs);
     QStringList got = test::sortedRows(runs.first().request.connection(connection), columns);
     if (!only.isEmpty())
         got = got.filter(QRegularExpression("^" + QRegularExpression::escape(only) + "\\|?"));
     QCOMPARE(got, rows);
+    // Costs and revenues are summed apart: one sum of both would mean nothing.
+    if (code.startsWith("ContabLChVen")) {
+        QVERIFY(runs.first().text.contains("Total Venituri"));
+        QVERIFY(!runs.first().text.contains("Total general"));
+    }
     if (code == "ComisionEmitenti") {
         const QLocale l;
         QCOMPARE(runs.first().request.param("pdata_incep"), l.toString(QDate(2009, 6, 1), QLocale::ShortFormat));
@@ -499,6 +513,79 @@ void TestListeContabilePer::sheetsPrintedByTheChooser()
     QCOMPARE(test::sortedRows(r.connection(connection), columns), rows);
     QVERIFY(!f.dataset("dsview_contab_fisa_cont")->isFiltered());
     QVERIFY(!f.dataset("dsview_contab_fisa_cont")->isOpen());
+}
+
+// ---------------------------------------------------------------------------
+
+// February 2014 opens from January's notes: each account's sheet carries its
+// opening, the period's turnover and its closing on the side of its sign,
+// the turnover being the sum of the sheet's own lines.
+void TestListeContabilePer::chessBoardSheetsClose_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QStringList>("layouts");
+    QTest::newRow("by document, then the balances") << "Fise Sah" << "RDSCdsview_contab_rulaj_reg_per"
+                                                    << QStringList{"Fisa_Sah_Reg", "Report1"};
+    QTest::newRow("line by line") << "FiseSahCentralizate" << "RvDsdssahrulaj" << QStringList{"Fisa_sah"};
+}
+
+void TestListeContabilePer::chessBoardSheetsClose()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, detail);
+    QFETCH(QStringList, layouts);
+    run(code, dates(QDate(2014, 2, 1), QDate(2014, 2, 28)));
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    QCOMPARE(m_fx->layouts(), layouts);
+    const auto& runs = m_fx->reports().runner().runs();
+    const report::ReportData* sheets = runs.first().request.connection("RDSCdssah_incep");
+    const report::ReportData* lines = runs.first().request.connection(detail);
+    QVERIFY(sheets && lines);
+    const QStringList side{"conta", "sold_db_lei", "sold_cr_lei", "rulaj_db_lei", "rulaj_cr_lei",
+                           "sold_final_db_lei", "sold_final_cr_lei"};
+    const QStringList got = test::sortedRows(sheets, side);
+    // Debit turnover larger than a credit opening, a credit turnover, a
+    // credit turnover adding to a credit opening, an account in euro with no
+    // turnover.
+    for (const QString& row : QStringList{"401|0.00|3870.00|3570.00|0.00|0.00|300.00",
+                                          "5121.01|12000.00|0.00|0.00|3570.00|8430.00|0.00",
+                                          "707|0.00|5000.00|0.00|2000.00|0.00|7000.00",
+                                          "411.EUR|0.00|450.00|0.00|0.00|0.00|450.00"})
+        QVERIFY2(got.contains(row), qPrintable(got.join('\n')));
+    QVERIFY(test::sortedRows(sheets, {"conta", "moneda", "sold_cr", "sold_final_cr"}).contains("411.EUR|EUR|100.00|100.00"));
+    const auto num = [](const report::ReportData* d, int r, const char* c) { return d->value(r, c).toDouble(); };
+    for (int r = 0; r < sheets->rowCount(); ++r) {
+        const QString account = sheets->value(r, "conts").toString() + ' ' + sheets->value(r, "conta").toString();
+        double db = 0, cr = 0;
+        for (int l = 0; l < lines->rowCount(); ++l) {
+            if (lines->value(l, "conts") == sheets->value(r, "conts") && lines->value(l, "conta") == sheets->value(r, "conta")
+                && lines->value(l, "moneda") == sheets->value(r, "moneda")) {
+                db += num(lines, l, "valoare_db_lei");
+                cr += num(lines, l, "valoare_cr_lei");
+            }
+        }
+        QVERIFY2(qAbs(num(sheets, r, "rulaj_db_lei") - db) < 0.005, qPrintable(account));
+        QVERIFY2(qAbs(num(sheets, r, "rulaj_cr_lei") - cr) < 0.005, qPrintable(account));
+        for (const QString& suffix : QStringList{"", "_lei"}) {
+            const auto v = [&](const QString& c) { return sheets->value(r, c + suffix).toDouble(); };
+            const double closing = v("sold_db") - v("sold_cr") + v("rulaj_db") - v("rulaj_cr");
+            QVERIFY2(qAbs(v("sold_final_db") - v("sold_final_cr") - closing) < 0.005, qPrintable(account + suffix));
+            QVERIFY2(v("sold_final_db") == 0 || v("sold_final_cr") == 0, qPrintable(account + suffix));
+        }
+    }
+    // The printed sheet of 401 ends its heading with the closing.
+    const auto money = [](double v) { return report::formatValue(v, "#,##0.00"); };
+    const QString closing401 = "Sold final  D " + money(0) + "  C " + money(300);
+    const QString text = runs.first().text;
+    const int at = text.indexOf("Cont 401 401");
+    QVERIFY2(at >= 0, qPrintable(text.left(600)));
+    QVERIFY2(text.indexOf(closing401, at) > at, qPrintable(text.mid(at, 400)));
+    if (code == "Fise Sah") {
+        QVERIFY(runs.at(1).text.contains("Solduri si rulaje pe perioada"));
+        QVERIFY(runs.at(1).text.contains(money(8430)));
+    }
+    keepPrintouts(code, runs);
 }
 
 // ---------------------------------------------------------------------------
