@@ -479,9 +479,13 @@ void TfrmFurnizorFactFI::buildHeader()
     tabBuget->setObjectName(QStringLiteral("tabInformatiiBuget"));
     auto* fb = new QFormLayout(tabBuget);
     addBoxRows(fb, {{"SursaFinantare", "sursa_finantare", true}, {"CapitolBugetar", "capitol_bugetar", true}});
-    auto* budgetButtons = new QHBoxLayout;
-    for (const char* c : {"Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL", "Listare Ordonantare Plata"})
-        budgetButtons->addWidget(makeButton({QString::fromLatin1(c)}, tabBuget));
+    // Two by two: a row of four would set the width of the whole page.
+    auto* budgetButtons = new QGridLayout;
+    int i = 0;
+    for (const char* c : {"Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL", "Listare Ordonantare Plata"}) {
+        budgetButtons->addWidget(makeButton({QString::fromLatin1(c)}, tabBuget), i / 2, i % 2);
+        ++i;
+    }
     fb->addRow(budgetButtons);
     pgInformatii->addTab(tabBuget, QStringLiteral("Informatii Buget"));
 
@@ -500,9 +504,11 @@ void TfrmFurnizorFactFI::buildHeader()
     grid->addLayout(valori, 0, 2);
     grid->addWidget(pgInformatii, 0, 3, Qt::AlignTop);
     grid->addWidget(navAntet, 1, 0, 1, 4);
-    // The first column is as wide as a date needs: the date is read whole.
+    // The first column is as wide as a date needs: the date is read whole;
+    // so is a partner's name of two dozen letters.
     edit(QStringLiteral("data_doc"))->setMinimumWidth(
         fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * fontMetrics().averageCharWidth());
+    edit(QStringLiteral("partener"))->setMinimumWidth(24 * fontMetrics().averageCharWidth());
 
     // the date rules
     edit(QStringLiteral("data_doc"))->onExit = [this] { dataDocExit(); };

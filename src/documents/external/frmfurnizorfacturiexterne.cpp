@@ -303,6 +303,18 @@ void TfrmFurnizorFacturiExterne::buildHeader()
     grid->addLayout(f2, 0, 3);
     grid->addWidget(rest, 0, 4, 2, 1);
     grid->addWidget(navAntet, 2, 0, 1, 5);
+    // A partner's name of two dozen letters, each date and each amount of
+    // the rest to pay are read whole.
+    edit(QStringLiteral("partener"))->setMinimumWidth(24 * fontMetrics().averageCharWidth());
+    const int pad = 2 * fontMetrics().averageCharWidth();
+    for (const char* f : {"data_scadenta", "data_emitere", "data_inchidere", "data_incarcare"})
+        edit(QString::fromLatin1(f))->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + pad);
+    const int amount = fontMetrics().horizontalAdvance(QStringLiteral("9,999,999.99")) + pad;
+    edit(QStringLiteral("val_mon"))->setMinimumWidth(amount);
+    edit(QStringLiteral("val_mon_pl"))->setMinimumWidth(amount);
+    for (QLineEdit* e : {rest->findChild<QLineEdit*>(QStringLiteral("val_dimin")),
+                         rest->findChild<QLineEdit*>(QStringLiteral("val_rest"))})
+        e->setMinimumWidth(amount);
 
     edit(QStringLiteral("data_scadenta"))->onExit = [this] { dataScadentaExit(); };
 }
