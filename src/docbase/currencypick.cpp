@@ -1,7 +1,9 @@
 #include "currencypick.h"
 
+#include "core/dmyrk.h"
 #include "core/globals.h"
 #include "nomenclatures/chooser.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/services.h"
 
@@ -53,6 +55,35 @@ void pickCurrencyAndRate(db::Dataset& d, const CurrencyPick& how)
         return;
     }
     take(moneda, curs.toDouble());
+}
+
+std::optional<double> rateOn(const QString& moneda, const QDate& date)
+{
+    if (moneda == QLatin1String("Lei"))
+        return 1.0;
+    if (!date.isValid())
+        return std::nullopt;
+    const QVariant v = core::dmYRK->pgConn->scalar(
+        QStringLiteral("select curs_bnr from curs where moneda = :moneda and data_curs = :data_curs and curs_bnr > 0"),
+        db::Params()
+            .set(QStringLiteral("moneda"), moneda, db::ParamType::Text)
+            .set(QStringLiteral("data_curs"), date, db::ParamType::Date));
+    if (db::isEmptyValue(v))
+        return std::nullopt;
+    return v.toDouble();
+}
+
+void takeCurrencyWithRate(db::Dataset& d, const QString& moneda, const QString& missingRate)
+{
+    if (moneda == d.value(QStringLiteral("moneda")).toString())
+        return;
+    const std::optional<double> curs = rateOn(moneda, d.value(QStringLiteral("data_doc")).toDate());
+    if (!curs) {
+        ui::dialogs().information(missingRate);
+        return;
+    }
+    d.setValue(QStringLiteral("moneda"), moneda);
+    d.setValue(QStringLiteral("curs"), *curs);
 }
 
 } // namespace yrk::docbase

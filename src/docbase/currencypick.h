@@ -4,7 +4,9 @@
 // date. The editors differ only in what a closed rate chooser or a missing
 // rate leaves.
 
+#include <QDate>
 #include <QString>
+#include <optional>
 
 namespace yrk::db {
 class Dataset;
@@ -31,5 +33,14 @@ void leiByDefault(db::Dataset& header);
 // Runs the choosers on the header's `moneda`, `curs` and `data_doc`; the
 // header goes into edit only when it takes something.
 void pickCurrencyAndRate(db::Dataset& header, const CurrencyPick& how);
+
+// The rate of `moneda` on `date` in the table of rates: 1 for "Lei", none
+// without a rate above 0.
+std::optional<double> rateOn(const QString& moneda, const QDate& date);
+
+// The header takes `moneda` with its rate on the document's date; without a
+// rate it keeps its own currency and rate, and `missingRate` is told.
+// Nothing for the header's own currency.
+void takeCurrencyWithRate(db::Dataset& header, const QString& moneda, const QString& missingRate);
 
 } // namespace yrk::docbase

@@ -12,6 +12,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/screenfit.h"
 #include "platform/ui/services.h"
+#include "linelinks.h"
 #include "searchlistform.h"
 
 #include <QAbstractItemView>
@@ -554,6 +555,26 @@ void DocumentEditorForm::readListFrom(const QDate& from)
                       {vDataDoc, vTipDoc, vNrDoc});
     dsDocPoz->open();
     updateInregistrare();
+}
+
+Dataset* DocumentEditorForm::readOnlyDataset(const char* name, const QString& sql, bool followsDocument)
+{
+    Dataset* ds = db::newDataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this, name, sql, true);
+    if (followsDocument)
+        followDocument(*ds, dsDoc);
+    return ds;
+}
+
+void DocumentEditorForm::startNewHeader()
+{
+    Dataset& d = *dsDoc;
+    d.setValue(QStringLiteral("data_crono"), ui::clock().now());
+    d.setValue(QStringLiteral("tip_doc"), m_spec.tipDoc);
+    d.setValue(QStringLiteral("emitent"), core::gEmitent);
+    d.setValue(QStringLiteral("operator"), core::gEmitent);
+    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
+    if (ui::DbEdit* e = edit(QStringLiteral("data_doc")); e && isVisible())
+        QTimer::singleShot(0, e, [e] { e->setFocus(); });
 }
 
 int DocumentEditorForm::nextScv() const

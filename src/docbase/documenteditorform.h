@@ -165,6 +165,16 @@ public:
     void readListFrom(const QDate& from);
     QDate listFrom() const { return m_listFrom; }
 
+    // A read-only dataset of the editor on the company's connection (owned),
+    // for its sums and lookups; one that follows the document reads the rows
+    // of the header's current document (:data_doc, :tip_doc, :nr_doc).
+    db::Dataset* readOnlyDataset(const char* name, const QString& sql, bool followsDocument = false);
+
+    // A new header's own values: the time it is made, the editor's document
+    // type, the issuer as issuer and operator, his work point; the date box
+    // takes the focus once the window shows.
+    void startNewHeader();
+
     // One more than the highest line number of the document: a line added
     // after a delete never takes the number of one still there.
     int nextScv() const;

@@ -2,7 +2,6 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "docbase/linelinks.h"
 #include "docbase/currencypick.h"
 #include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
@@ -30,7 +29,6 @@ using docbase::ActionEntry;
 using docbase::openOrRefresh;
 using invoices::kLei;
 using invoices::kMesajLipsaCurs;
-using invoices::kMesajPunctLucru;
 using nomenclatures::choose;
 
 namespace {
@@ -39,41 +37,19 @@ const QString kTipDocAviz = QStringLiteral("AVZ_F");
 
 const docbase::LookupTable& headerLookups()
 {
-    static const docbase::LookupTable m = {
-        {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie_sursa"}}}},
-        {QStringLiteral("emitent"), {QStringLiteral("TfrmEmitenti"), {{"emitent", "emitent"}}}},
-        {QStringLiteral("eu_punct_lucru"), {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
-        {QStringLiteral("loc"), {QStringLiteral("TfrmLoc"), {{"loc", "loc"}}}},
-        {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
-        {QStringLiteral("mod_livrare_marfa"),
-         {QStringLiteral("TfrmModLivrareMarfa"), {{"mod_livrare_marfa", "mod_livrare_marfa"}}}},
-        {QStringLiteral("partener_punct_lucru"),
-         {QStringLiteral("TfrmPartenerPunctLucru"), {{"partener_punct_lucru", "partener_punct_lucru"}}}},
-        {QStringLiteral("tip_doc_fel"), {QStringLiteral("TfrmTipDocFel"), {{"tip_doc_fel", "tip_doc_fel"}}}},
-    };
+    static const docbase::LookupTable m = docbase::lookupsOf(
+        {"magazie_sursa", "emitent", "eu_punct_lucru", "loc", "com_int", "mod_livrare_marfa", "partener_punct_lucru"},
+        {{QStringLiteral("tip_doc_fel"), {QStringLiteral("TfrmTipDocFel"), {{"tip_doc_fel", "tip_doc_fel"}}}}});
     return m;
 }
 
 const docbase::LookupTable& positionLookups()
 {
-    static const docbase::LookupTable m = {
-        {QStringLiteral("detaliu_articol"),
-         {QStringLiteral("TfrmDetaliu_articol"), {{"detaliu_articol", "detaliu_articol"}}}},
-        {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{"um", "um"}}}},
-        {QStringLiteral("proc_tva"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva"}}}},
-        {QStringLiteral("conts"),
-         {QStringLiteral("TfrmConta"), {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
-        {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
-        {QStringLiteral("activitate"), {QStringLiteral("TfrmActivitate"), {{"activitate", "activitate"}}}},
-        {QStringLiteral("gr_chelt_ven_postc"),
-         {QStringLiteral("TfrmGr_Chelt_Ven_Postc"), {{"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
-        {QStringLiteral("nr_obiect"), {QStringLiteral("TfrmObiect_urm_chelt"), {{"nr_obiect", "nr_obiect"}}}},
-        {QStringLiteral("tip_tratare_tva"), {QStringLiteral("TfrmTipTratareTVA"), {{"tip_tratare_tva", "tip_tratare_tva"}}}},
-        {QStringLiteral("lot"), {QStringLiteral("TfrmBilete"), {{"ticket", "lot"}}}},
-        {QStringLiteral("magazie"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie"}}}},
-        // a cost centre brings its internal order to a line that has none
-        {QStringLiteral("loc"), {QStringLiteral("TfrmLoc"), {{"loc", "loc"}, {"com_int", "com_int", true}}}},
-    };
+    static const docbase::LookupTable m = docbase::lookupsOf(
+        {"detaliu_articol", "um", "proc_tva", "conts", "com_int", "activitate", "gr_chelt_ven_postc", "tip_tratare_tva",
+         "lot", "magazie"},
+        {{QStringLiteral("nr_obiect"), {QStringLiteral("TfrmObiect_urm_chelt"), {{"nr_obiect", "nr_obiect"}}}},
+         {QStringLiteral("loc"), docbase::positionLoc()}});
     return m;
 }
 
@@ -143,8 +119,7 @@ select doc_poz.*, articol.cod_art
     for (auto& c : s.positionColumns)
         if (c.field == QLatin1String("cant") || c.field == QLatin1String("pret"))
             c.displayFormat = QStringLiteral("#,##0.######");
-    for (const auto& [field, l] : positionLookups())
-        s.positionChoosers[field] = l.chooser;
+    s.positionChoosers = docbase::choosersOf(positionLookups());
     s.positionChoosers[QStringLiteral("scv")] = QStringLiteral("TfrmStocCurentMAP");
     s.gridLayoutName = kTipDocAviz;
     s.searchListClass = QStringLiteral("TfrmAVZ_F_Cauta");
@@ -191,12 +166,9 @@ TfrmAVZ_F::~TfrmAVZ_F()
 
 void TfrmAVZ_F::createDatasets()
 {
-    db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    auto make = [&](const char* name, const char* sql) {
-        return db::newDataset(conn, this, name, QString::fromUtf8(sql), true);
-    };
+    auto make = [&](const char* name, const char* sql) { return readOnlyDataset(name, QString::fromUtf8(sql)); };
     // Each line's amount is summed unrounded and the sum rounded once.
-    dsDocPozSum = make("dsDocPozSum", R"(
+    dsDocPozSum = readOnlyDataset("dsDocPozSum", QStringLiteral(R"(
 select data_doc, tip_doc, nr_doc,
        sum((pret * cant)::double precision)::numeric(18,2) as marfa_sum,
        sum((pret * cant * (proc_tva / 100))::double precision)::numeric(18,2) as tva_sum,
@@ -205,8 +177,7 @@ select data_doc, tip_doc, nr_doc,
   from doc_poz
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  group by data_doc, tip_doc, nr_doc
-)");
-    docbase::followDocument(*dsDocPozSum, dsDoc);
+)"), true);
     dsTipDoc = make("dsTipDoc", R"(select * from tip_doc where tip_doc.tip_doc = 'AVZ_F')");
     // Every currency: the note takes the delivery-note account of the
     // partner's first row.
@@ -337,11 +308,7 @@ void TfrmAVZ_F::formClose()
 void TfrmAVZ_F::headerNewRecord()
 {
     Dataset& d = *dsDoc;
-    d.setValue(QStringLiteral("data_crono"), ui::clock().now());
-    d.setValue(QStringLiteral("tip_doc"), kTipDocAviz);
-    d.setValue(QStringLiteral("emitent"), core::gEmitent);
-    d.setValue(QStringLiteral("operator"), core::gEmitent);
-    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
+    startNewHeader();
     d.setValue(QStringLiteral("tip_doc_fel"), QStringLiteral("Urmeaza factura"));
     d.setValue(QStringLiteral("moneda"), kLei);
     d.setValue(QStringLiteral("curs"), 1.0);
@@ -353,8 +320,6 @@ void TfrmAVZ_F::headerNewRecord()
                                                    d.value(QStringLiteral("magazie_sursa")).toString(),
                                                    ui::clock().today()));
     }
-    if (ui::DbEdit* e = edit(QStringLiteral("data_doc")); e && isVisible())
-        QTimer::singleShot(0, e, [e] { e->setFocus(); });
 }
 
 void TfrmAVZ_F::headerDefaults()
@@ -454,24 +419,12 @@ void TfrmAVZ_F::lookupHeader(const QString& field)
             d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
         return;
     }
-    if (field == QLatin1String("partener_punct_lucru")) {
-        docbase::runLookup(headerLookups(), field, d, {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))}});
-        return;
-    }
-    if (field == QLatin1String("tip_doc_fel")) {
-        docbase::runLookup(headerLookups(), field, d, {{QStringLiteral("vTipDoc"), d.value(QStringLiteral("tip_doc"))}});
-        return;
-    }
     if (field == QLatin1String("moneda")) {
         // Without a rate the note keeps its currency at the rate 1.
         docbase::pickCurrencyAndRate(d, {kMesajLipsaCurs, docbase::CurrencyPick::RateOne});
         return;
     }
-    if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {
-        ui::dialogs().information(kMesajPunctLucru);
-        return;
-    }
-    docbase::runLookup(headerLookups(), field, d);
+    docbase::runHeaderLookup(headerLookups(), field, d);
 }
 
 void TfrmAVZ_F::lookupPosition(const QString& field)

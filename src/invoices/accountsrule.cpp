@@ -1,5 +1,7 @@
 #include "accountsrule.h"
 
+#include "core/dmyrk.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 
 namespace yrk::invoices {
@@ -7,7 +9,25 @@ namespace yrk::invoices {
 using db::Dataset;
 using db::ParamType;
 
-namespace {
+AccountLookups accountLookups(QObject* owner, const QString& tipDoc)
+{
+    db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
+    AccountLookups l;
+    l.verifContMoneda = db::newDataset(conn, owner, "dsVerifContMoneda", QStringLiteral(R"(
+select moneda as moneda_cont from conta where conts = :pContsDoc and conta = :pContaDoc
+)"), true);
+    l.regulaContare = db::newDataset(conn, owner, "dsRegulaContare", QStringLiteral(R"(
+select regula_contare.*, tip_doc.jurnal
+  from regula_contare
+  join tip_doc on tip_doc.tip_doc = regula_contare.tip_doc
+ where tip_doc.tip_doc = :pTipDoc and regula_contare.moneda = :pMoneda
+)"), true);
+    l.regulaContare->setParam(QStringLiteral("pTipDoc"), tipDoc, ParamType::Text);
+    l.partMonConta = db::newDataset(conn, owner, "dsPartMonConta", QStringLiteral(R"(
+select * from part_mon_conta where moneda = :pMoneda and partener = :pPartener
+)"), true);
+    return l;
+}
 
 void openPartnerAccounts(Dataset& partMonConta, const Dataset& d, const QVariant& moneda)
 {
@@ -17,7 +37,16 @@ void openPartnerAccounts(Dataset& partMonConta, const Dataset& d, const QVariant
     partMonConta.open();
 }
 
-} // namespace
+void takeCostGroup(Dataset& p, Dataset& conta)
+{
+    conta.close();
+    conta.setParam(QStringLiteral("conts"), p.value(QStringLiteral("conts")), ParamType::Text);
+    conta.setParam(QStringLiteral("conta"), p.value(QStringLiteral("conta")), ParamType::Text);
+    conta.open();
+    if (!conta.isEmpty())
+        p.setValue(QStringLiteral("gr_chelt_ven_postc"), conta.value(QStringLiteral("gr_chelt_ven_postc")));
+    conta.close();
+}
 
 bool applyAccountsRule(Dataset& d, const AccountLookups& l)
 {

@@ -2,13 +2,14 @@
 // The default accounts of a supplier invoice's header, shared by the invoice
 // editors: the posting rule of the document type in the invoice's currency,
 // then the partner's supplier account in that currency over the rule's.
-// Each editor keeps the three lookups with its own statement (its document
-// type); the rule reads them through their parameters:
+// The rule reads its three lookups through their parameters:
 //   verifContMoneda  :pContsDoc, :pContaDoc  -> moneda_cont
 //   regulaContare    :pMoneda                -> regula_contare.*, jurnal
-//   partMonConta     :pMoneda, :pPartener    -> conts_furn, conta_furn
+//   partMonConta     :pMoneda, :pPartener    -> part_mon_conta.*
 
 #include <QString>
+
+class QObject;
 
 namespace yrk::db {
 class Dataset;
@@ -21,6 +22,18 @@ struct AccountLookups {
     db::Dataset* regulaContare = nullptr;
     db::Dataset* partMonConta = nullptr;
 };
+
+// The three lookups of the invoices of `tipDoc` (its posting rule), as
+// read-only datasets of `owner` on the company's connection.
+AccountLookups accountLookups(QObject* owner, const QString& tipDoc);
+
+// The partner's account rows in `moneda`, of the header's partner.
+void openPartnerAccounts(db::Dataset& partMonConta, const db::Dataset& header, const QVariant& moneda);
+
+// The cost group of the position's account (conts, conta) read through
+// `conta` (:conts, :conta -> gr_chelt_ven_postc) goes onto the position;
+// nothing for an account not found.
+void takeCostGroup(db::Dataset& position, db::Dataset& conta);
 
 // Fills the header's accounts when it has none of conts_doc, conts_doc_tva,
 // conts_gar, conts_gar_coresp, or when its document account is not in the

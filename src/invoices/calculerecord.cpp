@@ -1,9 +1,11 @@
 #include "calculerecord.h"
 
+#include "core/errorreport.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/formatfloat.h"
 #include "platform/ui/services.h"
 
+#include <QEvent>
 #include <QLineEdit>
 
 namespace yrk::invoices {
@@ -30,16 +32,36 @@ QLineEdit* CalculeRecord::amountBox(const char* name, double Totals::*amount, QW
     return e;
 }
 
-QLineEdit* CalculeRecord::zileScadentaBox(QWidget* parent, QObject* focusFilter)
+QLineEdit* CalculeRecord::zileScadentaBox(QWidget* parent, std::function<void()> left)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QStringLiteral("ZileScadenta"));
-    e->installEventFilter(focusFilter);
+    m_zileBox = e;
+    m_zileLeft = std::move(left);
+    e->installEventFilter(this);
     connect(this, &CalculeRecord::changed, e, [this, e] {
         if (!e->hasFocus())
             e->setText(QString::number(zileScadenta));
     });
     return e;
+}
+
+std::optional<int> CalculeRecord::typedZileScadenta()
+{
+    bool ok = false;
+    const int zile = m_zileBox ? m_zileBox->text().trimmed().toInt(&ok) : 0;
+    if (ok)
+        return zile;
+    if (m_zileBox)
+        m_zileBox->setText(QString::number(zileScadenta));
+    return std::nullopt;
+}
+
+bool CalculeRecord::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_zileBox && event->type() == QEvent::FocusOut && m_zileLeft)
+        core::runReported(m_zileLeft);
+    return QObject::eventFilter(watched, event);
 }
 
 bool scadentaDupaFactura(const db::Dataset& header)

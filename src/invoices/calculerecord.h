@@ -9,6 +9,8 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -40,14 +42,23 @@ public:
     QLineEdit* amountBox(const char* name, double Totals::*amount, QWidget* parent);
     // The box "ZileScadenta" of the days to the due date: the record's days
     // are written into it on every change, but not while it is being typed
-    // in; `focusFilter` sees it lose the focus (where the typed days apply).
-    QLineEdit* zileScadentaBox(QWidget* parent, QObject* focusFilter);
+    // in; `left` runs when it loses the focus (where the typed days apply),
+    // what it throws told to the user.
+    QLineEdit* zileScadentaBox(QWidget* parent, std::function<void()> left);
+    // The whole number of days typed in the box; a box holding none shows
+    // the record's days again and gives nothing.
+    std::optional<int> typedZileScadenta();
 
 signals:
     void changed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool m_open = false;
+    QLineEdit* m_zileBox = nullptr; // not owned
+    std::function<void()> m_zileLeft;
 };
 
 // Whether the header's due date does not precede the invoice's date; false,

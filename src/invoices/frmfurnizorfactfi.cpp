@@ -4,39 +4,29 @@
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
-#include "core/frmprocedures.h"
 #include "core/globals.h"
-#include "core/helpers.h"
-#include "core/traducere.h"
 #include "frmdocpozinitial.h"
 #include "docbase/currencypick.h"
 #include "docbase/articlepick.h"
-#include "docbase/linelinks.h"
 #include "docbase/lookuptable.h"
-#include "docbase/searchlistform.h"
 #include "platform/ui/dbcontrols.h"
 #include "nomenclatures/chooser.h"
 #include "nomenclatures/chooselistedby.h"
 #include "platform/db/error.h"
 #include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
-#include "platform/grid/formatfloat.h"
 #include "platform/ui/services.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTabWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace yrk::invoices {
@@ -56,74 +46,31 @@ QString text(const Dataset& ds, const char* field)
     return ds.value(QString::fromLatin1(field)).toString();
 }
 
+// The budget's source and chapter are picked together.
+docbase::Lookup buget()
+{
+    return {QStringLiteral("Tfrmbuget_lookup"),
+            {{"sursa_finantare", "sursa_finantare"}, {"capitol_bugetar", "capitol_bugetar"}}};
+}
+
 const docbase::LookupTable& headerLookups()
 {
-    static const docbase::LookupTable m = {
-        {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie_sursa"}}}},
-        {QStringLiteral("partener_punct_lucru"),
-         {QStringLiteral("TfrmPartenerPunctLucru"), {{"partener_punct_lucru", "partener_punct_lucru"}}}},
-        {QStringLiteral("eu_punct_lucru"),
-         {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
-        {QStringLiteral("emitent"), {QStringLiteral("TfrmEmitenti"), {{"emitent", "emitent"}}}},
-        {QStringLiteral("proc_tva"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva"}}}},
-        {QStringLiteral("gr_doc"), {QStringLiteral("TfrmGrDoc"), {{"gr_doc", "gr_doc"}}}},
-        {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
-        {QStringLiteral("loc"), {QStringLiteral("TfrmLoc"), {{"loc", "loc"}}}},
-        {QStringLiteral("activitate"), {QStringLiteral("TfrmActivitate"), {{"activitate", "activitate"}}}},
-        {QStringLiteral("sursa_finantare"),
-         {QStringLiteral("Tfrmbuget_lookup"),
-          {{"sursa_finantare", "sursa_finantare"}, {"capitol_bugetar", "capitol_bugetar"}}}},
-        {QStringLiteral("capitol_bugetar"),
-         {QStringLiteral("Tfrmbuget_lookup"),
-          {{"sursa_finantare", "sursa_finantare"}, {"capitol_bugetar", "capitol_bugetar"}}}},
-        {QStringLiteral("mod_livrare_marfa"),
-         {QStringLiteral("TfrmModLivrareMarfa"), {{"mod_livrare_marfa", "mod_livrare_marfa"}}}},
-        {QStringLiteral("transport"), {QStringLiteral("TfrmDiscountAlteTransport"), {{"transport", "transport"}}}},
-    };
+    static const docbase::LookupTable m = docbase::lookupsOf(
+        {"magazie_sursa", "partener_punct_lucru", "eu_punct_lucru", "emitent", "proc_tva", "gr_doc", "com_int", "loc",
+         "activitate", "mod_livrare_marfa", "transport"},
+        {{QStringLiteral("sursa_finantare"), buget()}, {QStringLiteral("capitol_bugetar"), buget()}});
     return m;
 }
 
 const docbase::LookupTable& positionLookups()
 {
-    static const docbase::LookupTable m = {
-        {QStringLiteral("detaliu_articol"),
-         {QStringLiteral("TfrmDetaliu_articol"), {{"detaliu_articol", "detaliu_articol"}}}},
-        {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{"um", "um"}}}},
-        {QStringLiteral("proc_tva"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva"}}}},
-        {QStringLiteral("proc_tva_inclus"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva_inclus"}}}},
-        {QStringLiteral("conts"),
-         {QStringLiteral("TfrmConta"),
-          {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
-        {QStringLiteral("conta"),
-         {QStringLiteral("TfrmConta"),
-          {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
-        {QStringLiteral("gr_chelt_ven_postc"),
-         {QStringLiteral("TfrmGr_Chelt_Ven_Postc"), {{"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
-        {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
-        {QStringLiteral("nr_obiect"),
-         {QStringLiteral("TfrmObiect_urm_chelt"),
-          {{"nr_obiect", "nr_obiect"},
-           {"loc", "loc", true},
-           {"com_int", "com_int", true},
-           {"gr_chelt_ven_postc", "gr_chelt_ven_postc", true}}}},
-        {QStringLiteral("tip_tratare_tva"),
-         {QStringLiteral("TfrmTipTratareTVA"), {{"tip_tratare_tva", "tip_tratare_tva"}}}},
-        {QStringLiteral("tip_deductibilitate"),
-         {QStringLiteral("TfrmTip_deductibilitate"), {{"tip_deductibilitate", "tip_deductibilitate"}}}},
-        {QStringLiteral("acciza_id"), {QStringLiteral("TfrmAcciza"), {{"acciza_id", "acciza_id"}}}},
-        {QStringLiteral("lot"), {QStringLiteral("TfrmBilete"), {{"ticket", "lot"}}}},
-        {QStringLiteral("activitate"), {QStringLiteral("TfrmActivitate"), {{"activitate", "activitate"}}}},
-        {QStringLiteral("sursa_finantare"),
-         {QStringLiteral("Tfrmbuget_lookup"),
-          {{"sursa_finantare", "sursa_finantare"}, {"capitol_bugetar", "capitol_bugetar"}}}},
-        {QStringLiteral("capitol_bugetar"),
-         {QStringLiteral("Tfrmbuget_lookup"),
-          {{"sursa_finantare", "sursa_finantare"}, {"capitol_bugetar", "capitol_bugetar"}}}},
-        {QStringLiteral("col_jurnal_v"), {QStringLiteral("TfrmCol_jurnal_c"), {{"col_jurnal_v", "col_jurnal_v"}}}},
-        {QStringLiteral("magazie"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie"}}}},
-        // a cost centre brings its internal order to a line that has none
-        {QStringLiteral("loc"), {QStringLiteral("TfrmLoc"), {{"loc", "loc"}, {"com_int", "com_int", true}}}},
-    };
+    static const docbase::LookupTable m = docbase::lookupsOf(
+        {"detaliu_articol", "um", "proc_tva", "proc_tva_inclus", "conts", "conta", "gr_chelt_ven_postc", "com_int",
+         "nr_obiect", "tip_tratare_tva", "tip_deductibilitate", "acciza_id", "lot", "activitate", "col_jurnal_v",
+         "magazie"},
+        {{QStringLiteral("sursa_finantare"), buget()},
+         {QStringLiteral("capitol_bugetar"), buget()},
+         {QStringLiteral("loc"), docbase::positionLoc()}});
     return m;
 }
 
@@ -220,8 +167,7 @@ select doc_poz.*, articol.cod_art
         grid::column("nr_doc_initial", "NrDocInitial", K::Ellipsis),
         grid::column("scv_initial", "ScvInitial", K::Ellipsis),
     };
-    for (const auto& [field, lookup] : positionLookups())
-        s.positionChoosers[field] = lookup.chooser;
+    s.positionChoosers = docbase::choosersOf(positionLookups());
     s.gridLayoutName = kTipDocFactFI;
     s.searchListClass = QStringLiteral("TfrmFurnizorFactFI_Cauta");
     s.templateKind = kTipDocFactFI;
@@ -318,15 +264,12 @@ TfrmFurnizorFactFI::~TfrmFurnizorFactFI()
 
 void TfrmFurnizorFactFI::createDatasets()
 {
-    db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    auto make = [&](const char* name, const QString& sql) { return db::newDataset(conn, this, name, sql, true); };
-
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
     dsDoc->onCalcFields = [](Dataset& ds) {
         ds.setValue(QStringLiteral("rest_de_plata"), docbase::restDePlata(docbase::InvoiceFigures::fromDataset(ds)));
     };
 
-    dsDocPozSum = make("dsDocPozSum", QStringLiteral(R"(
+    dsDocPozSum = readOnlyDataset("dsDocPozSum", QStringLiteral(R"(
 select s.data_doc, s.tip_doc, s.nr_doc,
        (s.marfa_sum + s.tva_total - s.tva_sum_invers)::numeric(18,2) as doc_sum,
        (s.tva_total - s.tva_sum_invers)::numeric(18,2) as tva_sum,
@@ -345,70 +288,41 @@ select s.data_doc, s.tip_doc, s.nr_doc,
           join doc on doc.data_doc = doc_poz.data_doc and doc.tip_doc = doc_poz.tip_doc and doc.nr_doc = doc_poz.nr_doc
          where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
          group by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc) s
-)"));
-    docbase::followDocument(*dsDocPozSum, dsDoc);
+)"), true);
 
-    dsDocDiminSum = make("dsDocDiminSum", QStringLiteral(R"(
+    dsDocDiminSum = readOnlyDataset("dsDocDiminSum", QStringLiteral(R"(
 select data_doc_negru, tip_doc_negru, nr_doc_negru, sum(val_dimin) as val_dimin_sum
   from doc_dimin
  where data_doc_negru = :data_doc and tip_doc_negru = :tip_doc and nr_doc_negru = :nr_doc
  group by data_doc_negru, tip_doc_negru, nr_doc_negru
-)"));
-    docbase::followDocument(*dsDocDiminSum, dsDoc);
+)"), true);
 
-    dsDocFinSum = make("dsDocFinSum", QStringLiteral(R"(
+    dsDocFinSum = readOnlyDataset("dsDocFinSum", QStringLiteral(R"(
 select data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) as val_com_sum
   from doc_fin
  where data_doc_com = :data_doc and tip_doc_com = :tip_doc and nr_doc_com = :nr_doc
  group by data_doc_com, tip_doc_com, nr_doc_com
-)"));
-    docbase::followDocument(*dsDocFinSum, dsDoc);
+)"), true);
 
     dsCalcule = new CalculeRecord(this);
     dsCalcule->setObjectName(QStringLiteral("dsCalcule"));
 
-    dsRegulaContare = make("dsRegulaContare", QStringLiteral(R"(
-select regula_contare.*, tip_doc.jurnal
-  from regula_contare
-  join tip_doc on tip_doc.tip_doc = regula_contare.tip_doc
- where tip_doc.tip_doc = 'FactFI' and regula_contare.moneda = :pMoneda
-)"));
+    const AccountLookups conturi = accountLookups(this, kTipDocFactFI);
+    dsRegulaContare = conturi.regulaContare;
+    dsPartMonConta = conturi.partMonConta;
+    dsVerifContMoneda = conturi.verifContMoneda;
 
-    dsPartMonConta = make("dsPartMonConta", QStringLiteral(R"(
-select * from part_mon_conta where moneda = :pMoneda and partener = :pPartener
-)"));
-
-    dsVerifContMoneda = make("dsVerifContMoneda", QStringLiteral(R"(
-select moneda as moneda_cont from conta where conts = :pContsDoc and conta = :pContaDoc
-)"));
-
-    dsEmitent = make("dsEmitent", QStringLiteral(R"(
-select emitent.*, casa.conts, casa.conta, casa.jurnal
-  from emitent
-  left join casa on casa.casa = emitent.casa
- where emitent.emitent = :pEmitent
-)"));
-
-    dsTara = make("dsTara", QStringLiteral(R"(
-select tara.da_nu_ue from partener join tara on tara.tara = partener.tara where partener.partener = :pPartener
-)"));
-
-    dsArticol = make("dsArticol", QStringLiteral(R"(select * from articol where cod_art = :pcod_art)"));
-    dsArticolLang = make("dsArticolLang", QStringLiteral(R"(
+    dsArticol = readOnlyDataset("dsArticol", QStringLiteral(R"(select * from articol where cod_art = :pcod_art)"));
+    dsArticolLang = readOnlyDataset("dsArticolLang", QStringLiteral(R"(
 select * from articol_lang where articol = :pArticol and lang = :pLang
 )"));
 
-    dsPret = make("dsPret", QStringLiteral(R"(
+    dsPret = readOnlyDataset("dsPret", QStringLiteral(R"(
 select * from o_pos_proceseaza_pret(:pCodArt, :pArticol, :pPartener, :pEuPunctLucru, :pDataDoc, :pNrDoc, :pTipDoc,
                                     :pPartenerPunctLucru, :pNrUmAmbalare)
 )"));
 
-    dsDocCreare = make("dsDocCreare", QStringLiteral(R"(
-select * from doc_creare where data_doc_sursa = :data_doc and tip_doc_sursa = :tip_doc and nr_doc_sursa = :nr_doc
-)"));
-    docbase::followDocument(*dsDocCreare, dsDoc);
-
-    dsConta = make("dsConta", QStringLiteral(R"(
+    dsConta = readOnlyDataset("dsConta", QStringLiteral(R"(
 select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:conts) and lower(conta) = lower(:conta)
 )"));
 
@@ -553,7 +467,7 @@ void TfrmFurnizorFactFI::buildHeader()
     addBoxRows(fs, {{"DataInchidere", "data_inchidere"},
                     {"DataEmitere", "data_emitere"},
                     {"ProcPenalizare", "proc_penaliz_intirziere"}});
-    ZileScadenta = dsCalcule->zileScadentaBox(tabScadenta, this);
+    ZileScadenta = dsCalcule->zileScadentaBox(tabScadenta, [this] { zileScadentaExit(); });
     fs->addRow(QStringLiteral("ZileScadenta"), ZileScadenta);
     addBoxRows(fs, {{"DataScadenta", "data_scadenta"},
                     {"DataINCOTERMS", "data_incarcare"},
@@ -565,9 +479,13 @@ void TfrmFurnizorFactFI::buildHeader()
     tabBuget->setObjectName(QStringLiteral("tabInformatiiBuget"));
     auto* fb = new QFormLayout(tabBuget);
     addBoxRows(fb, {{"SursaFinantare", "sursa_finantare", true}, {"CapitolBugetar", "capitol_bugetar", true}});
-    auto* budgetButtons = new QHBoxLayout;
-    for (const char* c : {"Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL", "Listare Ordonantare Plata"})
-        budgetButtons->addWidget(makeButton({QString::fromLatin1(c)}, tabBuget));
+    // Two by two: a row of four would set the width of the whole page.
+    auto* budgetButtons = new QGridLayout;
+    int i = 0;
+    for (const char* c : {"Generare AL_PL", "Generare Ordonantare Plata", "Listare AL_PL", "Listare Ordonantare Plata"}) {
+        budgetButtons->addWidget(makeButton({QString::fromLatin1(c)}, tabBuget), i / 2, i % 2);
+        ++i;
+    }
     fb->addRow(budgetButtons);
     pgInformatii->addTab(tabBuget, QStringLiteral("Informatii Buget"));
 
@@ -586,9 +504,11 @@ void TfrmFurnizorFactFI::buildHeader()
     grid->addLayout(valori, 0, 2);
     grid->addWidget(pgInformatii, 0, 3, Qt::AlignTop);
     grid->addWidget(navAntet, 1, 0, 1, 4);
-    // The first column is as wide as a date needs: the date is read whole.
+    // The first column is as wide as a date needs: the date is read whole;
+    // so is a partner's name of two dozen letters.
     edit(QStringLiteral("data_doc"))->setMinimumWidth(
         fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 2 * fontMetrics().averageCharWidth());
+    edit(QStringLiteral("partener"))->setMinimumWidth(24 * fontMetrics().averageCharWidth());
 
     // the date rules
     edit(QStringLiteral("data_doc"))->onExit = [this] { dataDocExit(); };
@@ -619,9 +539,6 @@ void TfrmFurnizorFactFI::beforeOpenDocument()
 {
     dsCalcule->open();
     openOrRefresh(dsDocPoz);
-    dsEmitent->close();
-    dsEmitent->setParam(QStringLiteral("pEmitent"), core::gEmitent, ParamType::Text);
-    dsEmitent->open();
     openOrRefresh(dsDocPozSum);
     openOrRefresh(dsDocDiminSum);
 }
@@ -673,18 +590,12 @@ void TfrmFurnizorFactFI::headerNewRecord()
     // A new invoice owes nothing to the one shown before it: its days to pay
     // come from its own dates when it is saved.
     dsCalcule->setZileScadenta(0);
-    d.setValue(QStringLiteral("data_crono"), ui::clock().now());
-    d.setValue(QStringLiteral("tip_doc"), kTipDocFactFI);
+    startNewHeader();
     d.setValue(QStringLiteral("moneda"), kLei);
-    d.setValue(QStringLiteral("emitent"), core::gEmitent);
-    d.setValue(QStringLiteral("operator"), core::gEmitent);
     d.setValue(QStringLiteral("da_nu_contare"), true);
     d.setValue(QStringLiteral("da_nu_jurnal_tva"), true);
-    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
     dsCalcule->open();
     CalcValFact();
-    if (DbEdit* e = edit(QStringLiteral("data_doc")); e && isVisible())
-        QTimer::singleShot(0, e, [e] { e->setFocus(); });
 }
 
 void TfrmFurnizorFactFI::headerBeforePost()
@@ -693,10 +604,7 @@ void TfrmFurnizorFactFI::headerBeforePost()
     ui::WaitCursor wait;
     // Whatever happens below, the header is read again by the key it is
     // being saved under.
-    struct KeepKey {
-        TfrmFurnizorFactFI* f;
-        ~KeepKey() { f->bindHeaderToRecordKey(); }
-    } keepKey{this};
+    const auto keepKey = qScopeGuard([this] { bindHeaderToRecordKey(); });
 
     if (d.field(QStringLiteral("data_emitere")).isNull())
         d.setValue(QStringLiteral("data_emitere"), d.value(QStringLiteral("data_doc")));
@@ -757,13 +665,10 @@ void TfrmFurnizorFactFI::dataScadentaExit()
 
 void TfrmFurnizorFactFI::zileScadentaExit()
 {
-    bool ok = false;
-    const int zile = ZileScadenta->text().trimmed().toInt(&ok);
-    if (!ok) {
-        ZileScadenta->setText(QString::number(dsCalcule->zileScadenta));
+    const std::optional<int> zile = dsCalcule->typedZileScadenta();
+    if (!zile)
         return;
-    }
-    dsCalcule->zileScadenta = zile;
+    dsCalcule->zileScadenta = *zile;
     Dataset& d = *dsDoc;
     if (!d.isOpen())
         return;
@@ -771,7 +676,7 @@ void TfrmFurnizorFactFI::zileScadentaExit()
     // Without an issue date there is nothing to count the days from.
     const QDate emitere = d.value(QStringLiteral("data_emitere")).toDate();
     if (emitere.isValid())
-        d.setValue(QStringLiteral("data_scadenta"), emitere.addDays(zile));
+        d.setValue(QStringLiteral("data_scadenta"), emitere.addDays(*zile));
 }
 
 // ================================================================ positions
@@ -785,20 +690,12 @@ void TfrmFurnizorFactFI::positionNewRecord()
 void TfrmFurnizorFactFI::positionBeforePost()
 {
     Dataset& p = *dsDocPoz;
-    m_inPositionPost = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{m_inPositionPost};
+    const QScopedValueRollback inPost(m_inPositionPost, true);
 
     if (p.state() == Dataset::Insert && text(*dsDoc, "tip_doc_fel") == kMarfaDinAviz) {
         // Goods already received on delivery notes go to the partner's
         // delivery-note account.
-        dsPartMonConta->close();
-        dsPartMonConta->setParam(QStringLiteral("pMoneda"), dsDoc->value(QStringLiteral("moneda")), ParamType::Text);
-        dsPartMonConta->setParam(QStringLiteral("pPartener"), dsDoc->value(QStringLiteral("partener")),
-                                 ParamType::Text);
-        dsPartMonConta->open();
+        openPartnerAccounts(*dsPartMonConta, *dsDoc, dsDoc->value(QStringLiteral("moneda")));
         if (!dsPartMonConta->isEmpty()) {
             p.setValue(QStringLiteral("conts"), dsPartMonConta->value(QStringLiteral("conts_avzf")));
             p.setValue(QStringLiteral("conta"), dsPartMonConta->value(QStringLiteral("conta_avzf")));
@@ -832,16 +729,9 @@ void TfrmFurnizorFactFI::valPozTyped()
 
 void TfrmFurnizorFactFI::contaChanged()
 {
-    Dataset& p = *dsDocPoz;
-    if (!db::isEmptyValue(p.value(QStringLiteral("gr_chelt_ven_postc"))))
-        return;
-    dsConta->close();
-    dsConta->setParam(QStringLiteral("conts"), p.value(QStringLiteral("conts")), ParamType::Text);
-    dsConta->setParam(QStringLiteral("conta"), p.value(QStringLiteral("conta")), ParamType::Text);
-    dsConta->open();
-    if (!dsConta->isEmpty())
-        p.setValue(QStringLiteral("gr_chelt_ven_postc"), dsConta->value(QStringLiteral("gr_chelt_ven_postc")));
-    dsConta->close();
+    // A cost group already on the line is kept.
+    if (db::isEmptyValue(dsDocPoz->value(QStringLiteral("gr_chelt_ven_postc"))))
+        takeCostGroup(*dsDocPoz, *dsConta);
 }
 
 void TfrmFurnizorFactFI::showArticolLang()
@@ -867,8 +757,6 @@ bool TfrmFurnizorFactFI::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut) {
         if (watched == CodArt)
             core::runReported([this] { CodArtExit(); });
-        else if (watched == ZileScadenta)
-            core::runReported([this] { zileScadentaExit(); });
     }
     return ui::Form::eventFilter(watched, event);
 }
@@ -889,39 +777,6 @@ void TfrmFurnizorFactFI::Provenienta()
 
 // ================================================================ lookups
 
-bool TfrmFurnizorFactFI::rateAt(const QString& moneda, const QDate& date, double& curs)
-{
-    if (moneda == kLei) {
-        curs = 1;
-        return true;
-    }
-    if (!date.isValid())
-        return false;
-    const QVariant v = core::dmYRK->pgConn->scalar(
-        QStringLiteral("select curs_bnr from curs where moneda = :moneda and data_curs = :data_curs and curs_bnr > 0"),
-        db::Params().set(QStringLiteral("moneda"), moneda, ParamType::Text)
-            .set(QStringLiteral("data_curs"), date, ParamType::Date));
-    if (db::isEmptyValue(v))
-        return false;
-    curs = v.toDouble();
-    return true;
-}
-
-void TfrmFurnizorFactFI::setCurrencyOnPartner(const QString& moneda)
-{
-    Dataset& d = *dsDoc;
-    if (moneda == text(d, "moneda"))
-        return;
-    // A currency never goes onto the invoice without its rate.
-    double curs = 1;
-    if (!rateAt(moneda, d.value(QStringLiteral("data_doc")).toDate(), curs)) {
-        ui::dialogs().information(kMesajLipsaCurs);
-        return;
-    }
-    d.setValue(QStringLiteral("moneda"), moneda);
-    d.setValue(QStringLiteral("curs"), curs);
-}
-
 void TfrmFurnizorFactFI::lookupHeader(const QString& field)
 {
     Dataset& d = *dsDoc;
@@ -934,7 +789,7 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
             return;
         const QString monedaDefault = row->value(QStringLiteral("moneda_default")).toString();
         if (!monedaDefault.isEmpty())
-            setCurrencyOnPartner(monedaDefault);
+            docbase::takeCurrencyWithRate(d, monedaDefault, kMesajLipsaCurs);
         const QVariant zile = row->value(QStringLiteral("nr_zile_scadenta_default"));
         const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
         if (!db::isEmptyValue(zile) && dataDoc.isValid()) {
@@ -944,41 +799,28 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
         }
         return;
     }
-    if (field == QLatin1String("partener_punct_lucru")) {
-        docbase::runLookup(headerLookups(), field, d, {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))}});
-        return;
-    }
     if (field == QLatin1String("moneda")) {
         // Without a rate the invoice keeps its currency and its rate.
         docbase::pickCurrencyAndRate(d, {kMesajLipsaCurs, docbase::CurrencyPick::KeepBoth});
         return;
     }
-    if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {
-        ui::dialogs().information(kMesajPunctLucru);
-        return;
-    }
     if (field == QLatin1String("comisionar")) {
         // The issuers' list shows only the agents for this choice.
-        const auto row = nomenclatures::chooseListedBy(
-            QStringLiteral("TfrmEmitenti"), QStringLiteral("select * from emitent where este_comisionar order by emitent"));
-        if (!row)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("comisionar"), row->value(QStringLiteral("emitent")));
+        docbase::takeRow(nomenclatures::chooseListedBy(
+                             QStringLiteral("TfrmEmitenti"),
+                             QStringLiteral("select * from emitent where este_comisionar order by emitent")),
+                         d, {{"emitent", "comisionar"}});
         return;
     }
     if (field == QLatin1String("tip_doc_fel")) {
         const bool nomenclature = ui::FormRegistry::instance().isRegistered(QStringLiteral("TfrmTipDocFel"));
-        const auto row = nomenclature
+        docbase::takeRow(nomenclature
                              ? choose(QStringLiteral("TfrmTipDocFel"), {{QStringLiteral("vTipDoc"), text(d, "tip_doc")}})
-                             : choose(QStringLiteral("TfrmTip_doc_fel"), {{QStringLiteral("tip_doc"), text(d, "tip_doc")}});
-        if (!row)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("tip_doc_fel"), row->value(QStringLiteral("tip_doc_fel")));
+                             : choose(QStringLiteral("TfrmTip_doc_fel"), {{QStringLiteral("tip_doc"), text(d, "tip_doc")}}),
+                         d, {{"tip_doc_fel", "tip_doc_fel"}});
         return;
     }
-    docbase::runLookup(headerLookups(), field, d);
+    docbase::runHeaderLookup(headerLookups(), field, d);
 }
 
 void TfrmFurnizorFactFI::lookupPosition(const QString& field)
@@ -1001,14 +843,9 @@ void TfrmFurnizorFactFI::lookupPosition(const QString& field)
         chooser->construiesteTabela(text(*dsDoc, "partener"), moneda, text(*dsDoc, "tip_doc"));
         if (chooser->showModal() != ui::ModalResult::Ok)
             return;
-        const QVariantMap row = chooser->chosenRow();
-        if (row.isEmpty())
-            return;
-        p.edit();
-        p.setValue(QStringLiteral("data_doc_initial"), row.value(QStringLiteral("data_doc")));
-        p.setValue(QStringLiteral("tip_doc_initial"), row.value(QStringLiteral("tip_doc")));
-        p.setValue(QStringLiteral("nr_doc_initial"), row.value(QStringLiteral("nr_doc")));
-        p.setValue(QStringLiteral("scv_initial"), row.value(QStringLiteral("scv")));
+        if (const QVariantMap row = chooser->chosenRow(); !row.isEmpty())
+            docbase::takeRow(row, p, {{"data_doc", "data_doc_initial"}, {"tip_doc", "tip_doc_initial"},
+                                      {"nr_doc", "nr_doc_initial"}, {"scv", "scv_initial"}});
         return;
     }
     docbase::runLookup(positionLookups(), field, p);
@@ -1029,10 +866,7 @@ void TfrmFurnizorFactFI::alegeArticol()
 
         // The server's price of the article for this partner and invoice.
         ui::WaitCursor wait;
-        struct Close {
-            Dataset* ds;
-            ~Close() { ds->close(); }
-        } close{dsPret};
+        const auto close = qScopeGuard([this] { dsPret->close(); });
         const Dataset& d = *dsDoc;
         dsPret->close();
         dsPret->setParam(QStringLiteral("pCodArt"), QString(), ParamType::Text);
@@ -1087,10 +921,7 @@ void TfrmFurnizorFactFI::CodArtExit()
     if (!p.isOpen())
         return;
     ui::WaitCursor wait;
-    struct Close {
-        Dataset* ds;
-        ~Close() { ds->close(); }
-    } close{dsArticol};
+    const auto close = qScopeGuard([this] { dsArticol->close(); });
     dsArticol->close();
     dsArticol->setParam(QStringLiteral("pcod_art"), cod, ParamType::Text);
     dsArticol->open();

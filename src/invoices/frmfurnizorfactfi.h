@@ -36,12 +36,9 @@ public:
     db::Dataset* dsRegulaContare = nullptr; // posting rule of "FactFI" in a currency
     db::Dataset* dsPartMonConta = nullptr;  // the partner's accounts in a currency
     db::Dataset* dsVerifContMoneda = nullptr; // currency of the partner account
-    db::Dataset* dsEmitent = nullptr;       // the issuer with its cash desk's accounts
-    db::Dataset* dsTara = nullptr;          // the partner's EU flag through its country
     db::Dataset* dsArticol = nullptr;       // an article by its code
     db::Dataset* dsArticolLang = nullptr;   // the translated name of the current position's article
     db::Dataset* dsPret = nullptr;          // the server's price of a picked article
-    db::Dataset* dsDocCreare = nullptr;     // documents generated from the invoice
     db::Dataset* dsConta = nullptr;         // an analytic account, for a position's cost group
 
     // ------------------------------------------------------------ totals
@@ -101,8 +98,6 @@ protected:
 private:
     void createDatasets();
     void applyBudgetVisibility();
-    void setCurrencyOnPartner(const QString& moneda);
-    bool rateAt(const QString& moneda, const QDate& date, double& curs);
 
     bool m_inPositionPost = false;
 };

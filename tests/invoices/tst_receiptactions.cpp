@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "docbase/documentaction.h"
 #include "invoicefixture.h"
+#include "support/keepprint.h"
 #include "support/testmain.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/frmfurnizornirasociat.h"
@@ -538,6 +539,7 @@ void TstReceiptActions::printSelfInvoice()
     const report::ReportRequest& r = recorder->lastRequest();
     QCOMPARE(r.layout, QStringLiteral("Report1Valuta"));
     QCOMPARE(r.param(QStringLiteral("SumaInLitere3")), QStringLiteral("omiedouasutetreizecisipatru EUR 50 %"));
+    test::keepPrint(r, QStringLiteral("FacturaValuta"));
     QCOMPARE(r.connection(QStringLiteral("dsview_print_doc"))->rowCount(), 3);
     QCOMPARE(r.connection(QStringLiteral("dsDoc_fin_show"))->rowCount(), 1);
     const QString text = recorder->runs().last().text;
@@ -548,18 +550,7 @@ void TstReceiptActions::printSelfInvoice()
     m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = true where tipizat = 'FactFI'"));
     run(QStringLiteral("Print Factura"));
     QCOMPARE(recorder->lastRequest().layout, QStringLiteral("Report1"));
-}
-
-// With YRK_SCREENSHOTS naming a folder, a print-out is left there as a PDF.
-static void keepPrint(const report::ReportRequest& r, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("YRK_SCREENSHOTS");
-    if (dir.isEmpty())
-        return;
-    const report::ReportProject project = report::ReportProject::load(r.project);
-    QFile f(QDir(dir).filePath(name + QStringLiteral(".pdf")));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(report::toPdf(report::renderReport(project.layout(r.layout), r.connections, r.params)));
+    test::keepPrint(recorder->lastRequest(), QStringLiteral("Factura"));
 }
 
 // "Print NIR" of the older editor: the first receipt of the invoice from the
@@ -603,7 +594,7 @@ void TstReceiptActions::olderPrintNir()
                                  "Marinescu Ion", "Vasilescu Ana", "Cafea boabe Zarivo 1kg"})
         QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QString::fromLatin1(expected) + u'\n' + text));
     QVERIFY2(text.indexOf(QLatin1String("Marinescu Ion")) < text.indexOf(QLatin1String("Vasilescu Ana")), qPrintable(text));
-    keepPrint(r, QStringLiteral("NirNormal"));
+    test::keepPrint(r, QStringLiteral("NirNormal"));
 
     // several templates: the user picks one; closing the chooser prints nothing
     m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = false where tipizat = 'NIR'"));
@@ -631,7 +622,7 @@ void TstReceiptActions::olderPrintNir()
              QStringList{"Cafea boabe Zarivo 1kg|30.43|105|450|40.5|490.5"});
     const QString markup = recorder->runs().last().text;
     QVERIFY2(markup.contains(QLatin1String("Perioada: 15.03.2024 - 15.03.2024")), qPrintable(markup));
-    keepPrint(a, QStringLiteral("NirAdaosComercial"));
+    test::keepPrint(a, QStringLiteral("NirAdaosComercial"));
 }
 
 // ------------------------------------------------------------------ the stock

@@ -8,6 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/ui/form.h"
+#include "support/keepprint.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -248,6 +249,7 @@ void TstSplitAndBudget::receiptSaysMoneyReceivedInWords()
         QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QLatin1String(expected) + u'\n' + text));
     }
     QVERIFY(!text.contains(QLatin1String("Am platit")));
+    test::keepPrint(recorder->lastRequest(), QStringLiteral("Chitanta"));
 }
 
 #include "tst_splitandbudget.moc"

@@ -38,38 +38,22 @@ const QString kMesajCurs = QStringLiteral("Completati cursul monedei facturii la
 
 const docbase::LookupTable& positionLookups()
 {
-    static const docbase::LookupTable m = {
-        {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{"um", "um"}}}},
-        {QStringLiteral("conts"),
-         {QStringLiteral("TfrmConta"), {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
-        {QStringLiteral("conta"),
-         {QStringLiteral("TfrmConta"), {{"conts", "conts"}, {"conta", "conta"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
-        {QStringLiteral("com_int"), {QStringLiteral("TfrmCom_int"), {{"com_int", "com_int"}, {"loc", "loc"}}}},
-        {QStringLiteral("nr_obiect"),
-         {QStringLiteral("TfrmObiect_urm_chelt"),
-          {{"nr_obiect", "nr_obiect"}, {"loc", "loc"}, {"com_int", "com_int"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
-        {QStringLiteral("loc"), {QStringLiteral("TfrmLoc"), {{"loc", "loc"}}}},
-        {QStringLiteral("gr_chelt_ven_postc"),
-         {QStringLiteral("TfrmGr_Chelt_Ven_Postc"), {{"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}},
-        {QStringLiteral("proc_tva"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva"}}}},
-        {QStringLiteral("proc_tva_inclus"), {QStringLiteral("TfrmTVA"), {{"proc_tva", "proc_tva_inclus"}}}},
-        {QStringLiteral("tip_tratare_tva"),
-         {QStringLiteral("TfrmTipTratareTVA"), {{"tip_tratare_tva", "tip_tratare_tva"}}}},
-        {QStringLiteral("acciza_id"), {QStringLiteral("TfrmAcciza"), {{"acciza_id", "acciza_id"}}}},
-        {QStringLiteral("capitol_bugetar"),
-         {QStringLiteral("Tfrmcapitol_bugetar"), {{"capitol_bugetar", "capitol_bugetar"}}}},
-    };
+    // A cost object brings its cost centre, order and group whatever the
+    // line held.
+    static const docbase::LookupTable m = docbase::lookupsOf(
+        {"um", "conts", "conta", "com_int", "loc", "gr_chelt_ven_postc", "proc_tva", "proc_tva_inclus",
+         "tip_tratare_tva", "acciza_id", "capitol_bugetar"},
+        {{QStringLiteral("nr_obiect"),
+          {QStringLiteral("TfrmObiect_urm_chelt"),
+           {{"nr_obiect", "nr_obiect"}, {"loc", "loc"}, {"com_int", "com_int"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}}}}});
     return m;
 }
 
 const docbase::LookupTable& headerLookups()
 {
-    static const docbase::LookupTable m = {
-        {QStringLiteral("magazie_sursa"), {QStringLiteral("TfrmMagazie"), {{"magazie", "magazie_sursa"}}}},
-        {QStringLiteral("eu_punct_lucru"), {QStringLiteral("TfrmEu_punct_lucru"), {{"eu_punct_lucru", "eu_punct_lucru"}}}},
-        {QStringLiteral("gr_doc"), {QStringLiteral("TfrmGrDoc"), {{"gr_doc", "gr_doc"}}}},
-        {QStringLiteral("tip_jurnal_c"), {QStringLiteral("TfrmTip_Jurnal_C"), {{"tip_jurnal_c", "tip_jurnal_c"}}}},
-    };
+    static const docbase::LookupTable m = docbase::lookupsOf(
+        {"magazie_sursa", "eu_punct_lucru", "gr_doc"},
+        {{QStringLiteral("tip_jurnal_c"), {QStringLiteral("TfrmTip_Jurnal_C"), {{"tip_jurnal_c", "tip_jurnal_c"}}}}});
     return m;
 }
 
@@ -139,8 +123,7 @@ select * from doc_poz
         grid::column("capitol_bugetar", "CapitolBugetar", {.lookup = true}),
         grid::column("detaliu_text", "DetaliuText"),
     };
-    for (const auto& [field, lookup] : positionLookups())
-        s.positionChoosers[field] = lookup.chooser;
+    s.positionChoosers = docbase::choosersOf(positionLookups());
     s.positionChoosers[QStringLiteral("articol")] = QStringLiteral("TfrmArticol");
     s.searchListClass = QStringLiteral("TfrmFurnizorFacturiExterne_Cauta");
     s.helpPage = QStringLiteral("help_yrk/frmFurnizorFactCE.htm");
@@ -204,24 +187,14 @@ TfrmFurnizorFacturiExterne::~TfrmFurnizorFacturiExterne()
 
 void TfrmFurnizorFacturiExterne::createDatasets()
 {
-    db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    auto make = [&](const char* name, const QString& sql) { return db::newDataset(conn, this, name, sql, true); };
     dsCalcule = new invoices::CalculeRecord(this);
     dsCalcule->setObjectName(QStringLiteral("dsCalcule"));
 
-    dsRegula_contare = make("dsRegula_contare", QStringLiteral(R"(
-select regula_contare.*, tip_doc.jurnal
-  from regula_contare
-  join tip_doc on tip_doc.tip_doc = regula_contare.tip_doc
- where tip_doc.tip_doc = 'FactFE' and regula_contare.moneda = :pMoneda
-)"));
-    dsPart_mon_conta = make("dsPart_mon_conta", QStringLiteral(R"(
-select * from part_mon_conta where moneda = :pMoneda and partener = :pPartener
-)"));
-    dsverif_cont_moneda = make("dsverif_cont_moneda", QStringLiteral(R"(
-select conta.moneda as moneda_cont from conta where conts = :pContsDoc and conta = :pContaDoc
-)"));
-    dsDoc_DVI_U = make("dsDoc_DVI_U", QStringLiteral(R"(
+    const invoices::AccountLookups conturi = invoices::accountLookups(this, kTipDocFactFE);
+    dsRegula_contare = conturi.regulaContare;
+    dsPart_mon_conta = conturi.partMonConta;
+    dsverif_cont_moneda = conturi.verifContMoneda;
+    dsDoc_DVI_U = readOnlyDataset("dsDoc_DVI_U", QStringLiteral(R"(
 select data_doc, tip_doc, nr_doc from doc
  where data_doc_baza = :data_doc and tip_doc_baza = 'FactFE' and nr_doc_baza = :nr_doc
 )"));
@@ -230,10 +203,10 @@ select data_doc, tip_doc, nr_doc from doc
     dsDoc_DVI_U->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
     dsDoc_DVI_U->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
     // The one parameter stands for both places the article is named.
-    dsProc_vama = make("dsProc_vama", QStringLiteral(R"(
+    dsProc_vama = readOnlyDataset("dsProc_vama", QStringLiteral(R"(
 select articol, proc_taxa_vamala from o_proc_taxa_vamala(:articol)
 )"));
-    dsConta = make("dsConta", QStringLiteral(R"(
+    dsConta = readOnlyDataset("dsConta", QStringLiteral(R"(
 select conts, conta, gr_chelt_ven_postc from conta where conts = :conts and conta = :conta
 )"));
 
@@ -284,7 +257,7 @@ void TfrmFurnizorFacturiExterne::buildHeader()
     auto* scad = new QGroupBox(QStringLiteral(" Scadenta "), pnlAntet);
     auto* fs = new QFormLayout(scad);
     fs->addRow(QStringLiteral(" Data Scadenta"), box(" Data Scadenta", "data_scadenta"));
-    ZileScadenta = dsCalcule->zileScadentaBox(scad, this);
+    ZileScadenta = dsCalcule->zileScadentaBox(scad, [this] { zileScadentaExit(); });
     fs->addRow(QStringLiteral(" Zile Scadenta"), ZileScadenta);
     fs->addRow(QStringLiteral("Proc_penaliz_intirziere"),
                box("Proc_penaliz_intirziere", "proc_penaliz_intirziere"));
@@ -330,6 +303,18 @@ void TfrmFurnizorFacturiExterne::buildHeader()
     grid->addLayout(f2, 0, 3);
     grid->addWidget(rest, 0, 4, 2, 1);
     grid->addWidget(navAntet, 2, 0, 1, 5);
+    // A partner's name of two dozen letters, each date and each amount of
+    // the rest to pay are read whole.
+    edit(QStringLiteral("partener"))->setMinimumWidth(24 * fontMetrics().averageCharWidth());
+    const int pad = 2 * fontMetrics().averageCharWidth();
+    for (const char* f : {"data_scadenta", "data_emitere", "data_inchidere", "data_incarcare"})
+        edit(QString::fromLatin1(f))->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + pad);
+    const int amount = fontMetrics().horizontalAdvance(QStringLiteral("9,999,999.99")) + pad;
+    edit(QStringLiteral("val_mon"))->setMinimumWidth(amount);
+    edit(QStringLiteral("val_mon_pl"))->setMinimumWidth(amount);
+    for (QLineEdit* e : {rest->findChild<QLineEdit*>(QStringLiteral("val_dimin")),
+                         rest->findChild<QLineEdit*>(QStringLiteral("val_rest"))})
+        e->setMinimumWidth(amount);
 
     edit(QStringLiteral("data_scadenta"))->onExit = [this] { dataScadentaExit(); };
 }
@@ -404,25 +389,17 @@ void TfrmFurnizorFacturiExterne::dataScadentaExit()
 
 void TfrmFurnizorFacturiExterne::zileScadentaExit()
 {
-    bool ok = false;
-    const int zile = ZileScadenta->text().trimmed().toInt(&ok);
     Dataset& d = *dsDoc;
-    if (!ok || !d.isOpen() || (d.currentRow() < 0 && !d.isEditing())) {
+    if (!d.isOpen() || (d.currentRow() < 0 && !d.isEditing())) {
         ZileScadenta->setText(QString::number(dsCalcule->zileScadenta));
         return;
     }
+    const std::optional<int> zile = dsCalcule->typedZileScadenta();
     const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
-    if (!dataDoc.isValid())
+    if (!zile || !dataDoc.isValid())
         return;
     d.edit();
-    d.setValue(QStringLiteral("data_scadenta"), dataDoc.addDays(zile));
-}
-
-bool TfrmFurnizorFacturiExterne::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ZileScadenta && event->type() == QEvent::FocusOut)
-        core::runReported([this] { zileScadentaExit(); });
-    return DocumentEditorForm::eventFilter(watched, event);
+    d.setValue(QStringLiteral("data_scadenta"), dataDoc.addDays(*zile));
 }
 
 // ================================================================ header rules
@@ -430,17 +407,11 @@ bool TfrmFurnizorFacturiExterne::eventFilter(QObject* watched, QEvent* event)
 void TfrmFurnizorFacturiExterne::headerNewRecord()
 {
     Dataset& d = *dsDoc;
-    d.setValue(QStringLiteral("data_crono"), ui::clock().now());
-    d.setValue(QStringLiteral("tip_doc"), kTipDocFactFE);
-    d.setValue(QStringLiteral("emitent"), core::gEmitent);
-    d.setValue(QStringLiteral("operator"), core::gEmitent);
+    startNewHeader();
     d.setValue(QStringLiteral("magazie_sursa"),
                core::gMagazieSursaDefault.isEmpty() ? QVariant() : QVariant(core::gMagazieSursaDefault));
-    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
     dsCalcule->open();
     dsCalcule->setZileScadenta(0);
-    if (ui::DbEdit* e = edit(QStringLiteral("data_doc")); e && isVisible())
-        QTimer::singleShot(0, e, [e] { e->setFocus(); });
 }
 
 void TfrmFurnizorFacturiExterne::headerBeforePost()
@@ -508,23 +479,16 @@ void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
     }
     if (field == QLatin1String("nr_doc_baza")) {
         const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
-        const auto row = choose(QStringLiteral("TfrmComandaContractFurnizor"),
+        docbase::takeRow(choose(QStringLiteral("TfrmComandaContractFurnizor"),
                                 {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))},
                                  {QStringLiteral("vDataDocCom1"), dataDoc},
-                                 {QStringLiteral("vDataDocCom2"), dataDoc}});
-        if (!row)
-            return;
-        d.edit();
-        for (const char* c : {"data_doc", "tip_doc", "nr_doc"})
-            d.setValue(QString::fromLatin1(c) + QStringLiteral("_baza"), row->value(QString::fromLatin1(c)));
+                                 {QStringLiteral("vDataDocCom2"), dataDoc}}),
+                         d, {{"data_doc", "data_doc_baza"}, {"tip_doc", "tip_doc_baza"}, {"nr_doc", "nr_doc_baza"}});
         return;
     }
     if (field == QLatin1String("tip_doc_fel")) {
-        const auto row = choose(QStringLiteral("TfrmTip_doc_fel"), {{QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc"))}});
-        if (!row)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("tip_doc_fel"), row->value(QStringLiteral("tip_doc_fel")));
+        docbase::takeRow(choose(QStringLiteral("TfrmTip_doc_fel"), {{QStringLiteral("tip_doc"), d.value(QStringLiteral("tip_doc"))}}),
+                         d, {{"tip_doc_fel", "tip_doc_fel"}});
         return;
     }
     docbase::runLookup(headerLookups(), field, d);
@@ -561,15 +525,8 @@ void TfrmFurnizorFacturiExterne::positionBeforePost()
 
 void TfrmFurnizorFacturiExterne::contaChanged()
 {
-    Dataset& p = *dsDocPoz;
-    dsConta->close();
-    dsConta->setParam(QStringLiteral("conts"), p.value(QStringLiteral("conts")), ParamType::Text);
-    dsConta->setParam(QStringLiteral("conta"), p.value(QStringLiteral("conta")), ParamType::Text);
-    dsConta->open();
     // An account found decides the cost group, whatever the line held.
-    if (!dsConta->isEmpty())
-        p.setValue(QStringLiteral("gr_chelt_ven_postc"), dsConta->value(QStringLiteral("gr_chelt_ven_postc")));
-    dsConta->close();
+    invoices::takeCostGroup(*dsDocPoz, *dsConta);
 }
 
 void TfrmFurnizorFacturiExterne::lookupPosition(const QString& field)

@@ -63,7 +63,6 @@ protected:
     void beforeOpenDocument() override;
     bool formCloseQuery() override;
     void formClose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createDatasets();

@@ -19,10 +19,10 @@ struct ButtonLook {
 
 // Glyphs of the DejaVu fonts, so that the bar needs no image files.
 constexpr ButtonLook kLooks[] = {
-    {Navigator::First, "navFirst", u"\u23EE", "Primul"},
+    {Navigator::First, "navFirst", u"\u21E4", "Primul"},
     {Navigator::Prior, "navPrior", u"\u25C0", "Anterior"},
     {Navigator::Next, "navNext", u"\u25B6", "Urmatorul"},
-    {Navigator::Last, "navLast", u"\u23ED", "Ultimul"},
+    {Navigator::Last, "navLast", u"\u21E5", "Ultimul"},
     {Navigator::Insert, "navInsert", u"+", "Adaugare"},
     {Navigator::Delete, "navDelete", u"\u2212", "Stergere"},
     {Navigator::Edit, "navEdit", u"\u270E", "Modificare"},

@@ -427,10 +427,19 @@ void TstExternalSearch::editorsOpenWithinTheScreen()
         QVERIFY2(m_ed->rect().contains(r) && counter->width() >= counter->sizeHint().width(),
                  qPrintable(counter->text()));
     }
-    // the date of the document is read whole in its box
-    if (ui::DbEdit* date = m_ed->edit(QStringLiteral("data_doc"))) {
+    // the dates of the document are read whole in their boxes
+    for (const char* field : {"data_doc", "data_scadenta", "data_emitere"}) {
+        ui::DbEdit* date = m_ed->edit(QString::fromLatin1(field));
+        if (!date || !date->isVisibleTo(m_ed))
+            continue;
         const int needed = date->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + 8;
-        QVERIFY2(date->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(date->width()).arg(needed)));
+        QVERIFY2(date->width() >= needed,
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(field).arg(date->width()).arg(needed)));
+    }
+    // so is the partner's name
+    if (ui::DbEdit* partner = m_ed->edit(QStringLiteral("partener"))) {
+        const int needed = partner->fontMetrics().horizontalAdvance(QStringLiteral("TEST EXTERN GMBH")) + 8;
+        QVERIFY2(partner->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(partner->width()).arg(needed)));
     }
     if (area.height() >= 760) {
         QTreeView* view = m_ed->gridPoz->view();

@@ -6,6 +6,9 @@
 #include "support/ui_doubles.h"
 
 #include <QCheckBox>
+#include <algorithm>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,6 +306,26 @@ private slots:
         QCOMPARE(m_ds->state(), db::Dataset::Browse);
         QCOMPARE(counter(), QStringLiteral("2 / 2")); // back on the record it was appended after
         QCOMPARE(currentCode(), QStringLiteral("B1"));
+    }
+
+    // Every button of the bar shows a glyph some installed font has: a
+    // missing one would leave an empty box where "first" or "last" stands.
+    void navigatorGlyphsAreInTheFonts()
+    {
+        GridOptions o;
+        o.navigator = true;
+        makeGrid(o);
+        const QStringList families = QFontDatabase::families();
+        for (Navigator::Button b : Navigator::allButtons()) {
+            const QString glyph = m_grid->navigator()->button(b)->text();
+            QVERIFY(!glyph.isEmpty());
+            for (const uint c : glyph.toUcs4()) {
+                const bool found = std::any_of(families.begin(), families.end(), [c](const QString& f) {
+                    return QFontMetrics(QFont(f)).inFontUcs4(c);
+                });
+                QVERIFY2(found, qPrintable(QString::number(c, 16)));
+            }
+        }
     }
 
     void editsGoThroughTheDataset()
