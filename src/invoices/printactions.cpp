@@ -13,12 +13,14 @@
 #include "docbase/documentaction.h"
 #include "frmfurnizornirasociat.h"
 #include "platform/db/error.h"
+#include "platform/report/reportengine.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/form.h"
 #include "platform/ui/services.h"
 
 #include <QComboBox>
 #include <QWidget>
+#include <cmath>
 #include <memory>
 
 namespace yrk::invoices {
@@ -114,6 +116,11 @@ select * from view_print_doc where data_doc = :data_doc and tip_doc = :tip_doc a
     run.setDataConnection(QStringLiteral("dsDoc_fin_show"), &fin);
     run.setParam(QStringLiteral("SumaInLitere3"),
                  core::ScrieSumaInLitere(ctx.headerValue(QStringLiteral("val_mon")).toDouble(), moneda));
+    // A currency invoice states its Lei equivalent at the document's rate.
+    const double valMon = ctx.headerValue(QStringLiteral("val_mon")).toDouble();
+    const double curs = ctx.headerValue(QStringLiteral("curs")).toDouble();
+    run.setParam(QStringLiteral("ValoareLei"),
+                 report::formatValue(std::round(valMon * curs * 100.0) / 100.0, QStringLiteral("#,##0.00")));
 
     core::TfrmAlegeTipizat& chooser = core::alegeTipizat();
     chooser.openTemplates(kTipizatFactura, moneda != QLatin1String("Lei"));

@@ -545,6 +545,8 @@ void TstReceiptActions::printSelfInvoice()
     const QString text = recorder->runs().last().text;
     QVERIFY2(text.contains(QLatin1String("Adica: omiedouasutetreizecisipatru EUR 50 %")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Transport marfa intern")), qPrintable(text));
+    // the Lei equivalent at the invoice's rate of 5
+    QVERIFY2(text.contains(QLatin1String("Contravaloare: 6.172,50 Lei")), qPrintable(text));
 
     // without any template: the project's default
     m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = true where tipizat = 'FactFI'"));
