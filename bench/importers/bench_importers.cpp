@@ -23,6 +23,7 @@
 #include "importers/stagingloader.h"
 #include "importers/textfile.h"
 #include "platform/db/connection.h"
+#include "platform/xlsx/reader.h"
 #include "platform/xlsx/writer.h"
 
 #include <QCoreApplication>
@@ -279,17 +280,18 @@ int main(int argc, char** argv)
         });
         bench::print("xlsx read alone (no database)", readOnly);
         // The part of it that the reading thread does while staging: cells
-        // read into values, not converted to their staged text.
+        // read as they are handed to the loader (texts as bytes, numbers),
+        // not converted to their staged text.
         const bench::Stats scanOnly = bench::measure(bench::runs(), [&] {
             auto source = importers::openSheetFile(big);
             long cells = 0;
-            source->forEachRow([&](int, const QVariantList& row) {
-                cells += row.size();
+            source->forEachCells([&](const xlsx::CellRows& row) {
+                cells += row.cells(0);
                 return true;
             });
             return -1.0;
         });
-        bench::print("xlsx cells read into values alone (the reading thread)", scanOnly);
+        bench::print("xlsx cells read alone (the reading thread)", scanOnly);
 
         const bench::Pair p = bench::measurePair(
             bench::runs(),

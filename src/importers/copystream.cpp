@@ -46,6 +46,24 @@ void CopyStream::addField(const QString& text)
     appendText(m_buffer, text);
 }
 
+void CopyStream::addUtf8Field(QByteArrayView utf8)
+{
+    separate();
+    const qsizetype at = m_buffer.size();
+    m_buffer.resize(at + utf8.size() * 2); // the most the escapes can take
+    char* out = m_buffer.data() + at;
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\': *out++ = '\\'; *out++ = '\\'; break;
+        case '\t': *out++ = '\\'; *out++ = 't'; break;
+        case '\n': *out++ = '\\'; *out++ = 'n'; break;
+        case '\r': *out++ = '\\'; *out++ = 'r'; break;
+        default: *out++ = c;
+        }
+    }
+    m_buffer.resize(out - m_buffer.constData());
+}
+
 void CopyStream::addNullField()
 {
     separate();

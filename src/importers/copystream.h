@@ -28,6 +28,7 @@ public:
     // A row written value by value, without gathering it first: the
     // values in order, then endRow().
     void addField(const QString& text); // escaped as needed
+    void addUtf8Field(QByteArrayView utf8); // the same, the text already UTF-8
     void addNullField();
     void addPlainField(const char* ascii, qsizetype size); // needs no escapes (digits, dates)
     void endRow();

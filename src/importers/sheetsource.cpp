@@ -38,10 +38,15 @@ public:
 
     void forEachRow(const std::function<bool(int, const QVariantList&)>& onRow) override
     {
+        forEachCells([&](const xlsx::CellRows& cells) { return onRow(cells.rowNumber(0), cells.values(0)); });
+    }
+    void forEachCells(const std::function<bool(const xlsx::CellRows&)>& onRow) override
+    {
         int last = -1;
         try {
             // The sheet the user left the workbook on is the one staged.
-            m_reader->forEachRow(m_reader->activeSheet(), [&](int row, const QVariantList& cells) {
+            m_reader->forEachCells(m_reader->activeSheet(), [&](const xlsx::CellRows& cells) {
+                const int row = cells.rowNumber(0);
                 if (row <= last)
                     throw db::UserError(QStringLiteral("Fisierul %1 nu este un fisier Excel (.xlsx) valid: randul %2 "
                                                        "apare dupa randul %3")
@@ -49,7 +54,7 @@ public:
                                             .arg(row + 1)
                                             .arg(last + 1));
                 last = row;
-                return onRow(row, cells);
+                return onRow(cells);
             });
         } catch (const xlsx::Error& e) {
             throw db::UserError(e.message());
@@ -123,6 +128,16 @@ private:
 };
 
 } // namespace
+
+void SheetSource::forEachCells(const std::function<bool(const xlsx::CellRows&)>& onRow)
+{
+    xlsx::CellRows one;
+    forEachRow([&](int row, const QVariantList& cells) {
+        one.clear();
+        one.appendRow(row, cells);
+        return onRow(one);
+    });
+}
 
 std::unique_ptr<SheetSource> openSheetFile(const QString& path)
 {

@@ -12,6 +12,10 @@
 
 class QFile;
 
+namespace yrk::xlsx {
+class CellRows;
+}
+
 namespace yrk::importers {
 
 class CopyStream;
@@ -22,6 +26,9 @@ public:
     // The rows that hold at least one cell, 0-based, in increasing order;
     // returning false from `onRow` stops the reading.
     virtual void forEachRow(const std::function<bool(int row, const QVariantList& cells)>& onRow) = 0;
+    // The same rows, each the only row of CELLS, for a reader that takes
+    // texts as bytes; by default made from forEachRow()'s values.
+    virtual void forEachCells(const std::function<bool(const xlsx::CellRows& cells)>& onRow);
 };
 
 // Picks the reader by the file's content: a zip archive is a workbook, the

@@ -5,12 +5,14 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/xlsx/reader.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 #include <libpq-fe.h>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <string_view>
 #include <optional>
@@ -118,10 +120,13 @@ QString dayText(const QDate& d)
 // The rows of a sheet handed from the thread that reads the file to the one
 // that loads them, in batches, a few batches at the most: reading a workbook
 // (unzipping, scanning the cells) and sending the rows to the server then go
-// on side by side. The connection is used by the loading thread alone.
+// on side by side. The connection is used by the loading thread alone. A
+// batch's cells are a few blocks of memory, not one per cell, and a batch
+// loaded goes back to the reader to be filled again: the two threads do not
+// allocate and free each other's memory at every cell.
 class RowQueue {
 public:
-    using Batch = std::vector<std::pair<int, QVariantList>>;
+    using Batch = xlsx::CellRows;
 
     // The reader's side: false when the loader has stopped.
     bool push(Batch&& batch)
@@ -161,6 +166,24 @@ public:
         m_changed.notify_all();
         return true;
     }
+    // The loader's side: a batch loaded, to be filled again.
+    void giveBack(Batch&& batch)
+    {
+        batch.clear();
+        std::lock_guard lock(m_mutex);
+        if (m_spare.size() < kBatches)
+            m_spare.push_back(std::move(batch));
+    }
+    // The reader's side: an empty batch, one given back when there is one.
+    Batch spare()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_spare.empty())
+            return {};
+        Batch b = std::move(m_spare.back());
+        m_spare.pop_back();
+        return b;
+    }
     void cancel()
     {
         {
@@ -177,6 +200,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Batch> m_batches;
+    std::vector<Batch> m_spare;
     bool m_closed = false;
     bool m_cancelled = false;
     std::exception_ptr m_error;
@@ -194,15 +218,15 @@ public:
             try {
                 RowQueue::Batch batch;
                 bool open = true;
-                source.forEachRow([&](int row, const QVariantList& cells) {
-                    batch.emplace_back(row, cells);
-                    if (batch.size() < RowQueue::kRowsPerBatch)
+                source.forEachCells([&](const xlsx::CellRows& cells) {
+                    batch.appendRows(cells);
+                    if (size_t(batch.rows()) < RowQueue::kRowsPerBatch)
                         return true;
                     open = queue.push(std::move(batch));
-                    batch = {};
+                    batch = queue.spare();
                     return open;
                 });
-                if (open && !batch.empty())
+                if (open && batch.rows() > 0)
                     queue.push(std::move(batch));
             } catch (...) {
                 error = std::current_exception();
@@ -276,6 +300,23 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
         if (!staged.isNull())
             checkText(row, column, staged.toString());
     };
+    // The same for a text as UTF-8: its length counted as the characters
+    // of the text (a byte apiece but for the continuation bytes; a
+    // character past the basic plane counts twice, as in the text).
+    auto checkUtf8 = [&](int row, int column, QByteArrayView s) {
+        if (s.size() > kMaxCellChars) {
+            qsizetype chars = 0;
+            for (const char c : s)
+                chars += (uchar(c) & 0xC0) != 0x80 ? (uchar(c) >= 0xF0 ? 2 : 1) : 0;
+            if (chars > kMaxCellChars)
+                throw db::UserError(QStringLiteral("Celula %1 are %2 caractere; o celula poate avea cel mult %3!")
+                                        .arg(cellName(row, column))
+                                        .arg(chars)
+                                        .arg(kMaxCellChars));
+        }
+        if (std::memchr(s.data(), 0, size_t(s.size())))
+            throw db::UserError(QStringLiteral("Celula %1 contine caractere nepermise!").arg(cellName(row, column)));
+    };
 
     auto emitRow = [&](const std::vector<QVariant>& row) {
         copy->addRow(row);
@@ -290,8 +331,11 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
             progress(result.rows);
     };
 
-    auto onRow = [&](int row, const QVariantList& cells) {
+    auto onRow = [&](const xlsx::CellRows& batch, int r) {
+        const int row = batch.rowNumber(r);
+        const int width = batch.cells(r);
         if (!header) {
+            const QVariantList cells = batch.values(r);
             header = true;
             // The header is the sheet's first row: a sheet whose first filled
             // row comes later has an empty header.
@@ -330,7 +374,7 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
         lastRow = row;
         if (onPreviewRow && result.rows < previewRows) {
             for (int c = 0; c < int(values.size()); ++c) {
-                QVariant v = stagedText(cells.value(c));
+                QVariant v = stagedText(c < width ? batch.value(r, c) : QVariant());
                 check(row, c, v);
                 values[size_t(c)] = std::move(v);
             }
@@ -338,32 +382,34 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
             return true;
         }
         // Past the preview, each value goes straight into the COPY block, in
-        // the text stagedText() gives it: numbers, dates and texts, as most
-        // cells are, without a staged copy of each.
+        // the text stagedText() gives it: texts as the bytes the sheet holds,
+        // numbers and dates as their digits, without a value of each.
         const int n = int(values.size());
         char plain[32];
         qsizetype plainSize = 0;
         for (int c = 0; c < n; ++c) {
-            const QVariant* cell = c < cells.size() ? &cells.at(c) : nullptr;
-            const int type = cell ? cell->typeId() : QMetaType::UnknownType;
-            if (!cell || cell->isNull()) {
+            const xlsx::CellRows::Kind kind = c < width ? batch.kind(r, c) : xlsx::CellRows::Empty;
+            if (kind == xlsx::CellRows::Empty) {
                 copy->addNullField();
-            } else if (type == QMetaType::QString) {
-                const QString& s = *static_cast<const QString*>(cell->constData());
+            } else if (kind == xlsx::CellRows::Text) {
+                const QByteArrayView s = batch.text(r, c);
                 if (s.isEmpty()) {
                     copy->addNullField();
                 } else {
-                    checkText(row, c, s);
-                    copy->addField(s);
+                    checkUtf8(row, c, s);
+                    copy->addUtf8Field(s);
                 }
-            } else if (type == QMetaType::Double
-                       && (plainSize = shortestDecimal(*static_cast<const double*>(cell->constData()), plain)) > 0) {
+            } else if (kind == xlsx::CellRows::Number
+                       && (plainSize = shortestDecimal(batch.number(r, c), plain)) > 0) {
                 copy->addPlainField(plain, plainSize);
-            } else if (char day[10]; type == QMetaType::QDate
-                                     && dayDigits(*static_cast<const QDate*>(cell->constData()), day)) {
-                copy->addPlainField(day, 10);
             } else {
-                const QVariant v = stagedText(*cell);
+                const QVariant cell = batch.value(r, c);
+                if (char day[10]; cell.typeId() == QMetaType::QDate
+                                  && dayDigits(*static_cast<const QDate*>(cell.constData()), day)) {
+                    copy->addPlainField(day, 10);
+                    continue;
+                }
+                const QVariant v = stagedText(cell);
                 check(row, c, v);
                 if (v.isNull())
                     copy->addNullField();
@@ -381,9 +427,11 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
         RowQueue queue;
         SheetReaderThread reader(source, queue);
         RowQueue::Batch batch;
-        while (queue.pop(batch))
-            for (const auto& [row, cells] : batch)
-                onRow(row, cells);
+        while (queue.pop(batch)) {
+            for (int r = 0; r < batch.rows(); ++r)
+                onRow(batch, r);
+            queue.giveBack(std::move(batch));
+        }
     }
     if (!header)
         columnNames({}, table.variant); // an empty file: refused like an empty header

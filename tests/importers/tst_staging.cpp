@@ -31,6 +31,8 @@ private slots:
     void headerNames_data();
     void headerNames();
     void cellsBecomeTextRows();
+    void textsStagedAsWritten_data();
+    void textsStagedAsWritten();
     void progressEveryThousandRows();
     void theActiveSheetIsStaged();
     void textFilesLoadLikeSheets_data();
@@ -157,6 +159,75 @@ void TstStaging::cellsBecomeTextRows()
     QCOMPARE(m_f.table(QStringLiteral("t_stage")), QStringList());
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from information_schema.columns where table_name = 't_stage'")),
              QStringLiteral("2"));
+}
+
+// However a text is written in the sheet (inline, shared, a formula's text,
+// with entities, escapes or characters beyond ASCII), it is staged as the
+// sheet shows it, and the length limit counts its characters, not its bytes.
+void TstStaging::textsStagedAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("cell"); // the cell A2, below the header "Cod"
+    QTest::addColumn<QString>("expected"); // the staged row, or the refusal (%1 is the file)
+
+    const QString twoByte(20000, QChar(0x219)); // ș: 40,000 bytes of UTF-8
+    const QString tooMany(32768, QChar(0x219));
+    QString emoji;
+    for (int i = 0; i < 16384; ++i)
+        emoji += QStringLiteral("\U0001F600"); // 32,768 characters of the text
+    QTest::newRow("inline") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>Pret</t></is></c>)") << "Pret";
+    QTest::newRow("inline with entities, beyond ASCII")
+        << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>Țară &amp; ș&lt;&#x219;</t></is></c>)")
+        << QStringLiteral("Țară & ș<ș");
+    QTest::newRow("inline with escapes") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>a_x0009_b\c</t></is></c>)")
+                                         << "a\tb\\c";
+    QTest::newRow("inline empty") << QByteArray(R"(<c r="A2" t="inlineStr"/>)") << "<null>";
+    QTest::newRow("shared beyond ASCII") << QByteArray(R"(<c r="A2" t="s"><v>3</v></c>)") << QStringLiteral("Șase ș");
+    QTest::newRow("shared with a tab and a backslash") << QByteArray(R"(<c r="A2" t="s"><v>4</v></c>)") << "a\tb\\c";
+    QTest::newRow("shared outside the basic plane")
+        << QByteArray(R"(<c r="A2" t="s"><v>5</v></c>)") << QStringLiteral("\U0001F600 x");
+    QTest::newRow("shared empty") << QByteArray(R"(<c r="A2" t="s"><v>6</v></c>)") << "<null>";
+    QTest::newRow("shared rich text") << QByteArray(R"(<c r="A2" t="s"><v>1</v></c>)") << "Furnizor SRL";
+    QTest::newRow("formula text with an escaped pair")
+        << QByteArray(R"(<c r="A2" t="str"><f>A1</f><v>_xD83D__xDE00_!</v></c>)") << QStringLiteral("\U0001F600!");
+    QTest::newRow("20,000 two-byte characters inline")
+        << (R"(<c r="A2" t="inlineStr"><is><t>)" + twoByte.toUtf8() + "</t></is></c>") << twoByte;
+    QTest::newRow("20,000 two-byte characters as a formula's text")
+        << (R"(<c r="A2" t="str"><v>)" + twoByte.toUtf8() + "</v></c>") << twoByte;
+    QTest::newRow("32,768 two-byte characters as a formula's text")
+        << (R"(<c r="A2" t="str"><v>)" + tooMany.toUtf8() + "</v></c>")
+        << "Celula A2 are 32768 caractere; o celula poate avea cel mult 32767!";
+    QTest::newRow("16,384 characters beyond the basic plane as a formula's text")
+        << (R"(<c r="A2" t="str"><v>)" + emoji.toUtf8() + "</v></c>")
+        << "Celula A2 are 32768 caractere; o celula poate avea cel mult 32767!";
+    QTest::newRow("32,768 two-byte characters inline")
+        << (R"(<c r="A2" t="inlineStr"><is><t>)" + tooMany.toUtf8() + "</t></is></c>")
+        << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/worksheets/sheet1.xml, linia 3: o valoare "
+           "are mai mult de 32767 caractere";
+    QTest::newRow("a null character by reference") << QByteArray(R"(<c r="A2" t="str"><v>a&#0;b</v></c>)")
+                                                   << "Celula A2 contine caractere nepermise!";
+}
+
+void TstStaging::textsStagedAsWritten()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(QString, expected);
+    Parts parts = workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
+<row r="2">)" + cell + "</row>");
+    QByteArray& shared = parts[QStringLiteral("xl/sharedStrings.xml")];
+    shared.replace("</sst>", QStringLiteral("<si><t>Șase ș</t></si><si><t>a\tb\\c</t></si>"
+                                            "<si><t>\U0001F600 x</t></si><si><t/></si></sst>")
+                                 .toUtf8());
+    const QString path = m_f.path(QStringLiteral("texte.xlsx"));
+    QVERIFY(writeZip(path, parts));
+    QCOMPARE(load(m_f.file(QStringLiteral("prev.txt"), "Vechi\nv1\n")), QString());
+    const QString got = load(path);
+    if (expected.startsWith(QLatin1String("Celula")) || expected.startsWith(QLatin1String("Fisierul"))) {
+        QCOMPARE(got, expected.contains(QLatin1String("%1")) ? expected.arg(QDir::toNativeSeparators(path)) : expected);
+        QCOMPARE(m_f.table(QStringLiteral("t_stage")), QStringList{"v1"}); // the previous load kept
+        return;
+    }
+    QCOMPARE(got, QString());
+    QCOMPARE(m_f.table(QStringLiteral("t_stage")), QStringList{expected});
 }
 
 void TstStaging::progressEveryThousandRows()

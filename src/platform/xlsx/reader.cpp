@@ -250,6 +250,156 @@ struct CellRef {
     }
 };
 
+
+// A text with "_xHHHH_" escapes, which only the text's characters resolve.
+bool hasEscape(QByteArrayView s)
+{
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '_', size_t(end - p)))) != nullptr) {
+        if (++p < end && *p == 'x')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CellRows::clear()
+{
+    m_rows.clear();
+    m_cells.clear();
+    m_text.resize(0); // keeps its memory for the next rows
+    m_values.clear();
+}
+
+QVariant CellRows::value(int r, int c) const
+{
+    const Cell& x = cell(r, c);
+    switch (x.kind) {
+    case Empty: return {};
+    case Text: return QString::fromUtf8(m_text.constData() + x.at, x.size); // empty, not null, when empty
+    case Number: return x.number;
+    case Other: return m_values[size_t(x.at)];
+    }
+    return {};
+}
+
+QVariantList CellRows::values(int r) const
+{
+    QVariantList out;
+    out.reserve(cells(r));
+    for (int c = 0; c < cells(r); ++c)
+        out.append(value(r, c));
+    return out;
+}
+
+void CellRows::startRow(int number)
+{
+    m_rows.push_back({number, qsizetype(m_cells.size()), 0});
+    m_last = -1;
+    m_rowText = m_text.size();
+    m_rowValues = m_values.size();
+}
+
+CellRows::Cell* CellRows::place(int column, bool valid)
+{
+    Row& r = m_rows.back();
+    if (valid && column > m_last)
+        m_last = column;
+    if (column < r.count)
+        return &m_cells[size_t(r.first + column)];
+    if (!valid)
+        return nullptr; // the columns past the last value are empty anyway
+    m_cells.resize(size_t(r.first + column + 1)); // the columns skipped are empty
+    r.count = column + 1;
+    return &m_cells.back();
+}
+
+void CellRows::setText(int column, QByteArrayView utf8)
+{
+    const qsizetype at = m_text.size();
+    m_text.append(utf8.data(), utf8.size());
+    setTextFrom(column, at);
+}
+
+void CellRows::setTextFrom(int column, qsizetype at)
+{
+    *place(column, true) = {Text, 0, at, m_text.size() - at};
+}
+
+void CellRows::setNumber(int column, double d)
+{
+    *place(column, true) = {Number, d, 0, 0};
+}
+
+void CellRows::setValue(int column, const QVariant& v)
+{
+    if (!v.isValid()) {
+        if (Cell* x = place(column, false))
+            *x = Cell();
+        return;
+    }
+    if (v.typeId() == QMetaType::Double) {
+        setNumber(column, v.toDouble());
+        return;
+    }
+    if (v.typeId() == QMetaType::QString) {
+        // a text whose UTF-16 holds no surrogate reads back the same from
+        // its UTF-8; a lone half of a pair would not, nor a null text, and
+        // they stay values
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (!s.isNull() && std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c.isSurrogate(); })) {
+            setText(column, s.toUtf8());
+            return;
+        }
+    }
+    *place(column, true) = {Other, 0, qsizetype(m_values.size()), 0};
+    m_values.push_back(v);
+}
+
+bool CellRows::endRow()
+{
+    if (m_last >= 0)
+        return true;
+    // nothing of the row is kept
+    m_cells.resize(size_t(m_rows.back().first));
+    m_rows.pop_back();
+    m_text.resize(m_rowText);
+    m_values.resize(m_rowValues);
+    return false;
+}
+
+void CellRows::appendRows(const CellRows& other)
+{
+    const qsizetype cellBase = qsizetype(m_cells.size());
+    const qsizetype textBase = m_text.size();
+    const qsizetype valueBase = qsizetype(m_values.size());
+    for (const Row& r : other.m_rows)
+        m_rows.push_back({r.number, r.first + cellBase, r.count});
+    m_cells.insert(m_cells.end(), other.m_cells.begin(), other.m_cells.end());
+    for (auto it = m_cells.begin() + cellBase; it != m_cells.end(); ++it) {
+        if (it->kind == Text)
+            it->at += textBase;
+        else if (it->kind == Other)
+            it->at += valueBase;
+    }
+    m_text.append(other.m_text);
+    m_values.insert(m_values.end(), other.m_values.begin(), other.m_values.end());
+}
+
+void CellRows::appendRow(int number, const QVariantList& values)
+{
+    startRow(number);
+    for (int c = 0; c < values.size(); ++c)
+        setValue(c, values[c]);
+    // every value handed in is kept, the empty ones at its end too
+    Row& r = m_rows.back();
+    m_cells.resize(size_t(r.first + values.size()));
+    r.count = int(values.size());
+}
+
+namespace {
 } // namespace
 
 struct Reader::Impl {
@@ -360,15 +510,20 @@ struct Reader::Impl {
     }
 
     // The value of a cell of type TYPE whose <v> holds TEXT (UTF-8, its
-    // entities resolved; null when it has none): one set of rules, however
-    // the cell was written. Numbers and shared-string indexes are read
-    // straight from the bytes.
-    QVariant valueOf(QByteArrayView type, QByteArrayView text, int style, const CellRef& ref) const
+    // entities resolved; null when it has none), put in column COL of the
+    // row being built: one set of rules, however the cell was written.
+    // Numbers, shared-string indexes and texts are taken straight from the
+    // bytes.
+    void putValue(CellRows& out, int col, QByteArrayView type, QByteArrayView text, int style, const CellRef& ref) const
     {
-        if (sameBytes(type, "inlineStr"))
-            return QString::fromUtf8(text);
-        if (text.isNull())
-            return {};
+        if (sameBytes(type, "inlineStr")) {
+            out.setText(col, text);
+            return;
+        }
+        if (text.isNull()) {
+            out.setValue(col, QVariant());
+            return;
+        }
         const QByteArrayView digits = trimmedBytes(text);
         auto invalid = [&](const char* what) {
             malformed(QString::fromLatin1(what).arg(ref.text(), quoted(QString::fromUtf8(text))));
@@ -377,62 +532,75 @@ struct Reader::Impl {
             int i = -1;
             if (!readNumber(digits, i) || !hasSharedString(i))
                 invalid("celula %1 trimite la un text inexistent (%2)");
-            return sharedStrings.at(i);
+            const qsizetype at = out.textBuffer().size();
+            if (sharedStrings.appendUtf8(i, out.textBuffer()))
+                out.setTextFrom(col, at);
+            else
+                out.setValue(col, sharedStrings.at(i));
+            return;
         }
-        if (sameBytes(type, "str") || sameBytes(type, "e"))
-            return decodeEscapes(QString::fromUtf8(text));
+        if (sameBytes(type, "str") || sameBytes(type, "e")) {
+            if (hasEscape(text))
+                out.setValue(col, decodeEscapes(QString::fromUtf8(text)));
+            else
+                out.setText(col, text);
+            return;
+        }
         if (sameBytes(type, "b")) {
             const QString t = QString::fromUtf8(text).trimmed();
-            return QVariant(t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+            out.setValue(col, QVariant(t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0));
+            return;
         }
         if (sameBytes(type, "d")) {
             const QString t = QString::fromUtf8(text).trimmed();
             if (t.contains(u'T')) {
                 const QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-                if (dt.isValid())
-                    return dt;
+                if (dt.isValid()) {
+                    out.setValue(col, dt);
+                    return;
+                }
             }
             const QDate dd = QDate::fromString(t, Qt::ISODate);
-            if (dd.isValid())
-                return dd;
+            if (dd.isValid()) {
+                out.setValue(col, dd);
+                return;
+            }
             invalid("celula %1 are o data invalida (%2)");
         }
         if (digits.isEmpty() || (std::any_of(digits.begin(), digits.end(), [](char c) { return uchar(c) >= 0x80; })
-                                 && QString::fromUtf8(digits).trimmed().isEmpty()))
-            return {};
+                                 && QString::fromUtf8(digits).trimmed().isEmpty())) {
+            out.setValue(col, QVariant());
+            return;
+        }
         double d = 0;
         // "inf" and "nan" read as numbers, but no cell of a sheet holds one
         if (!readNumber(digits, d) || !std::isfinite(d))
             invalid("celula %1 are un numar invalid (%2)");
         const DateKind kind = style >= 0 && size_t(style) < styleKinds.size() ? styleKinds[size_t(style)] : DateKind::None;
-        return kind != DateKind::None ? serialToDate(d, kind, date1904) : QVariant(d);
+        if (kind != DateKind::None)
+            out.setValue(col, serialToDate(d, kind, date1904));
+        else
+            out.setNumber(col, d);
     }
 
-    // The cells of the row being read, put straight in their places; a
-    // later cell of the same column replaces an earlier one.
-    struct RowCells {
-        QVariantList row;
-        int last = -1; // the last column with a value
-        qsizetype width = 0; // of the row before, to reserve
+    // The text of a plain string item the scanner has just read, as
+    // plainItemText() reads it, put in column COL.
+    static void putPlainItem(CellRows& out, int col, PartScanner& sc)
+    {
+        QByteArray scratch;
+        const QByteArrayView text = sc.textUtf8(scratch);
+        // a text of fewer bytes than a cell may hold characters is never too
+        // long; the escapes only its characters resolve
+        if (!text.isEmpty() && text.size() <= kMaxCellChars && !hasEscape(text))
+            out.setText(col, text);
+        else
+            out.setValue(col, plainItemText(sc));
+    }
 
-        void set(int col, QVariant&& v)
-        {
-            if (v.isValid() && col > last)
-                last = col;
-            if (col < row.size()) {
-                row[col] = std::move(v);
-            } else if (v.isValid()) {
-                if (row.isEmpty())
-                    row.reserve(std::max<qsizetype>(width, col + 1));
-                row.resize(col); // the columns skipped are empty
-                row.append(std::move(v));
-            }
-        }
-    };
-
-    // The value of the cell whose start tag the scanner has just read, at
-    // row ROW; NEXT_COL is the column of a cell without a reference.
-    QVariant readCell(PartScanner& sc, int row, int& nextCol) const
+    // Reads the cell whose start tag the scanner has just read, at row
+    // ROW, into its column of OUT; NEXT_COL is the column of a cell
+    // without a reference.
+    void readCell(PartScanner& sc, int row, int& nextCol, CellRows& out) const
     {
         // references, types and styles are ASCII: read in place (a copy:
         // the scanner's window moves on with the cell's content)
@@ -451,64 +619,85 @@ struct Reader::Impl {
         if (ref.column >= kMaxColumns)
             malformed(QStringLiteral("prea multe coloane"));
         nextCol = ref.column + 1;
+        const int col = ref.column;
         // the type is a short word ("s", "n", "str", "inlineStr")
         char typeBuf[16];
         const QByteArrayView typeAttr = attrs[1].first(std::min<qsizetype>(attrs[1].size(), qsizetype(sizeof typeBuf)));
         std::memcpy(typeBuf, typeAttr.data(), size_t(typeAttr.size()));
         const QByteArrayView type(typeBuf, typeAttr.size());
+        const bool inlineType = sameBytes(type, "inlineStr");
         int style = -1;
         if (!attrs[2].isEmpty() && std::from_chars(attrs[2].data(), attrs[2].data() + attrs[2].size(), style).ec != std::errc())
             style = 0;
 
-        // what the cell holds: the value of its <v>, its inline text
-        std::optional<QVariant> value;
-        std::optional<QString> inlineText;
         QByteArray scratch;
-        auto takeValue = [&](QByteArrayView text) { value = valueOf(type, text, style, ref); };
         if (sc.selfClosing()) {
-        } else if (sc.plainContent("<v>", "</v></c>")) {
+            // an inline string without its text is an empty text
+            out.setValue(col, inlineType ? QVariant(QString()) : QVariant());
+            return;
+        }
+        if (sc.plainContent("<v>", "</v></c>")) {
             // the usual cell, its value and its end read at once
-            takeValue(sc.textUtf8(scratch));
-        } else if (sc.plainContent("<is><t>", "</t></is></c>")) {
-            inlineText = plainItemText(sc);
-        } else {
-            for (PartScanner::Kind e = sc.next(); !(e == PartScanner::End && sc.nameIs("c")); e = sc.next()) {
-                if (e == PartScanner::Eof)
-                    sc.incomplete();
-                if (e != PartScanner::Start)
+            putValue(out, col, type, sc.textUtf8(scratch), style, ref);
+            return;
+        }
+        if (sc.plainContent("<is><t>", "</t></is></c>")) {
+            // an inline text under another type stands for an empty value
+            if (inlineType)
+                putPlainItem(out, col, sc);
+            else
+                out.setValue(col, QVariant());
+            return;
+        }
+        // what the cell holds: the value of its <v>, its inline text
+        std::optional<QByteArray> value;
+        std::optional<QString> inlineText;
+        for (PartScanner::Kind e = sc.next(); !(e == PartScanner::End && sc.nameIs("c")); e = sc.next()) {
+            if (e == PartScanner::Eof)
+                sc.incomplete();
+            if (e != PartScanner::Start)
+                continue;
+            if (sc.nameIs("v")) {
+                if (sc.selfClosing()) {
+                    value = QByteArray("");
+                    if (!inlineType)
+                        putValue(out, col, type, *value, style, ref);
                     continue;
-                if (sc.nameIs("v")) {
-                    if (sc.selfClosing()) {
-                        takeValue(QByteArrayView("", 0));
-                        continue;
-                    }
-                    QByteArray text(""); // kept: the window moves on to the end tag
-                    PartScanner::Kind t = sc.next();
-                    if (t == PartScanner::Text) {
-                        text = sc.textUtf8(scratch).toByteArray();
-                        t = sc.next();
-                    }
-                    if (t != PartScanner::End || !sc.nameIs("v"))
-                        malformed(QStringLiteral("celula %1 are o valoare invalida").arg(ref.text()));
-                    takeValue(text);
-                } else if (sc.nameIs("is")) {
-                    inlineText = sc.selfClosing() ? QString() : readStringItem(sc, "is");
-                } else {
-                    sc.skipElement(); // formulas, extensions
                 }
+                QByteArray text(""); // kept: the window moves on to the end tag
+                PartScanner::Kind t = sc.next();
+                if (t == PartScanner::Text) {
+                    text = sc.textUtf8(scratch).toByteArray();
+                    t = sc.next();
+                }
+                if (t != PartScanner::End || !sc.nameIs("v"))
+                    malformed(QStringLiteral("celula %1 are o valoare invalida").arg(ref.text()));
+                // the value is read at once, as it stands at this place
+                value = text;
+                if (!inlineType)
+                    putValue(out, col, type, *value, style, ref);
+            } else if (sc.nameIs("is")) {
+                inlineText = sc.selfClosing() ? QString() : readStringItem(sc, "is");
+            } else {
+                sc.skipElement(); // formulas, extensions
             }
         }
-        if (sameBytes(type, "inlineStr"))
-            return inlineText ? QVariant(*inlineText) : value ? *value : QVariant(QString());
-        if (value)
-            return *value;
-        // an inline text under another type stands for an empty value
-        return inlineText ? valueOf(type, QByteArrayView(), style, ref) : QVariant();
+        if (inlineType) {
+            if (inlineText)
+                out.setValue(col, QVariant(*inlineText));
+            else if (value)
+                out.setText(col, *value);
+            else
+                out.setValue(col, QVariant(QString()));
+        } else if (!value) {
+            out.setValue(col, QVariant());
+        }
     }
 
-    // The rows of a sheet, read once through the scanner. A table of shared
-    // strings not yet read is read meanwhile on a thread of its own.
-    void forEachRow(int index, const std::function<bool(int, const QVariantList&)>& onRow)
+    // The rows of a sheet, read once through the scanner, each handed on as
+    // the only row of a CellRows. A table of shared strings not yet read is
+    // read meanwhile on a thread of its own.
+    void forEachCells(int index, const std::function<bool(const CellRows&)>& onRow)
     {
         if (index < 0 || size_t(index) >= sheets.size())
             throw Error(QStringLiteral("Fisierul %1 nu are foaia numarul %2").arg(QDir::toNativeSeparators(path)).arg(index + 1));
@@ -526,22 +715,19 @@ struct Reader::Impl {
         int nextRow = 0;
         int currentRow = -1;
         int nextCol = 0;
-        RowCells cells;
+        CellRows cells; // the row being read, its memory kept from row to row
         // Hands the cells read for a row on as one row ending at its last
         // non-empty cell (an empty row is not handed on) and starts the next.
         auto flush = [&]() -> bool {
             if (currentRow < 0)
                 return true;
-            bool goOn = true;
-            if (cells.last >= 0) {
-                cells.row.resize(cells.last + 1);
-                cells.width = cells.row.size();
-                goOn = onRow(currentRow, cells.row);
-            }
-            cells.row = QVariantList();
-            cells.last = -1;
             currentRow = -1;
-            return goOn;
+            return !cells.endRow() || onRow(cells);
+        };
+        auto start = [&](int row) {
+            currentRow = row;
+            cells.clear();
+            cells.startRow(row);
         };
         bool inSheetData = false;
         const bool ended = archive->walk(
@@ -561,17 +747,18 @@ struct Reader::Impl {
                     }
                     if (row >= kMaxRows)
                         malformed(QStringLiteral("prea multe randuri"));
-                    currentRow = row;
+                    if (currentRow >= 0 && !flush()) // a row left open by the one before
+                        return false;
+                    start(row);
                     nextRow = row + 1;
                     nextCol = 0;
                     return !sc.selfClosing() || flush();
                 } else if (sc.nameIs("c")) {
                     if (currentRow < 0) { // a cell outside any row: take it as its own row
-                        currentRow = nextRow++;
+                        start(nextRow++);
                         nextCol = 0;
                     }
-                    QVariant v = readCell(sc, currentRow, nextCol);
-                    cells.set(nextCol - 1, std::move(v)); // the cell's column
+                    readCell(sc, currentRow, nextCol, cells);
                 } else {
                     sc.skipElement();
                 }
@@ -589,6 +776,11 @@ struct Reader::Impl {
         if (ahead)
             ahead->finish();
         sharedStringsRead = true;
+    }
+
+    void forEachRow(int index, const std::function<bool(int, const QVariantList&)>& onRow)
+    {
+        forEachCells(index, [&](const CellRows& cells) { return onRow(cells.rowNumber(0), cells.values(0)); });
     }
 };
 
@@ -629,6 +821,11 @@ int Reader::sheetIndex(const QString& name) const
 void Reader::forEachRow(int index, const std::function<bool(int, const QVariantList&)>& onRow) const
 {
     d->forEachRow(index, onRow);
+}
+
+void Reader::forEachCells(int index, const std::function<bool(const CellRows&)>& onRow) const
+{
+    d->forEachCells(index, onRow);
 }
 
 std::vector<QVariantList> Reader::readSheet(int index) const

@@ -72,6 +72,53 @@ QString SharedStrings::at(qsizetype i) const
     return block(blk).mid(b - blk * kBlockChars, e - b);
 }
 
+namespace {
+
+// TEXT as UTF-8 at the end of OUT; false, with OUT as it was, when it holds a
+// surrogate.
+bool appendUtf8Of(QStringView text, QByteArray& out)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 3); // the most UTF-8 can take
+    char* o = out.data() + at;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            *o++ = char(c);
+        } else if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else if (ch.isSurrogate()) {
+            out.resize(at);
+            return false;
+        } else {
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(o - out.constData());
+    return true;
+}
+
+} // namespace
+
+bool SharedStrings::appendUtf8(qsizetype i, QByteArray& out) const
+{
+    const qint64 b = m_offsets[size_t(i)], e = m_offsets[size_t(i) + 1];
+    if (e == b)
+        return true;
+    if (b >= m_inFile)
+        return appendUtf8Of(QStringView(m_memory).sliced(b - m_inFile, e - b), out);
+    const qint64 blk = b / kBlockChars;
+    if (e > m_inFile || (e - 1) / kBlockChars != blk)
+        return appendUtf8Of(at(i), out); // across two blocks, or the end still in memory
+    const QString& texts = block(blk);
+    if (e - blk * kBlockChars > texts.size())
+        return appendUtf8Of(at(i), out); // a block read back short
+    return appendUtf8Of(QStringView(texts).sliced(b - blk * kBlockChars, e - b), out);
+}
+
 QString SharedStrings::read(qint64 from, qint64 chars) const
 {
     QString out(chars, Qt::Uninitialized);

@@ -2,6 +2,7 @@
 // The shared strings of a workbook: the table itself, and its reading on a
 // thread of its own while a sheet is read.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <condition_variable>
@@ -34,6 +35,9 @@ public:
     bool add(QStringView text, QString& why);
     // Text I (0 <= I < size()).
     QString at(qsizetype i) const;
+    // Text I as UTF-8 at the end of OUT, without a copy of its own; false,
+    // with nothing appended, for a text holding a surrogate (read it by at()).
+    bool appendUtf8(qsizetype i, QByteArray& out) const;
 
 private:
     QString read(qint64 from, qint64 chars) const;

@@ -156,6 +156,16 @@ private slots:
         QCOMPARE(seen, (QList<int>{0, 2}));
     }
 
+    // Cells written outside any row make a row of their own: they never
+    // join the row written after them.
+    void cellsOutsideARowAreARowOfTheirOwn()
+    {
+        const QString file = path("stray.xlsx");
+        makeZip(file, workbookWith(R"(<c r="A1" t="inlineStr"><is><t>fara rand</t></is></c>
+<row r="3"><c r="B3"><v>3</v></c></row>)"));
+        QCOMPARE(Reader::readFirstSheet(file), (std::vector<QVariantList>{{"fara rand"}, {}, {QVariant(), 3.0}}));
+    }
+
     void characterDataSectionsAreText()
     {
         const QString file = path("cdata.xlsx");
