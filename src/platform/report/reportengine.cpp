@@ -452,8 +452,13 @@ private:
         add(RenderedBlock::Heading, QString(), tableIndex);
 
         std::vector<int> groupCols;
-        for (const ReportGroupSpec& g : section.groups)
+        std::vector<std::vector<int>> groupKeys; // every column whose change starts the group
+        for (const ReportGroupSpec& g : section.groups) {
             groupCols.push_back(column(data, section.connection, g.field));
+            groupKeys.push_back({groupCols.back()});
+            for (const QString& k : g.keys)
+                groupKeys.back().push_back(column(data, section.connection, k));
+        }
         bool anySum = false;
         for (const Column& c : cols)
             anySum = anySum || c.sum;
@@ -489,10 +494,12 @@ private:
             if (previous < 0) {
                 changed = 0;
             } else {
-                for (size_t level = 0; level < levels; ++level) {
-                    if (!sameValue(data.value(r, groupCols[level]), data.value(previous, groupCols[level]))) {
-                        changed = level;
-                        break;
+                for (size_t level = 0; level < levels && changed == levels; ++level) {
+                    for (int c : groupKeys[level]) {
+                        if (!sameValue(data.value(r, c), data.value(previous, c))) {
+                            changed = level;
+                            break;
+                        }
                     }
                 }
             }

@@ -40,6 +40,8 @@ struct ReportColumnSpec {
 // fields), and a footer row with the sums of the group.
 struct ReportGroupSpec {
     QString field;
+    QStringList keys;              // further fields whose change also starts a group (the
+                                   // synthetic account beside its analytic code)
     QString header;                // empty: the field's caption and value
     std::optional<QString> footer; // unset: "Total " and the value, when a column sums
     bool newPage = false;          // each value after the first starts a page

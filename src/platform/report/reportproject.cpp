@@ -304,8 +304,9 @@ public:
                 spec.field = text(go, QStringLiteral("field"), sw, true);
                 const QString gw = sw + QStringLiteral(", grupul \"%1\"").arg(spec.field);
                 allowOnly(go, gw,
-                          {QStringLiteral("field"), QStringLiteral("header"), QStringLiteral("footer"),
-                           QStringLiteral("newPage")});
+                          {QStringLiteral("field"), QStringLiteral("keys"), QStringLiteral("header"),
+                           QStringLiteral("footer"), QStringLiteral("newPage")});
+                spec.keys = texts(go, QStringLiteral("keys"), gw);
                 spec.header = text(go, QStringLiteral("header"), gw);
                 if (go.contains(QStringLiteral("footer")))
                     spec.footer = text(go, QStringLiteral("footer"), gw);

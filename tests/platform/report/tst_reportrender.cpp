@@ -361,6 +361,31 @@ private slots:
         QVERIFY(!pages[1].contains(QStringLiteral("F2")));
     }
 
+    // Two synthetic accounts with the same analytic code are two groups:
+    // a group keyed by the analytic code and its account changes on either.
+    void groupKeyedBySeveralFields()
+    {
+        ReportData d({QStringLiteral("conts"), QStringLiteral("conta"), QStringLiteral("valoare")});
+        d.appendRow({QStringLiteral("401"), QStringLiteral("1"), 10.0});
+        d.appendRow({QStringLiteral("5121"), QStringLiteral("1"), 20.0});
+        d.appendRow({QStringLiteral("5121"), QStringLiteral("1"), 5.0});
+        const ReportProject project = ReportProject::parse(R"({ "layouts": [ { "name": "Corespondent",
+            "body": [ { "connection": "c",
+                        "groups": [ { "field": "conta", "keys": ["conts"], "header": "Cont {conts} {conta}",
+                                      "footer": "Total {conts} {conta}" } ],
+                        "columns": [ { "field": "conta", "caption": "Analitic" },
+                                     { "field": "valoare", "caption": "Valoare", "format": "#,##0.00", "sum": true } ],
+                        "totals": "Total general" } ] } ] })",
+                                                           QStringLiteral("rpt_yrk\\Test.rav"));
+        const QString text = toText(renderReport(project.layout(QStringLiteral("Corespondent")),
+                                                 {{QStringLiteral("c"), d}}, {}));
+        for (const char* line : {"Cont 401 1", "Total 401 1", "10,00", "Cont 5121 1", "Total 5121 1", "25,00",
+                                 "Total general", "35,00"})
+            QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
+        QVERIFY2(text.indexOf(QLatin1String("Total 401 1")) < text.indexOf(QLatin1String("Cont 5121 1")),
+                 qPrintable(text));
+    }
+
     void landscapePage()
     {
         ReportLayout l = ReportLayout::generic(QStringLiteral("l"), QStringLiteral("x"));
