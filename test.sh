@@ -45,7 +45,7 @@ fi
 
 yrk_step "Running the tests"
 status=0
-ctest --test-dir "$YRK_BUILD_DIR" --output-on-failure -j"$(nproc)" || status=$?
+ctest --test-dir "$YRK_BUILD_DIR" --output-on-failure -j"$(yrk_jobs)" || status=$?
 
 if ! in_ci && ! yrk_has_display; then
   yrk_display_hint

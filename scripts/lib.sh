@@ -108,7 +108,22 @@ yrk_build() {
     printf '%s\n' "$lists" >"$stamp"
   fi
   yrk_step "Building"
-  cmake --build "$YRK_BUILD_DIR"
+  if [[ -n ${YRK_JOBS:-} ]]; then
+    cmake --build "$YRK_BUILD_DIR" --parallel "$(yrk_jobs)"
+  else
+    cmake --build "$YRK_BUILD_DIR" # Ninja's own choice, from the cores
+  fi
+}
+
+# The number of jobs of the tests (and of the build when set): YRK_JOBS, or
+# one per core this process may run on.
+yrk_jobs() {
+  if [[ -n ${YRK_JOBS:-} ]]; then
+    [[ $YRK_JOBS =~ ^[1-9][0-9]*$ ]] || yrk_die "YRK_JOBS must be a number of jobs, not '$YRK_JOBS'"
+    printf '%s\n' "$YRK_JOBS"
+  else
+    nproc
+  fi
 }
 
 # ---------------------------------------------------------------------------
@@ -417,10 +432,15 @@ SQL
   fi
 }
 
+# What a test template has on top of its folder's files: the counter of
+# writes that tells the tests when the truths need checking again.
+YRK_TEST_TEMPLATE_SQL=$YRK_ROOT/scripts/test-writes.sql
+
 # yrk_db_build NAME DIR [template]
 # Builds a new database from DIR's SQL files (one transaction per file) and
 # only when every file applied puts it in place of NAME, so that a failing
-# file leaves the previous database as it was.
+# file leaves the previous database as it was. A template gets
+# YRK_TEST_TEMPLATE_SQL last, so that it covers every table of the folder.
 yrk_db_build() {
   local name=$1 dir=$2 kind=${3:-} tmp="$1__new" f
   yrk_psql_admin -v db="$tmp" -v owner="$YRK_DB_USER" <<'SQL'
@@ -432,7 +452,7 @@ SQL
       yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
       yrk_die "${f#"$YRK_ROOT"/} failed; $name was left as it was"
     fi
-  done < <(yrk_sql_files "$dir")
+  done < <(yrk_sql_files "$dir"; [[ $kind == template ]] && printf '%s\n' "$YRK_TEST_TEMPLATE_SQL")
   if ! yrk_db_check_invariants "$tmp"; then
     yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
     yrk_die "the data of ${dir#"$YRK_ROOT"/} breaks the truths above; $name was left as it was"
@@ -457,7 +477,7 @@ yrk_db_rebuilt_on_change() {
   # Demo rows are dated from the day they are made (yesterday's order, a
   # payment of six days ago): a test template is made again on a new day.
   if [[ $kind == template ]]; then
-    hash="$hash $(date +%F)"
+    hash="$hash $(sha256sum <"$YRK_TEST_TEMPLATE_SQL" | cut -d' ' -f1) $(date +%F)"
   fi
   if [[ $(yrk_stamp_read "$name") == "$hash" ]] && yrk_db_exists "$name"; then
     return 0

@@ -27,6 +27,9 @@ using PgConnPtr = std::unique_ptr<PGconn, PgConnCloser>;
 struct Watched {
     PgConnPtr conn;       // opened on the first check
     bool exempt = false;  // a test broke it on purpose
+    // The template's count of writing statements when the truths last held:
+    // a clone starts at the template's count, 0.
+    long long checkedWrites = 0;
 };
 
 std::map<TestDatabase*, Watched>& watched()
@@ -60,14 +63,42 @@ PGconn* open(const TestDatabase& database)
     return PQconnectdbParams(keys, values, 0);
 }
 
-QString check(const TestDatabase& database, Watched& w)
+// The open session of the checks, or the reason there is none.
+PGconn* session(const TestDatabase& database, Watched& w, QString* error)
 {
     if (!w.conn || PQstatus(w.conn.get()) != CONNECTION_OK)
         w.conn.reset(open(database));
     PGconn* c = w.conn.get();
-    if (PQstatus(c) != CONNECTION_OK)
-        return QStringLiteral("cannot connect to %1 to check its truths: %2")
-            .arg(database.name(), QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    if (PQstatus(c) == CONNECTION_OK)
+        return c;
+    *error = QStringLiteral("cannot connect to %1 to check its truths: %2")
+                 .arg(database.name(), QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    return nullptr;
+}
+
+// How many statements have written to the database's tables or changed
+// their definitions since the template was made (the test templates count
+// them in the sequences yrk_test_scrieri and yrk_test_scrieri_perioada,
+// whatever session ran them and whether or not they were rolled back); -1
+// when the database does not count.
+long long writes(PGconn* c)
+{
+    PGresult* r = PQexec(c, "select sum(case when is_called then last_value else 0 end) from "
+                            "(select last_value, is_called from yrk_test_scrieri union all "
+                            "select last_value, is_called from yrk_test_scrieri_perioada) s");
+    long long n = -1;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+        n = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+    PQclear(r);
+    return n;
+}
+
+QString check(const TestDatabase& database, Watched& w)
+{
+    QString error;
+    PGconn* c = session(database, w, &error);
+    if (!c)
+        return error;
     PGresult* r = PQexec(c, "select nume, regula, randuri, exemple from o_invariante_incalcate()");
     QString message;
     if (PQresultStatus(r) == PGRES_TUPLES_OK) {
@@ -84,6 +115,25 @@ QString check(const TestDatabase& database, Watched& w)
                           .arg(database.name(), QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
     }
     PQclear(r);
+    return message;
+}
+
+// The truths, checked only when something was written since they last held:
+// a database nobody wrote to is the template, whose truths held when it was
+// made. A database that does not count its writes is always checked.
+QString checkIfWritten(const TestDatabase& database, Watched& w)
+{
+    QString error;
+    PGconn* c = session(database, w, &error);
+    if (!c)
+        return error;
+    const long long n = writes(c);
+    if (n >= 0 && n == w.checkedWrites)
+        return {};
+    const QString message = check(database, w);
+    // Broken truths stay broken until written again: reported at every check.
+    if (n >= 0 && message.isEmpty())
+        w.checkedWrites = n;
     return message;
 }
 
@@ -108,7 +158,7 @@ void checkAll()
     for (auto& [database, w] : watched()) {
         if (w.exempt)
             continue;
-        report(check(*database, w));
+        report(checkIfWritten(*database, w));
     }
 }
 
@@ -172,7 +222,7 @@ void checkAndForget(TestDatabase* database)
     Watched w = std::move(it->second);
     watched().erase(it);
     if (!w.exempt && !currentTestExempt())
-        report(check(*database, w));
+        report(checkIfWritten(*database, w));
 }
 
 } // namespace detail

@@ -3,6 +3,11 @@
 // every live test database after each test function and again before the
 // database is dropped. A broken truth fails the test that was running, with
 // the truth's name, its rule and its first offending rows.
+//
+// A check is skipped when no statement wrote to the database since its truths
+// last held: the test templates count every statement that writes to a table
+// or changes a table's definition (scripts/test-writes.sql), in any session,
+// committed or not. A database that does not count is always checked.
 
 #include <QString>
 

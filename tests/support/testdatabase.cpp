@@ -9,6 +9,8 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <map>
+#include <vector>
 #include <stdexcept>
 
 namespace yrk::test {
@@ -31,9 +33,9 @@ QString envOr(const char* name, const QString& fallback)
 // directly: they must work whatever state the program's database layer is in.
 class AdminSession {
 public:
-    AdminSession()
+    explicit AdminSession(const QString& database = QStringLiteral("postgres"))
     {
-        const yrk::db::ConnectionParams p = TestDatabase::adminParams();
+        const yrk::db::ConnectionParams p = TestDatabase::adminParams(database);
         const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), user = p.user.toUtf8(),
                          password = p.password.toUtf8(), dbname = p.database.toUtf8();
         const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout",
@@ -84,6 +86,23 @@ public:
         return found;
     }
 
+    // The first column of the first row of a query with text parameters;
+    // null when it fails (its message in ERROR).
+    QByteArray value(const char* sql, const QList<QByteArray>& params = {}, QString* error = nullptr)
+    {
+        std::vector<const char*> values;
+        for (const QByteArray& p : params)
+            values.push_back(p.constData());
+        PGresult* res = PQexecParams(m_conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+        QByteArray result;
+        if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0)
+            result = QByteArray(PQgetvalue(res, 0, 0), PQgetlength(res, 0, 0));
+        else if (PQresultStatus(res) != PGRES_TUPLES_OK && error)
+            *error = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+        PQclear(res);
+        return result;
+    }
+
     // Runs a statement; on failure returns false and fills the server's
     // message and SQLSTATE.
     bool exec(const QByteArray& sql, QString* error = nullptr, QByteArray* sqlState = nullptr)
@@ -108,11 +127,87 @@ private:
 
 std::atomic<int> g_counter{0};
 
+// Every sequence's state (but the write counters'), as one text.
+const char* const kSequencesSql =
+    "select coalesce(md5(string_agg(format('%I.%I=%s', schemaname, sequencename, last_value), ',' "
+    "order by schemaname, sequencename)), '') from pg_sequences "
+    "where sequencename not in ('yrk_test_scrieri', 'yrk_test_scrieri_perioada')";
+// The rows of the period row's table, as JSON.
+const char* const kPeriodSql = "select coalesce(json_agg(d), '[]')::text from data_list d";
+// The write counters: other tables and definitions, then the period row.
+const char* const kWritesSql =
+    "select (select case when is_called then last_value else 0 end from yrk_test_scrieri) || ' ' || "
+    "(select case when is_called then last_value else 0 end from yrk_test_scrieri_perioada)";
+
+// What every fresh clone of a template holds, read from the program's first
+// clone of it that may be reused.
+struct TemplateState {
+    QByteArray sequences;
+    QByteArray periodRows; // null: no period row to put back
+};
+
+// The databases of this program waiting for their next test, by template;
+// dropped when the program ends.
+class Spares {
+public:
+    ~Spares()
+    {
+        for (const auto& [tpl, names] : m_names)
+            for (const QString& name : names)
+                try {
+                    AdminSession admin;
+                    admin.exec("drop database if exists " + admin.identifier(name) + " with (force)");
+                } catch (const std::exception&) {
+                    // the server is gone; ./test.sh drops what a finished program left
+                }
+    }
+    QString take(const QString& tpl)
+    {
+        QStringList& names = m_names[tpl];
+        return names.isEmpty() ? QString() : names.takeLast();
+    }
+    void put(const QString& tpl, const QString& name) { m_names[tpl] << name; }
+    std::map<QString, TemplateState> states;
+
+private:
+    std::map<QString, QStringList> m_names;
+};
+
+Spares& spares()
+{
+    static Spares all;
+    return all;
+}
+
 } // namespace
 
 TestDatabase::TestDatabase() : TestDatabase(templateName()) {}
 
-TestDatabase::TestDatabase(const QString& tpl)
+TestDatabase::TestDatabase(Reuse reuse, const QString& tpl) : m_template(tpl), m_reuse(reuse)
+{
+    if (reuse == Reuse::WhileUnchanged) {
+        m_name = spares().take(tpl);
+        if (!m_name.isEmpty()) {
+            detail::watch(this);
+            return;
+        }
+    }
+    create(tpl);
+    if (reuse == Reuse::WhileUnchanged && !spares().states.count(tpl)) {
+        AdminSession clone(m_name);
+        TemplateState& state = spares().states[tpl];
+        state.sequences = clone.value(kSequencesSql);
+        if (clone.value("select to_regclass('data_list') is not null") == "t")
+            state.periodRows = clone.value(kPeriodSql);
+    }
+}
+
+TestDatabase::TestDatabase(const QString& tpl) : m_template(tpl)
+{
+    create(tpl);
+}
+
+void TestDatabase::create(const QString& tpl)
 {
     AdminSession admin;
     if (!admin.databaseExists(tpl))
@@ -125,7 +220,10 @@ TestDatabase::TestDatabase(const QString& tpl)
 
     m_name = QStringLiteral("yrk_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
     const QByteArray name = admin.identifier(m_name);
-    const QByteArray create = "create database " + name + " template " + admin.identifier(tpl);
+    // A copy of the template's files: about half the time of the default copy
+    // through the write-ahead log, which a throw-away database does not need.
+    const QByteArray create =
+        "create database " + name + " template " + admin.identifier(tpl) + " strategy file_copy";
 
     QString error;
     QByteArray state;
@@ -153,6 +251,10 @@ TestDatabase::~TestDatabase()
 {
     detail::checkAndForget(this);
     try {
+        if (m_reuse == Reuse::WhileUnchanged && restoreForReuse()) {
+            spares().put(m_template, m_name);
+            return;
+        }
         AdminSession admin;
         QString error;
         if (!admin.exec("drop database if exists " + admin.identifier(m_name) + " with (force)", &error))
@@ -160,6 +262,43 @@ TestDatabase::~TestDatabase()
     } catch (const std::exception& e) {
         qWarning("%s", e.what());
     }
+}
+
+bool TestDatabase::restoreForReuse()
+{
+    auto state = spares().states.find(m_template);
+    if (state == spares().states.end() || state->second.sequences.isEmpty())
+        return false;
+    {
+        // The test's sessions end first, with their temporary tables.
+        AdminSession admin;
+        const QByteArray name = m_name.toUtf8();
+        const QByteArray left = admin.value(
+            "select count(*) filter (where not pg_terminate_backend(pid, 10000)) from pg_stat_activity "
+            "where datname = $1 and pid <> pg_backend_pid()",
+            {name});
+        if (left != "0")
+            return false;
+    }
+    AdminSession db(m_name);
+    const QList<QByteArray> writes = db.value(kWritesSql).split(' ');
+    if (writes.size() != 2 || writes.at(0) != "0" || db.value(kSequencesSql) != state->second.sequences)
+        return false;
+    if (writes.at(1) != "0") {
+        if (state->second.periodRows.isNull())
+            return false;
+        if (!db.exec("begin") || !db.exec("delete from data_list")
+            || db.value("with put as (insert into data_list "
+                        "select * from json_populate_recordset(null::data_list, $1) returning 1) "
+                        "select count(*) from put",
+                        {state->second.periodRows})
+                   .isNull()
+            || !db.exec("commit") || db.value("select setval('yrk_test_scrieri_perioada', 1, false)").isNull())
+            return false;
+        if (db.value(kWritesSql) != "0 0")
+            return false;
+    }
+    return true;
 }
 
 yrk::db::ConnectionParams TestDatabase::adminParams(const QString& database)

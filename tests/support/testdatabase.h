@@ -13,16 +13,27 @@ namespace yrk::test {
 // 127.0.0.1, 54329, yrk, tavrel, yrk1_tpl).
 //
 // While it lives, the company database's truths are checked after every test
-// function and once more before it is dropped (support/invariants.h).
+// function that wrote to it and once more before it is dropped when written
+// since (support/invariants.h).
 //
 // The constructor throws std::runtime_error (after printing the reason) when
 // the server cannot be reached or the template does not exist.
 class TestDatabase {
 public:
+    // Reuse::WhileUnchanged: when this database goes and nothing but the
+    // period row of the lists (data_list) was written to it, its sessions are
+    // closed, the period row is put back as the template has it, and the
+    // database waits for the program's next TestDatabase of the same template
+    // and kind instead of a new clone: the next test still gets the
+    // template's state (the write counters and every sequence show it), for
+    // the cost of one check.
+    enum class Reuse { No, WhileUnchanged };
+
     TestDatabase();
     // A clone of another template database (a second company, the
     // management database) on the same server.
     explicit TestDatabase(const QString& templateDatabase);
+    explicit TestDatabase(Reuse reuse, const QString& templateDatabase = templateName());
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -39,7 +50,14 @@ public:
     static QString templateName();
 
 private:
+    void create(const QString& templateDatabase);
+    // Whether the database is the template's state again (its period row put
+    // back), so that it can be handed to the next test.
+    bool restoreForReuse();
+
     QString m_name;
+    QString m_template;
+    Reuse m_reuse = Reuse::No;
 };
 
 } // namespace yrk::test

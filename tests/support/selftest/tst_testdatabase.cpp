@@ -4,6 +4,7 @@
 #include "support/testmain.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -108,6 +109,36 @@ private slots:
         yrk::test::skipInvariants("the test breaks the truths to see them reported");
     }
 
+    // The truths are checked after every function that wrote, and only
+    // then: a function that breaks one fails, on a database of its own or
+    // one shared by the program, from a session that hides its writes from
+    // ordinary triggers, and whether the program's session or another one
+    // wrote. Run in a child process, whose failures are the point.
+    void truthsAreCheckedAfterEveryFunctionThatWrote()
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("YRK_SELFTEST_TRUTHS"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAll());
+        const QString broken = QStringLiteral(" broken truth inv_numere_finite: no NaN or infinity in any amount");
+        const QStringList expected = {
+            QStringLiteral("PASS   : TstTruthsAfterWrites::readsOnly()"),
+            QStringLiteral("PASS   : TstTruthsAfterWrites::writesKeepingTheTruths()"),
+            QStringLiteral("FAIL!  : TstTruthsAfterWrites::breaksATruth(own database)") + broken,
+            QStringLiteral("FAIL!  : TstTruthsAfterWrites::breaksATruth(replica session)") + broken,
+            QStringLiteral("FAIL!  : TstTruthsAfterWrites::breaksATruth(shared database)") + broken,
+            QStringLiteral("PASS   : TstTruthsAfterWrites::cleanupTestCase()"),
+            QStringLiteral("Totals: 4 passed, 3 failed"),
+        };
+        for (const QString& line : expected)
+            QVERIFY2(out.contains(line), qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(line, out)));
+        QCOMPARE(child.exitCode(), 3);
+    }
+
     void missingTemplateNamesTheRemedy()
     {
         const QByteArray saved = qgetenv("YRK_TEST_TEMPLATE");
@@ -130,5 +161,66 @@ private slots:
     }
 };
 
-YRK_TEST_MAIN(TstTestDatabase)
+// The child of truthsAreCheckedAfterEveryFunctionThatWrote: its functions
+// write (or not) and leave the verdict to the checks after them.
+class TstTruthsAfterWrites : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDatabase> m_shared;
+
+    static void breakATruth(Connection& c)
+    {
+        c.execRaw("update doc_poz set pret = 'NaN' where (data_doc, tip_doc, nr_doc, scv) = "
+                  "(select data_doc, tip_doc, nr_doc, scv from doc_poz where tip_doc = 'FactFI' "
+                  "order by data_doc, nr_doc, scv limit 1)");
+    }
+
+private slots:
+    void initTestCase() { m_shared = std::make_unique<TestDatabase>(); }
+
+    void readsOnly() { QVERIFY(m_shared->connect()->scalar("select count(*) from doc_poz").toInt() > 0); }
+
+    // Written and rolled back, then written without breaking anything: the
+    // truths run and hold.
+    void writesKeepingTheTruths()
+    {
+        auto c = m_shared->connect();
+        c->execRaw("begin");
+        breakATruth(*c);
+        c->execRaw("rollback");
+        c->execRaw("update data_list set data_incep = data_incep");
+    }
+
+    void breaksATruth_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("own database") << "own";
+        QTest::newRow("replica session") << "replica";
+        QTest::newRow("shared database") << "shared";
+    }
+    void breaksATruth()
+    {
+        QFETCH(QString, where);
+        if (where == "shared") {
+            breakATruth(*m_shared->connect());
+            return;
+        }
+        TestDatabase db;
+        auto c = db.connect();
+        if (where == "replica")
+            c->execRaw("set session_replication_role = replica");
+        breakATruth(*c);
+    }
+
+    void cleanupTestCase()
+    {
+        yrk::test::skipInvariants("the shared database was broken on purpose");
+        m_shared.reset();
+    }
+};
+
+QTEST_MAIN_WRAPPER(TstTestDatabase, QTEST_QAPP_SETUP(yrk::ui::Application) QTEST_DISABLE_KEYPAD_NAVIGATION
+                   if (qEnvironmentVariableIsSet("YRK_SELFTEST_TRUTHS")) {
+                       TstTruthsAfterWrites child;
+                       return QTest::qExec(&child, argc, argv);
+                   })
 #include "tst_testdatabase.moc"
