@@ -96,6 +96,9 @@ function(yrk_add_test name)
                               TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  if(DEFINED YRK_TEST_COST_${name})
+    set_tests_properties(${name} PROPERTIES COST ${YRK_TEST_COST_${name}})
+  endif()
 endfunction()
 
 # yrk_add_test_folder(DEPS ... [EXCEPT file ...]): the convention of a test
