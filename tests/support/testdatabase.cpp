@@ -147,20 +147,12 @@ struct TemplateState {
 };
 
 // The databases of this program waiting for their next test, by template;
-// dropped when the program ends.
+// dropped with the application object, while the libraries libpq uses are
+// still there.
 class Spares {
 public:
-    ~Spares()
-    {
-        for (const auto& [tpl, names] : m_names)
-            for (const QString& name : names)
-                try {
-                    AdminSession admin;
-                    admin.exec("drop database if exists " + admin.identifier(name) + " with (force)");
-                } catch (const std::exception&) {
-                    // the server is gone; ./test.sh drops what a finished program left
-                }
-    }
+    Spares() { qAddPostRoutine(&Spares::dropAll); }
+    static void dropAll();
     QString take(const QString& tpl)
     {
         QStringList& names = m_names[tpl];
@@ -177,6 +169,19 @@ Spares& spares()
 {
     static Spares all;
     return all;
+}
+
+void Spares::dropAll()
+{
+    for (const auto& [tpl, names] : spares().m_names)
+        for (const QString& name : names)
+            try {
+                AdminSession admin;
+                admin.exec("drop database if exists " + admin.identifier(name) + " with (force)");
+            } catch (const std::exception&) {
+                // the server is gone; ./test.sh drops what a finished program left
+            }
+    spares().m_names.clear();
 }
 
 } // namespace

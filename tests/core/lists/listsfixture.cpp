@@ -14,7 +14,9 @@ ListsFixture::ListsFixture()
 {
     core::resetGlobals();
     m_ui = std::make_unique<InstallDoubles>();
-    m_db = std::make_unique<TestDatabase>();
+    // The lists read; a run that wrote only the period row leaves a
+    // database the next test may take.
+    m_db = std::make_unique<TestDatabase>(TestDatabase::Reuse::WhileUnchanged);
     core::dmYRK = new core::TdmYRK();
     for (db::Connection* c : {core::dmYRK->conYRK, core::dmYRK->pgConn, core::dmYRK->pgConnGrid})
         c->setParams(m_db->params());
