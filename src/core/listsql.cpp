@@ -232,6 +232,18 @@ bool ListReading::reading()
     return run && !run->m_open.empty();
 }
 
+bool ListReading::readingOn(const Connection* conn)
+{
+    const ListReading* run = activeReading();
+    if (!run)
+        return false;
+    for (const auto& open : run->m_open) {
+        if (open->conn == conn)
+            return true;
+    }
+    return false;
+}
+
 void ListReading::commit()
 {
     if (m_open.empty())

@@ -58,8 +58,9 @@ public:
     // Commits the active run's transactions and restores the cursor; the
     // next write of the period begins a new one. Nothing when none is open.
     static void end();
-    // Whether the active run holds a transaction open.
+    // Whether the active run holds a transaction open (on `conn`).
     static bool reading();
+    static bool readingOn(const db::Connection* conn);
 
 private:
     void commit();

@@ -339,6 +339,10 @@ std::function<void()> TListForm::periodRowReader()
 {
     m_periodRead = false;
     return [this] {
+        // Read in the transaction that wrote it; a period written on another
+        // session is read once that one has committed (runLayout).
+        if (!core::ListReading::readingOn(m_dsdata_list->connection()))
+            return;
         m_dsdata_list->requery();
         m_periodRead = true;
     };
