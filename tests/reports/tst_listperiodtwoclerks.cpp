@@ -182,7 +182,8 @@ void TestListPeriodTwoClerks::rowHeldElsewhereIsABoundedWait()
 {
     QFETCH(QString, code);
     // Another application's list of the first clerk holds the row.
-    db::Connection& other = *m_clerks->clerk(0).pgConnGrid;
+    const auto session = m_fx->database().connect();
+    db::Connection& other = *session;
     const QString before = m_fx->dataList();
     db::Transaction held(other);
     db::writePeriodRow(other, db::Params().set("data_sf", QDate(2030, 1, 31), db::ParamType::Date));
