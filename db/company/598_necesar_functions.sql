@@ -44,7 +44,7 @@ begin
     values (pdata_incep_crt, pdata_sf_crt, pdata_incep_analiza, pdata_sf_analiza, puser)
     on conflict (data_incep_crt, data_sf_crt) do update
         set data_incep_analiza = excluded.data_incep_analiza, data_sf_analiza = excluded.data_sf_analiza,
-            emitent = excluded.emitent;
+            emitent = coalesce(excluded.emitent, nec_aprov_statistic_m.emitent);
 
     with vanzari as (
         select case when ppe_puncte then coalesce(d.eu_punct_lucru, '') else '' end as eu_punct_lucru,
@@ -120,13 +120,17 @@ as $$
                             coalesce(pdanustatistica, true), true);
 $$;
 
+-- The cumulated run keeps the user who generated it, as the run per work
+-- point does; a caller that names none leaves the run's user as it was.
+drop function if exists o_gen_generare_necesar_aprovizionat_cumulat(date, date, date, date);
 create or replace function o_gen_generare_necesar_aprovizionat_cumulat(pdata_incep_crt date, pdata_sf_crt date,
                                                                        pdata_incep_analiza date,
-                                                                       pdata_sf_analiza date)
+                                                                       pdata_sf_analiza date,
+                                                                       puser text default null)
 returns integer
 language sql
 as $$
-    select o_necesar_calcul(pdata_incep_crt, pdata_sf_crt, pdata_incep_analiza, pdata_sf_analiza, null, true, false);
+    select o_necesar_calcul(pdata_incep_crt, pdata_sf_crt, pdata_incep_analiza, pdata_sf_analiza, puser, true, false);
 $$;
 
 -- ---------------------------------------------------------------------------

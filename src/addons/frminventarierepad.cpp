@@ -50,7 +50,6 @@ select doc_poz.scv, doc_poz.articol, articol.cod_art,
  order by doc_poz.scv
 )";
 const char* const kSqlDenMag = R"(select den_magazie from magazie where magazie = :pMagazie)";
-const char* const kSqlImportPad = R"(SELECT * FROM o_varu_import_pad_txt(:pdatadoc, :ptipdoc, :pnrdoc))";
 
 const QString kGuard = QStringLiteral("Tastati Commit sau RollBack");
 
@@ -251,6 +250,7 @@ void TfrmInventarierePad::importFapticDinTxt()
     const QString path = ui::dialogs().openFile(QString());
     if (path.isEmpty())
         return;
+    QString refusal;
     {
         ui::WaitCursor wait;
         StatusBar1->showMessage(QStringLiteral("Se preia fisierul ") + path);
@@ -259,22 +259,19 @@ void TfrmInventarierePad::importFapticDinTxt()
             ui::dialogs().information(QStringLiteral("Fisierul de import trebuie sa aiba extensia .txt !"));
             return;
         }
-        const int n = storePadFile(*core::dmYRK->pgConn, path);
-        StatusBar1->showMessage(QStringLiteral("S-a preluat fisierul TXT"));
-        StatusBar1->showMessage(QStringLiteral("S-au preluat") + QString::number(n)
-                                + QStringLiteral(" inregistrari din fisierul TXT"));
+        const bool any = dsDoc->isOpen() && dsDoc->currentRow() >= 0;
+        const PadInventory inventory{any ? dsDoc->value(QStringLiteral("data_doc")) : QVariant(),
+                                     any ? dsDoc->value(QStringLiteral("tip_doc")) : QVariant(),
+                                     any ? dsDoc->value(QStringLiteral("nr_doc")) : QVariant()};
+        refusal = importPadFile(*core::dmYRK->pgConn, path, inventory, [this](int n) {
+            StatusBar1->showMessage(QStringLiteral("S-a preluat fisierul TXT"));
+            StatusBar1->showMessage(QStringLiteral("S-au preluat") + QString::number(n)
+                                    + QStringLiteral(" inregistrari din fisierul TXT"));
+            StatusBar1->showMessage(QStringLiteral("Se incearca scrierea in baza de date YRK"));
+        });
     }
-    StatusBar1->showMessage(QStringLiteral("Se incearca scrierea in baza de date YRK"));
-    const bool any = dsDoc->isOpen() && dsDoc->currentRow() >= 0;
-    try {
-        ui::WaitCursor wait;
-        core::dmYRK->pgConn->exec(
-            QString::fromLatin1(kSqlImportPad),
-            {{QStringLiteral("pdatadoc"), any ? dsDoc->value(QStringLiteral("data_doc")) : QVariant()},
-             {QStringLiteral("ptipdoc"), any ? dsDoc->value(QStringLiteral("tip_doc")) : QVariant()},
-             {QStringLiteral("pnrdoc"), any ? dsDoc->value(QStringLiteral("nr_doc")) : QVariant()}});
-    } catch (const db::DbError& e) {
-        ui::dialogs().information(QStringLiteral("Import nerealizat! err=") + e.message());
+    if (!refusal.isEmpty()) {
+        ui::dialogs().information(QStringLiteral("Import nerealizat! err=") + refusal);
         return;
     }
     dsDocPoz->refresh();

@@ -2,15 +2,13 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/dataset.h"
 
 namespace yrk::addons {
 
 namespace {
 
-const char* const kSqlScrieDataList = R"(
-update data_list set data_incep = :pDataIncep, data_sf = :pDataSf
-)";
 const char* const kSqlCalcul = R"(
 SELECT o_varu_stoc_curent_cumulat_pe_furnizori(:pdataincep, :pdatasf, :pemitent)
 )";
@@ -66,8 +64,7 @@ void TfrmStocCurentCumulatFz::runSearch()
     db::Connection* conn = core::dmYRK->pgConn;
     const QDate start = periodStart();
     const QDate end = periodEnd();
-    conn->exec(QString::fromLatin1(kSqlScrieDataList),
-               {{QStringLiteral("pDataIncep"), start}, {QStringLiteral("pDataSf"), end}});
+    db::writePeriodRow(*conn, {{QStringLiteral("data_incep"), start}, {QStringLiteral("data_sf"), end}});
     dsStocCurentCumFz->close();
     conn->exec(QString::fromLatin1(kSqlCalcul), {{QStringLiteral("pdataincep"), start},
                                                  {QStringLiteral("pdatasf"), end},

@@ -3,6 +3,7 @@
 #include "importers/copystream.h"
 #include "importers/sheetsource.h"
 #include "platform/db/connection.h"
+#include "platform/db/error.h"
 
 
 namespace yrk::addons {
@@ -18,6 +19,8 @@ CREATE TABLE temp_pad(   rand text);
 drop table if exists varu_inventar_txt;
 create table varu_inventar_txt (rand text)
 )";
+
+const char* const kSqlImportPad = R"(SELECT * FROM o_varu_import_pad_txt(:pdatadoc, :ptipdoc, :pnrdoc))";
 
 } // namespace
 
@@ -49,6 +52,32 @@ int storePadFile(db::Connection& conn, const QString& path)
     }
     tx.commit();
     return int(n);
+}
+
+QString importPadFile(db::Connection& conn, const QString& path, const PadInventory& inventory,
+                      const std::function<void(int lines)>& stored)
+{
+    db::Transaction tx(conn);
+    const int n = storePadFile(conn, path);
+    if (stored)
+        stored(n);
+    QString refusal;
+    {
+        // The server's refusal undoes only its own step: the lines stay.
+        db::Transaction step(conn);
+        try {
+            conn.exec(QString::fromLatin1(kSqlImportPad), {{QStringLiteral("pdatadoc"), inventory.dataDoc},
+                                                           {QStringLiteral("ptipdoc"), inventory.tipDoc},
+                                                           {QStringLiteral("pnrdoc"), inventory.nrDoc}});
+            step.commit();
+        } catch (const db::DbError& e) {
+            if (!conn.isOpen())
+                throw;
+            refusal = e.message();
+        }
+    }
+    tx.commit();
+    return refusal;
 }
 
 } // namespace yrk::addons

@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
@@ -27,9 +28,6 @@ select articol, pret_vanz_lei, cod_bare, cod_ean from articol where articol = :a
 )";
 const char* const kSqlPromotii = R"(
 select * from view_varu_promotii_in_perioada order by brand, furnizor
-)";
-const char* const kSqlScrieDataList = R"(
-update data_list set data_incep = :pDataIncep, data_sf = :pDataSf
 )";
 const char* const kSqlVerifEan = R"(select o_varu_verif_cod_ean_dublate(:pemitent))";
 const char* const kSqlPrezCodeanDuble = R"(select * from prez_codean_duble)";
@@ -184,8 +182,7 @@ void TfrmAnalizaPromotii::runSearch()
 {
     dsVviewVaruPromotiiInPerioada->close();
     // The view reads its period from the one shared row of data_list.
-    pgConnGrid()->exec(QString::fromLatin1(kSqlScrieDataList),
-                       {{QStringLiteral("pDataIncep"), periodStart()}, {QStringLiteral("pDataSf"), periodEnd()}});
+    db::writePeriodRow(*pgConnGrid(), {{QStringLiteral("data_incep"), periodStart()}, {QStringLiteral("data_sf"), periodEnd()}});
     dsVviewVaruPromotiiInPerioada->open();
 }
 

@@ -17,10 +17,11 @@ namespace yrk::addons {
 namespace {
 
 // The receipt lines of stockable articles without a retail price whose
-// receipt price could serve as one.
+// receipt price could serve as one: a table of this session only, so that
+// another user's search does not change the lines this user corrects from.
 const char* const kSqlRefacereAPretNir = R"(
-drop table if exists apret_nir;
-create table apret_nir as
+drop table if exists pg_temp.apret_nir;
+create temp table apret_nir as
 select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.articol, doc_poz.pret,
        doc_poz.cant, doc_poz.pret_mon, doc_poz.proc_tva, doc_poz.adaos, articol.pret_vanz_lei, articol.pret_amanunt
   from doc_poz

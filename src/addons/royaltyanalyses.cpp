@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
@@ -22,9 +23,6 @@ using grid::SummarySpec;
 
 namespace {
 
-const char* const kSqlScrieDataList = R"(
-update data_list set data_incep = :pDataIncep, data_sf = :pDataSf
-)";
 
 const char* const kSqlVanzariContracte = R"(
 select * from view_analiza_contracte_drepturi_autor order by autor_cnp, articol, luna_an
@@ -152,8 +150,7 @@ AnalysisSpec cadru(const char* className, const char* caption, const char* gridS
 
 void scrieDataList(db::Connection* conn, const QDate& start, const QDate& end)
 {
-    conn->exec(QString::fromLatin1(kSqlScrieDataList),
-               {{QStringLiteral("pDataIncep"), start}, {QStringLiteral("pDataSf"), end}});
+    db::writePeriodRow(*conn, {{QStringLiteral("data_incep"), start}, {QStringLiteral("data_sf"), end}});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "docbase/documenteditorform.h"
 #include "documents/frmselectfurnizor.h"
 #include "importers/frmalegedata.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -142,8 +143,7 @@ void dinLicitatii(docbase::DocumentContext& ctx)
         db::Transaction tx(conn);
         conn.exec(QString::fromLatin1(kDropDocSursa));
         conn.exec(QString::fromLatin1(kCreateDocSursa));
-        conn.exec(QStringLiteral("update data_list set data_incep = :data_incep, data_sf = :data_sf"),
-                  db::Params()
+        db::writePeriodRow(conn, db::Params()
                       .set(QStringLiteral("data_incep"), QDate(2011, 1, 1), ParamType::Date)
                       .set(QStringLiteral("data_sf"), ui::clock().today(), ParamType::Date));
         conn.exec(QString::fromLatin1(kFillDocSursa),

@@ -5,6 +5,7 @@
 #include "core/errorreport.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -26,8 +27,6 @@
 namespace yrk::analyses {
 
 namespace {
-
-const char* const kSqlScrieDate = R"(update data_list set data_sf = :pData, data_sf_f = :pDataF)";
 
 // One row per partner with a rest to pay at the two dates.
 const char* const kSqlConstruieste = R"(
@@ -193,10 +192,9 @@ void TfrmConfirmareSoldFurnizor::cauta()
     dsConfirmariSold->close();
     {
         db::Transaction t(*c);
-        c->exec(QString::fromLatin1(kSqlScrieDate),
-                db::Params()
-                    .set(QStringLiteral("pData"), cxDateEdit1->date(), db::ParamType::Date)
-                    .set(QStringLiteral("pDataF"), cxDateEdit2->date(), db::ParamType::Date));
+        db::writePeriodRow(*c, db::Params()
+                                   .set(QStringLiteral("data_sf"), cxDateEdit1->date(), db::ParamType::Date)
+                                   .set(QStringLiteral("data_sf_f"), cxDateEdit2->date(), db::ParamType::Date));
         c->exec(QStringLiteral("drop table if exists pg_temp.temp_confirmari_sold"));
         c->exec(QString::fromLatin1(kSqlConstruieste));
         t.commit();

@@ -2,6 +2,7 @@
 
 #include "core/errorreport.h"
 #include "nomenclatures/chooser.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -51,9 +52,6 @@ select v.*, coalesce(doc.curs, 1) as curs, doc.conts_doc, doc.conta_doc, tip_doc
  order by v.data_doc, v.tip_doc, v.nr_doc
 )";
 
-const char* const kSqlScrieRaportare = R"(
-update data_list set moneda_raportare = :pMoneda, curs_raportare = :pCurs
-)";
 
 const char* const kSqlFisaClient = R"(select * from fisa_client)";
 
@@ -169,10 +167,9 @@ void TfrmRestIncPlCrt::runSearch()
     if (!curs || !(*curs > 0))
         throw db::UserError(QStringLiteral("Completati cursul de referinta pozitiv !"));
     const QVariant partener = result->param(QStringLiteral("ppartener"));
-    connection()->exec(QString::fromLatin1(kSqlScrieRaportare),
-                       db::Params()
-                           .set(QStringLiteral("pMoneda"), moneda, db::ParamType::Text)
-                           .set(QStringLiteral("pCurs"), *curs, db::ParamType::Float8));
+    db::writePeriodRow(*connection(), db::Params()
+                                          .set(QStringLiteral("moneda_raportare"), moneda, db::ParamType::Text)
+                                          .set(QStringLiteral("curs_raportare"), *curs, db::ParamType::Float8));
     result->close();
     result->setParam(QStringLiteral("ppartener"), partener, db::ParamType::Text);
     result->open();

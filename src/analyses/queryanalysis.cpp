@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
@@ -36,11 +37,9 @@ std::vector<grid::ColumnSpec> fieldColumns(std::initializer_list<const char*> fi
 void writeListDate(db::Connection* conn, const QString& column, const QVariant& value)
 {
     // The column comes from a window's description, never from the user.
-    const QString quoted = u'"' + QString(column).replace(u'"', QStringLiteral("\"\"")) + u'"';
     db::Params p;
-    p.set(QStringLiteral("pValoare"), value, value.typeId() == QMetaType::QDate ? db::ParamType::Date
-                                                                              : db::ParamType::Auto);
-    conn->exec(QStringLiteral("update data_list set ") + quoted + QStringLiteral(" = :pValoare"), p);
+    p.set(column, value, value.typeId() == QMetaType::QDate ? db::ParamType::Date : db::ParamType::Auto);
+    db::writePeriodRow(*conn, p);
 }
 
 QueryAnalysis::QueryAnalysis(QueryAnalysisSpec spec, QWidget* parent)

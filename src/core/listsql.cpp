@@ -4,6 +4,8 @@
 #include "dmyrk.h"
 #include "globals.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
+#include "platform/ui/services.h"
 
 #include <QtDebug>
 #include <optional>
@@ -147,6 +149,9 @@ public:
     // True when the user accepted.
     bool choose(const QString& createSql, const QString& listSql)
     {
+        // No chooser waits for the clerk inside a run's reading: a period
+        // written before it is committed, and written again after it.
+        ListReading::end();
         m_form.setConnection(m_connection);
         m_form.setCreateSql(createSql);
         m_form.setListSql(listSql);
@@ -163,21 +168,93 @@ private:
     bool m_shown = false;
 };
 
+ListReading*& activeReading()
+{
+    static ListReading* reading = nullptr;
+    return reading;
+}
+
 void updateDataList(Connection& conn, const QDate& incep, const QDate& sf, const QDate& incepF, const QDate& sfF,
                     const QDate& incepBal, const QDate& sfBal)
 {
-    // The table has one row, so the update has no condition.
-    conn.exec(QStringLiteral(R"(update data_list set data_incep = :data_incep, data_sf = :data_sf, data_incep_f = :data_incep_f, data_sf_f = :data_sf_f, data_incep_bal = :data_incep_bal, data_sf_bal = :data_sf_bal)"),
-              db::Params()
-                  .set(QStringLiteral("data_incep"), incep, ParamType::Date)
-                  .set(QStringLiteral("data_sf"), sf, ParamType::Date)
-                  .set(QStringLiteral("data_incep_f"), incepF, ParamType::Date)
-                  .set(QStringLiteral("data_sf_f"), sfF, ParamType::Date)
-                  .set(QStringLiteral("data_incep_bal"), incepBal, ParamType::Date)
-                  .set(QStringLiteral("data_sf_bal"), sfBal, ParamType::Date));
+    ListReading::writePeriod(conn, db::Params()
+                                 .set(QStringLiteral("data_incep"), incep, ParamType::Date)
+                                 .set(QStringLiteral("data_sf"), sf, ParamType::Date)
+                                 .set(QStringLiteral("data_incep_f"), incepF, ParamType::Date)
+                                 .set(QStringLiteral("data_sf_f"), sfF, ParamType::Date)
+                                 .set(QStringLiteral("data_incep_bal"), incepBal, ParamType::Date)
+                                 .set(QStringLiteral("data_sf_bal"), sfBal, ParamType::Date));
 }
 
 } // namespace
+
+struct ListReading::Open {
+    Connection* conn;
+    db::Transaction tx;
+};
+
+ListReading::ListReading(std::function<void()> beforeEnd)
+    : m_beforeEnd(std::move(beforeEnd)), m_previous(activeReading())
+{
+    activeReading() = this;
+}
+
+ListReading::~ListReading()
+{
+    activeReading() = m_previous;
+    // The transactions roll back as they go, newest first.
+    while (!m_open.empty())
+        m_open.pop_back();
+}
+
+void ListReading::writePeriod(Connection& conn, const db::Params& columns)
+{
+    ListReading* run = activeReading();
+    // A connection already inside a step of its own keeps that step's
+    // transaction: the period is part of it.
+    if (run && conn.transactionDepth() == 0) {
+        if (!run->m_wait)
+            run->m_wait = std::make_unique<ui::WaitCursor>();
+        run->m_open.push_back(std::unique_ptr<Open>(new Open{&conn, db::Transaction(conn)}));
+    }
+    db::writePeriodRow(conn, columns);
+}
+
+void ListReading::end()
+{
+    if (ListReading* run = activeReading())
+        run->commit();
+}
+
+bool ListReading::reading()
+{
+    const ListReading* run = activeReading();
+    return run && !run->m_open.empty();
+}
+
+bool ListReading::readingOn(const Connection* conn)
+{
+    const ListReading* run = activeReading();
+    if (!run)
+        return false;
+    for (const auto& open : run->m_open) {
+        if (open->conn == conn)
+            return true;
+    }
+    return false;
+}
+
+void ListReading::commit()
+{
+    if (m_open.empty())
+        return;
+    if (m_beforeEnd)
+        m_beforeEnd();
+    for (auto& open : m_open)
+        open->tx.commit();
+    m_open.clear();
+    m_wait.reset();
+}
 
 void setReportCodeSource(ReportCodeSource source)
 {

@@ -8,6 +8,7 @@
 #include "docbase/gridlistbar.h"
 #include "docbase/linelinks.h"
 #include "docbase/searchlistform.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
@@ -269,8 +270,8 @@ void TfrmVerifAVZ_FFactFI::Cauta()
 {
     // The hourglass goes whatever the analysis answers.
     ui::WaitCursor wait;
-    core::dmYRK->pgConn->exec(QStringLiteral("update data_list set data_sf = :data_sf"),
-                              db::Params().set(QStringLiteral("data_sf"), DataPanaLa->date(), ParamType::Date));
+    db::writePeriodRow(*core::dmYRK->pgConn,
+                       db::Params().set(QStringLiteral("data_sf"), DataPanaLa->date(), ParamType::Date));
     docbase::openOrRefresh(dsVerif);
 }
 

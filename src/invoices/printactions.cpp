@@ -12,6 +12,7 @@
 #include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "frmfurnizornirasociat.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/error.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportrun.h"
@@ -250,8 +251,8 @@ select doc_poz.*, articol.cod_art,
     }
 
     // The markup view reads the period of data_list: the document's day.
-    core::dmYRK->pgConn->exec(QStringLiteral("update data_list set data_incep = :pData, data_sf = :pData"),
-                              {{QStringLiteral("pData"), key.dataDoc}});
+    db::writePeriodRow(*core::dmYRK->pgConn,
+                       {{QStringLiteral("data_incep"), key.dataDoc}, {QStringLiteral("data_sf"), key.dataDoc}});
     const auto adaos = documentDataset(QStringLiteral(R"(
 select * from view_nir_adaos_comercial
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc

@@ -3,6 +3,7 @@
 #include "core/choosers/multiselect.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/listsql.h"
 #include "core/traducere.h"
 #include "nomenclatures/frmdatasourcetoexcel.h"
 #include "platform/db/connection.h"
@@ -306,7 +307,12 @@ void TListForm::ok()
 void TListForm::runOk()
 {
     const QString folder = QDir::currentPath();
-    ui::WaitCursor wait;
+    // The period the run writes and the rows it reads belong together: the
+    // write begins a transaction of the lists' connection, so that another
+    // user's run cannot slip its period in between, and the transaction ends
+    // (the period row read with it) before any window shows, so that the
+    // other user waits no longer than this reading.
+    core::ListReading reading(periodRowReader());
     const auto finalStep = qScopeGuard([&] {
         closeDatasets();
         QDir::setCurrent(folder);
@@ -324,13 +330,22 @@ void TListForm::runOk()
     m_run.setParam(QStringLiteral("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
     if (!code)
         return;
-    // The period the run writes and the rows it reads belong together: one
-    // transaction, so that another user's run cannot slip its period in
-    // between (its update waits for this one to end).
-    db::Transaction tx(*core::dmYRK->conYRK);
     m_dseu->requery();
     runCode(*code);
-    tx.commit();
+    core::ListReading::end();
+}
+
+std::function<void()> TListForm::periodRowReader()
+{
+    m_periodRead = false;
+    return [this] {
+        // Read in the transaction that wrote it; a period written on another
+        // session is read once that one has committed (runLayout).
+        if (!core::ListReading::readingOn(m_dsdata_list->connection()))
+            return;
+        m_dsdata_list->requery();
+        m_periodRead = true;
+    };
 }
 
 void TListForm::runCode(const ListCode& code)
@@ -340,6 +355,7 @@ void TListForm::runCode(const ListCode& code)
     if (code.check && !code.check(*this))
         return;
     QString where = whereFor(code, code.where);
+    // What the clerk chooses comes before the list is read.
     if (code.accounts && chc->isChecked() && chc->isVisibleTo(this))
         chooseAccounts(code, where);
     if (chbxls->isChecked() && chbxls->isVisibleTo(this) && code.exportKind != ExportKind::None) {
@@ -352,6 +368,7 @@ void TListForm::runCode(const ListCode& code)
 bool TListForm::chooseAccounts(const ListCode& code, QString& where)
 {
     where = code.accounts->baseWhere;
+    core::ListReading::end();
     auto& chooser = core::multiSelect(QStringLiteral("TfrmContsConta_Select"));
     chooser.setConnection(core::dmYRK->conYRK);
     core::dmYRK->conYRK->exec(QStringLiteral(R"(drop table if exists temp_cont_listare)"));
@@ -427,6 +444,14 @@ void TListForm::print(const ListCode& code, const QString& where)
 {
     const bool useLei = lei() && code.lei;
     const ListSql& sql = useLei ? *code.lei : code.normal;
+    // A code without a layout name of its own prints the layout named after
+    // it; a code that picks among templates asks the clerk first, before the
+    // list is read.
+    QString layout = code.layout.isEmpty() ? currentCatalogueRow().raport : code.layout;
+    if (useLei && !code.leiLayout.isEmpty())
+        layout = code.leiLayout;
+    if (code.chooseLayout)
+        layout = code.chooseLayout(*this, layout);
     db::Dataset* ds = freshDataset(nonEmpty(sql.dataset, code.dataset));
     if (!build(code, sql, useLei ? nonEmpty(code.leiWhere, where) : where, ds, code.dates))
         return;
@@ -442,19 +467,16 @@ void TListForm::print(const ListCode& code, const QString& where)
     // code's own connection as well, so that one layout serves both.
     if (ds != dataset(code.dataset))
         m_run.setDataConnection(connectionName(code.dataset), ds);
-    // A code without a layout name of its own prints the layout named after it.
-    QString layout = code.layout.isEmpty() ? currentCatalogueRow().raport : code.layout;
-    if (useLei && !code.leiLayout.isEmpty())
-        layout = code.leiLayout;
-    if (code.chooseLayout)
-        layout = code.chooseLayout(*this, layout);
     if (!layout.isEmpty())
         runLayout(layout);
 }
 
 void TListForm::runLayout(const QString& layout)
 {
-    m_dsdata_list->requery();
+    // The run's reading ends here: the layout renders from what was read.
+    core::ListReading::end();
+    if (!m_periodRead || !m_dsdata_list->isOpen())
+        m_dsdata_list->requery();
     m_run.setDataConnection(m_d.connections.value(QStringLiteral("dseu"), QStringLiteral("RvConEu")), m_dseu);
     m_run.setDataConnection(m_d.connections.value(QStringLiteral("dsdata_list"), QStringLiteral("RvConData_list")),
                             m_dsdata_list);
@@ -487,10 +509,16 @@ void TListForm::exportCode(const ListCode& code, const QString& where)
         lblexport);
 }
 
-bool exportToWorkbook(QWidget* owner, db::Dataset* ds, const std::function<bool()>& open, QLabel* waitLabel)
+QString askWorkbookFile()
 {
-    const QString file = ui::dialogs().saveFile(QString(), exportFolder() + QStringLiteral("/ExportDate"),
-                                                QStringLiteral("*.xlsx"));
+    // The file dialog waits for the clerk outside any run's reading.
+    core::ListReading::end();
+    return ui::dialogs().saveFile(QString(), exportFolder() + QStringLiteral("/ExportDate"), QStringLiteral("*.xlsx"));
+}
+
+bool writeWorkbook(QWidget* owner, db::Dataset* ds, const QString& file, const std::function<bool()>& open,
+                   QLabel* waitLabel)
+{
     if (file.isEmpty())
         return false;
     {
@@ -505,6 +533,9 @@ bool exportToWorkbook(QWidget* owner, db::Dataset* ds, const std::function<bool(
         });
         if (!open())
             return false;
+        // The rows are read: the run's transaction ends before the workbook
+        // is written and the clerk is told.
+        core::ListReading::end();
         auto* excel = ui::FormRegistry::instance().get<nomenclatures::TfrmDataSourceToExcel>(
             QStringLiteral("TfrmDataSourceToExcel"));
         std::unique_ptr<nomenclatures::TfrmDataSourceToExcel> local;
@@ -522,8 +553,14 @@ bool exportToWorkbook(QWidget* owner, db::Dataset* ds, const std::function<bool(
     return true;
 }
 
+bool exportToWorkbook(QWidget* owner, db::Dataset* ds, const std::function<bool()>& open, QLabel* waitLabel)
+{
+    return writeWorkbook(owner, ds, askWorkbookFile(), open, waitLabel);
+}
+
 void TListForm::closeDatasets()
 {
+    m_periodRead = false;
     m_dseu->close();
     m_dsdata_list->close();
     // A filter a chooser set on the client lasts one print.

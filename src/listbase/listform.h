@@ -36,10 +36,14 @@
 //                         one run once the print's list is built (the
 //                         period is written then)
 //
-// Every run writes data_list and reads its datasets inside one transaction
-// of the lists' connection, so two users listing at once each read their own
-// period. The dialog closes after OK whatever happened; the final step closes
-// every dataset, restores the cursor and the current folder.
+// Every run asks the clerk what it needs first (accounts, partners, articles,
+// the template, the workbook's name), then writes data_list and reads its
+// datasets inside one short transaction of the lists' connection
+// (core::ListReading), so two users listing at once each read their own
+// period and neither waits on the other's dialogs; the transaction ends
+// before any window shows or any layout renders. The dialog closes after OK
+// whatever happened; the final step closes every dataset, restores the
+// cursor and the current folder.
 
 #include "listbase/reportcontext.h"
 #include "platform/db/dataset.h"
@@ -193,6 +197,12 @@ QString connectionNameOf(const QString& datasetName);
 // in " + the name as typed + ".xlsx". The dataset is closed afterwards.
 // Returns whether a workbook was written.
 bool exportToWorkbook(QWidget* owner, db::Dataset* ds, const std::function<bool()>& open, QLabel* waitLabel);
+// The same in two steps, for a list that writes its period before it
+// builds: the name is asked first (empty: cancelled), then the workbook is
+// written once `open` has read the list, after the run's reading has ended.
+QString askWorkbookFile();
+bool writeWorkbook(QWidget* owner, db::Dataset* ds, const QString& file, const std::function<bool()>& open,
+                   QLabel* waitLabel);
 
 class TListForm : public ui::Form {
     Q_OBJECT
@@ -243,6 +253,9 @@ protected:
 
     // The OK step without its reporting and closing.
     virtual void runOk();
+    // What a run's reading (core::ListReading) does before its transaction
+    // ends: data_list read with the period the run wrote, for the layouts.
+    std::function<void()> periodRowReader();
     // Runs one code: the export or the print. A member whose codes depart
     // from the table (a condition built from its own controls, a template
     // chosen for the print) runs them here, inside the run's set-up: the
@@ -258,7 +271,8 @@ protected:
     // list different columns, and a dataset keeps the fields of the
     // statement it last opened.
     db::Dataset* freshDataset(const QString& name);
-    // Runs a layout of the project over the open datasets.
+    // Runs a layout of the project over the open datasets, once the run's
+    // reading has ended.
     void runLayout(const QString& layout);
     // The final step: every dataset closed.
     void closeDatasets();
@@ -283,6 +297,7 @@ private:
     report::ReportRun m_run;
     QVBoxLayout* m_boxes = nullptr; // not owned (the form's layout)
     bool m_shownOnce = false;
+    bool m_periodRead = false; // the run read data_list with the period it wrote
 };
 
 } // namespace yrk::listbase

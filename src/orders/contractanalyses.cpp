@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "docbase/linelinks.h"
 #include "documents/frmcontinut_doc.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/services.h"
 
@@ -127,8 +128,8 @@ grid::DataGrid* nivel(QWidget* parent, const char* name, Dataset* ds, std::vecto
 
 void scriePerioadaListe(const QDate& start, const QDateTime& end)
 {
-    core::dmYRK->pgConn->exec(QStringLiteral("update data_list set data_incep = :data_incep, data_sf = :data_sf"),
-                              db::Params()
+    db::writePeriodRow(*core::dmYRK->pgConn,
+                       db::Params()
                                   .set(QStringLiteral("data_incep"), start, ParamType::Date)
                                   .set(QStringLiteral("data_sf"), end.date(), ParamType::Date));
 }

@@ -53,7 +53,7 @@ select o_gen_generare_necesar_aprovizionat(:pData_Incep_Crt, :pData_Sf_Crt, :pDa
 )";
 const char* const kSqlCumulat = R"(
 select o_gen_generare_necesar_aprovizionat_cumulat(:pData_Incep_Crt, :pData_Sf_Crt, :pData_Incep_Analiza,
-                                                   :pData_Sf_Analiza)
+                                                   :pData_Sf_Analiza, :pUser)
 )";
 const char* const kSqlComenzi = R"(
 select o_gen_generare_comenzi_furnizor(:pDataIncep, :pDataSf, :pUser, :pfurnizor)
@@ -316,7 +316,7 @@ void TfrmAnalizaNecesarAprovizionat::checkApproval(Dataset& ds)
     }
 }
 
-void TfrmAnalizaNecesarAprovizionat::genereaza(const QString& sql, bool withUser)
+void TfrmAnalizaNecesarAprovizionat::genereaza(const QString& sql, bool perWorkPoint)
 {
     Dataset& r = *dsnec_aprov_statistic_m;
     if (!r.isOpen() || (r.isEmpty() && !r.isEditing()))
@@ -333,10 +333,10 @@ void TfrmAnalizaNecesarAprovizionat::genereaza(const QString& sql, bool withUser
     p.set(QStringLiteral("pData_Sf_Crt"), r.value(QStringLiteral("data_sf_crt")), ParamType::Date);
     p.set(QStringLiteral("pData_Incep_Analiza"), r.value(QStringLiteral("data_incep_analiza")), ParamType::Date);
     p.set(QStringLiteral("pData_Sf_Analiza"), r.value(QStringLiteral("data_sf_analiza")), ParamType::Date);
-    if (withUser) {
-        p.set(QStringLiteral("pUser"), core::gEmitent, ParamType::Text);
+    // Both runs keep the user who generated them.
+    p.set(QStringLiteral("pUser"), core::gEmitent, ParamType::Text);
+    if (perWorkPoint)
         p.set(QStringLiteral("pDaNuStatistica"), true, ParamType::Bool);
-    }
     // The runs again, on the one just computed (the latest when it is gone);
     // the lines follow it.
     struct Reread {

@@ -69,7 +69,7 @@ protected:
     void formClose() override;
 
 private:
-    void genereaza(const QString& sql, bool withUser);
+    void genereaza(const QString& sql, bool perWorkPoint);
     void checkApproval(db::Dataset& ds);
     QDate m_deLa;
 };

@@ -9,6 +9,7 @@
 #include "frmdepozitbancarcursverif.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "postinglist.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/progress.h"
@@ -279,9 +280,9 @@ void TfrmContare_Doc::Cauta()
     {
         // The month's preparation stands or falls as one.
         db::Transaction tx(conn);
-        conn.exec(textScriereDataList(), db::Params()
-                                             .set(QStringLiteral("data_incep"), incep)
-                                             .set(QStringLiteral("data_sf"), sf));
+        db::writePeriodRow(conn, db::Params()
+                                     .set(QStringLiteral("data_incep"), incep, db::ParamType::Date)
+                                     .set(QStringLiteral("data_sf"), sf, db::ParamType::Date));
         dsdepozit_bancar_fond->close();
         dsdepozit_bancar_fond->open();
         depozite = !dsdepozit_bancar_fond->isEmpty();
@@ -301,11 +302,9 @@ void TfrmContare_Doc::Cauta()
     if (depozite)
         verificaDepozite();
 
-    cmdcreare.setSql(textScriereDataList());
-    cmdcreare.params() = db::Params();
-    cmdcreare.bind(QStringLiteral("data_incep"), incep, db::ParamType::Date);
-    cmdcreare.bind(QStringLiteral("data_sf"), sf, db::ParamType::Date);
-    cmdcreare.execute();
+    db::writePeriodRow(conn, db::Params()
+                                 .set(QStringLiteral("data_incep"), incep, db::ParamType::Date)
+                                 .set(QStringLiteral("data_sf"), sf, db::ParamType::Date));
     dsview_contab_det->open();
     dsnelistate->close();
     dsnelistate->setParam(QStringLiteral("data_incep"), incep, db::ParamType::Date);

@@ -4,6 +4,7 @@
 #include "core/errorreport.h"
 #include "core/traducere.h"
 #include "nomenclatures/chooser.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
@@ -417,8 +418,7 @@ void FurnizoriContareForm::deschideNota()
     const QDate incep(d.year(), d.month(), 1);
     const QDate sf = incep.addMonths(1).addDays(-2);
     db::Connection* conn = pgConn();
-    conn->exec(QStringLiteral("update data_list set data_incep = :pDataIncep, data_sf = :pDataSf"),
-               db::Params().set(QStringLiteral("pDataIncep"), incep).set(QStringLiteral("pDataSf"), sf));
+    db::writePeriodRow(*conn, db::Params().set(QStringLiteral("data_incep"), incep).set(QStringLiteral("data_sf"), sf));
     dsNotaC->close();
     dsNotaC->setParam(QStringLiteral("data_doc"), d);
     dsNotaC->setParam(QStringLiteral("tip_doc"), tip);

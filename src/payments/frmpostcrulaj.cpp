@@ -8,6 +8,7 @@
 #include "frmpostcerori.h"
 #include "frmpostcmodif.h"
 #include "postinglist.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/progress.h"
@@ -28,8 +29,7 @@ int genereazaPostcalculRulaj(db::Connection& conn, const QDate& dataIncep, const
     db::Transaction tx(conn);
     // The period row first: a second regeneration waits here until this one
     // has committed, then replaces its rows instead of adding to them.
-    conn.exec(QStringLiteral("update data_list set data_incep = :data_incep, data_sf = :data_sf"),
-              db::Params()
+    db::writePeriodRow(conn, db::Params()
                   .set(QStringLiteral("data_incep"), dataIncep, db::ParamType::Date)
                   .set(QStringLiteral("data_sf"), dataSf, db::ParamType::Date));
     conn.exec(QStringLiteral("delete from postcalcul_rulaj"));

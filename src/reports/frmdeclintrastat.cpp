@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/frmprocedures.h"
 #include "gridtools/frm_export_grid.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
@@ -110,8 +111,7 @@ void TfrmDeclIntrastat::cauta()
     // session, so another user's period cannot come between them.
     db::Connection& conn = *dsDeclaratieIntrastat->connection();
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral(R"(update data_list set data_incep = :data_incep, data_sf = :data_sf)"),
-              db::Params()
+    db::writePeriodRow(conn, db::Params()
                   .set(QStringLiteral("data_incep"), start, db::ParamType::Date)
                   .set(QStringLiteral("data_sf"), end, db::ParamType::Date));
     dsDeclaratieIntrastat->open();

@@ -1,6 +1,7 @@
 #include "reports/frmdialoglistadeclaratieintrastat.h"
 
 #include "core/dmyrk.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/params.h"
 #include "platform/ui/errorreport.h"
@@ -43,8 +44,8 @@ void TfrmDialogListaDeclaratieIntrastat::formShow()
 void TfrmDialogListaDeclaratieIntrastat::writeMonth(const QDate& day)
 {
     const QDate first(day.year(), day.month(), 1);
-    core::dmYRK->pgConn->exec(QStringLiteral(R"(update data_list set data_incep = :data_incep, data_sf = :data_sf)"),
-                              db::Params()
+    db::writePeriodRow(*core::dmYRK->pgConn,
+                       db::Params()
                                   .set(QStringLiteral("data_incep"), first, db::ParamType::Date)
                                   .set(QStringLiteral("data_sf"), first.addMonths(1).addDays(-1), db::ParamType::Date));
 }

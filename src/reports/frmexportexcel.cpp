@@ -6,6 +6,7 @@
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -273,12 +274,9 @@ void TfrmExportExcel::writePeriod(PeriodPattern pattern)
     const QDate s = dataInceput->value();
     const QDate e = dataSfarsit->value();
     const QDate t = ui::clock().today();
-    QStringList sets;
     db::Params params;
-    int n = 0;
     for (const auto& [column, rule] : columns) {
-        const QString name = QStringLiteral("p%1").arg(++n);
-        sets << column + QStringLiteral(" = :") + name;
+        const QString& name = column;
         QDate value;
         switch (rule) {
         case DateRule::S: value = s; break;
@@ -292,16 +290,9 @@ void TfrmExportExcel::writePeriod(PeriodPattern pattern)
             params.setNull(name, db::ParamType::Date);
     }
     db::Connection& pg = *core::dmYRK->pgConn;
-    const QString sql = QStringLiteral("update data_list set ") + sets.join(QStringLiteral(", "));
-    if (m_excel.transaction) {
-        // Committed before the list opens on its own connection; a failed
-        // write is rolled back, so no transaction stays open.
-        db::Transaction tx(pg);
-        pg.exec(sql, params);
-        tx.commit();
-    } else {
-        pg.exec(sql, params);
-    }
+    // Committed before the list opens on its own connection; a failed write
+    // is rolled back, so no transaction stays open.
+    db::writePeriodRow(pg, params);
 }
 
 void TfrmExportExcel::runSearch()

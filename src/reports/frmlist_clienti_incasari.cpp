@@ -1,6 +1,7 @@
 #include "reports/frmlist_clienti_incasari.h"
 
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 
 #include <QDateEdit>
@@ -22,8 +23,8 @@ const QString kDataset = QStringLiteral("dsview_inc_pl_per");
 // built.
 void writeFinancialPeriod(listbase::TListForm& f)
 {
-    core::dmYRK->conYRK->exec(QStringLiteral(R"(update data_list set data_incep_f = :data_incep_f, data_sf_f = :data_sf_f)"),
-                              {{QStringLiteral("data_incep_f"), f.cxDateEdit1->date()},
+    core::ListReading::writePeriod(*core::dmYRK->conYRK,
+                       {{QStringLiteral("data_incep_f"), f.cxDateEdit1->date()},
                                {QStringLiteral("data_sf_f"), f.cxDateEdit2->date()}});
 }
 

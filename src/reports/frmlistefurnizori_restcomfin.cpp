@@ -519,6 +519,12 @@ void TfrmListeFurnizori_RestComFin::runCode(const ListCode& table)
 void TfrmListeFurnizori_RestComFin::printThroughTemplate(const ListCode& code, const QString& kind,
                                                          const QString& defaultLayout)
 {
+    // The template is chosen before the list is read: no other user's list
+    // waits while the clerk picks it.
+    const core::TemplateChoice choice = core::chooseTemplateByCount(kind, false);
+    if (choice.outcome == core::TemplateChoice::Cancelled)
+        return;
+    const QString layout = choice.outcome == core::TemplateChoice::Chosen ? choice.tipizat.raport : defaultLayout;
     const bool useLei = lei() && code.lei;
     const ListSql& sql = useLei ? *code.lei : code.normal;
     db::Dataset* ds = dataset(sql.dataset.isEmpty() ? code.dataset : sql.dataset);
@@ -526,17 +532,7 @@ void TfrmListeFurnizori_RestComFin::printThroughTemplate(const ListCode& code, c
         return;
     reportRun().setParam(QStringLiteral("Rpt_filtrat"), core::gFiltrat);
     reportRun().setDataConnection(connectionName(code.dataset), ds);
-    const core::TemplateChoice choice = core::chooseTemplateByCount(kind, false);
-    switch (choice.outcome) {
-    case core::TemplateChoice::Cancelled:
-        return;
-    case core::TemplateChoice::BuiltInDefault:
-        runLayout(defaultLayout);
-        return;
-    case core::TemplateChoice::Chosen:
-        runLayout(choice.tipizat.raport);
-        return;
-    }
+    runLayout(layout);
 }
 
 // Both end dates must be the same day; the period is the year's (see

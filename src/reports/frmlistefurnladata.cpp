@@ -1,6 +1,7 @@
 #include "reports/frmlistefurnladata.h"
 
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/params.h"
 
@@ -19,8 +20,8 @@ namespace {
 // Every code lists at the chosen date: data_list.data_sf.
 void writeDate(listbase::TListForm& form)
 {
-    core::dmYRK->conYRK->exec(QStringLiteral(R"(update data_list set data_sf = :data_sf)"),
-                              db::Params().set(QStringLiteral("data_sf"), form.cxDateEdit2->date(), db::ParamType::Date));
+    core::ListReading::writePeriod(*core::dmYRK->conYRK,
+                       db::Params().set(QStringLiteral("data_sf"), form.cxDateEdit2->date(), db::ParamType::Date));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "reports/frmlistrestplefecte.h"
 
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/ui/services.h"
 
@@ -65,11 +66,9 @@ void TfrmListRestPlEfecte::printStored(const QString& layout)
     // Always the list as the form keeps it, not what the last run narrowed.
     ds->close();
     ds->setSql(storedSql());
-    db::Transaction tx(*core::dmYRK->conYRK);
     dseu()->requery();
     ds->open();
     runLayout(layout);
-    tx.commit();
 }
 
 } // namespace yrk::reports

@@ -4,6 +4,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/frmprocedures.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -355,15 +356,12 @@ PrintPeriod TfrmRaportNou::resolvedPeriod() const
 void TfrmRaportNou::writePeriod(const QDate& start, const QDate& end, const QDate& sfF)
 {
     db::Connection& pg = *core::dmYRK->pgConn;
-    db::Params p{{QStringLiteral("s"), start}, {QStringLiteral("e"), end}};
-    p.set(QStringLiteral("s"), start, db::ParamType::Date);
-    p.set(QStringLiteral("e"), end, db::ParamType::Date);
-    QString sql = QStringLiteral("update data_list set data_incep = :s, data_sf = :e");
-    if (sfF.isValid()) {
-        sql += QStringLiteral(", data_sf_f = :f");
-        p.set(QStringLiteral("f"), sfF, db::ParamType::Date);
-    }
-    pg.exec(sql, p);
+    db::Params p;
+    p.set(QStringLiteral("data_incep"), start, db::ParamType::Date);
+    p.set(QStringLiteral("data_sf"), end, db::ParamType::Date);
+    if (sfF.isValid())
+        p.set(QStringLiteral("data_sf_f"), sfF, db::ParamType::Date);
+    db::writePeriodRow(pg, p);
 }
 
 void TfrmRaportNou::research(const PrintPeriod& p)

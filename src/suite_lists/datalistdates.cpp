@@ -1,6 +1,7 @@
 #include "suite_lists/datalistdates.h"
 
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/params.h"
@@ -14,17 +15,14 @@ void writeDataListDates(const std::vector<std::pair<const char*, QDate>>& dates)
     static const QStringList columns{QStringLiteral("data_incep"),     QStringLiteral("data_sf"),
                                      QStringLiteral("data_incep_f"),   QStringLiteral("data_sf_f"),
                                      QStringLiteral("data_incep_bal"), QStringLiteral("data_sf_bal")};
-    QStringList sets;
     db::Params params;
     for (const auto& [name, date] : dates) {
         const QString column = QString::fromLatin1(name);
         if (!columns.contains(column))
             throw db::UserError(QStringLiteral("data_list nu are coloana ") + column);
-        sets << column + QStringLiteral(" = :") + column;
         params.set(column, date, db::ParamType::Date);
     }
-    if (!sets.isEmpty())
-        core::dmYRK->conYRK->exec(QStringLiteral("update data_list set ") + sets.join(QStringLiteral(", ")), params);
+    core::ListReading::writePeriod(*core::dmYRK->conYRK, params);
 }
 
 } // namespace yrk::suite_lists

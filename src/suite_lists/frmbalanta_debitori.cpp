@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/ui/services.h"
 
@@ -185,8 +186,18 @@ void TfrmBalanta_Debitori::formShow()
 
 void TfrmBalanta_Debitori::runOk()
 {
+    const ListCode* c = codeFor(listbase::currentCatalogueRow().raport);
+    // The workbook's name is asked before the period is written.
+    m_workbook.clear();
+    if (c && chbxls->isChecked()) {
+        if (c->exportKind == ExportKind::None)
+            return;
+        m_workbook = listbase::askWorkbookFile();
+        if (m_workbook.isEmpty())
+            return;
+    }
     const QString folder = QDir::currentPath();
-    ui::WaitCursor wait;
+    core::ListReading reading(periodRowReader());
     const auto finalStep = qScopeGuard([&] {
         closeDatasets();
         QDir::setCurrent(folder);
@@ -195,13 +206,11 @@ void TfrmBalanta_Debitori::runOk()
     db::Connection& conn = *core::dmYRK->conYRK;
     // Only the document period is this list's; the other dates of data_list
     // stay as they are.
-    db::Transaction tx(conn);
-    conn.exec(QStringLiteral(R"(update data_list set data_incep = :data_incep, data_sf = :data_sf)"),
-              db::Params{{QStringLiteral("data_incep"), cxDateEdit1->date()},
-                         {QStringLiteral("data_sf"), cxDateEdit2->date()}});
-    if (const ListCode* c = codeFor(listbase::currentCatalogueRow().raport))
+    core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_incep"), cxDateEdit1->date()},
+                                                    {QStringLiteral("data_sf"), cxDateEdit2->date()}});
+    if (c)
         listCode(*c);
-    tx.commit();
+    core::ListReading::end();
 }
 
 void TfrmBalanta_Debitori::listCode(const ListCode& c)
@@ -224,7 +233,7 @@ void TfrmBalanta_Debitori::listCode(const ListCode& c)
 
     if (chbxls->isChecked()) {
         if (c.exportKind != ExportKind::None)
-            listbase::exportToWorkbook(this, ds, [ds] {
+            listbase::writeWorkbook(this, ds, m_workbook, [ds] {
                 ds->open();
                 return true;
             }, lblexport);

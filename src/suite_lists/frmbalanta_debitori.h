@@ -44,6 +44,8 @@ protected:
 
 private:
     void listCode(const listbase::ListCode& code);
+
+    QString m_workbook; // the workbook the run writes, asked before it reads
 };
 
 } // namespace yrk::suite_lists

@@ -2,6 +2,7 @@
 
 #include "core/choosers/multiselect.h"
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
 #include "platform/db/connection.h"
@@ -107,6 +108,8 @@ void chooseAccount(listbase::TListForm& form)
     auto* f = qobject_cast<TfrmList_Clienti_Emise*>(&form);
     if (!f || !f->ChCont->isChecked() || !f->ChCont->isVisibleTo(f))
         return;
+    // The chooser narrows rows already read: the run's reading ends first.
+    core::ListReading::end();
     if (auto* chooser = ui::FormRegistry::instance().get<TfrmSelect_Conta>(QStringLiteral("TfrmSelect_Conta")))
         chooser->showModal();
 }
@@ -119,6 +122,9 @@ bool fillCostList(listbase::TListForm& form, db::Dataset* ds)
     db::Connection& conn = *core::dmYRK->conYRK;
     bool chosen = false;
     if (f && f->chmag->isChecked() && f->chmag->isVisibleTo(f)) {
+        // The period written for the other lists is not held while the
+        // clerk chooses: it is written again below.
+        core::ListReading::end();
         auto& chooser = core::multiSelect(QStringLiteral("TfrmMag_select"));
         chooser.setConnection(&conn);
         conn.exec(QStringLiteral(R"(drop table if exists pg_temp.temp_mag_listare)"));
@@ -129,10 +135,9 @@ bool fillCostList(listbase::TListForm& form, db::Dataset* ds)
         if (!chosen)
             conn.exec(QStringLiteral(R"(drop table if exists pg_temp.temp_mag_listare)"));
     }
-    conn.exec(QStringLiteral(R"(update data_list set data_incep = :pincep, data_sf = :psf)"),
-              db::Params()
-                  .set(QStringLiteral("pincep"), form.cxDateEdit1->date(), db::ParamType::Date)
-                  .set(QStringLiteral("psf"), form.cxDateEdit2->date(), db::ParamType::Date));
+    core::ListReading::writePeriod(conn, db::Params()
+                                  .set(QStringLiteral("data_incep"), form.cxDateEdit1->date(), db::ParamType::Date)
+                                  .set(QStringLiteral("data_sf"), form.cxDateEdit2->date(), db::ParamType::Date));
     ds->close();
     ds->setSql(TfrmList_Clienti_Emise::costListSql(chosen));
     ds->open();
@@ -408,10 +413,10 @@ void TfrmList_Clienti_Emise::formShow()
 void TfrmList_Clienti_Emise::runCode(const ListCode& code)
 {
     // The document period, before any list is built.
-    core::dmYRK->conYRK->exec(QStringLiteral(R"(update data_list set data_incep = :pincep, data_sf = :psf)"),
-                              db::Params()
-                                  .set(QStringLiteral("pincep"), cxDateEdit1->date(), db::ParamType::Date)
-                                  .set(QStringLiteral("psf"), cxDateEdit2->date(), db::ParamType::Date));
+    core::ListReading::writePeriod(*core::dmYRK->conYRK,
+                       db::Params()
+                           .set(QStringLiteral("data_incep"), cxDateEdit1->date(), db::ParamType::Date)
+                           .set(QStringLiteral("data_sf"), cxDateEdit2->date(), db::ParamType::Date));
     listbase::TListForm::runCode(code);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "nomenclatures/nomenclatureform.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -164,8 +165,7 @@ void TfrmList_Clienti_Moneda_Raportare::runCode(const listbase::ListCode& code)
 {
     // The currency chosen with "..." is written with the period.
     if (!m_moneda.isEmpty()) {
-        core::dmYRK->conYRK->exec(QStringLiteral(R"(update data_list set moneda_raportare = :moneda)"),
-                                  db::Params().set(QStringLiteral("moneda"), m_moneda));
+        core::ListReading::writePeriod(*core::dmYRK->conYRK, db::Params().set(QStringLiteral("moneda_raportare"), m_moneda));
         m_moneda.clear();
     }
     listbase::TListForm::runCode(code);

@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/params.h"
 #include "platform/ui/services.h"
@@ -346,12 +347,11 @@ void TfrmList_Jurnale_Vanzari::writePeriod()
 {
     // The period of the journal's views; the balance dates keep theirs.
     const QDate start = cxDateEdit1->date();
-    core::dmYRK->conYRK->exec(
-        QStringLiteral(R"(update data_list set data_incep = :pincep, data_sf = :psf, data_sf_f = :psf_f)"),
-        db::Params()
-            .set(QStringLiteral("pincep"), start, db::ParamType::Date)
-            .set(QStringLiteral("psf"), cxDateEdit2->date(), db::ParamType::Date)
-            .set(QStringLiteral("psf_f"), start.addDays(-1), db::ParamType::Date));
+    core::ListReading::writePeriod(*core::dmYRK->conYRK,
+                       db::Params()
+                           .set(QStringLiteral("data_incep"), start, db::ParamType::Date)
+                           .set(QStringLiteral("data_sf"), cxDateEdit2->date(), db::ParamType::Date)
+                           .set(QStringLiteral("data_sf_f"), start.addDays(-1), db::ParamType::Date));
 }
 
 void TfrmList_Jurnale_Vanzari::runCode(const ListCode& code)

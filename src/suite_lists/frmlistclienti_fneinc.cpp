@@ -2,6 +2,7 @@
 
 #include "core/choosers/multiselect.h"
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "core/frmalegetipizat.h"
 #include "platform/db/connection.h"
 #include "platform/db/params.h"
@@ -157,6 +158,7 @@ std::function<QString(listbase::TListForm&, const QString&)> templateOf(const ch
 // closed without a choice, the block stops (nothing is printed or written).
 bool fillForProducer(listbase::TListForm& f, db::Dataset* ds)
 {
+    core::ListReading::end();
     auto& chooser = core::multiSelect(QStringLiteral("TfrmSelect_Producator"));
     if (chooser.showModal() != ui::ModalResult::Ok)
         return false;
@@ -173,8 +175,9 @@ bool fillForProducer(listbase::TListForm& f, db::Dataset* ds)
 // end dates; the other dates of data_list keep theirs.
 bool fillBankList(listbase::TListForm& f, db::Dataset* ds)
 {
-    core::dmYRK->conYRK->exec(QStringLiteral(R"(update data_list set data_sf = :pdata, data_sf_f = :pdata)"),
-                              db::Params().set(QStringLiteral("pdata"), f.cxDateEdit1->date()));
+    core::ListReading::writePeriod(*core::dmYRK->conYRK, db::Params()
+                                                 .set(QStringLiteral("data_sf"), f.cxDateEdit1->date())
+                                                 .set(QStringLiteral("data_sf_f"), f.cxDateEdit1->date()));
     ds->close();
     ds->open();
     return true;
@@ -304,6 +307,8 @@ void chooseAccount(listbase::TListForm& form)
     auto* f = qobject_cast<TfrmListClienti_FNeinc*>(&form);
     if (!f || !f->ChCont->isChecked() || !f->ChCont->isVisibleTo(f))
         return;
+    // The chooser narrows rows already read: the run's reading ends first.
+    core::ListReading::end();
     if (auto* chooser = ui::FormRegistry::instance().get<TfrmSelect_Conta>(QStringLiteral("TfrmSelect_Conta")))
         chooser->showModal();
 }

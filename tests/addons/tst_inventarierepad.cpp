@@ -6,12 +6,14 @@
 
 #include "addons/frminventarierepad.h"
 #include "addons/frminventarierepad_cauta.h"
+#include "addons/padimport.h"
 #include "analysis/exportpair.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "support/testmain.h"
+#include "support/twoclerks.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -19,7 +21,10 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace yrk;
 using namespace yrk::addons;
@@ -177,6 +182,52 @@ private slots:
         QCOMPARE(table("varu_inventar_txt"), QStringLiteral("MAG005;1|NUEXISTA;3"));
         QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 33|Magazin Biscuiti Aurora 200g 26 -"));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Two shops import at the same moment, each into its own inventory: the
+    // second shop's import starts while the first one's lines are stored and
+    // its server step has not run yet. Each inventory holds its own counts.
+    void twoShopsAtOnceKeepTheirOwnCounts()
+    {
+        m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, magazie_sursa, moneda, emitent, operator) "
+                  "values ('2025-03-31', 'Inv', 'INV-2', 'M01', 'Lei', 'YRK', 'YRK')");
+        test::TwoClerks<core::TdmYRK> shops(m_fx.database(), core::dmYRK, [](core::TdmYRK& m) {
+            return QList<db::Connection*>{m.conYRK, m.pgConn, m.pgConnGrid};
+        });
+        const QString mine = file("magazin1.txt", "5940000000103;30\n");
+        const QString theirs = file("magazin2.txt", "5940000000103;999\n5940000000110;4\n");
+        std::atomic<bool> theirsDone{false};
+        QString theirRefusal = QStringLiteral("<not run>");
+        std::thread second;
+        const auto started = connect(m_f->StatusBar1, &QStatusBar::messageChanged, this, [&](const QString& m) {
+            if (second.joinable() || !m.startsWith(QStringLiteral("S-au preluat")))
+                return;
+            db::Connection* conn = shops.clerk(1).pgConn;
+            second = std::thread([&, conn, theirs] {
+                try {
+                    theirRefusal = importPadFile(*conn, theirs, {QDate(2025, 3, 31), QStringLiteral("Inv"),
+                                                                 QStringLiteral("INV-2")});
+                } catch (const std::exception& e) {
+                    theirRefusal = QString::fromUtf8(e.what());
+                }
+                theirsDone = true;
+            });
+            // Long enough for the second shop to have stored its lines and
+            // run its import, were it not kept waiting.
+            QThread::msleep(400);
+            QVERIFY(!theirsDone);
+        });
+        QCOMPARE(import(mine), QStringList{QStringLiteral("OK")});
+        disconnect(started);
+        QVERIFY(second.joinable());
+        second.join();
+        QCOMPARE(theirRefusal, QString());
+        QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 30|Magazin Biscuiti Aurora 200g 26 -"));
+        QCOMPARE(m_fx.joined("select articol || ' ' || cant_refuzata from doc_poz "
+                             "where tip_doc = 'Inv' and nr_doc = 'INV-2' order by scv"),
+                 QStringLiteral("Magazin Ciocolata Aurora 100g 999|Magazin Biscuiti Aurora 200g 4"));
+        // The tables hold the last import's lines.
+        QCOMPARE(table("varu_inventar_txt"), QStringLiteral("5940000000103;999|5940000000110;4"));
     }
 
     void aCancelledFileDialogDoesNothing()

@@ -189,6 +189,9 @@ values ('2024-02-10', 'FactCI', 'T-V1', 1, 'Cafea boabe Zarivo 1kg', 'KG', 500, 
     m_f->findChild<QPushButton*>(QStringLiteral("btnGenereazaNecesarCumulat"))->click();
     QCOMPARE(messages(), QStringList());
     QCOMPARE(r.value("data_incep_crt").toDate(), QDate(2024, 3, 1));
+    // The cumulated run keeps the user who generated it.
+    QCOMPARE(rows("select emitent from nec_aprov_statistic_m where data_incep_crt = '2024-03-01'"), QStringList{"YRK"});
+    QCOMPARE(r.value("emitent").toString(), QStringLiteral("YRK"));
     const QString lines = QStringLiteral(
         "select eu_punct_lucru, articol, cant_statistica, "
         "nec_aprov_propus = least(greatest(cant_statistica - %1 - cant_comandata, 0), "

@@ -4,7 +4,9 @@
 #include "report-service/httpserver.h"
 #include "report-service/reportservice.h"
 #include "services/yrkwebreport.h"
+#include "platform/db/periodrow.h"
 #include "support/testdatabase.h"
+#include "support/twoclerks.h"
 #include "support/testmain.h"
 
 #include <poppler-qt6.h>
@@ -17,6 +19,7 @@
 #include <QRegularExpression>
 #include "platform/db/params.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace yrk::services;
@@ -432,6 +435,48 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QVERIFY(!text.contains(QStringLiteral("Cuie")));
         QVERIFY(pdfText(m_client->printRaportDataListOLD(access(QStringLiteral("v_test_pozitii")), p))
                     .contains(QStringLiteral("Ciment Portland")));
+    }
+
+    // The service writes the period of a launcher list for its own reading
+    // only. While a clerk's list holds the period row, the service waits a
+    // bounded time and answers that another user is listing; once the row is
+    // free it lists, and the clerk's period stays as the clerk wrote it.
+    void periodWriteMeetsAClerksList()
+    {
+        yrk::db::Connection* acting = m_conn.get();
+        yrk::test::TwoClerks<yrk::db::Connection> clerks(*m_db, acting, [](yrk::db::Connection& c) {
+            return QList<yrk::db::Connection*>{&c};
+        });
+        yrk::db::Connection& clerk = clerks.clerk(1);
+        clerk.open();
+        paramDataList p;
+        p.dataIncep = YrkWebReport::atNoon(QDate(2024, 3, 1));
+        p.dataSf = YrkWebReport::atNoon(QDate(2024, 3, 31));
+        p.titluRaport = QString();
+        p.whereClause = QString();
+        const QString before =
+            m_conn->scalar(QStringLiteral("select concat_ws(' ', data_incep, data_sf) from data_list")).toString();
+        {
+            yrk::db::Transaction listing(clerk);
+            yrk::db::writePeriodRow(clerk, yrk::db::Params()
+                                               .set(QStringLiteral("data_incep"), QDate(2030, 1, 1))
+                                               .set(QStringLiteral("data_sf"), QDate(2030, 1, 31)));
+            QElapsedTimer t;
+            t.start();
+            QCOMPARE(faultOf([&] { m_client->printRaportDataList(access(QStringLiteral("rFZJurnalCumpPL")), p, 600000); }),
+                     QStringLiteral("Alt utilizator listeaza in acest moment. Reincercati."));
+            QVERIFY2(t.elapsed() < 3 * yrk::db::kSharedRowWaitMs, qPrintable(QString::number(t.elapsed())));
+            listing.commit();
+        }
+        const QString clerksPeriod = QStringLiteral("2030-01-01 2030-01-31");
+        QCOMPARE(m_conn->scalar(QStringLiteral("select concat_ws(' ', data_incep, data_sf) from data_list")).toString(),
+                 clerksPeriod);
+        QVERIFY(before != clerksPeriod);
+        const QString text =
+            pdfText(m_client->printRaportDataList(access(QStringLiteral("rFZJurnalCumpPL")), p, 600000));
+        QVERIFY2(text.contains(QStringLiteral("Perioada: 01.03.2024 - 31.03.2024")), qPrintable(text));
+        QCOMPARE(m_conn->scalar(QStringLiteral("select concat_ws(' ', data_incep, data_sf) from data_list")).toString(),
+                 clerksPeriod);
     }
 
     void listOfOnePartner()

@@ -1,5 +1,6 @@
 #include "reportservice.h"
 
+#include "platform/db/periodrow.h"
 #include "platform/db/error.h"
 #include "platform/db/result.h"
 #include "platform/report/reportengine.h"
@@ -933,30 +934,28 @@ private:
         // The period goes into data_list for this reading only: the views
         // read it there, and another user's period is left as it was.
         const XmlElement* p = m_op.child(QStringLiteral("paramDataList"));
-        conn.execRaw(QStringLiteral("begin"));
         db::Result rows;
-        try {
+        {
+            db::Transaction reading(conn); // rolled back: nothing of it stays
             if (p) {
                 static const char* const names[][2] = {{"dataIncep", "data_incep"},       {"dataSf", "data_sf"},
                                                        {"dataIncepFin", "data_incep_f"}, {"dataSfFin", "data_sf_f"},
                                                        {"dataIncepBal", "data_incep_bal"}, {"dataSfBal", "data_sf_bal"}};
-                QStringList sets;
                 db::Params params;
                 for (const auto& n : names) {
-                    if (const auto d = date(p, QString::fromLatin1(n[0]))) {
-                        sets << QStringLiteral("%1 = :%1").arg(QString::fromLatin1(n[1]));
+                    if (const auto d = date(p, QString::fromLatin1(n[0])))
                         params.set(QString::fromLatin1(n[1]), *d, db::ParamType::Date);
-                    }
                 }
-                if (!sets.isEmpty())
-                    conn.exec(QStringLiteral("update data_list set ") + sets.join(QStringLiteral(", ")), params);
+                try {
+                    db::writePeriodRow(conn, params);
+                } catch (const db::UserError& e) {
+                    // Another user's list holds the period row: the caller
+                    // may ask again, as for a busy server.
+                    throw Fault{e.message(), false};
+                }
             }
             rows = conn.exec(QStringLiteral("select * from %1 %2").arg(source, condition.sql), condition.params);
-        } catch (...) {
-            conn.execRaw(QStringLiteral("rollback"));
-            throw;
         }
-        conn.execRaw(QStringLiteral("rollback"));
         if (!where.trimmed().isEmpty())
             header.append(QStringLiteral("Filtru: %1").arg(where.trimmed()));
         ReportData data = ReportData::fromResult(rows);

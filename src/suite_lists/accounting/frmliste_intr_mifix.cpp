@@ -1,6 +1,7 @@
 #include "suite_lists/accounting/frmliste_intr_mifix.h"
 
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/ui/services.h"
 #include "suite_lists/accounting/accountchoosers.h"
@@ -414,8 +415,7 @@ void TfrmListe_Intr_MiFix::formShow()
 
 void TfrmListe_Intr_MiFix::writePeriod(db::Connection& conn)
 {
-    conn.exec(QStringLiteral(R"(update data_list set data_incep = :data_incep, data_sf = :data_sf)"),
-              db::Params{{QStringLiteral("data_incep"), cxDateEdit1->date()},
+    core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_incep"), cxDateEdit1->date()},
                          {QStringLiteral("data_sf"), cxDateEdit2->date()}});
 }
 
@@ -460,24 +460,26 @@ void TfrmListe_Intr_MiFix::runOk()
     // A code of the branch without a row prints nothing.
     if (!r || !code)
         return;
+    const bool toWorkbook = r->list.exportable && chbxls->isChecked() && chbxls->isVisibleTo(this);
+    const bool chooser = !r->list.chooser.isEmpty() && chcont->isChecked() && chcont->isVisibleTo(this);
+    // With the chooser the workbook holds the chosen accounts: the chooser
+    // exports it. The workbook's name is asked before the period is written.
+    const bool exportHere = toWorkbook && !chooser;
+    const QString file = exportHere ? listbase::askWorkbookFile() : QString();
+    if (exportHere && file.isEmpty())
+        return;
     const QString folder = QDir::currentPath();
-    ui::WaitCursor wait;
+    core::ListReading reading(periodRowReader());
     const auto finalStep = qScopeGuard([&] {
         closeDatasets();
         QDir::setCurrent(folder);
     });
     db::Connection& conn = *core::dmYRK->conYRK;
-    db::Transaction tx(conn);
     writePeriod(conn);
     dseu()->requery();
     db::Dataset* ds = prepare(*r);
-    const bool toWorkbook = r->list.exportable && chbxls->isChecked() && chbxls->isVisibleTo(this);
-    const bool chooser = !r->list.chooser.isEmpty() && chcont->isChecked() && chcont->isVisibleTo(this);
-    // With the chooser the workbook holds the chosen accounts: the chooser
-    // exports it.
-    if (toWorkbook && !chooser) {
-        listbase::exportToWorkbook(this, ds, [ds] { ds->open(); return true; }, lblexport);
-        tx.commit();
+    if (exportHere) {
+        listbase::writeWorkbook(this, ds, file, [ds] { ds->open(); return true; }, lblexport);
         return;
     }
     ds->open();
@@ -492,6 +494,7 @@ void TfrmListe_Intr_MiFix::runOk()
         // The chooser narrows the list to the chosen accounts and prints or
         // exports it itself, through this form's run, until it is closed.
         dsdata_list()->requery();
+        core::ListReading::end();
         reportRun().setDataConnection(connectionName(QStringLiteral("dseu")), dseu());
         reportRun().setDataConnection(connectionName(QStringLiteral("dsdata_list")), dsdata_list());
         TAccountChooser::handOver(r->list.chooser);
@@ -499,7 +502,7 @@ void TfrmListe_Intr_MiFix::runOk()
         ds->clearFilter();
         runLayout(r->list.layout.isEmpty() ? raport : r->list.layout);
     }
-    tx.commit();
+    core::ListReading::end();
 }
 
 } // namespace yrk::suite_lists

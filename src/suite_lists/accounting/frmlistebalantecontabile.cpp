@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "nomenclatures/chooser.h"
 #include "payments/frmcontaredoc.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/errorreport.h"
@@ -480,15 +481,14 @@ QString TfrmListeBalanteContabile::postingCheck(const QDate& monthStart, const Q
     auto* contare = ui::FormRegistry::instance().get<payments::TfrmContare_Doc>(QStringLiteral("TfrmContare_Doc"));
     if (!contare)
         throw db::UserError(QStringLiteral("Contarea documentelor nu face parte din program."));
-    for (const char* sql : {"update data_list set data_incep=:data_incep,data_sf=:data_sf",
-                            "drop table if exists temp_view_contab_det",
+    core::ListReading::writePeriod(*contare->cmdcreare.connection(),
+                       db::Params()
+                           .set(QStringLiteral("data_incep"), monthStart, db::ParamType::Date)
+                           .set(QStringLiteral("data_sf"), monthEnd, db::ParamType::Date));
+    for (const char* sql : {"drop table if exists temp_view_contab_det",
                             "create temp table temp_view_contab_det as select * from view_contab_det"}) {
         contare->cmdcreare.setSql(QString::fromLatin1(sql));
         contare->cmdcreare.params() = db::Params();
-        if (QString::fromLatin1(sql).contains(QLatin1String(":data_incep"))) {
-            contare->cmdcreare.bind(QStringLiteral("data_incep"), monthStart, db::ParamType::Date);
-            contare->cmdcreare.bind(QStringLiteral("data_sf"), monthEnd, db::ParamType::Date);
-        }
         contare->cmdcreare.execute();
     }
     // Read for this month, whatever an earlier run left open; a line counts
@@ -564,10 +564,16 @@ void TfrmListeBalanteContabile::runOk()
         runHolding(*code, values);
         return;
     }
+    // The workbook's name is asked before the period is written.
+    const bool toWorkbook = chbxls->isChecked();
+    const QString file = toWorkbook ? listbase::askWorkbookFile() : QString();
+    if (toWorkbook && file.isEmpty())
+        return;
     db::Connection& conn = *core::dmYRK->conYRK;
-    db::Transaction tx(conn);
-    conn.exec(QStringLiteral(R"(update data_list set data_incep_bal = :data_incep, data_incep = :data_incep, data_sf = :data_sf)"),
-              db::Params{{QStringLiteral("data_incep"), start}, {QStringLiteral("data_sf"), end}});
+    core::ListReading reading(periodRowReader());
+    core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_incep_bal"), start},
+                                  {QStringLiteral("data_incep"), start},
+                                  {QStringLiteral("data_sf"), end}});
     dseu()->requery();
     db::Dataset* ds = freshDataset(datasetOf(code->query));
     const QString pattern = Edit1->text();
@@ -579,16 +585,16 @@ void TfrmListeBalanteContabile::runOk()
             selection->applyTo(*ds);
         return true;
     };
-    if (chbxls->isChecked()) {
-        listbase::exportToWorkbook(this, ds, [&] { return openWith(balanceExcel(*code, m_limba, pattern)); }, lblexport);
-        tx.commit();
+    if (toWorkbook) {
+        listbase::writeWorkbook(this, ds, file, [&] { return openWith(balanceExcel(*code, m_limba, pattern)); },
+                                lblexport);
         return;
     }
     BalanceSql print = balanceQuery(code->query, m_limba, pattern);
     print.sql += orderOf(code->query);
     openWith(print);
     printLayouts(*code, values);
-    tx.commit();
+    core::ListReading::end();
 }
 
 void TfrmListeBalanteContabile::runHolding(const BalanceCode& code, const QHash<QString, QString>& values)

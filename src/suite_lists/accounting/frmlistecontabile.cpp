@@ -1,6 +1,7 @@
 #include "suite_lists/accounting/frmlistecontabile.h"
 
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/ui/services.h"
 #include "suite_lists/accounting/accountchoosers.h"
@@ -165,9 +166,15 @@ void TListeContabile::runOk()
     const listbase::ListCode* code = codeFor(raport);
     if (!l || !code)
         return;
+    // A code with a workbook exports the whole list, whatever the chooser;
+    // its name is asked before the period is written.
+    const bool toWorkbook = l->exportable && chbxls->isChecked() && chbxls->isVisibleTo(this);
+    const QString file = toWorkbook ? listbase::askWorkbookFile() : QString();
+    if (toWorkbook && file.isEmpty())
+        return;
     const auto finalStep = qScopeGuard([&] { closeDatasets(); });
     db::Connection& conn = *core::dmYRK->conYRK;
-    db::Transaction tx(conn);
+    core::ListReading reading(periodRowReader());
     writePeriod(conn);
     dseu()->requery();
     db::Dataset* ds = freshDataset(l->dataset);
@@ -177,10 +184,8 @@ void TListeContabile::runOk()
         ds->open();
         return true;
     };
-    // A code with a workbook exports the whole list, whatever the chooser.
-    if (l->exportable && chbxls->isChecked() && chbxls->isVisibleTo(this)) {
-        listbase::exportToWorkbook(this, ds, open, lblexport);
-        tx.commit();
+    if (toWorkbook) {
+        listbase::writeWorkbook(this, ds, file, open, lblexport);
         return;
     }
     open();
@@ -190,13 +195,14 @@ void TListeContabile::runOk()
         // run, once per "Ok", until it is closed; it finds the heading's
         // lists there.
         dsdata_list()->requery();
+        core::ListReading::end();
         reportRun().setDataConnection(connectionName(QStringLiteral("dseu")), dseu());
         reportRun().setDataConnection(connectionName(QStringLiteral("dsdata_list")), dsdata_list());
         TAccountChooser::handOver(l->chooser);
     } else {
         runLayout(l->layout);
     }
-    tx.commit();
+    core::ListReading::end();
 }
 
 // ---------------------------------------------------------------------------
@@ -239,8 +245,7 @@ void TfrmListeContabileAn::formShow()
 void TfrmListeContabileAn::writePeriod(db::Connection& conn)
 {
     const auto [start, end] = period(cxDateEdit1->date(), dataCo());
-    conn.exec(QStringLiteral(R"(update data_list set data_incep = :data_incep, data_sf = :data_sf)"),
-              db::Params{{QStringLiteral("data_incep"), start}, {QStringLiteral("data_sf"), end}});
+    core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_incep"), start}, {QStringLiteral("data_sf"), end}});
 }
 
 // ---------------------------------------------------------------------------
@@ -284,9 +289,9 @@ void TfrmListeContabileSpec::formShow()
 
 void TfrmListeContabileSpec::writePeriod(db::Connection& conn)
 {
-    conn.exec(QStringLiteral(R"(update data_list set data_incep = :data_incep, data_sf = :data_sf, data_sf_f = :data_sf)"),
-              db::Params{{QStringLiteral("data_incep"), cxDateEdit1->date()},
-                         {QStringLiteral("data_sf"), cxDateEdit2->date()}});
+    core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_incep"), cxDateEdit1->date()},
+                                  {QStringLiteral("data_sf"), cxDateEdit2->date()},
+                                  {QStringLiteral("data_sf_f"), cxDateEdit2->date()}});
 }
 
 // ---------------------------------------------------------------------------
@@ -325,8 +330,7 @@ void TfrmListeContabileLaData::formShow()
 void TfrmListeContabileLaData::writePeriod(db::Connection& conn)
 {
     const QDate at = valuationDate(cxDateEdit2->date());
-    conn.exec(QStringLiteral(R"(update data_list set data_sf = :data_sf, data_sf_f = :data_sf)"),
-              db::Params{{QStringLiteral("data_sf"), at}});
+    core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_sf"), at}, {QStringLiteral("data_sf_f"), at}});
 }
 
 } // namespace yrk::suite_lists

@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "listbase/reportcontext.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
@@ -590,28 +591,28 @@ QString TfrmListeContabilePer_nou::orderCondition(OrderPick pick, db::Params& pa
 
 void TfrmListeContabilePer_nou::writePeriod(db::Connection& conn) { writePeriod(conn, PeriodWrite::Period); }
 
-void TfrmListeContabilePer_nou::writePeriod(db::Connection& conn, PeriodWrite write)
+void TfrmListeContabilePer_nou::writePeriod(db::Connection& conn, PeriodWrite kind)
 {
     const QDate d1 = cxDateEdit1->date();
     const QDate d2 = cxDateEdit2->date();
-    const auto exec = [&conn](const char* sql, db::Params p) { conn.exec(QString::fromLatin1(sql), p); };
-    switch (write) {
+    const auto write = [&conn](db::Params p) { core::ListReading::writePeriod(conn, p); };
+    switch (kind) {
     case PeriodWrite::None:
         break;
     case PeriodWrite::Period:
-        exec("update data_list set data_incep = :d1, data_sf = :d2", {{"d1", d1}, {"d2", d2}});
+        write({{"data_incep", d1}, {"data_sf", d2}});
         break;
     case PeriodWrite::Balance:
-        exec("update data_list set data_incep = :d1, data_sf = :d2, data_incep_bal = :d1, data_sf_bal = :d2",
-             {{"d1", d1}, {"d2", d2}});
+        write({{"data_incep", d1}, {"data_sf", d2}, {"data_incep_bal", d1}, {"data_sf_bal", d2}});
         break;
     case PeriodWrite::Compare:
-        exec("update data_list set data_incep = :d1, data_sf = :d2, data_incep_bal = :d3, data_sf_bal = :d4",
-             {{"d1", d1}, {"d2", d2}, {"d3", cxDateEdit3->date()}, {"d4", cxDateEdit4->date()}});
+        write({{"data_incep", d1},
+               {"data_sf", d2},
+               {"data_incep_bal", cxDateEdit3->date()},
+               {"data_sf_bal", cxDateEdit4->date()}});
         break;
     case PeriodWrite::Advance:
-        exec("update data_list set data_incep_bal = :d1, data_sf_bal = :d2, data_sf = :d0",
-             {{"d1", d1}, {"d2", d2}, {"d0", d1.addDays(-1)}});
+        write({{"data_incep_bal", d1}, {"data_sf_bal", d2}, {"data_sf", d1.addDays(-1)}});
         break;
     }
 }
@@ -654,25 +655,22 @@ void TfrmListeContabilePer_nou::runOk()
     if (!code)
         return;
     const QString folder = QDir::currentPath();
-    ui::WaitCursor wait;
+    core::ListReading reading(periodRowReader());
     const auto finalStep = qScopeGuard([&] {
         closeDatasets();
         QDir::setCurrent(folder);
     });
     db::Connection& conn = *core::dmYRK->conYRK;
-    db::Transaction tx(conn);
     writePeriod(conn, code->write);
     // The group's register reads every company of the group, this one among
     // them, over sessions of their own that write their period: this run's
-    // period is committed first, or their writes would wait on it for ever.
-    const bool group = code->datasets.first().first == kRegHolding;
-    if (group)
-        tx.commit();
+    // period is committed first, or their writes would wait on it.
+    if (code->datasets.first().first == kRegHolding)
+        core::ListReading::end();
     dseu()->requery();
     reportRun() = report::ReportRun(QStringLiteral("rpt_yrk\\") + code->project + QStringLiteral(".rav"));
     runCode(*code);
-    if (!group)
-        tx.commit();
+    core::ListReading::end();
 }
 
 void TfrmListeContabilePer_nou::runCode(const PeriodListCode& code)
@@ -728,6 +726,7 @@ void TfrmListeContabilePer_nou::runSheets(const PeriodListCode& code)
         // this form's run, once per "Ok", until it is closed; it finds the
         // heading's lists there.
         dsdata_list()->requery();
+        core::ListReading::end();
         reportRun().setDataConnection(connectionName(QStringLiteral("dseu")), dseu());
         reportRun().setDataConnection(connectionName(QStringLiteral("dsdata_list")), dsdata_list());
         TAccountChooser::handOver(QStringLiteral("TfrmConta_select"));

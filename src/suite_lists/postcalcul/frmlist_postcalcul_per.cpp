@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "payments/frmpostcrulaj.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
@@ -431,8 +432,7 @@ void TfrmList_postcalcul_per::regenerate()
     // previous turnover until this run ends, and a second run waits for it
     // at the period row.
     payments::genereazaPostcalculRulaj(conn, incep, sf);
-    conn.exec(QStringLiteral(R"(update data_list set data_incep_bal = :data_incep_bal)"),
-              db::Params().set(QStringLiteral("data_incep_bal"), QDate(DateTimePicker3->date().year(), 1, 1),
+    core::ListReading::writePeriod(conn, db::Params().set(QStringLiteral("data_incep_bal"), QDate(DateTimePicker3->date().year(), 1, 1),
                                db::ParamType::Date));
     dsview_postc_erori->requery();
     const bool erori = !dsview_postc_erori->isEmpty();
@@ -463,8 +463,8 @@ void TfrmList_postcalcul_per::listOrders(const ListCode& code)
 
 void TfrmList_postcalcul_per::listDetail(const ListCode& code)
 {
-    core::dmYRK->conYRK->exec(QStringLiteral(R"(update data_list set data_incep = :data_incep, data_sf = :data_sf)"),
-                              db::Params()
+    core::ListReading::writePeriod(*core::dmYRK->conYRK,
+                       db::Params()
                                   .set(QStringLiteral("data_incep"), DateTimePicker1->date(), db::ParamType::Date)
                                   .set(QStringLiteral("data_sf"), DateTimePicker2->date(), db::ParamType::Date));
     db::Params params;

@@ -3,6 +3,7 @@
 #include "suite_lists/stock/stocklists.h"
 
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
@@ -39,9 +40,8 @@ listbase::ListFormDescription TfrmListMiscOb::describe()
     c.exportKind = listbase::ExportKind::Same;
     // Only the list period is written; the other dates keep their values.
     c.before = [](listbase::TListForm& f) {
-        f.dsdata_list()->connection()->exec(
-            QStringLiteral(R"(update data_list set data_incep = :data_incep, data_sf = :data_sf)"),
-            db::Params{{QStringLiteral("data_incep"), f.cxDateEdit1->date()},
+        core::ListReading::writePeriod(*f.dsdata_list()->connection(),
+                           db::Params{{QStringLiteral("data_incep"), f.cxDateEdit1->date()},
                        {QStringLiteral("data_sf"), f.cxDateEdit2->date()}});
     };
     d.codes = {c};

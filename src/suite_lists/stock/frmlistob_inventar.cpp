@@ -3,6 +3,7 @@
 #include "suite_lists/stock/stocklists.h"
 
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
@@ -224,8 +225,7 @@ void TfrmListOb_Inventar::runCode(const ListCode& code)
     // Only the date the views read is rewritten; the rest of the period
     // stays what the last list wrote.
     if (is(code, "LObLaData") || is(code, "LObInventar"))
-        conn.exec(QStringLiteral("update data_list set data_sf = :data_sf"),
-                  db::Params{{QStringLiteral("data_sf"), DateTimePicker2->date()}});
+        core::ListReading::writePeriod(conn, db::Params{{QStringLiteral("data_sf"), DateTimePicker2->date()}});
     if (is(code, "LObBTF_SUZ")) {
         params.set(QStringLiteral("data_incep"), DateTimePicker1->date(), db::ParamType::Date);
         params.set(QStringLiteral("data_sf"), DateTimePicker2->date(), db::ParamType::Date);

@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
@@ -142,8 +143,7 @@ ListCode ownExport(ListCode c, const QString& select, const QString& order, cons
 ListCode periodFirst(ListCode c)
 {
     c.before = [](listbase::TListForm& f) {
-        core::dmYRK->conYRK->exec(QStringLiteral(R"(update data_list set data_incep = :data_incep, data_sf = :data_sf)"),
-                                  db::Params{{QStringLiteral("data_incep"), f.cxDateEdit1->date()},
+        core::ListReading::writePeriod(*core::dmYRK->conYRK, db::Params{{QStringLiteral("data_incep"), f.cxDateEdit1->date()},
                                              {QStringLiteral("data_sf"), f.cxDateEdit2->date()}});
     };
     return c;

@@ -3,6 +3,7 @@
 #include "suite_lists/stock/stocklists.h"
 
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "core/globals.h"
 #include "platform/db/connection.h"
 #include "platform/ui/services.h"
@@ -238,14 +239,11 @@ void TfrmListStoc_StocCrt::runCode(const ListCode& code)
         code.fixedWhere + stockCondition(lists ? selectedItems(lstmagazie) : QStringList(),
                                          lists ? selectedItems(lstpunct_lucru) : QStringList(), params);
     db::Dataset* ds = freshDataset(code.dataset);
-    // A list on another session writes and reads its date there, in one
-    // transaction of that session; the heading reads the date it wrote.
+    // A list on another session writes and reads its date there, in the
+    // run's reading on that session; the heading reads the date it wrote.
     db::Connection* own = dsdata_list()->connection();
-    std::optional<db::Transaction> other;
-    if (ds->connection() != own) {
-        other.emplace(*ds->connection());
+    if (ds->connection() != own)
         dsdata_list()->setConnection(ds->connection());
-    }
     const auto restore = qScopeGuard([this, own] {
         dsdata_list()->close();
         dsdata_list()->setConnection(own);
@@ -260,8 +258,6 @@ void TfrmListStoc_StocCrt::runCode(const ListCode& code)
         reportRun().setParam(QStringLiteral("Rpt_filtrat"), core::gFiltrat);
         runLayout(code.layout);
     }
-    if (other)
-        other->commit();
 }
 
 } // namespace yrk::suite_lists
