@@ -33,6 +33,7 @@ declare
     ltip text;
     ldata date;
     lnr text;
+    lexista boolean;
 begin
     begin
         x := xmlparse(document pxml);
@@ -54,9 +55,10 @@ begin
     if ltip is null or lnr is null or ldata is null then
         raise exception 'Fisierul %: documentul nu are tipul, numarul sau data', pnumefisier;
     end if;
-    execute format('select 1 from %I where tip_doc = $1 and nr_doc = $2 and data_doc = $3', ptabela)
-        using ltip, lnr, ldata;
-    if found then
+    -- EXECUTE leaves FOUND alone: the answer is read into a variable.
+    execute format('select exists (select 1 from %I where tip_doc = $1 and nr_doc = $2 and data_doc = $3)', ptabela)
+        into lexista using ltip, lnr, ldata;
+    if lexista then
         raise exception 'Documentul % % din % a fost deja preluat', ltip, lnr, to_char(ldata, 'DD.MM.YYYY');
     end if;
     if pcoloana_nume is null then
@@ -112,7 +114,9 @@ begin
     if r is null then
         raise exception 'Nu exista inregistrarea % in %', coalesce(pdatalog, '(necompletata)'), ptabela;
     end if;
-    if r.data_preluare is not null then
+    -- A row already processed, or the row of a file refused when it was
+    -- fetched (it holds no document: no date), keeps what it says.
+    if r.data_preluare is not null or r.data_doc is null then
         return false;
     end if;
     begin

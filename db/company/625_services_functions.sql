@@ -100,8 +100,8 @@ $$;
 
 -- Takes over one despatch advice received from the logistics provider: the
 -- delivery of the document it names is confirmed and the file is marked
--- processed. A file that is not XML or names no known document raises, and
--- the file stays unprocessed.
+-- processed. A file that is not XML, names no known document or a document
+-- never handed to the provider raises, and the file stays unprocessed.
 create or replace function o_dsv_preluare_xml_conf_livrare(pdatapreluarefisier text)
 returns boolean
 language plpgsql as $$
@@ -128,9 +128,14 @@ begin
     if not found then
         raise exception 'Fisierul % indica documentul % care nu exista.', m.nume_fisier, ldocid;
     end if;
-    insert into doc_stoc_extern (data_doc, tip_doc, nr_doc, firma_externalizare_stoc, data_confirmare_livrare)
-    values (d.data_doc, d.tip_doc, d.nr_doc, 'DSV', localtimestamp)
-    on conflict (data_doc, tip_doc, nr_doc) do update set data_confirmare_livrare = localtimestamp;
+    -- Only a document handed to the provider can be confirmed as delivered by it.
+    update doc_stoc_extern
+       set data_confirmare_livrare = localtimestamp
+     where data_doc = d.data_doc and tip_doc = d.tip_doc and nr_doc = d.nr_doc
+       and firma_externalizare_stoc = 'DSV';
+    if not found then
+        raise exception 'Fisierul % indica documentul %, care nu a fost predat la DSV.', m.nume_fisier, ldocid;
+    end if;
     update mesaje_externe
        set data_preluare_in_yrk = localtimestamp,
            err_msg = null,

@@ -69,7 +69,13 @@ XmlFtpSpec dataKlas(const char* cls, const char* title, const char* prefix, cons
     s.storeCall = QStringLiteral("SELECT * FROM %1(:pxml, :pnumefisier)").arg(QString::fromLatin1(store));
     s.doneFolder = QStringLiteral("/okXML/");
     s.logTable = QString::fromLatin1(log);
-    s.logFilter = QString::fromLatin1(filter);
+    // A refused file's row names no kind of document, only the file: the
+    // member whose files start with its prefix shows it and deletes it.
+    const auto withRefused = [&](const char* kinds) {
+        return QStringLiteral("%1 or (tip_doc is null and starts_with(nume_fisier, '%2'))")
+            .arg(QString::fromLatin1(kinds), s.prefix);
+    };
+    s.logFilter = filter ? withRefused(filter) : QString();
     s.xmlColumn = QStringLiteral("xml_dataklas");
     s.nameColumn = QStringLiteral("nume_fisier");
     s.fetchCaption = QString::fromLatin1(fetchCaption);
@@ -84,10 +90,9 @@ XmlFtpSpec dataKlas(const char* cls, const char* title, const char* prefix, cons
     s.currentCall = QStringLiteral("SELECT * FROM %1(:pemitent, :pdatalog)").arg(QString::fromLatin1(processFn));
     s.deleteCaption = QString::fromLatin1(deleteCaption);
     s.deleteQuestion = QString::fromLatin1(deleteQuestion);
-    s.deleteStatement = QStringLiteral("delete from %1 where data_preluare is null%2")
-                            .arg(s.logTable, deleteFilter ? QStringLiteral(" and (%1)").arg(QString::fromLatin1(
-                                                                deleteFilter))
-                                                          : QString());
+    s.deleteStatement =
+        QStringLiteral("delete from %1 where data_preluare is null%2")
+            .arg(s.logTable, deleteFilter ? QStringLiteral(" and (%1)").arg(withRefused(deleteFilter)) : QString());
     return s;
 }
 
@@ -251,6 +256,20 @@ ftp::FtpSettings ftpSettingsFrom(const QString& table, int timeoutMs)
     return s;
 }
 
+namespace {
+
+bool isFolder(ftp::FtpSession& session, const QString& path)
+{
+    try {
+        session.list(path + u'/');
+        return true;
+    } catch (const ftp::FtpError&) {
+        return false;
+    }
+}
+
+} // namespace
+
 QString failureText(const std::exception& e)
 {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
@@ -275,6 +294,8 @@ void XmlFtpImportForm::fetch()
             }
         }
     } refresh{dsLog};
+    int taken = 0;
+    QStringList refused; // "name: reason", for the closing message
     try {
         const std::unique_ptr<ftp::FtpSession> session = ftp::ftpTransport().connect(s);
         const QStringList names = session->list(m_spec.folder);
@@ -285,7 +306,17 @@ void XmlFtpImportForm::fetch()
                 continue;
             if (!m_spec.prefix.isEmpty() && !name.startsWith(m_spec.prefix))
                 continue;
-            const QString xml = decodeXml(session->get(m_spec.folder + name));
+            QByteArray bytes;
+            try {
+                bytes = session->get(m_spec.folder + name);
+            } catch (const ftp::FtpError&) {
+                // A folder named like a file is no file to take; any other
+                // download failure stops the fetch.
+                if (isFolder(*session, m_spec.folder + name))
+                    continue;
+                throw;
+            }
+            const QString xml = decodeXml(bytes);
             // Stored and moved together: a file stored but left in the folder
             // would be stored again by the next fetch.
             try {
@@ -295,12 +326,16 @@ void XmlFtpImportForm::fetch()
                                                 .set(QStringLiteral("pnumefisier"), name, db::ParamType::Text));
                 session->rename(m_spec.folder + name, m_spec.doneFolder + name);
                 tx.commit();
+                ++taken;
             } catch (const std::exception& e) {
                 const QString why = failureText(e);
+                refused.append(name + QStringLiteral(": ") + why);
+                // A text the database cannot keep whole is not kept at all.
+                const QVariant kept = xml.contains(QChar(0)) ? QVariant() : QVariant(xml);
                 core::pg().exec(QStringLiteral("insert into %1 (%2, %3, err_preluare) values (:pxml, :pnume, :perr)")
                               .arg(m_spec.logTable, m_spec.xmlColumn, m_spec.nameColumn),
                           db::Params()
-                              .set(QStringLiteral("pxml"), xml, db::ParamType::Text)
+                              .set(QStringLiteral("pxml"), kept, db::ParamType::Text)
                               .set(QStringLiteral("pnume"), name, db::ParamType::Text)
                               .set(QStringLiteral("perr"), QStringLiteral("XML nepreluat! ") + why,
                                    db::ParamType::Text));
@@ -308,6 +343,13 @@ void XmlFtpImportForm::fetch()
         }
     } catch (const ftp::FtpError& e) {
         throw db::UserError(e.message());
+    }
+    if (!refused.isEmpty()) {
+        ui::dialogs().warning(QStringLiteral("Fisiere XML preluate: %1. Nepreluate, raman pe serverul FTP: %2.\n")
+                                  .arg(taken)
+                                  .arg(refused.size())
+                              + refused.join(u'\n'));
+        return;
     }
     ui::dialogs().information(m_spec.fetchMessage);
 }
@@ -364,8 +406,8 @@ void XmlFtpImportForm::dischargeStock()
     const QDate end = QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1);
     const db::Result receipts = core::pg().exec(
         QStringLiteral("select data_doc, tip_doc, nr_doc, data_stoc, da_nu_scazut_total_stoc from doc where tip_doc = "
-                       "'B_Casa' and da_nu_scazut_total_stoc is not true and data_doc between :pincep and :psf "
-                       "order by data_doc, nr_doc"),
+                       "'B_Casa' and (data_stoc is null or da_nu_scazut_total_stoc is not true) "
+                       "and data_doc between :pincep and :psf order by data_doc, nr_doc"),
         db::Params()
             .set(QStringLiteral("pincep"), QDate(2021, 1, 1), db::ParamType::Date)
             .set(QStringLiteral("psf"), end, db::ParamType::Date));

@@ -15,6 +15,15 @@ namespace yrk::reports {
 
 namespace {
 
+// A key as a plain SQL text literal, apostrophes doubled: the server reads
+// strings as written, so a backslash stays a backslash ('A\B SRL'), where
+// quote_literal would hand back the escape form E'A\\B SRL' that the
+// launcher's check refuses.
+QString plainLiteral(const QString& column)
+{
+    return QStringLiteral("'''' || replace(%1, '''', '''''') || ''''").arg(column);
+}
+
 FilterSpec spec(const char* className, const char* available, const char* selected, const char* source,
                 QStringList columns, QStringList keys, const char* table, const char* field, const char* resultField,
                 QString aggregate = {})
@@ -28,7 +37,7 @@ FilterSpec spec(const char* className, const char* available, const char* select
     s.keys = std::move(keys);
     s.table = QString::fromLatin1(table);
     s.aggregateField = QString::fromLatin1(field);
-    s.aggregate = aggregate.isEmpty() ? QStringLiteral("quote_literal(%1)").arg(s.keys.first()) : aggregate;
+    s.aggregate = aggregate.isEmpty() ? plainLiteral(s.keys.first()) : aggregate;
     s.resultField = QString::fromLatin1(resultField);
     return s;
 }
@@ -41,7 +50,8 @@ QList<FilterSpec> makeSpecs()
     FilterSpec cont = spec("TfrmFiltruCont", " Conturi Contabile Disponibile ", " Conturi Contabile Selectate ", "conta",
                            {"conts", "conta", "den_conta", "discontinued"}, {"conts", "conta"}, "temp_cont", "cont_sel",
                            "vConturiSelectate",
-                           QStringLiteral("'(' || quote_literal(conts) || ',' || quote_literal(conta) || ')'"));
+                           QStringLiteral("'(' || %1 || ',' || %2 || ')'").arg(plainLiteral(QStringLiteral("conts")),
+                                                                               plainLiteral(QStringLiteral("conta"))));
     cont.multiSelect = true;
     l << cont;
     l << spec("TfrmFiltruGrupeParteneri", " Grupe Parteneri Disponibile  ", " Grupe Parteneri Selectate  ",

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTcpServer>
 #include <QTest>
 
@@ -58,6 +59,12 @@ private slots:
     void deletingTheLog();
     void filterIsResetAtEachShowing();
     void textIsDecodedByItsDeclaration();
+    void badProviderFilesAreLeftOnTheServer();
+    void aRefusedDataKlasFileIsShownAndDeleted_data();
+    void aRefusedDataKlasFileIsShownAndDeleted();
+    void aPortOutOfRangeIsRefused_data();
+    void aPortOutOfRangeIsRefused();
+    void theStockStepTakesReceiptsWithoutAStockDate();
 
 private:
     void pointAt(const QString& table, const QString& address, const QString& password = QStringLiteral("parola"));
@@ -196,7 +203,12 @@ void TstXmlFtp::refusedFileIsLoggedAndFetchedAgain()
     m_ftp->put(QStringLiteral("TLOGXML/stricat.xml"), "<Bon Data=");
     XmlFtpImportForm* f = m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportBC_CasaMarcatPSS_XML"));
     f->btnFetch->click();
-    QCOMPARE(m_f.said(), QStringList{"information: Fisierele XML pentru BCasa au fost importate!"});
+    // A refused file is not reported as imported.
+    const QStringList said = m_f.said();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith(QStringLiteral("warning: Fisiere XML preluate: 0. Nepreluate, raman pe serverul "
+                                                    "FTP: 1.\nstricat.xml: Fisierul stricat.xml nu este")),
+             qPrintable(said.first()));
     QVERIFY(m_ftp->exists(QStringLiteral("TLOGXML/stricat.xml")));
     const QStringList rows = m_f.rows(QStringLiteral(
         "select tip_doc, xml_prosoftsolution, data_doc is null, left(err_preluare, 43) from "
@@ -213,7 +225,11 @@ void TstXmlFtp::failedMoveLeavesTheFileUnstored()
     m_ftp->put(QStringLiteral("TLOGXML/bon1.xml"), bon(QStringLiteral("B-1")));
     XmlFtpImportForm* f = m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportBC_CasaMarcatPSS_XML"));
     f->btnFetch->click();
-    QCOMPARE(m_f.said(), QStringList{"information: Fisierele XML pentru BCasa au fost importate!"});
+    const QStringList said = m_f.said();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().startsWith(QStringLiteral("warning: Fisiere XML preluate: 0. Nepreluate, raman pe serverul "
+                                                    "FTP: 1.\nbon1.xml: ")),
+             qPrintable(said.first()));
     QVERIFY(m_ftp->exists(QStringLiteral("TLOGXML/bon1.xml")));
     QCOMPARE(m_f.rows(QStringLiteral("select tip_doc, nr_doc, left(err_preluare, 15) from "
                                      "log_prosoftsolution_import_bc_xml")),
@@ -378,6 +394,153 @@ void TstXmlFtp::textIsDecodedByItsDeclaration()
     m_f.said();
     QCOMPARE(m_f.rows(QStringLiteral("select nume_fisier, nr_doc from log_dataklas_import_bc_xml order by nume_fisier")),
              (QStringList{QStringLiteral("bon_casa_1.xml|Bra\u015Fov"), QStringLiteral("bon_casa_2.xml|Pia\u021Ba")}));
+}
+
+// A small corpus of what providers get wrong: a NUL byte, UTF-16 text, a
+// folder named like a file, a receipt sent twice and a file that is no XML.
+void TstXmlFtp::badProviderFilesAreLeftOnTheServer()
+{
+    m_ftp->mkdir(QStringLiteral("TLOGXML/BCasaPreluate"));
+    m_ftp->put(QStringLiteral("TLOGXML/b1.xml"), bon(QStringLiteral("B-1")));
+    XmlFtpImportForm* f = m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportBC_CasaMarcatPSS_XML"));
+    f->btnFetch->click();
+    QCOMPARE(m_f.said(), QStringList{"information: Fisierele XML pentru BCasa au fost importate!"});
+
+    QByteArray withNul = bon(QStringLiteral("N-1"));
+    withNul.insert(withNul.indexOf("<Bon"), QByteArray("\0", 1));
+    m_ftp->put(QStringLiteral("TLOGXML/nul.xml"), withNul);
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    m_ftp->put(QStringLiteral("TLOGXML/utf16.xml"),
+               utf16(QString::fromUtf8(bon(QStringLiteral("Piaţa-16")))
+                         .replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"UTF-16\""))));
+    m_ftp->mkdir(QStringLiteral("TLOGXML/dosar.xml"));
+    m_ftp->put(QStringLiteral("TLOGXML/b1_din_nou.xml"), bon(QStringLiteral("B-1")));
+    m_ftp->put(QStringLiteral("TLOGXML/stricat.xml"), "<Bon Data=");
+
+    f->btnFetch->click();
+    const QStringList said = m_f.said();
+    QCOMPARE(said.size(), 1);
+    QStringList lines = said.first().split(u'\n');
+    QCOMPARE(lines.takeFirst(), QStringLiteral("warning: Fisiere XML preluate: 1. Nepreluate, raman pe serverul FTP: 3."));
+    lines.sort();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QStringLiteral("b1_din_nou.xml: Documentul B_Casa B-1 din 05.03.2024 a fost deja preluat"));
+    QCOMPARE(lines.at(1), QStringLiteral("nul.xml: Un text trimis bazei de date contine caracterul NUL (cod 0), pe care "
+                                         "baza de date nu il poate pastra; operatia nu s-a facut."));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("stricat.xml: Fisierul stricat.xml nu este un document XML valid")),
+             qPrintable(lines.at(2)));
+
+    // What was refused stays on the server as it was; the folder is left alone.
+    QCOMPARE(m_ftp->read(QStringLiteral("TLOGXML/nul.xml")), withNul);
+    QCOMPARE(m_ftp->list(QStringLiteral("TLOGXML")),
+             (QStringList{"BCasaPreluate", "b1_din_nou.xml", "dosar.xml", "nul.xml", "stricat.xml"}));
+    QCOMPARE(m_ftp->list(QStringLiteral("TLOGXML/BCasaPreluate")), (QStringList{"b1.xml", "utf16.xml"}));
+    QCOMPARE(m_f.rows(QStringLiteral("select coalesce(nr_doc, tip_doc), xml_prosoftsolution is null, "
+                                     "coalesce(left(err_preluare, 40), '-') from log_prosoftsolution_import_bc_xml "
+                                     "order by 1 collate \"C\"")),
+             (QStringList{"B-1|f|-", "Piaţa-16|f|-", "b1_din_nou.xml|f|XML nepreluat! Documentul B_Casa B-1 din",
+                          "nul.xml|t|XML nepreluat! Un text trimis bazei de d",
+                          "stricat.xml|f|XML nepreluat! Fisierul stricat.xml nu e"}));
+
+    // Processing all turns the stored files into receipts once each and
+    // leaves the reasons of the refused ones as they were.
+    const QStringList reasons = m_f.rows(QStringLiteral(
+        "select err_preluare from log_prosoftsolution_import_bc_xml where data_doc is null order by data_log"));
+    QCOMPARE(reasons.size(), 3);
+    f->btnAll->click();
+    QCOMPARE(m_f.said(), QStringList{"information: OK"});
+    QCOMPARE(m_f.rows(QStringLiteral("select err_preluare from log_prosoftsolution_import_bc_xml where data_doc is null "
+                                     "order by data_log")),
+             reasons);
+    QCOMPARE(m_f.rows(QStringLiteral("select nr_doc from doc where tip_doc = 'B_Casa' order by nr_doc")),
+             (QStringList{"B-1", "Piaţa-16"}));
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from log_prosoftsolution_import_bc_xml "
+                                      "where data_preluare is not null")),
+             QStringLiteral("2"));
+}
+
+void TstXmlFtp::aRefusedDataKlasFileIsShownAndDeleted_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("other"); // the member sharing the log table
+    QTest::addColumn<QString>("name");
+    QTest::newRow("receipts") << "TfrmImportXMLDataKlas_BC" << "TfrmImportXMLDataKlas_FactFI" << "bon_casa_9.xml";
+    QTest::newRow("supplier invoices") << "TfrmImportXMLDataKlas_FactFI" << "TfrmImportXMLDataKlas_BC"
+                                       << "factura_furnizor_9.xml";
+}
+
+void TstXmlFtp::aRefusedDataKlasFileIsShownAndDeleted()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, other);
+    QFETCH(QString, name);
+    m_ftp->mkdir(QStringLiteral("okXML"));
+    m_ftp->put(name, "<Document Tip=\"B_Casa\"/>");
+    XmlFtpImportForm* f = m_f.shown<XmlFtpImportForm>(cls);
+    f->btnFetch->click();
+    QCOMPARE(m_f.said(),
+             QStringList{QStringLiteral("warning: Fisiere XML preluate: 0. Nepreluate, raman pe serverul FTP: 1.\n%1: "
+                                        "Fisierul %1: documentul nu are tipul, numarul sau data")
+                             .arg(name)});
+    QVERIFY(m_ftp->exists(name));
+    QCOMPARE(m_f.rows(QStringLiteral("select nume_fisier, tip_doc from log_dataklas_import_bc_xml")),
+             QStringList{name + QStringLiteral("|<null>")});
+    // Its own member shows it; the other member of the table does not.
+    QCOMPARE(f->grdLog->recordCount(), 1);
+    XmlFtpImportForm* o = m_f.shown<XmlFtpImportForm>(other);
+    o->dsLog->refresh();
+    QCOMPARE(o->grdLog->recordCount(), 0);
+    m_f.dialogs().answerQuestion(true);
+    o->btnDelete->click();
+    m_f.said();
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from log_dataklas_import_bc_xml")), QStringLiteral("1"));
+    m_f.dialogs().answerQuestion(true);
+    f->btnDelete->click();
+    m_f.said();
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from log_dataklas_import_bc_xml")), QStringLiteral("0"));
+    QCOMPARE(f->grdLog->recordCount(), 0);
+}
+
+void TstXmlFtp::aPortOutOfRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("above the range") << "70000";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("not a number") << "21a";
+    QTest::newRow("empty") << "";
+}
+
+void TstXmlFtp::aPortOutOfRangeIsRefused()
+{
+    QFETCH(QString, port);
+    m_ftp->mkdir(QStringLiteral("TLOGXML/BCasaPreluate"));
+    m_ftp->put(QStringLiteral("TLOGXML/bon1.xml"), bon(QStringLiteral("B-1")));
+    pointAt(QStringLiteral("ws_pss"), QStringLiteral("127.0.0.1:") + port);
+    XmlFtpImportForm* f = m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportBC_CasaMarcatPSS_XML"));
+    f->ftpTimeoutMs = 1500;
+    f->btnFetch->click();
+    QCOMPARE(m_f.said(), QStringList{QStringLiteral("error: Portul \"%1\" din adresa serverului FTP \"127.0.0.1:%1\" nu "
+                                                    "este un numar intre 1 si 65535.")
+                                         .arg(port)});
+    QVERIFY(m_ftp->exists(QStringLiteral("TLOGXML/bon1.xml")));
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from log_prosoftsolution_import_bc_xml")), QStringLiteral("0"));
+}
+
+void TstXmlFtp::theStockStepTakesReceiptsWithoutAStockDate()
+{
+    // A receipt marked as taken out in full but never entered in stock
+    // (no stock date) is still discharged by the next run.
+    m_ftp->mkdir(QStringLiteral("TLOGXML/BCasaPreluate"));
+    m_ftp->put(QStringLiteral("TLOGXML/b1.xml"), bon(QStringLiteral("B-1")));
+    XmlFtpImportForm* f = m_f.shown<XmlFtpImportForm>(QStringLiteral("TfrmImportBC_CasaMarcatPSS_XML"));
+    f->btnFetch->click();
+    m_f.said();
+    m_f.exec(QStringLiteral("select o_import_xml_prosoftsolution_bc('YRK', data_log) from log_prosoftsolution_import_bc_xml"));
+    m_f.exec(QStringLiteral("update doc set da_nu_scazut_total_stoc = true where tip_doc = 'B_Casa' and nr_doc = 'B-1'"));
+    QCOMPARE(m_f.rows(QStringLiteral("select data_stoc is null from doc where tip_doc = 'B_Casa'")), QStringList{"t"});
+    f->btnAll->click();
+    QCOMPARE(m_f.said(), QStringList{"information: OK"});
+    QCOMPARE(m_f.rows(QStringLiteral("select data_stoc is not null from doc where tip_doc = 'B_Casa'")), QStringList{"t"});
 }
 
 YRK_TEST_MAIN(TstXmlFtp)

@@ -82,6 +82,8 @@ private slots:
     void researchPrintBuildsTheBalanceFirst();
 
     void filterDialogOrderAndApostrophe();
+    void filterDialogKeysReadBackAsTheyAre_data();
+    void filterDialogKeysReadBackAsTheyAre();
     void filterDialogNothingChosenAndReopening();
     void accountDialogMovesEverySelectedRow();
     void researchAndAllOrdersKeepTheirOwnTables();
@@ -593,6 +595,33 @@ void TestRaportNou::filterDialogOrderAndApostrophe()
     QCOMPARE(d->result(), expected.join(','));
     QCOMPARE(d->property("vParteneriSelectati").toString(), expected.join(','));
     QVERIFY(reports::isLiteralList(d->result(), false));
+}
+
+void TestRaportNou::filterDialogKeysReadBackAsTheyAre_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("literal");
+    QTest::newRow("backslash") << "A\\B SRL" << "'A\\B SRL'";
+    QTest::newRow("backslash before an apostrophe") << "C\\'D SRL" << "'C\\''D SRL'";
+    QTest::newRow("trailing backslash") << "E SRL\\" << "'E SRL\\'";
+}
+
+void TestRaportNou::filterDialogKeysReadBackAsTheyAre()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, literal);
+    m_conn->exec("insert into partener (partener) values (:p)", {{"p", key}});
+    reports::TfrmFiltru* d = dialog("TfrmFiltruPartener");
+    d->requery();
+    d->show();
+    focus(d->gridDisponibile, "partener", key);
+    d->btnAdauga->click();
+    d->btnOK->click();
+    QCOMPARE(d->result(), literal);
+    // The launcher takes it, and the server reads it back as the key.
+    QVERIFY(reports::isLiteralList(d->result(), false));
+    QCOMPARE(m_fx->column("select partener from partener where partener in (" + d->result() + ")"),
+             QStringList{key});
 }
 
 void TestRaportNou::filterDialogNothingChosenAndReopening()

@@ -66,6 +66,11 @@ private slots:
         QTest::newRow("else and null") << "where case when moneda = 'Lei' then val_mon else null end > 0"
                                        << "where case when \"moneda\" = :w1 then \"val_mon\" else null end > :w2"
                                        << "w1=Lei|w2=0:n";
+        // The filter dialogs hand back plain literals: a backslash is a
+        // character of the key, as the server reads standard strings.
+        QTest::newRow("backslashes as the dialogs write them")
+            << "where partener in ('A\\B SRL','C\\''D','E\\')" << "where \"partener\" in (:w1, :w2, :w3)"
+            << "w1=A\\B SRL|w2=C\\'D|w3=E\\";
         QTest::newRow("line breaks and diacritics") << "where\npartener\t=\r\n'Ţesătoria'"
                                                     << "where \"partener\" = :w1" << "w1=Ţesătoria";
     }

@@ -12,6 +12,8 @@
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
 #include "services/anaf/anafvat.h"
+#include "services/fiscal/cuilookup.h"
+#include "services/fiscal/frmcuirezultat.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -283,8 +285,9 @@ void TfrmPartenerForma::buildUi()
             auto* row = new QHBoxLayout;
             row->addWidget(buton(QStringLiteral("ANAF"), box, [this] { preluareAnaf(); }));
             // The registry and ministry look-ups are kept hidden.
-            for (const char* ascuns : {"OpenApi", "M. FinanteVechi", "Query"})
-                buton(QString::fromLatin1(ascuns), box, [] {})->setVisible(false);
+            buton(QStringLiteral("OpenApi"), box, [this] { preluareOpenApi(); })->setVisible(false);
+            buton(QStringLiteral("M. FinanteVechi"), box, [this] { preluareMFinante(); })->setVisible(false);
+            buton(QStringLiteral("Query"), box, [] {})->setVisible(false);
             auto* yrk = buton(QStringLiteral("YRK"), box, [this] { verificareTvaLaIncasare(); });
             yrk->setToolTip(QStringLiteral("Verificare plata TVA la incasare in YRK"));
             row->addWidget(yrk);
@@ -492,6 +495,123 @@ void TfrmPartenerForma::preluareAnaf()
     } else if (temp.recordCount() == 0) {
         ui::dialogs().information(QStringLiteral("Cui negasit.") + u'\n' + QStringLiteral("Raspuns ANAF = ") + raspuns);
     }
+}
+
+QString TfrmPartenerForma::cuiDeCautat()
+{
+    m_legaturi->writeAll();
+    if (!dsPartener->isOpen() || dsPartener->field(QStringLiteral("cod_cci")).isNull()) {
+        ui::dialogs().information(QStringLiteral("Completati CUI-ul!"));
+        return {};
+    }
+    const db::Result split = core::dmYRK->pgConn->exec(
+        kSqlCuiAtributFiscal,
+        db::Params().set(QStringLiteral("pcuiatributfiscal"), dsPartener->value(QStringLiteral("cod_cci")).toString().toUpper()));
+    return split.value(0, QStringLiteral("pcui")).toString();
+}
+
+services::fiscal::CuiLookup& TfrmPartenerForma::cautareCui()
+{
+    if (!cuiLookup)
+        cuiLookup = std::make_shared<services::fiscal::CuiLookup>();
+    return *cuiLookup;
+}
+
+namespace {
+
+// The registry writes Romanian letters; the partner's texts keep them plain.
+QString faraDiacritice(QString s)
+{
+    static const std::pair<char16_t, char16_t> litere[] = {
+        {u'\u0102', u'A'}, {u'\u0103', u'a'}, {u'\u00C2', u'A'}, {u'\u00E2', u'a'}, {u'\u00CE', u'I'},
+        {u'\u00EE', u'i'}, {u'\u0218', u'S'}, {u'\u0219', u's'}, {u'\u021A', u'T'}, {u'\u021B', u't'}};
+    for (const auto& [din, in] : litere)
+        s.replace(QChar(din), QChar(in));
+    return s;
+}
+
+} // namespace
+
+void TfrmPartenerForma::preluareOpenApi()
+{
+    services::fiscal::RaspunsOpenApi r;
+    {
+        ui::WaitCursor wait;
+        const QString cui = cuiDeCautat();
+        if (cui.isEmpty())
+            return;
+        r = cautareCui().CuiOpenAPI(cui);
+    }
+    // The look-up has told the user why it found nothing.
+    if (!r.raspunsMsgErr.isEmpty())
+        return;
+    r.raspunsAdresa = faraDiacritice(r.raspunsAdresa);
+    r.raspunsLocalitate = faraDiacritice(r.raspunsLocalitate);
+    r.raspunsNume = faraDiacritice(r.raspunsNume);
+    r.raspunsJudet = faraDiacritice(r.raspunsJudet);
+    services::fiscal::TfrmCuiOpenApi dialog;
+    dialog.fill(r);
+    if (dialog.showModal() != ui::ModalResult::Ok)
+        return;
+    copiazaRezultat(dialog, true);
+}
+
+void TfrmPartenerForma::preluareMFinante()
+{
+    QString cui;
+    services::fiscal::RaspunsMfin r;
+    {
+        ui::WaitCursor wait;
+        cui = cuiDeCautat();
+        if (cui.isEmpty())
+            return;
+        r = cautareCui().CuiMfin(cui);
+    }
+    if (!r.errMsg.isEmpty()) {
+        ui::dialogs().information(r.errMsg);
+        return;
+    }
+    services::fiscal::TfrmCuiMinisterulFinantelorPublice dialog;
+    dialog.fill(cui, r);
+    if (dialog.showModal() != ui::ModalResult::Ok)
+        return;
+    dialog.chkPlatitoareTVA->setChecked(true);
+    copiazaRezultat(dialog, false);
+}
+
+void TfrmPartenerForma::copiazaRezultat(const services::fiscal::TfrmCuiRezultat& d, bool registru)
+{
+    if (dsPartener->state() == db::Dataset::Browse)
+        dsPartener->edit();
+    const auto text = [](const QLineEdit* e) { return e->text().isEmpty() ? QVariant() : QVariant(e->text()); };
+    const auto copiaza = [&](const QCheckBox* bifa, const char* camp, const QVariant& valoare) {
+        if (bifa && bifa->isChecked())
+            dsPartener->setValue(QString::fromLatin1(camp), valoare);
+    };
+    const bool platitor = d.cbPlatitoareTVA->isChecked();
+    dsPartener->setValue(QStringLiteral("cod_cci"), (platitor ? QStringLiteral("RO") : QString()) + d.edCui->text());
+    copiaza(d.chkAdresa, "adresa", text(d.edAdresa));
+    if (registru)
+        copiaza(d.chkLocalitate, "localit", text(d.edLocalitate));
+    copiaza(d.chkNume, "partener", text(d.edNume));
+    copiaza(d.chkTelefon, "telefon", text(d.edTelefon));
+    // The registry's number counts only with its county code; the ministry's
+    // date is what its box shows.
+    if (d.chkNrInmatriculare->isChecked() && (!registru || !d.edJ->text().isEmpty())) {
+        dsPartener->setValue(QStringLiteral("reg_comert_jud"), text(d.edJ));
+        dsPartener->setValue(QStringLiteral("reg_comert_nr"), text(d.edNr));
+        const QDate data = QDate::fromString(d.edData->text(), QStringLiteral("dd.MM.yyyy"));
+        dsPartener->setValue(QStringLiteral("reg_comert_data"), data.isValid() ? QVariant(data) : QVariant());
+    }
+    if (registru) {
+        copiaza(d.chkNrAutorizatie, "nr_autorizatie_alcool", text(d.edNrAutorizatie));
+        copiaza(d.chkJudet, "judet_ro", text(d.edJudet));
+    }
+    for (const char* rol : {"da_nu_persoana_juridica", "da_nu_client", "da_nu_furnizor"})
+        dsPartener->setValue(QString::fromLatin1(rol), true);
+    copiaza(d.chkPlatitoareTVA, "da_nu_platitor_tva", platitor);
+    copiaza(d.chkCodPostal, "cod_postal_adresa", text(d.edCodPostal));
+    m_legaturi->reread();
 }
 
 void TfrmPartenerForma::verificareTvaLaIncasare()

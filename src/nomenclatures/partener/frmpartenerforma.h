@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -23,6 +24,10 @@ class Dataset;
 }
 namespace yrk::ui {
 class FieldBinder;
+}
+namespace yrk::services::fiscal {
+class CuiLookup;
+class TfrmCuiRezultat;
 }
 
 namespace yrk::nomenclatures::partener {
@@ -54,6 +59,14 @@ public:
     void preluareAnaf();
     // The "YRK" label: VAT on collection checked in the own database.
     void verificareTvaLaIncasare();
+    // "OpenApi" and "M. FinanteVechi" (kept hidden): the companies registry's
+    // or the ministry page's data for the partner's fiscal code, shown with
+    // a copy tick per value; on OK the ticked values go into the partner row,
+    // which is left in edit for the user to save.
+    void preluareOpenApi();
+    void preluareMFinante();
+    // The fiscal-code look-ups (made on first use; tests give their own).
+    std::shared_ptr<services::fiscal::CuiLookup> cuiLookup;
     // A lookup button by its caption ("MonedaDefault", "AgentVanzari", ...).
     void cautare(const QString& buton);
     // A satellite button by its caption ("Conturi Bancare", ...).
@@ -84,6 +97,9 @@ protected:
 
 private:
     void buildUi();
+    QString cuiDeCautat(); // empty (the user told) when the partner has no code
+    services::fiscal::CuiLookup& cautareCui();
+    void copiazaRezultat(const services::fiscal::TfrmCuiRezultat& dialog, bool registru);
     void afterPartnerPost();
 
     ui::FieldBinder* m_legaturi = nullptr; // owned (child)

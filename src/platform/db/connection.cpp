@@ -164,6 +164,13 @@ Result Connection::run(const QByteArray& sql, const std::vector<WireValue>& valu
     std::vector<const char*> ptrs(size_t(n), nullptr);
     std::vector<unsigned int> oids(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
+        // libpq reads a value up to its first NUL: the rest would be lost
+        // without a word, so such a value is refused before anything runs.
+        if (!values[size_t(i)].isNull && values[size_t(i)].text.contains('\0')) {
+            throw DbError(QStringLiteral("Un text trimis bazei de date contine caracterul NUL (cod 0), pe care "
+                                         "baza de date nu il poate pastra; operatia nu s-a facut."),
+                          QStringLiteral("22021"));
+        }
         ptrs[size_t(i)] = values[size_t(i)].isNull ? nullptr : values[size_t(i)].text.constData();
         oids[size_t(i)] = values[size_t(i)].oid;
     }

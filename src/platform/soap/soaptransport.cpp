@@ -23,6 +23,23 @@ bool isLoopback(const QString& host)
     return !address.isNull() && address.isLoopback();
 }
 
+// A fault comes with 500 (SOAP 1.1, and SOAP 1.2 for the receiver's
+// faults) or 400 (SOAP 1.2, the sender's faults), in an XML body; an HTML
+// page with the same status is the web server's own error, not a fault.
+bool carriesFault(int status, const QString& contentType, const QByteArray& body)
+{
+    if (status != 500 && status != 400)
+        return false;
+    const QByteArray trimmed = body.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    if (contentType.contains(QLatin1String("html"), Qt::CaseInsensitive))
+        return false;
+    if (contentType.contains(QLatin1String("xml"), Qt::CaseInsensitive))
+        return true;
+    return contentType.isEmpty() && trimmed.startsWith('<') && body.contains("Envelope");
+}
+
 QString addressText(const QUrl& url)
 {
     return url.toString(QUrl::RemoveUserInfo);
@@ -95,10 +112,8 @@ QByteArray HttpSoapTransport::post(const QUrl& url, const QString& soapAction, c
     if (status >= 200 && status < 300)
         return body;
     const QString contentType = owned->header(QNetworkRequest::ContentTypeHeader).toString();
-    if (status == 500 && !body.trimmed().isEmpty()
-        && (contentType.contains(QLatin1String("xml"), Qt::CaseInsensitive) || body.trimmed().startsWith('<'))) {
+    if (carriesFault(status, contentType, body))
         return body;
-    }
     const QString reason = owned->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     throw TransportError(TransportError::HttpStatus,
                          QStringLiteral("Serviciul web %1 a raspuns cu eroarea HTTP %2%3.")

@@ -19,7 +19,7 @@ public:
     // 1.1: the SOAPAction header; SOAP 1.2: the "action" parameter of the
     // content type) and waits at most `timeoutMs` for the whole answer (0 or less: no
     // limit). Returns the answer's body for a success status, and for status
-    // 500 when it carries XML (SOAP 1.1 sends faults with it). Throws
+    // 500 or 400 when it carries XML (the statuses faults come with). Throws
     // TransportError when the address is incomplete, the server cannot be
     // reached, the time runs out, or any other status comes back.
     virtual QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,

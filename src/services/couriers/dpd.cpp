@@ -120,6 +120,7 @@ HttpRequest dpdGet(const ContFirma& cont, const QString& path, const UrlQuery& q
     request.method = HttpMethod::Get;
     request.setBasicAuth(cont.user_name, cont.user_pass);
     request.url = cont.url(path) + query.text();
+    request.secrets = query.secrets();
     return request;
 }
 
@@ -143,7 +144,7 @@ DpdResult TfrmProc::awbDPD_ins(const QString& clientDen, const DpdShipment& s, c
     HttpRequest request = dpdGet(cont, QStringLiteral("/shipment?"),
         UrlQuery()
               .add(QStringLiteral("username"), cont.user_name)
-              .add(QStringLiteral("password"), cont.user_pass)
+              .addSecret(QStringLiteral("password"), cont.user_pass)
               .add(QStringLiteral("sender_id"), cont.client_id)
               .add(QStringLiteral("recipient_name"), s.name1)
               .add(QStringLiteral("recipient_contact"), name2)
@@ -166,7 +167,8 @@ DpdResult TfrmProc::awbDPD_ins(const QString& clientDen, const DpdShipment& s, c
     DpdResult result;
     result.status = QStringLiteral("error");
     const QByteArray answer = sendHttp(request).body;
-    const QString text = QString::fromUtf8(answer);
+    // A service that echoes the request would otherwise show the password.
+    const QString text = maskSecrets(QString::fromUtf8(answer), request.secrets);
     if (!answer.startsWith('{')) {
         result.errLog = QStringLiteral("Mesaj de la DPD:\r") + text;
         return result;
@@ -182,7 +184,8 @@ DpdResult TfrmProc::awbDPD_ins(const QString& clientDen, const DpdShipment& s, c
     }
     const QString first = members.first().first;
     if (first == QLatin1String("error")) {
-        result.errLog = secondMember(members.first().second) + u'\r' + request.url;
+        result.errLog =
+            maskSecrets(secondMember(members.first().second), request.secrets) + u'\r' + request.shownUrl();
         return result;
     }
     if (first != QLatin1String("id")) {
@@ -264,7 +267,7 @@ DpdResult TfrmProc::awbDPD_del(const QString& clientDen, const QString& nrColet)
     const QByteArray answer = sendHttp(dpdGet(cont, QStringLiteral("/shipment/cancel?"),
                                               UrlQuery()
                                                   .add(QStringLiteral("username"), cont.user_name)
-                                                  .add(QStringLiteral("password"), cont.user_pass)
+                                                  .addSecret(QStringLiteral("password"), cont.user_pass)
                                                   .add(QStringLiteral("shipmentId"), nrColet)
                                                   .add(QStringLiteral("comment"), QStringLiteral("ne-am razgandit"))))
                                   .body;
@@ -291,7 +294,7 @@ DpdResult TfrmProc::awbDPD_dataSend(const QString& clientDen)
     const ContFirma cont = contFirma(kFirma, clientDen);
     const QByteArray answer =
         sendHttp(dpdGet(cont, QStringLiteral("/parcel_interface/parcel_datasend.php?"),
-                        UrlQuery().add(QStringLiteral("username"), cont.user_name).add(QStringLiteral("password"), cont.user_pass)))
+                        UrlQuery().add(QStringLiteral("username"), cont.user_name).addSecret(QStringLiteral("password"), cont.user_pass)))
             .body;
     if (!isJsonObject(answer))
         throw db::UserError(QStringLiteral("Mesaj de la DPD:\r") + QString::fromUtf8(answer));
@@ -311,7 +314,7 @@ void TfrmProc::awbDPD_print_colet(const QString& clientDen, const QString& nrCol
     const QByteArray body = sendHttp(dpdGet(cont, QStringLiteral("/print?"),
                                             UrlQuery()
                                                 .add(QStringLiteral("user_name"), cont.user_name)
-                                                .add(QStringLiteral("password"), cont.user_pass)
+                                                .addSecret(QStringLiteral("password"), cont.user_pass)
                                                 .add(QStringLiteral("paper_size"), QStringLiteral("A4"))
                                                 .add(QStringLiteral("parcels"), nrColet)))
                                 .body;

@@ -9,6 +9,7 @@
 #include "platform/db/result.h"
 #include "platform/ui/services.h"
 
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace yrk::services::couriers {
@@ -40,6 +41,14 @@ void requireCredentials(const db::Result& r)
         if (r.value(0, QString::fromLatin1(column)).isNull())
             throw db::UserError(kCredentials);
     }
+}
+
+// A provider file's text: UTF-8 unless a byte-order mark names UTF-16 or
+// UTF-32 (the mark is not part of the text).
+QString providerText(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
+    return decoder.decode(bytes);
 }
 
 } // namespace
@@ -135,6 +144,8 @@ void TfrmProc::preluare_mesaje_DSV()
     if (cont.rowCount() == 0)
         throw db::UserError(QStringLiteral("La firma externalizatoare DSV (tabela firma_servicii_web) nu aveti firma DSV."));
     requireCredentials(cont);
+    // Files the database refuses stay in the out-box and are named at the end.
+    QStringList notTaken;
     try {
         const std::unique_ptr<SftpSession> session = connectDsv(m_conn, sftp(), cont, timeoutMs);
         for (const QString& name : session->list(QStringLiteral("/outbox"))) {
@@ -143,12 +154,16 @@ void TfrmProc::preluare_mesaje_DSV()
             const QByteArray bytes = session->download(QStringLiteral("/outbox/") + name);
             // Stored and moved together: a file whose move fails stays in the
             // out-box and is not stored twice at the next fetch.
-            db::Transaction tx(m_conn);
-            m_conn.exec(QStringLiteral("insert into mesaje_externe (nume_fisier, continut_fisier, de_la_cine) "
-                                       "values (:nume, :continut, 'DSV')"),
-                        {{QStringLiteral("nume"), name}, {QStringLiteral("continut"), QString::fromUtf8(bytes)}});
-            session->rename(QStringLiteral("/outbox/") + name, QStringLiteral("/outbox_archive/") + name);
-            tx.commit();
+            try {
+                db::Transaction tx(m_conn);
+                m_conn.exec(QStringLiteral("insert into mesaje_externe (nume_fisier, continut_fisier, de_la_cine) "
+                                           "values (:nume, :continut, 'DSV')"),
+                            {{QStringLiteral("nume"), name}, {QStringLiteral("continut"), providerText(bytes)}});
+                session->rename(QStringLiteral("/outbox/") + name, QStringLiteral("/outbox_archive/") + name);
+                tx.commit();
+            } catch (const db::DbError& e) {
+                notTaken.append(name + QStringLiteral(": ") + e.message());
+            }
         }
     } catch (const std::exception& e) {
         throw db::UserError(QStringLiteral("Err SFTP:") + failureText(e));
@@ -174,10 +189,15 @@ void TfrmProc::preluare_mesaje_DSV()
                         {{QStringLiteral("err"), e.message()}, {QStringLiteral("cheie"), key}});
         }
     }
-    if (failures.isEmpty())
-        ui::dialogs().information(QStringLiteral("Mesaje Preluate!"));
+    QString report = QStringLiteral("Mesaje Preluate!");
+    if (!notTaken.isEmpty())
+        report += QStringLiteral("\n\nNu au fost preluate (raman in /outbox):\n") + notTaken.join(u'\n');
+    if (!failures.isEmpty())
+        report += QStringLiteral("\n\nNu au putut fi prelucrate:\n") + failures.join(u'\n');
+    if (notTaken.isEmpty() && failures.isEmpty())
+        ui::dialogs().information(report);
     else
-        ui::dialogs().warning(QStringLiteral("Mesaje Preluate!\n\nNu au putut fi prelucrate:\n") + failures.join(u'\n'));
+        ui::dialogs().warning(report);
 }
 
 } // namespace yrk::services::couriers

@@ -60,10 +60,12 @@ QString printed(const QJsonValue& v)
 
 } // namespace
 
-static HttpRequest nemoPost(const QString& url, const QByteArray& json)
+// The account's key travels in the address; messages show it as "***".
+static HttpRequest nemoPost(const QString& url, const QString& key, const QByteArray& json)
 {
     HttpRequest request;
     request.url = url;
+    request.secrets = {key};
     request.contentType = QByteArrayLiteral("application/x-www-form-urlencoded");
     request.body = "data=" + UrlQuery::encode(QString::fromUtf8(json)).toLatin1();
     return request;
@@ -99,7 +101,7 @@ QString TfrmProc::awbNemoExpres_ins(const QString& clientDen, const NemoExpresAw
     });
     const QJsonObject answer = answerObject(
         sendHttp(nemoPost(cont.url(QStringLiteral("/newawb.php?")) + UrlQuery().add(QStringLiteral("key"), cont.user_pass).text(),
-                          json))
+                          cont.user_pass, json))
             .body);
     const QJsonValue results = answer.value(QStringLiteral("results"));
     if (answer.value(QStringLiteral("isError")).toBool() || results.isNull() || results.isUndefined()
@@ -128,7 +130,7 @@ QString TfrmProc::awbNemoExpres_del(const QString& clientDen, const QString& awb
     const QByteArray json = orderedList({{QStringLiteral("awb"), awb}});
     const QByteArray body =
         sendHttp(nemoPost(cont.url(QStringLiteral("/deleteawb.php?")) + UrlQuery().add(QStringLiteral("key"), cont.user_pass).text(),
-                          json))
+                          cont.user_pass, json))
             .body;
     const QJsonObject answer = answerObject(body);
     const QJsonValue data = answer.value(QStringLiteral("data"));
@@ -144,7 +146,8 @@ QPair<QString, QString> TfrmProc::awbNemoExpres_status(const QString& clientDen,
     const ContFirma cont = contFirma(kFirma, clientDen);
     const QByteArray json = orderedList({{QStringLiteral("awb"), awb}});
     const QByteArray body =
-        sendHttp(nemoPost(cont.url(QStringLiteral("/statusawb/")) + UrlQuery::encode(cont.user_pass), json)).body;
+        sendHttp(nemoPost(cont.url(QStringLiteral("/statusawb/")) + UrlQuery::encode(cont.user_pass), cont.user_pass, json))
+            .body;
     const QJsonValue data = answerObject(body).value(QStringLiteral("data"));
     if (!data.isArray() || data.toArray().isEmpty())
         throw db::UserError(QStringLiteral("Eroare continut Mesaj status NemoExpres: ") + QString::fromUtf8(body));

@@ -3,6 +3,7 @@
 #include "platform/ui/services.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 namespace yrk::services::fiscal {
@@ -53,6 +54,28 @@ QString decodeEntities(const QString& text)
     }
     out += text.mid(last);
     return out;
+}
+
+// A page's text in the character set it declares: the answer's
+// Content-Type, else the page's own <meta> (charset, or the http-equiv
+// content type), else UTF-8.
+QString pageText(const HttpResponse& response)
+{
+    static const QRegularExpression charsetRe(QStringLiteral(R"(charset\s*=\s*["']?([A-Za-z0-9._:-]+))"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression metaRe(QStringLiteral(R"(<meta\b[^>]*charset\s*=\s*["']?([A-Za-z0-9._:-]+))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QByteArray name;
+    if (const auto m = charsetRe.match(QString::fromLatin1(response.contentType)); m.hasMatch())
+        name = m.captured(1).toLatin1();
+    else if (const auto h = metaRe.match(QString::fromLatin1(response.body.left(4096))); h.hasMatch())
+        name = h.captured(1).toLatin1();
+    if (!name.isEmpty()) {
+        QStringDecoder decoder(name.constData());
+        if (decoder.isValid())
+            return decoder.decode(response.body);
+    }
+    return QString::fromUtf8(response.body);
 }
 
 struct Tag {
@@ -183,10 +206,16 @@ RaspunsOpenApi CuiLookup::CuiOpenAPI(const QString& pCui)
         request.url = urlOpenApi + QStringLiteral("api/companies/") + UrlQuery::encode(pCui) + QStringLiteral(".xml");
         request.timeoutMs = timeoutMs;
         const HttpResponse response = m_transport->send(request);
-        requireSuccess(request, response);
-        body = response.body;
-    } catch (const HttpTransportError&) {
-        body.clear();
+        // The registry answers a code it does not know with "not found";
+        // any other failure says nothing about the code.
+        if (response.status != 404) {
+            requireSuccess(request, response);
+            body = response.body;
+        }
+    } catch (const HttpTransportError& e) {
+        r.raspunsMsgErr = QStringLiteral("Registrul firmelor nu a putut fi contactat: ") + e.message();
+        ui::dialogs().warning(r.raspunsMsgErr);
+        return r;
     }
     // The first element of each name anywhere in the document.
     QHash<QString, QString> first;
@@ -247,10 +276,10 @@ RaspunsOpenApi CuiLookup::CuiOpenAPI(const QString& pCui)
     return r;
 }
 
-RaspunsMfin CuiLookup::readResultPage(const QString& pCui, const QByteArray& page)
+RaspunsMfin CuiLookup::readResultPage(const QString& pCui, const HttpResponse& page)
 {
     RaspunsMfin r;
-    const QList<QStringList> rows = htmlTableRows(QString::fromUtf8(page), 4);
+    const QList<QStringList> rows = htmlTableRows(pageText(page), 4);
     if (rows.size() <= 1) {
         r.errMsg = negasit(pCui);
         return r;
@@ -307,7 +336,7 @@ RaspunsMfin CuiLookup::CuiMfinNew(const QString& pCui)
         request.timeoutMs = timeoutMs;
         const HttpResponse response = m_transport->send(request);
         requireSuccess(request, response);
-        return readResultPage(pCui, response.body);
+        return readResultPage(pCui, response);
     } catch (const HttpTransportError& e) {
         RaspunsMfin r;
         r.errMsg = kConectare + u' ' + e.message();
@@ -326,7 +355,7 @@ RaspunsMfin CuiLookup::CuiMfin(const QString& pCui)
         request.timeoutMs = timeoutMs;
         HttpResponse response = m_transport->send(request);
         requireSuccess(request, response);
-        const QString page = QString::fromUtf8(response.body);
+        const QString page = pageText(response);
 
         // The form that holds the code box, and its submit button.
         QString action, method = QStringLiteral("get");
@@ -383,7 +412,7 @@ RaspunsMfin CuiLookup::CuiMfin(const QString& pCui)
         }
         response = m_transport->send(submit);
         requireSuccess(submit, response);
-        return readResultPage(pCui, response.body);
+        return readResultPage(pCui, response);
     } catch (const HttpTransportError& e) {
         failed.errMsg = kConectare + u' ' + e.message();
         return failed;

@@ -56,7 +56,8 @@ public:
 
     // Registry: base + "api/companies/" + code + ".xml". A code it does not
     // know (or an answer that is not its XML) gives "CUI <code> negasit!",
-    // shown and returned in raspunsMsgErr.
+    // a registry that cannot be reached says so; either is shown and
+    // returned in raspunsMsgErr.
     RaspunsOpenApi CuiOpenAPI(const QString& pCui);
     QString urlOpenApi = QStringLiteral("http://127.0.0.1:18098/");
 
@@ -70,7 +71,7 @@ public:
     int timeoutMs = 30000;
 
 private:
-    RaspunsMfin readResultPage(const QString& pCui, const QByteArray& page);
+    RaspunsMfin readResultPage(const QString& pCui, const HttpResponse& page);
 
     std::shared_ptr<HttpTransport> m_transport;
 };

@@ -145,11 +145,19 @@ private:
         url.setScheme(QStringLiteral("ftp"));
         const QString host = m_settings.host.trimmed();
         const qsizetype colon = host.lastIndexOf(u':');
-        bool portOk = false;
-        const int port = colon > 0 ? host.mid(colon + 1).toInt(&portOk) : 0;
-        url.setHost(portOk ? host.left(colon) : host);
-        if (portOk)
+        url.setHost(colon >= 0 ? host.left(colon) : host);
+        if (colon >= 0) {
+            // A port the settings name but no server can have is refused,
+            // not replaced by the standard one.
+            bool portOk = false;
+            const int port = host.mid(colon + 1).toInt(&portOk);
+            if (!portOk || port < 1 || port > 65535) {
+                throw FtpError(QStringLiteral("Portul \"%1\" din adresa serverului FTP \"%2\" nu este un numar intre "
+                                              "1 si 65535.")
+                                   .arg(host.mid(colon + 1), host));
+            }
             url.setPort(port);
+        }
         url.setPath(path);
         const QByteArray u = url.toEncoded();
         curl_easy_setopt(m_curl, CURLOPT_URL, u.constData());

@@ -33,6 +33,54 @@ QByteArray HttpRequest::header(const QByteArray& name) const
     return {};
 }
 
+QString maskSecrets(QString text, const QStringList& secrets)
+{
+    for (const QString& secret : secrets) {
+        if (secret.isEmpty())
+            continue;
+        text.replace(secret, QStringLiteral("***"));
+        const QString encoded = UrlQuery::encode(secret);
+        if (encoded != secret)
+            text.replace(encoded, QStringLiteral("***"));
+    }
+    return text;
+}
+
+QString HttpRequest::shownUrl() const
+{
+    return maskSecrets(url, secrets);
+}
+
+namespace {
+
+bool holdsControl(const QByteArray& bytes)
+{
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t') || u == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void HttpRequest::requireSafeHeaders() const
+{
+    const auto refuse = [&](const QByteArray& name) {
+        throw HttpTransportError(HttpTransportError::Other,
+                                 QStringLiteral("Antetul HTTP \"%1\" al cererii catre %2 contine caractere de control "
+                                                "si nu poate fi trimis.")
+                                     .arg(maskSecrets(QString::fromLatin1(name), secrets), shownUrl()));
+    };
+    if (holdsControl(contentType))
+        refuse(QByteArrayLiteral("Content-Type"));
+    for (const auto& [name, value] : headers) {
+        if (holdsControl(name) || holdsControl(value) || name.contains(':'))
+            refuse(name);
+    }
+}
+
 namespace {
 
 void ensureCurlInitialised()
@@ -62,6 +110,7 @@ struct CurlHandle {
 
 HttpResponse CurlHttpTransport::send(const HttpRequest& request)
 {
+    request.requireSafeHeaders();
     ensureCurlInitialised();
     CurlHandle h;
     if (!h.curl)
@@ -106,7 +155,7 @@ HttpResponse CurlHttpTransport::send(const HttpRequest& request)
         if (rc == CURLE_OPERATION_TIMEDOUT) {
             throw HttpTransportError(HttpTransportError::Timeout,
                                      QStringLiteral("Serviciul web %1 nu a raspuns in %2 secunde.")
-                                         .arg(request.url)
+                                         .arg(request.shownUrl())
                                          .arg((request.timeoutMs + 999) / 1000));
         }
         const bool unreachable = rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST
@@ -114,7 +163,7 @@ HttpResponse CurlHttpTransport::send(const HttpRequest& request)
                                  || rc == CURLE_UNSUPPORTED_PROTOCOL;
         throw HttpTransportError(unreachable ? HttpTransportError::Unreachable : HttpTransportError::Other,
                                  QStringLiteral("Serviciul web %1 nu poate fi contactat: %2")
-                                     .arg(request.url, detail));
+                                     .arg(request.shownUrl(), maskSecrets(detail, request.secrets)));
     }
 
     HttpResponse response;
@@ -131,11 +180,12 @@ HttpResponse CurlHttpTransport::send(const HttpRequest& request)
 
 HttpResponse FakeHttpTransport::send(const HttpRequest& request)
 {
+    request.requireSafeHeaders();
     m_requests.append(request);
     if (m_script.isEmpty()) {
         throw HttpTransportError(HttpTransportError::Unreachable,
                                  QStringLiteral("Serviciul web %1 nu poate fi contactat: niciun raspuns pregatit")
-                                     .arg(request.url));
+                                     .arg(request.shownUrl()));
     }
     auto next = m_script.dequeue();
     if (auto* error = std::get_if<HttpTransportError>(&next))
@@ -154,6 +204,13 @@ UrlQuery& UrlQuery::add(const QString& name, const QString& value)
         m_text += u'&';
     m_text += name + u'=' + encode(value);
     return *this;
+}
+
+UrlQuery& UrlQuery::addSecret(const QString& name, const QString& value)
+{
+    if (!value.isEmpty())
+        m_secrets.append(value);
+    return add(name, value);
 }
 
 MultipartForm::MultipartForm(QByteArray boundary)
@@ -211,7 +268,7 @@ void requireSuccess(const HttpRequest& request, const HttpResponse& response)
         return;
     throw HttpTransportError(HttpTransportError::Other,
                              QStringLiteral("Serviciul web %1 a raspuns cu eroarea HTTP %2.")
-                                 .arg(request.url)
+                                 .arg(request.shownUrl())
                                  .arg(response.status));
 }
 

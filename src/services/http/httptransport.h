@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 #include <variant>
@@ -19,11 +20,22 @@ struct HttpRequest {
     int timeoutMs = 60000;     // 0 or less: no limit
     HttpMethod method = HttpMethod::Post;
     QList<QPair<QByteArray, QByteArray>> headers; // further headers, in order
+    QStringList secrets;       // values never shown: passwords and keys inside the address
 
     void setBearer(const QString& token);
     void setBasicAuth(const QString& user, const QString& password);
     QByteArray header(const QByteArray& name) const; // case-insensitive; empty when absent
+    // The address as messages and logs show it: every secret as "***".
+    QString shownUrl() const;
+    // Refuses (HttpTransportError, Other) a header whose name or value holds
+    // a control character: a line break there would start a header of its
+    // own. Every transport checks before it sends.
+    void requireSafeHeaders() const;
 };
+
+// `text` with every secret of `secrets`, as written and as percent-encoded,
+// replaced by "***".
+QString maskSecrets(QString text, const QStringList& secrets);
 
 struct HttpResponse {
     int status = 0;
@@ -102,11 +114,15 @@ private:
 class UrlQuery {
 public:
     UrlQuery& add(const QString& name, const QString& value);
+    // A password or key: sent as any value, shown nowhere.
+    UrlQuery& addSecret(const QString& name, const QString& value);
     QString text() const { return m_text; } // "a=1&b=2"
+    const QStringList& secrets() const { return m_secrets; }
     static QString encode(const QString& value);
 
 private:
     QString m_text;
+    QStringList m_secrets;
 };
 
 // A multipart/form-data body built by the client, so that its bytes are

@@ -7,6 +7,7 @@
 #include "platform/soap/soaperror.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -84,6 +85,26 @@ QList<Row> readRows(const QByteArray& answer, const QString& operation)
     return rows;
 }
 
+// The caller's name as the database reads it unquoted: an optional schema
+// and a table, each a plain identifier folded to lower case, then quoted
+// part by part ("TmpStima" is tmp_stima's sibling tmpstima, and
+// "public.tmp_stima" the table tmp_stima of schema public).
+QString tableName(const db::Connection& conn, const QString& name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_$]*)(?:\.([A-Za-z_][A-Za-z0-9_$]*))?\s*$)"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch()) {
+        throw db::UserError(
+            QStringLiteral("Numele tabelei pentru rapoartele R38 si R39 (\"%1\") nu este un nume de tabela valid.")
+                .arg(name));
+    }
+    QString quoted = conn.quoteIdentifier(m.captured(1).toLower());
+    if (m.hasCaptured(2))
+        quoted += u'.' + conn.quoteIdentifier(m.captured(2).toLower());
+    return quoted;
+}
+
 } // namespace
 
 StimaFetch::StimaFetch(db::Connection& conn, std::shared_ptr<soap::SoapTransport> transport)
@@ -123,6 +144,8 @@ void StimaFetch::StimaGetR38R39(const QDate& pDataEnd, const QString& pNumeTabel
     }
     if (pNumeTabelaTemp.trimmed().isEmpty())
         throw db::UserError(QStringLiteral("Numele tabelei pentru rapoartele R38 si R39 lipseste."));
+    // Checked before any call, so that a wrong name costs no ten-minute wait.
+    tableName(m_conn, pNumeTabelaTemp);
     const QUrl address(service.value(0, QStringLiteral("wsdl_address")).toString());
 
     QList<Row> rows;
@@ -134,7 +157,7 @@ void StimaFetch::StimaGetR38R39(const QDate& pDataEnd, const QString& pNumeTabel
         rows += readRows(answer, operation);
     }
 
-    const QString table = m_conn.quoteIdentifier(pNumeTabelaTemp);
+    const QString table = tableName(m_conn, pNumeTabelaTemp);
     db::Transaction tx(m_conn);
     m_conn.exec(QStringLiteral("drop table if exists ") + table);
     QString create = QStringLiteral("create table ") + table

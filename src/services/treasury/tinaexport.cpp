@@ -300,79 +300,83 @@ QString TinaExport::send(bool collection)
                                                        : QStringLiteral("docIncasareInsert"))
                                              : (cancel ? QStringLiteral("docPlataCancel")
                                                        : QStringLiteral("docPlataInsert"));
-        soap::EnvelopeWriter w(kNamespace, operation, soap::EnvelopeStyle{soap::SoapVersion::Soap11, true, false});
-        w.beginStruct(QStringLiteral("auth"), QStringLiteral("auth"));
-        w.typedElement(QStringLiteral("username"), QStringLiteral("string"), user);
-        w.typedElement(QStringLiteral("password"), QStringLiteral("string"), password);
-        w.endElement();
-        const QString id = baseId + m.suffix;
-        if (cancel) {
-            w.typedElement(QStringLiteral("documentId"), QStringLiteral("string"), id);
-        } else {
-            w.beginStruct(collection ? QStringLiteral("incDocInfo") : QStringLiteral("plDocInfo"),
-                          collection ? QStringLiteral("incDocInfo") : QStringLiteral("plDocInfo"));
-            w.typedElement(QStringLiteral("documentId"), QStringLiteral("string"), id);
-            w.typedElement(QStringLiteral("docType"), QStringLiteral("string"), docTypeText);
-            QString numberText;
-            if (!number.isNull()) {
-                numberText = collection && !m.suffix.isEmpty() ? QString::number(number.toLongLong() * 10)
-                                                               : number.toString() + m.suffix;
-            }
-            w.typedElement(QStringLiteral("docNumber"), collection ? QStringLiteral("long") : QStringLiteral("string"),
-                           collection && numberText.isEmpty() ? QStringLiteral("0") : numberText);
-            if (collection)
-                w.typedElement(QStringLiteral("docSeries"), QStringLiteral("string"), QString());
-            w.typedElement(QStringLiteral("docDate"), QStringLiteral("date"), docDate);
-            w.typedElement(QStringLiteral("currency"), QStringLiteral("string"), currency);
-            w.typedElement(QStringLiteral("value"), QStringLiteral("double"), soap::EnvelopeWriter::doubleText(m.value));
-            w.typedElement(QStringLiteral("bankAccount"), QStringLiteral("string"),
-                           text(doc, QStringLiteral("bank_account_doc_info")));
-            w.typedElement(QStringLiteral("explanations"), QStringLiteral("string"),
-                           text(doc, QStringLiteral("explanation")));
-            w.typedElement(QStringLiteral("comments"), QStringLiteral("string"), QString());
+        // The log keeps the request as sent, save the account's password.
+        const auto build = [&](bool masked) {
+            soap::EnvelopeWriter w(kNamespace, operation, soap::EnvelopeStyle{soap::SoapVersion::Soap11, true, false});
+            w.beginStruct(QStringLiteral("auth"), QStringLiteral("auth"));
+            w.typedElement(QStringLiteral("username"), QStringLiteral("string"), user);
+            w.typedElement(QStringLiteral("password"), QStringLiteral("string"), masked ? QStringLiteral("***") : password);
             w.endElement();
+            const QString id = baseId + m.suffix;
+            if (cancel) {
+                w.typedElement(QStringLiteral("documentId"), QStringLiteral("string"), id);
+            } else {
+                w.beginStruct(collection ? QStringLiteral("incDocInfo") : QStringLiteral("plDocInfo"),
+                              collection ? QStringLiteral("incDocInfo") : QStringLiteral("plDocInfo"));
+                w.typedElement(QStringLiteral("documentId"), QStringLiteral("string"), id);
+                w.typedElement(QStringLiteral("docType"), QStringLiteral("string"), docTypeText);
+                QString numberText;
+                if (!number.isNull()) {
+                    numberText = collection && !m.suffix.isEmpty() ? QString::number(number.toLongLong() * 10)
+                                                                   : number.toString() + m.suffix;
+                }
+                w.typedElement(QStringLiteral("docNumber"), collection ? QStringLiteral("long") : QStringLiteral("string"),
+                               collection && numberText.isEmpty() ? QStringLiteral("0") : numberText);
+                if (collection)
+                    w.typedElement(QStringLiteral("docSeries"), QStringLiteral("string"), QString());
+                w.typedElement(QStringLiteral("docDate"), QStringLiteral("date"), docDate);
+                w.typedElement(QStringLiteral("currency"), QStringLiteral("string"), currency);
+                w.typedElement(QStringLiteral("value"), QStringLiteral("double"), soap::EnvelopeWriter::doubleText(m.value));
+                w.typedElement(QStringLiteral("bankAccount"), QStringLiteral("string"),
+                               text(doc, QStringLiteral("bank_account_doc_info")));
+                w.typedElement(QStringLiteral("explanations"), QStringLiteral("string"),
+                               text(doc, QStringLiteral("explanation")));
+                w.typedElement(QStringLiteral("comments"), QStringLiteral("string"), QString());
+                w.endElement();
 
-            const auto field = [&](const QString& name, const QString& column) {
-                w.typedElement(name, QStringLiteral("string"), text(doc, column));
-            };
-            w.beginStruct(collection ? QStringLiteral("clientInfo") : QStringLiteral("supplierInfo"),
-                          collection ? QStringLiteral("clientInfo") : QStringLiteral("supplierInfo"));
-            if (collection) {
-                field(QStringLiteral("clientType"), QStringLiteral("client_type"));
-                field(QStringLiteral("firstName"), QStringLiteral("first_name"));
-                field(QStringLiteral("lastName"), QStringLiteral("last_name"));
-                field(QStringLiteral("PNC"), QStringLiteral("pnc"));
-            }
-            field(QStringLiteral("alias"), QStringLiteral("alias"));
-            w.typedElement(QStringLiteral("company"), QStringLiteral("string"),
-                           entityEscape(text(doc, QStringLiteral("company"))));
-            w.typedElement(QStringLiteral("prefix"), QStringLiteral("string"), QString());
-            w.typedElement(QStringLiteral("suffix"), QStringLiteral("string"), QString());
-            field(QStringLiteral("address"), QStringLiteral("address"));
-            field(QStringLiteral("zipCode"), QStringLiteral("zip_code"));
-            field(QStringLiteral("fiscalCode"), QStringLiteral("fiscal_code"));
-            field(QStringLiteral("regNo"), QStringLiteral("reg_no"));
-            field(QStringLiteral("bankAccount"), QStringLiteral("bank_account_client_info"));
-            w.endElement();
+                const auto field = [&](const QString& name, const QString& column) {
+                    w.typedElement(name, QStringLiteral("string"), text(doc, column));
+                };
+                w.beginStruct(collection ? QStringLiteral("clientInfo") : QStringLiteral("supplierInfo"),
+                              collection ? QStringLiteral("clientInfo") : QStringLiteral("supplierInfo"));
+                if (collection) {
+                    field(QStringLiteral("clientType"), QStringLiteral("client_type"));
+                    field(QStringLiteral("firstName"), QStringLiteral("first_name"));
+                    field(QStringLiteral("lastName"), QStringLiteral("last_name"));
+                    field(QStringLiteral("PNC"), QStringLiteral("pnc"));
+                }
+                field(QStringLiteral("alias"), QStringLiteral("alias"));
+                w.typedElement(QStringLiteral("company"), QStringLiteral("string"),
+                               entityEscape(text(doc, QStringLiteral("company"))));
+                w.typedElement(QStringLiteral("prefix"), QStringLiteral("string"), QString());
+                w.typedElement(QStringLiteral("suffix"), QStringLiteral("string"), QString());
+                field(QStringLiteral("address"), QStringLiteral("address"));
+                field(QStringLiteral("zipCode"), QStringLiteral("zip_code"));
+                field(QStringLiteral("fiscalCode"), QStringLiteral("fiscal_code"));
+                field(QStringLiteral("regNo"), QStringLiteral("reg_no"));
+                field(QStringLiteral("bankAccount"), QStringLiteral("bank_account_client_info"));
+                w.endElement();
 
-            const QString item = collection ? QStringLiteral("clInvoice") : QStringLiteral("fnInvoice");
-            w.beginArray(collection ? QStringLiteral("clInvoices") : QStringLiteral("fnInvoices"), item,
-                         int(m.invoices.size()));
-            for (const Invoice& inv : m.invoices) {
-                w.beginStruct(QStringLiteral("item"), item);
-                w.typedElement(QStringLiteral("tinaId"), QStringLiteral("long"),
-                               inv.tinaId.isEmpty() ? QStringLiteral("0") : inv.tinaId);
-                w.typedElement(QStringLiteral("number"), QStringLiteral("string"), inv.number);
-                w.typedElement(QStringLiteral("date"), QStringLiteral("date"), inv.date);
-                w.typedElement(QStringLiteral("dueDate"), QStringLiteral("date"), inv.dueDate);
-                w.typedElement(QStringLiteral("totalValue"), QStringLiteral("double"),
-                               soap::EnvelopeWriter::doubleText(inv.value));
-                w.typedElement(QStringLiteral("currency"), QStringLiteral("string"), inv.currency);
+                const QString item = collection ? QStringLiteral("clInvoice") : QStringLiteral("fnInvoice");
+                w.beginArray(collection ? QStringLiteral("clInvoices") : QStringLiteral("fnInvoices"), item,
+                             int(m.invoices.size()));
+                for (const Invoice& inv : m.invoices) {
+                    w.beginStruct(QStringLiteral("item"), item);
+                    w.typedElement(QStringLiteral("tinaId"), QStringLiteral("long"),
+                                   inv.tinaId.isEmpty() ? QStringLiteral("0") : inv.tinaId);
+                    w.typedElement(QStringLiteral("number"), QStringLiteral("string"), inv.number);
+                    w.typedElement(QStringLiteral("date"), QStringLiteral("date"), inv.date);
+                    w.typedElement(QStringLiteral("dueDate"), QStringLiteral("date"), inv.dueDate);
+                    w.typedElement(QStringLiteral("totalValue"), QStringLiteral("double"),
+                                   soap::EnvelopeWriter::doubleText(inv.value));
+                    w.typedElement(QStringLiteral("currency"), QStringLiteral("string"), inv.currency);
+                    w.endElement();
+                }
                 w.endElement();
             }
-            w.endElement();
-        }
-        const QByteArray request = w.finish();
+            return w.finish();
+        };
+        const QByteArray request = build(false);
 
         const auto log = [&](const QString& kind, const QByteArray& bytes) {
             m_conn.exec(kSqlLog, {{QStringLiteral("pdata_doc"), lclDataDoc},
@@ -382,7 +386,7 @@ QString TinaExport::send(bool collection)
                                   {QStringLiteral("pcerere"), logText(bytes)}});
         };
         if (address.contains(QLatin1String("tina/plugins")))
-            log(QStringLiteral("C"), request);
+            log(QStringLiteral("C"), build(true));
 
         QString errorCode;
         QString message;

@@ -13,8 +13,12 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "services/anaf/anafvat.h"
+#include "services/fiscal/cuilookup.h"
+#include "services/fiscal/frmcuirezultat.h"
+#include "services/http/httptransport.h"
 #include "support/testmain.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -68,6 +72,9 @@ private slots:
     void anafUnknownCodeShowsTheAnswer();
 
     void lookupsCopyIntoThePartner();
+    void fiscalCodeLookupsCopyTheTickedValues_data();
+    void fiscalCodeLookupsCopyTheTickedValues();
+    void anUnreachableRegistryCopiesNothing();
     void salesAgentChooserListsOnlyAgents();
     void satellitesGetThePartner();
     void detailsButtonsFollowTheSetting();
@@ -261,6 +268,94 @@ void TestFrmPartenerForma::lookupsCopyIntoThePartner()
     whenModal("TfrmIsoTara", [](ui::Form* f) { static_cast<nomenclatures::NomenclatureForm*>(f)->pressOk(); });
     QVERIFY_THROWS_EXCEPTION(std::exception, forma->cautare(QStringLiteral("CodIsoTara")));
     QCOMPARE(forma->dsPartener->state(), db::Dataset::Browse);
+}
+
+void TestFrmPartenerForma::fiscalCodeLookupsCopyTheTickedValues_data()
+{
+    QTest::addColumn<bool>("registry");
+    QTest::addColumn<bool>("vat");
+    QTest::addColumn<bool>("keepName"); // the "Nume" tick taken off
+    QTest::addColumn<QString>("row");   // partener|cod_cci|adresa|telefon|J|Nr|data|platitor|cod postal|roluri
+    QTest::newRow("registry, VAT payer") << true << true << false
+                                         << "ALFA NOUA SRL|RO12345674|Str. Stirbei Voda 2|021999|J40|999|2010-01-01|t|060012|t t t";
+    QTest::newRow("registry, name kept, not a payer")
+        << true << false << true
+        << "ALFA DISTRIBUTIE SRL|12345674|Str. Stirbei Voda 2|021999|J40|999|2010-01-01|f|060012|t t t";
+    QTest::newRow("ministry page") << false << true << false
+                                   << "ALFA MF SRL|RO12345674|Str. Mf 7|021777|J40|555|2011-01-01|t|060013|t t t";
+}
+
+void TestFrmPartenerForma::fiscalCodeLookupsCopyTheTickedValues()
+{
+    QFETCH(bool, registry);
+    QFETCH(bool, vat);
+    QFETCH(bool, keepName);
+    QFETCH(QString, row);
+    fx.exec(QStringLiteral("update partener set da_nu_client = false, telefon = null where partener = 'ALFA DISTRIBUTIE SRL'"));
+    auto http = std::make_shared<services::FakeHttpTransport>();
+    TfrmPartenerForma* forma = frmPartenerForma();
+    forma->cuiLookup = std::make_shared<services::fiscal::CuiLookup>(http);
+    forma->incarca(QStringLiteral("ALFA DISTRIBUTIE SRL"));
+    if (registry) {
+        http->answer(200, "application/xml",
+                     QStringLiteral("<company><cif>12345674</cif><name>ALFA NOUĂ SRL</name>"
+                                    "<address>Str. Știrbei Vodă 2</address><city>Brașov</city><phone>021999</phone>"
+                                    "<registration-id>J40/999/2010</registration-id><state>Brașov</state>"
+                                    "<vat>%1</vat><zip>060012</zip></company>")
+                         .arg(QLatin1String(vat ? "true" : "false"))
+                         .toUtf8());
+    } else {
+        http->answer(200, "text/html", R"(<form action="rezultat.html"><input name="cod"><input type="submit"></form>)");
+        QByteArray rows;
+        const QStringList values{"ALFA MF SRL", "Str. Mf 7", "BUCURESTI", "J40/555/2011", "", "060013", "021777"};
+        for (int i = 0; i < 28; ++i) {
+            const QString v = i < values.size() ? values.at(i) : (i == 15 ? QStringLiteral("01.07.2011") : QStringLiteral("NU"));
+            rows += "<tr><td>r</td><td>" + v.toUtf8() + "</td></tr>";
+        }
+        http->answer(200, "text/html", "<table></table><table></table><table></table><table></table><table>" + rows + "</table>");
+    }
+    const QString dialogName = registry ? QStringLiteral("TfrmCuiOpenApi") : QStringLiteral("TfrmCuiMinisterulFinantelorPublice");
+    bool shown = false;
+    whenModal(dialogName, [&](ui::Form* f) {
+        auto* d = static_cast<services::fiscal::TfrmCuiRezultat*>(f);
+        shown = true;
+        if (keepName)
+            d->chkNume->setChecked(false);
+        d->btnOK->click();
+    });
+    if (registry)
+        forma->preluareOpenApi();
+    else
+        forma->preluareMFinante();
+    QVERIFY(shown);
+    QCOMPARE(http->requests().first().url.section(u'/', -1),
+             registry ? QStringLiteral("12345674.xml") : QStringLiteral("infocodfiscal.html"));
+    // The row is left in edit for the user to save.
+    QCOMPARE(forma->dsPartener->state(), db::Dataset::Edit);
+    forma->salvare();
+    QCOMPARE(fx.column(QStringLiteral(
+                 "select concat_ws('|', partener, cod_cci, adresa, telefon, reg_comert_jud, reg_comert_nr, reg_comert_data, "
+                 "da_nu_platitor_tva, cod_postal_adresa, concat_ws(' ', da_nu_persoana_juridica, da_nu_client, "
+                 "da_nu_furnizor)) from partener where cod_cci in ('RO12345674', '12345674')")),
+             QStringList{row});
+    // The locality is not ticked at first and stays as it was.
+    QCOMPARE(fx.column(QStringLiteral("select localit from partener where cod_cci in ('RO12345674', '12345674')")),
+             QStringList{QStringLiteral("Bucuresti")});
+}
+
+void TestFrmPartenerForma::anUnreachableRegistryCopiesNothing()
+{
+    auto http = std::make_shared<services::FakeHttpTransport>();
+    http->fail(services::HttpTransportError::Unreachable, QStringLiteral("Connection refused"));
+    TfrmPartenerForma* forma = frmPartenerForma();
+    forma->cuiLookup = std::make_shared<services::fiscal::CuiLookup>(http);
+    forma->incarca(QStringLiteral("ALFA DISTRIBUTIE SRL"));
+    forma->preluareOpenApi();
+    QCOMPARE(fx.dialogs().messages(),
+             QStringList{QStringLiteral("Registrul firmelor nu a putut fi contactat: Connection refused")});
+    QCOMPARE(forma->dsPartener->state(), db::Dataset::Browse);
+    QCOMPARE(fx.column(QStringLiteral("select cod_cci from partener where partener = 'ALFA DISTRIBUTIE SRL'")),
+             QStringList{QStringLiteral("RO12345674")});
 }
 
 void TestFrmPartenerForma::salesAgentChooserListsOnlyAgents()

@@ -22,6 +22,7 @@ insert into judet (judet) values ('Judet test');
 insert into localit (localit, judet) values ('Localitate test', 'Judet test');
 insert into doc (data_doc, tip_doc, nr_doc) values ('2024-03-01', 'FactFI', 'F1');
 create table t_ck (n integer constraint t_ck_pozitiv check (n >= 0));
+create table t_text (t text, b bytea);
 )");
     }
     void cleanupTestCase()
@@ -88,6 +89,35 @@ create table t_ck (n integer constraint t_ck_pozitiv check (n >= 0));
         QCOMPARE(yrk::db::userMessage(DbError("server closed the connection unexpectedly", "08006")),
                  QStringLiteral("Legatura cu serverul de baze de date s-a intrerupt; operatia nu s-a facut.\n"
                                 "server closed the connection unexpectedly"));
+    }
+
+    // A value is handed to the server whole or not at all: a text holding
+    // NUL would be cut at it, so it is refused and nothing is written.
+    void textWithNulIsRefusedWhole_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("inside") << QVariant(QStringLiteral("<?xml?>") + QChar(0) + QStringLiteral("<doc/>"));
+        QTest::newRow("at the end") << QVariant(QString(QChar(u'a')) + QChar(0));
+    }
+
+    void textWithNulIsRefusedWhole()
+    {
+        QFETCH(QVariant, value);
+        try {
+            m_conn->exec(QStringLiteral("insert into t_text (t) values (:t)"), {{QStringLiteral("t"), value}});
+            QFAIL("a text holding NUL was stored");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sqlState(), QStringLiteral("22021"));
+            QCOMPARE(yrk::db::userMessage(e),
+                     QStringLiteral("Un text trimis bazei de date contine caracterul NUL (cod 0), pe care baza de date "
+                                    "nu il poate pastra; operatia nu s-a facut."));
+        }
+        QCOMPARE(m_conn->exec(QStringLiteral("select count(*) from t_text")).value(0, 0).toInt(), 0);
+        // The same bytes as bytes are stored whole.
+        const QByteArray bytes = value.toString().toUtf8();
+        m_conn->exec(QStringLiteral("insert into t_text (b) values (:b)"), {{QStringLiteral("b"), bytes}});
+        QCOMPARE(m_conn->exec(QStringLiteral("select b from t_text")).value(0, 0).toByteArray(), bytes);
+        m_conn->exec(QStringLiteral("delete from t_text"));
     }
 
 private:

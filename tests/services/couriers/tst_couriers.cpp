@@ -74,6 +74,10 @@ private slots:
     void nemoRefusals();
     void nemoLabelCancellationAndStatus();
 
+    void secretsAreNeverShown_data();
+    void secretsAreNeverShown();
+    void aTokenWithALineBreakIsNotSent();
+
 private:
     void storeFanNote();
     std::unique_ptr<test::CourierFixture> m_f;
@@ -350,6 +354,11 @@ void TstCouriers::dpdShipmentAnswers_data()
     QTest::addColumn<QString>("raised");
     QTest::newRow("refusal") << QByteArray(R"({"error":{"code":"INVALID","message":"Cod postal gresit"}})")
                              << "Cod postal gresit\r<url>" << "";
+    QTest::newRow("refusal naming the password")
+        << QByteArray(R"({"error":{"code":"AUTH","message":"Parola dpd_demo gresita"}})") << "Parola *** gresita\r<url>"
+        << "";
+    QTest::newRow("page echoing the request") << QByteArray("Login failed for password=dpd_demo")
+                                              << "Mesaj de la DPD:\rLogin failed for password=***" << "";
     QTest::newRow("text page") << QByteArray("Service Unavailable") << "Mesaj de la DPD:\rService Unavailable" << "";
     QTest::newRow("empty object") << QByteArray("{}") << "Mesaj de la DPD:\rraspuns fara continut: {}" << "";
     QTest::newRow("truncated") << QByteArray(R"({"id":"800)")
@@ -379,7 +388,11 @@ void TstCouriers::dpdShipmentAnswers()
     } else {
         QCOMPARE(thrown, QStringLiteral("<nimic>"));
         QCOMPARE(r.status, QStringLiteral("error"));
-        QCOMPARE(r.errLog, QString(errLog).replace(QStringLiteral("<url>"), m_f->http->lastRequest().url));
+        QCOMPARE(r.errLog, QString(errLog).replace(QStringLiteral("<url>"),
+                                                   QString(m_f->http->lastRequest().url)
+                                                       .replace(QStringLiteral("password=dpd_demo&"),
+                                                                QStringLiteral("password=***&"))));
+        QVERIFY2(!r.errLog.contains(QStringLiteral("dpd_demo")), qPrintable(r.errLog));
         QCOMPARE(r.awb, QString());
     }
     QCOMPARE(m_f->rows(QStringLiteral("select count(*) from awb")), QStringList{QStringLiteral("0")});
@@ -556,6 +569,82 @@ void TstCouriers::nemoLabelCancellationAndStatus()
     m_f->http->answer(R"({"data":[]})");
     QCOMPARE(caught([&] { m_f->proc->awbNemoExpres_status(QStringLiteral("Vanzari"), QStringLiteral("NX100")); }),
              QStringLiteral(R"(Eroare continut Mesaj status NemoExpres: {"data":[]})"));
+}
+
+void TstCouriers::secretsAreNeverShown_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("DPD cancellation")
+        << "dpd_del"
+        << "Serviciul web http://127.0.0.1:18092/shipment/cancel?username=yrk.dpd&password=***&shipmentId=8001"
+           "&comment=ne-am%20razgandit a raspuns cu eroarea HTTP 503.";
+    QTest::newRow("DPD data hand-over")
+        << "dpd_send"
+        << "Serviciul web http://127.0.0.1:18092/parcel_interface/parcel_datasend.php?username=yrk.dpd&password=*** "
+           "a raspuns cu eroarea HTTP 503.";
+    QTest::newRow("DPD label") << "dpd_print"
+                               << "Serviciul web http://127.0.0.1:18092/print?user_name=yrk.dpd&password=***"
+                                  "&paper_size=A4&parcels=8001 a raspuns cu eroarea HTTP 503.";
+    QTest::newRow("NemoExpres note") << "nemo_ins"
+                                     << "Serviciul web http://127.0.0.1:18094/api/newawb.php?key=*** a raspuns cu "
+                                        "eroarea HTTP 503.";
+    QTest::newRow("NemoExpres cancellation") << "nemo_del"
+                                             << "Serviciul web http://127.0.0.1:18094/api/deleteawb.php?key=*** a "
+                                                "raspuns cu eroarea HTTP 503.";
+    QTest::newRow("NemoExpres status") << "nemo_status"
+                                       << "Serviciul web http://127.0.0.1:18094/api/statusawb/*** a raspuns cu eroarea "
+                                          "HTTP 503.";
+    QTest::newRow("NemoExpres unreachable") << "nemo_status_down"
+                                            << "Serviciul web http://127.0.0.1:18094/api/statusawb/*** nu poate fi "
+                                               "contactat: niciun raspuns pregatit";
+}
+
+void TstCouriers::secretsAreNeverShown()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, message);
+    // A key with characters the address encodes is masked in both forms.
+    m_f->conn->exec(QStringLiteral("update firma_servicii_web set user_pass = 'nemo/key 1' where firma = 'NemoExpres'"));
+    if (call != QLatin1String("nemo_status_down"))
+        m_f->http->answer(503, "text/html", "<html>Service Unavailable</html>");
+    const QString vanzari = QStringLiteral("Vanzari");
+    const QString thrown = caught([&] {
+        if (call == QLatin1String("dpd_del"))
+            m_f->proc->awbDPD_del(vanzari, QStringLiteral("8001"));
+        else if (call == QLatin1String("dpd_send"))
+            m_f->proc->awbDPD_dataSend(vanzari);
+        else if (call == QLatin1String("dpd_print"))
+            m_f->proc->awbDPD_print_colet(vanzari, QStringLiteral("8001"));
+        else if (call == QLatin1String("nemo_ins"))
+            m_f->proc->awbNemoExpres_ins(vanzari, NemoExpresAwb{});
+        else if (call == QLatin1String("nemo_del"))
+            m_f->proc->awbNemoExpres_del(vanzari, QStringLiteral("NX100"));
+        else
+            m_f->proc->awbNemoExpres_status(vanzari, QStringLiteral("NX100"));
+    });
+    QCOMPARE(thrown, message);
+    // The request itself still carries the secret.
+    const QString sent = m_f->http->lastRequest().url;
+    QVERIFY2(sent.contains(QStringLiteral("dpd_demo")) || sent.contains(QStringLiteral("nemo%2Fkey%201")),
+             qPrintable(sent));
+    for (const QString& secret : {QStringLiteral("dpd_demo"), QStringLiteral("nemo/key 1"), QStringLiteral("nemo%2Fkey")})
+        QVERIFY2(!thrown.contains(secret), qPrintable(thrown));
+}
+
+void TstCouriers::aTokenWithALineBreakIsNotSent()
+{
+    // The token comes from the courier's answer: a line break in it would
+    // add a header of the courier's choosing to the next request.
+    storeFanNote();
+    m_f->http->answer(token(R"(tok-1\r\nX-Cont: altul)"));
+    m_f->http->answer(R"({"status":"success","data":"AWB-ul a fost sters cu succes"})");
+    QCOMPARE(caught([&] { m_f->proc->fncFanCourierStergeAWBApi(QStringLiteral("2001"), QStringLiteral("Vanzari")); }),
+             QStringLiteral("Antetul HTTP \"Authorization\" al cererii catre http://127.0.0.1:18091/awb?clientId=7032158"
+                            "&awb=2001 contine caractere de control si nu poate fi trimis."));
+    QCOMPARE(m_f->http->requests().size(), 1);
+    QCOMPARE(m_f->http->pending(), 1);
+    QCOMPARE(m_f->rows(QStringLiteral("select awb from awb")), QStringList{QStringLiteral("2001")});
 }
 
 YRK_TEST_MAIN(TstCouriers)

@@ -8,6 +8,7 @@
 #include "platform/db/error.h"
 #include "support/testmain.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace yrk;
@@ -48,6 +49,7 @@ private slots:
     void aChangedHostKeyIsRefused();
     void answersAreStoredArchivedAndProcessed();
     void aFileThatCannotBeMovedIsNotStored();
+    void providerFilesAreTakenWholeOrLeftOnTheServer();
 
 private:
     QString docId() const { return m_f->rows(QStringLiteral("select doc_id from doc where nr_doc = 'A''7'")).first(); }
@@ -186,6 +188,51 @@ void TstDsv::aFileThatCannotBeMovedIsNotStored()
     QVERIFY(m_f->sftp->files.contains(QStringLiteral("/outbox/B_DESADV.xml")));
     QVERIFY(m_f->sftp->files.contains(QStringLiteral("/outbox_archive/A_DESADV.xml")));
     QCOMPARE(m_f->doubles->dialogs().messages(), QStringList());
+}
+
+void TstDsv::providerFilesAreTakenWholeOrLeftOnTheServer()
+{
+    send();
+    const QString id = docId();
+    const QString other =
+        m_f->rows(QStringLiteral("select doc_id from doc where nr_doc <> 'A''7' and doc_id is not null order by doc_id limit 1"))
+            .first();
+    QByteArray withNul = desadv(id);
+    withNul.insert(withNul.indexOf("<DESADV>"), QByteArray("\0", 1));
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QString text16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><DESADV><Header><DocumentId>%1"
+                                          "</DocumentId><Note>Braşov</Note></Header></DESADV>")
+                               .arg(id);
+    m_f->sftp->files.insert(QStringLiteral("/outbox/DSV_DESADV_nul.xml"), withNul);
+    m_f->sftp->files.insert(QStringLiteral("/outbox/DSV_DESADV_utf16.xml"), utf16(text16));
+    m_f->sftp->files.insert(QStringLiteral("/outbox/DSV_DESADV_nepredat.xml"), desadv(other));
+
+    m_f->proc->preluare_mesaje_DSV();
+
+    // The file the database cannot keep whole stays where it was.
+    QCOMPARE(m_f->sftp->files.value(QStringLiteral("/outbox/DSV_DESADV_nul.xml")), withNul);
+    QCOMPARE(m_f->sftp->files.keys().filter(QStringLiteral("/outbox/")),
+             QStringList{QStringLiteral("/outbox/DSV_DESADV_nul.xml")});
+    QCOMPARE(m_f->rows(QStringLiteral("select nume_fisier, data_preluare_in_yrk is not null, coalesce(err_msg, '') "
+                                      "from mesaje_externe order by nume_fisier")),
+             (QStringList{QStringLiteral("DSV_DESADV_nepredat.xml|f|Fisierul DSV_DESADV_nepredat.xml indica documentul "
+                                         "%1, care nu a fost predat la DSV.")
+                              .arg(other),
+                          QStringLiteral("DSV_DESADV_utf16.xml|t|")}));
+    QCOMPARE(m_f->rows(QStringLiteral("select continut_fisier from mesaje_externe where nume_fisier = 'DSV_DESADV_utf16.xml'")),
+             QStringList{text16});
+    // Only the document handed over is confirmed; no row is made for the other.
+    QCOMPARE(m_f->rows(QStringLiteral("select d.doc_id, e.data_confirmare_livrare is not null from doc_stoc_extern e "
+                                      "join doc d using (data_doc, tip_doc, nr_doc)")),
+             QStringList{id + QStringLiteral("|t")});
+    QCOMPARE(m_f->doubles->dialogs().messages(),
+             QStringList{QStringLiteral("Mesaje Preluate!\n\nNu au fost preluate (raman in /outbox):\n"
+                                        "DSV_DESADV_nul.xml: Un text trimis bazei de date contine caracterul NUL (cod 0), "
+                                        "pe care baza de date nu il poate pastra; operatia nu s-a facut.\n\n"
+                                        "Nu au putut fi prelucrate:\n"
+                                        "DSV_DESADV_nepredat.xml: Fisierul DSV_DESADV_nepredat.xml indica documentul %1, "
+                                        "care nu a fost predat la DSV.")
+                             .arg(other)});
 }
 
 YRK_TEST_MAIN(TstDsv)

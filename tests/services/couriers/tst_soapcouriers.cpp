@@ -2,6 +2,7 @@
 // and Memex (shipment, labels and the log of every exchange).
 
 #include "courierfixture.h"
+#include "../anaf/fakehttpserver.h"
 
 #include "platform/db/error.h"
 #include "platform/soap/envelope.h"
@@ -94,6 +95,7 @@ private slots:
     void memexRefusalsAndFailures_data();
     void memexRefusalsAndFailures();
     void memexLabelsAreWrittenAndOpened();
+    void memexFaultWithStatus400IsLoggedAndNamed();
 
 private:
     std::unique_ptr<test::CourierFixture> m_f;
@@ -325,6 +327,29 @@ void TstSoapCouriers::memexLabelsAreWrittenAndOpened()
     m_f->proc->awbMemex_print(QStringLiteral("Vanzari"), QStringLiteral("MX901"));
     QCOMPARE(m_f->doubles->dialogs().messages(), QStringList{QStringLiteral("Pachet inexistent")});
     QCOMPARE(m_f->doubles->shell().calls().size(), 2);
+}
+
+void TstSoapCouriers::memexFaultWithStatus400IsLoggedAndNamed()
+{
+    // On the wire: SOAP 1.2 sends a fault of the sender's making with 400.
+    test::FakeHttpServer server;
+    const QByteArray fault = soap::fault12Envelope(QStringLiteral("soap:Sender"), QStringLiteral("Cod postal lipsa"));
+    server.answer(400, "application/soap+xml; charset=utf-8", fault);
+    m_f->conn->exec(QStringLiteral("update firma_servicii_web set adresa_ip = :a where firma = 'Memex'"),
+                    {{QStringLiteral("a"), QString::fromLatin1(server.url("/ServiceObject.asmx"))}});
+    services::couriers::TfrmProc proc(*m_f->conn, m_f->http, std::make_shared<soap::HttpSoapTransport>());
+    try {
+        proc.CreateShipment(memexShipment(QStringLiteral("1")));
+        QFAIL("the shipment went through");
+    } catch (const db::UserError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Eroare Cod postal lipsa"));
+    }
+    QCOMPARE(server.requests().size(), 1);
+    const QStringList log = m_f->rows(QStringLiteral("select actiune, xml from log_soap_memex order by id_log_soap_memex"));
+    QCOMPARE(log.size(), 2);
+    QVERIFY(log.at(0).startsWith(QStringLiteral("Request|")));
+    QVERIFY2(!log.at(0).contains(QStringLiteral("memex_demo")), qPrintable(log.at(0)));
+    QCOMPARE(log.at(1), QStringLiteral("Response|") + QString::fromUtf8(fault));
 }
 
 YRK_TEST_MAIN(TstSoapCouriers)

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace yrk;
@@ -68,6 +69,8 @@ private slots:
     void ministryFormIsSubmittedAndTheFifthTableRead();
     void ministryPageWithoutResultOrForm();
     void ministryDirectAddress();
+    void ministryPageIsReadInItsCharset_data();
+    void ministryPageIsReadInItsCharset();
     void registryDialogFirstTicks();
     void ministryDialogFirstTicks();
 
@@ -102,7 +105,11 @@ void TstCuiLookup::registryUnknownCode_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
     QTest::newRow("not found") << 404 << QByteArray("<html>Not found</html>") << "CUI 999 negasit!";
-    QTest::newRow("no connection") << 0 << QByteArray() << "CUI 999 negasit!";
+    QTest::newRow("no connection") << 0 << QByteArray()
+                                   << "Registrul firmelor nu a putut fi contactat: Connection refused";
+    QTest::newRow("server failure") << 503 << QByteArray("<html>Service Unavailable</html>")
+                                    << "Registrul firmelor nu a putut fi contactat: Serviciul web "
+                                       "http://127.0.0.1:18098/api/companies/999.xml a raspuns cu eroarea HTTP 503.";
     QTest::newRow("HTML with status 200") << 200 << QByteArray("<html><body>Pagina noua</body>") << "CUI 999 negasit!";
     QTest::newRow("JSON") << 200 << QByteArray(R"({"cif":"999"})") << "CUI 999 negasit!";
     QTest::newRow("VAT flag not a boolean") << 200 << QByteArray("<company><cif>999</cif><vat>poate</vat></company>")
@@ -207,6 +214,41 @@ void TstCuiLookup::ministryDirectAddress()
     QVERIFY(r.esteOk);
     QVERIFY(!r.taxaPeValoareaAdaugata.isValid());
     QVERIFY(!r.impozitPeProfit.isValid());
+}
+
+void TstCuiLookup::ministryPageIsReadInItsCharset_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("head");
+    QTest::newRow("answer's charset") << QByteArray("text/html; charset=windows-1250") << QByteArray("windows-1250")
+                                      << QByteArray();
+    QTest::newRow("meta charset") << QByteArray("text/html") << QByteArray("ISO-8859-2")
+                                  << QByteArray(R"(<head><meta charset="ISO-8859-2"></head>)");
+    QTest::newRow("meta http-equiv") << QByteArray("text/html") << QByteArray("windows-1250")
+                                     << QByteArray(R"(<head><META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=windows-1250"></head>)");
+    QTest::newRow("none: UTF-8") << QByteArray("text/html") << QByteArray("UTF-8") << QByteArray();
+}
+
+void TstCuiLookup::ministryPageIsReadInItsCharset()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, head);
+    QStringList v = fullValues();
+    v[0] = QStringLiteral("ŞTEFAN ŢESĂTORIE SRL");
+    v[2] = QStringLiteral("BRAŞOV");
+    QStringEncoder encode(encoding.constData());
+    QVERIFY(encode.isValid());
+    const QByteArray page = QByteArray(ministryPage(v)).replace("<html>", "<html>" + head);
+    const QByteArray bytes = encode(QString::fromUtf8(page));
+    if (encoding != "UTF-8")
+        QVERIFY(!bytes.contains(QStringLiteral("Ş").toUtf8()));
+    m_http->answer(200, contentType, bytes);
+    const RaspunsMfin r = m_lookup->CuiMfinNew(QStringLiteral("123456"));
+    QVERIFY(r.esteOk);
+    QCOMPARE(r.partener, QStringLiteral("ŞTEFAN ŢESĂTORIE SRL"));
+    QCOMPARE(r.judetul, QStringLiteral("BRAŞOV"));
 }
 
 void TstCuiLookup::registryDialogFirstTicks()

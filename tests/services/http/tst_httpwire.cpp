@@ -3,6 +3,7 @@
 // type), and how a silent or absent server is reported.
 
 #include "../anaf/fakehttpserver.h"
+#include "platform/soap/envelope.h"
 #include "platform/soap/soaperror.h"
 #include "platform/soap/soaptransport.h"
 #include "services/http/httptransport.h"
@@ -121,6 +122,137 @@ private slots:
         } catch (const HttpTransportError& e) {
             QCOMPARE(e.kind(), HttpTransportError::Unreachable);
         }
+    }
+
+    void headersWithControlCharactersAreNotSent_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("CR LF in a token") << QByteArray("Authorization") << QByteArray("Bearer a\r\nX-Cont: altul");
+        QTest::newRow("bare LF") << QByteArray("Authorization") << QByteArray("Bearer a\nX-Cont: altul");
+        QTest::newRow("NUL") << QByteArray("X-Id") << QByteArray("a\0b", 3);
+        QTest::newRow("line break in the name") << QByteArray("X-Id\r\nX-Cont") << QByteArray("a");
+    }
+
+    void headersWithControlCharactersAreNotSent()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        test::FakeHttpServer server;
+        server.answer(200, "text/plain", "ok");
+        HttpRequest request;
+        request.url = QString::fromLatin1(server.url("/awb?key=k1"));
+        request.secrets = {QStringLiteral("k1")};
+        request.timeoutMs = 3000;
+        request.headers.append({name, value});
+        CurlHttpTransport transport;
+        try {
+            transport.send(request);
+            QFAIL("a header with a control character was sent");
+        } catch (const HttpTransportError& e) {
+            QCOMPARE(e.kind(), HttpTransportError::Other);
+            QCOMPARE(e.message(), QStringLiteral("Antetul HTTP \"%1\" al cererii catre http://127.0.0.1:%2/awb?key=*** "
+                                                 "contine caractere de control si nu poate fi trimis.")
+                                      .arg(QString::fromLatin1(name))
+                                      .arg(server.port()));
+        }
+        QCOMPARE(server.requests().size(), 0);
+    }
+
+    void failureTextsShowNoSecret_data()
+    {
+        QTest::addColumn<int>("status"); // 0: no server; -1: a silent server
+        QTest::addColumn<QString>("message");
+        QTest::newRow("status") << 503 << "Serviciul web %1/shipment?username=u&password=***&id=1 a raspuns cu eroarea HTTP 503.";
+        QTest::newRow("silent") << -1 << "Serviciul web %1/shipment?username=u&password=***&id=1 nu a raspuns in 1 secunde.";
+        QTest::newRow("absent") << 0 << "Serviciul web %1/shipment?username=u&password=***&id=1 nu poate fi contactat: ";
+    }
+
+    void failureTextsShowNoSecret()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString secret = QStringLiteral("p&s/1 x");
+        auto server = std::make_unique<test::FakeHttpServer>();
+        server->answer(status, "text/html", "<html>eroare</html>");
+        if (status < 0)
+            server->setSilenceMs(3000);
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server->port());
+        if (status == 0)
+            server.reset();
+        HttpRequest request;
+        request.method = HttpMethod::Get;
+        const UrlQuery query = UrlQuery()
+                                   .add(QStringLiteral("username"), QStringLiteral("u"))
+                                   .addSecret(QStringLiteral("password"), secret)
+                                   .add(QStringLiteral("id"), QStringLiteral("1"));
+        request.url = base + QStringLiteral("/shipment?") + query.text();
+        request.secrets = query.secrets();
+        request.timeoutMs = status < 0 ? 300 : 3000;
+        QVERIFY(request.url.contains(UrlQuery::encode(secret)));
+        CurlHttpTransport transport;
+        QString text;
+        try {
+            requireSuccess(request, transport.send(request));
+        } catch (const HttpTransportError& e) {
+            text = e.message();
+        }
+        QVERIFY2(text.startsWith(message.arg(base)), qPrintable(text));
+        QVERIFY2(!text.contains(secret) && !text.contains(UrlQuery::encode(secret)), qPrintable(text));
+    }
+
+    // SOAP 1.2 sends the sender's faults with 400 and the receiver's with
+    // 500: both are read as faults. A web server's HTML error page is its
+    // status, not a message of the service.
+    void faultsAndErrorPagesAreToldApart_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        const QByteArray fault = soap::fault12Envelope(QStringLiteral("soap:Sender"), QStringLiteral("Data lipseste"));
+        QTest::newRow("1.2 sender fault, 400") << 400 << QByteArray("application/soap+xml; charset=utf-8") << fault
+                                               << "fault:Data lipseste";
+        QTest::newRow("1.2 receiver fault, 500") << 500 << QByteArray("application/soap+xml; charset=utf-8")
+                                                 << soap::fault12Envelope(QStringLiteral("soap:Receiver"),
+                                                                          QStringLiteral("Baza oprita"))
+                                                 << "fault:Baza oprita";
+        QTest::newRow("HTML page, 500") << 500 << QByteArray("text/html")
+                                        << QByteArray("<html><body><h1>Internal Server Error</h1></body></html>")
+                                        << "status:Serviciul web %1 a raspuns cu eroarea HTTP 500 Error.";
+        QTest::newRow("HTML page, 400") << 400 << QByteArray("text/html; charset=iso-8859-1")
+                                        << QByteArray("<html><body>Bad Request</body></html>")
+                                        << "status:Serviciul web %1 a raspuns cu eroarea HTTP 400 Error.";
+        QTest::newRow("empty 500") << 500 << QByteArray("application/soap+xml") << QByteArray()
+                                   << "status:Serviciul web %1 a raspuns cu eroarea HTTP 500 Error.";
+    }
+
+    void faultsAndErrorPagesAreToldApart()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        test::FakeHttpServer server;
+        server.answer(status, contentType, body);
+        const QUrl url(QString::fromLatin1(server.url("/Service.asmx")));
+        soap::HttpSoapTransport transport;
+        QString outcome;
+        try {
+            const QByteArray answer =
+                transport.post(url, QStringLiteral("urn:x/Get"), "<e/>", 5000, soap::SoapVersion::Soap12);
+            soap::readResponseElement(answer, QStringLiteral("Get"));
+            outcome = QStringLiteral("answer");
+        } catch (const soap::SoapFault& e) {
+            outcome = QStringLiteral("fault:") + e.message();
+        } catch (const soap::TransportError& e) {
+            QCOMPARE(e.kind(), soap::TransportError::HttpStatus);
+            QCOMPARE(e.httpStatus(), status);
+            outcome = QStringLiteral("status:") + e.message();
+        } catch (const soap::SoapError& e) {
+            outcome = QStringLiteral("other:") + e.message();
+        }
+        QCOMPARE(outcome, message.arg(url.toString()));
     }
 
     void soap12CarriesTheActionInTheContentType()

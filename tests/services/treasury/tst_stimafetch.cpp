@@ -56,6 +56,8 @@ private slots:
     void failuresLeaveTheTableAsItWas();
     void missingConfigurationCallsNothing();
     void endDateCarriesTheLocalOffset();
+    void theTableNameIsReadAsTheDatabaseReadsIt_data();
+    void theTableNameIsReadAsTheDatabaseReadsIt();
 
 private:
     QStringList rows(const QString& table) const;
@@ -82,7 +84,7 @@ QStringList TstStimaFetch::rows(const QString& table) const
 {
     const db::Result r = m_conn->exec(QStringLiteral("select stima_cont, stima_cont_nume, stima_sursa, intrari_lei_pf, "
                                                      "intrari_eur_pf, iesiri_eur_pj, data_end from %1")
-                                          .arg(m_conn->quoteIdentifier(table)));
+                                          .arg(table)); // as a plain select names it
     QStringList out;
     for (int i = 0; i < r.rowCount(); ++i) {
         QStringList cols;
@@ -98,7 +100,7 @@ void TstStimaFetch::bothReportsAreFetchedAndStored()
     m_fake->answer(report(QStringLiteral("Get_R38"), row("5121", "Conturi l'ei", "Banca A") + row("5124", "Valuta", "B")));
     m_fake->answer(report(QStringLiteral("Get_R39"), row("461", "Debitori", "C", "-2.25")));
     StimaFetch fetch(*m_conn, m_fake);
-    fetch.StimaGetR38R39(QDate(2013, 3, 31), QStringLiteral("tmp_stima \"r38\""));
+    fetch.StimaGetR38R39(QDate(2013, 3, 31), QStringLiteral("TmpStima"));
 
     QCOMPARE(m_fake->requests().size(), 2);
     const auto& first = m_fake->requests().at(0);
@@ -113,7 +115,7 @@ void TstStimaFetch::bothReportsAreFetchedAndStored()
     QCOMPARE(first.envelope, expected);
     QCOMPARE(m_fake->requests().at(1).soapAction, QStringLiteral("http://schemas.xmlsoap.org/wsdl/Get_R39"));
 
-    QCOMPARE(rows(QStringLiteral("tmp_stima \"r38\"")),
+    QCOMPARE(rows(QStringLiteral("TmpStima")),
              (QStringList{QStringLiteral("5121|Conturi l'ei|Banca A|1.5|3|12|2013-03-31"),
                           QStringLiteral("5124|Valuta|B|1.5|3|12|2013-03-31"),
                           QStringLiteral("461|Debitori|C|-2.25|3|12|2013-03-31")}));
@@ -205,6 +207,53 @@ void TstStimaFetch::endDateCarriesTheLocalOffset()
     qputenv("TZ", "UTC");
     QCOMPARE(StimaFetch::dataEndText(QDate(2013, 1, 15)), QStringLiteral("2013-01-15T00:00:00.000Z"));
     qunsetenv("TZ");
+}
+
+void TstStimaFetch::theTableNameIsReadAsTheDatabaseReadsIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("table"); // empty: the name is refused
+    QTest::newRow("mixed case") << "TmpStima" << "public.tmpstima";
+    QTest::newRow("schema and table") << "Public.TMP_Stima" << "public.tmp_stima";
+    QTest::newRow("spaces around") << " tmp_stima " << "public.tmp_stima";
+    QTest::newRow("quote and space") << "tmp_stima \"r38\"" << "";
+    QTest::newRow("a statement") << "tmp_stima; drop table doc" << "";
+    QTest::newRow("three parts") << "a.b.c" << "";
+    QTest::newRow("leading digit") << "1stima" << "";
+    QTest::newRow("empty part") << "public." << "";
+}
+
+void TstStimaFetch::theTableNameIsReadAsTheDatabaseReadsIt()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, table);
+    StimaFetch fetch(*m_conn, m_fake);
+    if (table.isEmpty()) {
+        try {
+            fetch.StimaGetR38R39(QDate(2013, 3, 31), name);
+            QFAIL("a name that is not a table's was used");
+        } catch (const db::UserError& e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("Numele tabelei pentru rapoartele R38 si R39 (\"%1\") nu este un nume de tabela valid.")
+                         .arg(name));
+        }
+        QCOMPARE(m_fake->requests().size(), 0);
+        QVERIFY(!m_conn->exec(QStringLiteral("select to_regclass('public.doc')")).value(0, 0).isNull());
+        QCOMPARE(m_conn->exec(QStringLiteral("select count(*) from pg_tables where tablename like '%stima%' "
+                                             "or tablename like '%r38%'"))
+                     .value(0, 0)
+                     .toInt(),
+                 0);
+        return;
+    }
+    m_fake->answer(report(QStringLiteral("Get_R38"), row("5121", "A", "S")));
+    m_fake->answer(report(QStringLiteral("Get_R39"), QByteArray()));
+    fetch.StimaGetR38R39(QDate(2013, 3, 31), name);
+    QCOMPARE(rows(table), QStringList{QStringLiteral("5121|A|S|1.5|3|12|2013-03-31")});
+    QCOMPARE(m_conn->exec(QStringLiteral("select count(*) from pg_tables where tablename like '%stima%'"))
+                 .value(0, 0)
+                 .toInt(),
+             1);
 }
 
 YRK_TEST_MAIN(TstStimaFetch)

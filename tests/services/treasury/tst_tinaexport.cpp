@@ -183,7 +183,13 @@ void TstTinaExport::collectionIsSentByteForByte()
     QCOMPARE(outcomes(), QStringList{QStringLiteral("2013-03-05|OP_INC|123|Tina|docIncasareInsert|")});
     QCOMPARE(logKinds(), (QStringList{QStringLiteral("C"), QStringLiteral("R")}));
     const db::Result log = m_conn->exec(QStringLiteral("select cerere from log_tina order by id_log_tina"));
-    QCOMPARE(log.text(0, 0), QString::fromUtf8(expected) + QStringLiteral("\r\n"));
+    // The log keeps the request as sent, its password shown as "***".
+    QCOMPARE(log.text(0, 0),
+             QString::fromUtf8(expected).replace(QStringLiteral(">tina_demo</password>"),
+                                                 QStringLiteral(">***</password>"))
+                 + QStringLiteral("\r\n"));
+    QCOMPARE(m_conn->exec(QStringLiteral("select count(*) from log_tina where cerere like '%tina_demo%'")).text(0, 0),
+             QStringLiteral("0"));
     QCOMPARE(log.text(1, 0), QString::fromUtf8(accepted(QStringLiteral("docIncasareInsert"))) + QStringLiteral("\r\n"));
     QCOMPARE(m_export->semn(), QStringLiteral("pozitiv"));
 }
@@ -386,6 +392,8 @@ void TstTinaExport::everyFailureIsLoggedAndReturned()
     QCOMPARE(m_export->docFinUpdInsTina(kDate, QStringLiteral("OP_INC"), QStringLiteral("123")), error);
     QCOMPARE(outcomes(), QStringList{QStringLiteral("2013-03-05|OP_INC|123|Tina|docIncasareInsert|") + error});
     QCOMPARE(logKinds(), logged);
+    QCOMPARE(m_conn->exec(QStringLiteral("select count(*) from log_tina where cerere like '%tina_demo%'")).text(0, 0),
+             QStringLiteral("0"));
 }
 
 void TstTinaExport::aRefusedFirstMessageStopsTheExport()
