@@ -392,9 +392,11 @@ private slots:
 
         // no template: the STANDARD layout; a layout that cannot run marks nothing
         m_fx.exec("delete from raport_tipizate where tipizat = 'VOUCHER'");
+        m_fx.exec("update doc_voucher set tara = 'BGR' where nr_doc = 'V-9003'");
         rec->failNextRun(QStringLiteral("imprimanta lipseste"));
         QVERIFY_THROWS_EXCEPTION(std::exception, e->printVoucher());
         QCOMPARE(voucherRow("V-9003"), QStringLiteral("VASILESCU ANA - - Hotel Riviera Rimini 4"));
+        m_fx.exec("update doc_voucher set tara = null where nr_doc = 'V-9003'");
         // a voucher without a known country has nothing to print: nothing
         // runs and it is not marked printed, so it can still be deleted
         rec->setRendering(false);

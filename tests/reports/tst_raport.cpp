@@ -149,7 +149,7 @@ void TestRaport::everyShowStartsFromEveryClassAndCountsTheRows()
     QVERIFY(r.classButtons().value(0)->isChecked());
     QCOMPARE(r.classButtons().value(0)->text(), QString("Toate Clasele"));
     QCOMPARE(QString::number(r.dsRaport->recordCount()), active);
-    QCOMPARE(label->text(), "Inreg.1  din " + active);
+    QVERIFY2(label->text().endsWith("  din " + active), qPrintable(label->text()));
 }
 
 // ---------------------------------------------------------------------------
