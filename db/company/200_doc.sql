@@ -566,8 +566,10 @@ for each row execute function o_doc_dimin_trg();
 
 -- ---------------------------------------------------------------------------
 -- A document that others hold is not deleted: the refusal names what holds
--- it (its payment links, the documents generated from it, its stock
--- movements, its posting lines), so that nothing is lost with it.
+-- it (its payment links, the documents generated from it, the documents
+-- that name it as their base or whose lines name its lines, its stock
+-- movements, its posting lines), so that nothing is lost with it and no
+-- reference is left dangling, whichever screen or function deletes it.
 -- ---------------------------------------------------------------------------
 create or replace function o_doc_stergere_trg()
 returns trigger
@@ -594,6 +596,23 @@ begin
      where c.data_doc_sursa = old.data_doc and c.tip_doc_sursa = old.tip_doc and c.nr_doc_sursa = old.nr_doc;
     if lx is not null then
         lce := lce || ('documentele generate ' || lx);
+    end if;
+    -- A document another one names as its base, or whose lines the lines of
+    -- another one name as their source, would leave that one pointing at
+    -- nothing; the document itself may name itself.
+    select string_agg(distinct format('%s nr. %s', b.tip_doc, b.nr_doc), ', ') into lx
+      from doc b
+     where b.data_doc_baza = old.data_doc and b.tip_doc_baza = old.tip_doc and b.nr_doc_baza = old.nr_doc
+       and not (b.data_doc = old.data_doc and b.tip_doc = old.tip_doc and b.nr_doc = old.nr_doc);
+    if lx is not null then
+        lce := lce || ('documentele care il au ca baza ' || lx);
+    end if;
+    select string_agg(distinct format('%s nr. %s', p.tip_doc, p.nr_doc), ', ') into lx
+      from doc_poz p
+     where p.data_doc_initial = old.data_doc and p.tip_doc_initial = old.tip_doc and p.nr_doc_initial = old.nr_doc
+       and not (p.data_doc = old.data_doc and p.tip_doc = old.tip_doc and p.nr_doc = old.nr_doc);
+    if lx is not null then
+        lce := lce || ('liniile documentelor ' || lx);
     end if;
     if exists (select 1 from stoc_miscare m
                 where m.data_doc = old.data_doc and m.tip_doc = old.tip_doc and m.nr_doc = old.nr_doc) then

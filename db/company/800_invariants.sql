@@ -179,21 +179,28 @@ comment on view inv_contare_echilibrata is
 -- Links point at documents that exist.
 -- ---------------------------------------------------------------------------
 -- (A generation link may name a source in another company of the group, so
--- it is not held to a document of this database.)
+-- it is not held to a document of this database; nor is a customer order's
+-- base, which is the buyer's supplier order in the buyer's own database.)
 create or replace view inv_legaturi_orfane as
 select 'stoc'::text as tabel, s.data_doc_intrare as data_doc, s.tip_doc_intrare as tip_doc, s.nr_doc_intrare as nr_doc
   from stoc s
  where not exists (select 1 from doc d where d.data_doc = s.data_doc_intrare and d.tip_doc = s.tip_doc_intrare
                                          and d.nr_doc = s.nr_doc_intrare)
 union all
-select 'doc_poz initial', p.data_doc_initial, p.tip_doc_initial, p.nr_doc_initial
+select 'doc baza ' || b.tip_doc || ' ' || b.nr_doc, b.data_doc_baza, b.tip_doc_baza, b.nr_doc_baza
+  from doc b
+ where b.nr_doc_baza is not null
+   and not (b.tip_doc = 'Cmd_C' and b.tip_doc_baza = 'Cmd_F')
+   and not exists (select 1 from doc d where d.data_doc = b.data_doc_baza and d.tip_doc = b.tip_doc_baza
+                                         and d.nr_doc = b.nr_doc_baza)
+union all
+select 'doc_poz initial ' || p.tip_doc || ' ' || p.nr_doc, p.data_doc_initial, p.tip_doc_initial, p.nr_doc_initial
   from doc_poz p
-  join tip_doc t on t.tip_doc = p.tip_doc and t.stoc_intrare and t.clasa = 'Stoc'
  where p.nr_doc_initial is not null
    and not exists (select 1 from doc d where d.data_doc = p.data_doc_initial and d.tip_doc = p.tip_doc_initial
                                          and d.nr_doc = p.nr_doc_initial);
 comment on view inv_legaturi_orfane is
-    'stock lots and receipt lines point at documents that exist';
+    'stock lots, the base of every document and the source of every line point at documents that exist';
 
 -- ---------------------------------------------------------------------------
 -- All of them: one row per broken truth, with the first offending rows.

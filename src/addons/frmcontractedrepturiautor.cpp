@@ -115,6 +115,27 @@ TfrmContracteDrepturiAutor_Nou::TfrmContracteDrepturiAutor_Nou(QWidget* parent)
         d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru);
     };
 
+    // The grid holds a contract once per title: an edit posted on one of its
+    // rows is read again into the others, the edited row staying current.
+    dsDoc->afterPost = [](Dataset& d) {
+        const QStringList key = kCheieDoc;
+        QVariantList values;
+        for (const QString& f : key)
+            values << d.value(f);
+        int rows = 0;
+        for (int r = 0; r < d.recordCount() && rows < 2; ++r) {
+            bool same = true;
+            for (int i = 0; same && i < key.size(); ++i)
+                same = d.valueAt(r, d.field(key.at(i)).index()) == values.at(i);
+            rows += same ? 1 : 0;
+        }
+        if (rows < 2)
+            return;
+        const QVariant articol = d.value(QStringLiteral("articol"));
+        d.refresh();
+        d.locate(key + QStringList{QStringLiteral("articol")}, values + QVariantList{articol});
+    };
+
     dsDocPoz = db::newDataset(conn, this, "dsDocPoz", QString::fromLatin1(kSqlDocPoz));
     dsDocPoz->setUpdateTable(QStringLiteral("doc_poz"), kCheieDoc + QStringList{QStringLiteral("scv")});
     dsDocPoz->setMaster(dsDoc, {{QStringLiteral("data_doc"), QStringLiteral("data_doc"), QStringLiteral("data_doc")},

@@ -227,9 +227,13 @@ void TfrmContracteDrepturiAutorNou::formClose()
         ds->close();
 }
 
-// A percentage reaches the title at once, whether or not the row is posted.
+// A percentage reaches the title at once, whether or not the row is posted;
+// an emptied one does not: both are required, so it waits for the row's post,
+// which refuses it.
 void TfrmContracteDrepturiAutorNou::scrieProcentul(const QString& field)
 {
+    if (dsDoc->value(field).isNull())
+        return;
     dsArticol->close();
     dsArticol->setParam(QStringLiteral("pArticol"), dsDoc->value(QStringLiteral("carte")), db::ParamType::Text);
     dsArticol->open();

@@ -81,6 +81,7 @@ docbase::EditorSpec TfrmVoucher_turism::description()
     s.positionsSql = QString::fromLatin1(kSqlVoucher);
     s.positionsTable = QStringLiteral("doc_voucher");
     s.searchListClass = QStringLiteral("TfrmVoucher_turism_Cauta");
+    s.actionGuardText = QStringLiteral("Apasati Commit sau RollBack..");
     s.buttons = {{QStringLiteral("Cautare")}, {QStringLiteral("Anulare")}};
     s.positionButtons = {{QStringLiteral("PrintVoucher")}};
     return s;
@@ -319,6 +320,10 @@ void TfrmVoucher_turism::printVoucher()
     dsView_voucher->setParam(QStringLiteral("tip_doc"), key.tipDoc, ParamType::Text);
     dsView_voucher->setParam(QStringLiteral("nr_doc"), key.nrDoc, ParamType::Text);
     dsView_voucher->open();
+    // A voucher whose country is not known has no row to print: nothing is
+    // printed, so it is not marked printed either.
+    if (dsView_voucher->isEmpty())
+        return;
 
     report::ReportRun run(kProiect);
     run.setDataConnection(QStringLiteral("RvDSCVoucher"), dsView_voucher);

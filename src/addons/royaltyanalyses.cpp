@@ -148,6 +148,20 @@ AnalysisSpec cadru(const char* className, const char* caption, const char* gridS
     return s;
 }
 
+// A rights-detail form: its grid and the layouts button alone, under its own
+// caption; no export, no print.
+AnalysisSpec cadruDetaliu(const char* className, const char* caption, const char* gridStyle, const char* layoutCaption)
+{
+    AnalysisSpec s;
+    s.className = QString::fromLatin1(className);
+    s.caption = QString::fromLatin1(caption);
+    s.gridStyleName = QString::fromLatin1(gridStyle);
+    s.exportButtons = false;
+    s.layoutButton = QStringLiteral("cxButton3");
+    s.layoutCaption = QString::fromLatin1(layoutCaption);
+    return s;
+}
+
 void scrieDataList(db::Connection* conn, const QDate& start, const QDate& end)
 {
     db::writePeriodRow(*conn, {{QStringLiteral("data_incep"), start}, {QStringLiteral("data_sf"), end}});
@@ -261,7 +275,7 @@ RoyaltySpec specAnalizaContracteCuTermenScadentInPerioada()
     RoyaltySpec r;
     AnalysisSpec& s = r.frame;
     s = cadru("TfrmAnalizaContracteCuTermenScadentInPerioada", "Analiza Contracte cu Termen Scadent in Perioada",
-              "AnContrTermenScadent");
+              "AnalizaContracteCuTermenScadentInPerioada");
     s.search = {QStringLiteral("cxButton4"), QStringLiteral("Cauta")};
     s.printButton = QStringLiteral("cxButton3");
     s.translateOnActivation = true;
@@ -294,7 +308,7 @@ RoyaltySpec specAnalizaContracteCuTirajEpuizatInPerioada()
     RoyaltySpec r;
     AnalysisSpec& s = r.frame;
     s = cadru("TfrmAnalizaContracteCuTirajEpuizatInPerioada", "Analiza Contracte cu Tiraj Epuizat in Perioada",
-              "AnContrTirajEpuizat");
+              "AnalizaContracteCuTirajEpuizatInPerioada");
     s.search = {QStringLiteral("cxButton4"), QStringLiteral("Cauta")};
     s.printButton = QStringLiteral("cxButton3");
     s.translateOnActivation = true;
@@ -326,7 +340,8 @@ RoyaltySpec specAnalizaRestDePlataPeAutori()
 {
     RoyaltySpec r;
     AnalysisSpec& s = r.frame;
-    s = cadru("TfrmAnalizaRestDePlataPeAutori", "Analiza Rest de Plata pe Autori", "AnRestPlataAutori");
+    s = cadru("TfrmAnalizaRestDePlataPeAutori", "Analiza Rest de Plata pe Autori", "AnalizaRestPlataPeAutori");
+    s.exportPair.wording = ui::ShellWording::B;
     s.search = {QStringLiteral("Image1"), QString()};
     s.closeDatasetsOnClose = true;
     s.grid.columns = coloane({{"autor", "Autor"},
@@ -574,7 +589,8 @@ TfrmDreptAutorDetalii::TfrmDreptAutorDetalii(QWidget* parent)
           [] {
               RoyaltySpec r;
               AnalysisSpec& s = r.frame;
-              s = cadru("TfrmDreptAutorDetalii", "Detalii drepturi autor", "DetDreptAut");
+              s = cadruDetaliu("TfrmDreptAutorDetalii", "Detalii drepturi autor", "DetDreptAut",
+                               "Salvare/Restaurare mod prezentare grid");
               s.grid.columns = coloane({{"an", "An"},
                                         {"luna", "Luna"},
                                         {"valoare_drept_autor_brut", "DA Brut"},
@@ -611,7 +627,7 @@ TfrmDreptAutorDetPlati::TfrmDreptAutorDetPlati(QWidget* parent)
           [] {
               RoyaltySpec r;
               AnalysisSpec& s = r.frame;
-              s = cadru("TfrmDreptAutorDetPlati", "Plati drepturi autor", "DetPlatiDA");
+              s = cadruDetaliu("TfrmDreptAutorDetPlati", "Plati drepturi autor", "DetPlatiDA", "Salvare/Restaurare grid");
               s.grid.columns = coloane({{"plata", "Plata"},
                                         {"data_doc", "DataDoc"},
                                         {"tip_doc", "TipDoc"},

@@ -493,25 +493,12 @@ bool TfrmFurnizorComanda_pg::stergeComanda()
                                .set(QStringLiteral("data_doc"), k.dataDoc, ParamType::Date)
                                .set(QStringLiteral("tip_doc"), k.tipDoc, ParamType::Text)
                                .set(QStringLiteral("nr_doc"), k.nrDoc, ParamType::Text);
+    // The database refuses the delete while another document names the order
+    // as its base, was generated from it or has lines made from its lines; its
+    // message names that document.
     db::Connection& conn = *core::dmYRK->pgConn;
-    db::Transaction tx(conn);
-    // Nothing made from the order may be left pointing at it.
-    const bool generate = conn.scalar(QStringLiteral(R"(
-select exists (select 1 from doc_creare
-                where data_doc_sursa = :data_doc and tip_doc_sursa = :tip_doc and nr_doc_sursa = :nr_doc)
-    or exists (select 1 from doc_poz
-                where data_doc_initial = :data_doc and tip_doc_initial = :tip_doc and nr_doc_initial = :nr_doc
-                  and not (data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc))
-)"),
-                                      key)
-                              .toBool();
-    if (generate) {
-        ui::dialogs().information(QStringLiteral("Din comanda s-au generat documente! Se refuza stergerea comenzii !"));
-        return false;
-    }
     conn.exec(QStringLiteral("delete from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
               key);
-    tx.commit();
     return true;
 }
 

@@ -42,7 +42,7 @@ public:
     // "Inchide Comanda": today as the closing date, saved at once.
     void InchideComanda();
     // "Stergere Comanda": after the question, the order goes with its lines;
-    // refused while documents generated from it exist.
+    // the database refuses it while another document holds the order.
     virtual void StergereComanda();
     // "Documente Generate": the documents made from the order.
     virtual void DocumenteGenerate();

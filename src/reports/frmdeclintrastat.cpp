@@ -27,9 +27,9 @@ TfrmDeclIntrastat::TfrmDeclIntrastat(QWidget* parent) : ui::Form(parent)
     dsDeclaratieIntrastat->setObjectName(QStringLiteral("dsDeclaratieIntrastat"));
     dsDeclaratieIntrastat->setReadOnly(true);
     // Receipt lines of the period whose source document (the note or the
-    // invoice the receipt was made from) is of an EU supplier. The extra costs
-    // of a line are those allocated to it; this company keeps none apart from
-    // the documents, so they count nil.
+    // invoice the line was made from) is of an EU supplier, each once with its
+    // own source line; the extra costs are the transport and discounts
+    // allocated to the line.
     dsDeclaratieIntrastat->setSql(QStringLiteral(R"(
 select x.*, (x.val_factfi_lei_la_curs_data_nir + x.val_alte_chelt_transport_discount_lei)::numeric(18,2) as val_factfi_lei_la_curs_data_nir_cu_transport_discount,
        (x.val_factfi_lei_la_curs_data_factfi + x.val_alte_chelt_transport_discount_lei)::numeric(18,2) as valoare_nir_t_d
@@ -41,14 +41,17 @@ select x.*, (x.val_factfi_lei_la_curs_data_nir + x.val_alte_chelt_transport_disc
                coalesce(o_curs_la_data(s.moneda, n.data_doc), s.curs, 1) as curs_la_data_nir,
                (p.cant * p.pret / coalesce(nullif(s.curs, 0), 1)
                 * coalesce(o_curs_la_data(s.moneda, n.data_doc), s.curs, 1))::numeric(18,2) as val_factfi_lei_la_curs_data_nir,
-               0::numeric(18,2) as val_alte_chelt_transport_discount_lei,
+               coalesce(t.val_lei, 0)::numeric(18,2) as val_alte_chelt_transport_discount_lei,
                (p.cant * p.pret)::numeric(18,2) as valoare_nir
           from doc n
           cross join (select data_incep, data_sf from data_list limit 1) dl
           join doc_poz p on p.data_doc = n.data_doc and p.tip_doc = n.tip_doc and p.nr_doc = n.nr_doc
-          join doc_creare c on c.data_doc = n.data_doc and c.tip_doc = n.tip_doc and c.nr_doc = n.nr_doc
+          join nir_poz_doc_sursa_poz c on c.data_doc = p.data_doc and c.tip_doc = p.tip_doc and c.nr_doc = p.nr_doc
+                                      and c.scv = p.scv
           join doc s on s.data_doc = c.data_doc_sursa and s.tip_doc = c.tip_doc_sursa and s.nr_doc = c.nr_doc_sursa
           left join articol a on a.articol = p.articol
+          left join nir_poz_alte_chelt_transport_discount t on t.data_doc = p.data_doc and t.tip_doc = p.tip_doc
+                                                           and t.nr_doc = p.nr_doc and t.scv = p.scv
          where n.tip_doc = 'NIR' and n.data_doc between dl.data_incep and dl.data_sf and p.cant > 0 and s.da_nu_ue) x
  order by x.data_doc, x.tip_doc, x.nr_doc, x.scv)"));
 
@@ -75,13 +78,14 @@ select x.*, (x.val_factfi_lei_la_curs_data_nir + x.val_alte_chelt_transport_disc
     btnExportGrid = new QPushButton(QStringLiteral("Export Grid"), this);
     btnDeschide = new QPushButton(QStringLiteral("&Deschide"), this);
     btnDetalii = new QPushButton(QStringLiteral("Detalii intrastat la curs NIR"), this);
-    // The details at the receipts' rate are the list itself.
-    btnDetalii->setEnabled(false);
     lblFisierExportat = new QLabel(this);
     lblFisierExportat->setObjectName(QStringLiteral("lblFisierExportat"));
     connect(btnCauta, &QPushButton::clicked, this, [this] { ui::runReported([this] { cauta(); }); });
     connect(btnExportGrid, &QPushButton::clicked, this, [this] { ui::runReported([this] { exportGrid(); }); });
     connect(btnDeschide, &QPushButton::clicked, this, [this] { ui::runReported([this] { deschide(); }); });
+    // The details at the receipts' rate are this window's list: the button
+    // lists them for the dates on screen, as "Cauta" does.
+    connect(btnDetalii, &QPushButton::clicked, this, [this] { ui::runReported([this] { cauta(); }); });
 
     auto* title = new QLabel(QStringLiteral("Declaratie Intrastat - export in Excel"), this);
     auto* buttons = new QHBoxLayout;

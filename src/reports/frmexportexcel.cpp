@@ -126,6 +126,7 @@ QList<ExportExcelSpec> makeSpecs()
     const auto research = [&](const char* className, const char* sql) {
         ExportExcelSpec s = member(className, PP::A, SR::LT, Pg, sql);
         s.accountPrefix = true;
+        s.research = true;
         return s;
     };
     ExportExcelSpec bal = research("TfrmExportExcelBalCO_Cercetare", R"(select * from abalanta_cercetare_final where conts ilike :pContS and com_int_sup = 'CERCETARE' order by conts, conta, com_int)");
@@ -171,6 +172,14 @@ QList<std::pair<QString, DateRule>> patternColumns(PeriodPattern pattern)
     case PeriodPattern::None: break;
     }
     return {};
+}
+
+void buildResearchBalance(const QDate& start, const QDate& end)
+{
+    db::Params params;
+    params.set(QStringLiteral("pdataincep"), start, db::ParamType::Date);
+    params.set(QStringLiteral("pdatasf"), end, db::ParamType::Date);
+    core::dmYRK->pgConn->exec(QStringLiteral("SELECT o_incdtp_balanta_cercetare(:pdataincep, :pdatasf)"), params);
 }
 
 const QList<ExportExcelSpec>& exportExcelSpecs()
@@ -307,6 +316,8 @@ void TfrmExportExcel::runSearch()
     // on screen as if they were this one's.
     dsList->close();
     writePeriod(m_excel.pattern);
+    if (m_excel.research)
+        buildResearchBalance(dataInceput->value(), dataSfarsit->value());
     if (m_excel.accountPrefix)
         dsList->setParam(QStringLiteral("pContS"), cxTextEdit1->text() + u'%');
     dsList->open();

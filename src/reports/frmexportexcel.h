@@ -38,6 +38,7 @@ struct ExportExcelSpec {
     bool accountPrefix = false;  // "ContSintetic" into pContS, followed by "%"
     bool closeOnClose = false;
     bool closeOnCreate = false;
+    bool research = false;       // "Cauta" builds the research tables for its dates first
     QString layoutKey;           // the saved grid layouts; empty: no button
     QStringList sums;            // amount columns summed in the footer
     QStringList groupBy;
@@ -50,6 +51,10 @@ struct ExportExcelSpec {
     QString initialLabel;
     ui::ShellWording wording = ui::ShellWording::A;
 };
+
+// Builds the research balance and its detail (abalanta_cercetare_final,
+// abal_cercetare_det) for a period: o_incdtp_balanta_cercetare.
+void buildResearchBalance(const QDate& start, const QDate& end);
 
 // The data_list columns of a pattern and the date each takes.
 QList<std::pair<QString, DateRule>> patternColumns(PeriodPattern pattern);

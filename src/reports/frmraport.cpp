@@ -225,8 +225,7 @@ TfrmRaport::TfrmRaport(QWidget* parent) : ui::Form(parent)
                            grid::Navigator::Cancel, grid::Navigator::Refresh});
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    connect(DBGrid1, &grid::DataGrid::currentRecordChanged, this,
-            [this] { Label1->setText(DBGrid1->recordCounterText()); });
+    connect(DBGrid1, &grid::DataGrid::currentRecordChanged, this, [this] { showPosition(); });
 
     RadioGroup1 = new QGroupBox(QStringLiteral(" Selectie Liste "), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -320,9 +319,9 @@ void TfrmRaport::formClose()
     dsRaport_Clasa->close();
 }
 
+// Every show starts again from every class, whatever was chosen before.
 void TfrmRaport::buildClasses()
 {
-    const QString previous = currentClass();
     for (QAbstractButton* b : m_classGroup->buttons()) {
         m_classGroup->removeButton(b);
         delete b;
@@ -344,7 +343,7 @@ void TfrmRaport::buildClasses()
         m_classGroup->addButton(b);
         m_classLayout->addWidget(b);
     }
-    selectClass(classes.contains(previous) ? previous : kToateClasele);
+    selectClass(kToateClasele);
 }
 
 QList<QRadioButton*> TfrmRaport::classButtons() const
@@ -386,7 +385,12 @@ void TfrmRaport::applyFilter()
             return clasa == kToateClasele || ds.rawValue(raw, cls).toString() == clasa;
         });
     }
-    Label1->setText(DBGrid1->recordCounterText());
+    showPosition();
+}
+
+void TfrmRaport::showPosition()
+{
+    Label1->setText(QStringLiteral("Inreg.%1  din %2").arg(DBGrid1->currentPosition() + 1).arg(DBGrid1->recordCount()));
 }
 
 void TfrmRaport::query()
@@ -487,10 +491,8 @@ void TfrmRaport::exportXmlIntrastat()
         QStringLiteral("TfrmDialogListaDeclaratieIntrastat"));
     if (!dialog || dialog->showModal() != ui::ModalResult::Ok)
         return;
-    const QString folder = QDir::currentPath() + QStringLiteral("/DeclIntrastatFiles");
-    QDir().mkpath(folder);
-    const QString file = ui::dialogs().saveFile(QString(), folder + QStringLiteral("/DeclaratieIntrastat.xml"),
-                                                QStringLiteral("xml|*.xml"));
+    const QString file =
+        chooseXmlFile(QStringLiteral("DeclIntrastatFiles"), QStringLiteral("DeclaratieIntrastat.xml"));
     if (file.isEmpty())
         return;
     const QDate d = dialog->cxDateEdit1->date();

@@ -106,6 +106,8 @@ protected:
 
 private:
     void buildClasses();
+    // Label1: "Inreg." with the current row's number and the rows listed.
+    void showPosition();
     QString currentClass() const;
 
     db::Dataset* m_dsPerioada = nullptr; // owned (child)

@@ -366,10 +366,7 @@ void TfrmRaportNou::writePeriod(const QDate& start, const QDate& end, const QDat
 
 void TfrmRaportNou::research(const PrintPeriod& p)
 {
-    db::Params params;
-    params.set(QStringLiteral("pdataincep"), p.start, db::ParamType::Date);
-    params.set(QStringLiteral("pdatasf"), p.end, db::ParamType::Date);
-    core::dmYRK->pgConn->exec(QStringLiteral("SELECT o_incdtp_balanta_cercetare(:pdataincep, :pdatasf)"), params);
+    buildResearchBalance(p.start, p.end);
 }
 
 void TfrmRaportNou::print()
@@ -435,10 +432,11 @@ void TfrmRaportNou::exportExcel()
         if (auto* excel = qobject_cast<TfrmExportExcel*>(form))
             excel->setDates(cxDateEdit1->value(), cxDateEdit2->value());
     }
+    // The research tables are built for the period before the form reads them.
+    if (target->step == ExcelTarget::ResearchBeforeShow)
+        research(resolvedPeriod());
     form->show();
     form->raise();
-    if (target->step == ExcelTarget::ResearchAfterShow)
-        research(resolvedPeriod());
 }
 
 void TfrmRaportNou::exportXml()
@@ -452,10 +450,7 @@ void TfrmRaportNou::exportXml()
     const PrintPeriod period = resolvedPeriod();
     writePeriod(period.start, period.end);
     analysis::openOrRefresh(source);
-    const QString folder = QDir::currentPath() + u'/' + journal->folder;
-    QDir().mkpath(folder);
-    const QString file =
-        ui::dialogs().saveFile(QString(), folder + u'/' + journal->fileName, QStringLiteral("xml|*.xml"));
+    const QString file = chooseXmlFile(journal->folder, journal->fileName);
     if (file.isEmpty())
         return;
     QString message;

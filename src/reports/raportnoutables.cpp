@@ -361,12 +361,12 @@ const ExcelTarget* excelTarget(const QString& code)
         add({"rCOFisaContDet"}, "TfrmExportExcelViewContaSoldPerIncep");
         add({"rCoBal_Analitica"}, "TfrmExportExcelViewContabBalAnTotaluriSCT");
         add({"rCoBalanta_A"}, "TfrmExportExcelBalA");
-        add({"rCoBal_Cercetare"}, "TfrmExportExcelBalCO_Cercetare", S::ResearchAfterShow);
-        add({"frmExportExcelRegJurnal_Cercetare"}, "TfrmExportExcelRegJurnal_Cercetare", S::ResearchAfterShow);
+        add({"rCoBal_Cercetare"}, "TfrmExportExcelBalCO_Cercetare", S::ResearchBeforeShow);
+        add({"frmExportExcelRegJurnal_Cercetare"}, "TfrmExportExcelRegJurnal_Cercetare", S::ResearchBeforeShow);
         add({"rCOCheltVenPeLoc"}, "TfrmExportExcelCheltVenPeLoc");
         add({"rCLAdaosComInPerCentr"}, "TfrmExportAdaosComPer");
         add({"rCOCheltVenInAvansPer"}, "TfrmExpExcelCheltVenAvans");
-        add({"rCOFisaCont_Cercetare"}, "TfrmExportExcelFisaCO_Cercetare", S::ResearchAfterShow);
+        add({"rCOFisaCont_Cercetare"}, "TfrmExportExcelFisaCO_Cercetare", S::ResearchBeforeShow);
         add({"rCoBal_Analitica_Cumumulata_Grup"}, "TfrmExportExcelViewContabBalAnCumulatGrup");
         add({"rCLRestIncFaraAvDet_MonedaContPart"}, "TfrmExportExcelViewDocComRest");
         add({"rCLBalCuAvDet_ContPart"}, "TfrmExportExcelBalCuAvDet");

@@ -126,7 +126,7 @@ inline const QString kCodFaraPdf = QStringLiteral("rCOCheltVenInAvansPer");
 // ------------------------------------------------------------ Excel export
 
 struct ExcelTarget {
-    enum Step { None, DatesBeforeShow, ResearchAfterShow };
+    enum Step { None, DatesBeforeShow, ResearchBeforeShow };
     QString form; // class name of the Excel-export form
     Step step = None;
 };

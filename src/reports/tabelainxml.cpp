@@ -1,6 +1,11 @@
 #include "reports/tabelainxml.h"
 
+#include "listbase/listform.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/services.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QFile>
 #include <QScopeGuard>
@@ -15,6 +20,16 @@ bool isNameChar(QChar c)
 }
 
 } // namespace
+
+QString chooseXmlFile(const QString& folderName, const QString& fileName)
+{
+    const QString folder = listbase::exportFolder() + u'/' + folderName;
+    QDir().mkpath(folder);
+    const QString file = ui::dialogs().saveFile(QString(), folder + u'/' + fileName, QStringLiteral("XML (*.xml)"));
+    if (file.isEmpty() || !QFileInfo(file).suffix().isEmpty())
+        return file;
+    return file + QStringLiteral(".xml");
+}
 
 QString xmlRootName(const QString& sql)
 {

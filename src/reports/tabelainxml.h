@@ -33,6 +33,11 @@ bool fncTabelaInXml(db::Dataset* query, const QString& fileName, QString& messag
 // "from" (any case) and exactly one separator; empty when none follow.
 QString xmlRootName(const QString& sql);
 
+// Asks where an XML file goes: the file `fileName` proposed in the folder
+// `folderName` of the export folder (created when missing), XML files listed;
+// a name typed without an extension gets ".xml". Empty when cancelled.
+QString chooseXmlFile(const QString& folderName, const QString& fileName);
+
 // The value as it is written: " & ' < > as entities, everything else as it is.
 QString xmlEscaped(const QString& value);
 

@@ -10,6 +10,8 @@
 #include "analysis/gridprinter.h"
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
+#include "gridtools/frmgridstyle.h"
+#include "platform/db/error.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QQueue>
 #include <QTest>
 #include <QTimer>
@@ -204,6 +207,27 @@ private slots:
         keep(f, "contracte_drepturi_autor");
     }
 
+    // A header edit made on one title's row shows on the contract's other
+    // title rows at once; the edited row stays current.
+    void aHeaderEditShowsOnEveryTitleRowOfTheContract()
+    {
+        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
+        f->show();
+        f->searchImage->click();
+        QVERIFY(f->dsDoc->locate(QStringList{"nr_doc", "articol"}, QVariantList{"CDA-2", "Carte Ecouri"}));
+        f->dsDoc->edit();
+        f->dsDoc->setValue("obs_txt", "Act aditional 1");
+        f->dsDoc->setValue("data_pvr", QDate(2018, 4, 2));
+        f->dsDoc->post();
+        QCOMPARE(rows(f->dsDoc, {"nr_doc", "articol", "obs_txt", "data_pvr"}),
+                 (QStringList{"CDA-1|Carte Nopti de Iarna|<null>|2018-01-16",
+                              "CDA-2|Carte Nopti de Iarna|Act aditional 1|2018-04-02",
+                              "CDA-2|Carte Ecouri|Act aditional 1|2018-04-02"}));
+        QCOMPARE(f->dsDoc->value("articol").toString(), QStringLiteral("Carte Ecouri"));
+        QCOMPARE(rowsOf("select obs_txt || ' ' || data_pvr from doc where nr_doc = 'CDA-2'"),
+                 QStringLiteral("Act aditional 1 2018-04-02"));
+    }
+
     void aLineAfterADeleteTakesTheNumberAfterTheGreatest()
     {
         auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
@@ -362,10 +386,21 @@ private slots:
         QCOMPARE(rowsOf("select procent_drept_autor_carte from articol where articol = 'Carte Ecouri'"),
                  QStringLiteral("12.5"));
 
-        // Both percentages are required.
-        f->dsDoc->setValue("procent_deducere_editor", QVariant());
-        QVERIFY_EXCEPTION_THROWN(f->dsDoc->post(), std::exception);
-        f->dsDoc->cancel();
+        // Both percentages are required: emptied, nothing reaches the title,
+        // and the row's post refuses it.
+        const QString before = rowsOf("select procent_drept_autor_carte || ' ' || procent_deducere_editor from articol "
+                                      "where articol = 'Carte Ecouri'");
+        for (const char* field : {"procent_drept_autor_carte", "procent_deducere_editor"}) {
+            f->dsDoc->setValue(field, QVariant());
+            QCOMPARE(rowsOf("select procent_drept_autor_carte || ' ' || procent_deducere_editor from articol "
+                            "where articol = 'Carte Ecouri'"),
+                     before);
+            QVERIFY_EXCEPTION_THROWN(f->dsDoc->post(), std::exception);
+            f->dsDoc->cancel();
+        }
+        QCOMPARE(rowsOf("select procent_drept_autor_carte || ' ' || procent_deducere_editor from articol "
+                        "where articol = 'Carte Ecouri'"),
+                 before);
 
         // A new author belongs to the current title; the rule from its picker.
         Picker::install("TfrmPartener", QVariantMap{{"partener", "POPESCU ION"}});
@@ -674,6 +709,69 @@ private slots:
         ds->refresh();
         QVERIFY(ds->locate("cod_art", "FARA-TITLU"));
         QVERIFY(ds->value("pret_coperta").isNull());
+    }
+
+    // The shared buttons of each royalty form: the layouts kept under the
+    // form's own name, the export pair's wording of a missing application,
+    // and the rights-detail forms with their layouts button alone.
+    void theFrameButtonsOfEachForm_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("layoutCaption");
+        QTest::addColumn<QString>("layoutName");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<QString>("noApplication"); // empty: no export pair
+        const QString a = QStringLiteral("Nu exista nici o alplicatie asociata acestui tip de fisier!");
+        const QString b = QStringLiteral("Nu exista nicio aplicatie asociata acestui tip de fisier!");
+        const QString frame = QStringLiteral("Salvare/Restaurare Mod Prezentare Grid");
+        QTest::newRow("expiring contracts") << "TfrmAnalizaContracteCuTermenScadentInPerioada" << frame
+                                            << "AnalizaContracteCuTermenScadentInPerioada" << true << a;
+        QTest::newRow("print run sold out") << "TfrmAnalizaContracteCuTirajEpuizatInPerioada" << frame
+                                            << "AnalizaContracteCuTirajEpuizatInPerioada" << true << a;
+        QTest::newRow("rest to pay") << "TfrmAnalizaRestDePlataPeAutori" << frame << "AnalizaRestPlataPeAutori" << true
+                                     << b;
+        QTest::newRow("statement per title") << "TfrmDrepturiAutoriTitluriLaData" << frame << "DreptAutTitluriLaData"
+                                             << true << a;
+        QTest::newRow("monthly details") << "TfrmDreptAutorDetalii" << "Salvare/Restaurare mod prezentare grid"
+                                         << "DetDreptAut" << false << QString();
+        QTest::newRow("payment details") << "TfrmDreptAutorDetPlati" << "Salvare/Restaurare grid" << "DetPlatiDA"
+                                         << false << QString();
+    }
+
+    void theFrameButtonsOfEachForm()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, layoutCaption);
+        QFETCH(QString, layoutName);
+        QFETCH(bool, print);
+        QFETCH(QString, noApplication);
+        auto* f = this->form(form.toLatin1().constData());
+        QVERIFY(f);
+        QVERIFY(f->layoutButton);
+        QCOMPARE(f->layoutButton->text(), layoutCaption);
+        f->layoutButton->click();
+        gridtools::TfrmGridStyle* styles = gridtools::creazaFrmGridStyle();
+        QCOMPARE(styles->v_grid_name, layoutName);
+        styles->close();
+        QCOMPARE(bool(f->printButton), print);
+        QCOMPARE(bool(f->exportPair), !noApplication.isEmpty());
+        QStringList buttons;
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            buttons << b->text();
+        if (noApplication.isEmpty()) {
+            QVERIFY2(!buttons.contains("E&xportGrid") && !buttons.contains("&Deschide") && !buttons.contains("PRINT"),
+                     qPrintable(buttons.join(", ")));
+            return;
+        }
+        m_fx.shell().setResult(31);
+        f->lblExportString->setText(QStringLiteral("/tmp/drepturi.xlsx"));
+        QString raised;
+        try {
+            f->openExport();
+        } catch (const db::UserError& e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, noApplication);
     }
 
     void theHistoryLoadsAPeriodAndTheViewerReadsIt()

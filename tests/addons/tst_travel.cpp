@@ -392,15 +392,50 @@ private slots:
 
         // no template: the STANDARD layout; a layout that cannot run marks nothing
         m_fx.exec("delete from raport_tipizate where tipizat = 'VOUCHER'");
+        m_fx.exec("update doc_voucher set tara = 'BGR' where nr_doc = 'V-9003'");
         rec->failNextRun(QStringLiteral("imprimanta lipseste"));
         QVERIFY_THROWS_EXCEPTION(std::exception, e->printVoucher());
         QCOMPARE(voucherRow("V-9003"), QStringLiteral("VASILESCU ANA - - Hotel Riviera Rimini 4"));
-        // a voucher without country prints from an empty dataset
+        m_fx.exec("update doc_voucher set tara = null where nr_doc = 'V-9003'");
+        // a voucher without a known country has nothing to print: nothing
+        // runs and it is not marked printed, so it can still be deleted
         rec->setRendering(false);
+        const int runs = rec->count();
         e->printVoucher();
-        QCOMPARE(rec->lastRequest().layout, QStringLiteral("STANDARD"));
-        QCOMPARE(rec->lastRequest().connection(QStringLiteral("RvDSCVoucher"))->rowCount(), 0);
-        QCOMPARE(voucherRow("V-9003"), QStringLiteral("VASILESCU ANA 2026-06-10 - Hotel Riviera Rimini 4"));
+        QCOMPARE(rec->count(), runs);
+        QCOMPARE(voucherRow("V-9003"), QStringLiteral("VASILESCU ANA - - Hotel Riviera Rimini 4"));
+        m_fx.exec("update doc set da_nu_emis_calculator = true where nr_doc = 'V-9003'");
+        e->dsDoc->refresh();
+        QVERIFY(e->dsDoc->locate("nr_doc", QStringLiteral("V-9003")));
+        e->dsDoc->deleteRecord();
+        QCOMPARE(q("select count(*) from doc where nr_doc = 'V-9003'"), QStringLiteral("0"));
+    }
+
+    // Closing mid-edit is refused with the editor's own wording; nothing is
+    // written.
+    void closingWhileEditing_data()
+    {
+        QTest::addColumn<bool>("detail");
+        QTest::newRow("header") << false;
+        QTest::newRow("detail") << true;
+    }
+    void closingWhileEditing()
+    {
+        QFETCH(bool, detail);
+        TfrmVoucher_turism* e = voucherEditor();
+        QVERIFY(e->dsDoc->locate("nr_doc", QStringLiteral("V-9003")));
+        db::Dataset* ds = detail ? e->dsDoc_voucher : e->dsDoc;
+        ds->edit();
+        ds->setValue(detail ? "hotel" : "obs_txt", QStringLiteral("Nou"));
+        m_fx.dialogs().clear();
+        e->close();
+        QVERIFY(e->isVisible());
+        QCOMPARE(m_fx.dialogs().messages(), QStringList{"Apasati Commit sau RollBack.."});
+        ds->cancel();
+        QVERIFY(e->close());
+        QCOMPARE(q("select count(*) from doc d join doc_voucher v using (data_doc, tip_doc, nr_doc) "
+                   "where d.nr_doc = 'V-9003' and (d.obs_txt = 'Nou' or v.hotel = 'Nou')"),
+                 QStringLiteral("0"));
     }
 
     // The STANDARD layout lays a voucher out on one page: agency, licence,

@@ -18,6 +18,9 @@
 #include "orders/orderlists.h"
 #include "orders/ordermail.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/soap/fakesoaptransport.h"
 #include "platform/soap/soaptransport.h"
 #include "services/mail/frmmailutilities.h"
@@ -77,6 +80,10 @@ private slots:
     void deleteAnsweredNo();
     void deleteRefusedWhileDocumentsWereMadeFromIt();
     void deleteTakesTheOrderAndItsLines();
+    void deleteRefusedWhileAnotherDocumentHoldsIt_data();
+    void deleteRefusedWhileAnotherDocumentHoldsIt();
+    void theOrphanTruthNamesADanglingReference_data();
+    void theOrphanTruthNamesADanglingReference();
     void generatedDocumentsListAndUnlink();
     void orderMadeHereInvoicedThenListed();
     void excelImportRefusedOnAnOrderWithLines();
@@ -418,8 +425,10 @@ void TstComenziFurnizor::deleteRefusedWhileDocumentsWereMadeFromIt()
     open(QStringLiteral("CF-101"), QDate(2024, 3, 1));
     m_fx.dialogs().answerQuestion(true);
     m_ed->runEntry(QStringLiteral("Stergere Comanda"));
+    // The database refuses it and names what holds the order.
     QCOMPARE(messages(), (QStringList{"Aceasta functie este ireversibila! Sigur doriti stergerea comenzii?",
-                                      "Din comanda s-au generat documente! Se refuza stergerea comenzii !"}));
+                                      "Documentul Cmd_F nr. CF-101 din 01.03.2024 nu se poate sterge: il tin "
+                                      "documentele generate AVZ_F nr. AV-201; liniile documentelor AVZ_F nr. AV-201"}));
     QCOMPARE(rows("select (select count(*) from doc where nr_doc = 'CF-101') || '|' || "
                   "(select count(*) from doc_poz where nr_doc = 'CF-101') || '|' || "
                   "(select count(*) from doc_creare where nr_doc_sursa = 'CF-101') || '|' || "
@@ -440,6 +449,123 @@ void TstComenziFurnizor::deleteTakesTheOrderAndItsLines()
              QStringList{"0|0|0"});
     QVERIFY(m_ed->dsDoc->isEmpty());
     QVERIFY(m_ed->dsDocPoz->isEmpty());
+}
+
+// An invoice that names the order as its base, or whose line names the
+// order's line, holds the order whichever way the clerk deletes it: the
+// editor's action, the search list's navigator or the header's navigator.
+void TstComenziFurnizor::deleteRefusedWhileAnotherDocumentHoldsIt_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("held");
+    const QString baza = QStringLiteral("documentele care il au ca baza FactFI nr. FB-1");
+    const QString linie = QStringLiteral("liniile documentelor FactFI nr. FB-1");
+    for (const char* path : {"editor", "lista", "antet"}) {
+        QTest::addRow("%s, baza", path) << path
+                                         << "update doc set data_doc_baza = '2024-03-13', tip_doc_baza = 'Cmd_F', "
+                                            "nr_doc_baza = 'DC-101' where nr_doc = 'FB-1'"
+                                         << baza;
+        QTest::addRow("%s, linie", path) << path
+                                          << "update doc_poz set data_doc_initial = '2024-03-13', tip_doc_initial = "
+                                             "'Cmd_F', nr_doc_initial = 'DC-101', scv_initial = 1 where nr_doc = 'FB-1'"
+                                          << linie;
+    }
+}
+
+void TstComenziFurnizor::deleteRefusedWhileAnotherDocumentHoldsIt()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, link);
+    QFETCH(QString, held);
+    m_fx.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator)
+values ('2024-03-20', 'FactFI', 'FB-1', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'YRK', 'YRK');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values ('2024-03-20', 'FactFI', 'FB-1', 1, 'Set cafea cadou', 'BUC', 10, 5, 19);
+)"));
+    m_fx.exec(link);
+    QString question;
+    if (path == QLatin1String("editor")) {
+        open(QStringLiteral("DC-101"), QDate(2024, 3, 13));
+        question = QStringLiteral("Aceasta functie este ireversibila! Sigur doriti stergerea comenzii?");
+        m_fx.dialogs().answerQuestion(true);
+        m_ed->runEntry(QStringLiteral("Stergere Comanda"));
+    } else if (path == QLatin1String("lista")) {
+        auto* list = ui::FormRegistry::instance().get<orders::TfrmFurnizorComanda_Cauta_pg>(
+            QStringLiteral("TfrmFurnizorComanda_Cauta_pg"));
+        list->show();
+        list->setPeriod(QDate(2024, 3, 13), QDate(2024, 3, 13));
+        list->Cauta();
+        QCOMPARE(list->dsCmdF()->value("nr_doc").toString(), QStringLiteral("DC-101"));
+        question = QStringLiteral("Stergeti inregistrarea?");
+        m_fx.dialogs().clear();
+        m_fx.dialogs().answerQuestion(true);
+        list->grid()->navigator()->button(grid::Navigator::Delete)->click();
+        QCOMPARE(list->dsCmdF()->recordCount(), 1);
+    } else {
+        open(QStringLiteral("DC-101"), QDate(2024, 3, 13));
+        question = QStringLiteral("Stergeti inregistrarea?");
+        m_fx.dialogs().answerQuestion(true);
+        m_ed->navAntet->button(ui::RecordNavigator::Delete)->click();
+        QCOMPARE(m_ed->dsDoc->value("nr_doc").toString(), QStringLiteral("DC-101"));
+    }
+    QCOMPARE(messages(), (QStringList{question, "Documentul Cmd_F nr. DC-101 din 13.03.2024 nu se poate sterge: il tin "
+                                                    + held}));
+    // Both documents stay, and so does the link between them.
+    QCOMPARE(rows("select (select count(*) from doc where nr_doc in ('DC-101', 'FB-1')) || '|' || "
+                  "(select count(*) from doc_poz where nr_doc = 'DC-101') || '|' || "
+                  "(select count(*) from doc where nr_doc_baza = 'DC-101') || '|' || "
+                  "(select count(*) from doc_poz where nr_doc_initial = 'DC-101')"),
+             QStringList{held.startsWith(QLatin1String("documentele")) ? "2|1|1|0" : "2|1|0|1"});
+}
+
+// A reference written by hand to a document that does not exist breaks the
+// truth that every link points at a document; a customer order naming the
+// buyer's order in the buyer's own database does not.
+void TstComenziFurnizor::theOrphanTruthNamesADanglingReference_data()
+{
+    QTest::addColumn<QString>("dangle");
+    QTest::addColumn<QString>("repair");
+    QTest::addColumn<QString>("offending");
+    QTest::newRow("base of an invoice")
+        << "update doc set data_doc_baza = '2024-03-13', tip_doc_baza = 'Cmd_F', nr_doc_baza = 'NU-101' "
+           "where nr_doc = 'FB-1'"
+        << "update doc set data_doc_baza = null, tip_doc_baza = null, nr_doc_baza = null where nr_doc = 'FB-1'"
+        << "(\"doc baza FactFI FB-1\",2024-03-13,Cmd_F,NU-101)";
+    QTest::newRow("line of an invoice")
+        << "update doc_poz set data_doc_initial = '2024-03-13', tip_doc_initial = 'Cmd_F', nr_doc_initial = 'NU-101', "
+           "scv_initial = 1 where nr_doc = 'FB-1'"
+        << "update doc_poz set data_doc_initial = null, tip_doc_initial = null, nr_doc_initial = null, "
+           "scv_initial = null where nr_doc = 'FB-1'"
+        << "(\"doc_poz initial FactFI FB-1\",2024-03-13,Cmd_F,NU-101)";
+    QTest::newRow("customer order of the group")
+        << "update doc set tip_doc = 'Cmd_C', data_doc_baza = '2024-03-13', tip_doc_baza = 'Cmd_F', "
+           "nr_doc_baza = 'NU-101' where nr_doc = 'FB-1'"
+        << "" << "";
+}
+
+void TstComenziFurnizor::theOrphanTruthNamesADanglingReference()
+{
+    QFETCH(QString, dangle);
+    QFETCH(QString, repair);
+    QFETCH(QString, offending);
+    m_fx.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator)
+values ('2024-03-20', 'FactFI', 'FB-1', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'YRK', 'YRK');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values ('2024-03-20', 'FactFI', 'FB-1', 1, 'Set cafea cadou', 'BUC', 10, 5, 19);
+)"));
+    QCOMPARE(rows("select nume from o_invariante_incalcate()"), QStringList());
+    m_fx.exec(dangle);
+    const QStringList broken = rows("select nume || '|' || exemple from o_invariante_incalcate()");
+    if (offending.isEmpty()) {
+        QCOMPARE(broken, QStringList());
+        return;
+    }
+    QCOMPARE(broken, QStringList{"inv_legaturi_orfane|" + offending});
+    m_fx.exec(repair);
+    QCOMPARE(rows("select nume from o_invariante_incalcate()"), QStringList());
 }
 
 void TstComenziFurnizor::generatedDocumentsListAndUnlink()

@@ -36,6 +36,7 @@ private slots:
     void filterByStateAndClass();
     void classListHasTheClassesOfDiscontinuedReports();
     void doubleClickTogglesOnlyDiscontinued();
+    void everyShowStartsFromEveryClassAndCountsTheRows();
 
     void dispatch_data();
     void dispatch();
@@ -124,6 +125,31 @@ void TestRaport::doubleClickTogglesOnlyDiscontinued()
     QCOMPARE(m_fx->column("select discontinued::text from raport where raport = 'FurnCmdTr'"), QStringList{"false"});
     r.dsRaport->post();
     QCOMPARE(m_fx->column("select discontinued::text from raport where raport = 'FurnCmdTr'"), QStringList{"true"});
+}
+
+void TestRaport::everyShowStartsFromEveryClassAndCountsTheRows()
+{
+    reports::TfrmRaport& r = m_fx->raport();
+    auto* label = r.findChild<QLabel*>("Label1");
+    QVERIFY(label);
+    const QString active = m_fx->column("select count(*) from raport where aplicatie = 'Furnizori' "
+                                        "and not discontinued").value(0);
+    const QString ofClass = m_fx->column("select count(*) from raport where aplicatie = 'Furnizori' "
+                                         "and not discontinued and clasa = 'Avansuri'").value(0);
+    QCOMPARE(label->text(), "Inreg.1  din " + active);
+    for (QRadioButton* b : r.classButtons())
+        if (b->text() == "Avansuri")
+            b->click();
+    QCOMPARE(label->text(), "Inreg.1  din " + ofClass);
+    r.dsRaport->next();
+    QCOMPARE(label->text(), "Inreg.2  din " + ofClass);
+    // Shown again, the catalogue lists every class again.
+    r.hide();
+    r.show();
+    QVERIFY(r.classButtons().value(0)->isChecked());
+    QCOMPARE(r.classButtons().value(0)->text(), QString("Toate Clasele"));
+    QCOMPARE(QString::number(r.dsRaport->recordCount()), active);
+    QVERIFY2(label->text().endsWith("  din " + active), qPrintable(label->text()));
 }
 
 // ---------------------------------------------------------------------------
@@ -305,7 +331,7 @@ void TestRaport::xmlExportCancelled()
     QCOMPARE(m_script->shownNames(), QStringList{"TfrmDialogListaDeclaratieIntrastat"});
     QCOMPARE(m_fx->dialogs().calls().size(), monthAccepted ? 1 : 0);
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
-    QVERIFY(!QDir(QDir::currentPath() + "/DeclIntrastatFiles").exists("DeclaratieIntrastat.xml"));
+    QVERIFY(!QDir(m_fx->exportDir() + "/DeclIntrastatFiles").exists("DeclaratieIntrastat.xml"));
 }
 
 void TestRaport::xmlExportWritesTheChosenMonth()
@@ -314,15 +340,16 @@ void TestRaport::xmlExportWritesTheChosenMonth()
     m_script->expect("TfrmDialogListaDeclaratieIntrastat", [](ui::Form& f) {
         static_cast<reports::TfrmDialogListaDeclaratieIntrastat&>(f).btnOk->click();
     });
+    // A name typed without its extension gets ".xml".
     const QString file = m_fx->exportDir() + "/DeclaratieIntrastat.xml";
-    m_fx->dialogs().answerFile(file);
+    m_fx->dialogs().answerFile(m_fx->exportDir() + "/DeclaratieIntrastat");
     m_fx->raport().cxButton1->click();
 
     const QDate month = QDate(m_fx->today().year(), m_fx->today().month(), 1).addMonths(-1);
     QCOMPARE(m_fx->dialogs().calls().value(0).kind, QString("saveFile"));
     QCOMPARE(m_fx->dialogs().calls().value(0).text,
-             QDir::currentPath() + "/DeclIntrastatFiles/DeclaratieIntrastat.xml");
-    QCOMPARE(m_fx->dialogs().calls().value(0).filter, QString("xml|*.xml"));
+             m_fx->exportDir() + "/DeclIntrastatFiles/DeclaratieIntrastat.xml");
+    QCOMPARE(m_fx->dialogs().calls().value(0).filter, QString("XML (*.xml)"));
     QCOMPARE(m_fx->dialogs().messages(), QStringList{"Fisierul se gaseste in " + file});
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -94,6 +94,7 @@ private slots:
     void excelExportAndOpen();
     void excelIntrastatSnapsToTheMonth();
     void excelResearchRunsOnAResolvedPeriod();
+    void excelResearchFormShowsTheRowsOfItsOwnDates();
 
     void journalXml();
     void journalXmlOnlyForTheJournals();
@@ -876,6 +877,44 @@ void TestRaportNou::excelIntrastatSnapsToTheMonth()
     f->close();
 }
 
+// The research balance is built for the launcher's period before the form
+// reads it, and again for the form's own dates by "Cauta": the rows shown are
+// always those of the dates on screen.
+void TestRaportNou::excelResearchFormShowsTheRowsOfItsOwnDates()
+{
+    sql("insert into com_int (com_int, den_comanda, discontinued) values ('CERCETARE', 'Cercetare', false)");
+    sql("insert into com_int (com_int, den_comanda, com_int_sup, discontinued) "
+        "values ('CERC-P1', 'Proiect 1', 'CERCETARE', false)");
+    sql("update doc_poz set com_int = 'CERC-P1' where nr_doc in ('JC-0804', 'JC-0805') and scv = 1");
+    const auto shown = [](db::Dataset* ds) {
+        QStringList out;
+        for (ds->first(); !ds->eof(); ds->next())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(ds->value("com_int").toString(), ds->value("data_incep").toDate().toString(Qt::ISODate))
+                       .arg(ds->value("sold_init_deb").toDouble())
+                       .arg(ds->value("rulaj_deb").toDouble());
+        return out;
+    };
+    select("rCoBal_Cercetare");
+    launcher().cxDateEdit1->setValue(QDate(2008, 4, 1));
+    launcher().cxDateEdit2->setValue(QDate(2008, 4, 30));
+    launcher().btnExportExcel->click();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    auto* f = qobject_cast<reports::TfrmExportExcel*>(
+        ui::FormRegistry::instance().existing("TfrmExportExcelBalCO_Cercetare"));
+    QVERIFY(f && f->isVisible());
+    QCOMPARE(shown(f->dsList), QStringList{"CERC-P1|2008-04-01|0|2100"});
+    f->dataInceput->setValue(QDate(2008, 5, 1));
+    f->dataSfarsit->setValue(QDate(2008, 5, 31));
+    f->findChild<QPushButton*>("cxButton2")->click();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(shown(f->dsList), QStringList{"CERC-P1|2008-05-01|2100|800"});
+    QCOMPARE(m_fx->column("select to_char(data_incep, 'YYYY-MM-DD') || '|' || to_char(data_sf, 'YYYY-MM-DD') "
+                          "from abalanta_cercetare_final"),
+             QStringList{"2008-05-01|2008-05-31"});
+    f->close();
+}
+
 void TestRaportNou::excelResearchRunsOnAResolvedPeriod()
 {
     setToday(QDate(2024, 4, 20));
@@ -916,8 +955,10 @@ void TestRaportNou::journalXml()
     launcher().btnExportXML->click();
     QCOMPARE(m_fx->dialogs().calls().size(), 2);
     QCOMPARE(m_fx->dialogs().calls().value(0).kind, QString("saveFile"));
-    QVERIFY(m_fx->dialogs().calls().value(0).text.endsWith("/JurnalPentruCumparariFiles/JurnalPentruCumparari.xml"));
-    QCOMPARE(m_fx->dialogs().calls().value(0).filter, QString("xml|*.xml"));
+    // Proposed in the export folder, XML files listed.
+    QCOMPARE(m_fx->dialogs().calls().value(0).text,
+             m_fx->exportDir() + "/JurnalPentruCumparariFiles/JurnalPentruCumparari.xml");
+    QCOMPARE(m_fx->dialogs().calls().value(0).filter, QString("XML (*.xml)"));
     QCOMPARE(m_fx->dialogs().lastMessage(), "Fisierul se gaseste in " + file);
     QCOMPARE(data_list().value("data_incep"), QDate(d.year(), d.month(), 1).toString(Qt::ISODate));
     QFile f(file);
@@ -949,7 +990,8 @@ void TestRaportNou::journalXmlOnlyForTheJournals()
     QCOMPARE(m_fx->dialogs().calls().size(), 1);
     QVERIFY(m_fx->dialogs().calls().value(0).text.endsWith("/JurnalPentruCumparariCercFiles/JurnalPentruCumparariCerc.xml"));
     QVERIFY(launcher().dsExport_view_jurnal_cump_plati_cercetare->isOpen());
-    QVERIFY(!QFile::exists(QDir::currentPath() + "/JurnalPentruCumparariCercFiles/JurnalPentruCumparariCerc.xml"));
+    QVERIFY(!QFile::exists(m_fx->exportDir() + "/JurnalPentruCumparariCercFiles/JurnalPentruCumparariCerc.xml"));
+    QVERIFY(QDir(m_fx->exportDir() + "/JurnalPentruCumparariCercFiles").exists());
 }
 
 YRK_TEST_MAIN(TestRaportNou)

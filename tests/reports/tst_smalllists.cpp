@@ -333,19 +333,37 @@ void TestSmallLists::intrastatMonth()
 
 void TestSmallLists::intrastatDetailAtTheReceiptsRate()
 {
-    // A receipt of the Spanish invoice of last month, and one of a Romanian
-    // supplier's invoice, which stays out.
+    // A receipt made from two EU invoices, each line from its own invoice
+    // line; transport spread over its first line (a stock line's share does
+    // not count); and a receipt of a Romanian supplier's invoice, which stays
+    // out.
     test::execSql(m_fx->database(), R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator, da_nu_ue)
+select data_doc, 'FactFE', 'AT-5503', partener, 'EUR', 5, 'YRK', 'YRK', true from doc where nr_doc = 'AT-5501';
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+select data_doc, 'FactFE', 'AT-5503', 1, 'Mouse Nordica fara fir', 'BUC', 10, 2, 0 from doc where nr_doc = 'AT-5501';
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator)
 select data_doc + 1, 'NIR', 'NIR-AT1', partener, 'Lei', 1, 'YRK', 'YRK' from doc where nr_doc = 'AT-5501';
-insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
-select data_doc + 1, 'NIR', 'NIR-AT1', 1, 'Laptop Nordica 15', 'BUC', 100, 12.425, 19 from doc where nr_doc = 'AT-5501';
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
+                     data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
+select data_doc + 1, 'NIR', 'NIR-AT1', 1, 'Laptop Nordica 15', 'BUC', 100, 12.425, 19, data_doc, tip_doc, nr_doc, 1
+  from doc where nr_doc = 'AT-5501'
+union all
+select data_doc + 1, 'NIR', 'NIR-AT1', 2, 'Mouse Nordica fara fir', 'BUC', 10, 10, 19, data_doc, tip_doc, nr_doc, 1
+  from doc where nr_doc = 'AT-5503';
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
-select data_doc + 1, 'NIR', 'NIR-AT1', data_doc, tip_doc, nr_doc from doc where nr_doc = 'AT-5501';
+select data_doc + 1, 'NIR', 'NIR-AT1', data_doc, tip_doc, nr_doc from doc where nr_doc in ('AT-5501', 'AT-5503');
+insert into nir_poz_alte_chelt (data_doc, tip_doc, nr_doc, scv, data_doc_chelt, tip_doc_chelt, nr_doc_chelt, scv_chelt,
+                                val_lei)
+select n.data_doc, n.tip_doc, n.nr_doc, 1, t.data_doc, t.tip_doc, t.nr_doc, x.scv, x.val
+  from doc n cross join doc t cross join (values (1, 30), (2, 80)) x (scv, val)
+ where n.nr_doc = 'NIR-AT1' and t.nr_doc = 'PT-77801';
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, operator)
 select data_doc + 1, 'NIR', 'NIR-OL1', partener, 'Lei', 1, 'YRK', 'YRK' from doc where nr_doc = 'OL-1001';
-insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
-select data_doc + 1, 'NIR', 'NIR-OL1', 1, 'Abonament mentenanta anual', 'BUC', 1, 2000, 19 from doc where nr_doc = 'OL-1001';
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
+                     data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
+select data_doc + 1, 'NIR', 'NIR-OL1', 1, 'Abonament mentenanta anual', 'BUC', 1, 2000, 19, data_doc, tip_doc, nr_doc, 1
+  from doc where nr_doc = 'OL-1001';
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 select data_doc + 1, 'NIR', 'NIR-OL1', data_doc, tip_doc, nr_doc from doc where nr_doc = 'OL-1001';
 )");
@@ -359,16 +377,39 @@ select data_doc + 1, 'NIR', 'NIR-OL1', data_doc, tip_doc, nr_doc from doc where 
     QCOMPARE(f->cxDateEdit1->date(), QDate(nir.year(), nir.month(), 1));
     QCOMPARE(f->cxDateEdit2->date(), QDate(nir.year(), nir.month(), nir.daysInMonth()));
     QCOMPARE(m_fx->dataList().left(21), iso(f->cxDateEdit1->date()) + " " + iso(f->cxDateEdit2->date()));
-    db::Dataset& ds = *f->dsDeclaratieIntrastat;
-    QCOMPARE(ds.recordCount(), 1);
-    QCOMPARE(ds.value("nr_doc").toString(), QString("NIR-AT1"));
-    QCOMPARE(ds.value("nr_doc_factfi").toString(), QString("AT-5501"));
-    QCOMPARE(ds.value("val_nir_moneda").toDouble(), 250.0);
-    QCOMPARE(ds.value("val_factfi_lei_la_curs_data_factfi").toDouble(), 1242.5);
     const double rate = m_fx->column("select o_curs_la_data('EUR', date '" + iso(nir) + "')").value(0).toDouble();
+    const auto lei = [rate](double currency) { return qRound64(currency * rate * 100) / 100.0; };
+    const auto shown = [](db::Dataset& ds) {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList r;
+            for (const char* c : {"nr_doc", "scv", "nr_doc_factfi", "val_nir_moneda", "val_factfi_lei_la_curs_data_factfi",
+                                  "val_factfi_lei_la_curs_data_nir", "val_alte_chelt_transport_discount_lei",
+                                  "val_factfi_lei_la_curs_data_nir_cu_transport_discount", "valoare_nir",
+                                  "valoare_nir_t_d"})
+                r << (QByteArray(c).startsWith("val") ? QString::number(ds.value(c).toDouble(), 'f', 2)
+                                                      : ds.value(c).toString());
+            out << r.join(u'|');
+        }
+        return out;
+    };
+    const auto n = [](double v) { return QString::number(v, 'f', 2); };
+    const QStringList expected{
+        QStringList{"NIR-AT1", "1", "AT-5501", "250.00", "1242.50", n(lei(250)), "80.00", n(lei(250) + 80), "1242.50",
+                    "1322.50"}
+            .join(u'|'),
+        QStringList{"NIR-AT1", "2", "AT-5503", "20.00", "100.00", n(lei(20)), "0.00", n(lei(20)), "100.00", "100.00"}
+            .join(u'|')};
+    db::Dataset& ds = *f->dsDeclaratieIntrastat;
+    QCOMPARE(shown(ds), expected);
     QCOMPARE(ds.value("curs_la_data_nir").toDouble(), rate);
-    QCOMPARE(ds.value("val_factfi_lei_la_curs_data_nir").toDouble(), qRound64(250 * rate * 100) / 100.0);
-    QVERIFY(!f->btnDetalii->isEnabled());
+    // "Detalii intrastat la curs NIR" lists the details of the month on screen.
+    QVERIFY(f->btnDetalii->isEnabled());
+    f->dsDeclaratieIntrastat->close();
+    f->cxDateEdit1->setDate(nir.addDays(-nir.day() + 2));
+    f->btnDetalii->click();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(shown(ds), expected);
     f->btnDeschide->click(); // nothing exported yet: nothing opens
     QCOMPARE(m_fx->lists().shell().calls().size(), 0);
     f->close();
