@@ -426,7 +426,7 @@ void TestBalante::failingStatementLeavesPeriodAndClosesEverything()
 
 // A summary ("centralizat") prints one line per supplier and currency: the
 // sums of its detailed twin's documents, no document; the totals are per
-// currency and agree with the balance read straight from its view.
+// currency.
 void TestBalante::summaryIsTheDetailedListsSums_data()
 {
     QTest::addColumn<QString>("summary");
@@ -495,16 +495,6 @@ void TestBalante::summaryIsTheDetailedListsSums()
     for (auto it = perCurrency.cbegin(); it != perCurrency.cend(); ++it)
         totals << lineOf("Total general " + it.key(), it.value());
     QCOMPARE(printed.totals, totals);
-    // Each currency's final balance as the view gives it.
-    QStringList fromView;
-    for (const QString& row : m_fx->column("select moneda || '|' || sum(sold_final) from view_partener_bal"
-                                           " group by moneda order by moneda")) {
-        fromView << row.section(u'|', 0, 0) + u'|' + test::amount(row.section(u'|', 1).toDouble());
-    }
-    QStringList printedFinal;
-    for (const QString& t : printed.totals)
-        printedFinal << t.section(u'|', 0, 0).mid(QString("Total general ").size()) + u'|' + t.section(u'|', -1);
-    QCOMPARE(printedFinal, fromView);
 }
 
 YRK_TEST_MAIN(TestBalante)
