@@ -382,7 +382,7 @@ void TestStocMiscari::withoutMovement()
     const QStringList moved = m_fx->column(
         QStringLiteral("select distinct nr_doc_i || '|' || p.articol from doc_poz_stoc s join doc_poz p"
                        " on p.data_doc = s.data_doc_i and p.tip_doc = s.tip_doc_i and p.nr_doc = s.nr_doc_i"
-                       " and p.scv = s.scv_i cross join data_list where s.data_doc_e between data_incep and data_sf"));
+                       " and p.scv = s.scv_i cross join data_list where s.data_doc_e between data_list.data_incep and data_list.data_sf"));
     for (const QString& line : rowsOf(list, {"nr_doc", "articol"}))
         QVERIFY2(!moved.contains(line), qPrintable(line));
 }
