@@ -66,26 +66,33 @@ select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv as nr_crt,
 )";
 
 // For each article of the invoice, every supplier that invoiced it earlier:
-// the highest price of that supplier's last invoice of the article.
+// the highest price of that supplier's last invoice of the article. Prices
+// of different currencies are compared in the invoice's own currency: an
+// earlier price goes to Lei at its invoice's rate and from Lei at this
+// invoice's rate (a currency invoice without a rate compares nothing).
 const char* const kSqlDiferentePreturi = R"(
 with poz as (
-    select p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.articol, p.pret
+    select p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.articol, p.pret,
+           case when coalesce(d.moneda, 'Lei') = 'Lei' then 1 else nullif(d.curs, 0) end as curs
       from doc_poz p
+      join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc
      where p.data_doc = :pdata_doc and p.tip_doc = 'FactFI' and p.nr_doc = :pnr_doc),
 anterioare as (
-    select x.articol, d.partener, x.data_doc, x.pret
+    select x.articol, d.partener, x.data_doc,
+           x.pret * case when coalesce(d.moneda, 'Lei') = 'Lei' then 1 else nullif(d.curs, 0) end as pret_lei
       from doc_poz x
       join doc d on d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc
      where x.tip_doc = 'FactFI' and d.data_anulare is null and x.data_doc < :pdata_doc
        and x.articol in (select articol from poz)),
 ultima as (
-    select a.articol, a.partener, max(a.pret) as pret_anterior
+    select a.articol, a.partener, max(a.pret_lei) as pret_anterior_lei
       from anterioare a
      where a.data_doc = (select max(b.data_doc) from anterioare b
                           where b.articol = a.articol and b.partener is not distinct from a.partener)
      group by a.articol, a.partener)
 select poz.data_doc, poz.tip_doc, poz.nr_doc, poz.scv, poz.articol, poz.pret,
-       ultima.partener as partener_anterior, ultima.pret_anterior, poz.pret - ultima.pret_anterior as dif_pret
+       ultima.partener as partener_anterior, round((ultima.pret_anterior_lei / poz.curs)::numeric, 4)::float8 as pret_anterior,
+       round((poz.pret - ultima.pret_anterior_lei / poz.curs)::numeric, 4)::float8 as dif_pret
   from poz
   left join ultima on ultima.articol = poz.articol
  order by poz.scv, poz.articol, ultima.partener

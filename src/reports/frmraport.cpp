@@ -140,6 +140,10 @@ QList<DispatchSection> makeSections()
                         group({"Clienti", "ClientiContacte", "ClientiContacteYRK"}, "TfrmListParteneri")};
     customers.groups += suiteListRoutes(QStringLiteral("Clienti"));
     s.append(customers);
+    DispatchSection customersAgain;
+    customersAgain.aplicatie = QStringLiteral("Clienti");
+    customersAgain.groups = suiteListSecondRoutes(QStringLiteral("Clienti"));
+    s.append(customersAgain);
 
     DispatchSection stock;
     stock.aplicatie = QStringLiteral("Stoc");

@@ -86,7 +86,6 @@ QList<DispatchGroup> customers()
     };
     return {
         unpaid,
-        route({"CLVanzCsC25R17"}, "TfrmListClienti_FNeincV"),
         route({"CLJurnVNrDoc11R2", "CLJurnV2007_Holding", "CLJurnVNrDoc11R2Loc", "CLJurnVData", "CLJurnVTVALaIncasare",
                "CLJurnVTurism", "CLJurnVConsignatie", "CLJurnVDataLoc", "CLJurnVClient", "CLJurnVMag11R10",
                "CLJurnVMag"},
@@ -102,7 +101,7 @@ QList<DispatchGroup> customers()
                "CLAvExpProdusClientC", "CLAvExpCritProdusC",   "CLAvExp",              "AvFaraFacturare",
                "CLAvExpNefacturate",   "Notificare Dobanda DC"},
               "TfrmList_Clienti_Emise"),
-        route({"CLVanzSubventii", "CLVanzProdC25R3", "CLVanzCliProdD25R9", "CLVanzCliC25R8", "CLVanzCliProdD25R10", "CLVanzProdCliD", "CLVanzCsGpD25R16", "CLVanzCsProdC25R12", "CLVanzCsCliC25R13", "CLVanzCsCliProd", "CLVanzCsProdD25R11", "CLVanzCsProdD25R14", "CLVanzGrcC25R14", "CLVanzGrcCli24R12", "CLVanzPJMijTRCD24R8", "CLVanzProodGrcD25R1", "CLVanzJudLocCliC", "CLVanzGrpC25R7", "CLVanzFurnPretAC30R3", "CLVanzCsCodD", "CLVanzTopCliC30R5", "CLVanzTopProd30R9", "CLVanzTopMagC30R8", "CLVanzTopFurnAdC30R7", "CLVanzTopFurnC30R6", "CLVanzRabat", "CLVanzRabatC", "CLVanzCsGrpC25R15", "CLVanzAdaosC28R12", "CLVanzFilatelice", "CLVanzFilateliceDet", "CLVanzProdSubventii", "CLVanzFurnProdC30R2", "CLVanzFurnCodC30R3", "CLVanzTopCsProC30R10", "CLVanzTopCsProCl"},
+        route({"CLVanzSubventii", "CLVanzProdC25R3", "CLVanzCliProdD25R9", "CLVanzCliC25R8", "CLVanzCliProdD25R10", "CLVanzProdCliD", "CLVanzCsGpD25R16", "CLVanzCsProdC25R12", "CLVanzCsCliC25R13", "CLVanzCsCliProd", "CLVanzCsProdD25R11", "CLVanzCsProdD25R14", "CLVanzGrcC25R14", "CLVanzGrcCli24R12", "CLVanzPJMijTRCD24R8", "CLVanzProodGrcD25R1", "CLVanzJudLocCliC", "CLVanzGrpC25R7", "CLVanzFurnPretAC30R3", "CLVanzCsCodD", "CLVanzTopCliC30R5", "CLVanzTopProd30R9", "CLVanzTopMagC30R8", "CLVanzTopFurnAdC30R7", "CLVanzTopFurnC30R6", "CLVanzRabat", "CLVanzRabatC", "CLVanzCsGrpC25R15", "CLVanzAdaosC28R12", "CLVanzFilatelice", "CLVanzFilateliceDet", "CLVanzProdSubventii", "CLVanzFurnProdC30R2", "CLVanzFurnCodC30R3", "CLVanzTopCsProC30R10", "CLVanzTopCsProCl", "CLVanzCsC25R17"},
               "TfrmList_Clienti_Vinzari"),
         route({"CLFNeincPerSc"}, "TfrmListClienti_FNeinc_PerScad"),
         route({"CLAdaosGrProdusMon", "CLAdaosGrupeCMon"}, "TfrmList_Clienti_Moneda_Raportare"),
@@ -158,6 +157,14 @@ QList<DispatchGroup> stock()
 }
 
 } // namespace
+
+QList<DispatchGroup> suiteListSecondRoutes(const QString& aplicatie)
+{
+    // The agents' sales are also read beside the agents' unpaid invoices.
+    if (aplicatie == QLatin1String("Clienti"))
+        return {route({"CLVanzCsC25R17"}, "TfrmListClienti_FNeincV")};
+    return {};
+}
 
 QList<DispatchGroup> suiteListRoutes(const QString& aplicatie)
 {

@@ -12,4 +12,8 @@ namespace yrk::reports {
 // The groups of the section of `aplicatie`, in the order they are tested.
 QList<DispatchGroup> suiteListRoutes(const QString& aplicatie);
 
+// The groups of a second section of `aplicatie`, run after the first: a
+// code listed there opens its second list once the first has closed.
+QList<DispatchGroup> suiteListSecondRoutes(const QString& aplicatie);
+
 } // namespace yrk::reports

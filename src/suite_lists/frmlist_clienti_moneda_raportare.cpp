@@ -19,8 +19,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace yrk::suite_lists {
 
@@ -41,9 +44,45 @@ const QString kSelect = QStringLiteral(R"(select articol, grupa_articol, grupa_a
  cast(sum(cant_stoc*(pret_vanz_lei-pret_intrare_lei)/nullif(curs_raportare,0))/nullif(sum(cant_stoc*pret_intrare_lei/nullif(curs_raportare,0)),0) as numeric(18,4)) as proc_adaos_intrare_mon,
  cast(sum(cant_stoc*(pret_vanz_lei-pret_intrare_lei)/nullif(curs_raportare,0))/nullif(sum(cant_stoc*pret_vanz_lei/nullif(curs_raportare,0)),0) as numeric(18,4)) as proc_adaos_vanz_mon,
  cast(sum(cant_stoc*(pret_vanz_lei-pret_intrare_lei)*coalesce(proc_impozitare_adaos,0)/100) as numeric(18,2)) as adaos_impozitat,
- cast(sum(cant_stoc) as numeric(18,3)) as cant_stoc
+ cast(sum(cant_stoc) as numeric(18,3)) as cant_stoc,
+ string_agg(distinct to_char(case when curs_raportare is null or curs_raportare = 0 then coalesce(data_curs_impus, data_doc) end, 'yyyy-mm-dd'), ',') as zile_fara_curs
  from view_adaos)");
 const QString kOrder = QStringLiteral(R"(group by articol, grupa_articol, grupa_articol_sup, grupa_articol_sup1, grupa_articol_sup2, grupa_articol_sup3, den_grupa_articol, cod_art, cod_bare, data_incep_list, data_sf_list, da_nu_stocabil, data_curs_impus, moneda_raportare order by moneda_raportare,grupa_articol_sup3,grupa_articol_sup2,grupa_articol_sup1,grupa_articol_sup,grupa_articol,articol)");
+
+// A sum in the reporting currency leaves out every sale of a day without a
+// rate; such a list would print less than the sales it names, so it is not
+// printed and the days are named.
+bool everyDayHasARate(listbase::TListForm& form)
+{
+    db::Dataset* ds = form.dataset(kDataset);
+    if (!ds || !ds->isOpen())
+        return true;
+    const int daysCol = ds->field(QStringLiteral("zile_fara_curs")).index();
+    const int currencyCol = ds->field(QStringLiteral("moneda_raportare")).index();
+    QSet<QDate> days;
+    QString currency;
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        const QString text = ds->textAt(r, daysCol);
+        if (text.isEmpty())
+            continue;
+        currency = ds->textAt(r, currencyCol);
+        for (const QString& d : text.split(u',', Qt::SkipEmptyParts))
+            days.insert(QDate::fromString(d, Qt::ISODate));
+    }
+    if (days.isEmpty())
+        return true;
+    QList<QDate> sorted(days.cbegin(), days.cend());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList texts;
+    for (const QDate& d : sorted)
+        texts << d.toString(QStringLiteral("dd.MM.yyyy"));
+    ui::dialogs().warning(QStringLiteral("Lipseste cursul monedei de raportare %1 pentru %2 %3: %4. "
+                                         "Lista nu se tipareste.")
+                              .arg(currency, QString::number(texts.size()),
+                                   texts.size() == 1 ? QStringLiteral("zi") : QStringLiteral("zile"),
+                                   texts.join(QStringLiteral(", "))));
+    return false;
+}
 
 } // namespace
 
@@ -77,7 +116,9 @@ listbase::ListFormDescription TfrmList_Clienti_Moneda_Raportare::describe(TfrmLi
     c.normal = listbase::ListSql{kSelect, kOrder, QStringLiteral("view_adaos"), {}};
     c.where = listbase::WhereKind::Fixed;
     c.fixedWhere = QStringLiteral(" where da_nu_stocabil ");
-    c.chooseLayout = [](listbase::TListForm&, const QString&) {
+    c.chooseLayout = [](listbase::TListForm& f, const QString&) {
+        if (!everyDayHasARate(f))
+            return QString();
         return listbase::currentCatalogueRow().raport == QLatin1String("CLAdaosGrupeCMon")
                    ? QStringLiteral("CLAdaosGrProdusC1")
                    : QStringLiteral("CLAdaosGrProdus");

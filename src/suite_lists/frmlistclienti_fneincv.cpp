@@ -10,10 +10,10 @@ namespace yrk::suite_lists {
 namespace {
 
 const QString kDataset = QStringLiteral("dsview_doc_com_rest");
-// Every document of the receivables, whatever its remainder: the agents'
-// sales are read beside what is left of them.
+// The customers' invoices left to collect, by agent: a supplier's debt or a
+// settled document has no place under "Rest de incasat".
 const QString kSql = QStringLiteral(
-    R"(select * from view_doc_com_rest order by comisionar, data_doc, tip_doc, nr_doc)");
+    R"(select * from view_doc_com_rest where urm_incasare and rest_mon_com > 0 order by comisionar, data_doc, tip_doc, nr_doc)");
 
 } // namespace
 

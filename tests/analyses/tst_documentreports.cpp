@@ -195,6 +195,33 @@ private slots:
         test::keepScreenshot(f, QStringLiteral("diferente_preturi_achizitie"));
     }
 
+    // An invoice in EUR at 5 against earlier invoices in Lei and in USD at 4:
+    // every earlier price in EUR at the two invoices' rates.
+    void purchasePricesComparedInTheInvoicesCurrency()
+    {
+        m_fx.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, emitent, partener, moneda, curs)
+values (date '2023-10-02', 'FactFI', 'AN-FI2', 'YRK', 'FURNIZOR ANALIZE SA', 'EUR', 5),
+       (date '2023-09-20', 'FactFI', 'AN-FI2L', 'YRK', 'O''BRIEN TRADING SRL', 'Lei', 1),
+       (date '2023-09-21', 'FactFI', 'AN-FI2U', 'YRK', 'FURNIZOR ANALIZE SA', 'USD', 4);
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values (date '2023-10-02', 'FactFI', 'AN-FI2', 1, 'Set cafea cadou', 'BUC', 1, 500, 19),
+       (date '2023-09-20', 'FactFI', 'AN-FI2L', 1, 'Set cafea cadou', 'BUC', 1, 2450, 19),
+       (date '2023-09-21', 'FactFI', 'AN-FI2U', 1, 'Set cafea cadou', 'BUC', 1, 600, 19))"));
+        Context c(QStringLiteral("AN-FI2"));
+        docbase::runAction(QStringLiteral("Diferente preturi achizitie"), c.ctx);
+        auto* f = m_fx.window<QueryAnalysis>("TfrmDiferentePreturiAchizitie");
+        QCOMPARE(rows(f->result, {"scv", "articol", "pret", "partener_anterior", "pret_anterior", "dif_pret"}),
+                 (QStringList{"1 Set cafea cadou 500 FURNIZOR ANALIZE SA 480 20",
+                              "1 Set cafea cadou 500 O'BRIEN TRADING SRL 490 10"}));
+        // The difference is the price less the earlier price, in one currency.
+        for (int r = 0; r < f->result->recordCount(); ++r) {
+            const double pret = f->result->valueAt(r, f->result->field("pret").index()).toDouble();
+            const double anterior = f->result->valueAt(r, f->result->field("pret_anterior").index()).toDouble();
+            QCOMPARE(f->result->valueAt(r, f->result->field("dif_pret").index()).toDouble(), pret - anterior);
+        }
+    }
+
     void revaluationAtTheNewRates()
     {
         auto runner = std::make_shared<report::RecordingReportRunner>();

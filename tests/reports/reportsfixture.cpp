@@ -3,11 +3,15 @@
 #include "core/corefixture.h"
 #include "core/globals.h"
 #include "nomenclatures/registerforms.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
 #include "platform/ui/form.h"
 #include "reports/registerforms.h"
 #include "support/ui_doubles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRadioButton>
 #include <QTest>
 
@@ -61,5 +65,43 @@ QString ReportsFixture::dataList()
 }
 
 QStringList ReportsFixture::column(const QString& sql) { return queryColumn(database(), sql); }
+
+namespace {
+
+report::RenderedReport rendered(const report::ReportRequest& request)
+{
+    const report::ReportProject project = report::ReportProject::load(request.project);
+    return report::renderReport(project.layout(request.layout), request.connections, request.params);
+}
+
+} // namespace
+
+SumLines sumLines(const report::ReportRequest& request)
+{
+    const report::RenderedReport r = rendered(request);
+    SumLines out;
+    for (const report::RenderedBlock& b : r.blocks) {
+        if (b.kind == report::RenderedBlock::GroupFooter)
+            out.footers << b.cells.join(u'|');
+        else if (b.kind == report::RenderedBlock::Total)
+            out.totals << b.cells.join(u'|');
+        else if (b.kind == report::RenderedBlock::Row)
+            ++out.rows;
+    }
+    return out;
+}
+
+QString amount(double value) { return report::formatValue(QVariant(value), QStringLiteral("#,##0.00")); }
+
+void keepPrintout(const report::ReportRequest& request, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    QFile out(dir + u'/' + name + QStringLiteral(".pdf"));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(report::toPdf(rendered(request)));
+}
 
 } // namespace yrk::test

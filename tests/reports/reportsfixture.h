@@ -46,4 +46,18 @@ private:
     QDate m_today;
 };
 
+// The sum lines a request's layout prints (group footers and totals, in
+// order), each as its cells joined by "|", and the number of detail rows.
+struct SumLines {
+    QStringList footers;
+    QStringList totals;
+    int rows = 0;
+};
+SumLines sumLines(const report::ReportRequest& request);
+// An amount as the lists print it ("#,##0.00").
+QString amount(double value);
+// With YRK_TEST_PRINTOUTS naming a folder, the request's report is left
+// there as NAME.pdf, to be looked at.
+void keepPrintout(const report::ReportRequest& request, const QString& name);
+
 } // namespace yrk::test

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QMap>
 #include <QTest>
 
 using namespace yrk;
@@ -84,6 +85,8 @@ private slots:
     void classDecidesTheBaseCondition_data();
     void classDecidesTheBaseCondition();
     void failingStatementLeavesPeriodAndClosesEverything();
+    void summaryIsTheDetailedListsSums_data();
+    void summaryIsTheDetailedListsSums();
 
 private:
     listbase::TListForm& open(const QString& code);
@@ -419,6 +422,79 @@ void TestBalante::failingStatementLeavesPeriodAndClosesEverything()
     QCOMPARE(m_fx->dataList(), before);
     QVERIFY(!f.isVisible());
     assertClosed(f);
+}
+
+// A summary ("centralizat") prints one line per supplier and currency: the
+// sums of its detailed twin's documents, no document; the totals are per
+// currency.
+void TestBalante::summaryIsTheDetailedListsSums_data()
+{
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("detailed");
+    QTest::addColumn<QStringList>("keys"); // of one summary line, the currency first
+    QTest::newRow("suppliers") << "FurnBalFC6R4" << "FurnBalFD6R2" << QStringList{"moneda", "partener"};
+    QTest::newRow("document groups") << "FurnBalGrFactC" << "FurnBalGrFactD"
+                                     << QStringList{"moneda", "gr_doc", "partener"};
+}
+
+void TestBalante::summaryIsTheDetailedListsSums()
+{
+    QFETCH(QString, summary);
+    QFETCH(QString, detailed);
+    QFETCH(QStringList, keys);
+    const QStringList sums{"sold_initial", "val_mon", "plata", "incasare", "sold_final"};
+
+    open(detailed).BitBtn2->click();
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportData* rows = m_fx->runner().lastRequest().connection("RvConView_partener_bal");
+    QVERIFY(rows && rows->rowCount() > 0);
+    QStringList order;
+    QHash<QString, std::vector<double>> perLine;
+    QMap<QString, std::vector<double>> perCurrency;
+    QHash<QString, QString> captionOf;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        QStringList key;
+        for (const QString& k : keys)
+            key << rows->value(r, k).toString();
+        const QString line = key.join(u'|');
+        if (!perLine.contains(line)) {
+            order << line;
+            perLine[line].assign(size_t(sums.size()), 0);
+            captionOf[line] = key.last();
+        }
+        std::vector<double>& cur = perCurrency[key.first()];
+        cur.resize(size_t(sums.size()));
+        for (int i = 0; i < sums.size(); ++i) {
+            perLine[line][size_t(i)] += rows->value(r, sums[i]).toDouble();
+            cur[size_t(i)] += rows->value(r, sums[i]).toDouble();
+        }
+    }
+    const auto lineOf = [](const QString& caption, const std::vector<double>& values) {
+        QStringList cells{caption};
+        for (double v : values)
+            cells << test::amount(v);
+        return cells.join(u'|');
+    };
+    QStringList expected;
+    for (const QString& line : order)
+        expected << lineOf(captionOf[line], perLine[line]);
+
+    m_fx->runner().clear();
+    open(summary).BitBtn2->click();
+    QCOMPARE(m_fx->runner().count(), 1);
+    const test::SumLines printed = test::sumLines(m_fx->runner().lastRequest());
+    test::keepPrintout(m_fx->runner().lastRequest(), summary);
+    QCOMPARE(printed.rows, 0);
+    QStringList lines;
+    for (const QString& f : printed.footers)
+        if (!f.startsWith("Total "))
+            lines << f;
+    QCOMPARE(lines, expected);
+    QVERIFY2(perCurrency.size() > 1, "the demo's balances are in more than one currency");
+    QStringList totals;
+    for (auto it = perCurrency.cbegin(); it != perCurrency.cend(); ++it)
+        totals << lineOf("Total general " + it.key(), it.value());
+    QCOMPARE(printed.totals, totals);
 }
 
 YRK_TEST_MAIN(TestBalante)

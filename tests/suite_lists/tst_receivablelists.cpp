@@ -86,6 +86,7 @@ private slots:
     void producer();
     void bankBands_data();
     void bankBands();
+    void bankTotalsPerCurrency();
     void boxesAndDates();
     void screenshot();
 
@@ -113,15 +114,8 @@ void TestReceivableLists::cleanup() { m_fx.reset(); }
 
 void TestReceivableLists::keepPrintout(const QString& name)
 {
-    const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
-    if (dir.isEmpty() || fx().runner().count() == 0)
-        return;
-    const report::ReportRequest& req = last();
-    const report::ReportProject project = report::ReportProject::load(req.project);
-    QDir().mkpath(dir);
-    QFile out(dir + "/" + name + ".pdf");
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(report::toPdf(report::renderReport(project.layout(req.layout), req.connections, req.params)));
+    if (fx().runner().count() > 0)
+        test::keepPrintout(last(), name);
 }
 
 // ---------------------------------------------------------------------------
@@ -643,6 +637,46 @@ void TestReceivableLists::bankBands()
     QCOMPARE(dl.value(5), QString("2020-02-02"));
     if (document == "CR-21004")
         keepPrintout("CLCreanteBanci");
+}
+
+// The receivables of the banks' list in euro and in lei: the currency column
+// is summed per currency, the columns in lei across them, each equal to the
+// rows' own sums.
+void TestReceivableLists::bankTotalsPerCurrency()
+{
+    run(form("CLCreanteBanci"));
+    QCOMPARE(fx().runner().count(), 1);
+    const report::ReportData* rows = last().connection("RvDSCreanteBanci");
+    const QStringList lei{"rest_fact_reev", "rest_fact_reev_sub50", "rest_fact_reev_50_90", "rest_fact_reev_peste90"};
+    QStringList currencies;
+    QHash<QString, double> perCurrency;
+    QHash<QString, std::vector<double>> leiPerCurrency;
+    std::vector<double> leiTotal(size_t(lei.size()), 0);
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        const QString currency = rows->value(r, "moneda").toString();
+        if (!currencies.contains(currency))
+            currencies << currency;
+        perCurrency[currency] += rows->value(r, "rest_fact").toDouble();
+        leiPerCurrency[currency].resize(size_t(lei.size()));
+        for (int i = 0; i < lei.size(); ++i) {
+            leiPerCurrency[currency][size_t(i)] += rows->value(r, lei[i]).toDouble();
+            leiTotal[size_t(i)] += rows->value(r, lei[i]).toDouble();
+        }
+    }
+    QVERIFY2(currencies.contains("EUR") && currencies.contains("Lei"), qPrintable(currencies.join(',')));
+    QStringList expected;
+    for (const QString& currency : currencies) {
+        QStringList cells{"Total general " + currency, "", "", "", "", "", "", test::amount(perCurrency[currency])};
+        for (double v : leiPerCurrency[currency])
+            cells << test::amount(v);
+        expected << cells.join(u'|');
+    }
+    QStringList cells{"Total general echivalent Lei", "", "", "", "", "", "", ""};
+    for (double v : leiTotal)
+        cells << test::amount(v);
+    expected << cells.join(u'|');
+    QCOMPARE(test::sumLines(last()).totals, expected);
+    keepPrintout("CLCreanteBanci_monede");
 }
 
 void TestReceivableLists::boxesAndDates()

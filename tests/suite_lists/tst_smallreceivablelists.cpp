@@ -39,6 +39,7 @@
 #include <QToolButton>
 
 using namespace yrk;
+using test::keepPrintout;
 using test::only2021;
 
 namespace {
@@ -94,19 +95,6 @@ private:
 
 QString shortDate(const QDate& d) { return QLocale().toString(d, QLocale::ShortFormat); }
 
-// With YRK_TEST_PRINTOUTS naming a folder, the run's report is left there
-// as a PDF, to be looked at.
-void keepPrintout(const report::ReportRequest& req, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS");
-    if (dir.isEmpty())
-        return;
-    QFile out(dir + "/" + name + ".pdf");
-    if (out.open(QIODevice::WriteOnly))
-        out.write(report::toPdf(report::renderReport(report::ReportProject::load(req.project).layout(req.layout),
-                                                     req.connections, req.params)));
-}
-
 } // namespace
 
 class TestSmallReceivableLists : public QObject {
@@ -129,6 +117,8 @@ private slots:
     void marginInReportingCurrency_data();
     void marginInReportingCurrency();
     void marginCancelledChooserPrintsNothing();
+    void marginRefusedForDaysWithoutARate_data();
+    void marginRefusedForDaysWithoutARate();
     void subscriptionSalesByTheReportService();
     void subscriptionSalesFailures_data();
     void subscriptionSalesFailures();
@@ -155,10 +145,16 @@ void TestSmallReceivableLists::cleanup()
 
 void TestSmallReceivableLists::agentsSalesThroughTheCatalogue()
 {
-    const QString before = fx().dataList();
     fx().selectCode("CLVanzCsC25R17");
     test::ModalScript& script = m_fx->newScript();
     QDate proposed;
+    // The agents' sales first (a sales code), then their unpaid invoices.
+    script.expect("TfrmList_Clienti_Vinzari", [&](ui::Form& f) {
+        auto& l = static_cast<listbase::TListForm&>(f);
+        l.cxDateEdit1->setDate(QDate(2021, 1, 1));
+        l.cxDateEdit2->setDate(kEnd);
+        l.BitBtn2->click();
+    });
     script.expect("TfrmListClienti_FNeincV", [&](ui::Form& f) {
         auto& l = static_cast<listbase::TListForm&>(f);
         proposed = l.cxDateEdit2->date();
@@ -168,7 +164,7 @@ void TestSmallReceivableLists::agentsSalesThroughTheCatalogue()
         l.BitBtn2->click();
     });
     fx().raport().BitBtn1->click();
-    QCOMPARE(script.shownNames(), QStringList{"TfrmListClienti_FNeincV"});
+    QCOMPARE(script.shownNames(), (QStringList{"TfrmList_Clienti_Vinzari", "TfrmListClienti_FNeincV"}));
     QCOMPARE(fx().dialogs().messages(), QStringList());
     // The first showing proposes the end of the catalogue's period.
     const QString dataEnd = fx().column("select cast(date_trunc('month', coalesce(data_co, cast(data_sold_initial + "
@@ -176,24 +172,30 @@ void TestSmallReceivableLists::agentsSalesThroughTheCatalogue()
                                         "where aplicatie = 'Contabilitate'")
                                 .value(0);
     QCOMPARE(proposed, QDate::fromString(dataEnd.left(10), Qt::ISODate));
-    QCOMPARE(fx().runner().count(), 1);
+    QCOMPARE(fx().runner().count(), 2);
+    const report::ReportRequest& sales = fx().runner().runs().first().request;
+    QCOMPARE(sales.project, QString("rpt_yrk\\Rv_Clienti_Vinzari.rav"));
+    QCOMPARE(sales.layout, QString("CLVanzCsC25R17"));
     const report::ReportRequest& req = fx().runner().lastRequest();
     QCOMPARE(req.project, QString("rpt_yrk\\Rv_CLVanzCs.rav"));
     QCOMPARE(req.layout, QString("CLVanzCsC25R17"));
     keepPrintout(req, "CLVanzCsC25R17");
     QVERIFY(req.connection("RvCon_eu") && req.connection("RvCon_data_list"));
-    // Every document of the receivables, the collected ones too, by agent
-    // (the documents without one last), then by date.
-    const QStringList rows =
-        only2021(rowsInOrder(req.connection("RvCon_view_doc_com_rest"), {"comisionar", "nr_doc", "rest_mon_com"}));
+    // The customers' invoices left to collect, by agent (the documents
+    // without one last), then by date: no settled document, no supplier's.
+    const report::ReportData* rest = req.connection("RvCon_view_doc_com_rest");
+    const QStringList rows = only2021(rowsInOrder(rest, {"comisionar", "nr_doc", "rest_mon_com"}));
     QCOMPARE(rows.mid(0, 2), (QStringList{"POPESCU ION|CR-21011|2000.00", "POPESCU ION|CR-21010|1000.00"}));
-    QCOMPARE(rows.size(), 13);
-    QVERIFY(rows.contains("|CR-21008|0.00"));
-    // Only the two end dates are written.
-    QStringList expected = before.split(' ');
-    expected[1] = kEnd.toString(Qt::ISODate);
-    expected[3] = kEnd.toString(Qt::ISODate);
-    QCOMPARE(fx().dataList(), expected.join(' '));
+    QVERIFY(!rows.contains("|CR-21008|0.00"));
+    for (int r = 0; r < rest->rowCount(); ++r) {
+        QVERIFY(rest->value(r, "urm_incasare").toBool());
+        QVERIFY(rest->value(r, "rest_mon_com").toDouble() > 0);
+    }
+    QCOMPARE(QString::number(rest->rowCount()),
+             fx().column("select count(*) from view_doc_com_rest where urm_incasare and rest_mon_com > 0").value(0));
+    // The two end dates as the second list wrote them.
+    QCOMPARE(fx().dataList().section(' ', 1, 1), kEnd.toString(Qt::ISODate));
+    QCOMPARE(fx().dataList().section(' ', 3, 3), kEnd.toString(Qt::ISODate));
     QVERIFY(fx().runner().runs().last().text.contains("Vanzari pe comisionari cu facturi neincasate"));
 }
 
@@ -573,6 +575,56 @@ void TestSmallReceivableLists::marginInReportingCurrency()
     QVERIFY(f.rbIstoric->isChecked() && !f.DateTimePicker3->isVisibleTo(&f));
     QCOMPARE(f.DateTimePicker3->date(), QDate(1900, 1, 1));
     QCOMPARE(f.DBEdit33->text(), QString("EUR"));
+}
+
+void TestSmallReceivableLists::marginRefusedForDaysWithoutARate_data()
+{
+    QTest::addColumn<QDate>("imposed"); // null: each sale day's rate
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a sale before the first rate")
+        << QDate() << "Lipseste cursul monedei de raportare EUR pentru 1 zi: 05.05.2016. Lista nu se tipareste.";
+    QTest::newRow("an imposed date before the first rate")
+        << QDate(2016, 5, 4)
+        << "Lipseste cursul monedei de raportare EUR pentru 1 zi: 04.05.2016. Lista nu se tipareste.";
+}
+
+// The euro's first rate is that of 10.05.2016; a sale of 05.05.2016 has
+// none: its margin in euro would be left out of the sums, so the list names
+// the day and prints nothing.
+void TestSmallReceivableLists::marginRefusedForDaysWithoutARate()
+{
+    QFETCH(QDate, imposed);
+    QFETCH(QString, message);
+    exec(kMargins);
+    exec(R"(
+        delete from curs where moneda = 'EUR' and data_curs < date '2016-05-10';
+        insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, moneda, curs, val_mon, data_stoc)
+        values (date '2016-05-05', 'FactCI', 'AD-V0', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 80,
+                timestamp '2016-05-05 10:00');
+        insert into stoc_miscare (id_stoc, data_doc, tip_doc, nr_doc, scv, cant, pret_lei)
+        select id_stoc, date '2016-05-05', 'FactCI', 'AD-V0', 1, -1, 50 from stoc where nr_doc_intrare = 'AD-E1';
+        update stoc set cant_sold = 5 where nr_doc_intrare = 'AD-E1';)");
+    auto& f = m_fx->form<suite_lists::TfrmList_Clienti_Moneda_Raportare>("CLAdaosGrProdusMon",
+                                                                          "TfrmList_Clienti_Moneda_Raportare");
+    m_fx->newScript().expect("TfrmMoneda", [](ui::Form& m) {
+        auto& n = static_cast<nomenclatures::NomenclatureForm&>(m);
+        QVERIFY(n.dataset()->locate("moneda", "EUR"));
+        m.setModalResult(ui::ModalResult::Ok);
+    });
+    f.SpeedButton5->click();
+    f.cxDateEdit1->setDate(QDate(2016, 5, 1));
+    f.cxDateEdit2->setDate(QDate(2016, 5, 31));
+    if (imposed.isValid()) {
+        f.rbImpus->click();
+        f.DateTimePicker3->setDate(imposed);
+    }
+    f.BitBtn2->click();
+    QCOMPARE(fx().dialogs().messages(), QStringList{message});
+    QCOMPARE(fx().runner().count(), 0);
+    // The sales in lei of the day without a rate, read from the stock exits.
+    QCOMPARE(fx().column("select count(*) from view_adaos where articol = 'ARTICOL ADAOS TEST'"
+                         " and curs_raportare is null"),
+             QStringList{imposed.isValid() ? "2" : "1"});
 }
 
 void TestSmallReceivableLists::marginCancelledChooserPrintsNothing()

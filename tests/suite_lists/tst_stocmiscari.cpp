@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -52,7 +53,12 @@ private slots:
     void eachCode_data();
     void eachCode();
     void transfersIgnoreThePicks();
+    void articleCodesInNumericOrder_data();
     void articleCodesInNumericOrder();
+    void withoutMovement_data();
+    void withoutMovement();
+    void stockSheetClosesEachLine_data();
+    void stockSheetClosesEachLine();
     void workbooks_data();
     void workbooks();
     void messageCodesKeepTheFormOpen();
@@ -259,10 +265,10 @@ void TestStocMiscari::eachCode_data()
         sorted({"SL1|Diblu nylon 8mm||1000.000", "SL1|Diblu nylon 8mm|SL-B1|-200.000", "SL1|Surub inox M6||100.000",
                 "SL1|Surub inox M6|SL-B1|-30.000", "SL1|Vopsea alba 5L||10.000", "SL1|Vopsea alba 5L|SL-P1|4.000",
                 "SL2|Surub inox M6||40.000", "SL2|Vopsea alba 5L||5.000"}));
-    // The screws of SL1 had a consumption after July: listed once.
+    // The screws of SL1 were consumed in July (and again after it): they moved.
     add("LNeMisc", "rv_Stoc_NeMisc", "LNeMisc", "Rvdsstoc_fara_miscari", {"magazie_sursa", "articol", "nr_doc", "cant_sold"},
-        {"SL1|Surub inox M6|SL-N1|70.000", "SL1|Vopsea alba 5L|SL-N1|10.000", "SL1|Vopsea alba 5L|SL-P1|4.000",
-         "SL2|Surub inox M6|SL-N2|40.000", "SL2|Vopsea alba 5L|SL-N2|5.000"});
+        {"SL1|Vopsea alba 5L|SL-N1|10.000", "SL1|Vopsea alba 5L|SL-P1|4.000", "SL2|Surub inox M6|SL-N2|40.000",
+         "SL2|Vopsea alba 5L|SL-N2|5.000"});
 }
 
 void TestStocMiscari::eachCode()
@@ -303,17 +309,134 @@ void TestStocMiscari::transfersIgnoreThePicks()
     QVERIFY(!ds->sql().contains("magazie_sursa="));
 }
 
+void TestStocMiscari::articleCodesInNumericOrder_data()
+{
+    QTest::addColumn<QStringList>("codes"); // of the screws, the paint and the plugs
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("2, 10 and 100") << QStringList{"2", "10", "100"}
+                                   << QStringList{"2|Surub inox M6", "10|Vopsea alba 5L", "100|Diblu nylon 8mm"};
+    // Seven digits read whole, not as their first six.
+    QTest::newRow("longer than six digits")
+        << QStringList{"2000000", "300000", "100"}
+        << QStringList{"100|Diblu nylon 8mm", "300000|Vopsea alba 5L", "2000000|Surub inox M6"};
+    QTest::newRow("eight digits and one")
+        << QStringList{"12345678", "9", "1234567"}
+        << QStringList{"9|Vopsea alba 5L", "1234567|Diblu nylon 8mm", "12345678|Surub inox M6"};
+}
+
 void TestStocMiscari::articleCodesInNumericOrder()
 {
-    TfrmListStoc_Miscari& f = form("LBalMagCodPID");
-    pick(f.lstmagazie, {"SL1"});
-    pick(f.lstcont, {"371"});
-    run(f);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, order);
+    const QStringList articles{"Surub inox M6", "Vopsea alba 5L", "Diblu nylon 8mm"};
+    for (int i = 0; i < articles.size(); ++i) {
+        core::dmYRK->conYRK->exec(QStringLiteral("update articol set cod_art = :cod where articol = :articol"),
+                                  {{"cod", codes[i]}, {"articol", articles[i]}});
+    }
+    for (const char* code : {"LBalMagCodPID", "LBalMagCodPVD"}) {
+        m_fx->runner().clear();
+        TfrmListStoc_Miscari& f = form(code);
+        pick(f.lstmagazie, {"SL1"});
+        pick(f.lstcont, {"371"});
+        run(f);
+        QCOMPARE(m_fx->runner().count(), 1);
+        QCOMPARE(rowsOf(m_fx->runner().lastRequest().connection("RvDSCview_stoc_la_data_balanta_ampuc"),
+                        {"cod", "articol"}),
+                 order);
+    }
+}
+
+void TestStocMiscari::withoutMovement_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QStringList>("rows");
+    // The screws of SL1 were consumed on 15 July and 20 August, the plugs on 15 July.
+    QTest::newRow("July") << kJul1 << kJul31
+                          << QStringList{"SL1|Vopsea alba 5L|SL-N1|10.000", "SL1|Vopsea alba 5L|SL-P1|4.000",
+                                         "SL2|Surub inox M6|SL-N2|40.000", "SL2|Vopsea alba 5L|SL-N2|5.000"};
+    QTest::newRow("August") << QDate(2019, 8, 1) << QDate(2019, 8, 31)
+                            << QStringList{"SL1|Diblu nylon 8mm|SL-N1|800.000", "SL1|Vopsea alba 5L|SL-N1|10.000",
+                                           "SL1|Vopsea alba 5L|SL-P1|4.000", "SL2|Surub inox M6|SL-N2|40.000",
+                                           "SL2|Vopsea alba 5L|SL-N2|5.000"};
+    QTest::newRow("September") << QDate(2019, 9, 1) << QDate(2019, 9, 30)
+                               << QStringList{"SL1|Diblu nylon 8mm|SL-N1|800.000", "SL1|Surub inox M6|SL-N1|20.000",
+                                              "SL1|Vopsea alba 5L|SL-N1|10.000", "SL1|Vopsea alba 5L|SL-P1|4.000",
+                                              "SL2|Surub inox M6|SL-N2|40.000", "SL2|Vopsea alba 5L|SL-N2|5.000"};
+}
+
+// A line is without movement when nothing of it was consumed in the period;
+// the list agrees with the consumptions read straight from the stock links.
+void TestStocMiscari::withoutMovement()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QStringList, rows);
+    TfrmListStoc_Miscari& f = form("LNeMisc");
+    f.DateTimePicker1->setDate(from);
+    f.DateTimePicker2->setDate(to);
+    f.BitBtn2->click();
     QCOMPARE(m_fx->runner().count(), 1);
-    // Codes 2, 10 and 100, in that order.
-    QCOMPARE(rowsOf(m_fx->runner().lastRequest().connection("RvDSCview_stoc_la_data_balanta_ampuc"),
-                    {"cod", "articol"}),
-             QStringList({"2|Surub inox M6", "10|Vopsea alba 5L", "100|Diblu nylon 8mm"}));
+    const report::ReportData* list = m_fx->runner().lastRequest().connection("Rvdsstoc_fara_miscari");
+    QCOMPARE(sorted(rowsOf(list, {"magazie_sursa", "articol", "nr_doc", "cant_sold"})), sorted(rows));
+    const QStringList moved = m_fx->column(
+        QStringLiteral("select distinct nr_doc_i || '|' || p.articol from doc_poz_stoc s join doc_poz p"
+                       " on p.data_doc = s.data_doc_i and p.tip_doc = s.tip_doc_i and p.nr_doc = s.nr_doc_i"
+                       " and p.scv = s.scv_i cross join data_list where s.data_doc_e between data_list.data_incep and data_list.data_sf"));
+    for (const QString& line : rowsOf(list, {"nr_doc", "articol"}))
+        QVERIFY2(!moved.contains(line), qPrintable(line));
+}
+
+void TestStocMiscari::stockSheetClosesEachLine_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("July") << kJul1 << kJul31;
+    QTest::newRow("August") << QDate(2019, 8, 1) << QDate(2019, 8, 31);
+    QTest::newRow("the year") << QDate(2019, 1, 1) << QDate(2019, 12, 31);
+}
+
+// The stock sheet closes every line (opening + entries - exits) and, per
+// warehouse, article and price, ends at the stock balance's closing stock.
+void TestStocMiscari::stockSheetClosesEachLine()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    m_fx->runner().setRendering(true);
+    TfrmListStoc_Miscari& f = form("LFisaMg");
+    pick(f.lstmagazie, {"SL1", "SL2"});
+    f.DateTimePicker1->setDate(from);
+    f.DateTimePicker2->setDate(to);
+    f.BitBtn2->click();
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportData* sheet = m_fx->runner().lastRequest().connection("RVDSCview_stoc_la_data_balanta_fisa");
+    test::keepPrintout(m_fx->runner().lastRequest(),
+                       QStringLiteral("LFisaMg %1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(sheet->rowCount() > 0);
+    QMap<QString, double> closing;
+    for (int r = 0; r < sheet->rowCount(); ++r) {
+        const double opening = sheet->value(r, "cant_sold_init").toDouble();
+        const double in = sheet->value(r, "cant_i").toDouble();
+        const double out = sheet->value(r, "cant_e").toDouble();
+        QCOMPARE(sheet->value(r, "cant_sold_final").toDouble(), opening + in - out);
+        const QString key = rowsOf(sheet, {"magazie_sursa", "articol", "pret"}).at(r);
+        closing[key] += sheet->value(r, "cant_sold_final").toDouble();
+    }
+    QStringList listed;
+    for (auto it = closing.cbegin(); it != closing.cend(); ++it)
+        listed << it.key() + u'|' + QString::number(it.value(), 'f', 3);
+    const QStringList balance = m_fx->column(QStringLiteral(
+        "select magazie_sursa || '|' || articol || '|' || to_char(pret, 'FM9999990.000') || '|'"
+        " || to_char(sum(cant_sold_final), 'FM9999990.000') from view_stoc_la_data_balanta_ampuc"
+        " where magazie_sursa in ('SL1', 'SL2') group by magazie_sursa, articol, pret"));
+    QCOMPARE(sorted(listed), sorted(balance));
+
+    // Every price of an article heads its own lines and closes with its own stock.
+    const QString& text = m_fx->runner().runs().last().text;
+    QVERIFY2(text.contains("Stoc final"), qPrintable(text));
+    QVERIFY2(text.contains("Articol: Vopsea alba 5L (BUC)  Pret: 50,0000"), qPrintable(text));
+    QVERIFY2(text.contains("Articol: Vopsea alba 5L (BUC)  Pret: 60,0000"), qPrintable(text));
+    QVERIFY2(text.contains("Sold Vopsea alba 5L la pretul 60,0000"), qPrintable(text));
 }
 
 void TestStocMiscari::workbooks_data()

@@ -288,11 +288,34 @@ private:
         int dataColumn = -1;
         QString format;
         bool sum = false;
+        bool lei = false;
     };
 
     struct Sums {
         std::vector<double> values;
         void reset(size_t n) { values.assign(n, 0); }
+    };
+
+    // The sums of a group or of the whole table, kept apart per currency
+    // (one entry under an empty name when the section names no currency).
+    struct Tally {
+        QStringList currencies; // in the order of their first row
+        QHash<QString, Sums> sums;
+        void reset()
+        {
+            currencies.clear();
+            sums.clear();
+        }
+        Sums& of(const QString& currency, size_t n)
+        {
+            auto it = sums.find(currency);
+            if (it == sums.end()) {
+                currencies.append(currency);
+                it = sums.insert(currency, Sums{});
+                it->reset(n);
+            }
+            return *it;
+        }
     };
 
     static bool sameValue(const QVariant& a, const QVariant& b)
@@ -317,13 +340,17 @@ private:
         return v.toString();
     }
 
+    // The cells of a sum line; with `leiOnly` the sums of the columns not in
+    // Lei stay empty.
     QStringList sumCells(const std::vector<Column>& cols, const Sums& sums, const std::vector<bool>& integral,
-                         const QString& caption, int* captionColumn) const
+                         const QString& caption, int* captionColumn, bool leiOnly = false) const
     {
         QStringList cells;
         bool captionPlaced = false;
         for (size_t i = 0; i < cols.size(); ++i) {
-            if (cols[i].sum) {
+            if (cols[i].sum && leiOnly && !cols[i].lei) {
+                cells.append(QString());
+            } else if (cols[i].sum) {
                 if (integral[i] && cols[i].format.isEmpty())
                     cells.append(formatValue(QVariant(qlonglong(std::llround(sums.values[i])))));
                 else
@@ -399,11 +426,12 @@ private:
         std::vector<bool> integral; // sums print as integers when the column holds integers
         RenderedTable table;
         auto addColumn = [&](int dc, const QString& caption, double width, Qt::Alignment align, const QString& format,
-                             bool sum) {
+                             bool sum, bool lei) {
             Column c;
             c.dataColumn = dc;
             c.format = format.isEmpty() ? data.format(dc) : format;
             c.sum = sum;
+            c.lei = lei;
             cols.push_back(c);
             bool whole = false;
             for (int r : rows) {
@@ -437,12 +465,12 @@ private:
         if (section.columns.empty()) {
             for (int c = 0; c < data.columnCount(); ++c) {
                 if (data.isVisible(c))
-                    addColumn(c, QString(), 0, {}, QString(), false);
+                    addColumn(c, QString(), 0, {}, QString(), false, false);
             }
         } else {
             for (const ReportColumnSpec& spec : section.columns) {
                 addColumn(column(data, section.connection, spec.field), spec.caption, spec.width, spec.align,
-                          spec.format, spec.sum);
+                          spec.format, spec.sum, spec.lei);
             }
         }
         if (cols.empty())
@@ -464,11 +492,43 @@ private:
             anySum = anySum || c.sum;
 
         const size_t levels = groupCols.size();
-        std::vector<Sums> groupSums(levels);
-        for (Sums& s : groupSums)
-            s.reset(cols.size());
-        Sums total;
-        total.reset(cols.size());
+        std::vector<Tally> groupSums(levels);
+        Tally total;
+        // A list run with its Lei conversion (parameter ConversieLei, the
+        // heading's "-Conversie Lei-") holds every amount in Lei.
+        const bool converted = !param(QStringLiteral("ConversieLei")).value_or(QString()).isEmpty();
+        const int currencyCol = section.currency.isEmpty() || converted
+            ? -1
+            : column(data, section.connection, section.currency);
+        bool anyLei = false;
+        for (const Column& c : cols)
+            anyLei = anyLei || (c.sum && c.lei);
+
+        // One line of sums, or, over rows of several currencies, one line per
+        // currency and the Lei columns across them.
+        auto addSums = [&](RenderedBlock::Kind kind, const QString& caption, const Tally& tally) {
+            auto line = [&](const Sums& sums, const QString& text, bool leiOnly) {
+                int captionColumn = -1;
+                add(kind, QString(), tableIndex, sumCells(cols, sums, integral, text, &captionColumn, leiOnly));
+                m_out.blocks.last().captionColumn = captionColumn;
+            };
+            if (tally.currencies.size() <= 1) {
+                Sums none;
+                none.reset(cols.size());
+                line(tally.currencies.isEmpty() ? none : tally.sums.value(tally.currencies.first()), caption, false);
+                return;
+            }
+            Sums lei;
+            lei.reset(cols.size());
+            for (const QString& currency : tally.currencies) {
+                const Sums& sums = tally.sums.value(currency);
+                line(sums, currency.isEmpty() ? caption : caption + u' ' + currency, false);
+                for (size_t i = 0; i < cols.size(); ++i)
+                    lei.values[i] += sums.values[i];
+            }
+            if (anyLei)
+                line(lei, caption + QStringLiteral(" echivalent Lei"), true);
+        };
 
         auto closeGroups = [&](size_t from, int lastRow) {
             m_stack.append(Context{section.connection, &data, lastRow});
@@ -478,12 +538,9 @@ private:
                     const QString caption = g.footer
                         ? expand(*g.footer)
                         : QStringLiteral("Total ") + formatValue(data.value(lastRow, groupCols[level]));
-                    int captionColumn = -1;
-                    add(RenderedBlock::GroupFooter, QString(), tableIndex,
-                        sumCells(cols, groupSums[level], integral, caption, &captionColumn));
-                    m_out.blocks.last().captionColumn = captionColumn;
+                    addSums(RenderedBlock::GroupFooter, caption, groupSums[level]);
                 }
-                groupSums[level].reset(cols.size());
+                groupSums[level].reset();
             }
             m_stack.removeLast();
         };
@@ -523,6 +580,12 @@ private:
                     : expand(g.header);
                 add(RenderedBlock::GroupHeader, header, tableIndex);
             }
+            const QString currency = currencyCol < 0 ? QString() : data.value(r, currencyCol).toString().trimmed();
+            std::vector<Sums*> into;
+            into.reserve(levels + 1);
+            for (Tally& t : groupSums)
+                into.push_back(&t.of(currency, cols.size()));
+            into.push_back(&total.of(currency, cols.size()));
             QStringList cells;
             cells.reserve(int(cols.size()));
             for (size_t i = 0; i < cols.size(); ++i) {
@@ -532,9 +595,8 @@ private:
                     const double d = v.toDouble();
                     if (!isIntegral(v))
                         integral[i] = false;
-                    for (Sums& s : groupSums)
-                        s.values[i] += d;
-                    total.values[i] += d;
+                    for (Sums* s : into)
+                        s->values[i] += d;
                 }
             }
             if (!section.summary) {
@@ -546,12 +608,8 @@ private:
         }
         if (previous >= 0)
             closeGroups(0, previous);
-        if (!section.noTotals && (anySum || section.totals)) {
-            const QString caption = section.totals ? expand(*section.totals) : QStringLiteral("Total");
-            int captionColumn = -1;
-            add(RenderedBlock::Total, QString(), tableIndex, sumCells(cols, total, integral, caption, &captionColumn));
-            m_out.blocks.last().captionColumn = captionColumn;
-        }
+        if (!section.noTotals && (anySum || section.totals))
+            addSums(RenderedBlock::Total, section.totals ? expand(*section.totals) : QStringLiteral("Total"), total);
         add(RenderedBlock::Gap);
     }
 

@@ -33,6 +33,7 @@ struct ReportColumnSpec {
     Qt::Alignment align;   // empty: numbers right, everything else left
     QString format;        // empty: the connection's format, else the default for the type
     bool sum = false;      // summed in group footers and the total row
+    bool lei = false;      // an amount in Lei whatever the row's currency: its sums run across currencies
 };
 
 // A group: a header row whenever the field's value changes from one row to
@@ -61,6 +62,13 @@ struct ReportSection {
     bool noTotals = false;
     bool newPage = false;          // every row after the first starts a new page
     bool summary = false;          // only the sums: no rows, the last group a footer line each
+    // The field naming each row's currency. Amounts of different currencies
+    // are never added together: a footer or total over rows of several
+    // currencies prints one line per currency ("Total general EUR"), then,
+    // when a column is in Lei, one line with the Lei columns alone
+    // ("Total general echivalent Lei"). A list run with its Lei conversion
+    // (parameter ConversieLei set) has every amount in Lei and one line.
+    QString currency;
     std::vector<QPair<QString, QString>> link; // detail field, master field
     std::vector<ReportSection> detail;          // none or one
 

@@ -55,12 +55,23 @@ bool isTableRow(RenderedBlock::Kind k)
 }
 
 // One line of text in a cell, cut short with an ellipsis when it does not
-// fit. Placed by its baseline: the rows of a long list are drawn this way
-// rather than through the general text layout, which costs several times more.
+// fit; an amount (right-aligned) is never cut, for a total read as
+// "62.434,..." says less than its rows: it is drawn narrower to fit whole.
+// Placed by its baseline: the rows of a long list are drawn this way rather
+// than through the general text layout, which costs several times more.
 void drawLine(QPainter& p, const QFontMetricsF& fm, const QRectF& cell, Qt::Alignment align, const QString& text)
 {
     QString shown = text;
     double width = fm.horizontalAdvance(shown);
+    if (width > cell.width() && (align & Qt::AlignRight) && cell.width() > 0) {
+        const double baseline = cell.top() + (cell.height() - fm.height()) / 2 + fm.ascent();
+        p.save();
+        p.translate(cell.left(), baseline);
+        p.scale(cell.width() / width, 1);
+        p.drawText(QPointF(0, 0), shown);
+        p.restore();
+        return;
+    }
     if (width > cell.width()) {
         shown = fm.elidedText(text, Qt::ElideRight, cell.width());
         width = fm.horizontalAdvance(shown);

@@ -253,7 +253,7 @@ public:
         const QString cw = where + QStringLiteral(", coloana \"%1\"").arg(c.field);
         allowOnly(o, cw,
                   {QStringLiteral("field"), QStringLiteral("caption"), QStringLiteral("width"), QStringLiteral("align"),
-                   QStringLiteral("format"), QStringLiteral("sum")});
+                   QStringLiteral("format"), QStringLiteral("sum"), QStringLiteral("lei")});
         c.caption = text(o, QStringLiteral("caption"), cw);
         c.width = number(o, QStringLiteral("width"), cw, 0, 0, 1000);
         const QString align = text(o, QStringLiteral("align"), cw).toLower();
@@ -267,6 +267,9 @@ public:
             fail(cw, QStringLiteral("aliniere necunoscuta \"%1\" (left, right, center)").arg(align));
         c.format = text(o, QStringLiteral("format"), cw);
         c.sum = flag(o, QStringLiteral("sum"), cw);
+        c.lei = flag(o, QStringLiteral("lei"), cw);
+        if (c.lei && !c.sum)
+            fail(cw, QStringLiteral("\"lei\" cere \"sum\""));
         return c;
     }
 
@@ -278,7 +281,8 @@ public:
         allowOnly(o, where,
                   {QStringLiteral("connection"), QStringLiteral("lines"), QStringLiteral("columns"),
                    QStringLiteral("groups"), QStringLiteral("totals"), QStringLiteral("newPage"),
-                   QStringLiteral("link"), QStringLiteral("detail"), QStringLiteral("summary")});
+                   QStringLiteral("link"), QStringLiteral("detail"), QStringLiteral("summary"),
+                   QStringLiteral("currency")});
         ReportSection s;
         s.connection = text(o, QStringLiteral("connection"), where, true);
         const QString sw = where + QStringLiteral(", sectiunea \"%1\"").arg(s.connection);
@@ -325,6 +329,9 @@ public:
             fail(sw, QStringLiteral("\"totals\" trebuie sa fie un text sau false"));
         s.newPage = flag(o, QStringLiteral("newPage"), sw);
         s.summary = flag(o, QStringLiteral("summary"), sw);
+        s.currency = text(o, QStringLiteral("currency"), sw);
+        if (!s.currency.isEmpty() && !s.isTabular())
+            fail(sw, QStringLiteral("\"currency\" cere o sectiune cu coloane"));
         if (s.summary && s.groups.empty())
             fail(sw, QStringLiteral("\"summary\" cere grupuri"));
         const QJsonValue link = o.value(QStringLiteral("link"));

@@ -100,9 +100,11 @@ const QString kF2 = QStringLiteral(
 const QString kF3 = QStringLiteral(R"(select * from view_stoc_la_data_balanta_gest)");
 const QString kF3Order = QStringLiteral(
     R"(order by magazie_sursa, view_stoc_la_data_balanta_gest.articol, um, pret, conts_stoc, conta_stoc,data_doc,tip_doc desc,nr_doc)");
-// The stock lines never consumed, or consumed outside the period.
+// The stock lines with no consumption in the period: a line consumed both
+// inside and outside the period moved in it, so one consumption outside the
+// period does not make it a line without movement.
 const QString kN1 = QStringLiteral(
-    R"(SELECT distinct * from(select view_stoc_la_data.magazie_sursa, den_magazie, view_stoc_la_data.articol, cod_art, data_doc, tip_doc, nr_doc, scv, cant_sold, pret, data_expirare, cant_sold*pret as valoare from view_stoc_la_data left join doc_poz_stoc on data_doc = data_doc_i and tip_doc = tip_doc_i and nr_doc = nr_doc_i and scv = scv_i cross join data_list where (data_doc_i is null) or data_doc_e not between data_list.data_incep and data_list.data_sf) as a )");
+    R"(SELECT distinct * from(select view_stoc_la_data.magazie_sursa, den_magazie, view_stoc_la_data.articol, cod_art, data_doc, tip_doc, nr_doc, scv, cant_sold, pret, data_expirare, cant_sold*pret as valoare from view_stoc_la_data cross join data_list where not exists (select 1 from doc_poz_stoc where doc_poz_stoc.data_doc_i = view_stoc_la_data.data_doc and doc_poz_stoc.tip_doc_i = view_stoc_la_data.tip_doc and doc_poz_stoc.nr_doc_i = view_stoc_la_data.nr_doc and doc_poz_stoc.scv_i = view_stoc_la_data.scv and doc_poz_stoc.data_doc_e between data_list.data_incep and data_list.data_sf)) as a )");
 
 // One code: print select and order on `dataset` with W followed by `suffix`;
 // the project's layout (empty: the code).
@@ -297,9 +299,10 @@ listbase::ListFormDescription TfrmListStoc_Miscari::describe()
                        QStringLiteral(R"(select * from view_stoc_la_data_balanta_data_ies )"),
                        QStringLiteral(R"(order by magazie_sursa,conts_stoc, conta_stoc,articol, um, pret)"),
                        "Rv_lStocBalVer", "LBalV_Data_Ies")),
-        // Article codes in their numeric order; the layout is the code.
+        // Article codes in their numeric order, every digit read (a code of
+        // more than six digits sorts after the shorter ones); the layout is the code.
         ownExport(row({"LBalMagCodPID", "LBalMagCodPVD"}, kBal, kB3q,
-                      QStringLiteral(R"(order by magazie_sursa,conts_stoc, conta_stoc,to_number('0'||view_stoc_la_data_balanta_ampuc.cod_art,'9999999'),view_stoc_la_data_balanta_ampuc.articol, view_stoc_la_data_balanta_ampuc.um, pret)"),
+                      QStringLiteral(R"(order by magazie_sursa,conts_stoc, conta_stoc,to_number('0'||view_stoc_la_data_balanta_ampuc.cod_art,'999999999999999999'),view_stoc_la_data_balanta_ampuc.articol, view_stoc_la_data_balanta_ampuc.um, pret)"),
                       "Rv_lStocBalVer", ""),
                   kB0, QStringLiteral(R"(order by magazie_sursa,conts_stoc, conta_stoc,cod_art,articol, um, pret)")),
         ownExport(row({"LBalContMagC"}, kBal, kB0, accountOrder, "Rv_lStocBalVer", "LBalContMagC"), kB4, kB4Order),

@@ -307,6 +307,28 @@ private slots:
         }
     }
 
+    // A narrow amount column prints its year's total whole; a text too long
+    // for its column is cut with an ellipsis.
+    void amountsNeverCut()
+    {
+        ReportData d({QStringLiteral("partener"), QStringLiteral("valoare")});
+        d.appendRow({QStringLiteral("Alfa SRL cu un nume foarte lung de tot"), 31217283.945});
+        d.appendRow({QStringLiteral("Beta SRL"), 31217283.945});
+        const ReportProject project = ReportProject::parse(R"({ "layouts": [ { "name": "Ingust",
+            "body": [ { "connection": "c", "totals": "Total general",
+                        "columns": [ { "field": "partener", "caption": "Furnizor", "width": 5 },
+                                     { "field": "valoare", "caption": "Scutit", "width": 3, "format": "#,##0.00",
+                                       "sum": true },
+                                     { "field": "partener", "caption": "Alt text", "width": 60 } ] } ] } ] })",
+                                                           QStringLiteral("rpt_yrk\\Test.rav"));
+        const QStringList pages = pdfPages(
+            toPdf(renderReport(project.layout(QStringLiteral("Ingust")), {{QStringLiteral("c"), d}}, {})));
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains(QStringLiteral("62.434.567,89")), qPrintable(pages[0]));
+        QVERIFY2(pages[0].contains(QStringLiteral("31.217.283,95")), qPrintable(pages[0]));
+        QVERIFY2(pages[0].contains(QChar(0x2026)), qPrintable(pages[0])); // the narrow name column
+    }
+
     void pdfTextHasNoLigatures()
     {
         ReportData d({QStringLiteral("den")});
@@ -384,6 +406,93 @@ private slots:
             QVERIFY2(text.contains(QLatin1String(line)), qPrintable(text));
         QVERIFY2(text.indexOf(QLatin1String("Total 401 1")) < text.indexOf(QLatin1String("Cont 5121 1")),
                  qPrintable(text));
+    }
+
+    // Amounts of different currencies are never added: a footer or total
+    // over several currencies is one line per currency, then the Lei columns
+    // across them; a list converted to Lei has one line.
+    void sumsKeptApartPerCurrency_data()
+    {
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<bool>("converted");
+        QTest::addColumn<QStringList>("lines"); // caption|valoare|valoare_lei of every footer and total
+        const QStringList totals{"Total general EUR|150,00|743,00", "Total general Lei|200,00|200,00",
+                                 "Total general USD|10,00|45,00", "Total general echivalent Lei||988,00"};
+        QTest::newRow("detailed") << false << false
+                                  << QStringList{"Total Alfa SRL EUR|100,00|495,00", "Total Alfa SRL Lei|200,00|200,00",
+                                                 "Total Alfa SRL echivalent Lei||695,00", "Total Beta SRL|50,00|248,00",
+                                                 "Total Gama SRL|10,00|45,00"} + totals;
+        QTest::newRow("summary") << true << false
+                                 << QStringList{"Alfa SRL EUR|100,00|495,00", "Alfa SRL Lei|200,00|200,00",
+                                                "Alfa SRL echivalent Lei||695,00", "Beta SRL|50,00|248,00",
+                                                "Gama SRL|10,00|45,00"} + totals;
+        QTest::newRow("converted to Lei")
+            << false << true
+            << QStringList{"Total Alfa SRL|300,00|695,00", "Total Beta SRL|50,00|248,00", "Total Gama SRL|10,00|45,00",
+                           "Total general|360,00|988,00"};
+    }
+
+    void sumsKeptApartPerCurrency()
+    {
+        QFETCH(bool, summary);
+        QFETCH(bool, converted);
+        QFETCH(QStringList, lines);
+        ReportData d({QStringLiteral("partener"), QStringLiteral("moneda"), QStringLiteral("valoare"),
+                      QStringLiteral("valoare_lei")});
+        d.appendRow({QStringLiteral("Alfa SRL"), QStringLiteral("EUR"), 100.0, 495.0});
+        d.appendRow({QStringLiteral("Alfa SRL"), QStringLiteral("Lei"), 200.0, 200.0});
+        d.appendRow({QStringLiteral("Beta SRL"), QStringLiteral("EUR"), 50.0, 248.0});
+        d.appendRow({QStringLiteral("Gama SRL"), QStringLiteral("USD"), 10.0, 45.0});
+        const QString json = QStringLiteral(R"({ "layouts": [ { "name": "Sold",
+            "body": [ { "connection": "c", "currency": "moneda", "summary": %1, "totals": "Total general",
+                        "groups": [ { "field": "partener", "footer": "%2{partener}" } ],
+                        "columns": [ { "field": "partener", "caption": "Furnizor" },
+                                     { "field": "valoare", "caption": "Valoare", "format": "#,##0.00", "sum": true },
+                                     { "field": "valoare_lei", "caption": "Lei", "format": "#,##0.00", "sum": true,
+                                       "lei": true } ] } ] } ] })")
+                                 .arg(summary ? QStringLiteral("true") : QStringLiteral("false"),
+                                      summary ? QString() : QStringLiteral("Total "));
+        const ReportProject project = ReportProject::parse(json.toUtf8(), QStringLiteral("rpt_yrk\\Test.rav"));
+        ReportParams p;
+        if (converted)
+            p.append({QStringLiteral("ConversieLei"), QStringLiteral("-Conversie Lei-")});
+        const RenderedReport r = renderReport(project.layout(QStringLiteral("Sold")), {{QStringLiteral("c"), d}}, p);
+        QStringList got;
+        int rows = 0;
+        for (const RenderedBlock& b : r.blocks) {
+            if (b.kind == RenderedBlock::GroupFooter || b.kind == RenderedBlock::Total)
+                got << b.cells.join(u'|');
+            rows += b.kind == RenderedBlock::Row ? 1 : 0;
+        }
+        QCOMPARE(got, lines);
+        QCOMPARE(rows, summary ? 0 : 4);
+    }
+
+    // "lei" marks a summed column; "currency" a tabular section.
+    void currencyDeclarations_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("lei without sum")
+            << QByteArray(R"({ "layouts": [ { "name": "L", "body": [ { "connection": "c",
+                 "columns": [ { "field": "valoare", "lei": true } ] } ] } ] })")
+            << R"("lei" cere "sum")";
+        QTest::newRow("currency of text lines")
+            << QByteArray(R"({ "layouts": [ { "name": "L", "body": [ { "connection": "c", "currency": "moneda",
+                 "lines": [ "{valoare}" ] } ] } ] })")
+            << R"("currency" cere o sectiune cu coloane)";
+    }
+
+    void currencyDeclarations()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, error);
+        try {
+            ReportProject::parse(json, QStringLiteral("rpt_yrk\\Test.rav"));
+            QFAIL("parsed");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains(error), qPrintable(e.message()));
+        }
     }
 
     void landscapePage()
