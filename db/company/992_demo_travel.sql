@@ -93,6 +93,14 @@ values ('0811234567890', 'VASILESCU ANA', 'Spania', 'Palma de Mallorca', 'PMI', 
        ('1254400000017', 'POPESCU ION', 'Bulgaria', 'Varna', 'VAR', 'Blue Sky Airlines', 'Bucuresti', 'OTP',
         date '2024-12-28', date '2025-01-03', date '2024-12-20', 'YRK', 'CORPORATE');
 
+-- The auction house's sales of the lots: the consignor's self-invoice names
+-- them line by line, so they are on the books before it.
+insert into doc (data_doc, tip_doc, nr_doc, partener, emitent, operator, moneda, curs, data_crono, da_nu_contare)
+values (date '2026-04-20', 'FactCI', 'LIC-9001', 'VASILESCU ANA', 'YRK', 'YRK', 'Lei', 1,
+        timestamp '2026-04-20 12:00:00', false),
+       (date '2026-04-21', 'FactCI', 'LIC-9002', 'VASILESCU ANA', 'YRK', 'YRK', 'Lei', 1,
+        timestamp '2026-04-21 12:00:00', false);
+
 insert into licitatie_lot (licitatie, data_licitatie, nr_contract, detalii_contract, articol, autor, deponent,
                            pret_adjudecat_deponent, comision_deponent, comision_deponent_tva, suita_deponent, rama,
                            restaurare, data_doc_iesire, tip_doc_iesire, nr_doc_iesire, scv_doc_iesire, livrat)
