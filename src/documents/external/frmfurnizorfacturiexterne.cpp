@@ -212,7 +212,7 @@ select conts, conta, gr_chelt_ven_postc from conta where conts = :conts and cont
 
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
     dsDoc->onCalcFields = [](Dataset& ds) {
-        ds.setValue(QStringLiteral("rest_de_plata"), restExtern(docbase::InvoiceFigures::fromDataset(ds)).valRest);
+        ds.setValue(QStringLiteral("rest_de_plata"), docbase::soldNeacoperit(docbase::InvoiceFigures::fromDataset(ds)));
     };
     dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
     dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
@@ -361,9 +361,9 @@ void TfrmFurnizorFacturiExterne::CalcRest()
         return;
     invoices::Totals t;
     if (dsDoc->isOpen() && (dsDoc->currentRow() >= 0 || dsDoc->isEditing())) {
-        const RestExtern r = restExtern(docbase::InvoiceFigures::fromDataset(*dsDoc));
-        t.valDimin = r.valDimin;
-        t.valRest = r.valRest;
+        const docbase::InvoiceFigures h = docbase::InvoiceFigures::fromDataset(*dsDoc);
+        t.valDimin = h.reduceriNete();
+        t.valRest = docbase::soldNeacoperit(h);
     }
     dsCalcule->setTotals(t);
 }
