@@ -213,6 +213,8 @@ docbase::EditorSpec TfrmFurnizorComandaTransport::description()
     s.className = QStringLiteral("TfrmFurnizorComandaTransport");
     s.caption = QStringLiteral("Comanda Transport");
     s.tipDoc = kCmdF;
+    // The currency is chosen alone, at the rate 1; the rate is typed.
+    s.currency.rateTyped = true;
     s.headerSql = QString::fromLatin1(kSqlComanda);
     s.positionsSql = QString::fromLatin1(kSqlIncarcare);
     s.positionsTable = QStringLiteral("doc_poz_transport");
@@ -537,7 +539,7 @@ void TfrmFurnizorComandaTransport::lookupHeader(const QString& field)
     if (!d.isOpen())
         return;
     if (field == QLatin1String("moneda")) {
-        docbase::pickCurrencyAndRate(d, {invoices::kMesajLipsaCurs, docbase::CurrencyPick::CurrencyWithRateOne});
+        DocumentEditorForm::lookupHeader(field);
         return;
     }
     if (field == QLatin1String("partener") || field == QLatin1String("destinatar")) {

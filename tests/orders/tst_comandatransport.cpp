@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +86,8 @@ private slots:
     void placesAreNumberedAboveTheHighest();
     void searchSumsPerOrder_data();
     void searchSumsPerOrder();
+    void theCurrencyIsChosenAloneItsRateTyped_data();
+    void theCurrencyIsChosenAloneItsRateTyped();
     void withoutTheWorkPointRightOnlyOwnOrders();
     void customerInvoicesOfAnOrder_data();
     void customerInvoicesOfAnOrder();
@@ -382,6 +385,33 @@ void TstComandaTransport::searchSumsPerOrder()
     for (const QString& r : all)
         numbers << r.section(u'|', 0, 0);
     QCOMPARE(numbers, (QStringList{"TR-18001", "TR-18002", "TR-18003", "TR-18004"}));
+}
+
+void TstComandaTransport::theCurrencyIsChosenAloneItsRateTyped_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("after"); // moneda|curs, in the editor and in the table
+    QTest::newRow("another currency, at 1") << "USD" << "USD|1";
+    QTest::newRow("Lei at 1") << "Lei" << "Lei|1";
+}
+
+// "Moneda" takes the currency alone, at the rate 1: the rate is typed, no
+// rate list is asked.
+void TstComandaTransport::theCurrencyIsChosenAloneItsRateTyped()
+{
+    QFETCH(QString, currency);
+    QFETCH(QString, after);
+    open(QStringLiteral("TR-18001"), QDate(2018, 3, 1));
+    // A rate the rate chooser would give, were it asked.
+    ScriptedChooser::answerCurrency(currency, 4.3);
+    QToolButton* moneda = m_ed->lookupButton(QStringLiteral("moneda"));
+    QVERIFY(moneda && moneda->isEnabled());
+    moneda->click();
+    QCOMPARE(messages(), QStringList{});
+    db::Dataset& d = *m_ed->dsDoc;
+    QCOMPARE(d.value("moneda").toString() + u'|' + QString::number(d.value("curs").toDouble()), after);
+    d.post();
+    QCOMPARE(rows("select moneda, curs::float8::text from doc where nr_doc = 'TR-18001'"), QStringList{after});
 }
 
 void TstComandaTransport::withoutTheWorkPointRightOnlyOwnOrders()
