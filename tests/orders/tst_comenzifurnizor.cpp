@@ -65,6 +65,8 @@ private slots:
     void currencyRuleOnSave();
     void currencyPick_data();
     void currencyPick();
+    void theOrderValueFollowsItsLines_data();
+    void theOrderValueFollowsItsLines();
     void linesSummedAtCentsAndNumberedAfterTheHighest();
     void searchListStartsOnItsDate();
     void customerOrderChooser_data();
@@ -253,6 +255,55 @@ void TstComenziFurnizor::currencyPick()
     QCOMPARE(d.value("moneda").toString() + u'|' + QString::number(d.value("curs").toDouble()), after);
     d.post();
     QCOMPARE(rows("select moneda, curs::float8::text from doc where nr_doc = 'OB-101'"), QStringList{after});
+}
+
+void TstComenziFurnizor::theOrderValueFollowsItsLines_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("expected"); // val_mon_marfa|val_mon_tva|val_mon of the order
+    QTest::addColumn<QString>("box");      // the "Document" box
+    // OB-101 holds 3 and 2 kg at 57 with 9% VAT: 285 + 25.65.
+    QTest::newRow("as it was made") << "none" << "285|25.65|310.65" << "310.65";
+    QTest::newRow("a line typed") << "typed" << "305|29.45|334.45" << "334.45";
+    QTest::newRow("a line deleted") << "deleted" << "114|10.26|124.26" << "124.26";
+    QTest::newRow("lines generated from customer orders") << "generated" << "570|51.3|621.3" << "621.30";
+}
+
+// The order's value is kept by the database from its lines, however they
+// come; the "Document" box and the search list's value column show it.
+void TstComenziFurnizor::theOrderValueFollowsItsLines()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, expected);
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    db::Dataset& p = *m_ed->dsDocPoz;
+    if (step == QLatin1String("typed")) {
+        p.append();
+        p.setValue("articol", QStringLiteral("Cafea boabe Zarivo 1kg"));
+        p.setValue("cant", 2);
+        p.setValue("pret", 10);
+        p.setValue("proc_tva", 19);
+        p.post();
+    } else if (step == QLatin1String("deleted")) {
+        QVERIFY(p.locate(QStringLiteral("scv"), 1));
+        p.deleteRecord();
+    } else if (step == QLatin1String("generated")) {
+        tickEveryCustomerOrder();
+    }
+    QCOMPARE(rows("select val_mon_marfa, val_mon_tva, val_mon from doc where nr_doc = 'OB-101'"),
+             QStringList{expected});
+    m_ed->dsDoc->refresh();
+    auto* box = m_ed->findChild<QLineEdit*>(QStringLiteral("val_mon"));
+    QVERIFY(box);
+    QTEST(box->text(), "box");
+    auto* list = ui::FormRegistry::instance().get<orders::TfrmFurnizorComanda_Cauta_pg>(
+        QStringLiteral("TfrmFurnizorComanda_Cauta_pg"));
+    list->show();
+    list->setPeriod(QDate(2024, 3, 12), QDate(2024, 3, 12));
+    list->Cauta();
+    db::Dataset& l = *list->dsCmdF();
+    QVERIFY(l.locate(QStringLiteral("nr_doc"), QStringLiteral("OB-101")));
+    QCOMPARE(l.value("val_mon").toDouble(), expected.section(u'|', 2).toDouble());
 }
 
 void TstComenziFurnizor::linesSummedAtCentsAndNumberedAfterTheHighest()
