@@ -68,7 +68,9 @@ struct EditorSpec {
     QString className;  // "TfrmFurnizorFactFI"
     QString caption;    // window caption
     QString tipDoc;     // "FactFI": the document type of a new header
-    QString headerSql;  // one document by :data_doc, :tip_doc, :nr_doc
+    // One document by :data_doc, :tip_doc, :nr_doc.
+    QString headerSql =
+        QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc");
     QString positionsSql;
     QString positionsTable = QStringLiteral("doc_poz"); // role columns and writes
     std::vector<grid::ColumnSpec> positionColumns;

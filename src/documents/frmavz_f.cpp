@@ -61,9 +61,6 @@ docbase::EditorSpec TfrmAVZ_F::description()
     s.className = QStringLiteral("TfrmAVZ_F");
     s.caption = QStringLiteral("Aviz Furnizor");
     s.tipDoc = kTipDocAviz;
-    s.headerSql = QStringLiteral(R"(
-select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
-)");
     s.positionsSql = QStringLiteral(R"(
 select doc_poz.*, articol.cod_art
   from doc_poz

@@ -80,9 +80,6 @@ docbase::EditorSpec TfrmFurnizorComanda_pg::description()
     s.className = QStringLiteral("TfrmFurnizorComanda_pg");
     s.caption = QStringLiteral("Comanda Furnizor");
     s.tipDoc = kCmdF;
-    s.headerSql = QStringLiteral(R"(
-select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
-)");
     s.positionsSql = QStringLiteral(R"(
 select doc_poz.*, articol.cod_art, articol.cod_ean
   from doc_poz
