@@ -1,11 +1,13 @@
 #pragma once
-// What the benchmarks of lists share about their statements: the plan of a
-// statement with the indexes it reads (a sequential scan of a large table
-// flagged), and the baseline fetch through libpq alone.
+// What the benchmarks share about their statements: the plan of a statement
+// with the indexes it reads (a sequential scan of a large table flagged), the
+// baseline fetch through libpq alone, and the baseline load of a file through
+// COPY.
 
 #include "platform/db/connection.h"
 #include "platform/db/params.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
@@ -89,5 +91,31 @@ private:
     std::vector<const char*> m_values;
     std::vector<Oid> m_types;
 };
+
+// The floor of a load: a file's bytes sent to the server through COPY into
+// `table` (`columns`), made anew, with COPY's `options` (none: its text
+// format), in one transaction.
+inline void copyFile(db::Connection& conn, const char* table, const char* columns, const char* options,
+                     const QString& path)
+{
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("drop table if exists %1").arg(QLatin1String(table)));
+    conn.exec(QStringLiteral("create table %1 (%2)").arg(QLatin1String(table), QLatin1String(columns)));
+    QString copy = QStringLiteral("copy %1 from stdin").arg(QLatin1String(table));
+    if (*options)
+        copy += QStringLiteral(" (%1)").arg(QLatin1String(options));
+    PGresult* res = PQexec(conn.handle(), copy.toUtf8().constData());
+    PQclear(res);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    while (!f.atEnd()) {
+        const QByteArray chunk = f.read(1 << 18);
+        PQputCopyData(conn.handle(), chunk.constData(), int(chunk.size()));
+    }
+    PQputCopyEnd(conn.handle(), nullptr);
+    while (PGresult* r = PQgetResult(conn.handle()))
+        PQclear(r);
+    tx.commit();
+}
 
 } // namespace yrk::bench

@@ -18,6 +18,7 @@
 //   build/bench/importers/bench_importers [lines]
 
 #include "common/benchprogram.h"
+#include "common/benchsql.h"
 #include "common/benchstats.h"
 #include "importers/sheetsource.h"
 #include "importers/stagingloader.h"
@@ -120,31 +121,10 @@ bool writeSharedWorkbook(const QString& path, int lines)
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Sends a file's bytes to the server through COPY into a table made anew.
-void copyFile(db::Connection& conn, const char* table, const char* columns, const char* options, const QString& path)
-{
-    db::Transaction tx(conn);
-    conn.exec(QStringLiteral("drop table if exists %1").arg(QLatin1String(table)));
-    conn.exec(QStringLiteral("create table %1 (%2)").arg(QLatin1String(table), QLatin1String(columns)));
-    const QByteArray copy = QStringLiteral("copy %1 from stdin (%2)").arg(QLatin1String(table), QLatin1String(options)).toUtf8();
-    PGresult* res = PQexec(conn.handle(), copy.constData());
-    PQclear(res);
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    while (!f.atEnd()) {
-        const QByteArray chunk = f.read(1 << 18);
-        PQputCopyData(conn.handle(), chunk.constData(), int(chunk.size()));
-    }
-    PQputCopyEnd(conn.handle(), nullptr);
-    while (PGresult* r = PQgetResult(conn.handle()))
-        PQclear(r);
-    tx.commit();
-}
-
 // The floor: the same rows from a CSV file straight into COPY.
 void copyCsv(db::Connection& conn, const QString& path)
 {
-    copyFile(conn, "b_csv",
+    bench::copyFile(conn, "b_csv",
              "cod text, denumire text, cant text, pret text, data text, lot text, tva_ text, magazie text, detaliu "
              "text, nr text",
              "format csv", path);
@@ -175,7 +155,7 @@ void writeStatement(const QString& path, int lines)
 // server decoding code page 1250 (the header line is loaded too).
 void copyStatement(db::Connection& conn, const QString& path)
 {
-    copyFile(conn, "b_lines", "rand text", "format csv, delimiter E'\\x1f', quote E'\\x1e', encoding 'WIN1250'", path);
+    bench::copyFile(conn, "b_lines", "rand text", "format csv, delimiter E'\\x1f', quote E'\\x1e', encoding 'WIN1250'", path);
 }
 
 long stageStatement(db::Connection& conn, const QString& path)

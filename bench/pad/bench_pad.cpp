@@ -10,6 +10,7 @@
 
 #include "addons/padimport.h"
 #include "common/benchprogram.h"
+#include "common/benchsql.h"
 #include "common/benchstats.h"
 #include "platform/db/connection.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <libpq-fe.h>
 
 using namespace yrk;
 
@@ -38,26 +38,6 @@ void writeFile(const QString& path, int lines)
         }
     }
     f.write(block);
-}
-
-// The floor: the file's bytes straight into COPY of a one-column table.
-void copyFile(db::Connection& conn, const QString& path)
-{
-    db::Transaction tx(conn);
-    conn.exec(QStringLiteral("drop table if exists b_pad"));
-    conn.exec(QStringLiteral("create table b_pad (rand text)"));
-    PGresult* res = PQexec(conn.handle(), "copy b_pad from stdin");
-    PQclear(res);
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    while (!f.atEnd()) {
-        const QByteArray chunk = f.read(1 << 18);
-        PQputCopyData(conn.handle(), chunk.constData(), int(chunk.size()));
-    }
-    PQputCopyEnd(conn.handle(), nullptr);
-    while (PGresult* r = PQgetResult(conn.handle()))
-        PQclear(r);
-    tx.commit();
 }
 
 } // namespace
@@ -91,7 +71,7 @@ int main(int argc, char** argv)
                 return -1.0;
             },
             [&] {
-                copyFile(conn, path);
+                bench::copyFile(conn, "b_pad", "rand text", "", path);
                 return -1.0;
             });
         bench::print("terminal file stored (read, temp_pad, varu_inventar_txt)", "COPY of the file alone", p);

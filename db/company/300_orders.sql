@@ -35,3 +35,10 @@ select p.data_doc, p.tip_doc, p.nr_doc, p.scv,
   left join doc_poz s on s.data_doc = p.data_doc_initial and s.tip_doc = p.tip_doc_initial
                      and s.nr_doc = p.nr_doc_initial and s.scv = p.scv_initial
  where p.tip_doc_initial is not null;
+
+-- A supplier order's value, goods value and VAT follow its lines, whether
+-- they are typed in the editor or generated, so that the editor's
+-- "Document" box and the search list show them.
+create trigger doc_poz_cmd_f_valori
+after insert or update or delete on doc_poz
+for each row execute function o_doc_valori_trg('Cmd_F');

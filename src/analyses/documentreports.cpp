@@ -3,6 +3,7 @@
 #include "analyses/labels.h"
 #include "core/errorreport.h"
 #include "core/traducere.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -124,14 +125,6 @@ select doc_poz.scv, doc_poz.articol, temp_fl.moneda as mon, coalesce(articol.mon
  order by doc_poz.scv
 )";
 
-db::Params keyParams(const docbase::DocumentKey& key)
-{
-    return db::Params()
-        .set(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date)
-        .set(QStringLiteral("tip_doc"), key.tipDoc, db::ParamType::Text)
-        .set(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
-}
-
 void setKeyParams(db::Dataset* ds, const docbase::DocumentKey& key)
 {
     ds->setParam(QStringLiteral("data_doc"), key.dataDoc, db::ParamType::Date);
@@ -139,13 +132,7 @@ void setKeyParams(db::Dataset* ds, const docbase::DocumentKey& key)
     ds->setParam(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
 }
 
-docbase::DocumentKey requireKey(const docbase::DocumentContext& ctx)
-{
-    const docbase::DocumentKey key = ctx.key();
-    if (!key.isValid())
-        throw db::UserError(QStringLiteral("Nu exista document curent!"));
-    return key;
-}
+const QString kFaraDocument = QStringLiteral("Nu exista document curent!");
 
 template <class T> T* form(const char* className)
 {
@@ -205,7 +192,7 @@ void TfrmListare_etichete_cod_bare::pregateste(const docbase::DocumentKey& key)
     db::Transaction t(*c);
     c->exec(QStringLiteral("drop table if exists pg_temp.temp_listare_coduri_bare"));
     c->exec(QString::fromLatin1(kSqlCreeazaEtichete));
-    c->exec(QString::fromLatin1(kSqlUmpleEtichete), keyParams(key));
+    c->exec(QString::fromLatin1(kSqlUmpleEtichete), docbase::keyParams(key));
     t.commit();
     dsEtichete->setSql(QString::fromLatin1(kSqlEtichete));
     dsEtichete->open();
@@ -330,7 +317,7 @@ void TfrmFurnizor_dif_curs::formShow()
     dsTempFl->close();
     ADODataSet2->close();
     pgConn()->exec(QStringLiteral("drop table if exists pg_temp.temp_fl"));
-    pgConn()->exec(QString::fromLatin1(kSqlCreeazaTempFl), keyParams(m_key));
+    pgConn()->exec(QString::fromLatin1(kSqlCreeazaTempFl), docbase::keyParams(m_key));
     dsTempFl->open();
     if (dsTempFl->isEmpty())
         ui::dialogs().information(QStringLiteral("Nu exista articole in valuta!"));
@@ -374,12 +361,12 @@ void registerDocumentReports()
     auto& r = docbase::ActionRegistry::instance();
     r.add(QStringLiteral("Listare etichete cod bare"), [](docbase::DocumentContext& ctx) {
         auto* f = form<TfrmListare_etichete_cod_bare>("TfrmListare_etichete_cod_bare");
-        f->pregateste(requireKey(ctx));
+        f->pregateste(docbase::requireKey(ctx, kFaraDocument));
         f->show();
         f->raise();
     });
     const auto receptie = [](docbase::DocumentContext& ctx) {
-        const docbase::DocumentKey key = requireKey(ctx);
+        const docbase::DocumentKey key = docbase::requireKey(ctx, kFaraDocument);
         auto* f = form<TfrmReceptieDepozitExternalizat>("TfrmReceptieDepozitExternalizat");
         f->pDataDoc = key.dataDoc;
         f->pTipDoc = key.tipDoc;
@@ -391,7 +378,7 @@ void registerDocumentReports()
     r.add(QStringLiteral("Receptie depozit externalizat"), receptie);
     r.add(QStringLiteral("Receptie Depozit Externalizat"), receptie);
     r.add(QStringLiteral("Diferente preturi achizitie"), [](docbase::DocumentContext& ctx) {
-        const docbase::DocumentKey key = requireKey(ctx);
+        const docbase::DocumentKey key = docbase::requireKey(ctx, kFaraDocument);
         auto* f = form<TfrmDiferentePreturiAchizitie>("TfrmDiferentePreturiAchizitie");
         f->vDataDoc = key.dataDoc;
         f->vNrDoc = key.nrDoc;
@@ -403,7 +390,7 @@ void registerDocumentReports()
           docbase::withOwnGuard(QStringLiteral("Apasati Commit sau RollBack.."), [] {
               return std::make_unique<docbase::FunctionAction>([](docbase::DocumentContext& ctx) {
                   auto* f = form<TfrmFurnizor_dif_curs>("TfrmFurnizor_dif_curs");
-                  f->setInvoice(requireKey(ctx), ctx.header);
+                  f->setInvoice(docbase::requireKey(ctx, kFaraDocument), ctx.header);
                   f->showModal();
               });
           }));

@@ -15,12 +15,32 @@ DocumentKey requireKey(const DocumentContext& ctx, const QString& missing)
     return key;
 }
 
+namespace {
+
+db::Params bindKey(const DocumentKey& k, std::initializer_list<const char*> data, std::initializer_list<const char*> tip,
+                   std::initializer_list<const char*> nr)
+{
+    db::Params p;
+    for (const char* n : data)
+        p.set(QString::fromLatin1(n), k.dataDoc, db::ParamType::Date);
+    for (const char* n : tip)
+        p.set(QString::fromLatin1(n), k.tipDoc, db::ParamType::Text);
+    for (const char* n : nr)
+        p.set(QString::fromLatin1(n), k.nrDoc, db::ParamType::Text);
+    return p;
+}
+
+} // namespace
+
+db::Params keyParams(const DocumentKey& k)
+{
+    return bindKey(k, {"data_doc", "pdata_doc", "pdatadoc"}, {"tip_doc", "ptip_doc", "ptipdoc"},
+                   {"nr_doc", "pnr_doc", "pnrdoc"});
+}
+
 db::Params keyParams(const DocumentKey& k, const char* data, const char* tip, const char* nr)
 {
-    return db::Params()
-        .set(QString::fromLatin1(data), k.dataDoc, db::ParamType::Date)
-        .set(QString::fromLatin1(tip), k.tipDoc, db::ParamType::Text)
-        .set(QString::fromLatin1(nr), k.nrDoc, db::ParamType::Text);
+    return bindKey(k, {data}, {tip}, {nr});
 }
 
 ui::Form* requireForm(const char* className)

@@ -16,9 +16,11 @@ namespace yrk::docbase {
 // without one.
 DocumentKey requireKey(const DocumentContext& ctx, const QString& missing = QStringLiteral("Nu exista document curent"));
 
+// The key bound under every name the suite's statements give it:
+// `data_doc`, `pdata_doc`, `pdatadoc` (and so for the type and the number).
+db::Params keyParams(const DocumentKey& k);
 // The key bound under the names a statement gives it.
-db::Params keyParams(const DocumentKey& k, const char* data = "data_doc", const char* tip = "tip_doc",
-                     const char* nr = "nr_doc");
+db::Params keyParams(const DocumentKey& k, const char* data, const char* tip, const char* nr);
 
 // The screen registered as `className`, created on first use; db::UserError
 // when the program has none.

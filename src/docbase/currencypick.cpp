@@ -29,9 +29,9 @@ void pickCurrencyAndRate(db::Dataset& d, const CurrencyPick& how)
             d.setValue(QStringLiteral("moneda"), currency);
         d.setValue(QStringLiteral("curs"), rate);
     };
-    if (how.currencyFirst || moneda == QLatin1String("Lei"))
+    if (how.currencyFirst || how.rateTyped || moneda == QLatin1String("Lei"))
         take(moneda, 1.0);
-    if (moneda == QLatin1String("Lei"))
+    if (how.rateTyped || moneda == QLatin1String("Lei"))
         return;
     const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
     core::gDataCurs = dataDoc;
@@ -43,9 +43,6 @@ void pickCurrencyAndRate(db::Dataset& d, const CurrencyPick& how)
     if (curs.isNull() || !curs.isValid() || curs.toDouble() <= 0) {
         switch (how.onMissing) {
         case CurrencyPick::KeepBoth:
-            break;
-        case CurrencyPick::CurrencyWithRateOne:
-            take(moneda, 1.0);
             break;
         case CurrencyPick::RateOne:
             take(QVariant(), 1.0);

@@ -14,17 +14,22 @@ class Dataset;
 
 namespace yrk::docbase {
 
+// What the editors say when the chosen currency has no rate at the
+// document's date.
+inline const QString kMesajLipsaCurs = QStringLiteral("Completati cursul valutar al monedei la data documentului!");
+
 struct CurrencyPick {
     enum OnMissingRate {
-        KeepBoth,            // currency and rate stay as they were
-        CurrencyWithRateOne, // the currency is taken with the rate 1
-        RateOne,             // the rate becomes 1, the currency stays
+        KeepBoth, // currency and rate stay as they were
+        RateOne,  // the rate becomes 1, the currency stays
     };
-    QString missingRate;                // told when the rate chooser gives no rate above 0
-    OnMissingRate onMissing = KeepBoth;
+    QString missingRate = kMesajLipsaCurs; // told when the rate chooser gives no rate above 0
+    OnMissingRate onMissing = RateOne;
     // The currency is taken with the rate 1 before the rate is asked, so that
     // a rate chooser closed without OK leaves it so.
     bool currencyFirst = false;
+    // Only the currency is chosen, at the rate 1; the user types the rate.
+    bool rateTyped = false;
 };
 
 // A header saved without a currency is in "Lei"; one in "Lei" has the rate 1.

@@ -377,8 +377,26 @@ void DocumentEditorForm::addBoxRows(QFormLayout* form, std::initializer_list<Box
 
 QString DocumentEditorForm::headerLookupChooser(const QString& field) const
 {
-    Q_UNUSED(field)
-    return {};
+    if (const auto it = m_spec.headerChoosers.find(field); it != m_spec.headerChoosers.end())
+        return it->second;
+    return lookupChooser(headerLookupTable(), field);
+}
+
+const LookupTable& DocumentEditorForm::headerLookupTable() const
+{
+    static const LookupTable none;
+    return none;
+}
+
+void DocumentEditorForm::lookupHeader(const QString& field)
+{
+    if (!dsDoc->isOpen())
+        return;
+    if (field == QLatin1String("moneda")) {
+        pickCurrencyAndRate(*dsDoc, m_spec.currency);
+        return;
+    }
+    runHeaderLookup(headerLookupTable(), field, *dsDoc);
 }
 
 QHBoxLayout* DocumentEditorForm::useListNavigation()

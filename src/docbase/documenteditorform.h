@@ -9,8 +9,10 @@
 // An editor is an `EditorSpec` plus a subclass holding only what the document
 // does differently: its header boxes, its save rules, totals and lookups.
 
+#include "currencypick.h"
 #include "documentaction.h"
 #include "documenteditor.h"
+#include "lookuptable.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/columnspec.h"
 #include "platform/ui/form.h"
@@ -66,7 +68,9 @@ struct EditorSpec {
     QString className;  // "TfrmFurnizorFactFI"
     QString caption;    // window caption
     QString tipDoc;     // "FactFI": the document type of a new header
-    QString headerSql;  // one document by :data_doc, :tip_doc, :nr_doc
+    // One document by :data_doc, :tip_doc, :nr_doc.
+    QString headerSql =
+        QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc");
     QString positionsSql;
     QString positionsTable = QStringLiteral("doc_poz"); // role columns and writes
     std::vector<grid::ColumnSpec> positionColumns;
@@ -89,6 +93,13 @@ struct EditorSpec {
     QString gridGuardText = QStringLiteral("Tastati Commit sau RollBack");
     // The text of the guard before an action (empty: the shared guard's).
     QString actionGuardText;
+    // The header's "Moneda": the currency chooser, then its rate at the
+    // document's date, and what a missing rate leaves.
+    CurrencyPick currency;
+    // The chooser behind a header lookup box that is no plain lookup of the
+    // editor's table, by field.
+    std::map<QString, QString> headerChoosers = {{QStringLiteral("partener"), QStringLiteral("TfrmPartener")},
+                                                 {QStringLiteral("moneda"), QStringLiteral("TfrmMoneda")}};
     // The header is the list of the documents from a date on (":pDataS"):
     // every showing reads it from today less the issuer's days of documents
     // shown, or from the date of a document handed over when that is older,
@@ -209,8 +220,12 @@ protected:
     // whether what the action opens is in the program (none: always).
     void addLocalAction(const QString& id, std::function<void()> run, std::function<bool()> available = {});
     // The header lookup of `field` ("..."); the chooser is named so that its
-    // button is off while the chooser is not in the program.
-    virtual void lookupHeader(const QString& field) { Q_UNUSED(field) }
+    // button is off while the chooser is not in the program. By default
+    // "moneda" picks the currency and its rate as the spec says, and the
+    // other fields run their lookup of headerLookupTable().
+    virtual void lookupHeader(const QString& field);
+    // The plain lookups of the header's boxes (none by default).
+    virtual const LookupTable& headerLookupTable() const;
     virtual void lookupPosition(const QString& field) { Q_UNUSED(field) }
     // Steps of the show sequence around the opening of the document.
     virtual void beforeOpenDocument() {}
@@ -243,7 +258,8 @@ protected:
     };
     // A row of `form` per entry, in order.
     void addBoxRows(QFormLayout* form, std::initializer_list<BoxRow> rows);
-    // The chooser behind the lookup box of a header field (none by default).
+    // The chooser behind the lookup box of a header field: the spec's
+    // headerChoosers, otherwise the one of headerLookupTable().
     virtual QString headerLookupChooser(const QString& field) const;
 
     // A header box bound to `field`, registered for edit(); with `chooser` a

@@ -108,6 +108,14 @@ std::optional<QVariantMap> chooseSupplier(db::Dataset& header)
     return row;
 }
 
+std::optional<QVariantMap> chooseSupplierWithCurrency(db::Dataset& header)
+{
+    auto row = chooseSupplier(header);
+    if (row && !db::isEmptyValue(row->value(QStringLiteral("moneda_default"))))
+        header.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
+    return row;
+}
+
 bool runLookup(const LookupTable& table, const QString& field, db::Dataset& ds, const QVariantMap& context)
 {
     const auto it = table.find(field);

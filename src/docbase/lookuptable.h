@@ -64,6 +64,9 @@ bool runHeaderLookup(const LookupTable& table, const QString& field, db::Dataset
 // suppliers; on OK the header enters editing and takes the partner. The
 // chosen row comes back for the partner's defaults (currency, days to pay).
 std::optional<QVariantMap> chooseSupplier(db::Dataset& header);
+// chooseSupplier(), the header then taking the supplier's default currency
+// when it has one (not its rate).
+std::optional<QVariantMap> chooseSupplierWithCurrency(db::Dataset& header);
 
 // A chosen row goes into the record of `ds`, which enters editing: each
 // `from` column into its `to` field. False, and nothing changed, without a

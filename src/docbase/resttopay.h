@@ -31,6 +31,9 @@ struct InvoiceFigures {
 
     // From the current record of a dataset holding `doc` columns.
     static InvoiceFigures fromDataset(const db::Dataset& ds);
+
+    // The net reductions: black less red.
+    double reduceriNete() const { return valMonDiminNegru - valMonDiminRosu; }
 };
 
 // Value + collected − paid − black reductions + red reductions: what payments

@@ -53,17 +53,6 @@ const docbase::LookupTable& positionLookups()
     return m;
 }
 
-QString headerChooser(const QString& field)
-{
-    static const std::map<QString, QString> special = {
-        {QStringLiteral("partener"), QStringLiteral("TfrmPartener")},
-        {QStringLiteral("moneda"), QStringLiteral("TfrmMoneda")},
-    };
-    if (const auto it = special.find(field); it != special.end())
-        return it->second;
-    return docbase::lookupChooser(headerLookups(), field);
-}
-
 } // namespace
 
 docbase::EditorSpec TfrmAVZ_F::description()
@@ -72,9 +61,6 @@ docbase::EditorSpec TfrmAVZ_F::description()
     s.className = QStringLiteral("TfrmAVZ_F");
     s.caption = QStringLiteral("Aviz Furnizor");
     s.tipDoc = kTipDocAviz;
-    s.headerSql = QStringLiteral(R"(
-select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
-)");
     s.positionsSql = QStringLiteral(R"(
 select doc_poz.*, articol.cod_art
   from doc_poz
@@ -217,7 +203,7 @@ void TfrmAVZ_F::buildHeader()
     grid->setContentsMargins(0, 0, 0, 0);
     auto box = [&](const char* caption, const char* field, bool lookup = false, bool readOnly = false) {
         const QString f = QString::fromLatin1(field);
-        return DocumentEditorForm::box(QString::fromLatin1(caption), f, lookup ? headerChooser(f) : QString(),
+        return DocumentEditorForm::box(QString::fromLatin1(caption), f, lookup ? headerLookupChooser(f) : QString(),
                                        readOnly);
     };
     auto* f1 = new QFormLayout;
@@ -419,12 +405,13 @@ void TfrmAVZ_F::lookupHeader(const QString& field)
             d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
         return;
     }
-    if (field == QLatin1String("moneda")) {
-        // Without a rate the note keeps its currency at the rate 1.
-        docbase::pickCurrencyAndRate(d, {kMesajLipsaCurs, docbase::CurrencyPick::RateOne});
-        return;
-    }
-    docbase::runHeaderLookup(headerLookups(), field, d);
+    // Without a rate the note keeps its currency at the rate 1.
+    DocumentEditorForm::lookupHeader(field);
+}
+
+const docbase::LookupTable& TfrmAVZ_F::headerLookupTable() const
+{
+    return headerLookups();
 }
 
 void TfrmAVZ_F::lookupPosition(const QString& field)

@@ -31,6 +31,7 @@ public:
     void positionNewRecord();
 
     void lookupHeader(const QString& field) override;
+    const docbase::LookupTable& headerLookupTable() const override;
     void lookupPosition(const QString& field) override;
     void refreshDocument() override;
     void reopenDocument() override;

@@ -50,6 +50,10 @@ docbase::EditorSpec TfrmFurnizorFactNesosite::description()
     docbase::EditorSpec s = TfrmAVZ_F::description();
     s.className = QStringLiteral("TfrmFurnizorFactNesosite");
     s.caption = QStringLiteral("Documente fara factura");
+    // The currency is taken at 1 before its rate is asked; without a rate it
+    // stays so.
+    s.currency = {QStringLiteral("Completati cursul monedei facturii la data facturii !"),
+                  docbase::CurrencyPick::KeepBoth, true};
     s.headerSql = QString::fromUtf8(kLista);
     s.searchListClass = QStringLiteral("TfrmFurnizorFactNesosite_Cauta");
     s.helpPage = QStringLiteral("help_yrk/frmFurnizorFactNesosite.htm");
@@ -169,17 +173,7 @@ void TfrmFurnizorFactNesosite::lookupHeader(const QString& field)
         return;
     if (field == QLatin1String("partener")) {
         // Only the partner: its work point and currency stay.
-        const auto row = nomenclatures::choose(QStringLiteral("TfrmPartener"),
-                                               {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
-        if (!row)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
-        return;
-    }
-    if (field == QLatin1String("moneda")) {
-        docbase::pickCurrencyAndRate(
-            d, {QStringLiteral("Completati cursul monedei facturii la data facturii !"), docbase::CurrencyPick::KeepBoth, true});
+        docbase::chooseSupplier(d);
         return;
     }
     if (field == QLatin1String("eu_punct_lucru")) {

@@ -6,6 +6,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -219,13 +220,7 @@ void importIata(DocumentContext& ctx, bool card)
     stageRows(conn, QStringLiteral("fact_iata"), columns, rows);
 
     const bool isIata = ctx.headerValue(QStringLiteral("partener")).toString() == QLatin1String("IATA");
-    db::Params p;
-    for (const char* n : {"data_doc", "pdata_doc"})
-        p.set(QString::fromLatin1(n), k.dataDoc, db::ParamType::Date);
-    for (const char* n : {"tip_doc", "ptip_doc"})
-        p.set(QString::fromLatin1(n), k.tipDoc, db::ParamType::Text);
-    for (const char* n : {"nr_doc", "pnr_doc"})
-        p.set(QString::fromLatin1(n), k.nrDoc, db::ParamType::Text);
+    const db::Params p = docbase::keyParams(k);
     {
         db::Transaction tx(conn);
         if (olderLayout) {

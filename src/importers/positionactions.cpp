@@ -8,6 +8,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -40,17 +41,10 @@ bool hasPositions(const DocumentKey& k)
         .toBool();
 }
 
-db::Params keyParams(const DocumentKey& k)
+// The document's key under every spelling, and the issuer.
+db::Params importParams(const DocumentKey& k)
 {
-    db::Params p;
-    p.set(QStringLiteral("pemitent"), core::gEmitent);
-    for (const char* n : {"pdatadoc", "pdata_doc", "data_doc"})
-        p.set(QString::fromLatin1(n), k.dataDoc, db::ParamType::Date);
-    for (const char* n : {"ptipdoc", "ptip_doc", "tip_doc"})
-        p.set(QString::fromLatin1(n), k.tipDoc, db::ParamType::Text);
-    for (const char* n : {"pnrdoc", "pnr_doc", "nr_doc"})
-        p.set(QString::fromLatin1(n), k.nrDoc, db::ParamType::Text);
-    return p;
+    return docbase::keyParams(k).set(QStringLiteral("pemitent"), core::gEmitent);
 }
 
 // The editor of the older generation (its actions depart in places).
@@ -149,7 +143,7 @@ void runLoaderAction(const LoaderAction& a, DocumentContext& ctx)
     ui::WaitCursor wait;
     db::Result r;
     try {
-        r = core::pg().exec(QString::fromLatin1(a.call), keyParams(k));
+        r = core::pg().exec(QString::fromLatin1(a.call), importParams(k));
     } catch (const db::DbError& e) {
         stop(QString::fromUtf8(a.failurePrefix) + e.message());
     }
@@ -256,7 +250,7 @@ void importLines(DocumentContext& ctx, const LinesImport& how)
     stageRows(core::pg(), QString::fromLatin1(how.table), {QStringLiteral("rand")}, rows);
     bool ok = true;
     try {
-        core::pg().exec(QString::fromLatin1(how.call), keyParams(k));
+        core::pg().exec(QString::fromLatin1(how.call), importParams(k));
     } catch (const db::DbError& e) {
         ok = false;
         ui::dialogs().information(e.message());
@@ -336,7 +330,7 @@ void importTourismStatement(DocumentContext& ctx, bool kourkounis)
         if (!missing.isNull())
             stop(QStringLiteral("Comenzi lipsa ") + missing.toString());
     }
-    core::pg().exec(QString::fromUtf8(kourkounis ? kSqlKourkounis : kSqlGoGlobal), keyParams(k));
+    core::pg().exec(QString::fromUtf8(kourkounis ? kSqlKourkounis : kSqlGoGlobal), importParams(k));
     ctx.refreshAndRecalc();
 }
 

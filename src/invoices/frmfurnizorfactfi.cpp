@@ -74,20 +74,6 @@ const docbase::LookupTable& positionLookups()
     return m;
 }
 
-// The chooser of a header lookup box.
-QString chooserOf(const QString& field)
-{
-    static const std::map<QString, QString> special = {
-        {QStringLiteral("partener"), QStringLiteral("TfrmPartener")},
-        {QStringLiteral("moneda"), QStringLiteral("TfrmMoneda")},
-        {QStringLiteral("comisionar"), QStringLiteral("TfrmEmitenti")},
-        {QStringLiteral("tip_doc_fel"), QStringLiteral("TfrmTip_doc_fel")},
-    };
-    if (const auto it = special.find(field); it != special.end())
-        return it->second;
-    return docbase::lookupChooser(headerLookups(), field);
-}
-
 } // namespace
 
 docbase::EditorSpec TfrmFurnizorFactFI::description()
@@ -97,6 +83,10 @@ docbase::EditorSpec TfrmFurnizorFactFI::description()
     s.className = QStringLiteral("TfrmFurnizorFactFI");
     s.caption = QStringLiteral("Factura Furnizor Intern");
     s.tipDoc = kTipDocFactFI;
+    // Without a rate the invoice keeps its currency and its rate.
+    s.currency.onMissing = docbase::CurrencyPick::KeepBoth;
+    s.headerChoosers.insert({{QStringLiteral("comisionar"), QStringLiteral("TfrmEmitenti")},
+                             {QStringLiteral("tip_doc_fel"), QStringLiteral("TfrmTip_doc_fel")}});
     s.headerSql = QStringLiteral(R"(
 select doc.*,
        case when doc.procedura_import in ('o_import_xml_efactura_furn_factura', 'o_import_xml_efactura_furn_creditnote')
@@ -362,9 +352,9 @@ select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:c
 
 // ================================================================ screen
 
-QString TfrmFurnizorFactFI::headerLookupChooser(const QString& field) const
+const docbase::LookupTable& TfrmFurnizorFactFI::headerLookupTable() const
 {
-    return chooserOf(field);
+    return headerLookups();
 }
 
 void TfrmFurnizorFactFI::buildHeader()
@@ -799,11 +789,6 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
         }
         return;
     }
-    if (field == QLatin1String("moneda")) {
-        // Without a rate the invoice keeps its currency and its rate.
-        docbase::pickCurrencyAndRate(d, {kMesajLipsaCurs, docbase::CurrencyPick::KeepBoth});
-        return;
-    }
     if (field == QLatin1String("comisionar")) {
         // The issuers' list shows only the agents for this choice.
         docbase::takeRow(nomenclatures::chooseListedBy(
@@ -820,7 +805,7 @@ void TfrmFurnizorFactFI::lookupHeader(const QString& field)
                          d, {{"tip_doc_fel", "tip_doc_fel"}});
         return;
     }
-    docbase::runHeaderLookup(headerLookups(), field, d);
+    DocumentEditorForm::lookupHeader(field);
 }
 
 void TfrmFurnizorFactFI::lookupPosition(const QString& field)

@@ -86,7 +86,7 @@ protected:
     // An editor of the same invoice with another description (the older one).
     TfrmFurnizorFactFI(docbase::EditorSpec spec, QWidget* parent);
     void buildHeader() override;
-    QString headerLookupChooser(const QString& field) const override;
+    const docbase::LookupTable& headerLookupTable() const override;
     void buildPositionsBar(QHBoxLayout* bar) override;
     void beforeOpenDocument() override;
     void afterOpenDocument() override;

@@ -33,7 +33,7 @@ Totals calcValFact(const docbase::InvoiceFigures& h, const PositionSums& s)
     t.difDocCalc = h.valMon - s.docSum;
     t.difMarfaCalc = h.valMonMarfa - s.marfaSum;
     t.difTvaCalc = h.valMonTva - s.tvaSum;
-    t.valDimin = h.valMonDiminNegru - h.valMonDiminRosu;
+    t.valDimin = h.reduceriNete();
     t.valIncpl = h.valMonPl - h.valMonInc + h.valMonPlPreviz - h.valMonIncPreviz;
     t.valRest = docbase::restDePlata(h);
     return t;

@@ -5,6 +5,7 @@
 // functions, so that the rules are checked without a screen; the editor reads
 // its rows into these structures.
 
+#include "docbase/currencypick.h"
 #include "docbase/lookuptable.h"
 #include "docbase/resttopay.h"
 
@@ -26,7 +27,7 @@ inline const QString kLei = QStringLiteral("Lei");
 
 // What the document editors say when a currency has no rate on the
 // document's day, and when the issuer may not choose another work point.
-inline const QString kMesajLipsaCurs = QStringLiteral("Completati cursul valutar al monedei la data documentului!");
+using docbase::kMesajLipsaCurs;
 using docbase::kMesajPunctLucru;
 
 // The sums of the positions of one invoice, each rounded to 2 decimals.

@@ -289,20 +289,10 @@ void TfrmCMRfurn::formClose()
 
 void TfrmCMRfurn::lookupHeader(const QString& field)
 {
-    Dataset& d = *dsDoc;
-    if (!d.isOpen())
-        return;
-    if (field == QLatin1String("moneda")) {
-        docbase::pickCurrencyAndRate(d, {invoices::kMesajLipsaCurs, docbase::CurrencyPick::CurrencyWithRateOne});
-        return;
-    }
-    if (field == QLatin1String("partener")) {
-        const auto row = docbase::chooseSupplier(d);
-        if (!row)
-            return;
-        if (!db::isEmptyValue(row->value(QStringLiteral("moneda_default"))))
-            d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
-    }
+    if (field != QLatin1String("partener"))
+        DocumentEditorForm::lookupHeader(field);
+    else if (dsDoc->isOpen())
+        docbase::chooseSupplierWithCurrency(*dsDoc);
 }
 
 void TfrmCMRfurn::lookupPosition(const QString& field)

@@ -122,6 +122,10 @@ docbase::EditorSpec TfrmFurnizorComanda::description()
     docbase::EditorSpec s = TfrmFurnizorComanda_pg::description();
     s.className = QStringLiteral("TfrmFurnizorComanda");
     s.caption = QStringLiteral("Comenzi Furnizor");
+    // The currency is taken at 1 before its rate is asked; without a rate it
+    // stays so.
+    s.currency = {QStringLiteral("Completati cursul monedei facturii la data facturii!"),
+                  docbase::CurrencyPick::KeepBoth, true};
     s.headerSql = QString::fromUtf8(kLista);
     s.positionsSql = QString::fromUtf8(kPozitii);
     s.positionColumns = {grid::column("scv", "scv", {.lookup = true}),
@@ -364,17 +368,7 @@ void TfrmFurnizorComanda::lookupHeader(const QString& field)
         return;
     if (field == QLatin1String("partener")) {
         // Only the supplier: its currency stays the order's.
-        const auto row = nomenclatures::choose(QStringLiteral("TfrmPartener"),
-                                               {{QStringLiteral("lblSourceForm"), QStringLiteral("furnizor")}});
-        if (!row)
-            return;
-        d.edit();
-        d.setValue(QStringLiteral("partener"), row->value(QStringLiteral("partener")));
-        return;
-    }
-    if (field == QLatin1String("moneda")) {
-        docbase::pickCurrencyAndRate(
-            d, {QStringLiteral("Completati cursul monedei facturii la data facturii!"), docbase::CurrencyPick::KeepBoth, true});
+        docbase::chooseSupplier(d);
         return;
     }
     TfrmFurnizorComanda_pg::lookupHeader(field);

@@ -20,7 +20,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -73,17 +72,6 @@ const docbase::LookupTable& positionLookups()
     return m;
 }
 
-QString headerChooser(const QString& field)
-{
-    static const std::map<QString, QString> special = {
-        {QStringLiteral("partener"), QStringLiteral("TfrmPartener")},
-        {QStringLiteral("moneda"), QStringLiteral("TfrmMoneda")},
-    };
-    if (const auto it = special.find(field); it != special.end())
-        return it->second;
-    return docbase::lookupChooser(headerLookups(), field);
-}
-
 } // namespace
 
 docbase::EditorSpec TfrmFurnizorComanda_pg::description()
@@ -92,9 +80,6 @@ docbase::EditorSpec TfrmFurnizorComanda_pg::description()
     s.className = QStringLiteral("TfrmFurnizorComanda_pg");
     s.caption = QStringLiteral("Comanda Furnizor");
     s.tipDoc = kCmdF;
-    s.headerSql = QStringLiteral(R"(
-select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
-)");
     s.positionsSql = QStringLiteral(R"(
 select doc_poz.*, articol.cod_art, articol.cod_ean
   from doc_poz
@@ -283,7 +268,7 @@ void TfrmFurnizorComanda_pg::buildHeader()
     for (const auto& boxes : headerBoxes()) {
         auto* f = new QFormLayout;
         for (const HeaderBox& h : boxes)
-            f->addRow(h.caption, box(h.caption, h.field, h.lookup ? headerChooser(h.field) : QString(), h.readOnly));
+            f->addRow(h.caption, box(h.caption, h.field, h.lookup ? headerLookupChooser(h.field) : QString(), h.readOnly));
         grid->addLayout(f, 0, column++);
     }
     // The last column: the document the order was created from, the agent
@@ -361,17 +346,11 @@ void TfrmFurnizorComanda_pg::headerNewRecord()
 {
     Dataset& d = *dsDoc;
     const QDate today = ui::clock().today();
-    d.setValue(QStringLiteral("data_crono"), ui::clock().now());
-    d.setValue(QStringLiteral("tip_doc"), kCmdF);
+    startNewHeader();
     d.setValue(QStringLiteral("moneda"), kLei);
-    d.setValue(QStringLiteral("emitent"), core::gEmitent);
-    d.setValue(QStringLiteral("operator"), core::gEmitent);
     d.setValue(QStringLiteral("da_nu_contare"), true);
     d.setValue(QStringLiteral("da_nu_jurnal_tva"), true);
-    d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
     d.setValue(QStringLiteral("data_doc"), today);
-    if (ui::DbEdit* e = edit(QStringLiteral("data_doc")); e && isVisible())
-        QTimer::singleShot(0, e, [e] { e->setFocus(); });
     // The orders are numbered without a warehouse.
     d.setValue(QStringLiteral("nr_doc"), core::dmYRK->nextDocumentNumber(kCmdF, core::gEmitent, QString(), today));
 }
@@ -394,20 +373,7 @@ void TfrmFurnizorComanda_pg::lookupHeader(const QString& field)
     if (!d.isOpen())
         return;
     if (field == QLatin1String("partener")) {
-        const auto row = docbase::chooseSupplier(d);
-        if (!row)
-            return;
-        // The supplier's currency, not its rate.
-        if (!db::isEmptyValue(row->value(QStringLiteral("moneda_default"))))
-            d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
-        return;
-    }
-    if (field == QLatin1String("moneda")) {
-        docbase::pickCurrencyAndRate(d, {invoices::kMesajLipsaCurs, docbase::CurrencyPick::CurrencyWithRateOne});
-        return;
-    }
-    if (field == QLatin1String("eu_punct_lucru") && !core::gSchimbarePunctLucru) {
-        ui::dialogs().information(invoices::kMesajPunctLucru);
+        docbase::chooseSupplierWithCurrency(d);
         return;
     }
     if (field == QLatin1String("comisionar")) {
@@ -418,12 +384,16 @@ void TfrmFurnizorComanda_pg::lookupHeader(const QString& field)
         }
         return;
     }
-    QVariantMap context;
-    if (field == QLatin1String("partener_punct_lucru"))
-        context = {{QStringLiteral("vPartener"), d.value(QStringLiteral("partener"))}};
-    else if (field == QLatin1String("partener_persoana_contact"))
-        context = {{QStringLiteral("partener"), d.value(QStringLiteral("partener"))}};
-    docbase::runLookup(headerLookups(), field, d, context);
+    if (field == QLatin1String("partener_persoana_contact")) {
+        docbase::runLookup(headerLookups(), field, d, {{QStringLiteral("partener"), d.value(QStringLiteral("partener"))}});
+        return;
+    }
+    DocumentEditorForm::lookupHeader(field);
+}
+
+const docbase::LookupTable& TfrmFurnizorComanda_pg::headerLookupTable() const
+{
+    return headerLookups();
 }
 
 void TfrmFurnizorComanda_pg::alegeAgent()

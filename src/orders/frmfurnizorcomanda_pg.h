@@ -34,6 +34,7 @@ public:
     virtual void headerBeforePost();
 
     void lookupHeader(const QString& field) override;
+    const docbase::LookupTable& headerLookupTable() const override;
     void lookupPosition(const QString& field) override;
     void refreshDocument() override;
     void reopenDocument() override;

@@ -66,7 +66,8 @@ select coalesce(max(scv_det), 0) + 1 from doc_poz_transport_livrare
 // Every transport order with the invoices based on it, in euro: an amount
 // times its document's rate over the euro's rate of the document's date
 // (over 1 when that day has none). Days late count only where a rest is
-// left. %1 narrows the orders to one issuer's.
+// left, and only those of the invoices not yet settled. %1 narrows the
+// orders to one issuer's.
 const char* const kSqlCauta = R"(
 select c.data_doc, c.tip_doc, c.nr_doc, c.partener, c.destinatar,
        c.val_transport * c.curs / coalesce(c.curs_eur, 1) as val_transport,
@@ -85,12 +86,16 @@ select c.data_doc, c.tip_doc, c.nr_doc, c.partener, c.destinatar,
        coalesce(sum(case when f.tip_doc = 'FactFI' then r.rest_mon_com * f.curs / coalesce(fe.curs_bnr, 1) end), 0)
            as rest_de_platit_furnizor,
        case when sum(case when f.tip_doc = 'FactCI' then r.rest_mon_com end) > 0
-             and sum(case when f.tip_doc = 'FactCI' then cast(:pAzi as date) - f.data_scadenta end) > 0
-            then sum(case when f.tip_doc = 'FactCI' then cast(:pAzi as date) - f.data_scadenta end)
+             and sum(case when f.tip_doc = 'FactCI' and r.rest_mon_com > 0
+                          then cast(:pAzi as date) - f.data_scadenta end) > 0
+            then sum(case when f.tip_doc = 'FactCI' and r.rest_mon_com > 0
+                          then cast(:pAzi as date) - f.data_scadenta end)
        end as zile_intirziere_client,
        case when sum(case when f.tip_doc = 'FactFI' then r.rest_mon_com end) > 0
-             and sum(case when f.tip_doc = 'FactFI' then cast(:pAzi as date) - f.data_scadenta end) > 0
-            then sum(case when f.tip_doc = 'FactFI' then cast(:pAzi as date) - f.data_scadenta end)
+             and sum(case when f.tip_doc = 'FactFI' and r.rest_mon_com > 0
+                          then cast(:pAzi as date) - f.data_scadenta end) > 0
+            then sum(case when f.tip_doc = 'FactFI' and r.rest_mon_com > 0
+                          then cast(:pAzi as date) - f.data_scadenta end)
        end as zile_intarziere_furnizor
   from (select d.data_doc, d.tip_doc, d.nr_doc, d.curs, d.partener, d.destinatar, d.val_transport, d.val_asigurare,
                d.emitent, e.curs_bnr as curs_eur
@@ -213,6 +218,8 @@ docbase::EditorSpec TfrmFurnizorComandaTransport::description()
     s.className = QStringLiteral("TfrmFurnizorComandaTransport");
     s.caption = QStringLiteral("Comanda Transport");
     s.tipDoc = kCmdF;
+    // The currency is chosen alone, at the rate 1; the rate is typed.
+    s.currency.rateTyped = true;
     s.headerSql = QString::fromLatin1(kSqlComanda);
     s.positionsSql = QString::fromLatin1(kSqlIncarcare);
     s.positionsTable = QStringLiteral("doc_poz_transport");
@@ -537,7 +544,7 @@ void TfrmFurnizorComandaTransport::lookupHeader(const QString& field)
     if (!d.isOpen())
         return;
     if (field == QLatin1String("moneda")) {
-        docbase::pickCurrencyAndRate(d, {invoices::kMesajLipsaCurs, docbase::CurrencyPick::CurrencyWithRateOne});
+        DocumentEditorForm::lookupHeader(field);
         return;
     }
     if (field == QLatin1String("partener") || field == QLatin1String("destinatar")) {

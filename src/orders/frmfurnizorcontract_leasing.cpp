@@ -1,6 +1,5 @@
 #include "frmfurnizorcontract_leasing.h"
 
-#include "docbase/currencypick.h"
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
@@ -185,19 +184,12 @@ void TfrmFurnizorContract_Leasing::beforePostContract(Dataset& d)
 
 void TfrmFurnizorContract_Leasing::lookupHeader(const QString& field)
 {
-    Dataset& d = *dsDoc;
-    if (!d.isOpen())
-        return;
-    if (field != QLatin1String("moneda")) {
+    // The currency with its rate at the contract's date, as every editor
+    // picks it; the other boxes as the contracts'.
+    if (field == QLatin1String("moneda"))
+        DocumentEditorForm::lookupHeader(field);
+    else
         ContractEditorForm::lookupHeader(field);
-        return;
-    }
-    // The currency and its rate at the contract's date, written inside an
-    // edit of the contract like every other pick; a currency without a rate
-    // that day is taken at 1.
-    docbase::pickCurrencyAndRate(
-        d, {QStringLiteral("Completati cursul valutar al monedei la data documentului!"),
-            docbase::CurrencyPick::CurrencyWithRateOne});
 }
 
 void TfrmFurnizorContract_Leasing::Scadentar()

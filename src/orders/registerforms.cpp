@@ -1,6 +1,7 @@
 #include "registerforms.h"
 
 #include "contractanalyses.h"
+#include "documents/frmselectfurnizor.h"
 #include "frmanalizanecesaraprovizionat.h"
 #include "frmcerereaprovizionare.h"
 #include "frmcmrfurn.h"
@@ -45,7 +46,7 @@ void registerForms()
     ui::registerFormClass<TfrmAproviz_msg>(QStringLiteral("TfrmAproviz_msg"));
     ui::registerFormClass<TfrmAnalizaNecesarAprovizionat>(QStringLiteral("TfrmAnalizaNecesarAprovizionat"));
     ui::registerFormClass<TfrmNecesar_Cauta>(QStringLiteral("TfrmNecesar_Cauta"));
-    ui::registerFormClass<TfrmFurnizor_select>(QStringLiteral("TfrmFurnizor_select"));
+    ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmFurnizor_select"), [] { return newFurnizorSelect(); });
     registerContractForms();
     registerLeasingForms();
     registerProgramForms();

@@ -102,35 +102,13 @@ void PaymentGenerator::setFromInvoice(const db::Dataset& header)
     vDataDoc = header.field(QStringLiteral("data_doc")).asDate();
     vTipDoc = str("tip_doc");
     vNrDoc = str("nr_doc");
-    vTipDocFel = str("tip_doc_fel");
     vPartener = str("partener");
     vMoneda = str("moneda");
     const db::Field* curs = header.findField(QStringLiteral("curs"));
     vCurs = curs && !curs->isNull() ? curs->asDouble() : 1;
     vJurnal = str("jurnal");
     vMagSursa = str("magazie_sursa");
-    const docbase::InvoiceFigures f = docbase::InvoiceFigures::fromDataset(header);
-    vValMon = f.valMon;
-    vValMonInc = f.valMonInc;
-    vValMonPl = f.valMonPl;
-    vValMonPlPreviz = f.valMonPlPreviz;
-    vValMonDiminNegru = f.valMonDiminNegru;
-    vValMonDiminRosu = f.valMonDiminRosu;
-    vValMonTva = f.valMonTva;
-}
-
-docbase::InvoiceFigures PaymentGenerator::figures() const
-{
-    docbase::InvoiceFigures f;
-    f.tipDocFel = vTipDocFel;
-    f.valMon = vValMon;
-    f.valMonTva = vValMonTva;
-    f.valMonPl = vValMonPl;
-    f.valMonPlPreviz = vValMonPlPreviz;
-    f.valMonInc = vValMonInc;
-    f.valMonDiminNegru = vValMonDiminNegru;
-    f.valMonDiminRosu = vValMonDiminRosu;
-    return f;
+    vFactura = docbase::InvoiceFigures::fromDataset(header);
 }
 
 QString PaymentGenerator::descriereFactura() const
@@ -249,7 +227,7 @@ void TfrmFactPlataChitanta::prepare()
     text(QStringLiteral("Curs"))->setText(formatGeneral(vCurs));
     text(QStringLiteral("conts_doc"))->clear();
     text(QStringLiteral("conta_doc"))->clear();
-    core::gSumaPlatiDirecte = docbase::restPropus(figures());
+    core::gSumaPlatiDirecte = docbase::restPropus(vFactura);
     text(QStringLiteral("Valoare"))->setText(formatGeneral(core::gSumaPlatiDirecte));
     text(QStringLiteral("Casa"))->setFocus();
 }
@@ -355,7 +333,7 @@ TfrmFactPlataDecont::TfrmFactPlataDecont(QWidget* parent)
 void TfrmFactPlataDecont::prepare()
 {
     date(QStringLiteral("DataDoc"))->setFocus();
-    m_rest = docbase::restPropus(figures());
+    m_rest = docbase::restPropus(vFactura);
     date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
     text(QStringLiteral("NrChitanta"))->setText(
         core::dmYRK->nextDocumentNumber(QStringLiteral("Ch_PL"), core::gEmitent, vMagSursa, vDataDoc));
@@ -437,7 +415,7 @@ void TfrmFactPlataCEC_BO::prepare()
  where r.tip_doc = 'CEC_PL' and r.moneda = 'Lei')"));
     m_contsCoresp = rule.rowCount() ? rule.value(0, QStringLiteral("conts_doc")).toString() : QString();
     m_contaCoresp = rule.rowCount() ? rule.value(0, QStringLiteral("conta_doc")).toString() : QString();
-    const double rest = docbase::restPropus(figures());
+    const double rest = docbase::restPropus(vFactura);
     date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
     text(QStringLiteral("NrDoc"))->clear();
     text(QStringLiteral("ValoarePlata"))->setText(formatGeneral(rest));
@@ -540,7 +518,7 @@ void TfrmFactPlataRegl::prepare()
     }
     const db::Result tip = conn.exec(QStringLiteral(R"(select jurnal from tip_doc where tip_doc = 'Reg_PL')"));
     text(QStringLiteral("Jurnal"))->setText(tip.rowCount() ? tip.value(0, 0).toString() : QString());
-    const double rest = docbase::restReglare(figures());
+    const double rest = docbase::restReglare(vFactura);
     text(QStringLiteral("NrDocReg"))->setText(
         core::dmYRK->nextDocumentNumber(QStringLiteral("Reg_PL"), core::gEmitent, vMagSursa, vDataDoc));
     text(QStringLiteral("ValoareReg"))->setText(formatGeneral(rest));
@@ -683,7 +661,7 @@ void TfrmFactPlata_Reg_Ext::prepare()
     vReprezentand = QStringLiteral("Regl.Plata Fact.") + vNrDoc + QStringLiteral(" din ")
                     + vDataDoc.toString(QStringLiteral("dd.MM.yyyy"));
     proposeJournalAndNumber(vDataDoc);
-    text(QStringLiteral("Valoare_Reg"))->setText(formatGeneral(docbase::restNeachitat(figures())));
+    text(QStringLiteral("Valoare_Reg"))->setText(formatGeneral(docbase::restNeachitat(vFactura)));
 }
 
 QString TfrmFactPlata_Reg_Ext::refusal()
@@ -716,7 +694,7 @@ void TfrmDVIPlata_reg::prepare()
     text(QStringLiteral("Cont_Reg"))->setText(acc.rowCount() ? acc.value(0, 0).toString() : QString());
     text(QStringLiteral("Cont_Reg_A"))->setText(acc.rowCount() ? acc.value(0, 1).toString() : QString());
     proposeJournalAndNumber(ui::clock().today());
-    text(QStringLiteral("Valoare_Reg"))->setText(formatGeneral(vValMon - vValMonPl));
+    text(QStringLiteral("Valoare_Reg"))->setText(formatGeneral(vFactura.valMon - vFactura.valMonPl));
 }
 
 QString TfrmDVIPlata_reg::refusal()

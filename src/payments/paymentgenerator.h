@@ -62,20 +62,13 @@ public:
     QDate vDataDoc;
     QString vTipDoc;
     QString vNrDoc;
-    QString vTipDocFel;
     QString vPartener;
     QString vMoneda;
     double vCurs = 1;
     QString vJurnal;
     QString vMagSursa;
     QString vTipDocFin;
-    double vValMon = 0;
-    double vValMonInc = 0;
-    double vValMonPl = 0;
-    double vValMonPlPreviz = 0;
-    double vValMonDiminNegru = 0;
-    double vValMonDiminRosu = 0;
-    double vValMonTva = 0;
+    docbase::InvoiceFigures vFactura; // its kind and amounts
 
     // Copies every field above from the current record of an invoice header.
     void setFromInvoice(const db::Dataset& header);
@@ -93,7 +86,6 @@ public:
 protected:
     explicit PaymentGenerator(const GeneratorDescription& description, QWidget* parent = nullptr);
 
-    docbase::InvoiceFigures figures() const;
     QString descriereFactura() const; // "Plata Factura <nr> din <date>"
 
     void formShow() override;

@@ -64,6 +64,17 @@ void ScriptedChooser::answer(const QString& className, std::optional<QVariantMap
     script().answers[className].enqueue(std::move(row));
 }
 
+void ScriptedChooser::answerCurrency(const QString& moneda, const QVariant& rate)
+{
+    install(QStringLiteral("TfrmMoneda"));
+    install(QStringLiteral("TfrmMonedaCurs"));
+    answer(QStringLiteral("TfrmMoneda"), QVariantMap{{QStringLiteral("moneda"), moneda}});
+    if (rate.typeId() == QMetaType::QString)
+        answer(QStringLiteral("TfrmMonedaCurs"), std::nullopt);
+    else if (rate.isValid())
+        answer(QStringLiteral("TfrmMonedaCurs"), QVariantMap{{QStringLiteral("curs_bnr"), rate}});
+}
+
 QStringList ScriptedChooser::shown()
 {
     return script().shown;

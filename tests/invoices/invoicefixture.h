@@ -34,6 +34,10 @@ public:
     static void install(const QString& className);
     // The next showing of `className` returns `row` (nullopt: Cancel).
     static void answer(const QString& className, std::optional<QVariantMap> row);
+    // The currency chooser and the rate chooser installed; the next currency
+    // chosen is `moneda`, its rate `rate`'s curs_bnr (a null rate: none that
+    // day; the text "cancel": the rate chooser cancelled; invalid: no answer).
+    static void answerCurrency(const QString& moneda, const QVariant& rate);
     // "TfrmMoneda {}" per showing, in order; a context shows as its keys=values.
     static QStringList shown();
     static void reset();

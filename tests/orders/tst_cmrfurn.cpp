@@ -33,6 +33,8 @@ private slots:
     void theArticlesPriceFollowsTheNotesCurrency_data();
     void theArticlesPriceFollowsTheNotesCurrency();
     void theCurrencyPickerWritesInsideAnEdit();
+    void theCurrencyAndItsRate_data();
+    void theCurrencyAndItsRate();
     void generationMakesTheDocumentItsLinesAndTheLink_data();
     void generationMakesTheDocumentItsLinesAndTheLink();
     void refusedGenerationKeepsTheFields_data();
@@ -219,6 +221,35 @@ void TstCmrFurn::theCurrencyPickerWritesInsideAnEdit()
     QCOMPARE(rows("select moneda, curs from doc where nr_doc = 'CMR-1002'"), QStringList{"EUR|4.9735"});
     d.post();
     QCOMPARE(rows("select moneda, curs from doc where nr_doc = 'CMR-1002'"), QStringList{"Lei|1"});
+}
+
+void TstCmrFurn::theCurrencyAndItsRate_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QVariant>("rate"); // the rate chooser's curs_bnr
+    QTest::addColumn<QString>("after"); // moneda|curs, in the note and in the table
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("USD at its rate") << "USD" << QVariant(4.3125) << "USD|4.3125" << QStringList{};
+    QTest::newRow("USD without a rate: the note's currency at 1")
+        << "USD" << QVariant(QMetaType(QMetaType::Double)) << "EUR|1"
+        << QStringList{"Completati cursul valutar al monedei la data documentului!"};
+}
+
+// A currency without a rate at the note's date leaves the note's own
+// currency, at the rate 1, and says so.
+void TstCmrFurn::theCurrencyAndItsRate()
+{
+    QFETCH(QString, currency);
+    QFETCH(QVariant, rate);
+    QFETCH(QString, after);
+    stand(QStringLiteral("CMR-1002"));
+    db::Dataset& d = *m_f->dsDoc;
+    ScriptedChooser::answerCurrency(currency, rate);
+    ellipsis(m_f->gridDoc, "moneda");
+    QTEST(messages(), "messages");
+    QCOMPARE(d.value("moneda").toString() + u'|' + QString::number(d.value("curs").toDouble()), after);
+    d.post();
+    QCOMPARE(rows("select moneda, curs::float8::text from doc where nr_doc = 'CMR-1002'"), QStringList{after});
 }
 
 void TstCmrFurn::generationMakesTheDocumentItsLinesAndTheLink_data()

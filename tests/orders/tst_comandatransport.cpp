@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +86,10 @@ private slots:
     void placesAreNumberedAboveTheHighest();
     void searchSumsPerOrder_data();
     void searchSumsPerOrder();
+    void aSettledInvoiceAddsNoDaysLate_data();
+    void aSettledInvoiceAddsNoDaysLate();
+    void theCurrencyIsChosenAloneItsRateTyped_data();
+    void theCurrencyIsChosenAloneItsRateTyped();
     void withoutTheWorkPointRightOnlyOwnOrders();
     void customerInvoicesOfAnOrder_data();
     void customerInvoicesOfAnOrder();
@@ -382,6 +387,79 @@ void TstComandaTransport::searchSumsPerOrder()
     for (const QString& r : all)
         numbers << r.section(u'|', 0, 0);
     QCOMPARE(numbers, (QStringList{"TR-18001", "TR-18002", "TR-18003", "TR-18004"}));
+}
+
+void TstComandaTransport::aSettledInvoiceAddsNoDaysLate_data()
+{
+    QTest::addColumn<QString>("nr");
+    QTest::addColumn<QString>("invoice"); // the kind of the invoice settled in full, overdue since 10.03.2018
+    QTest::addColumn<QString>("settlement");
+    QTest::addColumn<QString>("partner");
+    QTest::addColumn<QString>("expected"); // zile client | zile caraus
+    // TR-18001: the client's CT-18001 is partly collected, due 28.03.2018.
+    QTest::newRow("client invoice collected in full") << "TR-18001" << "FactCI" << "OP_INC" << "PACIFIC TRADING INC"
+                                                     << days(QDate(2018, 3, 28)) + "|-";
+    // TR-18003: the carrier's FT-18003 is unpaid, due 15.04.2018.
+    QTest::newRow("carrier invoice paid in full") << "TR-18003" << "FactFI" << "OP_PL" << "LUFTHANSA AG"
+                                                  << "-|" + days(QDate(2018, 4, 15));
+}
+
+// An invoice settled in full adds no days late to its order, even overdue
+// and beside another invoice that is still open.
+void TstComandaTransport::aSettledInvoiceAddsNoDaysLate()
+{
+    QFETCH(QString, nr);
+    QFETCH(QString, invoice);
+    QFETCH(QString, settlement);
+    QFETCH(QString, partner);
+    QFETCH(QString, expected);
+    const QDate orderDate = nr == QLatin1String("TR-18001") ? QDate(2018, 3, 1) : QDate(2018, 3, 12);
+    m_fx.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, eu_punct_lucru, partener, moneda, curs, val_mon,
+                 val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, data_doc_baza, tip_doc_baza, nr_doc_baza,
+                 da_nu_contare, data_crono)
+values (date '2018-03-05', '%1', 'ACHITAT-1', 'YRK', 'YRK', 'Sediu Bucuresti', '%3', 'Lei', 1, 100, 0, 100,
+        date '2018-03-05', date '2018-03-10', date '%4', 'Cmd_F', '%5', true, timestamp '2018-03-05 10:00'),
+       (date '2018-03-12', '%2', 'ACHITAT-2', 'YRK', 'YRK', 'Sediu Bucuresti', '%3', 'Lei', 1, 100, null, null,
+        null, null, null, null, null, true, timestamp '2018-03-12 10:00');
+insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
+                     data_repartizare, da_nu_garantie)
+values (date '2018-03-12', '%2', 'ACHITAT-2', date '2018-03-05', '%1', 'ACHITAT-1', 100, 100, date '2018-03-12', false);
+)")
+                  .arg(invoice, settlement, partner, orderDate.toString(Qt::ISODate), nr));
+    QCOMPARE(rows(QStringLiteral("select coalesce(val_mon_inc, 0) + coalesce(val_mon_pl, 0) from doc "
+                                 "where nr_doc = 'ACHITAT-1'")),
+             QStringList{"100"});
+    const QStringList row = searchRows().filter(QRegularExpression(QStringLiteral("^") + nr + QStringLiteral("\\|")));
+    QCOMPARE(row.size(), 1);
+    QCOMPARE(row.first().section(u'|', 9, 10), expected);
+}
+
+void TstComandaTransport::theCurrencyIsChosenAloneItsRateTyped_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("after"); // moneda|curs, in the editor and in the table
+    QTest::newRow("another currency, at 1") << "USD" << "USD|1";
+    QTest::newRow("Lei at 1") << "Lei" << "Lei|1";
+}
+
+// "Moneda" takes the currency alone, at the rate 1: the rate is typed, no
+// rate list is asked.
+void TstComandaTransport::theCurrencyIsChosenAloneItsRateTyped()
+{
+    QFETCH(QString, currency);
+    QFETCH(QString, after);
+    open(QStringLiteral("TR-18001"), QDate(2018, 3, 1));
+    // A rate the rate chooser would give, were it asked.
+    ScriptedChooser::answerCurrency(currency, 4.3);
+    QToolButton* moneda = m_ed->lookupButton(QStringLiteral("moneda"));
+    QVERIFY(moneda && moneda->isEnabled());
+    moneda->click();
+    QCOMPARE(messages(), QStringList{});
+    db::Dataset& d = *m_ed->dsDoc;
+    QCOMPARE(d.value("moneda").toString() + u'|' + QString::number(d.value("curs").toDouble()), after);
+    d.post();
+    QCOMPARE(rows("select moneda, curs::float8::text from doc where nr_doc = 'TR-18001'"), QStringList{after});
 }
 
 void TstComandaTransport::withoutTheWorkPointRightOnlyOwnOrders()

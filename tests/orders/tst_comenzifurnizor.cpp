@@ -66,6 +66,10 @@ private slots:
     void newOrderDefaultsAndNumber();
     void currencyRuleOnSave_data();
     void currencyRuleOnSave();
+    void currencyPick_data();
+    void currencyPick();
+    void theOrderValueFollowsItsLines_data();
+    void theOrderValueFollowsItsLines();
     void linesSummedAtCentsAndNumberedAfterTheHighest();
     void searchListStartsOnItsDate();
     void customerOrderChooser_data();
@@ -97,6 +101,9 @@ private slots:
 
 private:
     void open(const QString& nr, const QDate& d);
+    // "GenerarePozitiiDinCmdC" with every offered customer order ticked (the
+    // last tick still being edited, or saved).
+    void tickEveryCustomerOrder(bool lastTickEditing = false);
     QStringList rows(const QString& sql) { return m_fx.rows(sql); }
     QString value(const QString& sql) { return m_fx.value(sql); }
     QStringList messages() { return m_fx.dialogs().messages(); }
@@ -133,6 +140,23 @@ void TstComenziFurnizor::cleanup()
     m_soap.reset();
     qputenv("TMPDIR", m_oldTmp);
     m_tmp.reset();
+}
+
+void TstComenziFurnizor::tickEveryCustomerOrder(bool lastTickEditing)
+{
+    auto* chooser = ui::FormRegistry::instance().get<orders::TfrmDocSursa>(QStringLiteral("TfrmDocSursa"));
+    QTimer::singleShot(0, chooser, [chooser, lastTickEditing] {
+        db::Dataset& ds = *chooser->dataset();
+        for (int i = 0; i < ds.recordCount(); ++i) {
+            ds.setRecNo(i + 1);
+            ds.edit();
+            ds.setValue("selectat", true);
+            if (!lastTickEditing || i + 1 < ds.recordCount())
+                ds.post();
+        }
+        chooser->pressOk();
+    });
+    m_ed->runEntry(QStringLiteral("GenerarePozitiiDinCmdC"));
 }
 
 void TstComenziFurnizor::open(const QString& nr, const QDate& d)
@@ -207,6 +231,86 @@ void TstComenziFurnizor::currencyRuleOnSave()
     d.setValue("curs", curs);
     d.post();
     QCOMPARE(rows("select moneda, curs::text from doc where nr_doc = 'OB-101'"), QStringList{expected});
+}
+
+void TstComenziFurnizor::currencyPick_data()
+{
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QVariant>("rate"); // the rate chooser's curs_bnr; invalid: not asked
+    QTest::addColumn<QString>("after"); // moneda|curs, in the editor and in the table
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("Lei at 1") << "Lei" << QVariant() << "Lei|1" << QStringList{};
+    QTest::newRow("EUR at its rate") << "EUR" << QVariant(4.9481) << "EUR|4.9481" << QStringList{};
+    QTest::newRow("EUR without a rate: the order's currency at 1")
+        << "EUR" << QVariant(QMetaType(QMetaType::Double)) << "USD|1"
+        << QStringList{"Completati cursul valutar al monedei la data documentului!"};
+}
+
+// "Moneda": the currency, then its rate at the order's date; a currency
+// without a rate that day leaves the order's own currency, at the rate 1.
+void TstComenziFurnizor::currencyPick()
+{
+    QFETCH(QString, currency);
+    QFETCH(QVariant, rate);
+    QFETCH(QString, after);
+    m_fx.exec(QStringLiteral("update doc set moneda = 'USD', curs = 4.2 where nr_doc = 'OB-101'"));
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    ScriptedChooser::answerCurrency(currency, rate);
+    m_ed->lookupHeader(QStringLiteral("moneda"));
+    QTEST(messages(), "messages");
+    db::Dataset& d = *m_ed->dsDoc;
+    QCOMPARE(d.value("moneda").toString() + u'|' + QString::number(d.value("curs").toDouble()), after);
+    d.post();
+    QCOMPARE(rows("select moneda, curs::float8::text from doc where nr_doc = 'OB-101'"), QStringList{after});
+}
+
+void TstComenziFurnizor::theOrderValueFollowsItsLines_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("expected"); // val_mon_marfa|val_mon_tva|val_mon of the order
+    QTest::addColumn<QString>("box");      // the "Document" box
+    // OB-101 holds 3 and 2 kg at 57 with 9% VAT: 285 + 25.65.
+    QTest::newRow("as it was made") << "none" << "285|25.65|310.65" << "310.65";
+    QTest::newRow("a line typed") << "typed" << "305|29.45|334.45" << "334.45";
+    QTest::newRow("a line deleted") << "deleted" << "114|10.26|124.26" << "124.26";
+    QTest::newRow("lines generated from customer orders") << "generated" << "570|51.3|621.3" << "621.30";
+}
+
+// The order's value is kept by the database from its lines, however they
+// come; the "Document" box and the search list's value column show it.
+void TstComenziFurnizor::theOrderValueFollowsItsLines()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, expected);
+    open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
+    db::Dataset& p = *m_ed->dsDocPoz;
+    if (step == QLatin1String("typed")) {
+        p.append();
+        p.setValue("articol", QStringLiteral("Cafea boabe Zarivo 1kg"));
+        p.setValue("cant", 2);
+        p.setValue("pret", 10);
+        p.setValue("proc_tva", 19);
+        p.post();
+    } else if (step == QLatin1String("deleted")) {
+        QVERIFY(p.locate(QStringLiteral("scv"), 1));
+        p.deleteRecord();
+    } else if (step == QLatin1String("generated")) {
+        tickEveryCustomerOrder();
+    }
+    QCOMPARE(rows("select val_mon_marfa, val_mon_tva, val_mon from doc where nr_doc = 'OB-101'"),
+             QStringList{expected});
+    m_ed->dsDoc->refresh();
+    auto* box = m_ed->findChild<QLineEdit*>(QStringLiteral("val_mon"));
+    QVERIFY(box);
+    QTEST(box->text(), "box");
+    auto* list = ui::FormRegistry::instance().get<orders::TfrmFurnizorComanda_Cauta_pg>(
+        QStringLiteral("TfrmFurnizorComanda_Cauta_pg"));
+    list->show();
+    list->setPeriod(QDate(2024, 3, 12), QDate(2024, 3, 12));
+    list->Cauta();
+    db::Dataset& l = *list->dsCmdF();
+    QVERIFY(l.locate(QStringLiteral("nr_doc"), QStringLiteral("OB-101")));
+    QCOMPARE(l.value("val_mon").toDouble(), expected.section(u'|', 2).toDouble());
 }
 
 void TstComenziFurnizor::linesSummedAtCentsAndNumberedAfterTheHighest()
@@ -289,20 +393,8 @@ void TstComenziFurnizor::nothingTickedGeneratesNothing()
 void TstComenziFurnizor::tickedCustomerOrdersBecomeLines()
 {
     open(QStringLiteral("OB-101"), QDate(2024, 3, 12));
-    auto* chooser = ui::FormRegistry::instance().get<orders::TfrmDocSursa>(QStringLiteral("TfrmDocSursa"));
-    QTimer::singleShot(0, chooser, [chooser] {
-        db::Dataset& ds = *chooser->dataset();
-        // Both offered orders ticked; the second tick still being edited.
-        for (int i = 0; i < ds.recordCount(); ++i) {
-            ds.setRecNo(i + 1);
-            ds.edit();
-            ds.setValue("selectat", true);
-            if (i + 1 < ds.recordCount())
-                ds.post();
-        }
-        chooser->pressOk();
-    });
-    m_ed->runEntry(QStringLiteral("GenerarePozitiiDinCmdC"));
+    // Both offered orders ticked; the second tick still being edited.
+    tickEveryCustomerOrder(true);
     QCOMPARE(messages(), QStringList{"Numar pozitii generate=3"});
     // One line per customer line not ordered yet, each naming its source;
     // the supplier's lei price where it has one.

@@ -492,8 +492,8 @@ void TstContracte::leasingCurrencyAndRate_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("Lei at 1, no rate asked") << "Lei" << QVariant() << "Lei|1" << QStringList{};
     QTest::newRow("EUR at its rate") << "EUR" << QVariant(4.9481) << "EUR|4.9481" << QStringList{};
-    QTest::newRow("EUR without a rate: at 1, the user told")
-        << "EUR" << QVariant(QMetaType(QMetaType::Double)) << "EUR|1"
+    QTest::newRow("EUR without a rate: the contract's currency at 1, the user told")
+        << "EUR" << QVariant(QMetaType(QMetaType::Double)) << "USD|1"
         << QStringList{"Completati cursul valutar al monedei la data documentului!"};
     QTest::newRow("rate chooser cancelled: nothing taken") << "EUR" << QVariant(QStringLiteral("cancel"))
                                                            << "USD|4.2" << QStringList{};
@@ -509,13 +509,7 @@ void TstContracte::leasingCurrencyAndRate()
     m_fx.exec(QStringLiteral("update doc set moneda = 'USD', curs = 4.2 where nr_doc = 'LS-2201'"));
     TfrmFurnizorContract_Leasing* ed = leasing();
     QCOMPARE(ed->dsDoc->value("nr_doc").toString(), QStringLiteral("LS-2201"));
-    ScriptedChooser::install(QStringLiteral("TfrmMoneda"));
-    ScriptedChooser::install(QStringLiteral("TfrmMonedaCurs"));
-    ScriptedChooser::answer(QStringLiteral("TfrmMoneda"), QVariantMap{{"moneda", currency}});
-    if (rate.typeId() == QMetaType::QString)
-        ScriptedChooser::answer(QStringLiteral("TfrmMonedaCurs"), std::nullopt);
-    else if (rate.isValid())
-        ScriptedChooser::answer(QStringLiteral("TfrmMonedaCurs"), QVariantMap{{"curs_bnr", rate}});
+    ScriptedChooser::answerCurrency(currency, rate);
     ed->lookupHeader(QStringLiteral("moneda"));
     QTEST(m_fx.dialogs().messages(), "messages");
     db::Dataset& d = *ed->dsDoc;

@@ -1,7 +1,8 @@
 #pragma once
-// The arithmetic of the external invoices and customs declarations: what is
-// left to pay, read from the header values the database keeps. Pure
-// functions, so the rules are checked without a screen.
+// The arithmetic of the customs declarations: what is left to pay, read from
+// the header values the database keeps. The rest of an external invoice is
+// docbase::soldNeacoperit: neither the scheduled amounts nor the VAT of a
+// reverse-charge invoice are taken off there (the settlement does that).
 
 #include "invoices/invoicetotals.h"
 
@@ -9,15 +10,6 @@ namespace yrk::documents::external {
 
 inline const QString kTipDocFactFE = QStringLiteral("FactFE");
 inline const QString kTipDocDVI = QStringLiteral("DVI");
-
-// The rest of an external invoice: value + collected − paid − black
-// reductions + red reductions. Neither the scheduled amounts nor the VAT of
-// a reverse-charge invoice are taken off here (the settlement does that).
-struct RestExtern {
-    double valDimin = 0; // black − red reductions
-    double valRest = 0;
-};
-RestExtern restExtern(const docbase::InvoiceFigures& h);
 
 // The rest of a customs declaration: its taxes less what was paid on it,
 // rounded to 4 decimals; the import VAT is no part of it.

@@ -57,19 +57,6 @@ const docbase::LookupTable& headerLookups()
     return m;
 }
 
-QString headerChooser(const QString& field)
-{
-    if (field == QLatin1String("partener"))
-        return QStringLiteral("TfrmPartener");
-    if (field == QLatin1String("moneda"))
-        return QStringLiteral("TfrmMoneda");
-    if (field == QLatin1String("tip_doc_fel"))
-        return QStringLiteral("TfrmTip_doc_fel");
-    if (field == QLatin1String("nr_doc_baza"))
-        return QStringLiteral("TfrmComandaContractFurnizor");
-    return docbase::lookupChooser(headerLookups(), field);
-}
-
 } // namespace
 
 docbase::EditorSpec TfrmFurnizorFacturiExterne::description()
@@ -78,6 +65,8 @@ docbase::EditorSpec TfrmFurnizorFacturiExterne::description()
     s.className = QStringLiteral("TfrmFurnizorFacturiExterne");
     s.caption = QStringLiteral("Facturi Externe");
     s.tipDoc = kTipDocFactFE;
+    s.headerChoosers.insert({{QStringLiteral("tip_doc_fel"), QStringLiteral("TfrmTip_doc_fel")},
+                             {QStringLiteral("nr_doc_baza"), QStringLiteral("TfrmComandaContractFurnizor")}});
     s.headerSql = QStringLiteral(R"(
 select doc.* from doc where doc.tip_doc = 'FactFE' and doc.data_doc >= :pDataS
  order by doc.data_doc, doc.tip_doc, doc.nr_doc
@@ -212,7 +201,7 @@ select conts, conta, gr_chelt_ven_postc from conta where conts = :conts and cont
 
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
     dsDoc->onCalcFields = [](Dataset& ds) {
-        ds.setValue(QStringLiteral("rest_de_plata"), restExtern(docbase::InvoiceFigures::fromDataset(ds)).valRest);
+        ds.setValue(QStringLiteral("rest_de_plata"), docbase::soldNeacoperit(docbase::InvoiceFigures::fromDataset(ds)));
     };
     dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
     dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
@@ -242,7 +231,7 @@ void TfrmFurnizorFacturiExterne::buildHeader()
     grid->setContentsMargins(0, 0, 0, 0);
     auto box = [&](const char* caption, const char* field, bool readOnly = false, const QString& format = {}) {
         const QString f = QString::fromLatin1(field);
-        return DocumentEditorForm::box(QString::fromLatin1(caption), f, headerChooser(f), readOnly, nullptr, format);
+        return DocumentEditorForm::box(QString::fromLatin1(caption), f, headerLookupChooser(f), readOnly, nullptr, format);
     };
     auto* f1 = new QFormLayout;
     f1->addRow(QStringLiteral("Data"), box("Data", "data_doc"));
@@ -361,9 +350,9 @@ void TfrmFurnizorFacturiExterne::CalcRest()
         return;
     invoices::Totals t;
     if (dsDoc->isOpen() && (dsDoc->currentRow() >= 0 || dsDoc->isEditing())) {
-        const RestExtern r = restExtern(docbase::InvoiceFigures::fromDataset(*dsDoc));
-        t.valDimin = r.valDimin;
-        t.valRest = r.valRest;
+        const docbase::InvoiceFigures h = docbase::InvoiceFigures::fromDataset(*dsDoc);
+        t.valDimin = h.reduceriNete();
+        t.valRest = docbase::soldNeacoperit(h);
     }
     dsCalcule->setTotals(t);
 }
@@ -435,17 +424,20 @@ void TfrmFurnizorFacturiExterne::monedaChanged()
     invoices::fillSupplierAccountOnCurrency(*dsDoc, *dsPart_mon_conta);
 }
 
+const docbase::LookupTable& TfrmFurnizorFacturiExterne::headerLookupTable() const
+{
+    return headerLookups();
+}
+
 void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
 {
     Dataset& d = *dsDoc;
     if (!d.isOpen())
         return;
     if (field == QLatin1String("partener")) {
-        const auto row = docbase::chooseSupplier(d);
+        const auto row = docbase::chooseSupplierWithCurrency(d);
         if (!row)
             return;
-        if (!db::isEmptyValue(row->value(QStringLiteral("moneda_default"))))
-            d.setValue(QStringLiteral("moneda"), row->value(QStringLiteral("moneda_default")));
         const QVariant zile = row->value(QStringLiteral("nr_zile_scadenta_default"));
         const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
         if (!db::isEmptyValue(zile) && dataDoc.isValid())

@@ -55,6 +55,7 @@ public:
     void completeazaTaxaVamala();
 
     void lookupHeader(const QString& field) override;
+    const docbase::LookupTable& headerLookupTable() const override;
     void lookupPosition(const QString& field) override;
     void alegeArticol();
 

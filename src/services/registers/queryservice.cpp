@@ -2,6 +2,8 @@
 
 #include "platform/soap/envelope.h"
 
+#include <map>
+
 namespace yrk::services::registers {
 
 namespace {
@@ -301,39 +303,69 @@ std::optional<soap::XmlElement> QueryService::call(const QString& operation, con
     }
 }
 
-SearchResults QueryService::search(const QString& operation, const QList<Param>& params)
+namespace {
+
+// Each search: its operation, the element of the searched text, and what
+// else it sends (a code search sends only the code).
+struct SearchOperation {
+    const char* operation;
+    const char* textElement;
+    bool byCode = false;
+    bool birthDate = false;
+};
+
+const SearchOperation& searchOperation(QueryService::SearchBy by)
 {
-    const std::optional<XmlElement> r = call(operation, params);
+    using B = QueryService::SearchBy;
+    static const std::map<B, SearchOperation> table = {
+        {B::Name, {"searchCompaniesByName", "name"}},
+        {B::OldName, {"searchCompaniesByOldName", "oldName"}},
+        {B::AdministratorPersonName, {"searchCompaniesByAdministratorPersonName", "name", false, true}},
+        {B::AdministratorCompanyName, {"searchCompaniesByAdministratorCompanyName", "name"}},
+        {B::AssociatePersonName, {"searchCompaniesByAssociatePersonName", "name", false, true}},
+        {B::AssociateCompanyName, {"searchCompaniesByAssociateCompanyName", "name"}},
+        {B::FiscalCode, {"searchCompaniesByFiscalCode", "fiscalCode", true}},
+        {B::RegistrationNumber, {"searchCompaniesByRegistrationNumber", "registrationNumber", true}},
+    };
+    return table.at(by);
+}
+
+const char* textOperation(QueryService::TextOperation op)
+{
+    using T = QueryService::TextOperation;
+    static const std::map<T, const char*> table = {
+        {T::ServiceVersion, "getServiceVersion"},
+        {T::DataSourceNameList, "getDataSourceNameList"},
+        {T::CurrentDataSourceName, "getCurrentDataSourceName"},
+        {T::SwitchDataSource, "switchDataSource"},
+    };
+    return table.at(op);
+}
+
+} // namespace
+
+SearchResults QueryService::searchCompanies(SearchBy by, const SearchQuery& q, const QString& username,
+                                            const QString& password)
+{
+    const SearchOperation& op = searchOperation(by);
+    QList<Param> params{{QString::fromLatin1(op.textElement), q.text}};
+    if (!op.byCode) {
+        params.append({QStringLiteral("matchingRule"), q.matchingRule});
+        if (op.birthDate)
+            params.append({QStringLiteral("birthDate"), q.birthDate});
+        params += QList<Param>{{QStringLiteral("county"), q.county},
+                               {QStringLiteral("pageNumber"), intText(q.pageNumber)}};
+    }
+    params += QList<Param>{{QStringLiteral("username"), username}, {QStringLiteral("password"), password}};
+    const std::optional<XmlElement> r = call(QString::fromLatin1(op.operation), params);
     return r ? readSearchResults(*r) : SearchResults{};
 }
 
-SearchResults QueryService::searchByName(const QString& operation, const QString& nameElement, const QString& name,
-                                         const QString& matchingRule, const std::optional<QString>& birthDate,
-                                         const QString& county, int pageNumber, const QString& username,
-                                         const QString& password)
+QString QueryService::textOf(TextOperation operation, const QString& username, const QString& password)
 {
-    QList<Param> params{{nameElement, name}, {QStringLiteral("matchingRule"), matchingRule}};
-    if (birthDate)
-        params.append({QStringLiteral("birthDate"), *birthDate});
-    params += QList<Param>{{QStringLiteral("county"), county},
-                           {QStringLiteral("pageNumber"), intText(pageNumber)},
-                           {QStringLiteral("username"), username},
-                           {QStringLiteral("password"), password}};
-    return search(operation, params);
-}
-
-SearchResults QueryService::searchByCode(const QString& operation, const QString& codeElement, const QString& code,
-                                         const QString& username, const QString& password)
-{
-    return search(operation, {{codeElement, code},
-                              {QStringLiteral("username"), username},
-                              {QStringLiteral("password"), password}});
-}
-
-QString QueryService::text(const QString& operation, const QString& username, const QString& password)
-{
-    const std::optional<XmlElement> r =
-        call(operation, {{QStringLiteral("username"), username}, {QStringLiteral("password"), password}});
+    const std::optional<XmlElement> r = call(QString::fromLatin1(textOperation(operation)),
+                                             {{QStringLiteral("username"), username},
+                                              {QStringLiteral("password"), password}});
     return r ? r->text : QString();
 }
 
@@ -347,19 +379,6 @@ std::optional<soap::XmlElement> QueryService::dataCall(const QString& operation,
                             {QStringLiteral("password"), password}});
 }
 
-SearchResults QueryService::searchCompaniesByName(const QString& name, const QString& matchingRule,
-                                                  const QString& county, int pageNumber, const QString& username,
-                                                  const QString& password)
-{
-    return searchByName(QStringLiteral("searchCompaniesByName"), QStringLiteral("name"), name, matchingRule,
-                        std::nullopt, county, pageNumber, username, password);
-}
-
-QString QueryService::getServiceVersion(const QString& username, const QString& password)
-{
-    return text(QStringLiteral("getServiceVersion"), username, password);
-}
-
 RecomPrice QueryService::getDataPrice(const QString& recomCompanyId, const DataRequest& dataRequest,
                                       const QString& username, const QString& password)
 {
@@ -368,83 +387,12 @@ RecomPrice QueryService::getDataPrice(const QString& recomCompanyId, const DataR
     return r ? readRecomPrice(*r) : RecomPrice{};
 }
 
-void QueryService::switchDataSource(const QString& username, const QString& password)
-{
-    text(QStringLiteral("switchDataSource"), username, password);
-}
-
-SearchResults QueryService::searchCompaniesByAdministratorPersonName(const QString& name, const QString& matchingRule,
-                                                                     const QString& birthDate, const QString& county,
-                                                                     int pageNumber, const QString& username,
-                                                                     const QString& password)
-{
-    return searchByName(QStringLiteral("searchCompaniesByAdministratorPersonName"), QStringLiteral("name"), name,
-                        matchingRule, birthDate, county, pageNumber, username, password);
-}
-
-SearchResults QueryService::searchCompaniesByAdministratorCompanyName(const QString& name, const QString& matchingRule,
-                                                                      const QString& county, int pageNumber,
-                                                                      const QString& username, const QString& password)
-{
-    return searchByName(QStringLiteral("searchCompaniesByAdministratorCompanyName"), QStringLiteral("name"), name,
-                        matchingRule, std::nullopt, county, pageNumber, username, password);
-}
-
-QString QueryService::getDataSourceNameList(const QString& username, const QString& password)
-{
-    return text(QStringLiteral("getDataSourceNameList"), username, password);
-}
-
 Company QueryService::getData(const QString& recomCompanyId, const DataRequest& dataRequest, const QString& username,
                               const QString& password)
 {
     const std::optional<XmlElement> r =
         dataCall(QStringLiteral("getData"), recomCompanyId, dataRequest, username, password);
     return r ? readPlainCompany(*r) : Company{};
-}
-
-SearchResults QueryService::searchCompaniesByFiscalCode(const QString& fiscalCode, const QString& username,
-                                                        const QString& password)
-{
-    return searchByCode(QStringLiteral("searchCompaniesByFiscalCode"), QStringLiteral("fiscalCode"), fiscalCode,
-                        username, password);
-}
-
-QString QueryService::getCurrentDataSourceName(const QString& username, const QString& password)
-{
-    return text(QStringLiteral("getCurrentDataSourceName"), username, password);
-}
-
-SearchResults QueryService::searchCompaniesByAssociatePersonName(const QString& name, const QString& matchingRule,
-                                                                 const QString& birthDate, const QString& county,
-                                                                 int pageNumber, const QString& username,
-                                                                 const QString& password)
-{
-    return searchByName(QStringLiteral("searchCompaniesByAssociatePersonName"), QStringLiteral("name"), name,
-                        matchingRule, birthDate, county, pageNumber, username, password);
-}
-
-SearchResults QueryService::searchCompaniesByAssociateCompanyName(const QString& name, const QString& matchingRule,
-                                                                  const QString& county, int pageNumber,
-                                                                  const QString& username, const QString& password)
-{
-    return searchByName(QStringLiteral("searchCompaniesByAssociateCompanyName"), QStringLiteral("name"), name,
-                        matchingRule, std::nullopt, county, pageNumber, username, password);
-}
-
-SearchResults QueryService::searchCompaniesByRegistrationNumber(const QString& registrationNumber,
-                                                                const QString& username, const QString& password)
-{
-    return searchByCode(QStringLiteral("searchCompaniesByRegistrationNumber"), QStringLiteral("registrationNumber"),
-                        registrationNumber, username, password);
-}
-
-SearchResults QueryService::searchCompaniesByOldName(const QString& oldName, const QString& matchingRule,
-                                                     const QString& county, int pageNumber, const QString& username,
-                                                     const QString& password)
-{
-    return searchByName(QStringLiteral("searchCompaniesByOldName"), QStringLiteral("oldName"), oldName, matchingRule,
-                        std::nullopt, county, pageNumber, username, password);
 }
 
 // ---------------------------------------------------------------- company lookup

@@ -176,36 +176,37 @@ class QueryService {
 public:
     QueryService(QUrl address, QString serviceNamespace, std::shared_ptr<soap::SoapTransport> transport = {});
 
-    SearchResults searchCompaniesByName(const QString& name, const QString& matchingRule, const QString& county,
-                                        int pageNumber, const QString& username, const QString& password);
-    QString getServiceVersion(const QString& username, const QString& password);
+    // The searches of the service, by what they match: a name (of the
+    // company, a former one, an administrator's or an associate's, the
+    // persons' with their birth date) or a code.
+    enum class SearchBy {
+        Name,
+        OldName,
+        AdministratorPersonName,
+        AdministratorCompanyName,
+        AssociatePersonName,
+        AssociateCompanyName,
+        FiscalCode,
+        RegistrationNumber,
+    };
+    struct SearchQuery {
+        QString text; // the name or the code
+        QString matchingRule;
+        QString birthDate;
+        QString county;
+        int pageNumber = 0;
+    };
+    SearchResults searchCompanies(SearchBy by, const SearchQuery& query, const QString& username,
+                                  const QString& password);
+
+    // The operations that answer a text (nothing: no "return" in the answer).
+    enum class TextOperation { ServiceVersion, DataSourceNameList, CurrentDataSourceName, SwitchDataSource };
+    QString textOf(TextOperation operation, const QString& username, const QString& password);
+
     RecomPrice getDataPrice(const QString& recomCompanyId, const DataRequest& dataRequest, const QString& username,
                             const QString& password);
-    void switchDataSource(const QString& username, const QString& password);
-    SearchResults searchCompaniesByAdministratorPersonName(const QString& name, const QString& matchingRule,
-                                                           const QString& birthDate, const QString& county,
-                                                           int pageNumber, const QString& username,
-                                                           const QString& password);
-    SearchResults searchCompaniesByAdministratorCompanyName(const QString& name, const QString& matchingRule,
-                                                            const QString& county, int pageNumber,
-                                                            const QString& username, const QString& password);
-    QString getDataSourceNameList(const QString& username, const QString& password);
     Company getData(const QString& recomCompanyId, const DataRequest& dataRequest, const QString& username,
                     const QString& password);
-    SearchResults searchCompaniesByFiscalCode(const QString& fiscalCode, const QString& username,
-                                              const QString& password);
-    QString getCurrentDataSourceName(const QString& username, const QString& password);
-    SearchResults searchCompaniesByAssociatePersonName(const QString& name, const QString& matchingRule,
-                                                       const QString& birthDate, const QString& county,
-                                                       int pageNumber, const QString& username,
-                                                       const QString& password);
-    SearchResults searchCompaniesByAssociateCompanyName(const QString& name, const QString& matchingRule,
-                                                        const QString& county, int pageNumber,
-                                                        const QString& username, const QString& password);
-    SearchResults searchCompaniesByRegistrationNumber(const QString& registrationNumber, const QString& username,
-                                                      const QString& password);
-    SearchResults searchCompaniesByOldName(const QString& oldName, const QString& matchingRule, const QString& county,
-                                           int pageNumber, const QString& username, const QString& password);
 
     int timeoutMs = 60000;
 
@@ -217,16 +218,7 @@ private:
     };
     // The answer's "return" element; unset when the answer has none.
     std::optional<soap::XmlElement> call(const QString& operation, const QList<Param>& params);
-    SearchResults search(const QString& operation, const QList<Param>& params);
-    // The searches by a name (with a birth date for persons) and by a code,
-    // the text operations, and the two that take a data request.
-    SearchResults searchByName(const QString& operation, const QString& nameElement, const QString& name,
-                               const QString& matchingRule, const std::optional<QString>& birthDate,
-                               const QString& county, int pageNumber, const QString& username,
-                               const QString& password);
-    SearchResults searchByCode(const QString& operation, const QString& codeElement, const QString& code,
-                               const QString& username, const QString& password);
-    QString text(const QString& operation, const QString& username, const QString& password);
+    // The two operations that take a data request.
     std::optional<soap::XmlElement> dataCall(const QString& operation, const QString& recomCompanyId,
                                              const DataRequest& dataRequest, const QString& username,
                                              const QString& password);

@@ -65,8 +65,10 @@ private:
 void TstQueryService::searchIsSentByteForByte()
 {
     m_fake->answer(response(QStringLiteral("searchCompaniesByName"), "<return><totalPageCount>1</totalPageCount></return>"));
-    m_client->searchCompaniesByName(QStringLiteral("Alfa & Co"), QStringLiteral("contains"), QString(), 2,
-                                    QStringLiteral("u"), QStringLiteral("p"));
+    m_client->searchCompanies(QueryService::SearchBy::Name,
+                              {.text = QStringLiteral("Alfa & Co"), .matchingRule = QStringLiteral("contains"),
+                               .pageNumber = 2},
+                              QStringLiteral("u"), QStringLiteral("p"));
     const auto& sent = m_fake->lastRequest();
     QCOMPARE(sent.soapAction, QString());
     QCOMPARE(sent.version, soap::SoapVersion::Soap11);
@@ -84,7 +86,8 @@ void TstQueryService::searchResultsAbsentIsNotEmpty()
                             "<pageSize>20</pageSize><results><recomId>7</recomId><name>Alfa</name><county></county>"
                             "<matchedPerson><name>Ion</name></matchedPerson></results>"
                             "<results><recomId>8</recomId><matchedCompany><name>Beta</name></matchedCompany></results></return>"));
-    const SearchResults r = m_client->searchCompaniesByFiscalCode(QStringLiteral("123"), QStringLiteral("u"), QStringLiteral("p"));
+    const SearchResults r = m_client->searchCompanies(QueryService::SearchBy::FiscalCode, {.text = QStringLiteral("123")},
+                                                      QStringLiteral("u"), QStringLiteral("p"));
     QCOMPARE(r.totalResultCount, 2);
     QCOMPARE(r.pageSize, 20);
     QCOMPARE(int(r.results.size()), 2);
@@ -227,14 +230,14 @@ void TstQueryService::brokenAnswers()
     QFETCH(QString, message);
     m_fake->answer(reply);
     try {
-        m_client->getServiceVersion(QStringLiteral("u"), QStringLiteral("p"));
+        m_client->textOf(QueryService::TextOperation::ServiceVersion, QStringLiteral("u"), QStringLiteral("p"));
         QFAIL("a broken answer was taken");
     } catch (const soap::MalformedMessage& e) {
         QCOMPARE(e.message(), message);
     }
     // No "return" at all reads as nothing, not as an empty text from the service.
     m_fake->answer(response(QStringLiteral("getServiceVersion"), ""));
-    QCOMPARE(m_client->getServiceVersion(QStringLiteral("u"), QStringLiteral("p")), QString());
+    QCOMPARE(m_client->textOf(QueryService::TextOperation::ServiceVersion, QStringLiteral("u"), QStringLiteral("p")), QString());
 }
 
 void TstQueryService::companyLookupIsAnEncodedCall()
