@@ -166,6 +166,9 @@ struct ListFormDescription {
     bool showStart = true;
     bool showEnd = true;
     bool exportBox = true;  // "Export Excel"
+    // The two dates are a period's first and last day (not two end dates):
+    // a start after the end is refused before anything is written.
+    bool orderedPeriod = false;
     QString startCaption = QStringLiteral("DataInceputBalanta");
     QString endCaption = QStringLiteral("DataSfarsitBalanta");
     PeriodPolicy period = PeriodPolicy::LockDateMonth;
@@ -243,6 +246,8 @@ protected:
 
     // The OK step without its reporting and closing.
     virtual void runOk();
+    // False, with the message, when an ordered period starts after its end.
+    bool periodInOrder();
     // Runs one code: the export or the print. A member whose codes depart
     // from the table (a condition built from its own controls, a template
     // chosen for the print) runs them here, inside the run's set-up: the
