@@ -203,25 +203,54 @@ language sql immutable as $$
                 else 19 end::double precision
 $$;
 
-create view view_jurnal_cump_baza as
-with dl as (select data_incep as incep, data_sf as sf from data_list limit 1),
-     poz as (
-select d.data_doc, d.tip_doc, d.nr_doc, p.scv, coalesce(d.curs, 1) as curs, coalesce(p.proc_tva, 0) as proc_tva,
+-- The lines of the register: every position of a purchase document that
+-- goes into it, in lei at the document's rate. A document kept without
+-- positions goes in by its header: a customs declaration with a line per
+-- rate of its import VAT (dvi_tva), any other with its value less its VAT
+-- as the base, the rate read from the two.
+create view view_jurnal_cump_linii as
+with d as (
+select d.*, coalesce(d.curs, 1) as k
+  from doc d
+  join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata
+ where d.data_anulare is null
+   and d.da_nu_jurnal_tva)
+select d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.k as curs, coalesce(p.proc_tva, 0) as proc_tva,
        coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva, 'N') as tratare,
        not coalesce(a.da_nu_stocabil, true) as serviciu,
        coalesce(p.tip_deductibilitate, 'T') as deductibilitate,
-       round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1))::numeric, 2) as baza,
-       round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1) * coalesce(p.proc_tva, 0) / 100)::numeric, 2)
-           as tva,
+       round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2) as baza,
+       round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k * coalesce(p.proc_tva, 0) / 100)::numeric, 2) as tva,
        p.loc
-  from doc d
-  cross join dl
-  join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata
+  from d
   join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
   left join articol a on a.articol = p.articol
- where d.data_doc between dl.incep and dl.sf
-   and d.data_anulare is null
-   and d.da_nu_jurnal_tva)
+union all
+select d.data_doc, d.tip_doc, d.nr_doc, 0, d.k, coalesce(h.proc_tva, 0), coalesce(d.tip_tratare_tva, 'N'), false, 'T',
+       h.baza, h.tva, d.loc
+  from d
+  cross join lateral (
+      select v.proc_tva, round((coalesce(v.val_baza_impozitare_tva, 0) * d.k)::numeric, 2) as baza,
+             round((coalesce(v.val_tva, 0) * d.k)::numeric, 2) as tva
+        from dvi_tva v
+       where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
+      union all
+      select case when b.baza <> 0 then round(b.tva / b.baza * 100) end::double precision, b.baza, b.tva
+        from (select round((coalesce(d.val_mon_marfa, coalesce(d.val_mon, 0) - coalesce(d.val_mon_tva, 0)) * d.k)
+                           ::numeric, 2) as baza,
+                     round((coalesce(d.val_mon_tva, 0) * d.k)::numeric, 2) as tva) b
+       where not exists (select 1 from dvi_tva v
+                          where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc)) h
+ where not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc
+                                              and p.nr_doc = d.nr_doc);
+
+create view view_jurnal_cump_baza as
+with dl as (select data_incep as incep, data_sf as sf from data_list limit 1),
+     poz as (
+select x.*
+  from view_jurnal_cump_linii x
+  cross join dl
+ where x.data_doc between dl.incep and dl.sf)
 select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, pa.atribut_fiscal,
        d.da_nu_tva_la_incasare, d.da_nu_ue, d.eu_punct_lucru, d.partener_punct_lucru,
        min(x.loc)::varchar(25) as loc,
@@ -324,22 +353,18 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.nr_doc_baza, d.partener
  where d.data_anulare is null and d.da_nu_jurnal_tva and d.data_doc <= dl.sf),
      sume as (
 select x.data_doc, x.tip_doc, x.nr_doc,
-       max(coalesce(p.proc_tva, 0))::integer as gr_proc_tva, min(p.loc)::varchar(25) as loc,
-       coalesce(min(p.tip_deductibilitate), 'T')::varchar(1) as tip_deductibilitate,
-       case when bool_and(not coalesce(a.da_nu_stocabil, true)) then 'Servicii'
-            when bool_or(not coalesce(a.da_nu_stocabil, true)) then 'Mixt' else 'Bunuri' end::varchar(20) as tip_achizitie,
-       sum(b.baza) as baza, sum(b.tva) as tva,
-       sum(b.baza) filter (where coalesce(p.proc_tva, 0) >= 19) as baza_mare,
-       sum(b.tva) filter (where coalesce(p.proc_tva, 0) >= 19) as tva_mare,
-       sum(b.baza) filter (where coalesce(p.proc_tva, 0) > 0 and coalesce(p.proc_tva, 0) < 19) as baza_mica,
-       sum(b.tva) filter (where coalesce(p.proc_tva, 0) > 0 and coalesce(p.proc_tva, 0) < 19) as tva_mica,
-       sum(b.baza) filter (where coalesce(p.proc_tva, 0) = 0) as neimpozabile
+       max(p.proc_tva)::integer as gr_proc_tva, min(p.loc)::varchar(25) as loc,
+       min(p.deductibilitate)::varchar(1) as tip_deductibilitate,
+       case when bool_and(p.serviciu) then 'Servicii'
+            when bool_or(p.serviciu) then 'Mixt' else 'Bunuri' end::varchar(20) as tip_achizitie,
+       sum(p.baza) as baza, sum(p.tva) as tva,
+       sum(p.baza) filter (where p.proc_tva >= 19) as baza_mare,
+       sum(p.tva) filter (where p.proc_tva >= 19) as tva_mare,
+       sum(p.baza) filter (where p.proc_tva > 0 and p.proc_tva < 19) as baza_mica,
+       sum(p.tva) filter (where p.proc_tva > 0 and p.proc_tva < 19) as tva_mica,
+       sum(p.baza) filter (where p.proc_tva = 0) as neimpozabile
   from docs x
-  join doc_poz p on p.data_doc = x.data_doc and p.tip_doc = x.tip_doc and p.nr_doc = x.nr_doc
-  left join articol a on a.articol = p.articol
-  cross join lateral (
-      select round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * x.curs)::numeric, 2) as baza,
-             round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * x.curs * coalesce(p.proc_tva, 0) / 100)::numeric, 2) as tva) b
+  join view_jurnal_cump_linii p on p.data_doc = x.data_doc and p.tip_doc = x.tip_doc and p.nr_doc = x.nr_doc
  group by x.data_doc, x.tip_doc, x.nr_doc),
      plati as (
 -- each payment with the share of its document it settles

@@ -29,6 +29,15 @@
 
 set client_min_messages = warning;
 
+-- The side of a posting line whose account is missing is kept under the
+-- account '?' (synthetic, analytic or both), so that the balance still adds
+-- up and shows what the postings left unassigned; the posting check of the
+-- balance names the documents.
+create function o_cont_necompletat(pcont varchar)
+returns varchar language sql immutable as $$
+    select coalesce(nullif(btrim(pcont), ''), '?')
+$$;
+
 -- The sums of every level at once: nivel 0 analytic per work point, 1
 -- analytic, 2 synthetic per work point, 3 synthetic.
 create view view_contab_bal_sume as
@@ -44,13 +53,13 @@ with per as (
            s.db_lei, s.cr_lei
       from per
      cross join lateral o_contab_det(per.incep_an, per.sf) v
-     cross join lateral (values (v.conts, v.conta, coalesce(v.valoare, 0), 0::double precision,
-                                 coalesce(v.valoare_lei, 0), 0::double precision),
-                                (v.conts_coresp, v.conta_coresp, 0::double precision, coalesce(v.valoare_coresp, 0),
+     cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conta), coalesce(v.valoare, 0),
+                                 0::double precision, coalesce(v.valoare_lei, 0), 0::double precision),
+                                (o_cont_necompletat(v.conts_coresp), o_cont_necompletat(v.conta_coresp),
+                                 0::double precision, coalesce(v.valoare_coresp, 0),
                                  0::double precision, coalesce(v.valoare_lei, 0)))
                         as s(conts, conta, db, cr, db_lei, cr_lei)
       left join conta ca on ca.conts = s.conts and ca.conta = s.conta
-     where coalesce(s.conts, '') <> '' and coalesce(s.conta, '') <> ''
 ), miscari as (
     select c.conts, c.conta, ''::varchar as eu_punct_lucru,
            c.sold_db as init_db, c.sold_cr as init_cr, c.sold_db_lei as init_db_lei, c.sold_cr_lei as init_cr_lei,
@@ -83,7 +92,10 @@ select grouping(m.conta, m.eu_punct_lucru) as nivel, m.conts::varchar(7) as cont
 -- sides, rounded to the ban.
 create view view_contab_bal_prezentare as
 with b as (
-    select s.*, coalesce(sc.prez_sold_bal, 'B') as prez_sold_bal, sc.tip_conts, sc.den_conts, ca.den_conta,
+    select s.*, coalesce(sc.prez_sold_bal, 'B') as prez_sold_bal, sc.tip_conts,
+           coalesce(sc.den_conts, case when s.conts = '?' then 'Cont necompletat' end)::varchar(100) as den_conts,
+           coalesce(ca.den_conta, case when '?' in (s.conts, s.conta) then 'Cont necompletat' end)::varchar(100)
+               as den_conta,
            coalesce(ca.moneda, 'Lei')::varchar(3) as moneda,
            s.init_db_lei - s.init_cr_lei as init_net_lei,
            s.init_db + s.ant_db + s.rul_db - s.init_cr - s.ant_cr - s.rul_cr as net,
@@ -210,18 +222,22 @@ with per as (
     select s.conts, s.conts_coresp, extract(month from v.data_doc)::integer as luna, s.db, s.cr
       from per
      cross join lateral o_contab_det(per.incep, per.sf) v
-     cross join lateral (values (v.conts, v.conts_coresp, coalesce(v.valoare_lei, 0), 0::double precision),
-                                (v.conts_coresp, v.conts, 0::double precision, coalesce(v.valoare_lei, 0)))
+     cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conts_coresp),
+                                 coalesce(v.valoare_lei, 0), 0::double precision),
+                                (o_cont_necompletat(v.conts_coresp), o_cont_necompletat(v.conts),
+                                 0::double precision, coalesce(v.valoare_lei, 0)))
                         as s(conts, conts_coresp, db, cr)
-     where coalesce(s.conts, '') <> '' and coalesce(s.conts_coresp, '') <> ''
 ), deschidere as (
     select c.conts, sum(c.sold_db_lei) as sold_db_init, sum(c.sold_cr_lei) as sold_cr_init
       from conta_sold c
       join per on c.data_sold = per.incep_an - 1
      group by c.conts
 )
-select l.conts::varchar(7) as conts, sc.den_conts, l.luna, l.conts_coresp::varchar(7) as conts_coresp,
-       cc.den_conts as den_conts_coresp,
+select l.conts::varchar(7) as conts,
+       coalesce(sc.den_conts, case when l.conts = '?' then 'Cont necompletat' end)::varchar(100) as den_conts,
+       l.luna, l.conts_coresp::varchar(7) as conts_coresp,
+       coalesce(cc.den_conts, case when l.conts_coresp = '?' then 'Cont necompletat' end)::varchar(100)
+           as den_conts_coresp,
        round(sum(l.db)::numeric, 2)::double precision as rulaj_db,
        round(sum(l.cr)::numeric, 2)::double precision as rulaj_cr,
        coalesce(d.sold_db_init, 0) as sold_db_init, coalesce(d.sold_cr_init, 0) as sold_cr_init,

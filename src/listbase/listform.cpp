@@ -304,6 +304,16 @@ void TListForm::ok()
         close();
 }
 
+bool TListForm::periodInOrder()
+{
+    // A period typed upside down would list the later date under a reversed
+    // heading: refused before anything is written.
+    if (!m_d.orderedPeriod || cxDateEdit1->date() <= cxDateEdit2->date())
+        return true;
+    ui::dialogs().information(QStringLiteral("Data de inceput trebuie sa fie anterioara datei de sfarsit"));
+    return false;
+}
+
 void TListForm::runOk()
 {
     const QString folder = QDir::currentPath();
@@ -329,6 +339,8 @@ void TListForm::runOk()
                    code && code->lei && lei() ? QStringLiteral("-Conversie Lei-") : QString());
     m_run.setParam(QStringLiteral("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
     if (!code)
+        return;
+    if (!periodInOrder())
         return;
     m_dseu->requery();
     runCode(*code);

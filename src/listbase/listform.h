@@ -170,6 +170,9 @@ struct ListFormDescription {
     bool showStart = true;
     bool showEnd = true;
     bool exportBox = true;  // "Export Excel"
+    // The two dates are a period's first and last day (not two end dates):
+    // a start after the end is refused before anything is written.
+    bool orderedPeriod = false;
     QString startCaption = QStringLiteral("DataInceputBalanta");
     QString endCaption = QStringLiteral("DataSfarsitBalanta");
     PeriodPolicy period = PeriodPolicy::LockDateMonth;
@@ -256,6 +259,8 @@ protected:
     // What a run's reading (core::ListReading) does before its transaction
     // ends: data_list read with the period the run wrote, for the layouts.
     std::function<void()> periodRowReader();
+    // False, with the message, when an ordered period starts after its end.
+    bool periodInOrder();
     // Runs one code: the export or the print. A member whose codes depart
     // from the table (a condition built from its own controls, a template
     // chosen for the print) runs them here, inside the run's set-up: the

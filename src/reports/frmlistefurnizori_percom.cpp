@@ -278,6 +278,7 @@ listbase::ListFormDescription TfrmListeFurnizori_PerCom::describe()
     d.objectName = QStringLiteral("frmListeFurnizori_PerCom");
     d.caption = QStringLiteral("Cumparari");
     d.project = QStringLiteral("ListeFurnizori_PerCom");
+    d.orderedPeriod = true;
     d.startCaption = QStringLiteral("Data Inceput DocumentComercial");
     d.endCaption = QStringLiteral("Data Sfarsit DocumentComercial");
     d.period = listbase::PeriodPolicy::LockDateMonth;
@@ -411,7 +412,7 @@ void TfrmListeFurnizori_PerCom::runOk()
 {
     const QString code = listbase::currentCatalogueRow().raport;
     // The period tests refuse before anything is written.
-    if (!periodAllowed(code))
+    if (!periodInOrder() || !periodAllowed(code))
         return;
     if (chc->isChecked() && chc->isVisibleTo(this))
         chooseAccounts();

@@ -38,12 +38,10 @@ const QString kBalanceSelect = QStringLiteral(
 const QString kTurnoverSelect = QStringLiteral(R"(select * from view_deb_cred_rulaj where )");
 const QString kExpensesSelect =
     QStringLiteral(R"(select * from view_deb_cred_rulaj where (conts_coresp like '6%') and )");
-// The expense reports whose first or last day falls in the period, with the
-// days of each that fall in the listed month: the whole report when it
-// starts and ends in one month, else from its start to the period's end
-// when it starts in the period's first month, else from the period's start
-// to its end when it ends in that month.
-const QString kReportsSelect = QStringLiteral(R"(select a.* from (select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.partener as deb_cred, d.data_incep, d.data_sf, d.reprezentind, d.activitate, l.data_incep as data_incep_list, l.data_sf as data_sf_list, cast(case when date_trunc('month', d.data_incep) = date_trunc('month', d.data_sf) then d.data_sf - d.data_incep + 1 when date_trunc('month', d.data_incep) = date_trunc('month', l.data_incep) then l.data_sf - d.data_incep + 1 when date_trunc('month', d.data_sf) = date_trunc('month', l.data_incep) then d.data_sf - l.data_incep + 1 end as integer) as nr_zile from doc d cross join data_list l where d.tip_doc = 'Decont' and d.data_anulare is null and (d.data_incep between l.data_incep and l.data_sf or d.data_sf between l.data_incep and l.data_sf)) as a where )");
+// Every expense report that overlaps the period, with the days of it that
+// fall in the period: from the later of the two starts to the earlier of
+// the two ends, both included, whatever months they span.
+const QString kReportsSelect = QStringLiteral(R"(select a.* from (select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.partener as deb_cred, d.data_incep, d.data_sf, d.reprezentind, d.activitate, l.data_incep as data_incep_list, l.data_sf as data_sf_list, cast(least(d.data_sf, l.data_sf) - greatest(d.data_incep, l.data_incep) + 1 as integer) as nr_zile from doc d cross join data_list l where d.tip_doc = 'Decont' and d.data_anulare is null and d.data_incep <= l.data_sf and d.data_sf >= l.data_incep) as a where )");
 const QString kSheetSelect = QStringLiteral(
     R"(select * from view_deb_cred_fisa_sah order by conts, conta, conts_coresp, conta_coresp, data_doc, tip_doc, nr_doc)");
 
@@ -75,6 +73,7 @@ listbase::ListFormDescription TfrmBalanta_Debitori::describe()
     d.project = QStringLiteral("Balanta_Debitori_Creditori");
     d.partners = false;
     d.groups = false;
+    d.orderedPeriod = true;
     d.startCaption = QStringLiteral("Data_Incep");
     d.endCaption = QStringLiteral("Data_Sf");
     d.connections = {
@@ -186,6 +185,8 @@ void TfrmBalanta_Debitori::formShow()
 
 void TfrmBalanta_Debitori::runOk()
 {
+    if (!periodInOrder())
+        return;
     const ListCode* c = codeFor(listbase::currentCatalogueRow().raport);
     // The workbook's name is asked before the period is written.
     m_workbook.clear();

@@ -150,6 +150,7 @@ ListFormDescription TfrmList_Jurnale_Vanzari::describe()
     d.projectBesideProgram = true;
     d.partners = false;
     d.groups = false;
+    d.orderedPeriod = true;
     d.startCaption = QStringLiteral("Data Inceput Document Comercial ");
     d.endCaption = QStringLiteral("Data Sfarsit Document Comercial ");
     d.period = listbase::PeriodPolicy::CataloguePeriodOnce;
@@ -370,14 +371,13 @@ void TfrmList_Jurnale_Vanzari::runCode(const ListCode& code)
 
     if (start > kFirst2007) {
         if (holding) {
-            // The group's register covers whole months, up to the day before
-            // the end month's last day.
+            // The group's register covers whole months, the end month's last
+            // day included: a monthly VAT register misses no day.
             db::Dataset* ds = dataset(kHolding);
             ds->setParam(QStringLiteral("gl_schema"), core::gBazaDate, db::ParamType::Text);
             ds->setParam(QStringLiteral("data_incep"), QDateTime(QDate(start.year(), start.month(), 1), QTime(0, 0)),
                          db::ParamType::Timestamp);
-            ds->setParam(QStringLiteral("data_sf"),
-                         QDateTime(lastDayOfMonth(end).addDays(-1), QTime(23, 59, 59, 999)),
+            ds->setParam(QStringLiteral("data_sf"), QDateTime(lastDayOfMonth(end), QTime(23, 59, 59, 999)),
                          db::ParamType::Timestamp);
             listbase::TListForm::runCode(code);
             writePeriod();

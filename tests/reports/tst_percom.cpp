@@ -68,6 +68,7 @@ private slots:
     void groupJournalThroughTheManagementDatabase();
     void printsAsPdf_data();
     void printsAsPdf();
+    void journalsHoldEveryFlaggedDocument();
 
 private:
     TfrmListeFurnizori_PerCom& open(const QString& code, const QDate& start = kMarch13,
@@ -571,6 +572,82 @@ void TestPerCom::printsAsPdf()
     QFile pdf(req.outputFile);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(4) == "%PDF");
+}
+
+// Every month of the register since 2007: the journal's base and VAT, and
+// those of the journal on payment's summary for the month's own documents,
+// are those of the purchase documents flagged for the register, read from
+// their positions or, for a document kept without positions, from its
+// header (a customs declaration from its import VAT).
+void TestPerCom::journalsHoldEveryFlaggedDocument()
+{
+    db::Connection& conn = *core::dmYRK->conYRK;
+    const db::Result months = conn.exec(QStringLiteral(R"(
+select distinct date_trunc('month', d.data_doc)::date
+  from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata
+ where d.da_nu_jurnal_tva and d.data_anulare is null and d.data_doc > date '2007-01-31' order by 1)"));
+    QVERIFY(months.rowCount() >= 15);
+    int headerOnly = 0;
+    for (int m = 0; m < months.rowCount(); ++m) {
+        const QDate first = months.value(m, 0).toDate();
+        const QDate last = first.addMonths(1).addDays(-1);
+        const db::Result docs = conn.exec(QStringLiteral(R"(
+select coalesce(sum(coalesce(x.b, h.b)), 0), coalesce(sum(coalesce(x.t, h.t)), 0), count(*),
+       count(*) filter (where x.b is null)
+  from doc d
+  join tip_doc tt on tt.tip_doc = d.tip_doc and tt.urm_plata
+  left join lateral (
+      select sum(round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2)) as b,
+             sum(round((p.cant * p.pret * coalesce(d.curs, 1) * coalesce(p.proc_tva, 0) / 100)::numeric, 2)) as t
+        from doc_poz p
+       where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+      having count(*) > 0) x on true
+  left join lateral (
+      select sum(v.val_baza_impozitare_tva) as b, sum(v.val_tva) as t
+        from dvi_tva v
+       where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc) v on true
+ cross join lateral (
+      select round((coalesce(v.b, d.val_mon_marfa, d.val_mon - coalesce(d.val_mon_tva, 0)) * coalesce(d.curs, 1))
+                   ::numeric, 2) as b,
+             round((coalesce(v.t, d.val_mon_tva, 0) * coalesce(d.curs, 1))::numeric, 2) as t) h
+ where d.da_nu_jurnal_tva and d.data_anulare is null and d.data_doc between :a and :b)"),
+                                          db::Params{{QStringLiteral("a"), first}, {QStringLiteral("b"), last}});
+        const qint64 base = qRound64(docs.value(0, 0).toDouble() * 100);
+        const qint64 vat = qRound64(docs.value(0, 1).toDouble() * 100);
+        headerOnly += docs.value(0, 3).toInt();
+        const QString month = first.toString("MM.yyyy");
+
+        m_fx->runner().clear();
+        open("FurnJurnalCump4R1", first, last).BitBtn2->click();
+        const report::ReportData* j = rowsOf("RvDSCView_jurnal_cump2007");
+        QVERIFY2(j, qPrintable(month));
+        qint64 jBase = 0, jVat = 0;
+        for (int i = 0; i < j->rowCount(); ++i) {
+            for (const char* c : {"val_baza_mare", "val_baza_mica", "val_baza_mai_mica", "neimpozabile",
+                                  "val_baza_taxa_inversa", "val_baza_intracomunitara",
+                                  "val_baza_intracomunitara_servicii"})
+                jBase += qRound64(j->value(i, QString::fromLatin1(c)).toDouble() * 100);
+            jVat += qRound64(j->value(i, "val_doc_tva").toDouble() * 100);
+        }
+        QCOMPARE(QString("%1 %2 %3 %4").arg(month).arg(j->rowCount()).arg(jBase).arg(jVat),
+                 QString("%1 %2 %3 %4").arg(month).arg(docs.value(0, 2).toInt()).arg(base).arg(vat));
+
+        if (first < QDate(2013, 1, 1))
+            continue;
+        m_fx->runner().clear();
+        open("CentralizatorJurnalCump", first, last).BitBtn2->click();
+        const report::ReportData* p = rowsOf("RvConview_jurnal_cump_plati");
+        QVERIFY2(p, qPrintable(month));
+        qint64 pBase = 0, pVat = 0;
+        for (int i = 0; i < p->rowCount(); ++i) {
+            if (p->value(i, "provenienta").toString() != "Perioada")
+                continue;
+            pBase += qRound64(p->value(i, "val_baza_calculata").toDouble() * 100);
+            pVat += qRound64(p->value(i, "val_tva_calculata").toDouble() * 100);
+        }
+        QCOMPARE(QString("%1 %2 %3").arg(month).arg(pBase).arg(pVat), QString("%1 %2 %3").arg(month).arg(base).arg(vat));
+    }
+    QVERIFY(headerOnly >= 3); // the header-only invoices and the customs declaration
 }
 
 YRK_TEST_MAIN(TestPerCom)

@@ -41,6 +41,8 @@ private slots:
     void dispatch_data();
     void dispatch();
     void restAfterBillsPrintsItsStoredListUnshown();
+    void upsideDownPeriod_data();
+    void upsideDownPeriod();
     void intrastatPrintOutThroughTheReportService();
 
     void xmlExportOnlyOnTheIntrastatRow();
@@ -257,6 +259,46 @@ void TestRaport::restAfterBillsPrintsItsStoredListUnshown()
     QVERIFY(!form->isVisible());
     QVERIFY(!form->dataset("dsRestPlata")->isOpen());
     QVERIFY(!form->dseu()->isOpen());
+}
+
+void TestRaport::upsideDownPeriod_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("supplier balance") << "FurnBal408D" << "TfrmListeFurnizori_Balante" << true;
+    QTest::newRow("purchase journal") << "FurnJurnalCump4R1" << "TfrmListeFurnizori_PerCom" << true;
+    QTest::newRow("payments") << "FZPlatiFurnD" << "TfrmListeFurnizori_PerFin" << true;
+    // Two end dates, of invoices and of payments: no period to turn over.
+    QTest::newRow("rests, payments counted to an earlier date")
+        << "FZFNeplFurnD" << "TfrmListeFurnizori_RestComFin" << false;
+}
+
+// A period typed upside down is refused before anything is written.
+void TestRaport::upsideDownPeriod()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, form);
+    QFETCH(bool, refused);
+    const QString before = m_fx->dataList();
+    m_fx->selectCode(code);
+    m_script->expect(form, [](ui::Form& f) {
+        auto& list = static_cast<listbase::TListForm&>(f);
+        list.cxDateEdit1->setDate(QDate(2013, 3, 31));
+        list.cxDateEdit2->setDate(QDate(2013, 3, 1));
+        list.BitBtn2->click();
+    });
+    m_fx->raport().BitBtn1->click();
+    QCOMPARE(m_script->unexpected(), QStringList());
+    if (refused) {
+        QCOMPARE(m_fx->dialogs().messages(),
+                 QStringList{"Data de inceput trebuie sa fie anterioara datei de sfarsit"});
+        QCOMPARE(m_fx->runner().count(), 0);
+        QCOMPARE(m_fx->dataList(), before);
+    } else {
+        QCOMPARE(m_fx->dialogs().messages(), QStringList());
+        QCOMPARE(m_fx->runner().count(), 1);
+    }
 }
 
 void TestRaport::intrastatPrintOutThroughTheReportService()

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -71,6 +72,7 @@ private slots:
     void confirmationTemplates();
     void printsAsPdf_data();
     void printsAsPdf();
+    void restsEqualThePartnerBalance();
 
 private:
     TfrmListeFurnizori_RestComFin& open(const QString& code, const QDate& commercial = kEnd,
@@ -709,6 +711,68 @@ void TestRestComFin::printsAsPdf()
     QFile pdf(req.outputFile);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QVERIFY(pdf.read(4) == "%PDF");
+}
+
+// At the end of every month with supplier documents, the rests the list
+// prints, per supplier and currency, are the suppliers' balance at that
+// date: a credit note applied to an invoice is subtracted once, and a
+// supplier's refund linked to a paid invoice reverses what was paid on it.
+void TestRestComFin::restsEqualThePartnerBalance()
+{
+    db::Connection& conn = *core::dmYRK->conYRK;
+    conn.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) values
+    ('2011-12-05', 'FactFI', 'RF-0001', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 100),
+    ('2011-12-06', 'OP_PL', 'RF-P01', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 100),
+    ('2011-12-07', 'OP_INC', 'RF-I01', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 40))"));
+    conn.exec(QStringLiteral(R"(
+insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com)
+values ('2011-12-06', 'OP_PL', 'RF-P01', '2011-12-05', 'FactFI', 'RF-0001', 100, 100),
+       ('2011-12-07', 'OP_INC', 'RF-I01', '2011-12-05', 'FactFI', 'RF-0001', 40, 40))"));
+    // The demo applies its credit notes.
+    QVERIFY(conn.scalar(QStringLiteral("select count(*) from doc_dimin")).toInt() > 0);
+    const db::Result ends = conn.exec(QStringLiteral(R"(
+select distinct (date_trunc('month', d.data_doc) + interval '1 month - 1 day')::date
+  from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata
+ where d.data_anulare is null order by 1)"));
+    QVERIFY(ends.rowCount() >= 20);
+    bool refund = false;
+    for (int e = 0; e < ends.rowCount(); ++e) {
+        const QDate end = ends.value(e, 0).toDate();
+        m_fx->runner().clear();
+        auto& f = open("FZFNeplFurnD", end, end);
+        f.BitBtn2->click();
+        QCOMPARE(m_fx->runner().count(), 1);
+        const report::ReportData* d = m_fx->runner().lastRequest().connection("RvDSCView_doc_com_rest");
+        QVERIFY(d);
+        QMap<QString, qint64> rests;
+        for (int i = 0; i < d->rowCount(); ++i) {
+            rests[d->value(i, "partener").toString() + "|" + d->value(i, "moneda").toString()] +=
+                qRound64(d->value(i, "rest_mon_com").toDouble() * 100);
+            refund = refund || d->value(i, "nr_doc").toString() == "RF-0001";
+        }
+        for (auto it = rests.begin(); it != rests.end();)
+            it = it.value() == 0 ? rests.erase(it) : std::next(it);
+
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("update data_list set data_incep_bal = date '1900-01-01', data_sf_bal = :sf"),
+                  db::Params{{QStringLiteral("sf"), end}});
+        const db::Result bal = conn.exec(QStringLiteral(R"(
+select partener, moneda, sum(sold_final) from view_partener_bal where urm_plata
+ group by partener, moneda having sum(sold_final) <> 0)"));
+        tx.rollback();
+        QMap<QString, qint64> balance;
+        for (int i = 0; i < bal.rowCount(); ++i)
+            balance[bal.text(i, 0) + "|" + bal.text(i, 1)] = qRound64(bal.value(i, 2).toDouble() * 100);
+        const auto lines = [&](const QMap<QString, qint64>& m) {
+            QStringList out{end.toString(Qt::ISODate)};
+            for (auto it = m.begin(); it != m.end(); ++it)
+                out << it.key() + "|" + QString::number(it.value());
+            return out;
+        };
+        QCOMPARE(lines(rests), lines(balance));
+    }
+    QVERIFY(refund); // the refunded invoice owes again what came back
 }
 
 YRK_TEST_MAIN(TestRestComFin)

@@ -73,6 +73,7 @@ private slots:
     void daysOfExpenseReports_data();
     void daysOfExpenseReports();
     void runTwiceListsTheSame();
+    void upsideDownPeriodRefused();
     void codeOfAnotherFormDoesNothing();
 
     void exportReplacesOnlyTheWorkbook();
@@ -369,6 +370,10 @@ void TestBalantaDebitori::daysOfExpenseReports_data()
     QTest::newRow("January") << kJan1 << kJan31 << QStringList{"DC-004|7"};
     QTest::newRow("February") << QDate(2023, 2, 1) << QDate(2023, 2, 28) << QStringList{"DC-004|5", "DC-005|2"};
     QTest::newRow("March: none") << QDate(2023, 3, 1) << QDate(2023, 3, 31) << QStringList{};
+    // A period of two months holds both parts; a period inside a report
+    // lists it for the period's days.
+    QTest::newRow("January and February") << kJan1 << QDate(2023, 2, 28) << QStringList{"DC-004|12", "DC-005|2"};
+    QTest::newRow("inside the report") << QDate(2023, 1, 26) << QDate(2023, 1, 30) << QStringList{"DC-004|5"};
 }
 
 void TestBalantaDebitori::daysOfExpenseReports()
@@ -380,6 +385,16 @@ void TestBalantaDebitori::daysOfExpenseReports()
     run(f, start, end);
     QCOMPARE(m_fx->runner().count(), 1);
     QCOMPARE(sortedRows(m_fx->runner().lastRequest().connection("RDSCDecontAC"), {"nr_doc", "nr_zile"}), days);
+}
+
+void TestBalantaDebitori::upsideDownPeriodRefused()
+{
+    const QString before = m_fx->dataList();
+    TfrmBalanta_Debitori& f = form("LdecontAC");
+    run(f, kJan31, kJan1);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Data de inceput trebuie sa fie anterioara datei de sfarsit"});
+    QCOMPARE(m_fx->runner().count(), 0);
+    QCOMPARE(m_fx->dataList(), before);
 }
 
 void TestBalantaDebitori::runTwiceListsTheSame()

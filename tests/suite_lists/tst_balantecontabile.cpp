@@ -33,6 +33,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -107,6 +108,8 @@ private slots:
     void language_data();
     void language();
     void postingCheckReadsEachRun();
+    void everyMonthAddsUp();
+    void missingAccountsShow();
     void exportOfCodes_data();
     void exportOfCodes();
     void groupBalances_data();
@@ -635,6 +638,144 @@ void TestBalanteContabile::postingCheckReadsEachRun()
     QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
 }
 
+namespace {
+
+qint64 cents(const QVariant& v) { return qRound64(v.toDouble() * 100); }
+
+// Per key: the cents of each column summed over the rows.
+QMap<QString, QString> sums(const db::Result& r, int keys)
+{
+    QMap<QString, QString> out;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList key, amounts;
+        for (int c = 0; c < r.columnCount(); ++c)
+            (c < keys ? key : amounts) << (c < keys ? r.text(i, c) : QString::number(cents(r.value(i, c))));
+        out.insert(key.join(u'|'), amounts.join(u'|'));
+    }
+    return out;
+}
+
+} // namespace
+
+// Every month with postings, as the accountant checks the balance he signs:
+// debit equals credit for the opening, the month, the year and the closing;
+// per account the opening and the year's turnover give the closing; the
+// month's turnover per account is what the month's posting lines carry (a
+// side without its account under "?"), and the general ledger's turnover
+// per synthetic account is the balance's.
+void TestBalanteContabile::everyMonthAddsUp()
+{
+    db::Connection& conn = *core::dmYRK->conYRK;
+    const db::Result months = conn.exec(QStringLiteral(
+        "select distinct date_trunc('month', data_doc)::date from o_contab_det(date '1900-01-01', date '2999-12-31') "
+        "order by 1"));
+    QVERIFY(months.rowCount() >= 40);
+    for (int m = 0; m < months.rowCount(); ++m) {
+        const QDate first = months.value(m, 0).toDate();
+        const QDate last = first.addMonths(1).addDays(-1);
+        const QString month = first.toString("MM.yyyy");
+        TfrmListeBalanteContabile& f = form("ListaBalALei");
+        run(f, first);
+        const report::ReportData* a =
+            m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_a_prez_sold");
+        QVERIFY2(a && a->rowCount() > 0, qPrintable(month));
+        qint64 initDb = 0, initCr = 0, rulDb = 0, rulCr = 0, totDb = 0, totCr = 0, finDb = 0, finCr = 0;
+        QMap<QString, QString> rulaj;
+        QMap<QString, qint64> synthDb, synthCr;
+        for (int i = 0; i < a->rowCount(); ++i) {
+            const auto v = [&](const char* c) { return cents(a->value(i, QString::fromLatin1(c))); };
+            initDb += v("sold_db_init_lei");
+            initCr += v("sold_cr_init_lei");
+            rulDb += v("rulaj_db_lei");
+            rulCr += v("rulaj_cr_lei");
+            totDb += v("total_rulaj_db_lei");
+            totCr += v("total_rulaj_cr_lei");
+            finDb += v("sold_db_lei_recalc");
+            finCr += v("sold_cr_lei_recalc");
+            const QString account = a->value(i, "conts").toString() + "|" + a->value(i, "conta").toString();
+            const qint64 closing = v("sold_db_init_lei") - v("sold_cr_init_lei") + v("total_rulaj_db_lei")
+                                   - v("total_rulaj_cr_lei");
+            QVERIFY2(qAbs(closing - (v("sold_db_lei_recalc") - v("sold_cr_lei_recalc"))) <= 1,
+                     qPrintable(month + " " + account));
+            if (v("rulaj_db_lei") != 0 || v("rulaj_cr_lei") != 0)
+                rulaj.insert(account, QString::number(v("rulaj_db_lei")) + "|" + QString::number(v("rulaj_cr_lei")));
+            synthDb[a->value(i, "conts").toString()] += v("rulaj_db_lei");
+            synthCr[a->value(i, "conts").toString()] += v("rulaj_cr_lei");
+        }
+        QVERIFY2(initDb == initCr, qPrintable(month));
+        QVERIFY2(rulDb == rulCr, qPrintable(month));
+        QVERIFY2(totDb == totCr, qPrintable(month));
+        QVERIFY2(finDb == finCr, qPrintable(month));
+
+        const db::Params period{{QStringLiteral("a"), first}, {QStringLiteral("b"), last}};
+        const db::Result lines = conn.exec(QStringLiteral(R"(
+select conts, conta, round(sum(db)::numeric, 2), round(sum(cr)::numeric, 2)
+  from (select coalesce(nullif(btrim(conts), ''), '?') as conts, coalesce(nullif(btrim(conta), ''), '?') as conta,
+               valoare_lei as db, 0 as cr
+          from o_contab_det(:a, :b)
+        union all
+        select coalesce(nullif(btrim(conts_coresp), ''), '?'), coalesce(nullif(btrim(conta_coresp), ''), '?'), 0,
+               valoare_lei
+          from o_contab_det(:a, :b)) x
+ group by conts, conta
+having round(sum(db)::numeric, 2) <> 0 or round(sum(cr)::numeric, 2) <> 0)"),
+                                           period);
+        QCOMPARE(rulaj, sums(lines, 2));
+
+        // The ledger of the month, through its own statement and period.
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("update data_list set data_incep = :a, data_sf = :b"), period);
+        const db::Result ledger = conn.exec(QStringLiteral(
+            "select conts, sum(rulaj_db), sum(rulaj_cr) from view_contab_carte_mare group by conts"));
+        tx.rollback();
+        QStringList inLedger, inBalance;
+        for (int i = 0; i < ledger.rowCount(); ++i)
+            if (cents(ledger.value(i, 1)) != 0 || cents(ledger.value(i, 2)) != 0)
+                inLedger << QString("%1 %2|%3|%4").arg(month, ledger.text(i, 0)).arg(cents(ledger.value(i, 1)))
+                                .arg(cents(ledger.value(i, 2)));
+        for (auto it = synthDb.begin(); it != synthDb.end(); ++it)
+            if (it.value() != 0 || synthCr.value(it.key()) != 0)
+                inBalance << QString("%1 %2|%3|%4").arg(month, it.key()).arg(it.value()).arg(synthCr.value(it.key()));
+        inLedger.sort();
+        inBalance.sort();
+        QCOMPARE(inLedger, inBalance);
+    }
+}
+
+// The demo keeps posting lines without an account: March 2014's invoices
+// credit no account. The balance shows them under "?" and still adds up,
+// its heading states the whole month, and the posting check writes its
+// warning on the balance.
+void TestBalanteContabile::missingAccountsShow()
+{
+    core::gDataCoContabilitate = QDate(2014, 1, 1);
+    test::execSql(m_fx->reports().database(),
+                  "update config_yrk set cod_cci_verif_contare_balanta = (select cod_cci from eu limit 1)");
+    TfrmListeBalanteContabile& f = form("ListaBalALei");
+    run(f, QDate(2014, 3, 10));
+    QCOMPARE(m_fx->reports().dialogs().messages().size(), 1);
+    const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
+    QCOMPARE(r.param("erbal"), QString("Balanta cu erori contare documente din aplicatii "));
+    QCOMPARE(test::sortedRows(r.connection("RDSCView_contab_bal_balanta_a_prez_sold"),
+                              {"conts", "conta", "den_conta", "rulaj_db_lei", "rulaj_cr_lei"})
+                 .filter(QRegularExpression("^(\\?|4111)\\|")),
+             (QStringList{"4111|4111||2528.00|0.00", "?|?|Cont necompletat|0.00|2528.00"}));
+    const QString text = m_fx->reports().runner().runs().last().text;
+    QVERIFY2(text.contains("Luna contabila: 03.2014   Perioada: 01.03.2014 - 31.03.2014"), qPrintable(text.left(400)));
+    QVERIFY(text.contains("Balanta cu erori contare documente din aplicatii"));
+    QVERIFY(text.contains("Cont necompletat"));
+
+    // The synthetic balance of the month, and the ledger, carry the same.
+    m_fx->reports().dialogs().clear();
+    core::gDataCoContabilitate = QDate(2015, 1, 1);
+    TfrmListeBalanteContabile& s = form("ListaBal");
+    run(s, QDate(2014, 3, 10));
+    QCOMPARE(test::sortedRows(m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_s"),
+                              {"conts", "den_conts", "rulaj_cr_lei", "sold_cr_lei_recalc"})
+                 .filter(QRegularExpression("^\\?\\|")),
+             QStringList{"?|Cont necompletat|2528.00|2528.00"});
+}
+
 void TestBalanteContabile::exportOfCodes_data()
 {
     QTest::addColumn<QString>("code");
@@ -715,6 +856,9 @@ void TestBalanteContabile::groupBalances()
     QFETCH(QStringList, accounts);
     // The group: this company and a second one, both on the test server.
     const test::Group group(*m_fx);
+    // Another list's month in the period row.
+    test::execSql(m_fx->reports().database(),
+                  "update data_list set data_incep_bal = '2014-05-01', data_incep = '2014-05-01', data_sf = '2014-05-30'");
     const QString before = m_fx->reports().dataList();
 
     TfrmListeBalanteContabile& f = form(code);
@@ -745,6 +889,12 @@ void TestBalanteContabile::groupBalances()
                                                        ? "RvDSCView_contab_bal_balanta_s_Holding"
                                                        : "RvDSCView_contab_bal_balanta_a_prez_sold_Holding");
         QCOMPARE(test::sortedRows(d, {"conts"}), accounts);
+        // The heading states the group's own month, whatever month another
+        // list left in the period row.
+        if (!accounts.isEmpty())
+            QVERIFY2(m_fx->reports().runner().runs().last().text.contains(
+                         "Luna contabila: 01.2014   Perioada: 01.01.2014 - 31.01.2014"),
+                     qPrintable(m_fx->reports().runner().runs().last().text.left(400)));
         const QStringList firms = test::sortedRows(d, {"firma"});
         QCOMPARE(QSet<QString>(firms.begin(), firms.end()).size(), accounts.isEmpty() ? 0 : 2);
     }

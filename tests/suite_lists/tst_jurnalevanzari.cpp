@@ -469,8 +469,8 @@ void TestJurnaleVanzari::workbooksOfThePeriod()
 }
 
 // The group's register: every company of the group, whole months from the
-// start's first day up to the day before the end month's last day, read
-// without moving either company's period.
+// start's first day up to the end month's last day, read without moving
+// either company's period.
 void TestJurnaleVanzari::groupRegister()
 {
     test::TestDatabase company2(qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"));
@@ -483,7 +483,7 @@ update schema_name
                             .set("db1", m_fx->reports().database().name())
                             .set("db2", company2.name())
                             .set("host", m_fx->reports().database().params().host));
-    // On the month's last day: past the group's end.
+    // On the month's last day: still inside the group's month.
     test::execSql(m_fx->reports().database(), R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, moneda, curs, val_mon, data_listare, da_nu_contare)
 values (date '2014-03-31', 'FactCI', 'JV-14099', 'ALFA DISTRIBUTIE SRL', 'Sediu Bucuresti', 'Lei', 1, 0,
@@ -503,10 +503,10 @@ values (date '2014-03-31', 'FactCI', 'JV-14099', 'ALFA DISTRIBUTIE SRL', 'Sediu 
     const report::ReportData* d = req.connection("RvDSCView_jurnal_vinz2007_holding");
     QVERIFY(d);
     QStringList got = rowsInOrder(d, {"nr_doc", "data_incep_list", "data_sf_list"});
-    QCOMPARE(got.size(), 6); // the three March invoices of each company
-    QVERIFY(!got.join(",").contains("JV-14099"));
+    QCOMPARE(got.size(), 7); // the three March invoices of each company and the one of the 31st
+    QCOMPARE(got.filter("JV-14099|").size(), 1);
     for (const QString& r : got)
-        QVERIFY2(r.endsWith("|2014-03-01|2014-03-30"), qPrintable(r));
+        QVERIFY2(r.endsWith("|2014-03-01|2014-03-31"), qPrintable(r));
     QSet<QString> firms;
     for (int i = 0; i < d->rowCount(); ++i)
         firms << d->value(i, "firma").toString();

@@ -232,23 +232,31 @@ void TestListeContabile::lists_data()
                                      << QStringList{"SPEC-1401|2014-01-12|450.00|0.00",
                                                     "SPEC-1402|2014-01-25|0.00|300.00"} << QString();
 
-    // The issuers' invoices of March 2018 against the 30 days before; of
-    // April against the 29 before, which hold March's invoices.
+    // The issuers' invoices of March 2018 against the 31 days before; of
+    // April against the 30 before, which hold March's invoices; the
+    // previous period ends the day before the period starts.
     const QStringList perf{"emitent", "nr_facturi_emise", "val_facturi_per_lei", "val_incasari_per_lei",
                            "val_restinc_per_lei", "data_incep_perant", "data_sf_perant", "val_restinc_factperant_lei"};
     QTest::newRow("issuers' performance") << "RealizPSTC" << "TfrmListeContabileSpec" << co
                                           << dates(QDate(2018, 3, 1), QDate(2018, 3, 31))
                                           << "2018-03-01 2018-03-31 2018-03-31" << "RealizPSTC" << "RvConRealiz_pstc"
                                           << perf << ""
-                                          << QStringList{"YRK_EN|1|932.00|0.00|932.00|2018-01-30|2018-03-01|0.00",
-                                                         "YRK|3|13520.00|6524.00|6996.00|2018-01-30|2018-03-01|0.00"}
+                                          << QStringList{"YRK_EN|1|932.00|0.00|932.00|2018-01-29|2018-02-28|0.00",
+                                                         "YRK|3|13520.00|6524.00|6996.00|2018-01-29|2018-02-28|0.00"}
                                           << QString();
     QTest::newRow("issuers' performance, previous period") << "RealizPSTC" << "TfrmListeContabileSpec" << co
                                           << dates(QDate(2018, 4, 1), QDate(2018, 4, 30))
                                           << "2018-04-01 2018-04-30 2018-04-30" << "RealizPSTC" << "RvConRealiz_pstc"
                                           << perf << ""
-                                          << QStringList{"YRK|2|2310.00|0.00|2310.00|2018-03-03|2018-04-01|6996.00"}
+                                          << QStringList{"YRK|2|2310.00|0.00|2310.00|2018-03-02|2018-03-31|6996.00"}
                                           << QString();
+    // An invoice of the period's first day counts in its own period only.
+    QTest::newRow("issuers' performance, first day once") << "RealizPSTC" << "TfrmListeContabileSpec" << co
+        << dates(QDate(2018, 4, 1), QDate(2018, 4, 30)) << "2018-04-01 2018-04-30 2018-04-30" << "RealizPSTC"
+        << "RvConRealiz_pstc" << perf << ""
+        << QStringList{"YRK|3|2410.00|0.00|2410.00|2018-03-02|2018-03-31|6996.00"}
+        << QString("insert into doc (data_doc, tip_doc, nr_doc, emitent, partener, moneda, curs, val_mon) values "
+                   "('2018-04-01', 'FactCI', 'RP-18401', 'YRK', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 100)");
     // An invoice not yet due owes no penalty.
     QTest::newRow("no penalty before the due date")
         << "RealizPSTC" << "TfrmListeContabileSpec" << co << dates(QDate(2018, 3, 1), QDate(2018, 3, 9))

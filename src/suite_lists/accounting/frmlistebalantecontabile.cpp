@@ -538,7 +538,9 @@ void TfrmListeBalanteContabile::runOk()
     const QDate start(any.year(), any.month(), 1);
     // The month's end is written as the day before its last day.
     const QDate end = start.addMonths(1).addDays(-2);
-    const QString erbal = postingCheck(start, end);
+    // The check reads the postings of the whole month, as the balance
+    // counts them, its last day included.
+    const QString erbal = postingCheck(start, start.addMonths(1).addDays(-1));
 
     const bool accounts = chcont->isChecked() && chcont->isVisibleTo(this);
     if (accounts && !Edit1->text().trimmed().isEmpty()) {

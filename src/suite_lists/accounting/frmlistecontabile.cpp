@@ -47,7 +47,7 @@ const QString kSqlParteneriSpec =
 // remainder for each day overdue at today's rate, and the remainder of its
 // invoices of the period of the same length before.
 const QString kSqlRealizPstc = QStringLiteral(
-    R"(with dl as (select data_incep, data_sf, (data_sf - data_incep)::integer as "interval" from data_list limit 1),
+    R"(with dl as (select data_incep, data_sf, (data_sf - data_incep + 1)::integer as "interval" from data_list limit 1),
 fact as (
     select d.emitent, r.data_doc, r.moneda, r.curs, r.val_mon, r.rest_mon_com, r.nr_zile_scadenta_intirz
       from view_doc_com_rest r
