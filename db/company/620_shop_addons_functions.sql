@@ -215,7 +215,8 @@ $$;
 -- the same article counted on several lines is added up. An article not yet
 -- among the positions gets one, with the warehouse's stock as its book
 -- quantity. Counted quantities are replaced, not added to the earlier ones.
--- A line that names no article or no quantity stops the import, naming it.
+-- A line that names no article, no quantity or a negative one stops the
+-- import, naming it.
 create or replace function o_varu_import_pad_txt(pdatadoc date, ptipdoc text, pnrdoc text)
 returns integer
 language plpgsql
@@ -247,6 +248,10 @@ begin
         lcant := trim(replace(split_part(replace(r.rand, E'\t', ';'), ';', 2), ',', '.'));
         if not isnumeric(lcant) then
             raise exception 'Linia %: cantitate lipsa sau incorecta: %', lnr, left(r.rand, 100);
+        end if;
+        -- a count is never below nothing: a minus sign is a mistyped line, not a return
+        if lcant::numeric < 0 then
+            raise exception 'Linia %: cantitatea numarata nu poate fi negativa: %', lnr, left(r.rand, 100);
         end if;
         select a.articol into lart from articol a where a.cod_bare = lcod;
         if lart is null then

@@ -13,6 +13,8 @@ set client_min_messages = warning;
 -- decimal mark and no thousands separator; asigurare and val_reziduala may
 -- be empty. Empty lines and lines beginning with '#' are skipped.
 --
+-- An amount that is no finite number (NaN, Infinity), negative or beyond
+-- what an amount holds (1e13 and more) makes its line a bad one.
 -- Every line is checked before anything is written: a bad line raises an
 -- exception naming its number, and the contract keeps its previous schedule
 -- whole; so does a file without instalments. Otherwise the schedule is
@@ -33,6 +35,8 @@ declare
     ldob double precision;
     lasig double precision;
     lrez double precision;
+    lcamp text;
+    lval double precision;
 begin
     perform 1 from doc d
      where d.data_doc = pdatadoc and d.tip_doc = ptipdoc and d.nr_doc = pnrdoc
@@ -70,6 +74,16 @@ begin
         end;
         if lrata is null or ldata is null or lcap is null or ldob is null then
             raise exception 'Linia %: numarul ratei, data scadentei, capitalul si dobanda sunt obligatorii', r.linie;
+        end if;
+        -- an amount is a finite sum of money, not negative and within what an amount column holds
+        select c.camp, c.valoare into lcamp, lval
+          from (values (1, 'capital_rata', lcap), (2, 'dobanda_rata', ldob), (3, 'asigurare', lasig),
+                       (4, 'val_reziduala', lrez)) c(ordine, camp, valoare)
+         where c.valoare = 'NaN' or c.valoare < 0 or c.valoare >= 1e13
+         order by c.ordine
+         limit 1;
+        if found then
+            raise exception 'Linia %: % trebuie sa fie o suma finita, nu negativa (este %)', r.linie, lcamp, lval;
         end if;
         if exists (select 1 from temp_scadentar_citit where numar_rata = lrata) then
             raise exception 'Linia %: rata % apare de doua ori', r.linie, lrata;

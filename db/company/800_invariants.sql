@@ -139,20 +139,16 @@ as $$
 declare
     t record;
 begin
+    -- the same columns the finit_<column> constraints hold (790_finite_numbers.sql)
     for t in
-        select k.relname::text as tbl,
+        select x.tabel::text as tbl,
                string_agg(format('when %1$I::double precision in (''NaN'', ''Infinity'', ''-Infinity'') then %1$L',
-                                 a.attname), ' ') as cases
-          from pg_class k
-          join pg_attribute a on a.attrelid = k.oid and a.attnum > 0 and not a.attisdropped
-         where k.relnamespace = current_schema()::regnamespace and k.relkind = 'r'
-           and k.relname in ('doc', 'doc_poz', 'doc_fin', 'doc_dimin', 'doc_comp', 'doc_contare',
-                             'doc_scadenta', 'stoc', 'stoc_miscare', 'doc_poz_det_postc')
-           and a.atttypid in ('double precision'::regtype, 'real'::regtype, 'numeric'::regtype)
-         group by k.relname
+                                 x.coloana), ' ') as cases
+          from o_coloane_numerice() x
+         group by x.tabel
     loop
         return query execute format(
-            'select %L::text, (case %s end)::text, r::text from %I r where (case %s end) is not null limit 5',
+            'select %L::text, (case %s end)::text, r::text from %s r where (case %s end) is not null limit 5',
             t.tbl, t.cases, t.tbl, t.cases);
     end loop;
 end;
@@ -161,7 +157,7 @@ $$;
 create or replace view inv_numere_finite as
 select * from o_inv_numere_nefinite();
 comment on view inv_numere_finite is
-    'no NaN or infinity in any amount, price or quantity of documents, lines, links, stock and postings';
+    'no NaN or infinity in any amount, price, rate or quantity of any table of the company';
 
 -- ---------------------------------------------------------------------------
 -- Postings: a posting line takes the same value in Lei on both sides.

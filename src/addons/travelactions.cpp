@@ -406,6 +406,15 @@ nomenclatures::NomenclatureSpec docSursaLicitatie()
             ds.value(QStringLiteral("rama")), ds.value(QStringLiteral("restaurare")));
         ds.setValue(QStringLiteral("retineri_deponent"), r.retineri);
         ds.setValue(QStringLiteral("de_plata_deponent"), r.dePlata);
+        // kept as the clerk adjusted it, but not without a word: the consignor would owe the house
+        if (r.dePlata < 0) {
+            ui::dialogs().warning(
+                QStringLiteral("Atentie! Retinerile lotului \"%1\" din licitatia %2 (%3) depasesc pretul adjudecat "
+                               "(%4): de plata deponentului %5.")
+                    .arg(ds.value(QStringLiteral("articol")).toString(), ds.value(QStringLiteral("licitatie")).toString(),
+                         QString::number(r.retineri, 'f', 2),
+                         QString::number(r.retineri + r.dePlata, 'f', 2), QString::number(r.dePlata, 'f', 2)));
+        }
     };
     s.okObjectName = QStringLiteral("btnOK");
     s.cancelButton = true;

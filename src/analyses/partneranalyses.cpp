@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/typedtext.h"
 #include "platform/grid/datagrid.h"
 
 #include <QGridLayout>
@@ -75,16 +76,6 @@ analysis::AnalysisSpec partnerFrame(const char* className, const char* caption)
 SummarySpec sum(const char* field, SummarySpec::Position at = SummarySpec::Footer)
 {
     return {QString::fromLatin1(field), SummaryKind::Sum, QStringLiteral(",0.00"), at};
-}
-
-// A rate as the user types it: a dot or a comma before the decimals.
-std::optional<double> parseRate(const QString& text)
-{
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed().replace(u',', u'.'), &ok);
-    if (!ok)
-        return std::nullopt;
-    return v;
 }
 
 } // namespace
@@ -162,8 +153,9 @@ void TfrmRestIncPlCrt::runSearch()
     const QString moneda = Edit2->text().trimmed();
     if (moneda.isEmpty())
         throw db::UserError(QStringLiteral("Completati moneda de referinta !"));
-    // Text that is no number is refused like a rate that is not positive.
-    const std::optional<double> curs = parseRate(Edit3->text());
+    // Text that is no finite number ("nan", "inf") is refused like a rate
+    // that is not positive.
+    const std::optional<double> curs = db::readNumber(Edit3->text());
     if (!curs || !(*curs > 0))
         throw db::UserError(QStringLiteral("Completati cursul de referinta pozitiv !"));
     const QVariant partener = result->param(QStringLiteral("ppartener"));

@@ -75,6 +75,8 @@ AttributeEditorForm::AttributeEditorForm(AttributeEditorDescription description,
         ds->setSql(g.sql);
         ds->setUpdateTable(g.updateTable, g.keyFields);
         ds->setMaster(g.master < 0 ? m_header : m_details.at(size_t(g.master)), g.links);
+        if (g.beforePost)
+            ds->beforePost = g.beforePost;
         m_details.push_back(ds);
 
         auto* dg = new grid::DataGrid(split);

@@ -50,6 +50,8 @@ struct AttributeGrid {
     std::vector<db::MasterLink> links = {};
     std::vector<grid::ColumnSpec> columns = {};
     docbase::LookupTable lookups = {}; // by column
+    // Checks a row before it is saved; raises db::UserError to refuse it.
+    std::function<void(db::Dataset&)> beforePost = {};
 };
 
 enum class AttributeConnection { ConYRK, PgConnGrid };

@@ -1,5 +1,7 @@
 #include "frmcontaremodif.h"
 
+#include "frmdoccontare.h"
+
 namespace yrk::payments {
 
 namespace {
@@ -112,6 +114,7 @@ select * from doc_contare
                                "conts_cr", "conta_cr", "moneda_cr", "valoare_cr", "jurnal", "aplicatie", "curs_db",
                                "curs_cr", "proc_tva", "com_int", "loc", "activitate", "gr_chelt_ven_postc",
                                "partener"});
+    contare.beforePost = verificaValoriLei;
     d.grids = {poz, contare};
     return d;
 }

@@ -13,6 +13,8 @@
 
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace yrk::payments {
 
 namespace {
@@ -79,6 +81,23 @@ void verificaLinieContare(db::Dataset& ds)
         throw db::UserError(QStringLiteral("Valoare_db, Valoare_cr,Valoare_lei trebuie completate obligatoriu !"));
     ds.setValue(QStringLiteral("curs_db"), num(vDb) == 0 ? 0.0 : roundHalfEven(num(vLei) / num(vDb), 2));
     ds.setValue(QStringLiteral("curs_cr"), num(vCr) == 0 ? 0.0 : roundHalfEven(num(vLei) / num(vCr), 2));
+}
+
+void verificaValoriLei(db::Dataset& ds)
+{
+    const auto num = [&](const char* name) {
+        const db::Field& f = ds.field(QString::fromLatin1(name));
+        return f.isNull() ? 0.0 : f.asDouble();
+    };
+    const auto inLei = [&](const char* currency) {
+        const QString m = ds.value(QString::fromLatin1(currency)).toString();
+        return m.isEmpty() || m == kLei;
+    };
+    const double lei = num("valoare_lei");
+    // the same tolerance as the posting truth: half a ban
+    if ((inLei("moneda_db") && std::abs(num("valoare_db") - lei) > 0.005)
+        || (inLei("moneda_cr") && std::abs(num("valoare_cr") - lei) > 0.005))
+        throw db::UserError(QStringLiteral("Atentie  valorile db,cr,lei nu sunt bine completate pt moneda Lei "));
 }
 
 DocContareForm::DocContareForm(DocContareDescription description, QWidget* parent)

@@ -66,4 +66,9 @@ public:
 // line's current values: raises db::UserError with the refusal's text.
 void verificaLinieContare(db::Dataset& ds);
 
+// A posting line corrected among a document's attributes: each side in Lei
+// (or without a currency) carries the line's value in Lei, an empty value
+// counting as 0; raises db::UserError with the Lei message otherwise.
+void verificaValoriLei(db::Dataset& ds);
+
 } // namespace yrk::payments

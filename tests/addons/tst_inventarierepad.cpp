@@ -171,15 +171,27 @@ private slots:
         QCOMPARE(m_fx.scalar("select count(*) from varu_inventar_txt").toInt(), 5);
     }
 
+    void aServerErrorKeepsTheLinesForAnotherTry_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown code") << QByteArray("MAG005;1\nNUEXISTA;3\n") << "MAG005;1|NUEXISTA;3"
+                                      << "Linia 2: codul NUEXISTA nu corespunde niciunui articol";
+        QTest::newRow("negative count") << QByteArray("MAG005;1\n5940000000110;-4\n") << "MAG005;1|5940000000110;-4"
+                                        << "Linia 2: cantitatea numarata nu poate fi negativa: 5940000000110;-4";
+    }
     void aServerErrorKeepsTheLinesForAnotherTry()
     {
-        const QStringList shown = import(file("necunoscut.txt", "MAG005;1\nNUEXISTA;3\n"));
+        QFETCH(QByteArray, content);
+        QFETCH(QString, lines);
+        QFETCH(QString, error);
+        const QStringList shown = import(file("refuzat.txt", content));
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().startsWith(QStringLiteral("Import nerealizat! err=")), qPrintable(shown.first()));
-        QVERIFY2(shown.first().contains(QStringLiteral("Linia 2: codul NUEXISTA nu corespunde niciunui articol")),
-                 qPrintable(shown.first()));
-        QCOMPARE(table("temp_pad"), QStringLiteral("MAG005;1|NUEXISTA;3"));
-        QCOMPARE(table("varu_inventar_txt"), QStringLiteral("MAG005;1|NUEXISTA;3"));
+        QVERIFY2(shown.first().contains(error), qPrintable(shown.first()));
+        QCOMPARE(table("temp_pad"), lines);
+        QCOMPARE(table("varu_inventar_txt"), lines);
         QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 33|Magazin Biscuiti Aurora 200g 26 -"));
         QVERIFY(!QApplication::overrideCursor());
     }

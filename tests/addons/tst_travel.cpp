@@ -728,11 +728,23 @@ private slots:
     void auctionSelfInvoice()
     {
         invoices::TfrmFurnizorFactFI* ed = invoice("LIC-1", "POPESCU ION", "Lei", "Autofacturare");
-        QString listed, afterEdit;
+        QString listed, afterEdit, overdrawn;
+        QStringList warned;
         test::whenModal("Tfrmdoc_sursa_licitatie", [&](ui::Form* form) {
             auto* d = static_cast<Tfrmdoc_sursa_licitatie*>(form);
             QVERIFY(d->chkDispozitiePlata->isChecked());
             listed = test::gridColumn(d->grid(), "articol").join(u'|');
+            // retentions beyond the hammer price are kept, with a warning naming the lot
+            QVERIFY(d->dataset()->locate("articol", QStringLiteral("Peisaj de iarna, ulei pe panza")));
+            m_fx.dialogs().clear();
+            d->dataset()->edit();
+            d->dataset()->setValue("restaurare", 9000.0);
+            d->dataset()->post();
+            warned = m_fx.dialogs().messages();
+            overdrawn = core::dmYRK->pgConn
+                            ->scalar("select retineri_deponent || ' ' || de_plata_deponent from temp_doc_sursa "
+                                     "where articol = 'Peisaj de iarna, ulei pe panza'")
+                            .toString();
             QVERIFY(d->dataset()->locate("articol", QStringLiteral("Natura statica cu flori")));
             d->dataset()->edit();
             d->dataset()->setValue("rama", 50.0);
@@ -749,6 +761,9 @@ private slots:
         ed->menuAction(QStringLiteral("din Licitatii"))->trigger();
         QCOMPARE(listed, QStringLiteral("Peisaj de iarna, ulei pe panza|Natura statica cu flori"));
         QCOMPARE(afterEdit, QStringLiteral("848.50 3151.50 true"));
+        QCOMPARE(warned, QStringList{"Atentie! Retinerile lotului \"Peisaj de iarna, ulei pe panza\" din licitatia L26 "
+                                     "(10464.00) depasesc pretul adjudecat (10000.00): de plata deponentului -464.00."});
+        QCOMPARE(overdrawn, QStringLiteral("10464.00 -464.00"));
         QCOMPARE(positions("LIC-1"), QStringLiteral("Natura statica cu flori 1 4000 0 -/-"));
         QCOMPARE(q("select nr_doc_deponent || ' ' || da_nu_dispozitie_plata || ' ' || rama from licitatie_lot "
                    "where nr_doc_deponent is not null"),

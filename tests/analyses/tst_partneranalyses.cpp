@@ -71,6 +71,9 @@ private slots:
         QTest::newRow("negative") << "EUR" << "-1" << curs << "Lei 1";
         // text that is no number is refused like a rate that is not positive
         QTest::newRow("not a number") << "EUR" << "cinci" << curs << "Lei 1";
+        QTest::newRow("nan") << "EUR" << "nan" << curs << "Lei 1";
+        QTest::newRow("inf") << "EUR" << "inf" << curs << "Lei 1";
+        QTest::newRow("beyond a double") << "EUR" << "1e999" << curs << "Lei 1";
         QTest::newRow("positive") << "EUR" << "5" << "" << "EUR 5";
         QTest::newRow("decimal comma") << "USD" << "4,5" << "" << "USD 4.5";
     }

@@ -15,6 +15,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
 #include "platform/report/recordingreportrunner.h"
+#include "support/gridtyping.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
 
@@ -72,6 +73,8 @@ private slots:
     void printOutTemplates();
     void printRefusedWhileEditing();
     void servicesLinesCarryTheirPeriod();
+    void typedQuantitiesAreFiniteNumbers_data();
+    void typedQuantitiesAreFiniteNumbers();
     void clausesGuardsAndPartnerBank();
 
     void leasingReferenceCurrency_data();
@@ -102,6 +105,8 @@ private:
     }
     TfrmFurnizorContract_Livrari* livrari(const QString& nr = {});
     TfrmFurnizorContract_Leasing* leasing();
+    // The services contracts since 31.12.2021 in their editor, searched by its companion.
+    orders::TfrmFurnizorContractServicii* servicesContracts();
     QString writeFile(const QString& name, const QByteArray& content);
 
     test::InvoiceFixture m_fx;
@@ -391,7 +396,31 @@ void TstContracte::printRefusedWhileEditing()
     QVERIFY(ed->dsDocPoz->isEditing()); // the typed quantity stays
 }
 
-void TstContracte::servicesLinesCarryTheirPeriod()
+// "nan" or "inf" typed as a contract line's quantity is refused with the
+// column's name; the line keeps what it had.
+void TstContracte::typedQuantitiesAreFiniteNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("inf") << "inf";
+}
+
+void TstContracte::typedQuantitiesAreFiniteNumbers()
+{
+    QFETCH(QString, typed);
+    auto* ed = servicesContracts();
+    QVERIFY(ed->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("CS-2201")));
+    const QStringList before = rows("select scv, cant from doc_poz where nr_doc = 'CS-2201' order by scv");
+    QVERIFY(!before.isEmpty());
+    m_fx.dialogs().clear();
+    QVERIFY(test::typeIntoCell(ed->gridPoz, 0, "cant", typed));
+    QTRY_COMPARE(messages(), QStringList{"'" + typed + "' nu este o valoare valida pentru campul cant"});
+    test::escapeCellEditor(ed->gridPoz);
+    QVERIFY(!ed->dsDocPoz->isEditing());
+    QCOMPARE(rows("select scv, cant from doc_poz where nr_doc = 'CS-2201' order by scv"), before);
+}
+
+orders::TfrmFurnizorContractServicii* TstContracte::servicesContracts()
 {
     auto* ed = form<orders::TfrmFurnizorContractServicii>("TfrmFurnizorContractServicii");
     ed->show();
@@ -399,6 +428,13 @@ void TstContracte::servicesLinesCarryTheirPeriod()
     companion->show();
     companion->DataDeLa->setDate(QDate(2021, 12, 31));
     companion->Cauta();
+    return ed;
+}
+
+void TstContracte::servicesLinesCarryTheirPeriod()
+{
+    auto* ed = servicesContracts();
+    auto* companion = form<orders::ContractCompanion>("TfrmFurnizorContractServicii_Cauta");
     QCOMPARE(ed->dsDoc->recordCount(), 2); // CS-2201, CS-2202
     QVERIFY(ed->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("CS-2201")));
     QCOMPARE(ed->dsDocPoz->value("periodicitate_in_luni").toInt(), 1);
@@ -568,6 +604,30 @@ void TstContracte::scheduleImport_data()
     QTest::newRow("a missing field keeps the schedule whole")
         << "s.txt" << QByteArray("1;20.02.2022;100;10;;\n\n2;20.03.2022;110;9\n")
         << QStringList{"S-au scris 3 in tabela temp_scadentar", "~Linia 3: trebuie sa aiba 6 campuri",
+                       "Nu s-a importat numic!", "GATA!"}
+        << kDemoSchedule;
+    QTest::newRow("a NaN capital keeps the schedule whole")
+        << "s.txt" << QByteArray("1;20.02.2022;100;10;;\n2;20.03.2022;NaN;9;;\n")
+        << QStringList{"S-au scris 2 in tabela temp_scadentar",
+                       "~Linia 2: capital_rata trebuie sa fie o suma finita, nu negativa (este NaN)",
+                       "Nu s-a importat numic!", "GATA!"}
+        << kDemoSchedule;
+    QTest::newRow("an infinite interest keeps the schedule whole")
+        << "s.txt" << QByteArray("1;20.02.2022;100;Infinity;;\n")
+        << QStringList{"S-au scris 1 in tabela temp_scadentar",
+                       "~Linia 1: dobanda_rata trebuie sa fie o suma finita, nu negativa (este Infinity)",
+                       "Nu s-a importat numic!", "GATA!"}
+        << kDemoSchedule;
+    QTest::newRow("an amount beyond any sum keeps the schedule whole")
+        << "s.txt" << QByteArray("1;20.02.2022;100;10;1e300;\n")
+        << QStringList{"S-au scris 1 in tabela temp_scadentar",
+                       "~Linia 1: asigurare trebuie sa fie o suma finita, nu negativa (este 1e+300)",
+                       "Nu s-a importat numic!", "GATA!"}
+        << kDemoSchedule;
+    QTest::newRow("a negative residual value keeps the schedule whole")
+        << "s.txt" << QByteArray("1;20.02.2022;100;10;;\n2;20.03.2022;110;9;1;-500\n")
+        << QStringList{"S-au scris 2 in tabela temp_scadentar",
+                       "~Linia 2: val_reziduala trebuie sa fie o suma finita, nu negativa (este -500)",
                        "Nu s-a importat numic!", "GATA!"}
         << kDemoSchedule;
     QTest::newRow("a line over 255 characters is refused")

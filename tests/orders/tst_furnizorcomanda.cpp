@@ -17,6 +17,7 @@
 #include "platform/report/recordingreportrunner.h"
 #include "services/mail/frmmailutilities.h"
 #include "services/mail/smtpsink.h"
+#include "support/gridtyping.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -53,6 +54,8 @@ private slots:
     void componentCopy_data();
     void componentCopy();
     void componentCopyRefusedOnALineWithComponents();
+    void typedQuantitiesAreFiniteNumbers_data();
+    void typedQuantitiesAreFiniteNumbers();
 
     void routes();
     void routeWorkPointNeedsTheRight();
@@ -298,6 +301,29 @@ void TstFurnizorComanda::componentCopy_data()
         << QStringList{};
     QTest::newRow("a tick not written yet") << QStringList{"Set cafea cadou"} << false
                                             << QStringList{"Tastati Commit sau RollBack..."} << QStringList{};
+}
+
+// "nan" or "inf" typed as a line's quantity is refused with the column's name;
+// the line keeps what it had.
+void TstFurnizorComanda::typedQuantitiesAreFiniteNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("inf") << "inf";
+}
+
+void TstFurnizorComanda::typedQuantitiesAreFiniteNumbers()
+{
+    QFETCH(QString, typed);
+    stand(QStringLiteral("DC-101"));
+    const QStringList before = rows("select scv, cant from doc_poz where nr_doc = 'DC-101' order by scv");
+    QVERIFY(!before.isEmpty());
+    m_fx.dialogs().clear();
+    QVERIFY(test::typeIntoCell(m_ed->gridPoz, 0, "cant", typed));
+    QTRY_COMPARE(messages(), QStringList{"'" + typed + "' nu este o valoare valida pentru campul cant"});
+    test::escapeCellEditor(m_ed->gridPoz);
+    QVERIFY(!m_ed->dsDocPoz->isEditing());
+    QCOMPARE(rows("select scv, cant from doc_poz where nr_doc = 'DC-101' order by scv"), before);
 }
 
 void TstFurnizorComanda::componentCopy()

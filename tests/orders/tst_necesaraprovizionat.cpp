@@ -12,6 +12,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "core/dmyrk.h"
+#include "support/gridtyping.h"
 #include "support/testmain.h"
 
 #include <QDateEdit>
@@ -37,6 +38,8 @@ private slots:
     void aRunIsComputedFromSalesAndStockOnce();
     void approvalRule_data();
     void approvalRule();
+    void typedQuantitiesAreFiniteNumbers_data();
+    void typedQuantitiesAreFiniteNumbers();
     void ordersForTheTickedSuppliers();
     void noSupplierTickedRunsNothing();
     void multipleSelectionNarrowsOnlyThatShowing();
@@ -273,6 +276,30 @@ void TstNecesarAprovizionat::approvalRule()
     }
     QCOMPARE(rows("select nec_aprov_aprobat from nec_aprov_statistic where articol = 'Cafea boabe Zarivo 1kg'"),
              QStringList{QString::number(accepted ? aprobat : 10.0)});
+}
+
+// "nan" or "inf" typed as an approved quantity is refused with the column's
+// name and stored nowhere, so no order line can take it.
+void TstNecesarAprovizionat::typedQuantitiesAreFiniteNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("inf") << "inf";
+    QTest::newRow("-Infinity") << "-Infinity";
+}
+
+void TstNecesarAprovizionat::typedQuantitiesAreFiniteNumbers()
+{
+    QFETCH(QString, typed);
+    stand(QDate(2027, 1, 1));
+    const QStringList before = rows("select articol, nec_aprov_aprobat from nec_aprov_statistic order by articol");
+    const int row = test::rowShowing(m_f->gridNecesar, "articol", "Cafea boabe Zarivo 1kg");
+    QVERIFY(row >= 0);
+    QVERIFY(test::typeIntoCell(m_f->gridNecesar, row, "nec_aprov_aprobat", typed));
+    QTRY_COMPARE(messages(), QStringList{"'" + typed + "' nu este o valoare valida pentru campul nec_aprov_aprobat"});
+    test::escapeCellEditor(m_f->gridNecesar);
+    QVERIFY(!m_f->dsnec_aprov_statistic->isEditing());
+    QCOMPARE(rows("select articol, nec_aprov_aprobat from nec_aprov_statistic order by articol"), before);
 }
 
 void TstNecesarAprovizionat::ordersForTheTickedSuppliers()

@@ -12,6 +12,7 @@
 #include "payments/frmcontaremodif.h"
 #include "payments/frmdepozitbancarcursverif.h"
 #include "platform/db/dataset.h"
+#include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
 #include "platform/grid/gridprint.h"
@@ -82,6 +83,8 @@ private slots:
     void openFileAndPrint();
     void documentAttributesFromALine();
     void documentWithoutRows();
+    void freeLinesBalanceInLei_data();
+    void freeLinesBalanceInLei();
     void screensOfTheDemoMonth();
 
 private:
@@ -508,6 +511,48 @@ void TstPeriodPosting::documentAttributesFromALine()
     w->btnCauta->click();
     QVERIFY(w->dsview_contab_det->locate(QStringList{"nr_doc", "scv", "conts_coresp"}, QVariantList{"TP-ERR", 1, "401"}));
     QCOMPARE(w->dsview_contab_det->value("eroare1").toString(), QString());
+}
+
+// A free posting line corrected among the document's attributes keeps the
+// line's value in Lei on each side in Lei: an unbalanced line is refused with
+// the Lei message and the stored line stays as it was.
+void TstPeriodPosting::freeLinesBalanceInLei_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("stored"); // valoare_db|valoare_cr|valoare_lei afterwards
+    QTest::newRow("debit differs") << "valoare_db" << QVariant(41.0) << "40|40|40";
+    QTest::newRow("credit emptied") << "valoare_cr" << QVariant() << "40|40|40";
+    QTest::newRow("lei value differs") << "valoare_lei" << QVariant(39.99) << "40|40|40";
+    QTest::newRow("within half a ban") << "valoare_db" << QVariant(40.004) << "40.004|40|40";
+}
+
+void TstPeriodPosting::freeLinesBalanceInLei()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, stored);
+    auto* e = ui::FormRegistry::instance().get<payments::TfrmContare_modif>("TfrmContare_modif");
+    e->setKey({{"data_doc", QDate(2024, 2, 5)}, {"tip_doc", "FactFI"}, {"nr_doc", "TP-ERR"}});
+    e->show();
+    db::Dataset* ds = e->dsDoc_contare();
+    QCOMPARE(ds->recordCount(), 1);
+    ds->edit();
+    ds->setValue(field, value);
+    const bool refused = stored == QLatin1String("40|40|40");
+    if (refused) {
+        try {
+            ds->post();
+            QFAIL("the line should be refused");
+        } catch (const db::UserError& err) {
+            QCOMPARE(err.message(), QStringLiteral("Atentie  valorile db,cr,lei nu sunt bine completate pt moneda Lei "));
+        }
+        ds->cancel();
+    } else {
+        ds->post();
+    }
+    QCOMPARE(m_f.rows("select valoare_db, valoare_cr, valoare_lei from doc_contare where nr_doc = 'TP-ERR'"),
+             QStringList{stored});
 }
 
 void TstPeriodPosting::documentWithoutRows()

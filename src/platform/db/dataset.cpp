@@ -1,4 +1,5 @@
 #include "dataset.h"
+#include "typedtext.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -144,20 +145,18 @@ static QVariant coerce(const QVariant& v, FieldType type, const QString& fieldNa
     }
     case FieldType::Float:
     case FieldType::Numeric: {
+        // typed, pasted or imported: one reading, finite numbers only
         if (isText) {
-            QString s = v.toString().trimmed();
-            if (s.isEmpty())
+            if (v.toString().trimmed().isEmpty())
                 return {};
-            s.replace(u',', u'.');
-            bool ok = false;
-            const double d = s.toDouble(&ok);
-            if (!ok)
+            const std::optional<double> d = readNumber(v.toString());
+            if (!d)
                 throw bad();
-            return QVariant(d);
+            return QVariant(*d);
         }
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(d))
             throw bad();
         return QVariant(d);
     }
@@ -176,12 +175,10 @@ static QVariant coerce(const QVariant& v, FieldType type, const QString& fieldNa
         const QString s = v.toString().trimmed();
         if (s.isEmpty())
             return {};
-        for (const char* fmt : {"yyyy-MM-dd", "dd.MM.yyyy", "d.M.yyyy", "dd/MM/yyyy"}) {
-            const QDate d = QDate::fromString(s, QLatin1String(fmt));
-            if (d.isValid())
-                return QVariant(d);
-        }
-        throw bad();
+        const QDate d = readDate(s);
+        if (!d.isValid())
+            throw bad();
+        return QVariant(d);
     }
     case FieldType::DateTime: {
         if (v.typeId() == QMetaType::QDateTime)
@@ -731,9 +728,10 @@ void Dataset::setCurrentValue(Field& f, const QVariant& v)
         throw DbError(QStringLiteral("%1: campul '%2' nu exista").arg(objectName(), f.m_name));
     if (f.readOnly && !f.m_calculated)
         throw UserError(QStringLiteral("Campul '%1' nu poate fi modificat").arg(f.m_name));
+    // a value refused here leaves the record as it was, not in edit
+    const QVariant coerced = coerce(v, f.m_type, f.m_name);
     if (!isEditing())
         edit();
-    const QVariant coerced = coerce(v, f.m_type, f.m_name);
     QVariant& slot = m_buffer[size_t(f.m_index)];
     const QVariant previous = slot;
     slot = coerced;

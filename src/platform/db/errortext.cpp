@@ -60,6 +60,11 @@ QString sentence(const DbError& e)
                 .arg(k.otherTable.isEmpty() ? name(2) : k.otherTable);
         return QStringLiteral("Valoarea %1 a campului %2 nu exista in tabela %3.").arg(k.values, k.columns, k.otherTable);
     }
+    // The company database holds every amount, rate and quantity column to a
+    // finite number by a rule named finit_<column>.
+    if (state == QLatin1String("23514") && name(1).startsWith(QLatin1String("finit_")))
+        return QStringLiteral("Valoare nenumerica in campul %1 (tabela %2): sunt admise doar numere finite.")
+            .arg(name(1).mid(6), name(0));
     if (state == QLatin1String("23514"))
         return QStringLiteral("Valorile nu respecta regula %1 a tabelei %2.").arg(name(1), name(0));
     if (state == QLatin1String("23502"))

@@ -195,7 +195,11 @@ QString EnvelopeWriter::doubleText(double value)
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (value == 0)
         return QStringLiteral("0"); // also for -0
-    return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+    // At most 15 significant digits, all a double holds for sure: a sum
+    // made in binary (10.10 + 20.20) travels as the amount it stands for,
+    // not as 30.299999999999997.
+    const double significant = QString::number(value, 'g', 15).toDouble();
+    return QLocale::c().toString(significant, 'f', QLocale::FloatingPointShortest);
 }
 
 QString EnvelopeWriter::dateTimeText(const QDateTime& value)

@@ -73,7 +73,8 @@ public:
     QByteArray finish();
 
     // XML Schema forms of the values: "true"/"false"; a double in plain
-    // decimal notation (the shortest that reads back the same, "NaN", "INF",
+    // decimal notation (the shortest that reads back the same once cut to 15
+    // significant digits; "NaN", "INF",
     // "-INF"); a date-time as "yyyy-MM-ddTHH:mm:ss.zzzZ" from the value's own
     // date and time fields, without any time-zone conversion.
     static QString boolText(bool value);

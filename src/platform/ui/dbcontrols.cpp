@@ -2,6 +2,7 @@
 
 #include "platform/db/error.h"
 #include "platform/db/errortext.h"
+#include "platform/db/typedtext.h"
 #include "platform/grid/formatfloat.h"
 #include "services.h"
 
@@ -59,13 +60,9 @@ QVariant parseFieldText(const QString& raw, FieldType type, bool& ok)
         return {};
     switch (type) {
     case FieldType::Date: {
-        for (const char* fmt : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd", "dd/MM/yyyy", "dd.MM.yy"}) {
-            QDate d = QDate::fromString(text, QString::fromLatin1(fmt));
-            if (d.isValid())
-                return qstrcmp(fmt, "dd.MM.yy") == 0 ? d.addYears(100) : d;
-        }
-        ok = false;
-        return {};
+        const QDate d = db::readDate(text);
+        ok = d.isValid();
+        return ok ? QVariant(d) : QVariant();
     }
     case FieldType::DateTime: {
         for (const char* fmt : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy HH:mm", "yyyy-MM-dd HH:mm:ss"}) {
@@ -81,24 +78,9 @@ QVariant parseFieldText(const QString& raw, FieldType type, bool& ok)
     }
     case FieldType::Float:
     case FieldType::Numeric: {
-        QString t = text;
-        t.remove(u' ');
-        // One separator: a comma is the decimal one; both: the last one is.
-        const int comma = t.lastIndexOf(u','), point = t.lastIndexOf(u'.');
-        if (comma >= 0 && point >= 0) {
-            if (comma > point) {
-                t.remove(u'.');
-                t.replace(u',', u'.');
-            } else {
-                t.remove(u',');
-            }
-        } else {
-            t.replace(u',', u'.');
-        }
-        const double d = t.toDouble(&ok);
-        // "inf" and "nan" read as numbers, but are no amount or quantity
-        ok = ok && std::isfinite(d);
-        return ok ? QVariant(d) : QVariant();
+        const std::optional<double> d = db::readNumber(text);
+        ok = d.has_value();
+        return ok ? QVariant(*d) : QVariant();
     }
     case FieldType::Integer:
     case FieldType::LargeInt: {

@@ -6,6 +6,7 @@
 #include "platform/soap/soaperror.h"
 
 #include <QUrl>
+#include <cmath>
 
 namespace yrk::services::treasury {
 
@@ -15,6 +16,12 @@ const QString kServiceRow = QStringLiteral("TinaImportDocFin");
 const QString kNamespace = QStringLiteral("urn:YrkTinaImport");
 const QString kAcceptedTypes =
     QStringLiteral("Ch_INC OP_INC CardINC BO_INC CEC_INC Ch_PL OP_PL CardPL BO_PL CEC_PL PVComp DI_Casa DP_Casa");
+// A sum of money at the cent, as the rows hold it.
+double centi(double amount)
+{
+    return std::round(amount * 100.0) / 100.0;
+}
+
 // The date TINA reads as "no date".
 const QString kZeroDate = QStringLiteral("1899-12-30");
 
@@ -273,12 +280,13 @@ QString TinaExport::send(bool collection)
         const double amount = docFin.value(r, QStringLiteral("val_mon")).toDouble();
         inv.value = amount * sign;
         all.append(inv);
+        // the halves' totals are sums of money: kept at the cent, not at a binary tail
         if (amount >= 0) {
             positive.append(inv);
-            valPozitiv += amount;
+            valPozitiv = centi(valPozitiv + amount);
         } else {
             negative.append(inv);
-            valNegativ += amount;
+            valNegativ = centi(valNegativ + amount);
         }
     }
     QList<Message> messages;

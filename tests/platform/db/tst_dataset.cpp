@@ -4,6 +4,7 @@
 #include "support/testdatabase.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace yrk::db;
 
@@ -413,6 +414,56 @@ private slots:
         QCOMPARE(p.port, 5433);
         QCOMPARE(p.user, QString("yrk"));
         QCOMPARE(p.password, QString("tavrel"));
+    }
+
+    // What is typed into a number cell is read once, finite only: a refused
+    // text names the column, leaves the record unedited and stores nothing.
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: read
+        QTest::addColumn<double>("stored");
+        QTest::newRow("nan") << "nan" << "'nan' nu este o valoare valida pentru campul pret" << 10.5;
+        QTest::newRow("inf") << "inf" << "'inf' nu este o valoare valida pentru campul pret" << 10.5;
+        QTest::newRow("-Infinity") << "-Infinity" << "'-Infinity' nu este o valoare valida pentru campul pret"
+                                   << 10.5;
+        QTest::newRow("beyond a double") << "1e400" << "'1e400' nu este o valoare valida pentru campul pret" << 10.5;
+        QTest::newRow("decimal comma") << "12,75" << "" << 12.75;
+        QTest::newRow("grouped") << "1.234,5" << "" << 1234.5;
+    }
+    void typedNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(double, stored);
+        auto ds = articles();
+        DatasetModel model(ds.get());
+        const QModelIndex cell = model.index(0, ds->field("pret").index());
+        if (message.isEmpty()) {
+            QVERIFY(model.setData(cell, typed));
+            ds->post();
+        } else {
+            try {
+                model.setData(cell, typed);
+                QFAIL("the text should be refused");
+            } catch (const UserError& e) {
+                QCOMPARE(e.message(), message);
+            }
+            QCOMPARE(ds->state(), Dataset::Browse);
+            QCOMPARE(ds->field("pret").asDouble(), 10.5);
+        }
+        QCOMPARE(sql("select pret from t_art where cod = 'A'").toDouble(), stored);
+    }
+
+    // A double handed over by code (a paste, an import) is held to the same rule.
+    void nonFiniteDoublesAreRefused()
+    {
+        auto ds = articles();
+        ds->edit();
+        QVERIFY_THROWS_EXCEPTION(UserError, ds->setValue("pret", std::numeric_limits<double>::quiet_NaN()));
+        QVERIFY_THROWS_EXCEPTION(UserError, ds->setValue("pret", std::numeric_limits<double>::infinity()));
+        ds->post();
+        QCOMPARE(sql("select pret from t_art where cod = 'A'").toDouble(), 10.5);
     }
 
     void modelFollowsTheDataset()

@@ -23,6 +23,7 @@ insert into localit (localit, judet) values ('Localitate test', 'Judet test');
 insert into doc (data_doc, tip_doc, nr_doc) values ('2024-03-01', 'FactFI', 'F1');
 create table t_ck (n integer constraint t_ck_pozitiv check (n >= 0));
 create table t_text (t text, b bytea);
+create table t_nr (valoare double precision);
 )");
     }
     void cleanupTestCase()
@@ -57,6 +58,10 @@ create table t_text (t text, b bytea);
             << "insert into t_ck values (-1)"
             << "Valorile nu respecta regula t_ck_pozitiv a tabelei t_ck."
             << "new row for relation \"t_ck\" violates check constraint \"t_ck_pozitiv\"";
+        QTest::newRow("a value that is no number")
+            << "insert into t_nr (valoare) values ('Infinity')"
+            << "Valoare nenumerica in campul valoare (tabela t_nr): sunt admise doar numere finite."
+            << "new row for relation \"t_nr\" violates check constraint \"finit_valoare\"";
         QTest::newRow("an empty required value")
             << "insert into doc (data_doc, tip_doc) values ('2024-03-01', 'FactFI')"
             << "Campul nr_doc este obligatoriu (tabela doc)."
@@ -73,6 +78,58 @@ create table t_text (t text, b bytea);
         } catch (const DbError& e) {
             QCOMPARE(yrk::db::userMessage(e), sentence + u'\n' + server);
         }
+    }
+
+    // Every table of the company that holds a number refuses NaN in it: one
+    // row per table, with its first number column set to NaN and every other
+    // required column given a value of its type, never reaches the table.
+    void everyNumberColumnRefusesNaN()
+    {
+        const yrk::db::Result tables = m_conn->execRaw(R"(
+select k.relname::text,
+       (select a.attname::text from pg_attribute a
+         where a.attrelid = k.oid and a.attnum > 0 and not a.attisdropped
+           and a.atttypid in ('numeric'::regtype, 'double precision'::regtype, 'real'::regtype)
+         order by a.attnum limit 1) as coloana
+  from pg_class k
+ where k.relkind = 'r' and k.relnamespace = 'public'::regnamespace and k.relpersistence = 'p'
+   and exists (select 1 from pg_attribute a
+                where a.attrelid = k.oid and a.attnum > 0 and not a.attisdropped
+                  and a.atttypid in ('numeric'::regtype, 'double precision'::regtype, 'real'::regtype))
+ order by 1)");
+        QVERIFY(tables.rowCount() > 50);
+        QStringList accepted;
+        for (int i = 0; i < tables.rowCount(); ++i) {
+            const QString table = tables.text(i, 0), column = tables.text(i, 1);
+            // the column tried and the required columns without a default, each a value its type reads
+            const QString insert = m_conn->exec(QStringLiteral(R"(
+select format('insert into %I (%s) values (%s)', cast(:t as text),
+              string_agg(quote_ident(a.attname), ', ' order by a.attnum),
+              string_agg(case when a.attname::text = cast(:c as text) then quote_literal('NaN')
+                              when t.typcategory = 'D' then quote_literal('2024-01-01')
+                              when t.typcategory = 'B' then 'true'
+                              when t.typcategory = 'A' then quote_literal('{}')
+                              else quote_literal('1') end || '::' || format_type(a.atttypid, a.atttypmod), ', '
+                         order by a.attnum))
+  from pg_attribute a
+  join pg_type t on t.oid = a.atttypid
+ where a.attrelid = cast(:t as text)::regclass and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
+   and (a.attname::text = cast(:c as text) or (a.attnotnull and not a.atthasdef)))"),
+                                                 {{QStringLiteral("t"), table}, {QStringLiteral("c"), column}})
+                                       .text(0, 0);
+            m_conn->execRaw(QStringLiteral("begin"));
+            try {
+                m_conn->execRaw(insert);
+                accepted << table + u'.' + column;
+            } catch (const DbError& e) {
+                QVERIFY2(e.sqlState() == QLatin1String("23514")
+                             && yrk::db::userMessage(e).startsWith(
+                                 QStringLiteral("Valoare nenumerica in campul %1 (tabela %2)").arg(column, table)),
+                         qPrintable(insert + u'\n' + e.message()));
+            }
+            m_conn->execRaw(QStringLiteral("rollback"));
+        }
+        QCOMPARE(accepted, QStringList());
     }
 
     // An error that is not about a refused row reads as the server wrote it.

@@ -360,29 +360,39 @@ private slots:
         QCOMPARE(m_fx->scalar("select activ from t_art where cod = 'C_1'").toBool(), false);
     }
 
+    // Text that is no finite number: "nan" and "inf" read as doubles, but are no amount.
+    void aRefusedValueKeepsWhatWasTypedAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("words") << "abc";
+        QTest::newRow("nan") << "nan";
+        QTest::newRow("inf") << "inf";
+        QTest::newRow("-inf") << "-inf";
+    }
     void aRefusedValueKeepsWhatWasTypedAndSaysWhy()
     {
+        QFETCH(QString, typed);
+        const QString said = "'" + typed + "' nu este o valoare valida pentru campul pret";
         QTreeView* v = m_grid->view();
         const QModelIndex pret = m_grid->model()->indexOfPosition(0, col("pret"));
         v->setCurrentIndex(pret);
         v->edit(pret);
         auto* editor = qobject_cast<QLineEdit*>(v->indexWidget(pret));
         QVERIFY(editor);
-        editor->setText("abc");
+        editor->setText(typed);
         try {
             m_grid->postRecord();
             QFAIL("a text was taken for an amount");
         } catch (const db::UserError& e) {
-            QCOMPARE(e.message(), QStringLiteral("'abc' nu este o valoare valida pentru campul pret"));
+            QCOMPARE(e.message(), said);
         }
-        QCOMPARE(qobject_cast<QLineEdit*>(v->indexWidget(pret))->text(), QStringLiteral("abc"));
+        QCOMPARE(qobject_cast<QLineEdit*>(v->indexWidget(pret))->text(), typed);
 
         // Committed by Enter: the message, then the editor again with the text.
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(m_doubles->dialogs().messages(),
-                     QStringList{QStringLiteral("'abc' nu este o valoare valida pentru campul pret")});
+        QTRY_COMPARE(m_doubles->dialogs().messages(), QStringList{said});
         QTRY_VERIFY(qobject_cast<QLineEdit*>(v->indexWidget(pret)));
-        QCOMPARE(qobject_cast<QLineEdit*>(v->indexWidget(pret))->text(), QStringLiteral("abc"));
+        QCOMPARE(qobject_cast<QLineEdit*>(v->indexWidget(pret))->text(), typed);
         QCOMPARE(m_fx->scalar("select pret from t_art where nr = 1").toDouble(), 10.5);
     }
 

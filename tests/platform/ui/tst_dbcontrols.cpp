@@ -114,6 +114,8 @@ void TstDbControls::typedValuesBecomeFieldValues_data()
     QTest::newRow("date dd.mm.yyyy") << "data_doc" << "07.04.2024" << QVariant(QDate(2024, 4, 7));
     QTest::newRow("date iso") << "data_doc" << "2024-04-07" << QVariant(QDate(2024, 4, 7));
     QTest::newRow("date two-digit year") << "data_doc" << "07.04.24" << QVariant(QDate(2024, 4, 7));
+    // read in a window around today, never decades ahead
+    QTest::newRow("date two-digit year 85") << "data_doc" << "05.03.85" << QVariant(QDate(1985, 3, 5));
     QTest::newRow("number with a decimal comma") << "valoare" << "12,5" << QVariant(12.5);
     QTest::newRow("number with both separators") << "valoare" << "1.234,56" << QVariant(1234.56);
     QTest::newRow("number with thousands commas") << "valoare" << "1,234.56" << QVariant(1234.56);

@@ -218,6 +218,9 @@ void TstCouriers::fanTokenInterfaceLogsInForEveryCall()
     a.pLocalitatea = QStringLiteral("Sector 6");
     a.pNrColete = 2;
     a.pGreutate = 1.5;
+    // sums made in binary travel as the amounts they stand for
+    a.pCod = 0.1 + 0.2;
+    a.pValoareDeclarata = 10.10 + 20.20;
     a.pOptiuni = QStringLiteral("S,X");
     m_f->http->answer(token("tok-1"));
     m_f->http->answer(R"({"response":[{"awbNumber":"2002"}]})");
@@ -241,6 +244,8 @@ void TstCouriers::fanTokenInterfaceLogsInForEveryCall()
     QVERIFY2(json.contains(R"("clientId": "7032158")"), json);
     QVERIFY2(json.contains(R"("options": ["S", "X"])"), json);
     QVERIFY2(json.contains(R"("packages": {"parcel": 2, "envelope": 0})"), json);
+    QVERIFY2(json.contains(R"("cod": 0.3,)"), json);
+    QVERIFY2(json.contains(R"("declaredValue": 30.3,)"), json);
     QCOMPARE(sent.at(2).url, QStringLiteral("https://api.curier.test/login"));
     QCOMPARE(sent.at(3).method, HttpMethod::Get);
     QCOMPARE(sent.at(3).url,

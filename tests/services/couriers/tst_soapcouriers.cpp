@@ -84,6 +84,7 @@ private slots:
     void init() { m_f = std::make_unique<test::CourierFixture>(); }
     void cleanup() { m_f.reset(); }
 
+    void urgentNoteIsSentByteForByteAndStored_data();
     void urgentNoteIsSentByteForByteAndStored();
     void urgentLoginFailureIsShownThenTheCreationFails();
     void urgentCreationFailuresStoreNothing_data();
@@ -101,13 +102,32 @@ private:
     std::unique_ptr<test::CourierFixture> m_f;
 };
 
+// The amounts travel as the decimals they stand for: a sum made in binary
+// (0.1 + 0.2) is written as 0.3, not 0.30000000000000004.
+void TstSoapCouriers::urgentNoteIsSentByteForByteAndStored_data()
+{
+    QTest::addColumn<double>("declarata");
+    QTest::addColumn<double>("ramburs");
+    QTest::addColumn<QByteArray>("amounts");
+    QTest::newRow("as typed") << 1234.5 << 99.99
+                              << QByteArray("<DeclaredValue>1234.5</DeclaredValue><CashRepayment>99.99</CashRepayment>");
+    QTest::newRow("binary sums") << 10.10 + 20.20 << 0.1 + 0.2
+                                 << QByteArray("<DeclaredValue>30.3</DeclaredValue><CashRepayment>0.3</CashRepayment>");
+}
+
 void TstSoapCouriers::urgentNoteIsSentByteForByteAndStored()
 {
+    QFETCH(double, declarata);
+    QFETCH(double, ramburs);
+    QFETCH(QByteArray, amounts);
     m_f->soap->answer(urgent(QStringLiteral("LoginUser"), "tok-42"));
     m_f->soap->answer(urgent(QStringLiteral("NewAwb"), "UC778899"));
+    UrgentCurierAwb a = urgentAwb();
+    a.valoareDeclarata = declarata;
+    a.valoareRamburs = ramburs;
     // A workstation that writes decimals with a comma changes nothing.
     QLocale::setDefault(QLocale(QLocale::Romanian, QLocale::Romania));
-    const QString awb = m_f->proc->awbUrgentCurier_ins(QStringLiteral("Vanzari"), urgentAwb(), QDate(2024, 3, 14),
+    const QString awb = m_f->proc->awbUrgentCurier_ins(QStringLiteral("Vanzari"), a, QDate(2024, 3, 14),
                                                        QStringLiteral("AvizCl"), QStringLiteral("A'7"));
     QLocale::setDefault(QLocale::c());
     QCOMPARE(awb, QStringLiteral("UC778899"));
@@ -131,8 +151,8 @@ void TstSoapCouriers::urgentNoteIsSentByteForByteAndStored()
           R"(<StreetId xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:nil="true"/><StreetName>Libertatii</StreetName>)"
           R"(<BuildingNumber>3</BuildingNumber><Address>strada Libertatii, nr.3, </Address><ContactPerson>Ana</ContactPerson>)"
           R"(<PhoneNumber>0744</PhoneNumber><Email/></Recipient>)"
-          R"(<Parcels>2</Parcels><Envelopes>0</Envelopes><TotalWeight>5</TotalWeight><DeclaredValue>1234.5</DeclaredValue>)"
-          R"(<CashRepayment>99.99</CashRepayment><BankRepayment>0</BankRepayment><OtherRepayment/><OpenPackage>false</OpenPackage>)"
+          R"(<Parcels>2</Parcels><Envelopes>0</Envelopes><TotalWeight>5</TotalWeight>)"
+        + amounts + R"(<BankRepayment>0</BankRepayment><OtherRepayment/><OpenPackage>false</OpenPackage>)"
           R"(<PriceTableId>23800</PriceTableId><ShipmentPayer>1</ShipmentPayer><SaturdayDelivery>false</SaturdayDelivery>)"
           R"(<Observations>fragil</Observations><PackageContent>piese</PackageContent><CustomString>1</CustomString>)"
           R"(<ValidationDate>0001-01-01T00:00:00</ValidationDate></Awb></NewAwb></soap:Body></soap:Envelope>)";

@@ -56,6 +56,41 @@ QByteArray accepted(const QString& operation)
 
 const QByteArray kHead = R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:soapenc="http://schemas.xmlsoap.org/soap/encoding/"><soap:Body>)";
 
+// The collection request of payment order 123 of the fixture: its number,
+// its value and the invoices it settles, as TINA receives them.
+QByteArray collectionRequest(const QByteArray& id, const QByteArray& number, const QByteArray& value,
+                             int count, const QByteArray& invoices)
+{
+    return kHead + R"(<ns1:docIncasareInsert xmlns:ns1="urn:YrkTinaImport" soap:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">)"
+        R"(<auth xsi:type="ns1:auth"><username xsi:type="xsd:string">yrk_tina</username><password xsi:type="xsd:string">tina_demo</password></auth>)"
+        R"(<incDocInfo xsi:type="ns1:incDocInfo"><documentId xsi:type="xsd:string">)" + id + R"(</documentId>)"
+        R"(<docType xsi:type="xsd:string">paymentOrder</docType><docNumber xsi:type="xsd:long">)" + number + R"(</docNumber>)"
+        R"(<docSeries xsi:type="xsd:string"/><docDate xsi:type="xsd:date">2013-03-05</docDate>)"
+        R"(<currency xsi:type="xsd:string">RON</currency><value xsi:type="xsd:double">)" + value + R"(</value>)"
+        R"(<bankAccount xsi:type="xsd:string">RO49AAAA1B31007593840000</bankAccount>)"
+        R"(<explanations xsi:type="xsd:string">Plata facturi</explanations><comments xsi:type="xsd:string"/></incDocInfo>)"
+        R"(<clientInfo xsi:type="ns1:clientInfo"><clientType xsi:type="xsd:string">legalEntity</clientType>)"
+        R"(<firstName xsi:type="xsd:string"/><lastName xsi:type="xsd:string"/>)"
+        R"(<PNC xsi:type="xsd:string"/><alias xsi:type="xsd:string"/>)"
+        R"(<company xsi:type="xsd:string">Alfa-Beta &amp;lt;X&amp;gt;</company>)"
+        R"(<prefix xsi:type="xsd:string"/><suffix xsi:type="xsd:string"/>)"
+        R"(<address xsi:type="xsd:string">Str. Lunga 1</address><zipCode xsi:type="xsd:string">500001</zipCode>)"
+        R"(<fiscalCode xsi:type="xsd:string">RO123456</fiscalCode><regNo xsi:type="xsd:string">J08/77/2005-01-01</regNo>)"
+        R"(<bankAccount xsi:type="xsd:string">RO09BCYP0000001234567890</bankAccount></clientInfo>)"
+        R"(<clInvoices xsi:type="soapenc:Array" soapenc:arrayType="ns1:clInvoice[)" + QByteArray::number(count) + R"(]">)"
+        + invoices + R"(</clInvoices></ns1:docIncasareInsert></soap:Body></soap:Envelope>)";
+}
+
+// One settled invoice of a collection request.
+QByteArray clInvoice(const QByteArray& tinaId, const QByteArray& number, const QByteArray& date,
+                     const QByteArray& dueDate, const QByteArray& value)
+{
+    return R"(<item xsi:type="ns1:clInvoice"><tinaId xsi:type="xsd:long">)" + tinaId + R"(</tinaId><number xsi:type="xsd:string">)"
+        + number + R"(</number><date xsi:type="xsd:date">)" + date + R"(</date><dueDate xsi:type="xsd:date">)" + dueDate
+        + R"(</dueDate><totalValue xsi:type="xsd:double">)" + value
+        + R"(</totalValue><currency xsi:type="xsd:string">RON</currency></item>)";
+}
+
 } // namespace
 
 class TstTinaExport : public QObject {
@@ -67,6 +102,7 @@ private slots:
 
     void collectionIsSentByteForByte();
     void positiveAndNegativeSettlementsGoAsTwoMessages();
+    void settledSumsTravelAsTheAmountsTheyStandFor();
     void directionAndKindFollowTheDocumentAndItsInvoices_data();
     void directionAndKindFollowTheDocumentAndItsInvoices();
     void documentsNotForTinaSendNothing_data();
@@ -154,30 +190,10 @@ void TstTinaExport::collectionIsSentByteForByte()
     QVERIFY(sent.timeoutMs > 0);
     // The company name reaches TINA with the database's hyphen and its own
     // entity references, escaped once more by the message.
-    const QByteArray expected = kHead + R"(<ns1:docIncasareInsert xmlns:ns1="urn:YrkTinaImport" soap:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">)"
-        R"(<auth xsi:type="ns1:auth"><username xsi:type="xsd:string">yrk_tina</username><password xsi:type="xsd:string">tina_demo</password></auth>)"
-        R"(<incDocInfo xsi:type="ns1:incDocInfo"><documentId xsi:type="xsd:string">2013-03-5OP_INC123</documentId>)"
-        R"(<docType xsi:type="xsd:string">paymentOrder</docType><docNumber xsi:type="xsd:long">123</docNumber>)"
-        R"(<docSeries xsi:type="xsd:string"/><docDate xsi:type="xsd:date">2013-03-05</docDate>)"
-        R"(<currency xsi:type="xsd:string">RON</currency><value xsi:type="xsd:double">150</value>)"
-        R"(<bankAccount xsi:type="xsd:string">RO49AAAA1B31007593840000</bankAccount>)"
-        R"(<explanations xsi:type="xsd:string">Plata facturi</explanations><comments xsi:type="xsd:string"/></incDocInfo>)"
-        R"(<clientInfo xsi:type="ns1:clientInfo"><clientType xsi:type="xsd:string">legalEntity</clientType>)"
-        R"(<firstName xsi:type="xsd:string"/><lastName xsi:type="xsd:string"/>)"
-        R"(<PNC xsi:type="xsd:string"/><alias xsi:type="xsd:string"/>)"
-        R"(<company xsi:type="xsd:string">Alfa-Beta &amp;lt;X&amp;gt;</company>)"
-        R"(<prefix xsi:type="xsd:string"/><suffix xsi:type="xsd:string"/>)"
-        R"(<address xsi:type="xsd:string">Str. Lunga 1</address><zipCode xsi:type="xsd:string">500001</zipCode>)"
-        R"(<fiscalCode xsi:type="xsd:string">RO123456</fiscalCode><regNo xsi:type="xsd:string">J08/77/2005-01-01</regNo>)"
-        R"(<bankAccount xsi:type="xsd:string">RO09BCYP0000001234567890</bankAccount></clientInfo>)"
-        R"(<clInvoices xsi:type="soapenc:Array" soapenc:arrayType="ns1:clInvoice[2]">)"
-        R"(<item xsi:type="ns1:clInvoice"><tinaId xsi:type="xsd:long">9001</tinaId><number xsi:type="xsd:string">501</number>)"
-        R"(<date xsi:type="xsd:date">2013-02-10</date><dueDate xsi:type="xsd:date">2013-03-10</dueDate>)"
-        R"(<totalValue xsi:type="xsd:double">100</totalValue><currency xsi:type="xsd:string">RON</currency></item>)"
-        R"(<item xsi:type="ns1:clInvoice"><tinaId xsi:type="xsd:long">9002</tinaId><number xsi:type="xsd:string">502</number>)"
-        R"(<date xsi:type="xsd:date">2013-02-11</date><dueDate xsi:type="xsd:date">1899-12-30</dueDate>)"
-        R"(<totalValue xsi:type="xsd:double">50</totalValue><currency xsi:type="xsd:string">RON</currency></item>)"
-        R"(</clInvoices></ns1:docIncasareInsert></soap:Body></soap:Envelope>)";
+    const QByteArray expected = collectionRequest(
+        "2013-03-5OP_INC123", "123", "150", 2,
+        clInvoice("9001", "501", "2013-02-10", "2013-03-10", "100")
+            + clInvoice("9002", "502", "2013-02-11", "1899-12-30", "50"));
     QCOMPARE(sent.envelope, expected);
 
     QCOMPARE(outcomes(), QStringList{QStringLiteral("2013-03-05|OP_INC|123|Tina|docIncasareInsert|")});
@@ -219,6 +235,31 @@ void TstTinaExport::positiveAndNegativeSettlementsGoAsTwoMessages()
     QCOMPARE(outcomes(), (QStringList{QStringLiteral("2013-03-05|OP_INC|123|Tina|docIncasareInsert|"),
                                       QStringLiteral("2013-03-05|OP_INC|123|Tina|docIncasareInsert|")}));
     QCOMPARE(logKinds().size(), 4);
+}
+
+// Two settlements of 10.10 and 20.20 make 30.30, not the binary sum's
+// 30.299999999999997: the half's total is kept at the cent and every double
+// of the request carries at most 15 significant digits.
+void TstTinaExport::settledSumsTravelAsTheAmountsTheyStandFor()
+{
+    m_conn->execRaw("insert into doc (data_doc, tip_doc, nr_doc, partener, operator, doc_id_ext, moneda, val_mon) "
+                    "values ('2013-02-14', 'FactCI', '504', 'Alfa&Beta <X>', 'Tina', 9004, 'Lei', 0.3)");
+    link(QStringLiteral("FactCI"), QStringLiteral("501"), QStringLiteral("2013-02-10"), 10.10);
+    link(QStringLiteral("FactCI"), QStringLiteral("502"), QStringLiteral("2013-02-11"), 20.20);
+    link(QStringLiteral("FactCI"), QStringLiteral("504"), QStringLiteral("2013-02-14"), -(0.1 + 0.2));
+    m_fake->answer(accepted(QStringLiteral("docIncasareInsert")));
+    m_fake->answer(accepted(QStringLiteral("docIncasareInsert")));
+
+    QCOMPARE(m_export->docFinUpdInsTina(kDate, QStringLiteral("OP_INC"), QStringLiteral("123")), QString());
+
+    QCOMPARE(m_fake->requests().size(), 2);
+    QCOMPARE(m_fake->requests().at(0).envelope,
+             collectionRequest("2013-03-5OP_INC123", "123", "30.3", 2,
+                               clInvoice("9001", "501", "2013-02-10", "2013-03-10", "10.1")
+                                   + clInvoice("9002", "502", "2013-02-11", "1899-12-30", "20.2")));
+    QCOMPARE(m_fake->requests().at(1).envelope,
+             collectionRequest("2013-03-5OP_INC1230", "1230", "-0.3", 1,
+                               clInvoice("9004", "504", "2013-02-14", "1899-12-30", "-0.3")));
 }
 
 void TstTinaExport::directionAndKindFollowTheDocumentAndItsInvoices_data()

@@ -92,6 +92,11 @@ private slots:
         TestDatabase db;
         QCOMPARE(yrk::test::brokenInvariants(db), QString());
         auto conn = db.connect();
+        // The database itself refuses the NaN; without its rule (a database
+        // made before it) the truth still names the row.
+        QVERIFY_THROWS_EXCEPTION(yrk::db::DbError, conn->execRaw("update doc_poz set pret = 'NaN'"));
+        conn->execRaw("alter event trigger constrangeri_finit disable");
+        conn->execRaw("alter table doc_poz drop constraint finit_pret");
         conn->execRaw("update doc_poz set pret = 'NaN' where (data_doc, tip_doc, nr_doc, scv) = "
                       "(select data_doc, tip_doc, nr_doc, scv from doc_poz where tip_doc = 'FactFI' "
                       "order by data_doc, nr_doc, scv limit 1)");

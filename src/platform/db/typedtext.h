@@ -1,0 +1,25 @@
+#pragma once
+// What the clerk types, pastes or imports into a field, read the one way
+// every path shares: the grid, the single-field editors and the importers.
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace yrk::db {
+
+// A number written by hand: spaces ignored; a single separator, comma or
+// point, is the decimal one; with both, the last one is decimal and the other
+// groups thousands. Only finite numbers are read: "nan", "inf" and a number
+// beyond the range of a double are refused (nullopt), as is any other text.
+std::optional<double> readNumber(const QString& text);
+
+// The year of a date written with two digits, read in a window around today:
+// from ninety years back to ten years ahead, so "85" is 1985 and "05" is 2005.
+int fullYear(int twoDigitYear, const QDate& today = QDate::currentDate());
+
+// A date as the clerk writes it: dd.MM.yyyy, d.M.yyyy, yyyy-MM-dd, dd/MM/yyyy or
+// dd.MM.yy (the year read by fullYear). An invalid date when none fits.
+QDate readDate(const QString& text, const QDate& today = QDate::currentDate());
+
+} // namespace yrk::db
