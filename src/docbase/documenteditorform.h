@@ -221,8 +221,8 @@ protected:
     void addLocalAction(const QString& id, std::function<void()> run, std::function<bool()> available = {});
     // The header lookup of `field` ("..."); the chooser is named so that its
     // button is off while the chooser is not in the program. By default
-    // "moneda" picks the currency and its rate as the spec says, and the
-    // other fields run their lookup of headerLookupTable().
+    // "moneda" picks the currency and its rate as EditorSpec::currency says,
+    // and the other fields run their lookup of headerLookupTable().
     virtual void lookupHeader(const QString& field);
     // The plain lookups of the header's boxes (none by default).
     virtual const LookupTable& headerLookupTable() const;
@@ -258,7 +258,7 @@ protected:
     };
     // A row of `form` per entry, in order.
     void addBoxRows(QFormLayout* form, std::initializer_list<BoxRow> rows);
-    // The chooser behind the lookup box of a header field: the spec's
+    // The chooser behind the lookup box of a header field: the description's
     // headerChoosers, otherwise the one of headerLookupTable().
     virtual QString headerLookupChooser(const QString& field) const;
 
