@@ -236,8 +236,8 @@ private slots:
         QCOMPARE(theirRefusal, QString());
         QCOMPARE(positions(), QStringLiteral("Magazin Ciocolata Aurora 100g 34 30|Magazin Biscuiti Aurora 200g 26 -"));
         QCOMPARE(m_fx.joined("select articol || ' ' || cant_refuzata from doc_poz "
-                             "where tip_doc = 'Inv' and nr_doc = 'INV-2' order by scv"),
-                 QStringLiteral("Magazin Ciocolata Aurora 100g 999|Magazin Biscuiti Aurora 200g 4"));
+                             "where tip_doc = 'Inv' and nr_doc = 'INV-2' order by articol"),
+                 QStringLiteral("Magazin Biscuiti Aurora 200g 4|Magazin Ciocolata Aurora 100g 999"));
         // The tables hold the last import's lines.
         QCOMPARE(table("varu_inventar_txt"), QStringLiteral("5940000000103;999|5940000000110;4"));
     }

@@ -437,7 +437,7 @@ void TstXmlFtp::badProviderFilesAreLeftOnTheServer()
     QCOMPARE(m_ftp->list(QStringLiteral("TLOGXML/BCasaPreluate")), (QStringList{"b1.xml", "utf16.xml"}));
     QCOMPARE(m_f.rows(QStringLiteral("select coalesce(nr_doc, tip_doc), xml_prosoftsolution is null, "
                                      "coalesce(left(err_preluare, 40), '-') from log_prosoftsolution_import_bc_xml "
-                                     "order by 1 collate \"C\"")),
+                                     "order by coalesce(nr_doc, tip_doc) collate \"C\"")),
              (QStringList{"B-1|f|-", "Piaţa-16|f|-", "b1_din_nou.xml|f|XML nepreluat! Documentul B_Casa B-1 din",
                           "nul.xml|t|XML nepreluat! Un text trimis bazei de d",
                           "stricat.xml|f|XML nepreluat! Fisierul stricat.xml nu e"}));

@@ -250,10 +250,14 @@ void TestRaport::restAfterBillsPrintsItsStoredListUnshown()
     QCOMPARE(req.layout, QString("FZFNeplFurnEfecteC"));
     const report::ReportData* rows = req.connection("RvConRestPlata");
     QVERIFY(rows);
-    // Documents whose rest is settled by the expected bills are left out.
+    // Documents whose rest is settled by the expected bills are left out;
+    // the summary prints their suppliers' sums, so the rows are read.
+    QStringList numbers;
+    for (int i = 0; i < rows->rowCount(); ++i)
+        numbers << rows->value(i, "nr_doc").toString();
+    QVERIFY2(numbers.contains("OL-1002"), qPrintable(numbers.join(u' ')));
+    QVERIFY(!numbers.contains("OL-1003"));
     const QString text = m_fx->runner().runs().last().text;
-    QVERIFY2(text.contains("OL-1002"), qPrintable(text));
-    QVERIFY(!text.contains("OL-1003"));
     QVERIFY(text.contains("Rest de plata furnizori dupa efecte - centralizat"));
     auto* form = ui::FormRegistry::instance().get<listbase::TListForm>("TfrmListRestPlEfecte");
     QVERIFY(!form->isVisible());
