@@ -634,3 +634,28 @@ $$;
 create trigger doc_stergere
 before delete on doc
 for each row execute function o_doc_stergere_trg();
+
+-- A document whose key changes (an order moved to another date) is still the
+-- one the others name: the documents based on it and the lines taken from its
+-- lines follow it, as the rows that belong to it follow through their keys.
+create or replace function o_doc_cheie_noua_trg()
+returns trigger
+language plpgsql
+as $$
+begin
+    if (old.data_doc, old.tip_doc, old.nr_doc) is distinct from (new.data_doc, new.tip_doc, new.nr_doc) then
+        update doc
+           set data_doc_baza = new.data_doc, tip_doc_baza = new.tip_doc, nr_doc_baza = new.nr_doc
+         where data_doc_baza = old.data_doc and tip_doc_baza = old.tip_doc and nr_doc_baza = old.nr_doc;
+        update doc_poz
+           set data_doc_initial = new.data_doc, tip_doc_initial = new.tip_doc, nr_doc_initial = new.nr_doc
+         where data_doc_initial = old.data_doc and tip_doc_initial = old.tip_doc
+           and nr_doc_initial = old.nr_doc;
+    end if;
+    return null;
+end;
+$$;
+
+create trigger doc_cheie_noua
+after update of data_doc, tip_doc, nr_doc on doc
+for each row execute function o_doc_cheie_noua_trg();
