@@ -11,37 +11,29 @@ namespace yrk::documents {
 
 namespace {
 
-QString quoted(const QString& identifier)
-{
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QString listSqlOf(const TickTable& t, bool onlyTicked)
-{
-    return QStringLiteral("select * from %1%2 order by %3")
-        .arg(quoted(t.table), onlyTicked ? QStringLiteral(" where ") + quoted(t.tick) : QString(), quoted(t.name));
-}
+const QString kToti = QStringLiteral("select * from temp_furnizor order by furnizor");
+const QString kBifati = QStringLiteral("select * from temp_furnizor where da_nu order by furnizor");
 
 } // namespace
 
-nomenclatures::NomenclatureSpec TfrmSelectFurnizor::description(const TickTable& t)
+nomenclatures::NomenclatureSpec TfrmSelectFurnizor::description()
 {
     nomenclatures::NomenclatureSpec s;
     s.className = QStringLiteral("TfrmSelectFurnizor");
     s.caption = QStringLiteral("Selectie furnizori");
     s.datasetName = QStringLiteral("dsFurnizor");
-    s.sql = listSqlOf(t, false);
-    s.updateTable = t.table;
-    s.keyFields = {t.name};
+    s.sql = kToti;
+    s.updateTable = QStringLiteral("temp_furnizor");
+    s.keyFields = {QStringLiteral("furnizor")};
     s.readBackAfterPost = false;
     s.showRefresh = nomenclatures::ShowRefresh::Nothing;
     s.guard = nomenclatures::CloseGuard::CloseDataset;
     s.inactiveFilter = nomenclatures::InactiveFilter::None;
     s.navigatorButtons = nomenclatures::NavMoves | nomenclatures::NavPost | nomenclatures::NavCancel;
     s.appendBelowLast = false;
-    s.columns = {nomenclatures::col(t.tick, QStringLiteral("Da / Nu")),
-                 nomenclatures::colReadOnly(t.name, QStringLiteral("Furnizor"))};
-    s.search.fields = {t.name};
+    s.columns = {nomenclatures::col(QStringLiteral("da_nu"), QStringLiteral("Da / Nu")),
+                 nomenclatures::colReadOnly(QStringLiteral("furnizor"), QStringLiteral("Furnizor"))};
+    s.search.fields = {QStringLiteral("furnizor")};
     s.search.fixedColumn = true;
     s.search.trimmed = true;
     s.search.focusOnShow = true;
@@ -51,9 +43,8 @@ nomenclatures::NomenclatureSpec TfrmSelectFurnizor::description(const TickTable&
 
 TfrmSelectFurnizor::TfrmSelectFurnizor(QWidget* parent) : TfrmSelectFurnizor(description(), parent) {}
 
-TfrmSelectFurnizor::TfrmSelectFurnizor(nomenclatures::NomenclatureSpec spec, QWidget* parent, TickTable ticks)
+TfrmSelectFurnizor::TfrmSelectFurnizor(nomenclatures::NomenclatureSpec spec, QWidget* parent)
     : NomenclatureForm(std::move(spec), parent)
-    , m_ticks(std::move(ticks))
 {
     setObjectName(this->spec().className.mid(1));
     okButton()->setText(QStringLiteral("Accepta"));
@@ -71,10 +62,15 @@ void TfrmSelectFurnizor::formShow()
         ds->close();
         db::Connection& conn = *ds->connection();
         db::Transaction tx(conn);
-        for (const QString& sql : m_ticks.build)
-            conn.exec(sql);
+        // Kept for the connection's life so that the ticks written from the
+        // list land in the table the list reads.
+        conn.exec(QStringLiteral("create temp table if not exists temp_furnizor (furnizor varchar(100) primary key, "
+                                 "da_nu boolean)"));
+        conn.exec(QStringLiteral("delete from temp_furnizor"));
+        conn.exec(QStringLiteral("insert into temp_furnizor (furnizor, da_nu) select distinct furnizor, false "
+                                 "from doc_poz where furnizor is not null order by furnizor"));
         tx.commit();
-        ds->setSql(listSql(false));
+        ds->setSql(kToti);
         ds->open();
     });
     setSearchText(QString());
@@ -87,11 +83,10 @@ void TfrmSelectFurnizor::selectieMultipla()
     if (ds->isOpen() && ds->isEditing())
         ds->post();
     ds->connection()->exec(
-        QStringLiteral("update %1 set %2 = true where %3 ilike :partener_select")
-            .arg(quoted(m_ticks.table), quoted(m_ticks.tick), quoted(m_ticks.name)),
+        QStringLiteral("update temp_furnizor set da_nu = true where furnizor ilike :partener_select"),
         db::Params().set(QStringLiteral("partener_select"), searchText() + u'%', db::ParamType::Text));
     ds->close();
-    ds->setSql(listSql(true));
+    ds->setSql(kBifati);
     ds->open();
 }
 
@@ -101,24 +96,6 @@ void TfrmSelectFurnizor::pressOk()
     if (ds->isOpen() && ds->isEditing())
         ds->post();
     NomenclatureForm::pressOk();
-}
-
-QStringList TfrmSelectFurnizor::bifati() const
-{
-    QStringList out;
-    const db::Dataset* ds = dataset();
-    if (!ds->isOpen())
-        return out;
-    const db::Result r = ds->connection()->exec(listSql(true));
-    const int column = r.columnIndex(m_ticks.name);
-    for (int i = 0; i < r.rowCount(); ++i)
-        out << r.value(i, column).toString();
-    return out;
-}
-
-QString TfrmSelectFurnizor::listSql(bool onlyTicked) const
-{
-    return listSqlOf(m_ticks, onlyTicked);
 }
 
 } // namespace yrk::documents

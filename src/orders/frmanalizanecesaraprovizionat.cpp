@@ -6,7 +6,6 @@
 #include "core/pg.h"
 #include "core/traducere.h"
 #include "docbase/gridlistbar.h"
-#include "documents/frmselectfurnizor.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -67,6 +66,11 @@ select distinct furnizor::varchar(100) as partener, false as da_nu_listare
  order by 1
 )";
 const char* const kSqlTempSterge = "drop   table if exists  temp_partener_listare";
+const char* const kSqlTempToti = "select * from  temp_partener_listare order by partener";
+const char* const kSqlTempBifati = "select * from  temp_partener_listare where da_nu_listare order by partener";
+const char* const kSqlBifeaza = R"(
+update  temp_partener_listare set da_nu_listare=true where partener ilike :partener_select
+)";
 
 const char* const kRunFields[4] = {"data_incep_crt", "data_sf_crt", "data_incep_analiza", "data_sf_analiza"};
 
@@ -369,8 +373,7 @@ void TfrmAnalizaNecesarAprovizionat::GenereazaComenzi()
     if (!r.value(QStringLiteral("obs")).toString().trimmed().isEmpty()
         && !ui::dialogs().question(QStringLiteral("S-au generat deja comenzi - doriti sa continuati oricum ?")))
         return;
-    auto* chooser =
-        ui::FormRegistry::instance().get<documents::TfrmSelectFurnizor>(QStringLiteral("TfrmFurnizor_select"));
+    auto* chooser = ui::FormRegistry::instance().get<TfrmFurnizor_select>(QStringLiteral("TfrmFurnizor_select"));
     if (!chooser)
         throw db::UserError(QStringLiteral("Fereastra TfrmFurnizor_select nu este disponibila"));
     const QDate incep = r.value(QStringLiteral("data_incep_crt")).toDate();
@@ -378,11 +381,11 @@ void TfrmAnalizaNecesarAprovizionat::GenereazaComenzi()
     // Whatever happens, the lines are read again and the choice goes.
     struct Done {
         TfrmAnalizaNecesarAprovizionat* f;
-        documents::TfrmSelectFurnizor* chooser;
+        TfrmFurnizor_select* chooser;
         ~Done()
         {
             core::runReported([this] {
-                chooser->dataset()->close();
+                chooser->dsFurnizori->close();
                 f->dsnec_aprov_statistic->close();
                 f->dsnec_aprov_statistic->open();
                 core::pg().exec(QString::fromLatin1(kSqlTempSterge));
@@ -491,21 +494,113 @@ void TfrmNecesar_Cauta::cauta()
 
 // ================================================================ the supplier chooser
 
-documents::TfrmSelectFurnizor* newFurnizorSelect()
+TfrmFurnizor_select::TfrmFurnizor_select(QWidget* parent) : ui::Form(parent)
 {
-    // The suppliers of every line of every run, none ticked, at every showing.
-    documents::TickTable t;
-    t.table = QStringLiteral("temp_partener_listare");
-    t.name = QStringLiteral("partener");
-    t.tick = QStringLiteral("da_nu_listare");
-    t.build = {QString::fromLatin1(kSqlTempSterge), QString::fromLatin1(kSqlTempCreeaza)};
-    nomenclatures::NomenclatureSpec s = documents::TfrmSelectFurnizor::description(t);
-    s.className = QStringLiteral("TfrmFurnizor_select");
-    s.columns = {nomenclatures::col(t.tick, QString()), nomenclatures::colReadOnly(t.name, t.name)};
-    s.search.label = QStringLiteral("Furnizor");
-    auto* f = new documents::TfrmSelectFurnizor(std::move(s), nullptr, std::move(t));
-    f->btnSelectieMultipla->setText(QStringLiteral("Selectie multipla"));
-    return f;
+    setObjectName(QStringLiteral("frmFurnizor_select"));
+    setWindowTitle(QStringLiteral("Selectie furnizori"));
+    db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
+    dsFurnizori = db::newDataset(conn, this, "dsFurnizori", QString::fromLatin1(kSqlTempToti));
+    dsFurnizori->setUpdateTable(QStringLiteral("temp_partener_listare"), {QStringLiteral("partener")});
+
+    gridFurnizori = new grid::DataGrid(this);
+    gridFurnizori->setObjectName(QStringLiteral("gridFurnizori"));
+    gridFurnizori->setDataset(dsFurnizori);
+    grid::GridDescription d;
+    grid::ColumnSpec bifa = grid::column("da_nu_listare", "");
+    bifa.kind = grid::ColumnSpec::CheckBox;
+    d.columns = {bifa, grid::column("partener", "partener", {.readOnly = true})};
+    d.options.appendAllowed = false;
+    d.options.deleteAllowed = false;
+    gridFurnizori->setup(d);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Furnizor"), this));
+    edtFurnizor = new QLineEdit(this);
+    edtFurnizor->setObjectName(QStringLiteral("edtFurnizor"));
+    connect(edtFurnizor, &QLineEdit::textChanged, this, [this] { filtreaza(); });
+    top->addWidget(edtFurnizor, 1);
+    auto* multipla = new QPushButton(QStringLiteral("Selectie multipla"), this);
+    multipla->setObjectName(QStringLiteral("btnSelectieMultipla"));
+    connect(multipla, &QPushButton::clicked, this, [this] { core::runReported([this] { SelectieMultipla(); }); });
+    top->addWidget(multipla);
+    auto* accepta = new QPushButton(QStringLiteral("Accepta"), this);
+    accepta->setObjectName(QStringLiteral("btnAccepta"));
+    connect(accepta, &QPushButton::clicked, this, [this] { core::runReported([this] { Accepta(); }); });
+    top->addWidget(accepta);
+
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(top);
+    l->addWidget(gridFurnizori, 1);
+    resize(600, 500);
+}
+
+// Every showing offers every supplier of the runs, none ticked; activating
+// the window again keeps the ticks.
+void TfrmFurnizor_select::formShow()
+{
+    core::runReported([this] {
+        dsFurnizori->close();
+        core::pg().exec(QString::fromLatin1(kSqlTempSterge));
+        core::pg().exec(QString::fromLatin1(kSqlTempCreeaza));
+        dsFurnizori->setSql(QString::fromLatin1(kSqlTempToti));
+        dsFurnizori->open();
+        edtFurnizor->clear();
+        edtFurnizor->setFocus();
+    });
+}
+
+void TfrmFurnizor_select::formActivate()
+{
+    core::traducereLaActivare(this);
+}
+
+void TfrmFurnizor_select::formClose()
+{
+    if (dsFurnizori->isEditing())
+        dsFurnizori->post();
+}
+
+void TfrmFurnizor_select::filtreaza()
+{
+    const QString prefix = edtFurnizor->text().trimmed();
+    if (prefix.isEmpty()) {
+        dsFurnizori->clearFilter();
+        return;
+    }
+    const int col = dsFurnizori->field(QStringLiteral("partener")).index();
+    dsFurnizori->setFilter([prefix, col](const Dataset& ds, int raw) {
+        return ds.rawValue(raw, col).toString().startsWith(prefix, Qt::CaseInsensitive);
+    });
+}
+
+void TfrmFurnizor_select::SelectieMultipla()
+{
+    if (dsFurnizori->isEditing())
+        dsFurnizori->post();
+    core::pg().exec(QString::fromLatin1(kSqlBifeaza),
+              db::Params().set(QStringLiteral("partener_select"), edtFurnizor->text() + u'%', ParamType::Text));
+    dsFurnizori->close();
+    dsFurnizori->setSql(QString::fromLatin1(kSqlTempBifati));
+    dsFurnizori->clearFilter();
+    dsFurnizori->open();
+}
+
+void TfrmFurnizor_select::Accepta()
+{
+    if (dsFurnizori->isEditing())
+        dsFurnizori->post();
+    setModalResult(ui::ModalResult::Ok);
+}
+
+QStringList TfrmFurnizor_select::bifati() const
+{
+    QStringList out;
+    if (!dsFurnizori->isOpen())
+        return out;
+    const db::Result r = core::pg().exec(QString::fromLatin1(kSqlTempBifati));
+    for (int i = 0; i < r.rowCount(); ++i)
+        out << r.value(i, 0).toString();
+    return out;
 }
 
 } // namespace yrk::orders

@@ -14,9 +14,6 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
-namespace yrk::documents {
-class TfrmSelectFurnizor;
-}
 namespace yrk::grid {
 class DataGrid;
 }
@@ -88,9 +85,31 @@ public:
     void cauta();
 };
 
-// The needs run's supplier chooser ("TfrmFurnizor_select"): the suppliers
-// of the runs' lines in `temp_partener_listare`, ticked in `da_nu_listare`.
-documents::TfrmSelectFurnizor* newFurnizorSelect();
+class TfrmFurnizor_select : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TfrmFurnizor_select(QWidget* parent = nullptr);
+
+    db::Dataset* dsFurnizori = nullptr; // temp_partener_listare, owned, on pgConn
+    grid::DataGrid* gridFurnizori = nullptr;
+    QLineEdit* edtFurnizor = nullptr;   // "Furnizor"
+
+    // "Selectie multipla": ticks the suppliers beginning with the text and
+    // shows only the ticked ones, for this showing.
+    void SelectieMultipla();
+    // "Accepta".
+    void Accepta();
+    // The suppliers ticked now.
+    QStringList bifati() const;
+
+protected:
+    void formShow() override;
+    void formActivate() override;
+    void formClose() override;
+
+private:
+    void filtreaza();
+};
 
 inline TfrmAnalizaNecesarAprovizionat* frmAnalizaNecesarAprovizionat = nullptr;
 

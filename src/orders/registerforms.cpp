@@ -1,7 +1,6 @@
 #include "registerforms.h"
 
 #include "contractanalyses.h"
-#include "documents/frmselectfurnizor.h"
 #include "frmanalizanecesaraprovizionat.h"
 #include "frmcerereaprovizionare.h"
 #include "frmcmrfurn.h"
@@ -46,7 +45,7 @@ void registerForms()
     ui::registerFormClass<TfrmAproviz_msg>(QStringLiteral("TfrmAproviz_msg"));
     ui::registerFormClass<TfrmAnalizaNecesarAprovizionat>(QStringLiteral("TfrmAnalizaNecesarAprovizionat"));
     ui::registerFormClass<TfrmNecesar_Cauta>(QStringLiteral("TfrmNecesar_Cauta"));
-    ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmFurnizor_select"), [] { return newFurnizorSelect(); });
+    ui::registerFormClass<TfrmFurnizor_select>(QStringLiteral("TfrmFurnizor_select"));
     registerContractForms();
     registerLeasingForms();
     registerProgramForms();

@@ -6,7 +6,6 @@
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "invoices/invoicefixture.h"
-#include "documents/frmselectfurnizor.h"
 #include "orders/frmanalizanecesaraprovizionat.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -22,7 +21,7 @@
 
 using namespace yrk;
 using orders::TfrmAnalizaNecesarAprovizionat;
-using documents::TfrmSelectFurnizor;
+using orders::TfrmFurnizor_select;
 using orders::TfrmNecesar_Cauta;
 
 class TstNecesarAprovizionat : public QObject {
@@ -51,7 +50,7 @@ private:
     void stand(const QDate& incep);
     // Runs "Genereaza Comenzi"; `pick` acts in the chooser before "Accepta"
     // (nothing: the chooser is cancelled). Returns the suppliers it offered.
-    QStringList genereazaComenzi(const std::function<void(TfrmSelectFurnizor*)>& pick);
+    QStringList genereazaComenzi(const std::function<void(TfrmFurnizor_select*)>& pick);
     QVariant tempTable() { return core::dmYRK->pgConn->scalar(QStringLiteral("select to_regclass('temp_partener_listare')::text")); }
     static QStringList column(const db::Dataset& d, const char* field)
     {
@@ -91,9 +90,9 @@ void TstNecesarAprovizionat::stand(const QDate& incep)
     m_fx.dialogs().clear();
 }
 
-QStringList TstNecesarAprovizionat::genereazaComenzi(const std::function<void(TfrmSelectFurnizor*)>& pick)
+QStringList TstNecesarAprovizionat::genereazaComenzi(const std::function<void(TfrmFurnizor_select*)>& pick)
 {
-    auto* chooser = ui::FormRegistry::instance().get<TfrmSelectFurnizor>(QStringLiteral("TfrmFurnizor_select"));
+    auto* chooser = ui::FormRegistry::instance().get<TfrmFurnizor_select>(QStringLiteral("TfrmFurnizor_select"));
     QStringList offered;
     bool shown = false;
     // A timer of this call only: a chooser never shown leaves nothing behind.
@@ -101,10 +100,10 @@ QStringList TstNecesarAprovizionat::genereazaComenzi(const std::function<void(Tf
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, chooser, [&] {
         shown = true;
-        offered = column(*chooser->dataset(), "partener");
+        offered = column(*chooser->dsFurnizori, "partener");
         if (pick) {
             pick(chooser);
-            chooser->pressOk();
+            chooser->Accepta();
         } else {
             chooser->close();
         }
@@ -305,8 +304,8 @@ void TstNecesarAprovizionat::typedQuantitiesAreFiniteNumbers()
 void TstNecesarAprovizionat::ordersForTheTickedSuppliers()
 {
     stand(QDate(2027, 1, 1));
-    const QStringList offered = genereazaComenzi([](TfrmSelectFurnizor* c) {
-        db::Dataset& d = *c->dataset();
+    const QStringList offered = genereazaComenzi([](TfrmFurnizor_select* c) {
+        db::Dataset& d = *c->dsFurnizori;
         QVERIFY(d.locate("partener", QStringLiteral("ALFA DISTRIBUTIE SRL")));
         d.edit();
         d.setValue("da_nu_listare", true);
@@ -334,11 +333,11 @@ void TstNecesarAprovizionat::ordersForTheTickedSuppliers()
     m_fx.dialogs().clear();
     m_fx.dialogs().answerQuestion(true);
     QStringList ticked;
-    QCOMPARE(genereazaComenzi([&](TfrmSelectFurnizor* c) {
-                 ticked = column(*c->dataset(), "da_nu_listare");
-                 QVERIFY(c->dataset()->locate("partener", QStringLiteral("BETA IMPORT SRL")));
-                 c->dataset()->edit();
-                 c->dataset()->setValue("da_nu_listare", true);
+    QCOMPARE(genereazaComenzi([&](TfrmFurnizor_select* c) {
+                 ticked = column(*c->dsFurnizori, "da_nu_listare");
+                 QVERIFY(c->dsFurnizori->locate("partener", QStringLiteral("BETA IMPORT SRL")));
+                 c->dsFurnizori->edit();
+                 c->dsFurnizori->setValue("da_nu_listare", true);
              }),
              (QStringList{"ALFA DISTRIBUTIE SRL", "BETA IMPORT SRL"}));
     QCOMPARE(ticked, (QStringList{"f", "f"}));
@@ -352,7 +351,7 @@ void TstNecesarAprovizionat::noSupplierTickedRunsNothing()
 {
     stand(QDate(2027, 1, 1));
     const QString before = m_fx.value("select count(*) from doc where tip_doc = 'Cmd_F'");
-    QCOMPARE(genereazaComenzi([](TfrmSelectFurnizor*) {}), (QStringList{"ALFA DISTRIBUTIE SRL", "BETA IMPORT SRL"}));
+    QCOMPARE(genereazaComenzi([](TfrmFurnizor_select*) {}), (QStringList{"ALFA DISTRIBUTIE SRL", "BETA IMPORT SRL"}));
     QCOMPARE(messages(), QStringList());
     QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Cmd_F'"), before);
     QCOMPARE(rows("select count(*) from nec_aprov_statistic where nr_comanda_furnizor is not null"), QStringList{"0"});
@@ -368,14 +367,14 @@ void TstNecesarAprovizionat::multipleSelectionNarrowsOnlyThatShowing()
     stand(QDate(2027, 1, 1));
     QStringList narrowed;
     QStringList filtered;
-    genereazaComenzi([&](TfrmSelectFurnizor* c) {
-        c->setSearchText(QStringLiteral(" be"));
-        filtered = column(*c->dataset(), "partener");
-        c->setSearchText(QStringLiteral("alfa"));
-        c->selectieMultipla();
-        narrowed = column(*c->dataset(), "partener");
+    genereazaComenzi([&](TfrmFurnizor_select* c) {
+        c->edtFurnizor->setText(QStringLiteral(" be"));
+        filtered = column(*c->dsFurnizori, "partener");
+        c->edtFurnizor->setText(QStringLiteral("alfa"));
+        c->SelectieMultipla();
+        narrowed = column(*c->dsFurnizori, "partener");
         ui::notifyActivated(c);
-        narrowed << column(*c->dataset(), "da_nu_listare");
+        narrowed << column(*c->dsFurnizori, "da_nu_listare");
     });
     QCOMPARE(filtered, QStringList{"BETA IMPORT SRL"});
     QCOMPARE(narrowed, (QStringList{"ALFA DISTRIBUTIE SRL", "t"}));
