@@ -467,6 +467,8 @@ void TListForm::print(const ListCode& code, const QString& where)
     db::Dataset* ds = freshDataset(nonEmpty(sql.dataset, code.dataset));
     if (!build(code, sql, useLei ? nonEmpty(code.leiWhere, where) : where, ds, code.dates))
         return;
+    if (code.built && !code.built(*this))
+        return;
     m_run.setParam(QStringLiteral("Rpt_filtrat"), core::gFiltrat);
     if (code.printed)
         code.printed(*this);

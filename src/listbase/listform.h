@@ -150,6 +150,8 @@ struct ListCode {
     // Picks the layout to run once the list is built (given the code's
     // layout); an empty result runs none.
     std::function<QString(TListForm&, const QString& layout)> chooseLayout;
+    // Reads the built list before it prints; false prints nothing (it said why).
+    std::function<bool(TListForm&)> built;
 };
 
 // LockDateMonth: the month of the accounting closing date at every showing;

@@ -116,9 +116,8 @@ listbase::ListFormDescription TfrmList_Clienti_Moneda_Raportare::describe(TfrmLi
     c.normal = listbase::ListSql{kSelect, kOrder, QStringLiteral("view_adaos"), {}};
     c.where = listbase::WhereKind::Fixed;
     c.fixedWhere = QStringLiteral(" where da_nu_stocabil ");
-    c.chooseLayout = [](listbase::TListForm& f, const QString&) {
-        if (!everyDayHasARate(f))
-            return QString();
+    c.built = [](listbase::TListForm& f) { return everyDayHasARate(f); };
+    c.chooseLayout = [](listbase::TListForm&, const QString&) {
         return listbase::currentCatalogueRow().raport == QLatin1String("CLAdaosGrupeCMon")
                    ? QStringLiteral("CLAdaosGrProdusC1")
                    : QStringLiteral("CLAdaosGrProdus");

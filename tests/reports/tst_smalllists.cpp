@@ -145,7 +145,10 @@ void TestSmallLists::leasingContracts()
     QCOMPARE(rows->value(1, "rest").toDouble(), 2000.0);
     QCOMPARE(rows->value(2, "val_facturat").toDouble(), 0.0);
     QVERIFY(f.dataset("dsview_rest_contracte_leasing")->sql().contains(order));
-    QVERIFY(m_fx->runner().runs().last().text.contains("TAROM SA"));
+    QVERIFY(values(rows, "partener").contains("TAROM SA"));
+    // The summary per account prints the accounts' sums, not the suppliers.
+    if (code == "FurnRestLeasingC")
+        QVERIFY(m_fx->runner().runs().last().text.contains("TAROM SA"));
     QCOMPARE(m_fx->dataList().section(' ', 1, 1), iso(m_fx->today()));
 }
 

@@ -78,7 +78,7 @@ private slots:
 
     void exportReplacesOnlyTheWorkbook();
     void sheetHasNoExport();
-    void failingLayoutLeavesPeriodAsItWas();
+    void failingLayoutIsReportedAfterTheReading();
 
     void fromTheCatalogue_data();
     void fromTheCatalogue();
@@ -452,7 +452,7 @@ void TestBalantaDebitori::sheetHasNoExport()
     QVERIFY(QDir(m_fx->exportDir()).isEmpty());
 }
 
-void TestBalantaDebitori::failingLayoutLeavesPeriodAsItWas()
+void TestBalantaDebitori::failingLayoutIsReportedAfterTheReading()
 {
     const QString before = m_fx->dataList();
     TfrmBalanta_Debitori& f = form("LBalD");
@@ -460,7 +460,10 @@ void TestBalantaDebitori::failingLayoutLeavesPeriodAsItWas()
     run(f, kJan1, kJan31);
     QCOMPARE(m_fx->dialogs().messages().size(), 1);
     QVERIFY(m_fx->dialogs().messages().value(0).contains("Raportul nu poate fi afisat."));
-    QCOMPARE(m_fx->dataList(), before);
+    // The reading ended before the layout rendered, so that no other clerk
+    // waited on it: the period stays the run's, the rest of the row as it was.
+    QCOMPARE(m_fx->dataList().section(' ', 2), before.section(' ', 2));
+    QCOMPARE(m_fx->dataList().section(' ', 0, 1), QStringLiteral("2023-01-01 2023-01-31"));
     QVERIFY(!f.dataset("dsView_balanta_deb_cred")->isOpen());
 }
 

@@ -129,7 +129,8 @@ private slots:
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(120000));
         const QString out = QString::fromUtf8(child.readAll());
-        const QString broken = QStringLiteral(" broken truth inv_numere_finite: no NaN or infinity in any amount");
+        const QString broken = QStringLiteral(" broken truth inv_legaturi_orfane: stock lots, the base of every "
+                                              "document and the source of every line point at documents that exist");
         const QStringList expected = {
             QStringLiteral("PASS   : TstTruthsAfterWrites::readsOnly()"),
             QStringLiteral("PASS   : TstTruthsAfterWrites::writesKeepingTheTruths()"),
@@ -174,9 +175,12 @@ class TstTruthsAfterWrites : public QObject {
 
     static void breakATruth(Connection& c)
     {
-        c.execRaw("update doc_poz set pret = 'NaN' where (data_doc, tip_doc, nr_doc, scv) = "
-                  "(select data_doc, tip_doc, nr_doc, scv from doc_poz where tip_doc = 'FactFI' "
-                  "order by data_doc, nr_doc, scv limit 1)");
+        // The database itself refuses a NaN amount: a base that names no
+        // document is a write it takes and a truth refuses.
+        c.execRaw("update doc set data_doc_baza = date '2001-01-01', tip_doc_baza = 'Cmd_F', "
+                  "nr_doc_baza = 'NU-EXISTA' where (data_doc, tip_doc, nr_doc) = "
+                  "(select data_doc, tip_doc, nr_doc from doc where tip_doc = 'FactFI' "
+                  "order by data_doc, nr_doc limit 1)");
     }
 
 private slots:
