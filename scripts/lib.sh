@@ -341,6 +341,10 @@ yrk_pg_start() {
   yrk_step "Starting PostgreSQL on 127.0.0.1:$port"
   local opts="-p $port -k $PG_SOCKDIR -c listen_addresses=127.0.0.1"
   opts+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300"
+  # No JIT: a company database is small, and the lists' and the truths'
+  # queries are planned as expensive (functions called per row), so the
+  # server spent seconds compiling a query that runs in milliseconds.
+  opts+=" -c jit=off"
   if ! yrk_as_owner "$PG_BIN/pg_ctl" -D "$PG_DATA" -l "$PG_LOG" -w -t 60 -s -o "$opts" start 8>&-; then
     tail -n 20 "$PG_LOG" >&2 || true
     yrk_die "PostgreSQL did not start (log: $PG_LOG)"
