@@ -13,8 +13,8 @@
 -- The writes of the period row of the lists (data_list, which every list run
 -- rewrites) are counted apart, in yrk_test_scrieri_perioada: a database whose
 -- only change is that row is the template again once the row is put back,
--- and a test program may then hand it to its next test. The truths count
--- both.
+-- and a test program may then hand it to its next test. The truths follow
+-- only the other writes: none of them reads the period row.
 
 create sequence yrk_test_scrieri;
 comment on sequence yrk_test_scrieri is

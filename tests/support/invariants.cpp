@@ -25,12 +25,21 @@ struct PgConnCloser {
 using PgConnPtr = std::unique_ptr<PGconn, PgConnCloser>;
 
 struct Watched {
-    PgConnPtr conn;       // opened on the first check
     bool exempt = false;  // a test broke it on purpose
     // The template's count of writing statements when the truths last held:
     // a clone starts at the template's count, 0.
     long long checkedWrites = 0;
 };
+
+// One session per database for the checks, kept while the database lives.
+// A new session is a new server process, dearer than most checks: a
+// database handed from test to test keeps its session, and TestDatabase
+// reads its own state through it too.
+std::map<QString, PgConnPtr>& kept()
+{
+    static std::map<QString, PgConnPtr> all;
+    return all;
+}
 
 std::map<TestDatabase*, Watched>& watched()
 {
@@ -63,29 +72,41 @@ PGconn* open(const TestDatabase& database)
     return PQconnectdbParams(keys, values, 0);
 }
 
-// The open session of the checks, or the reason there is none.
-PGconn* session(const TestDatabase& database, Watched& w, QString* error)
+// The open session of the checks, or the reason there is none. A session
+// the server ended (a test that terminated its database's sessions) is found
+// out by a trivial query and opened again.
+PGconn* session(const TestDatabase& database, QString* error)
 {
-    if (!w.conn || PQstatus(w.conn.get()) != CONNECTION_OK)
-        w.conn.reset(open(database));
-    PGconn* c = w.conn.get();
+    PgConnPtr& conn = kept()[database.name()];
+    if (conn && PQstatus(conn.get()) == CONNECTION_OK) {
+        PGresult* r = PQexec(conn.get(), "");
+        const bool alive = PQresultStatus(r) == PGRES_EMPTY_QUERY;
+        PQclear(r);
+        if (!alive)
+            conn.reset();
+    }
+    if (!conn || PQstatus(conn.get()) != CONNECTION_OK)
+        conn.reset(open(database));
+    PGconn* c = conn.get();
     if (PQstatus(c) == CONNECTION_OK)
         return c;
     *error = QStringLiteral("cannot connect to %1 to check its truths: %2")
                  .arg(database.name(), QString::fromUtf8(PQerrorMessage(c)).trimmed());
+    conn.reset();
     return nullptr;
 }
 
 // How many statements have written to the database's tables or changed
 // their definitions since the template was made (the test templates count
-// them in the sequences yrk_test_scrieri and yrk_test_scrieri_perioada,
-// whatever session ran them and whether or not they were rolled back); -1
-// when the database does not count.
+// them in the sequence yrk_test_scrieri, whatever session ran them and
+// whether or not they were rolled back); -1 when the database does not
+// count. The writes of the lists' period row are counted apart
+// (yrk_test_scrieri_perioada) and left out: no truth reads that row (the
+// self-test holds them to it), so a list run that wrote only its period
+// cannot have broken one.
 long long writes(PGconn* c)
 {
-    PGresult* r = PQexec(c, "select sum(case when is_called then last_value else 0 end) from "
-                            "(select last_value, is_called from yrk_test_scrieri union all "
-                            "select last_value, is_called from yrk_test_scrieri_perioada) s");
+    PGresult* r = PQexec(c, "select case when is_called then last_value else 0 end from yrk_test_scrieri");
     long long n = -1;
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
         n = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
@@ -93,10 +114,10 @@ long long writes(PGconn* c)
     return n;
 }
 
-QString check(const TestDatabase& database, Watched& w)
+QString check(const TestDatabase& database)
 {
     QString error;
-    PGconn* c = session(database, w, &error);
+    PGconn* c = session(database, &error);
     if (!c)
         return error;
     PGresult* r = PQexec(c, "select nume, regula, randuri, exemple from o_invariante_incalcate()");
@@ -124,13 +145,13 @@ QString check(const TestDatabase& database, Watched& w)
 QString checkIfWritten(const TestDatabase& database, Watched& w)
 {
     QString error;
-    PGconn* c = session(database, w, &error);
+    PGconn* c = session(database, &error);
     if (!c)
         return error;
     const long long n = writes(c);
     if (n >= 0 && n == w.checkedWrites)
         return {};
-    const QString message = check(database, w);
+    const QString message = check(database);
     // Broken truths stay broken until written again: reported at every check.
     if (n >= 0 && message.isEmpty())
         w.checkedWrites = n;
@@ -199,11 +220,7 @@ void skipInvariants(const char* reason)
 
 QString brokenInvariants(const TestDatabase& database)
 {
-    auto it = watched().find(const_cast<TestDatabase*>(&database));
-    if (it != watched().end())
-        return check(database, it->second);
-    Watched once;
-    return check(database, once);
+    return check(database);
 }
 
 namespace detail {
@@ -223,6 +240,16 @@ void checkAndForget(TestDatabase* database)
     watched().erase(it);
     if (!w.exempt && !currentTestExempt())
         report(checkIfWritten(*database, w));
+}
+
+PGconn* keptSession(const TestDatabase& database, QString* error)
+{
+    return session(database, error);
+}
+
+void closeKeptSession(const QString& database)
+{
+    kept().erase(database);
 }
 
 } // namespace detail

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+struct pg_conn;
+
 namespace yrk::test {
 
 class TestDatabase;
@@ -28,6 +30,12 @@ namespace detail {
 // Called by TestDatabase: a database starts and stops being watched.
 void watch(TestDatabase* database);
 void checkAndForget(TestDatabase* database);
+// The session the checks keep open on a database while it lives (a database
+// handed from test to test keeps it): opened when missing, opened again when
+// the server ended it. Null, with the reason in ERROR, when it cannot be had.
+struct pg_conn* keptSession(const TestDatabase& database, QString* error);
+// Ends the kept session of a database about to be dropped.
+void closeKeptSession(const QString& database);
 } // namespace detail
 
 } // namespace yrk::test

@@ -51,11 +51,25 @@ public:
                                 "Run ./test.sh, which starts the server and sets YRK_TEST_PGPORT.")
                      .arg(p.host, QString::number(p.port), p.user, reason));
         }
+        // A session that ended between the listing and its termination draws
+        // a warning that says nothing about the test.
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     }
+    // A session opened elsewhere (the database's kept session), not closed here.
+    explicit AdminSession(PGconn* borrowed) : m_conn(borrowed), m_owned(false) {}
     ~AdminSession()
     {
-        if (m_conn)
+        if (m_conn && m_owned)
             PQfinish(m_conn);
+    }
+    bool alive() const
+    {
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            return false;
+        PGresult* r = PQexec(m_conn, "");
+        const bool ok = PQresultStatus(r) == PGRES_EMPTY_QUERY;
+        PQclear(r);
+        return ok;
     }
     AdminSession(const AdminSession&) = delete;
     AdminSession& operator=(const AdminSession&) = delete;
@@ -119,13 +133,44 @@ public:
         return ok;
     }
 
+    PGconn* connection() const { return m_conn; }
+
 private:
     QString lastError() const { return QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(); }
 
     PGconn* m_conn = nullptr;
+    bool m_owned = true;
 };
 
 std::atomic<int> g_counter{0};
+
+// The program's session on the server's own database, for creating and
+// dropping databases: one for the whole program (each session is a new
+// server process), opened again if the server ended it.
+std::unique_ptr<AdminSession>& serverSessionSlot()
+{
+    static std::unique_ptr<AdminSession> session;
+    return session;
+}
+
+AdminSession& serverSession()
+{
+    std::unique_ptr<AdminSession>& session = serverSessionSlot();
+    if (!session || !session->alive())
+        session = std::make_unique<AdminSession>();
+    return *session;
+}
+
+// The database's own session, kept by the truths' checks; throws when it
+// cannot be had.
+AdminSession databaseSession(const TestDatabase& database)
+{
+    QString error;
+    PGconn* c = detail::keptSession(database, &error);
+    if (!c)
+        fail(error);
+    return AdminSession(c);
+}
 
 // Every sequence's state (but the write counters'), as one text.
 const char* const kSequencesSql =
@@ -176,12 +221,14 @@ void Spares::dropAll()
     for (const auto& [tpl, names] : spares().m_names)
         for (const QString& name : names)
             try {
-                AdminSession admin;
+                detail::closeKeptSession(name);
+                AdminSession& admin = serverSession();
                 admin.exec("drop database if exists " + admin.identifier(name) + " with (force)");
             } catch (const std::exception&) {
                 // the server is gone; ./test.sh drops what a finished program left
             }
     spares().m_names.clear();
+    serverSessionSlot().reset();
 }
 
 } // namespace
@@ -199,7 +246,7 @@ TestDatabase::TestDatabase(Reuse reuse, const QString& tpl) : m_template(tpl), m
     }
     create(tpl);
     if (reuse == Reuse::WhileUnchanged && !spares().states.count(tpl)) {
-        AdminSession clone(m_name);
+        AdminSession clone = databaseSession(*this);
         TemplateState& state = spares().states[tpl];
         state.sequences = clone.value(kSequencesSql);
         if (clone.value("select to_regclass('data_list') is not null") == "t")
@@ -214,7 +261,7 @@ TestDatabase::TestDatabase(const QString& tpl) : m_template(tpl)
 
 void TestDatabase::create(const QString& tpl)
 {
-    AdminSession admin;
+    AdminSession& admin = serverSession();
     if (!admin.databaseExists(tpl))
     {
         const yrk::db::ConnectionParams server = adminParams();
@@ -260,7 +307,8 @@ TestDatabase::~TestDatabase()
             spares().put(m_template, m_name);
             return;
         }
-        AdminSession admin;
+        detail::closeKeptSession(m_name);
+        AdminSession& admin = serverSession();
         QString error;
         if (!admin.exec("drop database if exists " + admin.identifier(m_name) + " with (force)", &error))
             qWarning("TestDatabase: cannot drop database %s: %s", qPrintable(m_name), qPrintable(error));
@@ -274,18 +322,20 @@ bool TestDatabase::restoreForReuse()
     auto state = spares().states.find(m_template);
     if (state == spares().states.end() || state->second.sequences.isEmpty())
         return false;
+    AdminSession db = databaseSession(*this);
     {
-        // The test's sessions end first, with their temporary tables.
-        AdminSession admin;
+        // The test's sessions end first, with their temporary tables; the
+        // kept session of the checks stays, as the database's next test
+        // would open it again.
         const QByteArray name = m_name.toUtf8();
-        const QByteArray left = admin.value(
+        const QByteArray kept = QByteArray::number(PQbackendPID(db.connection()));
+        const QByteArray left = serverSession().value(
             "select count(*) filter (where not pg_terminate_backend(pid, 10000)) from pg_stat_activity "
-            "where datname = $1 and pid <> pg_backend_pid()",
-            {name});
+            "where datname = $1 and pid <> pg_backend_pid() and pid <> $2::int",
+            {name, kept});
         if (left != "0")
             return false;
     }
-    AdminSession db(m_name);
     const QList<QByteArray> writes = db.value(kWritesSql).split(' ');
     if (writes.size() != 2 || writes.at(0) != "0" || db.value(kSequencesSql) != state->second.sequences)
         return false;

@@ -114,6 +114,27 @@ private slots:
         yrk::test::skipInvariants("the test breaks the truths to see them reported");
     }
 
+    // A test that wrote only the lists' period row is not followed by the
+    // truths: that holds only while no truth reads the row, through any of
+    // the views it is made of.
+    void noTruthReadsThePeriodRow()
+    {
+        TestDatabase db;
+        const QString readers = db.connect()->scalar(
+            "with recursive reads(truth, rel) as ("
+            "  select c.oid, d.refobjid from pg_class c"
+            "    join pg_rewrite r on r.ev_class = c.oid"
+            "    join pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid"
+            "   where c.relkind = 'v' and c.relname like 'inv\\_%'"
+            "  union"
+            "  select reads.truth, d.refobjid from reads"
+            "    join pg_rewrite r on r.ev_class = reads.rel"
+            "    join pg_depend d on d.classid = 'pg_rewrite'::regclass and d.objid = r.oid)"
+            "select coalesce(string_agg(distinct truth::regclass::text, ', '), '') from reads"
+            " where rel = 'data_list'::regclass").toString();
+        QCOMPARE(readers, QString());
+    }
+
     // The truths are checked after every function that wrote, and only
     // then: a function that breaks one fails, on a database of its own or
     // one shared by the program, from a session that hides its writes from
