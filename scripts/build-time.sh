@@ -4,8 +4,9 @@
 #
 #   scripts/build-time.sh [COMMIT [CORES [FIRST]]]   (default: HEAD on cores 0 and 1)
 #
-# Prints the number of compile units, the wall time and the CPU time (user +
-# system) of the build. On a machine where other builds run, the wall time
+# The build type is CI's own (YRK_BUILD_TYPE chooses another). Prints the
+# number of compile units, the wall time and the CPU time (user + system) of
+# the build. On a machine where other builds run, the wall time
 # grows with their load; the CPU time much less: compare CPU times then.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -17,7 +18,7 @@ rm -rf "$dir"
 mkdir -p "$dir/src"
 git archive "$commit" | tar -x -C "$dir/src"
 export CCACHE_DISABLE=1
-cmake -S "$dir/src" -B "$dir/out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$dir/configure.log"
+cmake -S "$dir/src" -B "$dir/out" -G Ninja -DCMAKE_BUILD_TYPE="${YRK_BUILD_TYPE:-CI}" >"$dir/configure.log"
 units=$(ninja -C "$dir/out" -t targets all | grep -c '\.o:')
 last=$((first + cores - 1))
 TIMEFORMAT='%R %U %S'

@@ -95,15 +95,24 @@ yrk_build() {
 
   local cache=$YRK_BUILD_DIR/CMakeCache.txt
 
+  # A build for CI is run once and thrown away: it takes the CI build type
+  # (no debug information, lighter optimisation), about half the compile
+  # time. YRK_BUILD_TYPE chooses another.
+  local type=${YRK_BUILD_TYPE:-RelWithDebInfo}
+  if [[ -z ${YRK_BUILD_TYPE:-} && ( ${CI:-} == true || ${CI:-} == 1 ) ]]; then
+    type=CI
+  fi
+
   # Subsystem and test folders are found by globbing when CMake configures,
-  # so a folder added since the last configure needs a new one.
+  # so a folder added since the last configure needs a new one; so does
+  # another build type.
   local lists stamp=$YRK_BUILD_DIR/yrk-cmakelists.sha256
-  lists=$(yrk_cmakelists_hash)
+  lists="$(yrk_cmakelists_hash) $type"
 
   if [[ ! -f $cache || ! -f $YRK_BUILD_DIR/build.ninja ]] \
     || [[ $(cat "$stamp" 2>/dev/null) != "$lists" ]]; then
     yrk_step "Configuring in build/"
-    local args=(-S "$YRK_ROOT" -B "$YRK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    local args=(-S "$YRK_ROOT" -B "$YRK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$type")
     cmake "${args[@]}"
     printf '%s\n' "$lists" >"$stamp"
   fi
