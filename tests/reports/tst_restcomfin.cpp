@@ -778,9 +778,9 @@ select partener, moneda, sum(sold_final) from view_partener_bal where urm_plata
     QVERIFY(refund); // the refunded invoice owes again what came back
 }
 
-// The demo's rests at 31 December 2011 on account 401 are in Lei and in EUR:
-// the list by due-date bands sums each analytic account per currency
-// ("Total analitic 401 EUR"), each of that currency's rows alone; an
+// The demo's rests at 31 December 2011 on account 401 are in Lei (401) and
+// in EUR (401.EUR): the list by due-date bands sums the account per
+// currency ("Total cont 401 EUR"), each of that currency's rows alone; an
 // account in one currency keeps its one line.
 void TestRestComFin::accountSumsPerCurrency()
 {
@@ -791,23 +791,23 @@ void TestRestComFin::accountSumsPerCurrency()
     const report::ReportRequest& req = m_fx->runner().lastRequest();
     const report::ReportData* d = req.connection("RvDSCview_doc_com_rest_ps_oriz");
     QVERIFY(d);
-    QMap<QString, QMap<QString, double>> rests; // analytic account, currency
+    QMap<QString, QMap<QString, double>> rests; // account, currency
     for (int r = 0; r < d->rowCount(); ++r)
-        rests[d->value(r, "conta_doc").toString()][d->value(r, "moneda").toString()] +=
+        rests[d->value(r, "conts_doc").toString()][d->value(r, "moneda").toString()] +=
             d->value(r, "rest_mon_com").toDouble();
     QStringList expected;
     bool several = false;
     for (auto a = rests.cbegin(); a != rests.cend(); ++a) {
         several = several || a.value().size() > 1;
         for (auto c = a.value().cbegin(); c != a.value().cend(); ++c)
-            expected << "Total analitic " + a.key() + (a.value().size() > 1 ? " " + c.key() : QString()) + "|"
+            expected << "Total cont " + a.key() + (a.value().size() > 1 ? " " + c.key() : QString()) + "|"
                             + test::amount(c.value());
     }
     QVERIFY2(several, "an account with rests in two currencies");
     QStringList printed;
     for (const QString& line : test::sumLines(req).footers) {
         const QStringList cells = line.split('|');
-        if (cells.first().startsWith("Total analitic "))
+        if (cells.first().startsWith("Total cont "))
             printed << cells.first() + "|" + cells.last();
     }
     printed.sort();
