@@ -128,7 +128,10 @@ std::vector<ListCode> codes()
         R"( from doc join tip_doc on tip_doc.tip_doc = doc.tip_doc join data_list on data_doc between data_list.data_incep and data_list.data_sf)");
     const QString docSelect = QStringLiteral(
         R"(select data_doc, doc.tip_doc, doc.nr_doc, partener, conts_doc, conta_doc, val_mon, val_mon_marfa, val_mon_tva)");
-    const QString docPrint = docSelect + QStringLiteral(", data_list.data_incep, data_list.data_sf") + docFrom;
+    // The print-out sums each currency apart, so it names the document's.
+    const QString docPrint = docSelect
+        + QStringLiteral(", coalesce(doc.moneda, 'Lei')::varchar(3) as moneda, data_list.data_incep, data_list.data_sf")
+        + docFrom;
     const char* docOrder = "order by conts_doc,conta_doc,partener,data_doc,tip_doc,nr_doc";
     const QString docWhere = QStringLiteral(R"( where case when urm_plata then true end  )");
     ListCode& perD = add({"FurnFactPerD"}, "dsdoc", docPrint, docWhere, docOrder);

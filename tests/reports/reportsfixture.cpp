@@ -10,10 +10,18 @@
 #include "reports/registerforms.h"
 #include "support/ui_doubles.h"
 
+#include <poppler-qt6.h>
+
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRadioButton>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 namespace yrk::test {
 
@@ -91,7 +99,109 @@ SumLines sumLines(const report::ReportRequest& request)
     return out;
 }
 
+QStringList totalsPerCurrency(const report::ReportRequest& request, const QString& connection)
+{
+    const report::ReportProject project = report::ReportProject::load(request.project);
+    const report::ReportLayout& layout = project.layout(request.layout);
+    const report::ReportData* data = request.connection(connection);
+    if (!data)
+        return {QStringLiteral("no connection ") + connection};
+    const report::ReportSection* section = nullptr;
+    for (const report::ReportSection& s : layout.body)
+        if (s.connection == connection)
+            section = &s;
+    if (!section)
+        return {QStringLiteral("no section over ") + connection};
+    bool anySum = false;
+    for (const report::ReportColumnSpec& c : section->columns)
+        anySum = anySum || c.sum;
+    if (section->noTotals || !(anySum || section->totals))
+        return {};
+    const QString caption = section->totals.value_or(QStringLiteral("Total"));
+    QStringList currencies;
+    QHash<QString, std::vector<double>> sums;
+    const size_t n = section->columns.size();
+    for (int r = 0; r < data->rowCount(); ++r) {
+        const QString currency =
+            section->currency.isEmpty() ? QString() : data->value(r, section->currency).toString().trimmed();
+        if (!sums.contains(currency)) {
+            currencies << currency;
+            sums[currency].assign(n, 0);
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (section->columns[i].sum)
+                sums[currency][i] += data->value(r, section->columns[i].field).toDouble();
+    }
+    const auto line = [&](const QString& text, const std::vector<double>& values, bool leiOnly) {
+        QStringList cells;
+        bool placed = false;
+        for (size_t i = 0; i < n; ++i) {
+            const report::ReportColumnSpec& c = section->columns[i];
+            if (c.sum) {
+                cells << (leiOnly && !c.lei ? QString() : amount(values[i]));
+            } else if (!placed) {
+                cells << text;
+                placed = true;
+            } else {
+                cells << QString();
+            }
+        }
+        return cells.join(u'|');
+    };
+    if (currencies.size() <= 1)
+        return {line(caption, currencies.isEmpty() ? std::vector<double>(n, 0) : sums[currencies.first()], false)};
+    QStringList out;
+    std::vector<double> lei(n, 0);
+    bool anyLei = false;
+    for (const QString& currency : currencies) {
+        out << line(currency.isEmpty() ? caption : caption + u' ' + currency, sums[currency], false);
+        for (size_t i = 0; i < n; ++i) {
+            lei[i] += sums[currency][i];
+            anyLei = anyLei || (section->columns[i].sum && section->columns[i].lei);
+        }
+    }
+    if (anyLei)
+        out << line(caption + QStringLiteral(" echivalent Lei"), lei, true);
+    return out;
+}
+
 QString amount(double value) { return report::formatValue(QVariant(value), QStringLiteral("#,##0.00")); }
+
+QString pdfText(const report::ReportRequest& request)
+{
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(report::toPdf(rendered(request)));
+    if (!doc)
+        return QStringLiteral("<no PDF>");
+    QStringList pages;
+    for (int i = 0; i < doc->numPages(); ++i)
+        pages << doc->page(i)->text(QRectF());
+    return pages.join(u'\n');
+}
+
+QStringList amountsMissingFromPdf(const report::ReportRequest& request, const QString& connection,
+                                  const QStringList& fields)
+{
+    const QString text = pdfText(request);
+    QStringList missing;
+    if (const qsizetype cut = text.indexOf(QChar(0x2026)); cut >= 0)
+        missing << QStringLiteral("cut: ") + text.mid(std::max<qsizetype>(0, cut - 20), 21);
+    const report::ReportData* data = request.connection(connection);
+    if (!data)
+        return missing << QStringLiteral("no connection ") + connection;
+    for (int r = 0; r < data->rowCount(); ++r) {
+        for (const QString& field : fields) {
+            const double v = data->value(r, field).toDouble();
+            if (std::llround(v * 100) != 0 && !text.contains(amount(v)))
+                missing << field + u'=' + amount(v);
+        }
+    }
+    const SumLines sums = sumLines(request);
+    for (const QString& line : sums.footers + sums.totals)
+        for (const QString& cell : line.split(u'|'))
+            if (!cell.isEmpty() && !text.contains(cell))
+                missing << QStringLiteral("sum: ") + cell;
+    return missing;
+}
 
 void keepPrintout(const report::ReportRequest& request, const QString& name)
 {

@@ -54,8 +54,24 @@ struct SumLines {
     int rows = 0;
 };
 SumLines sumLines(const report::ReportRequest& request);
+// The total lines a request's layout should print under its section over
+// `connection`, summed here from that connection's rows: one line per
+// currency the section's currency field names, each with that currency's
+// amounts alone ("Total general EUR"), and over several currencies one more
+// line with the columns in Lei summed across them ("... echivalent Lei").
+// A section naming no currency gets its one line; one printing no total, none.
+QStringList totalsPerCurrency(const report::ReportRequest& request, const QString& connection);
 // An amount as the lists print it ("#,##0.00").
 QString amount(double value);
+// The text of the request's report printed to PDF, page after page, as a
+// reader copies it out of the file.
+QString pdfText(const report::ReportRequest& request);
+// What the request's print-out (its PDF text) leaves out of the rows it
+// prints: each non-nil amount of `fields` in `connection`'s rows and each
+// cell of its sum lines, as "field=amount"; an amount cut short ("…") is
+// named too. Empty when the print-out says all its rows hold.
+QStringList amountsMissingFromPdf(const report::ReportRequest& request, const QString& connection,
+                                  const QStringList& fields);
 // With YRK_TEST_PRINTOUTS naming a folder, the request's report is left
 // there as NAME.pdf, to be looked at.
 void keepPrintout(const report::ReportRequest& request, const QString& name);

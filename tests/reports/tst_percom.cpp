@@ -69,6 +69,10 @@ private slots:
     void printsAsPdf_data();
     void printsAsPdf();
     void journalsHoldEveryFlaggedDocument();
+    void totalsPerCurrency_data();
+    void totalsPerCurrency();
+    void journalPrintoutHoldsItsRows_data();
+    void journalPrintoutHoldsItsRows();
 
 private:
     TfrmListeFurnizori_PerCom& open(const QString& code, const QDate& start = kMarch13,
@@ -648,6 +652,67 @@ select coalesce(sum(coalesce(x.b, h.b)), 0), coalesce(sum(coalesce(x.t, h.t)), 0
         QCOMPARE(QString("%1 %2 %3").arg(month).arg(pBase).arg(pVat), QString("%1 %2 %3").arg(month).arg(base).arg(vat));
     }
     QVERIFY(headerOnly >= 3); // the header-only invoices and the customs declaration
+}
+
+// March 2013 has invoices in Lei and in EUR: the lists of the documents'
+// own amounts print a total per currency; the lists in Lei (the entries by
+// day, the journal) keep their one total.
+void TestPerCom::totalsPerCurrency_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("FurnFactPerD") << "FurnFactPerD" << "RvDSCDoc" << 2;
+    QTest::newRow("FurnFactPerC") << "FurnFactPerC" << "RvDSCDoc" << 2;
+    QTest::newRow("FurnIntrDet in Lei") << "FurnIntrDet" << "RvDSCview_dedadodidevori_det" << 1;
+    QTest::newRow("journal in Lei") << "FurnJurnalCump4R1Loc" << "RvDSCView_jurnal_cump2007" << 1;
+}
+
+void TestPerCom::totalsPerCurrency()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, connection);
+    QFETCH(int, lines);
+    auto& f = open(code);
+    f.BitBtn2->click();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    const QStringList expected = test::totalsPerCurrency(req, connection);
+    QCOMPARE(expected.size(), lines);
+    QCOMPARE(test::sumLines(req).totals, expected);
+    assertClosed(f);
+}
+
+// The purchase journal printed to PDF gives every amount of its rows and
+// its totals whole, the exempt column ("Neimpozabile") too.
+void TestPerCom::journalPrintoutHoldsItsRows_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::newRow("March 2013") << "FurnJurnalCump4R1" << kMarch13 << kMarch13End;
+    QTest::newRow("a whole year") << "FurnJurnalCump4R1" << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+}
+
+void TestPerCom::journalPrintoutHoldsItsRows()
+{
+    QFETCH(QString, code);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    auto& f = open(code, start, end);
+    f.BitBtn2->click();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    QVERIFY(req.connection("RvDSCView_jurnal_cump2007")->rowCount() > 0);
+    const QStringList missing = test::amountsMissingFromPdf(
+        req, "RvDSCView_jurnal_cump2007",
+        {"val_doc", "val_baza_mare", "val_tva_mare", "val_baza_mica", "val_tva_mica", "neimpozabile",
+         "val_baza_taxa_inversa", "val_tva_taxa_inversa"});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" / ")));
+    test::keepPrintout(req, "FurnJurnCump_" + QString(QTest::currentDataTag()).replace(' ', '_'));
+    assertClosed(f);
 }
 
 YRK_TEST_MAIN(TestPerCom)

@@ -73,6 +73,9 @@ private slots:
     void printsAsPdf_data();
     void printsAsPdf();
     void restsEqualThePartnerBalance();
+    void accountSumsPerCurrency();
+    void printoutHoldsItsRows_data();
+    void printoutHoldsItsRows();
 
 private:
     TfrmListeFurnizori_RestComFin& open(const QString& code, const QDate& commercial = kEnd,
@@ -773,6 +776,80 @@ select partener, moneda, sum(sold_final) from view_partener_bal where urm_plata
         QCOMPARE(lines(rests), lines(balance));
     }
     QVERIFY(refund); // the refunded invoice owes again what came back
+}
+
+// The demo's rests at 31 December 2011 on account 401 are in Lei (401) and
+// in EUR (401.EUR): the list by due-date bands sums the account per
+// currency ("Total cont 401 EUR"), each of that currency's rows alone; an
+// account in one currency keeps its one line.
+void TestRestComFin::accountSumsPerCurrency()
+{
+    auto& f = open("FZFNepl30Orizontal");
+    f.BitBtn2->click();
+    QVERIFY2(m_fx->dialogs().messages().isEmpty(), qPrintable(m_fx->dialogs().messages().join(" | ")));
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    const report::ReportData* d = req.connection("RvDSCview_doc_com_rest_ps_oriz");
+    QVERIFY(d);
+    QMap<QString, QMap<QString, double>> rests; // account, currency
+    for (int r = 0; r < d->rowCount(); ++r)
+        rests[d->value(r, "conts_doc").toString()][d->value(r, "moneda").toString()] +=
+            d->value(r, "rest_mon_com").toDouble();
+    QStringList expected;
+    bool several = false;
+    for (auto a = rests.cbegin(); a != rests.cend(); ++a) {
+        several = several || a.value().size() > 1;
+        for (auto c = a.value().cbegin(); c != a.value().cend(); ++c)
+            expected << "Total cont " + a.key() + (a.value().size() > 1 ? " " + c.key() : QString()) + "|"
+                            + test::amount(c.value());
+    }
+    QVERIFY2(several, "an account with rests in two currencies");
+    QStringList printed;
+    for (const QString& line : test::sumLines(req).footers) {
+        const QStringList cells = line.split('|');
+        if (cells.first().startsWith("Total cont "))
+            printed << cells.first() + "|" + cells.last();
+    }
+    printed.sort();
+    expected.sort();
+    QCOMPARE(printed, expected);
+    test::keepPrintout(req, "FZFNepl30Orizontal");
+    assertClosed(f);
+}
+
+// The print-out as PDF says what its rows hold: each document's value, what
+// was paid and its rest, and the sums, whole.
+void TestRestComFin::printoutHoldsItsRows_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QStringList>("fields");
+    const QString rest = "RvDSCView_doc_com_rest";
+    QTest::newRow("FZFNeplFurnD") << "FZFNeplFurnD" << rest
+                                  << QStringList{"val_mon", "rest_mon_com", "rest_mon_com_fara_gar"};
+    QTest::newRow("FZFNeplFurnGarD") << "FZFNeplFurnGarD" << rest
+                                     << QStringList{"val_mon", "val_mon_gar", "rest_mon_com", "rest_mon_com_gar"};
+    QTest::newRow("FZFNeplContFurnD") << "FZFNeplContFurnD" << rest
+                                      << QStringList{"val_mon", "rest_mon_com", "rest_reevaluat"};
+    QTest::newRow("FZFNeplFurnDAvans") << "FZFNeplFurnDAvans" << rest << QStringList{"val_mon", "rest_mon_com"};
+    QTest::newRow("FZExtrConfirmSoldC_R") << "FZExtrConfirmSoldC_R" << "RvDSCview_partener_bal1"
+                                          << QStringList{"sold_initial", "val_mon", "plata", "incasare", "sold_final"};
+}
+
+void TestRestComFin::printoutHoldsItsRows()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, connection);
+    QFETCH(QStringList, fields);
+    auto& f = open(code);
+    f.BitBtn2->click();
+    QVERIFY2(m_fx->dialogs().messages().isEmpty(), qPrintable(m_fx->dialogs().messages().join(" | ")));
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportRequest& req = m_fx->runner().lastRequest();
+    const QStringList missing = test::amountsMissingFromPdf(req, connection, fields);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" / ")));
+    test::keepPrintout(req, code);
+    assertClosed(f);
 }
 
 YRK_TEST_MAIN(TestRestComFin)

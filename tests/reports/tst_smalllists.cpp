@@ -289,6 +289,11 @@ void TestSmallLists::restAfterBills()
     QVERIFY(!docs.contains("LS-2024-01")); // a contract is not paid
     const QString t = iso(m_fx->today());
     QCOMPARE(m_fx->dataList(), QStringList({t, t, t, t, t, t}).join(' '));
+    // The print-out shows each document's value and what was paid on it
+    // beside its rests, and its totals whole.
+    const QStringList missing =
+        test::amountsMissingFromPdf(req, "RvConRestPlata", {"val_mon", "val_mon_pl", "restplpreviz", "restpl"});
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" / ")));
 }
 
 void TestSmallLists::restAfterBillsOnAnotherCodeDoesNothing()

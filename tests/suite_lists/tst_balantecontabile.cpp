@@ -110,6 +110,8 @@ private slots:
     void postingCheckReadsEachRun();
     void everyMonthAddsUp();
     void missingAccountsShow();
+    void currencyBalanceTotalsPerCurrency_data();
+    void currencyBalanceTotalsPerCurrency();
     void exportOfCodes_data();
     void exportOfCodes();
     void groupBalances_data();
@@ -913,6 +915,30 @@ void TestBalanteContabile::fromTheCatalogue()
     QCOMPARE(layouts(), QStringList{"Balanta_S_Clase"});
     const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
     QCOMPARE(r.param("Intocmit"), QString("Popa Elena"));
+}
+
+// The balance in currency sums each currency's own amounts apart ("Total
+// general EUR") beside their Lei, and the Lei columns once across all
+// currencies ("Total general echivalent Lei"); no total adds Lei and EUR.
+void TestBalanteContabile::currencyBalanceTotalsPerCurrency_data()
+{
+    QTest::addColumn<QString>("code");
+    for (const char* code : {"ListBalAValuta", "ListBalAValuta1", "ListBalAValuta_FGCR", "ListBalAValutaCS",
+                             "ListaBalValutaRulajeAnt", "ListBalAValutaSpecial"})
+        QTest::newRow(code) << code;
+}
+
+void TestBalanteContabile::currencyBalanceTotalsPerCurrency()
+{
+    QFETCH(QString, code);
+    TfrmListeBalanteContabile& f = form(code);
+    run(f, kJanuary);
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    const report::ReportRequest& req = m_fx->reports().runner().lastRequest();
+    const QStringList expected = test::totalsPerCurrency(req, "RDSCView_contab_bal_balanta_a_prez_sold");
+    QVERIFY2(expected.size() == 3, qPrintable(expected.join(" / "))); // Lei, EUR, and the Lei across them
+    QVERIFY(expected.last().startsWith("Total general echivalent Lei|"));
+    QCOMPARE(test::sumLines(req).totals, expected);
 }
 
 YRK_TEST_MAIN(TestBalanteContabile)
