@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace yrk::core {
 
@@ -30,15 +31,38 @@ grid::ColumnSpec column(const QString& field, const QString& caption, bool readO
     return c;
 }
 
-// Closes the template query however the rule ends.
-struct CloseTemplates {
-    ~CloseTemplates()
+// The chooser a rule asks through: the one instance, or, while that one
+// waits for the answer to an earlier question, a chooser of this question's
+// own, so that the waiting chooser keeps its templates and its cursor. The
+// template query closes however the rule ends.
+class TemplateQuestion {
+public:
+    TemplateQuestion(const QString& pTipizat, bool pMoneda)
     {
-        if (frmAlegeTipizat && frmAlegeTipizat->dsTipizat->isEditing())
-            frmAlegeTipizat->dsTipizat->cancel();
-        if (frmAlegeTipizat)
-            frmAlegeTipizat->dsTipizat->close();
+        TfrmAlegeTipizat& one = alegeTipizat();
+        if (one.isVisible() && one.isModal()) {
+            m_own = std::make_unique<TfrmAlegeTipizat>();
+            m_form = m_own.get();
+        } else {
+            m_form = &one;
+        }
+        m_form->openTemplates(pTipizat, pMoneda);
     }
+    ~TemplateQuestion()
+    {
+        if (m_form->dsTipizat->isEditing())
+            m_form->dsTipizat->cancel();
+        m_form->dsTipizat->close();
+    }
+    TemplateQuestion(const TemplateQuestion&) = delete;
+    TemplateQuestion& operator=(const TemplateQuestion&) = delete;
+
+    TfrmAlegeTipizat& form() { return *m_form; }
+    Dataset& templates() { return *m_form->dsTipizat; }
+
+private:
+    std::unique_ptr<TfrmAlegeTipizat> m_own; // owned; only while the one instance waits
+    TfrmAlegeTipizat* m_form = nullptr;      // not owned when it is the one instance
 };
 
 PrintTemplate currentTemplate(const Dataset& ds)
@@ -156,17 +180,15 @@ TfrmAlegeTipizat& alegeTipizat()
 
 TemplateChoice chooseTemplateByCount(const QString& pTipizat, bool pMoneda)
 {
-    TfrmAlegeTipizat& form = alegeTipizat();
-    CloseTemplates closer;
-    form.openTemplates(pTipizat, pMoneda);
-    Dataset& ds = *form.dsTipizat;
+    TemplateQuestion question(pTipizat, pMoneda);
+    Dataset& ds = question.templates();
     TemplateChoice choice;
     const int count = ds.recordCount();
     if (count == 0) {
         choice.outcome = TemplateChoice::BuiltInDefault;
         return choice;
     }
-    if (count > 1 && form.showModal() != ui::ModalResult::Ok) {
+    if (count > 1 && question.form().showModal() != ui::ModalResult::Ok) {
         choice.outcome = TemplateChoice::Cancelled;
         return choice;
     }
@@ -181,10 +203,8 @@ TemplateChoice chooseTemplateByCount(const QString& pTipizat, bool pMoneda)
 
 std::optional<PrintTemplate> firstReportServiceTemplate(const QString& pTipizat, bool pMoneda)
 {
-    TfrmAlegeTipizat& form = alegeTipizat();
-    CloseTemplates closer;
-    form.openTemplates(pTipizat, pMoneda);
-    Dataset& ds = *form.dsTipizat;
+    TemplateQuestion question(pTipizat, pMoneda);
+    Dataset& ds = question.templates();
     for (ds.first(); !ds.eof(); ds.next())
         if (ds.field(QStringLiteral("da_nu_r_java_service")).asBool())
             return currentTemplate(ds);
@@ -193,10 +213,8 @@ std::optional<PrintTemplate> firstReportServiceTemplate(const QString& pTipizat,
 
 PrintTemplate onlyTemplate(const QString& pTipizat, bool pMoneda)
 {
-    TfrmAlegeTipizat& form = alegeTipizat();
-    CloseTemplates closer;
-    form.openTemplates(pTipizat, pMoneda);
-    Dataset& ds = *form.dsTipizat;
+    TemplateQuestion question(pTipizat, pMoneda);
+    Dataset& ds = question.templates();
     if (ds.recordCount() != 1)
         throw db::UserError(QStringLiteral("In tabela raport_tipizate trebuie sa aveti un singur raport activ cu numele ")
                             + pTipizat);
@@ -206,10 +224,8 @@ PrintTemplate onlyTemplate(const QString& pTipizat, bool pMoneda)
 
 void fillTemplateCombo(QComboBox* combo, const QString& pTipizat, bool pMoneda)
 {
-    TfrmAlegeTipizat& form = alegeTipizat();
-    CloseTemplates closer;
-    form.openTemplates(pTipizat, pMoneda);
-    Dataset& ds = *form.dsTipizat;
+    TemplateQuestion question(pTipizat, pMoneda);
+    Dataset& ds = question.templates();
     combo->clear();
     for (ds.first(); !ds.eof(); ds.next())
         if (ds.field(QStringLiteral("da_nu_r_java_service")).asBool())

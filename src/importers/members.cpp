@@ -37,13 +37,16 @@ ImportExcelSpec wholesaler(const char* cls, const char* table, const char* code,
     return s;
 }
 
-ImportExcelSpec loader(const char* cls, const char* table, const char* sampleCaption, const char* sample,
-                       bool temporary = false)
+// A loader of positions: the editor calls its server function right after
+// the load, on the same session, so the work table is that session's own
+// (temporary): another clerk's load of the same kind, between this load and
+// the call, never stands in for it.
+ImportExcelSpec loader(const char* cls, const char* table, const char* sampleCaption, const char* sample)
 {
     ImportExcelSpec s;
     s.className = QString::fromLatin1(cls);
     s.kind = ImportKind::ModalLoader;
-    s.table = {QString::fromLatin1(table), temporary, HV::Common};
+    s.table = {QString::fromLatin1(table), true, HV::Common};
     if (sampleCaption) {
         s.sampleCaption = QString::fromLatin1(sampleCaption);
         s.sampleFile = QString::fromLatin1(sample);
@@ -137,7 +140,7 @@ std::vector<ImportExcelSpec> build()
     v.push_back(loader("TfrmImportDocPozFromExcelVaru", "temp_imp_poz_excel_codbare_producator",
                        "Descarca Model Fisier", "import_pozitii_cod_bare.csv"));
     v.push_back(loader("TfrmImportDocPozDinExcelVavaroEtransp", "temp_importdocpozexcel_vavaro",
-                       "Descarca Model Fisier", "import_pozitii.csv", true));
+                       "Descarca Model Fisier", "import_pozitii.csv"));
     v.push_back(loader("TfrmImportDocPozDinExcelOdeon", "temp_importdocpozexcel_odeon", "Descarca Model Fisier",
                        "import_pozitii.csv"));
     v.push_back(loader("TfrmImportDocPozDinExcelVuvudazo", "temp_importdocpozexcel_vuvudazo", "Descarca Model Fisier",

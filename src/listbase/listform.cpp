@@ -362,16 +362,22 @@ std::function<void()> TListForm::periodRowReader()
 
 void TListForm::runCode(const ListCode& code)
 {
-    if (code.before)
-        code.before(*this);
     if (code.check && !code.check(*this))
         return;
     QString where = whereFor(code, code.where);
-    // What the clerk chooses comes before the list is read.
+    // What the clerk chooses or names comes before anything of the run is
+    // written (a hook may write the period): the run's transaction never
+    // waits for him.
     if (code.accounts && chc->isChecked() && chc->isVisibleTo(this))
         chooseAccounts(code, where);
-    if (chbxls->isChecked() && chbxls->isVisibleTo(this) && code.exportKind != ExportKind::None) {
-        exportCode(code, where);
+    const bool exporting = chbxls->isChecked() && chbxls->isVisibleTo(this) && code.exportKind != ExportKind::None;
+    const QString file = exporting ? askWorkbookFile() : QString();
+    if (exporting && file.isEmpty())
+        return;
+    if (code.before)
+        code.before(*this);
+    if (exporting) {
+        exportCode(code, where, file);
         return;
     }
     print(code, where);
@@ -501,7 +507,7 @@ void TListForm::runLayout(const QString& layout)
     m_run.execute(layout);
 }
 
-void TListForm::exportCode(const ListCode& code, const QString& where)
+void TListForm::exportCode(const ListCode& code, const QString& where, const QString& file)
 {
     const ListSql& sql = code.exportLei && lei() ? *code.exportLei
                          : code.exportKind == ExportKind::Own ? code.exportSql
@@ -515,8 +521,8 @@ void TListForm::exportCode(const ListCode& code, const QString& where)
         exportWhere = code.leiWhere;
     db::Dataset* ds = freshDataset(nonEmpty(sql.dataset, code.dataset));
     const QString filter = code.exportPartnerFilter.isEmpty() ? m_d.partnerFilter : code.exportPartnerFilter;
-    exportToWorkbook(
-        this, ds,
+    writeWorkbook(
+        this, ds, file,
         [&] {
             return build(code, sql, exportWhere, ds, code.exportDates, code.exportBuilder.value_or(code.builder), filter);
         },

@@ -119,7 +119,7 @@ struct ListCode {
     const AccountChooser* accounts = nullptr; // not owned (static)
     bool partnerChoosers = true; // "Selectie parteneri" and its group box shown
     QString exportFixedWhere;   // for ExportKind::Own with WhereKind::Fixed: its own where
-    std::function<void(TListForm&)> before;   // hook run before the build
+    std::function<void(TListForm&)> before;   // hook run before the build, once the clerk has answered everything
     std::function<void(TListForm&)> printed;  // hook run after the print's build, before its layout
     // The code's own report project (empty: the form's), looked for beside
     // the program when projectBesideProgram.
@@ -294,7 +294,8 @@ protected:
 
 private:
     bool chooseAccounts(const ListCode& code, QString& where);
-    void exportCode(const ListCode& code, const QString& where);
+    // Writes the list into `file`, a workbook named by the clerk beforehand.
+    void exportCode(const ListCode& code, const QString& where, const QString& file);
     void print(const ListCode& code, const QString& where);
 
     ListFormDescription m_d;

@@ -360,7 +360,9 @@ void TstMenuImporters::orderLoaderClosesWithoutAWord()
     });
     QCOMPARE(f->showModal(), ui::ModalResult::Ok);
     QCOMPARE(m_f.said(), QStringList());
-    QCOMPARE(m_f.table(QStringLiteral("acomenzi")), QStringList({"Laptop Nordica 15|4"}));
+    // Staged in the program's own session, where the order editor reads it.
+    QCOMPARE(m_f.sessionRows(QStringLiteral("select t.* from pg_temp.acomenzi t order by t.ctid")),
+             QStringList({"Laptop Nordica 15|4"}));
 }
 
 // The sample files the importers' links open are files the importers take.

@@ -6,10 +6,12 @@
 #include "docbase/documentaction.h"
 #include "importers/frmimportdocpozfromclipboard.h"
 #include "importers/importexcelform.h"
+#include "importers/members.h"
 #include "importsfixture.h"
 #include "platform/db/error.h"
 #include "platform/ui/form.h"
 #include "support/testmain.h"
+#include "support/twoclerks.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -33,6 +35,7 @@ private slots:
     void loaderRefusesAnInvoiceWithPositions();
     void cancelledLoaderImportsNothing();
     void okOfAStayingLoaderNeedsALoad();
+    void anotherClerksLoadIsNotImported();
     void ownCompanyGate();
     void directImporterFollowsTheEditor();
     void directImporterChecks();
@@ -227,7 +230,8 @@ void TstPositionImports::cancelledLoaderImportsNothing()
     run(QStringLiteral("Import pozitii factura din excel"));
     QCOMPARE(said(), QStringList({"error: Nu s-a ales nici un fisier..."}));
     QCOMPARE(positions(), QStringList());
-    QCOMPARE(m_f.table(QStringLiteral("temp_importdocpozexcel")), QStringList({"Laptop Nordica 15|1"}));
+    QCOMPARE(m_f.sessionRows(QStringLiteral("select t.* from pg_temp.temp_importdocpozexcel t order by t.ctid")),
+             QStringList({"Laptop Nordica 15|1"}));
 }
 
 void TstPositionImports::okOfAStayingLoaderNeedsALoad()
@@ -254,6 +258,42 @@ void TstPositionImports::okOfAStayingLoaderNeedsALoad()
     run(QStringLiteral("Import pozitii factura prin cod art"));
     QCOMPARE(said(), QStringList());
     QCOMPARE(positions().size(), 1);
+}
+
+void TstPositionImports::anotherClerksLoadIsNotImported()
+{
+    // While the first clerk's loader waits for his OK, a second clerk loads
+    // his own workbook through a loader of the same kind: each session keeps
+    // its own rows, and the first clerk's OK imports his.
+    test::TwoClerks<core::TdmYRK> clerks(m_f.db(), core::dmYRK, [](core::TdmYRK& m) {
+        return QList<db::Connection*>{m.conYRK, m.pgConn, m.pgConnGrid};
+    });
+    QStringList stagedB;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<ImportExcelForm*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportPozitiiExcelCmd_C")));
+        m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"), {{"Cod", "Cant", "Pret"}, {"LAP015", 1.0, 7.0}}));
+        f->btnLoad->click();
+        clerks.as(1, [&] {
+            ImportExcelForm other(*importers::findMember(QStringLiteral("TfrmImportPozitiiExcelCmd_C")));
+            m_f.dialogs().answerFile(
+                m_f.xlsx(QStringLiteral("b.xlsx"), {{"Cod", "Cant", "Pret"}, {"MOU001", 9.0, 3.0}}));
+            QVERIFY(other.loadFile());
+            const db::Result r = core::dmYRK->pgConn->execRaw(
+                QStringLiteral("select cod, cant, pret from temp_importdocpozexcel_cmdc order by ctid"));
+            for (int row = 0; row < r.rowCount(); ++row)
+                stagedB << r.text(row, 0) + u'|' + r.text(row, 1) + u'|' + r.text(row, 2);
+        });
+        f->btnOk->click();
+    });
+    run(QStringLiteral("Import pozitii factura prin cod art"));
+    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!",
+                                  "information: Fisierul Excel a fost importat!",
+                                  "information: S-au importat pozitiile!"}));
+    QCOMPARE(stagedB, QStringList{"MOU001|9|3"});
+    QCOMPARE(positions(), QStringList({"1|Laptop Nordica 15|1|7||"}));
+    QCOMPARE(m_f.sessionRows(QStringLiteral("select cod, cant, pret from temp_importdocpozexcel_cmdc order by ctid")),
+             QStringList{"LAP015|1|7"});
 }
 
 void TstPositionImports::ownCompanyGate()

@@ -9,6 +9,7 @@
 #include "core/dmyrk.h"
 #include "core/frmalegetipizat.h"
 #include "core/listsql.h"
+#include "platform/xlsx/reader.h"
 #include "listbase/listform.h"
 #include "platform/db/connection.h"
 #include "platform/db/periodrow.h"
@@ -19,6 +20,7 @@
 #include "support/twoclerks.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -31,7 +33,7 @@ using reports::TfrmListeFurnizori_RestComFin;
 namespace {
 
 const QDate kEndA(2011, 12, 31);
-const QDate kEndB(2011, 6, 30);
+const QDate kEndB(2011, 11, 30);
 
 using Clerks = test::TwoClerks<core::TdmYRK>;
 
@@ -47,6 +49,22 @@ QString periodRead(const report::ReportRequest& req)
            + d->value(0, QStringLiteral("data_sf_f")).toDate().toString(Qt::ISODate);
 }
 
+// The ends of period the rows of a run's list carry (data_sf), each once;
+// "<no rows>" when the list read none.
+QStringList endsRead(const report::ReportRequest& req)
+{
+    const report::ReportData* d = req.connection(QStringLiteral("RvDSCView_doc_com_rest"));
+    if (!d || d->rowCount() == 0)
+        return {QStringLiteral("<no rows>")};
+    QStringList ends;
+    for (int row = 0; row < d->rowCount(); ++row) {
+        const QString end = d->value(row, QStringLiteral("data_sf")).toDate().toString(Qt::ISODate);
+        if (!ends.contains(end))
+            ends << end;
+    }
+    return ends;
+}
+
 } // namespace
 
 class TestListPeriodTwoClerks : public QObject {
@@ -57,6 +75,7 @@ private slots:
     void cleanup();
     void otherClerkListsWhileTemplateChooserIsOpen_data();
     void otherClerkListsWhileTemplateChooserIsOpen();
+    void otherClerkListsWhileWorkbookIsAsked();
     void rowHeldElsewhereIsABoundedWait_data();
     void rowHeldElsewhereIsABoundedWait();
 
@@ -105,13 +124,18 @@ TfrmListeFurnizori_RestComFin& TestListPeriodTwoClerks::formOf(int clerk, const 
 void TestListPeriodTwoClerks::otherClerkListsWhileTemplateChooserIsOpen_data()
 {
     QTest::addColumn<QString>("codeB");
+    QTest::addColumn<QString>("templateB"); // what the second clerk picks in his own chooser; empty: not asked
     QTest::addColumn<QString>("layoutB");
-    QTest::newRow("a statement list") << "FZFNeplFurnDAvans" << "FZFNeplFurnDAvans";
+    QTest::newRow("a statement list") << "FZFNeplFurnDAvans" << "" << "FZFNeplFurnDAvans";
+    QTest::newRow("the same statement, without templates") << "FZExtrConfirmSoldC" << "" << "FZExtrConfirmSoldC";
+    QTest::newRow("the same statement, through his own chooser")
+        << "FZExtrConfirmSold" << "Extras scurt" << "FZFNeplFurnDAvans";
 }
 
 void TestListPeriodTwoClerks::otherClerkListsWhileTemplateChooserIsOpen()
 {
     QFETCH(QString, codeB);
+    QFETCH(QString, templateB);
     QFETCH(QString, layoutB);
     // The first clerk's statement kind has two templates: he is asked.
     test::execSql(m_fx->database(), R"(
@@ -123,10 +147,23 @@ values ('Extr_CS_F', 'FExtrConfirmSold', 'Extras'), ('Extr_CS_F', 'FZFNeplFurnDA
     m_clerks->setSharedRowWait(1, bound);
     qint64 elapsedB = -1;
     int openWhileAsked = -1;
+    int openWhileAskedB = -1;
     QStringList messagesB;
+    QStringList shownB;
+    QStringList unexpectedB;
+    int pendingB = -1;
     m_script->expect("TfrmAlegeTipizat", [&](ui::Form& form) {
         openWhileAsked = m_clerks->openTransactions(0);
-        // The second clerk lists while the first one's chooser is open.
+        // The second clerk lists while the first one's chooser is open; his
+        // own chooser, when he has one, is answered by a script of its own.
+        test::ModalScript scriptB;
+        if (!templateB.isEmpty())
+            scriptB.expect("TfrmAlegeTipizat", [&](ui::Form& chooserB) {
+                openWhileAskedB = m_clerks->openTransactions(1);
+                auto& b = static_cast<core::TfrmAlegeTipizat&>(chooserB);
+                if (b.dsTipizat->isOpen() && b.dsTipizat->locate("den_raport", templateB))
+                    b.okButton()->click();
+            });
         m_clerks->as(1, [&] {
             auto& b = formOf(1, codeB, kEndB);
             QElapsedTimer t;
@@ -135,8 +172,16 @@ values ('Extr_CS_F', 'FExtrConfirmSold', 'Extras'), ('Extr_CS_F', 'FZFNeplFurnDA
             elapsedB = t.elapsed();
             messagesB = m_fx->dialogs().messages();
         });
+        shownB = scriptB.shownNames();
+        unexpectedB = scriptB.unexpected();
+        pendingB = scriptB.pending();
+        // The first clerk's chooser still offers his templates, his cursor
+        // where he left it.
         m_fx->selectCode("FZExtrConfirmSold");
         auto& dialog = static_cast<core::TfrmAlegeTipizat&>(form);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.dsTipizat->isOpen());
+        QCOMPARE(dialog.dsTipizat->recordCount(), 2);
         QVERIFY(dialog.dsTipizat->locate("den_raport", "Extras"));
         dialog.okButton()->click();
     });
@@ -145,8 +190,12 @@ values ('Extr_CS_F', 'FExtrConfirmSold', 'Extras'), ('Extr_CS_F', 'FZFNeplFurnDA
 
     QCOMPARE(m_script->unexpected(), QStringList());
     QCOMPARE(m_script->pending(), 0);
-    // No session of the first clerk held a transaction while he was asked.
+    QCOMPARE(unexpectedB, QStringList());
+    QCOMPARE(pendingB, 0);
+    QCOMPARE(shownB, templateB.isEmpty() ? QStringList() : QStringList{"TfrmAlegeTipizat"});
+    // No session of either clerk held a transaction while he was asked.
     QCOMPARE(openWhileAsked, 0);
+    QCOMPARE(openWhileAskedB, templateB.isEmpty() ? -1 : 0);
     QVERIFY2(messagesB.isEmpty(), qPrintable(messagesB.join(" | ")));
     // Finished inside the first clerk's chooser and without the busy message,
     // which a wait on the first clerk would have ended in after the bound.
@@ -159,13 +208,70 @@ values ('Extr_CS_F', 'FExtrConfirmSold', 'Extras'), ('Extr_CS_F', 'FZFNeplFurnDA
     const report::ReportRequest& runA = m_fx->runner().runs().at(1).request;
     QCOMPARE(runB.layout, layoutB);
     QCOMPARE(runA.layout, QStringLiteral("FExtrConfirmSold"));
-    QCOMPARE(periodRead(runB), QStringLiteral("2011-06-30 2011-06-30"));
+    QCOMPARE(periodRead(runB), QStringLiteral("2011-11-30 2011-11-30"));
     QCOMPARE(periodRead(runA), QStringLiteral("2011-12-31 2011-12-31"));
-    // Each list was read with its clerk's period: rows there are.
-    QVERIFY(runA.connection("RvDSCView_doc_com_rest") && runA.connection("RvDSCView_doc_com_rest")->rowCount() > 0);
-    QVERIFY(runB.connection("RvDSCView_doc_com_rest"));
+    // Each clerk's rows were read with his own period: every row carries it.
+    QCOMPARE(endsRead(runA), QStringList{"2011-12-31"});
+    QCOMPARE(endsRead(runB), QStringList{"2011-11-30"});
     // The row keeps the last run's period; no session is left in a
     // transaction, no hourglass is left on.
+    QCOMPARE(m_fx->column("select data_sf from data_list"), QStringList{"2011-12-31"});
+    QCOMPARE(m_clerks->openTransactions(0), 0);
+    QCOMPARE(m_clerks->openTransactions(1), 0);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestListPeriodTwoClerks::otherClerkListsWhileWorkbookIsAsked()
+{
+    // The first clerk exports his list; while he names the workbook the
+    // second lists his own period.
+    const QString before = m_fx->dataList();
+    m_clerks->setSharedRowWait(1, 3000);
+    const QString file = m_fx->exportDir() + QStringLiteral("/Avansuri");
+    m_fx->dialogs().answerFile(file);
+    int openWhileAsked = -1;
+    QString periodWhileAsked;
+    QStringList messagesB;
+    bool asked = false;
+    m_fx->dialogs().whileAsked([&](const test::DialogCall& call) {
+        if (call.kind != QLatin1String("saveFile") || asked)
+            return;
+        asked = true;
+        // Nothing of his run is written or held while he is asked.
+        openWhileAsked = m_clerks->openTransactions(0);
+        periodWhileAsked = m_fx->dataList();
+        m_clerks->as(1, [&] {
+            formOf(1, "FZFNeplFurnDAvans", kEndB).BitBtn2->click();
+            messagesB = m_fx->dialogs().messages();
+        });
+    });
+    auto& a = formOf(0, "FZFNeplFurnDAvans", kEndA);
+    a.chbxls->setChecked(true);
+    const auto unchecked = qScopeGuard([&] { a.chbxls->setChecked(false); });
+    a.BitBtn2->click();
+    m_fx->dialogs().whileAsked({});
+
+    QVERIFY(asked);
+    QCOMPARE(openWhileAsked, 0);
+    QCOMPARE(periodWhileAsked, before);
+    QVERIFY2(messagesB.isEmpty(), qPrintable(messagesB.join(" | ")));
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Exportat in " + file + ".xlsx"});
+    // The second clerk printed his period; the first clerk's workbook holds
+    // the rows of his own.
+    QCOMPARE(m_fx->runner().count(), 1);
+    QCOMPARE(periodRead(m_fx->runner().lastRequest()), QStringLiteral("2011-11-30 2011-11-30"));
+    QCOMPARE(endsRead(m_fx->runner().lastRequest()), QStringList{"2011-11-30"});
+    const auto sheet = xlsx::Reader::readFirstSheet(file + ".xlsx");
+    QVERIFY(sheet.size() > 1);
+    const qsizetype endColumn = sheet.at(0).indexOf(QVariant(QStringLiteral("data_sf")));
+    QVERIFY(endColumn >= 0);
+    QStringList ends;
+    for (size_t row = 1; row < sheet.size(); ++row) {
+        const QString end = sheet.at(row).value(endColumn).toDate().toString(Qt::ISODate);
+        if (!ends.contains(end))
+            ends << end;
+    }
+    QCOMPARE(ends, QStringList{"2011-12-31"});
     QCOMPARE(m_fx->column("select data_sf from data_list"), QStringList{"2011-12-31"});
     QCOMPARE(m_clerks->openTransactions(0), 0);
     QCOMPARE(m_clerks->openTransactions(1), 0);
@@ -209,7 +315,7 @@ void TestListPeriodTwoClerks::rowHeldElsewhereIsABoundedWait()
     m_clerks->as(1, [&] { formOf(1, code, kEndB).BitBtn2->click(); });
     QVERIFY2(m_fx->dialogs().messages().isEmpty(), qPrintable(m_fx->dialogs().messages().join(" | ")));
     QCOMPARE(m_fx->runner().count(), 1);
-    QCOMPARE(periodRead(m_fx->runner().lastRequest()), QStringLiteral("2011-06-30 2011-06-30"));
+    QCOMPARE(periodRead(m_fx->runner().lastRequest()), QStringLiteral("2011-11-30 2011-11-30"));
 }
 
 YRK_TEST_MAIN(TestListPeriodTwoClerks)

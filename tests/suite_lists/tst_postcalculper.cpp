@@ -537,7 +537,23 @@ void TestPostcalculPer::workbooks()
     const auto untick = qScopeGuard([&] { f.chbXLS->setChecked(false); });
     const QString typed = m_fx->exportDir() + "/" + code;
     m_fx->dialogs().answerFile(typed);
+    // The workbook is named before the run writes anything: the period row
+    // and the turnover are as they were while the clerk is asked.
+    const QString kPeriod = QStringLiteral("select concat_ws(' ', data_incep, data_sf, data_incep_bal) from data_list");
+    const QStringList periodBefore = m_fx->column(kPeriod);
+    const QStringList turnoverBefore = turnover();
+    QStringList periodAsked;
+    QStringList turnoverAsked;
+    m_fx->dialogs().whileAsked([&](const test::DialogCall& call) {
+        if (call.kind == QLatin1String("saveFile")) {
+            periodAsked = m_fx->column(kPeriod);
+            turnoverAsked = turnover();
+        }
+    });
+    const auto unhook = qScopeGuard([&] { m_fx->dialogs().whileAsked({}); });
     run(f);
+    QCOMPARE(periodAsked, periodBefore);
+    QCOMPARE(turnoverAsked, turnoverBefore);
     QCOMPARE(m_fx->runner().count(), 0);
     QCOMPARE(m_fx->dialogs().messages(), QStringList{"Exportat in " + typed + ".xlsx"});
     const auto sheet = xlsx::Reader::readFirstSheet(typed + ".xlsx");

@@ -15,6 +15,10 @@ const QStringList kMessageKinds = {QStringLiteral("information"), QStringLiteral
 void DialogsDouble::record(const QString& kind, const QString& text, const QString& title, const QString& filter)
 {
     m_calls.append({kind, text, title, filter});
+    if (m_whileAsked) {
+        const DialogCall call = m_calls.constLast(); // the step may ask more
+        m_whileAsked(call);
+    }
 }
 
 void DialogsDouble::unscripted(const QString& kind, const QString& text)

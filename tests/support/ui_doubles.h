@@ -6,6 +6,7 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,9 @@ public:
     void answerFiles(const QStringList& paths) { m_fileLists.enqueue(paths); }
     // Scripted answers not used yet (a test can check that all were asked).
     int pendingAnswers() const;
+    // Runs as each dialog is asked, before it is answered: what happens while
+    // the clerk is asked (another clerk's work) happens there.
+    void whileAsked(std::function<void(const DialogCall&)> step) { m_whileAsked = std::move(step); }
 
     const QList<DialogCall>& calls() const { return m_calls; }
     // Texts of the message boxes and questions, in order.
@@ -62,6 +66,7 @@ private:
     QQueue<std::optional<QString>> m_inputs;
     QQueue<QString> m_files;
     QQueue<QStringList> m_fileLists;
+    std::function<void(const DialogCall&)> m_whileAsked;
 };
 
 struct ShellCall {

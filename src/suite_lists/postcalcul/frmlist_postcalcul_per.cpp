@@ -415,6 +415,15 @@ void TfrmList_postcalcul_per::runCode(const ListCode& code)
     reportRun().setParam(QStringLiteral("data_incep"), incep.toString(QStringLiteral("dd.MM.yyyy")));
     reportRun().setParam(QStringLiteral("data_sf"), sf.toString(QStringLiteral("dd.MM.yyyy")));
     reportRun().setParam(QStringLiteral("eroare"), QString());
+    // The workbook's name is asked before the turnover is regenerated and the
+    // period written: the run's transaction holds the period row and never
+    // waits for the clerk.
+    m_workbook.clear();
+    if (chbXLS->isChecked() && chbXLS->isVisibleTo(this)) {
+        m_workbook = listbase::askWorkbookFile();
+        if (m_workbook.isEmpty())
+            return;
+    }
     if (code.dataset == kDetail) {
         listDetail(code);
         return;
@@ -492,8 +501,8 @@ void TfrmList_postcalcul_per::listDetail(const ListCode& code)
 
 void TfrmList_postcalcul_per::exportOrPrint(db::Dataset* ds, const QString& layout)
 {
-    if (chbXLS->isChecked() && chbXLS->isVisibleTo(this)) {
-        listbase::exportToWorkbook(this, ds, [ds] { ds->open(); return true; }, lblexport);
+    if (!m_workbook.isEmpty()) {
+        listbase::writeWorkbook(this, ds, m_workbook, [ds] { ds->open(); return true; }, lblexport);
         return;
     }
     ds->open();

@@ -91,6 +91,7 @@ private:
     bool m_prepared = false;
     bool m_loading = false;
     bool m_closeAfterRun = false;
+    QString m_workbook; // the run's workbook, asked before anything is written; empty: printed
 };
 
 } // namespace yrk::suite_lists

@@ -35,7 +35,7 @@ ListsFixture::~ListsFixture()
 
 // ---------------------------------------------------------------------------
 
-ModalScript::ModalScript()
+ModalScript::ModalScript() : m_handled(qobject_cast<ui::Form*>(QApplication::activeModalWidget()))
 {
     m_timer.setInterval(5);
     connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);

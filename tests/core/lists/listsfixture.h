@@ -37,7 +37,9 @@ private:
 // Answers the modal forms as they appear. Each step names the form it
 // expects and acts on it (ticks rows, presses a button). A modal form that
 // is not the next expected one is cancelled and recorded, so a wrong path
-// fails the test instead of hanging it.
+// fails the test instead of hanging it. A script made while a modal form
+// waits (inside another script's step, whose own script cannot answer
+// again until the step returns) answers only the forms shown after it.
 class ModalScript : public QObject {
     Q_OBJECT
 public:
