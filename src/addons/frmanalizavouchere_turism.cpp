@@ -51,15 +51,15 @@ const QDate kNoDate(1900, 1, 1);
 
 } // namespace
 
-analysis::AnalysisSpec TfrmAnalizaVouchere_turism::description()
+analysisframe::AnalysisSpec TfrmAnalizaVouchere_turism::description()
 {
-    analysis::AnalysisSpec s;
+    analysisframe::AnalysisSpec s;
     s.className = QStringLiteral("TfrmAnalizaVouchere_turism");
     s.caption = QStringLiteral("Analiza Vouchere Turism");
     s.gridStyleName = QStringLiteral("vouchere_turism");
     s.printButton = QStringLiteral("cxButton3");
     s.search = {QStringLiteral("Image1"), QString()};
-    s.period.rule = analysis::PeriodSpec::Manual;
+    s.period.rule = analysisframe::PeriodSpec::Manual;
     s.period.group = QStringLiteral(" Perioada contabila dorita ");
     s.period.endCaption = QStringLiteral("Data de sfirsit");
     s.translateOnActivation = true;

@@ -3,7 +3,7 @@
 // grid, for checking and export; the period starts as the accounting one
 // and then keeps what the user chose.
 
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 
 class QComboBox;
 class QFrame;
@@ -11,11 +11,11 @@ class QLineEdit;
 
 namespace yrk::addons {
 
-class TfrmAnalizaVouchere_turism : public analysis::AnalysisForm {
+class TfrmAnalizaVouchere_turism : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmAnalizaVouchere_turism(QWidget* parent = nullptr);
-    static analysis::AnalysisSpec description();
+    static analysisframe::AnalysisSpec description();
 
     db::Dataset* dsperioada = nullptr;              // owned
     db::Dataset* dsanalizavouchere_turism = nullptr; // owned

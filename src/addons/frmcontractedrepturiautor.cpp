@@ -74,13 +74,13 @@ void obligatorii(Dataset* ds, std::initializer_list<const char*> fields)
 TfrmContracteDrepturiAutor_Nou::TfrmContracteDrepturiAutor_Nou(QWidget* parent)
     : AnalysisForm(
           [this] {
-              analysis::AnalysisSpec s;
+              analysisframe::AnalysisSpec s;
               s.className = QStringLiteral("TfrmContracteDrepturiAutor_Nou");
               s.caption = QStringLiteral("Contracte Drepturi Autor");
               s.exportButtons = false;
               s.layoutButton.clear();
               s.search = {QStringLiteral("Image1"), QString()};
-              s.period.rule = analysis::PeriodSpec::Manual;
+              s.period.rule = analysisframe::PeriodSpec::Manual;
               s.grid.columns = {
                   coloana("scv", "Scv"),
                   coloana("articol", "Articol", false, [this] { alegeArticol(); }),

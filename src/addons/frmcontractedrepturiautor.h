@@ -5,12 +5,12 @@
 // deduction and the advance. The header grid shows a row per title; the
 // positions grid below edits the current contract's titles.
 
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 #include "nomenclatures/nomenclatureform.h"
 
 namespace yrk::addons {
 
-class TfrmContracteDrepturiAutor_Nou : public analysis::AnalysisForm {
+class TfrmContracteDrepturiAutor_Nou : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmContracteDrepturiAutor_Nou(QWidget* parent = nullptr);

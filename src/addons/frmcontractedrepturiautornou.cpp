@@ -1,6 +1,6 @@
 #include "addons/frmcontractedrepturiautornou.h"
 
-#include "analysis/exportpair.h"
+#include "analysisframe/exportpair.h"
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
@@ -196,10 +196,10 @@ TfrmContracteDrepturiAutorNou::TfrmContracteDrepturiAutorNou(QWidget* parent) : 
     split->setStretchFactor(1, 2);
     l->addWidget(split, 1);
     auto* butoane = new QHBoxLayout;
-    analysis::ExportPairSpec e;
+    analysisframe::ExportPairSpec e;
     e.exportButton = QStringLiteral("cxButton6");
     e.openButton = QStringLiteral("cxButton5");
-    exportPair = new analysis::ExportPair(e, cxGrid2, this, butoane);
+    exportPair = new analysisframe::ExportPair(e, cxGrid2, this, butoane);
     cxButton1 = new QPushButton(QStringLiteral("Update istoric"), this);
     cxButton1->setObjectName(QStringLiteral("cxButton1"));
     connect(cxButton1, &QPushButton::clicked, this, [this] { core::runReported([this] { updateIstoric(); }); });

@@ -16,7 +16,7 @@ class Dataset;
 namespace yrk::grid {
 class DataGrid;
 }
-namespace yrk::analysis {
+namespace yrk::analysisframe {
 class ExportPair;
 }
 
@@ -42,7 +42,7 @@ public:
     grid::DataGrid* cxGrid1 = nullptr; // authors
     grid::DataGrid* cxGrid3 = nullptr; // print orders
     QPushButton* cxButton1 = nullptr;  // "Update istoric"
-    analysis::ExportPair* exportPair = nullptr; // cxButton6 / cxButton5 on cxGrid2
+    analysisframe::ExportPair* exportPair = nullptr; // cxButton6 / cxButton5 on cxGrid2
 
     // "Update istoric": the current title's sales history.
     void updateIstoric();

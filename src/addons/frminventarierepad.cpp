@@ -1,7 +1,7 @@
 #include "addons/frminventarierepad.h"
 
 #include "addons/padimport.h"
-#include "analysis/exportpair.h"
+#include "analysisframe/exportpair.h"
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
@@ -116,7 +116,7 @@ TfrmInventarierePad::TfrmInventarierePad(QWidget* parent) : DocumentEditorForm(d
     gridPoz->setObjectName(QStringLiteral("cxGrid2"));
 
     auto* exportRow = new QHBoxLayout;
-    exportPair = new analysis::ExportPair({QStringLiteral("cxButton3"), QStringLiteral("cxButton4")}, gridPoz, this,
+    exportPair = new analysisframe::ExportPair({QStringLiteral("cxButton3"), QStringLiteral("cxButton4")}, gridPoz, this,
                                           exportRow);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -10,7 +10,7 @@
 class QLabel;
 class QStatusBar;
 
-namespace yrk::analysis {
+namespace yrk::analysisframe {
 class ExportPair;
 }
 
@@ -32,7 +32,7 @@ public:
     QLabel* DenMag = nullptr;                  // beside the warehouse code
     QDateEdit* dtpData = nullptr;              // the picker: the inventory's date
     QStatusBar* StatusBar1 = nullptr;          // the import's progress
-    analysis::ExportPair* exportPair = nullptr; // cxButton3 / cxButton4 on the positions
+    analysisframe::ExportPair* exportPair = nullptr; // cxButton3 / cxButton4 on the positions
 
     // "Cautare" with its guard: an unsaved position or header is said and
     // nothing opens.

@@ -20,16 +20,16 @@ select a.*, l.data_incep, l.data_sf from asold_curent_final a cross join data_li
 
 } // namespace
 
-analysis::AnalysisSpec TfrmStocCurentCumulatFz::description()
+analysisframe::AnalysisSpec TfrmStocCurentCumulatFz::description()
 {
-    analysis::AnalysisSpec s;
+    analysisframe::AnalysisSpec s;
     s.className = QStringLiteral("TfrmStocCurentCumulatFz");
     s.caption = QStringLiteral("Stoc curent cumulat pe furnizori");
     s.exportPair.wording = ui::ShellWording::B;
     s.gridStyleName = QStringLiteral("StocCurentCumFz");
     s.printButton = QStringLiteral("cxButton3");
     s.search = {QStringLiteral("cxButton4"), QStringLiteral("Prezinta stoc curent cumulat pe furnizor")};
-    s.period = {analysis::PeriodSpec::CurrentMonth, QStringLiteral(" Perioada "), QStringLiteral("Data de inceput"),
+    s.period = {analysisframe::PeriodSpec::CurrentMonth, QStringLiteral(" Perioada "), QStringLiteral("Data de inceput"),
                 QStringLiteral("Data de sfarsit")};
     s.closeDatasetsOnClose = true;
     const QString doua = QStringLiteral("#,##0.00");

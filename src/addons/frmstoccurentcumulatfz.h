@@ -3,15 +3,15 @@
 // against its minimum, what remains to be ordered and what sold in a period.
 // The server computes it into asold_curent_final; the window shows it.
 
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 
 namespace yrk::addons {
 
-class TfrmStocCurentCumulatFz : public analysis::AnalysisForm {
+class TfrmStocCurentCumulatFz : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmStocCurentCumulatFz(QWidget* parent = nullptr);
-    static analysis::AnalysisSpec description();
+    static analysisframe::AnalysisSpec description();
 
     db::Dataset* dsStocCurentCumFz = nullptr; // owned
 

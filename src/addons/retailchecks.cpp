@@ -14,7 +14,7 @@
 
 namespace yrk::addons {
 
-using analysis::AnalysisSpec;
+using analysisframe::AnalysisSpec;
 using grid::SummaryKind;
 using grid::SummarySpec;
 
@@ -128,8 +128,8 @@ TfrmAnalizaAdaosuri::TfrmAnalizaAdaosuri(QWidget* parent) : AnalysisForm(descrip
 
 void TfrmAnalizaAdaosuri::runSearch()
 {
-    analysis::openOrRefresh(dsViewAnalizaAdaosuriVaru);
-    analysis::openOrRefresh(dsArticol);
+    analysisframe::openOrRefresh(dsViewAnalizaAdaosuriVaru);
+    analysisframe::openOrRefresh(dsArticol);
 }
 
 // ================================================================ promotions
@@ -143,7 +143,7 @@ AnalysisSpec TfrmAnalizaPromotii::description()
     // Shared with the margins: a layout saved in one is offered in the other.
     s.gridStyleName = QStringLiteral("AnalizaAdaosuri");
     s.search = {QStringLiteral("Image1"), QString()};
-    s.period = {analysis::PeriodSpec::CurrentMonth, QStringLiteral(" Perioada contabila dorita "),
+    s.period = {analysisframe::PeriodSpec::CurrentMonth, QStringLiteral(" Perioada contabila dorita "),
                 QStringLiteral("Data de inceput"), QStringLiteral("Data de sfirsit")};
     s.grid.columns = columns({{"data_doc", "data_doc"},
                               {"tip_doc", "tip_doc"},
@@ -280,7 +280,7 @@ TfrmMonitorizareEroriCBPretVanz::TfrmMonitorizareEroriCBPretVanz(QWidget* parent
 // earlier one would hide the corrections made since.
 void TfrmMonitorizareEroriCBPretVanz::runSearch()
 {
-    analysis::openOrRefresh(dsMonitorizareEroriVaru);
+    analysisframe::openOrRefresh(dsMonitorizareEroriVaru);
     lblCorectare->show();
 }
 
@@ -327,7 +327,7 @@ TfrmArticoleCodBareNeconforme::TfrmArticoleCodBareNeconforme(QWidget* parent) : 
 
 void TfrmArticoleCodBareNeconforme::formShow()
 {
-    core::runReported([this] { analysis::openOrRefresh(dsArtCodBare); });
+    core::runReported([this] { analysisframe::openOrRefresh(dsArtCodBare); });
 }
 
 void TfrmArticoleCodBareNeconforme::formClose()

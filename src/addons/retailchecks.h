@@ -6,7 +6,7 @@
 // server computes every check; these windows choose the period, run it and
 // show the rows.
 
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 
 class QLabel;
 
@@ -18,11 +18,11 @@ namespace yrk::addons {
 
 // "Analiza adaosuri": the margins out of range, and below them the article of
 // the current row, whose sale price may be corrected in place.
-class TfrmAnalizaAdaosuri : public analysis::AnalysisForm {
+class TfrmAnalizaAdaosuri : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmAnalizaAdaosuri(QWidget* parent = nullptr);
-    static analysis::AnalysisSpec description();
+    static analysisframe::AnalysisSpec description();
 
     db::Dataset* dsViewAnalizaAdaosuriVaru = nullptr; // owned
     db::Dataset* dsArticol = nullptr;                 // owned; follows the current row
@@ -33,11 +33,11 @@ protected:
 };
 
 // "Analiza Promotii": the promotions of the period written into data_list.
-class TfrmAnalizaPromotii : public analysis::AnalysisForm {
+class TfrmAnalizaPromotii : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmAnalizaPromotii(QWidget* parent = nullptr);
-    static analysis::AnalysisSpec description();
+    static analysisframe::AnalysisSpec description();
 
     db::Dataset* dsVviewVaruPromotiiInPerioada = nullptr; // owned
 
@@ -46,11 +46,11 @@ protected:
 };
 
 // "Analiza cod_ean dublate": the server's check, then its result table.
-class TfrmAnalizaCodEanDublate : public analysis::AnalysisForm {
+class TfrmAnalizaCodEanDublate : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmAnalizaCodEanDublate(QWidget* parent = nullptr);
-    static analysis::AnalysisSpec description();
+    static analysisframe::AnalysisSpec description();
 
     db::Dataset* dsPrezCodeanDuble = nullptr; // owned
 
@@ -60,11 +60,11 @@ protected:
 
 // "Monitorizare erori CodBare, PretVanz NIR, %Adaos": the faulty receipt
 // lines grouped by their fault.
-class TfrmMonitorizareEroriCBPretVanz : public analysis::AnalysisForm {
+class TfrmMonitorizareEroriCBPretVanz : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmMonitorizareEroriCBPretVanz(QWidget* parent = nullptr);
-    static analysis::AnalysisSpec description();
+    static analysisframe::AnalysisSpec description();
 
     db::Dataset* dsMonitorizareEroriVaru = nullptr; // owned
     QLabel* lblCorectare = nullptr; // "Va rugam sa utilizati meniurile de corectare!", after a search

@@ -1,6 +1,6 @@
 #include "addons/retailcorrections.h"
 
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"

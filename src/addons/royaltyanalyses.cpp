@@ -17,7 +17,7 @@
 
 namespace yrk::addons {
 
-using analysis::AnalysisSpec;
+using analysisframe::AnalysisSpec;
 using grid::SummaryKind;
 using grid::SummarySpec;
 
@@ -175,8 +175,8 @@ AnalizaDrepturiAutor::AnalizaDrepturiAutor(RoyaltySpec spec, QWidget* parent)
     : AnalysisForm(
           [&spec] {
               AnalysisSpec f = spec.frame;
-              if (spec.perioada && f.period.rule == analysis::PeriodSpec::None)
-                  f.period.rule = analysis::PeriodSpec::Manual;
+              if (spec.perioada && f.period.rule == analysisframe::PeriodSpec::None)
+                  f.period.rule = analysisframe::PeriodSpec::Manual;
               return f;
           }(),
           parent),
@@ -225,7 +225,7 @@ void AnalizaDrepturiAutor::runSearch()
         }
         (m_rspec.calculPeConexiuneaGrid ? pgConnGrid() : pgConn())->exec(m_rspec.calcul, p);
     }
-    analysis::openOrRefresh(m_ds);
+    analysisframe::openOrRefresh(m_ds);
     if (m_rspec.expandeazaGrupurile)
         cxGrid1->expandAll();
     if (m_rspec.potrivesteColoanele)

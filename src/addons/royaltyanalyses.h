@@ -7,7 +7,7 @@
 // query is read and how it is read.
 
 #include "addons/royaltyperiods.h"
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 
 #include <optional>
 
@@ -16,7 +16,7 @@ class QLineEdit;
 namespace yrk::addons {
 
 struct RoyaltySpec {
-    analysis::AnalysisSpec frame;
+    analysisframe::AnalysisSpec frame;
     const char* datasetName = "dsAnaliza";
     QString sql;
     bool gridConnection = false; // read on the grid connection
@@ -39,7 +39,7 @@ struct RoyaltySpec {
     bool potrivesteColoanele = false;
 };
 
-class AnalizaDrepturiAutor : public analysis::AnalysisForm {
+class AnalizaDrepturiAutor : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit AnalizaDrepturiAutor(RoyaltySpec spec, QWidget* parent = nullptr);

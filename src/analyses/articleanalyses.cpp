@@ -76,9 +76,9 @@ const char* const kSqlArticoleEtichete = R"(select * from temp_articol_etichete 
 
 const char* const kSqlDetaliuArticol = R"(select * from detaliu_articol order by detaliu_articol)";
 
-analysis::AnalysisSpec articleFrame(const char* className, const char* caption)
+analysisframe::AnalysisSpec articleFrame(const char* className, const char* caption)
 {
-    analysis::AnalysisSpec s;
+    analysisframe::AnalysisSpec s;
     s.className = QString::fromLatin1(className);
     s.caption = QString::fromLatin1(caption);
     s.printButton = QStringLiteral("cxButton3");

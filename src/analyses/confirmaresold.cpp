@@ -1,7 +1,7 @@
 #include "analyses/confirmaresold.h"
 
 #include "analyses/queryanalysis.h"
-#include "analysis/exportpair.h"
+#include "analysisframe/exportpair.h"
 #include "core/errorreport.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
@@ -148,10 +148,10 @@ TfrmConfirmareSoldFurnizor::TfrmConfirmareSoldFurnizor(QWidget* parent) : ui::Fo
     butoane->addWidget(btnVizualizare);
     butoane->addWidget(btnLog);
     butoane->addSpacing(20);
-    analysis::ExportPairSpec e;
+    analysisframe::ExportPairSpec e;
     e.exportButton = QStringLiteral("cxButton5");
     e.openButton = QStringLiteral("cxButton6");
-    exportPair = new analysis::ExportPair(e, cxGrid1, this, butoane);
+    exportPair = new analysisframe::ExportPair(e, cxGrid1, this, butoane);
     lblExportString = exportPair->lblExportString;
     l->addLayout(butoane);
 

@@ -20,7 +20,7 @@ class Dataset;
 namespace yrk::grid {
 class DataGrid;
 }
-namespace yrk::analysis {
+namespace yrk::analysisframe {
 class ExportPair;
 }
 
@@ -38,7 +38,7 @@ public:
     QPlainTextEdit* cxMemoErr = nullptr;
     db::Dataset* dsConfirmariSold = nullptr; // the working table (owned)
     grid::DataGrid* cxGrid1 = nullptr;
-    analysis::ExportPair* exportPair = nullptr;
+    analysisframe::ExportPair* exportPair = nullptr;
     QLabel* lblExportString = nullptr;
     QPushButton* btnCauta = nullptr;
     QPushButton* btnTrimite = nullptr;

@@ -1,7 +1,7 @@
 #include "analyses/orderanalyses.h"
 
-#include "analysis/exportpair.h"
-#include "analysis/gridprinter.h"
+#include "analysisframe/exportpair.h"
+#include "analysisframe/gridprinter.h"
 #include "core/errorreport.h"
 #include "gridtools/frmgridstyle.h"
 #include "platform/db/dataset.h"
@@ -16,7 +16,7 @@
 
 namespace yrk::analyses {
 
-using analysis::AnalysisSpec;
+using analysisframe::AnalysisSpec;
 
 namespace {
 
@@ -191,10 +191,10 @@ TfrmAnalizaRestDeLivratPeComenziFurnizor::TfrmAnalizaRestDeLivratPeComenziFurniz
     cxGrid2->setup(d);
     l2->addWidget(cxGrid2, 1);
     auto* buttons2 = new QHBoxLayout;
-    analysis::ExportPairSpec e;
+    analysisframe::ExportPairSpec e;
     e.exportButton = QStringLiteral("cxButton6");
     e.openButton = QStringLiteral("cxButton7");
-    exportPair2 = new analysis::ExportPair(e, cxGrid2, tab2, buttons2);
+    exportPair2 = new analysisframe::ExportPair(e, cxGrid2, tab2, buttons2);
     Label3 = exportPair2->lblExportString;
     Label3->setObjectName(QStringLiteral("Label3"));
     printButton2 = new QPushButton(QStringLiteral("PRINT"), tab2);
@@ -219,12 +219,12 @@ TfrmAnalizaRestDeLivratPeComenziFurnizor::TfrmAnalizaRestDeLivratPeComenziFurniz
     });
 }
 
-void TfrmAnalizaRestDeLivratPeComenziFurnizor::searchVersiune2() { analysis::openOrRefresh(dsVersiune2); }
+void TfrmAnalizaRestDeLivratPeComenziFurnizor::searchVersiune2() { analysisframe::openOrRefresh(dsVersiune2); }
 
 // Each tab prints its own grid.
 void TfrmAnalizaRestDeLivratPeComenziFurnizor::printVersiune2()
 {
-    analysis::gridPrinter().print(*cxGrid2, objectName());
+    analysisframe::gridPrinter().print(*cxGrid2, objectName());
 }
 
 void TfrmAnalizaRestDeLivratPeComenziFurnizor::formClose() { result->close(); }

@@ -9,7 +9,7 @@
 class QLabel;
 class QTabWidget;
 
-namespace yrk::analysis {
+namespace yrk::analysisframe {
 class ExportPair;
 }
 
@@ -41,7 +41,7 @@ public:
     QTabWidget* cxPageControl1 = nullptr;
     db::Dataset* dsVersiune2 = nullptr; // owned
     grid::DataGrid* cxGrid2 = nullptr;
-    analysis::ExportPair* exportPair2 = nullptr;
+    analysisframe::ExportPair* exportPair2 = nullptr;
     QLabel* Label3 = nullptr; // the last export of the second tab
     QPushButton* searchButton2 = nullptr;
     QPushButton* printButton2 = nullptr;

@@ -64,9 +64,9 @@ select view_uj_fisamag.*, articol.da_nu_stocabil
  order by view_uj_fisamag.articol, view_uj_fisamag.data_doc, view_uj_fisamag.tip_doc, view_uj_fisamag.nr_doc
 )";
 
-analysis::AnalysisSpec partnerFrame(const char* className, const char* caption)
+analysisframe::AnalysisSpec partnerFrame(const char* className, const char* caption)
 {
-    analysis::AnalysisSpec s;
+    analysisframe::AnalysisSpec s;
     s.className = QString::fromLatin1(className);
     s.caption = QString::fromLatin1(caption);
     s.printButton = QStringLiteral("cxButton3");

@@ -86,7 +86,7 @@ void QueryAnalysis::setArticol(const QString& articol)
 void QueryAnalysis::runSearch()
 {
     if (!dateEdit && m_query.before.isEmpty()) {
-        analysis::openOrRefresh(result);
+        analysisframe::openOrRefresh(result);
         return;
     }
     result->close();
@@ -108,7 +108,7 @@ void QueryAnalysis::formShow()
             dateEdit->setDate(today.addDays(-core::gNrZilePrezentareDoc));
     }
     if (m_query.readOnShow)
-        analysis::openOrRefresh(result);
+        analysisframe::openOrRefresh(result);
 }
 
 void registerQueryAnalysis(const QueryAnalysisSpec& spec)

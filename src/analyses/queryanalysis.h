@@ -5,7 +5,7 @@
 // class exists only for what its window adds (a second level, a second tab,
 // edits of its own).
 
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 #include "platform/db/params.h"
 
 class QDateEdit;
@@ -36,7 +36,7 @@ struct ListDate {
 };
 
 struct QueryAnalysisSpec {
-    analysis::AnalysisSpec frame;
+    analysisframe::AnalysisSpec frame;
     QString dataset;   // object name of the result dataset, as openers find it
     QString sql;
     // Run before every read, so that the table the query reads is never
@@ -53,7 +53,7 @@ struct QueryAnalysisSpec {
     QString heading;
 };
 
-class QueryAnalysis : public analysis::AnalysisForm {
+class QueryAnalysis : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit QueryAnalysis(QueryAnalysisSpec spec, QWidget* parent = nullptr);

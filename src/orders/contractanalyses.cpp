@@ -136,9 +136,9 @@ void scriePerioadaListe(const QDate& start, const QDateTime& end)
 
 // ================================================================ contract analysis
 
-analysis::AnalysisSpec TfrmContr_Cmd_FactFI::description()
+analysisframe::AnalysisSpec TfrmContr_Cmd_FactFI::description()
 {
-    analysis::AnalysisSpec s;
+    analysisframe::AnalysisSpec s;
     s.className = QStringLiteral("TfrmContr_Cmd_FactFI");
     s.caption = QStringLiteral("Analiza Contracte");
     s.printButton = QStringLiteral("btnPrint");
@@ -200,9 +200,9 @@ void TfrmContr_Cmd_FactFI::formShow()
 void TfrmContr_Cmd_FactFI::runSearch()
 {
     scriePerioadaListe(DataDeLa->date(), ui::clock().now());
-    analysis::openOrRefresh(dsDoc);
-    analysis::openOrRefresh(dsDoc_Poz);
-    analysis::openOrRefresh(dsDoc_Poz_Fact);
+    analysisframe::openOrRefresh(dsDoc);
+    analysisframe::openOrRefresh(dsDoc_Poz);
+    analysisframe::openOrRefresh(dsDoc_Poz_Fact);
 }
 
 void TfrmContr_Cmd_FactFI::formClose()
@@ -212,9 +212,9 @@ void TfrmContr_Cmd_FactFI::formClose()
 
 // ================================================================ contracts with files
 
-analysis::AnalysisSpec TfrmVizualizareContracteFurnizori::description(TfrmVizualizareContracteFurnizori* self)
+analysisframe::AnalysisSpec TfrmVizualizareContracteFurnizori::description(TfrmVizualizareContracteFurnizori* self)
 {
-    analysis::AnalysisSpec s;
+    analysisframe::AnalysisSpec s;
     s.className = QStringLiteral("TfrmVizualizareContracteFurnizori");
     s.caption = QStringLiteral("Contracte furnizori");
     s.layoutButton.clear();
@@ -259,7 +259,7 @@ void TfrmVizualizareContracteFurnizori::formShow()
 
 void TfrmVizualizareContracteFurnizori::runSearch()
 {
-    analysis::openOrRefresh(dsContracte);
+    analysisframe::openOrRefresh(dsContracte);
 }
 
 QString TfrmVizualizareContracteFurnizori::Vizualizeaza()
@@ -272,15 +272,15 @@ QString TfrmVizualizareContracteFurnizori::Vizualizeaza()
 
 // ================================================================ services invoicing
 
-analysis::AnalysisSpec TfrmAnalizaFacturareContrServInPer::description()
+analysisframe::AnalysisSpec TfrmAnalizaFacturareContrServInPer::description()
 {
-    analysis::AnalysisSpec s;
+    analysisframe::AnalysisSpec s;
     s.className = QStringLiteral("TfrmAnalizaFacturareContrServInPer");
     s.caption = QStringLiteral("Analiza facturare contracte servicii in perioada");
     s.printButton = QStringLiteral("btnPRINT");
     s.gridStyleName = QStringLiteral("AnFacturareContrServInPer");
     s.search = {QStringLiteral("btnCauta"), QStringLiteral("Cauta")};
-    s.period.rule = analysis::PeriodSpec::Manual;
+    s.period.rule = analysisframe::PeriodSpec::Manual;
     s.grid.columns = {c("partener_contract"), c("tip_doc_fel"), c("data_doc"), c("tip_doc"), c("nr_doc"),
                       c("moneda"),            suma("val_mon"),  c("data_inchidere")};
     s.grid.summaries = sume({"val_mon"});
@@ -300,7 +300,7 @@ TfrmAnalizaFacturareContrServInPer::TfrmAnalizaFacturareContrServInPer(QWidget* 
 void TfrmAnalizaFacturareContrServInPer::runSearch()
 {
     scriePerioadaListe(periodStart(), periodEnd().startOfDay());
-    analysis::openOrRefresh(dsAnaliza);
+    analysisframe::openOrRefresh(dsAnaliza);
 }
 
 void registerContractAnalyses()

@@ -4,15 +4,15 @@
 // over), every contract with its attached documents, and the periodic
 // services contracts beside their partners' invoices of a period.
 
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 
 namespace yrk::orders {
 
-class TfrmContr_Cmd_FactFI : public analysis::AnalysisForm {
+class TfrmContr_Cmd_FactFI : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmContr_Cmd_FactFI(QWidget* parent = nullptr);
-    static analysis::AnalysisSpec description();
+    static analysisframe::AnalysisSpec description();
 
     // The three levels (owned).
     db::Dataset* dsDoc = nullptr;
@@ -28,11 +28,11 @@ protected:
     void formClose() override;
 };
 
-class TfrmVizualizareContracteFurnizori : public analysis::AnalysisForm {
+class TfrmVizualizareContracteFurnizori : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmVizualizareContracteFurnizori(QWidget* parent = nullptr);
-    static analysis::AnalysisSpec description(TfrmVizualizareContracteFurnizori* self);
+    static analysisframe::AnalysisSpec description(TfrmVizualizareContracteFurnizori* self);
 
     db::Dataset* dsContracte = nullptr; // owned
 
@@ -45,11 +45,11 @@ protected:
     void formShow() override;
 };
 
-class TfrmAnalizaFacturareContrServInPer : public analysis::AnalysisForm {
+class TfrmAnalizaFacturareContrServInPer : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmAnalizaFacturareContrServInPer(QWidget* parent = nullptr);
-    static analysis::AnalysisSpec description();
+    static analysisframe::AnalysisSpec description();
 
     db::Dataset* dsAnaliza = nullptr; // owned
 

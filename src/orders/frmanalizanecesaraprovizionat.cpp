@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/grid/columntraits.h"
+#include "platform/grid/gridfilter.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
@@ -66,11 +67,6 @@ select distinct furnizor::varchar(100) as partener, false as da_nu_listare
  order by 1
 )";
 const char* const kSqlTempSterge = "drop   table if exists  temp_partener_listare";
-const char* const kSqlTempToti = "select * from  temp_partener_listare order by partener";
-const char* const kSqlTempBifati = "select * from  temp_partener_listare where da_nu_listare order by partener";
-const char* const kSqlBifeaza = R"(
-update  temp_partener_listare set da_nu_listare=true where partener ilike :partener_select
-)";
 
 const char* const kRunFields[4] = {"data_incep_crt", "data_sf_crt", "data_incep_analiza", "data_sf_analiza"};
 
@@ -494,70 +490,41 @@ void TfrmNecesar_Cauta::cauta()
 
 // ================================================================ the supplier chooser
 
-TfrmFurnizor_select::TfrmFurnizor_select(QWidget* parent) : ui::Form(parent)
+namespace {
+
+documents::TickTable runSuppliers()
 {
-    setObjectName(QStringLiteral("frmFurnizor_select"));
-    setWindowTitle(QStringLiteral("Selectie furnizori"));
-    db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    dsFurnizori = db::newDataset(conn, this, "dsFurnizori", QString::fromLatin1(kSqlTempToti));
-    dsFurnizori->setUpdateTable(QStringLiteral("temp_partener_listare"), {QStringLiteral("partener")});
-
-    gridFurnizori = new grid::DataGrid(this);
-    gridFurnizori->setObjectName(QStringLiteral("gridFurnizori"));
-    gridFurnizori->setDataset(dsFurnizori);
-    grid::GridDescription d;
-    grid::ColumnSpec bifa = grid::column("da_nu_listare", "");
-    bifa.kind = grid::ColumnSpec::CheckBox;
-    d.columns = {bifa, grid::column("partener", "partener", {.readOnly = true})};
-    d.options.appendAllowed = false;
-    d.options.deleteAllowed = false;
-    gridFurnizori->setup(d);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Furnizor"), this));
-    edtFurnizor = new QLineEdit(this);
-    edtFurnizor->setObjectName(QStringLiteral("edtFurnizor"));
-    connect(edtFurnizor, &QLineEdit::textChanged, this, [this] { filtreaza(); });
-    top->addWidget(edtFurnizor, 1);
-    auto* multipla = new QPushButton(QStringLiteral("Selectie multipla"), this);
-    multipla->setObjectName(QStringLiteral("btnSelectieMultipla"));
-    connect(multipla, &QPushButton::clicked, this, [this] { core::runReported([this] { SelectieMultipla(); }); });
-    top->addWidget(multipla);
-    auto* accepta = new QPushButton(QStringLiteral("Accepta"), this);
-    accepta->setObjectName(QStringLiteral("btnAccepta"));
-    connect(accepta, &QPushButton::clicked, this, [this] { core::runReported([this] { Accepta(); }); });
-    top->addWidget(accepta);
-
-    auto* l = new QVBoxLayout(this);
-    l->addLayout(top);
-    l->addWidget(gridFurnizori, 1);
-    resize(600, 500);
+    documents::TickTable t;
+    t.table = QStringLiteral("temp_partener_listare");
+    t.name = QStringLiteral("partener");
+    t.tick = QStringLiteral("da_nu_listare");
+    // Every showing offers every supplier of the runs, none ticked.
+    t.build = {QString::fromLatin1(kSqlTempSterge), QString::fromLatin1(kSqlTempCreeaza)};
+    return t;
 }
 
-// Every showing offers every supplier of the runs, none ticked; activating
-// the window again keeps the ticks.
-void TfrmFurnizor_select::formShow()
+nomenclatures::NomenclatureSpec furnizorSelect(const documents::TickTable& t)
 {
-    core::runReported([this] {
-        dsFurnizori->close();
-        core::pg().exec(QString::fromLatin1(kSqlTempSterge));
-        core::pg().exec(QString::fromLatin1(kSqlTempCreeaza));
-        dsFurnizori->setSql(QString::fromLatin1(kSqlTempToti));
-        dsFurnizori->open();
-        edtFurnizor->clear();
-        edtFurnizor->setFocus();
-    });
+    nomenclatures::NomenclatureSpec s = documents::TfrmSelectFurnizor::description(t);
+    s.className = QStringLiteral("TfrmFurnizor_select");
+    s.columns = {nomenclatures::col(t.tick, QString()), nomenclatures::colReadOnly(t.name, t.name)};
+    s.search.label = QStringLiteral("Furnizor");
+    // The list is closed by the order generation once the ticks are read.
+    s.guard = nomenclatures::CloseGuard::None;
+    return s;
 }
 
-void TfrmFurnizor_select::formActivate()
-{
-    core::traducereLaActivare(this);
-}
+} // namespace
 
-void TfrmFurnizor_select::formClose()
+TfrmFurnizor_select::TfrmFurnizor_select(QWidget* parent)
+    : TfrmSelectFurnizor(furnizorSelect(runSuppliers()), parent, runSuppliers())
 {
-    if (dsFurnizori->isEditing())
-        dsFurnizori->post();
+    btnSelectieMultipla->setText(QStringLiteral("Selectie multipla"));
+    dsFurnizori = dataset();
+    edtFurnizor = searchEdit();
+    // The list itself is narrowed; the grid's own quick filter stays off.
+    grid()->setFilterActive(false);
+    connect(edtFurnizor, &QLineEdit::textChanged, this, [this] { core::runReported([this] { filtreaza(); }); });
 }
 
 void TfrmFurnizor_select::filtreaza()
@@ -567,40 +534,19 @@ void TfrmFurnizor_select::filtreaza()
         dsFurnizori->clearFilter();
         return;
     }
+    if (!dsFurnizori->isOpen())
+        return; // every showing starts again from an empty text
+    const QString pattern = prefix + u'%';
     const int col = dsFurnizori->field(QStringLiteral("partener")).index();
-    dsFurnizori->setFilter([prefix, col](const Dataset& ds, int raw) {
-        return ds.rawValue(raw, col).toString().startsWith(prefix, Qt::CaseInsensitive);
+    dsFurnizori->setFilter([pattern, col](const Dataset& ds, int raw) {
+        return grid::likeMatch(ds.rawValue(raw, col).toString(), pattern, true);
     });
 }
 
 void TfrmFurnizor_select::SelectieMultipla()
 {
-    if (dsFurnizori->isEditing())
-        dsFurnizori->post();
-    core::pg().exec(QString::fromLatin1(kSqlBifeaza),
-              db::Params().set(QStringLiteral("partener_select"), edtFurnizor->text() + u'%', ParamType::Text));
-    dsFurnizori->close();
-    dsFurnizori->setSql(QString::fromLatin1(kSqlTempBifati));
     dsFurnizori->clearFilter();
-    dsFurnizori->open();
-}
-
-void TfrmFurnizor_select::Accepta()
-{
-    if (dsFurnizori->isEditing())
-        dsFurnizori->post();
-    setModalResult(ui::ModalResult::Ok);
-}
-
-QStringList TfrmFurnizor_select::bifati() const
-{
-    QStringList out;
-    if (!dsFurnizori->isOpen())
-        return out;
-    const db::Result r = core::pg().exec(QString::fromLatin1(kSqlTempBifati));
-    for (int i = 0; i < r.rowCount(); ++i)
-        out << r.value(i, 0).toString();
-    return out;
+    TfrmSelectFurnizor::SelectieMultipla();
 }
 
 } // namespace yrk::orders

@@ -4,6 +4,7 @@
 // review of them and the supplier orders generated for the suppliers he
 // ticks; the runs' search list and the supplier chooser.
 
+#include "documents/frmselectfurnizor.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/form.h"
 
@@ -85,27 +86,22 @@ public:
     void cauta();
 };
 
-class TfrmFurnizor_select : public ui::Form {
+// The needs run's supplier chooser: the shared tick list over the suppliers
+// of the runs' lines (`temp_partener_listare`, ticked in `da_nu_listare`).
+// It departs in narrowing the list itself as the text is typed, so that what
+// is walked is what shows, and "Selectie multipla" then lists every ticked
+// supplier whatever the text.
+class TfrmFurnizor_select : public documents::TfrmSelectFurnizor {
     Q_OBJECT
 public:
     explicit TfrmFurnizor_select(QWidget* parent = nullptr);
 
-    db::Dataset* dsFurnizori = nullptr; // temp_partener_listare, owned, on pgConn
-    grid::DataGrid* gridFurnizori = nullptr;
+    db::Dataset* dsFurnizori = nullptr; // the list, the form's own
     QLineEdit* edtFurnizor = nullptr;   // "Furnizor"
 
-    // "Selectie multipla": ticks the suppliers beginning with the text and
-    // shows only the ticked ones, for this showing.
-    void SelectieMultipla();
+    void SelectieMultipla() override;
     // "Accepta".
-    void Accepta();
-    // The suppliers ticked now.
-    QStringList bifati() const;
-
-protected:
-    void formShow() override;
-    void formActivate() override;
-    void formClose() override;
+    void Accepta() { pressOk(); }
 
 private:
     void filtreaza();

@@ -88,15 +88,15 @@ nomenclatures::NomenclatureSpec specTfrmprogram_achizitii_anual()
 
 // ================================================================ purchase lines
 
-analysis::AnalysisSpec TfrmCapitoleBugetare_DocPoz::description(TfrmCapitoleBugetare_DocPoz* self)
+analysisframe::AnalysisSpec TfrmCapitoleBugetare_DocPoz::description(TfrmCapitoleBugetare_DocPoz* self)
 {
-    analysis::AnalysisSpec s;
+    analysisframe::AnalysisSpec s;
     s.className = QStringLiteral("TfrmCapitoleBugetare_DocPoz");
     s.caption = QStringLiteral("Preluare capitole bugetare pe documente cumparare");
     s.exportButtons = false;
     s.layoutButton.clear();
     s.search = {QStringLiteral("Image1"), QString()};
-    s.period.rule = analysis::PeriodSpec::Manual;
+    s.period.rule = analysisframe::PeriodSpec::Manual;
     s.period.group = QStringLiteral(" Perioada dorita");
     s.period.endCaption = QStringLiteral("Data de sfirsit");
     s.translateOnActivation = true;
@@ -148,7 +148,7 @@ void TfrmCapitoleBugetare_DocPoz::formShow()
     if (periodStart() != QDate(1900, 1, 1) && periodEnd() != QDate(1900, 1, 1))
         return;
     core::runReported([this] {
-        analysis::openOrRefresh(dsperioada);
+        analysisframe::openOrRefresh(dsperioada);
         // An empty lock date is the zero date of the accounting program.
         const QVariant co = dsperioada->isEmpty() ? QVariant() : dsperioada->value(QStringLiteral("data_co"));
         const QVariant end = dsperioada->isEmpty() ? QVariant() : dsperioada->value(QStringLiteral("data_end"));

@@ -3,7 +3,7 @@
 // acquisition programme, and the lines of the supplier invoices of a period
 // given their budget chapters (and their articles CPV codes).
 
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 #include "nomenclatures/nomenclaturespec.h"
 
 #include <optional>
@@ -15,11 +15,11 @@ namespace yrk::orders {
 // "Program achizitii anual".
 nomenclatures::NomenclatureSpec specTfrmprogram_achizitii_anual();
 
-class TfrmCapitoleBugetare_DocPoz : public analysis::AnalysisForm {
+class TfrmCapitoleBugetare_DocPoz : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmCapitoleBugetare_DocPoz(QWidget* parent = nullptr);
-    static analysis::AnalysisSpec description(TfrmCapitoleBugetare_DocPoz* self);
+    static analysisframe::AnalysisSpec description(TfrmCapitoleBugetare_DocPoz* self);
 
     db::Dataset* dscapitole_bugetare_doc_poz = nullptr; // owned
     db::Dataset* dsperioada = nullptr;                  // owned: the accounting lock date and its month's end

@@ -30,9 +30,9 @@ const QString kDataSfarsit = QStringLiteral("Data de sfarsit trebuie completata.
 
 QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
-analysis::AnalysisSpec analysisSpec(const ExportExcelSpec& e)
+analysisframe::AnalysisSpec analysisSpec(const ExportExcelSpec& e)
 {
-    analysis::AnalysisSpec a;
+    analysisframe::AnalysisSpec a;
     a.className = e.className;
     a.caption = e.className.mid(1);
     a.exportPair.exportButton = QStringLiteral("cxButton3");
@@ -44,7 +44,7 @@ analysis::AnalysisSpec analysisSpec(const ExportExcelSpec& e)
     a.gridStyleName = e.layoutKey;
     if (e.pattern != PeriodPattern::None || e.show == ShowRule::None)
         a.search = {QStringLiteral("cxButton2"), QStringLiteral("Cauta")};
-    a.period.rule = analysis::PeriodSpec::None;
+    a.period.rule = analysisframe::PeriodSpec::None;
     for (const QString& f : e.sums)
         a.grid.summaries.push_back(grid::SummarySpec{f, grid::SummaryKind::Sum, QStringLiteral(",0.00")});
     if (!e.groupBy.isEmpty()) {
@@ -197,7 +197,7 @@ const ExportExcelSpec* exportExcelSpec(const QString& className)
 }
 
 TfrmExportExcel::TfrmExportExcel(ExportExcelSpec spec, QWidget* parent)
-    : analysis::AnalysisForm(analysisSpec(spec), parent), m_excel(std::move(spec))
+    : analysisframe::AnalysisForm(analysisSpec(spec), parent), m_excel(std::move(spec))
 {
     db::Connection* conn = core::dmYRK ? (m_excel.gridConnection ? core::dmYRK->pgConnGrid : core::dmYRK->pgConn)
                                        : nullptr;
@@ -254,7 +254,7 @@ void TfrmExportExcel::setDates(const QDate& start, const QDate& end)
 
 void TfrmExportExcel::formShow()
 {
-    analysis::AnalysisForm::formShow();
+    analysisframe::AnalysisForm::formShow();
     auto* launcher = qobject_cast<TfrmRaportNou*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmRaportNou")));
     const QDate s = launcher ? launcher->cxDateEdit1->value() : QDate();
     const QDate e = launcher ? launcher->cxDateEdit2->value() : QDate();

@@ -5,7 +5,7 @@
 // ExportExcelSpec; TfrmExportExcelViewDeclaratieIntrastat adds the month and
 // its detail window.
 
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 #include "platform/ui/shellmessage.h"
 #include "reports/optionaldateedit.h"
 #include "reports/raportnoutables.h"
@@ -62,7 +62,7 @@ QList<std::pair<QString, DateRule>> patternColumns(PeriodPattern pattern);
 const QList<ExportExcelSpec>& exportExcelSpecs();
 const ExportExcelSpec* exportExcelSpec(const QString& className);
 
-class TfrmExportExcel : public analysis::AnalysisForm {
+class TfrmExportExcel : public analysisframe::AnalysisForm {
     Q_OBJECT
 public:
     explicit TfrmExportExcel(ExportExcelSpec spec, QWidget* parent = nullptr);

@@ -1,6 +1,6 @@
 #include "reports/frmraportnou.h"
 
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/frmprocedures.h"
@@ -449,7 +449,7 @@ void TfrmRaportNou::exportXml()
                                                                            : dsExport_view_jurnal_cump_plati_cercetare;
     const PrintPeriod period = resolvedPeriod();
     writePeriod(period.start, period.end);
-    analysis::openOrRefresh(source);
+    analysisframe::openOrRefresh(source);
     const QString file = chooseXmlFile(journal->folder, journal->fileName);
     if (file.isEmpty())
         return;

@@ -7,7 +7,7 @@
 #include "addons/frminventarierepad.h"
 #include "addons/frminventarierepad_cauta.h"
 #include "addons/padimport.h"
-#include "analysis/exportpair.h"
+#include "analysisframe/exportpair.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "platform/db/dataset.h"

@@ -7,7 +7,7 @@
 #include "addons/frmcontractedrepturiautor.h"
 #include "addons/frmcontractedrepturiautornou.h"
 #include "addons/royaltyanalyses.h"
-#include "analysis/gridprinter.h"
+#include "analysisframe/gridprinter.h"
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "gridtools/frmgridstyle.h"
@@ -103,16 +103,16 @@ QStringList rows(db::Dataset* ds, const QStringList& fields)
 }
 
 // With YRK_SCREENSHOTS set, the analysis printed into a PDF there.
-void keepPrint(analysis::AnalysisForm* f, const char* name)
+void keepPrint(analysisframe::AnalysisForm* f, const char* name)
 {
     const QByteArray dir = qgetenv("YRK_SCREENSHOTS");
     if (dir.isEmpty())
         return;
-    const auto before = analysis::installedGridPrinter();
-    analysis::setGridPrinter(std::make_shared<analysis::PdfGridPrinter>(
+    const auto before = analysisframe::installedGridPrinter();
+    analysisframe::setGridPrinter(std::make_shared<analysisframe::PdfGridPrinter>(
         QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(name) + QStringLiteral(".pdf")));
     f->printButton->click();
-    analysis::setGridPrinter(before);
+    analysisframe::setGridPrinter(before);
 }
 
 void keep(QWidget* w, const char* name)
@@ -127,7 +127,7 @@ class TstRoyalties : public QObject {
     Q_OBJECT
     test::AddonsFixture m_fx;
 
-    template <class T = analysis::AnalysisForm> T* form(const char* name)
+    template <class T = analysisframe::AnalysisForm> T* form(const char* name)
     {
         return ui::FormRegistry::instance().get<T>(QString::fromLatin1(name));
     }
@@ -515,7 +515,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QDate, today);
         setToday(today);
-        auto* f = ui::FormRegistry::instance().get<analysis::AnalysisForm>(name);
+        auto* f = ui::FormRegistry::instance().get<analysisframe::AnalysisForm>(name);
         QVERIFY(f);
         f->show();
         QTEST(f->periodStart(), "start");

@@ -5,8 +5,8 @@
 #include "analysesfixture.h"
 
 #include "analyses/orderanalyses.h"
-#include "analysis/exportpair.h"
-#include "analysis/gridprinter.h"
+#include "analysisframe/exportpair.h"
+#include "analysisframe/gridprinter.h"
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "platform/db/dataset.h"
@@ -223,11 +223,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath("grid.pdf");
-        auto previous = analysis::installedGridPrinter();
-        analysis::setGridPrinter(std::make_shared<analysis::PdfGridPrinter>(pdf));
+        auto previous = analysisframe::installedGridPrinter();
+        analysisframe::setGridPrinter(std::make_shared<analysisframe::PdfGridPrinter>(pdf));
         struct Restore {
-            std::shared_ptr<analysis::GridPrinter> p;
-            ~Restore() { analysis::setGridPrinter(p); }
+            std::shared_ptr<analysisframe::GridPrinter> p;
+            ~Restore() { analysisframe::setGridPrinter(p); }
         } restore{previous};
         m_fx.exec(QString::fromLatin1(kLivrare));
         auto* f = m_fx.window<TfrmAnalizaRestDeLivratPeComenziFurnizor>("TfrmAnalizaRestDeLivratPeComenziFurnizor");

@@ -3,7 +3,7 @@
 // its schedule imported from a text file; the acquisition programme and the
 // budget chapters of the purchase lines; the three contract analyses.
 
-#include "analysis/gridprinter.h"
+#include "analysisframe/gridprinter.h"
 #include "core/globals.h"
 #include "invoices/invoicefixture.h"
 #include "orders/contractanalyses.h"
@@ -820,9 +820,9 @@ values (date '2022-03-20', 'FactFI', 'FE-2201', 1, 'Cafea boabe Zarivo 1kg', 'KG
     const QByteArray dir = qgetenv("YRK_SCREENSHOTS");
     const QString pdf = QDir(dir.isEmpty() ? m_tmp->path() : QString::fromLocal8Bit(dir))
                             .filePath(QStringLiteral("analiza_contracte.pdf"));
-    const auto previous = analysis::installedGridPrinter();
-    analysis::setGridPrinter(std::make_shared<analysis::PdfGridPrinter>(pdf));
-    const auto restore = qScopeGuard([&] { analysis::setGridPrinter(previous); });
+    const auto previous = analysisframe::installedGridPrinter();
+    analysisframe::setGridPrinter(std::make_shared<analysisframe::PdfGridPrinter>(pdf));
+    const auto restore = qScopeGuard([&] { analysisframe::setGridPrinter(previous); });
     QVERIFY(f->printButton);
     f->printButton->click();
     QVERIFY(QFileInfo(pdf).size() > 1000);

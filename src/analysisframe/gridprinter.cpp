@@ -1,4 +1,4 @@
-#include "analysis/gridprinter.h"
+#include "analysisframe/gridprinter.h"
 
 #include "platform/grid/gridprint.h"
 
@@ -7,7 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-namespace yrk::analysis {
+namespace yrk::analysisframe {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool PdfGridPrinter::print(const grid::DataGrid& grid, const QString& title)
     return true;
 }
 
-} // namespace yrk::analysis
+} // namespace yrk::analysisframe

@@ -1,6 +1,6 @@
-#include "analysis/analysisform.h"
+#include "analysisframe/analysisform.h"
 
-#include "analysis/gridprinter.h"
+#include "analysisframe/gridprinter.h"
 #include "core/errorreport.h"
 #include "core/traducere.h"
 #include "gridtools/frmgridstyle.h"
@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace yrk::analysis {
+namespace yrk::analysisframe {
 
 namespace {
 
@@ -199,4 +199,4 @@ void AnalysisForm::formClose()
         ds->close();
 }
 
-} // namespace yrk::analysis
+} // namespace yrk::analysisframe

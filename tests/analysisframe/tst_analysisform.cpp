@@ -1,8 +1,8 @@
 // The shared buttons of the analysis forms: the last export of each window,
 // the shell's answers to "&Deschide" in both wordings, the printed grid.
 
-#include "analysis/analysisform.h"
-#include "analysis/gridprinter.h"
+#include "analysisframe/analysisform.h"
+#include "analysisframe/gridprinter.h"
 #include "gridtools/frm_export_grid.h"
 #include "nomenclatures/nomfixture.h"
 #include "platform/db/dataset.h"
@@ -25,9 +25,9 @@ namespace {
 
 // Two members that differ only in their description: the articles of a
 // unit, grouped by VAT rate.
-analysis::AnalysisSpec memberSpec(const char* className, ui::ShellWording wording)
+analysisframe::AnalysisSpec memberSpec(const char* className, ui::ShellWording wording)
 {
-    analysis::AnalysisSpec s;
+    analysisframe::AnalysisSpec s;
     s.className = QString::fromLatin1(className);
     s.caption = QStringLiteral("Articole");
     s.exportPair.wording = wording;
@@ -44,7 +44,7 @@ analysis::AnalysisSpec memberSpec(const char* className, ui::ShellWording wordin
     return s;
 }
 
-class Member : public analysis::AnalysisForm {
+class Member : public analysisframe::AnalysisForm {
 public:
     Member(const char* className, ui::ShellWording wording) : AnalysisForm(memberSpec(className, wording))
     {
@@ -61,7 +61,7 @@ protected:
     void runSearch() override
     {
         ++searches;
-        analysis::openOrRefresh(ds);
+        analysisframe::openOrRefresh(ds);
     }
 };
 
@@ -184,11 +184,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath("grid.pdf");
-        auto previous = analysis::installedGridPrinter();
-        analysis::setGridPrinter(std::make_shared<analysis::PdfGridPrinter>(pdf));
+        auto previous = analysisframe::installedGridPrinter();
+        analysisframe::setGridPrinter(std::make_shared<analysisframe::PdfGridPrinter>(pdf));
         struct Restore {
-            std::shared_ptr<analysis::GridPrinter> p;
-            ~Restore() { analysis::setGridPrinter(p); }
+            std::shared_ptr<analysisframe::GridPrinter> p;
+            ~Restore() { analysisframe::setGridPrinter(p); }
         } restore{previous};
 
         Member a("TfrmAnalizaRestDePlata", ui::ShellWording::B);

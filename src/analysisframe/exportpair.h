@@ -19,7 +19,7 @@ namespace yrk::grid {
 class DataGrid;
 }
 
-namespace yrk::analysis {
+namespace yrk::analysisframe {
 
 struct ExportPairSpec {
     QString exportButton = QStringLiteral("cxButton1"); // "E&xportGrid"
@@ -56,4 +56,4 @@ private:
     QPointer<grid::DataGrid> m_grid;
 };
 
-} // namespace yrk::analysis
+} // namespace yrk::analysisframe

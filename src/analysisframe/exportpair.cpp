@@ -1,4 +1,4 @@
-#include "analysis/exportpair.h"
+#include "analysisframe/exportpair.h"
 
 #include "core/errorreport.h"
 #include "gridtools/frm_export_grid.h"
@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace yrk::analysis {
+namespace yrk::analysisframe {
 
 ExportPair::ExportPair(const ExportPairSpec& spec, grid::DataGrid* grid, QWidget* owner, QBoxLayout* row)
     : QObject(owner), m_spec(spec), m_grid(grid)
@@ -49,4 +49,4 @@ void ExportPair::open()
         throw db::UserError(message);
 }
 
-} // namespace yrk::analysis
+} // namespace yrk::analysisframe

@@ -5,7 +5,7 @@
 // analysis is an AnalysisSpec handed to this class; a member class holds its
 // datasets and what its search does, nothing of the frame.
 
-#include "analysis/exportpair.h"
+#include "analysisframe/exportpair.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/form.h"
 
@@ -25,7 +25,7 @@ namespace yrk::db {
 class Dataset;
 }
 
-namespace yrk::analysis {
+namespace yrk::analysisframe {
 
 // The period a member asks for, and what a showing puts into it.
 struct PeriodSpec {
@@ -133,4 +133,4 @@ private:
 // Opens a closed dataset, re-reads an open one.
 void openOrRefresh(db::Dataset* ds);
 
-} // namespace yrk::analysis
+} // namespace yrk::analysisframe

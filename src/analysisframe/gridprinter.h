@@ -10,7 +10,7 @@ namespace yrk::grid {
 class DataGrid;
 }
 
-namespace yrk::analysis {
+namespace yrk::analysisframe {
 
 class GridPrinter {
 public:
@@ -36,4 +36,4 @@ private:
     QString m_path;
 };
 
-} // namespace yrk::analysis
+} // namespace yrk::analysisframe
