@@ -1,9 +1,12 @@
 -- Company database: the importers' tables.
 -- Which partner a travel wholesaler's statements are booked on, and the
--- staging tables that the importers replace at every load (one text column
--- per header cell of the supplier's sheet, or one line of a text file per
--- row). They are created here in the layout of the importers' sample files,
--- so that the server functions find them before the first load.
+-- staging tables of the importers (one text column per header cell of the
+-- supplier's sheet, or one line of a text file per row). Every load stages
+-- into a temporary table of the loading session with the same name, which
+-- the server functions, called on that session, find before these: a clerk
+-- never sees nor generates another's rows. These ordinary tables, in the
+-- layout of the importers' sample files, stay empty; a session that has
+-- loaded nothing reads them and finds nothing to import.
 
 set client_min_messages = warning;
 

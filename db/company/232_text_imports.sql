@@ -1,7 +1,8 @@
 -- Company database: the staging tables of the article, tourism and text-file
--- imports, and the medicine price catalogue. The program replaces a staging
--- table at every load; they are created here in the layout of the samples
--- (db/samples) so that the server functions find them before the first load.
+-- imports, and the medicine price catalogue. Every load stages into a
+-- temporary table of the loading session with a staging table's name, found
+-- before it (see 230_imports.sql); the staging tables here, in the layout of
+-- the samples (db/samples), stay empty.
 
 set client_min_messages = warning;
 

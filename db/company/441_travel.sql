@@ -114,7 +114,8 @@ create table to_do_list_ag_turism_rezervare (
 );
 create index to_do_list_ag_turism_rezervare_com_int_ix on to_do_list_ag_turism_rezervare (com_int);
 
--- The last flight schedule loaded; replaced whole by every import.
+-- The layout of a flight schedule; every import replaces a temporary table of
+-- its session with this name, which the insertion of the orders reads.
 create table acurse_avion (zi text, avion text, nrcursa text, ruta text, plecare text, sosire text);
 
 -- ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "dmyrk.h"
 #include "platform/db/error.h"
+#include "platform/db/sessiontable.h"
 #include "platform/ui/services.h"
 
 #include <QComboBox>
@@ -162,18 +163,17 @@ bool TfrmProcedures::fncPreluareFisierTabDelimited(const QString& pNumeFisier, b
     const QStringList lines = readTextFileLines(file.readAll());
     file.close();
 
-    // The callers name the table unquoted in their own SQL, where the server
-    // folds it to lower case; the quoted name must be that same table.
+    // The callers name the table unquoted in their own SQL and read it on
+    // this session right after: the table is the session's own, so another
+    // clerk's file of the same kind never stands in for this one.
     db::Connection& conn = *dmYRK->pgConn;
-    const QString table = conn.quoteIdentifier(pNumeTabelaTmp.toLower());
 
     // One transaction: a line the server refuses leaves the previous table
     // in place instead of half a file.
     int inserted = 0;
     {
         db::Transaction tx(conn);
-        conn.exec(QStringLiteral("drop table if exists ") + table + u';');
-        conn.exec(QStringLiteral("CREATE  TABLE ") + table + QStringLiteral("(rand text)"));
+        const QString table = db::replaceSessionTable(conn, pNumeTabelaTmp, QStringLiteral("rand text"));
         const QString insert = QStringLiteral("insert into ") + table + QStringLiteral(" values(:pRand)");
         for (int i = 1; i < lines.size(); ++i) {
             conn.exec(insert, db::Params().set(QStringLiteral("pRand"), lines.at(i), ParamType::Text));

@@ -258,7 +258,7 @@ TfrmImportDedadodidevori_FactFI_excel::TfrmImportDedadodidevori_FactFI_excel(QWi
           [] {
               ImportExcelSpec s;
               s.className = QStringLiteral("TfrmImportDedadodidevori_FactFI_excel");
-              s.table = {QStringLiteral("temp_dedadodidevori_1"), false, HeaderVariant::Common};
+              s.table = {QStringLiteral("temp_dedadodidevori_1"), true, HeaderVariant::Common};
               s.loadButton = QStringLiteral("cxButton2");
               s.sampleCaption = QStringLiteral("Descarca Model Fisier");
               s.sampleFile = QStringLiteral("import_facturi.csv");

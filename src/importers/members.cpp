@@ -6,12 +6,21 @@ namespace {
 
 using HV = HeaderVariant;
 
+// Every importer stages into its session's own (temporary) table: the rows
+// wait there for the clerk's generation, and the server function reads them
+// on the same session, so another clerk's load of the same importer, made
+// meanwhile, never stands in for them nor is generated with them.
+StagingTable ownTable(const char* table, HV variant)
+{
+    return {QString::fromLatin1(table), true, variant};
+}
+
 ImportExcelSpec menu(const char* cls, const char* table, HV variant, const char* sample, const char* caption,
                      const char* call, const char* success, const char* prefix, FailureStyle failure)
 {
     ImportExcelSpec s;
     s.className = QString::fromLatin1(cls);
-    s.table = {QString::fromLatin1(table), false, variant};
+    s.table = ownTable(table, variant);
     if (sample) {
         s.sampleCaption = QStringLiteral("Descarca Model Fisier");
         s.sampleFile = QString::fromLatin1(sample);
@@ -24,13 +33,12 @@ ImportExcelSpec menu(const char* cls, const char* table, HV variant, const char*
     return s;
 }
 
-// A travel wholesaler: a temporary table, slashes to underscores, and its
-// row in furnizori_import_facturi required before generating.
+// A travel wholesaler: slashes to underscores, and its row in
+// furnizori_import_facturi required before generating.
 ImportExcelSpec wholesaler(const char* cls, const char* table, const char* code, const char* call, const char* success)
 {
     ImportExcelSpec s = menu(cls, table, HV::SlashesToUnderscores, nullptr, "Genereaza facturi", call, success,
                              "Nu s-a facut importul ! ", FailureStyle::ErrorBox);
-    s.table.temporary = true;
     s.sampleCaption = QStringLiteral("Descarca fisier model");
     s.sampleFile = QStringLiteral("import_turism.csv");
     s.wholesalerCode = QString::fromLatin1(code);
@@ -38,15 +46,13 @@ ImportExcelSpec wholesaler(const char* cls, const char* table, const char* code,
 }
 
 // A loader of positions: the editor calls its server function right after
-// the load, on the same session, so the work table is that session's own
-// (temporary): another clerk's load of the same kind, between this load and
-// the call, never stands in for it.
+// the load, on the same session.
 ImportExcelSpec loader(const char* cls, const char* table, const char* sampleCaption, const char* sample)
 {
     ImportExcelSpec s;
     s.className = QString::fromLatin1(cls);
     s.kind = ImportKind::ModalLoader;
-    s.table = {QString::fromLatin1(table), true, HV::Common};
+    s.table = ownTable(table, HV::Common);
     if (sampleCaption) {
         s.sampleCaption = QString::fromLatin1(sampleCaption);
         s.sampleFile = QString::fromLatin1(sample);
@@ -60,7 +66,7 @@ ImportExcelSpec direct(const char* cls, const char* table, const char* call, con
     ImportExcelSpec s;
     s.className = QString::fromLatin1(cls);
     s.kind = ImportKind::Direct;
-    s.table = {QString::fromLatin1(table), false, HV::Common};
+    s.table = ownTable(table, HV::Common);
     s.noFileText = QString::fromLatin1(noFile);
     if (sample) {
         s.sampleCaption = QStringLiteral("Descarca Model Fisier");

@@ -5,6 +5,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/sessiontable.h"
 #include "platform/xlsx/reader.h"
 
 #include <QDate>
@@ -348,14 +349,15 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
             for (const QString& c : result.columns)
                 defs << conn.quoteIdentifier(c) + QStringLiteral(" text");
             // The staging tables are read by their unquoted (lower-case) names.
-            // A temporary one is named in its own schema, so that the drop can
-            // never reach an ordinary table of the same name.
-            const QString name =
-                (table.temporary ? QStringLiteral("pg_temp.") : QString()) + conn.quoteIdentifier(table.name.toLower());
             tx.emplace(conn);
-            conn.exec(QStringLiteral("drop table if exists ") + name);
-            conn.exec(QStringLiteral("create ") + (table.temporary ? QStringLiteral("temp ") : QString()) +
-                      QStringLiteral("table ") + name + u'(' + defs.join(u',') + u')');
+            QString name;
+            if (table.temporary) {
+                name = db::replaceSessionTable(conn, table.name, defs.join(u','));
+            } else {
+                name = conn.quoteIdentifier(table.name.toLower());
+                conn.exec(QStringLiteral("drop table if exists ") + name);
+                conn.exec(QStringLiteral("create table ") + name + u'(' + defs.join(u',') + u')');
+            }
             QStringList cols;
             for (const QString& c : result.columns)
                 cols << conn.quoteIdentifier(c);
@@ -452,10 +454,8 @@ long stageRows(db::Connection& conn, const QString& table, const QStringList& co
         defs << conn.quoteIdentifier(c) + QStringLiteral(" text");
         cols << conn.quoteIdentifier(c);
     }
-    const QString name = conn.quoteIdentifier(table.toLower());
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("drop table if exists ") + name);
-    conn.exec(QStringLiteral("create table ") + name + u'(' + defs.join(u',') + u')');
+    const QString name = db::replaceSessionTable(conn, table, defs.join(u','));
     long n = 0;
     {
         CopyStream copy(conn, QStringLiteral("copy ") + name + u'(' + cols.join(u',') + QStringLiteral(") from stdin"));
@@ -467,20 +467,10 @@ long stageRows(db::Connection& conn, const QString& table, const QStringList& co
     return n;
 }
 
-long stageLines(db::Connection& conn, const QString& table, bool temporary, const QStringList& lines,
-                const QString& columns)
+long stageLines(db::Connection& conn, const QString& table, const QStringList& lines, const QString& columns)
 {
-    // A temporary table is named in its own schema, so that the drop can never
-    // reach an ordinary table of the same name; an ordinary one is replaced
-    // together with a temporary one of this session that would hide it.
-    const QString quoted = conn.quoteIdentifier(table.toLower());
-    const QString own = QStringLiteral("pg_temp.") + quoted;
-    conn.exec(QStringLiteral("drop table if exists ") + own);
-    if (!temporary)
-        conn.exec(QStringLiteral("drop table if exists ") + quoted);
-    conn.exec(QStringLiteral("create ") + (temporary ? QStringLiteral("temp ") : QString()) +
-              QStringLiteral("table ") + (temporary ? own : quoted) + u'(' + columns + u')');
-    CopyStream copy(conn, QStringLiteral("copy ") + (temporary ? own : quoted) + QStringLiteral("(rand) from stdin"));
+    const QString own = db::replaceSessionTable(conn, table, columns);
+    CopyStream copy(conn, QStringLiteral("copy ") + own + QStringLiteral("(rand) from stdin"));
     std::vector<QVariant> row(1);
     for (const QString& line : lines) {
         row[0] = line;

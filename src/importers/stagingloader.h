@@ -26,6 +26,9 @@ class SheetSource;
 
 struct StagingTable {
     QString name;
+    // The session's own table (temporary: found before an ordinary table of
+    // the name, and gone with the session), else an ordinary one that every
+    // session shares.
     bool temporary = false;
     HeaderVariant variant = HeaderVariant::Common;
 };
@@ -59,18 +62,19 @@ public:
     StagingLoad load(db::Connection& conn, const StagingTable& table, SheetSource& source);
 };
 
-// Replaces `table` by a table of the given text columns holding `rows`, all
-// in one transaction (a failure keeps the previous table). For the work
-// tables of the text-file imports.
+// Replaces the session's own (temporary) table `table` by one of the given
+// text columns holding `rows`, all in one transaction (a failure keeps the
+// previous table). For the work tables of the text-file imports, which the
+// server reads on the same session: another clerk's import of the same kind
+// never stands in for this one.
 long stageRows(db::Connection& conn, const QString& table, const QStringList& columns,
                const std::vector<std::vector<QVariant>>& rows);
 
-// Replaces the line table `table` (an ordinary one, or the session's own when
-// `temporary`) by one created with `columns` (SQL column definitions, among
-// them `rand text`) holding one row per line in `rand`. Runs inside the
-// caller's transaction, so that the caller's next steps stand or fall with
-// it. Returns the number of rows.
-long stageLines(db::Connection& conn, const QString& table, bool temporary, const QStringList& lines,
+// Replaces the session's own (temporary) line table `table` by one created
+// with `columns` (SQL column definitions, among them `rand text`) holding one
+// row per line in `rand`. Runs inside the caller's transaction, so that the
+// caller's next steps stand or fall with it. Returns the number of rows.
+long stageLines(db::Connection& conn, const QString& table, const QStringList& lines,
                 const QString& columns = QStringLiteral("rand text"));
 
 } // namespace yrk::importers

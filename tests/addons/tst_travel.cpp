@@ -59,6 +59,15 @@ class TstTravel : public QObject {
     QString m_cwd;
 
     QString q(const QString& sql, const db::Params& p = {}) { return m_fx.joined(sql, p); }
+    // The same on the program's own session, which alone sees its work tables.
+    QString own(const QString& sql)
+    {
+        const db::Result r = core::dmYRK->pgConn->exec(sql);
+        QStringList values;
+        for (int row = 0; row < r.rowCount(); ++row)
+            values << (r.isNull(row, 0) ? QStringLiteral("<null>") : r.text(row, 0));
+        return values.join(u'|');
+    }
     QString file(const QString& name, const QByteArray& content)
     {
         const QString path = m_dir->filePath(name);
@@ -881,19 +890,21 @@ private slots:
         };
         QCOMPARE(import(QStringLiteral(YRK_SOURCE_DIR "/db/samples/curse_avion.csv")),
                  QStringList{"Fisierul a fost importat!"});
-        QCOMPARE(q("select count(*) from acurse_avion"), QStringLiteral("4"));
-        QCOMPARE(q(acurse + " limit 1"), QStringLiteral("2026-07-03 RO301 09:05"));
+        QCOMPARE(own("select count(*) from acurse_avion"), QStringLiteral("4"));
+        QCOMPARE(own(acurse + " limit 1"), QStringLiteral("2026-07-03 RO301 09:05"));
+        // the schedule is the session's own: no other session sees it
+        QCOMPARE(q("select count(*) from public.acurse_avion"), QStringLiteral("0"));
 
         // too wide: refused before the table is touched
         const QStringList wide = import(file("lat.csv", "zi,avion,nrcursa,ruta,plecare,sosire,pret\n"
                                                         "2026-08-01,A321,RO777,OTP-LCA,06:00,08:10,300\n"));
         QCOMPARE(wide.size(), 1);
         QVERIFY2(wide.first().contains(QLatin1String("7 coloane")), qPrintable(wide.first()));
-        QCOMPARE(q("select count(*) from acurse_avion"), QStringLiteral("4"));
+        QCOMPARE(own("select count(*) from acurse_avion"), QStringLiteral("4"));
         // unreadable: refused, the last load kept
         QCOMPARE(import(file("vechi.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(64, '\0'))).size(),
                  1);
-        QCOMPARE(q("select count(*) from acurse_avion"), QStringLiteral("4"));
+        QCOMPARE(own("select count(*) from acurse_avion"), QStringLiteral("4"));
         // no file chosen
         QCOMPARE(import(QString()), QStringList{"Nu s-a ales niciun fisier..."});
 
@@ -909,7 +920,7 @@ private slots:
         // a header only: an empty table and still the success message
         QCOMPARE(import(file("gol.csv", "zi,avion,nrcursa,ruta,plecare,sosire\n")),
                  QStringList{"Fisierul a fost importat!"});
-        QCOMPARE(q("select count(*) from acurse_avion"), QStringLiteral("0"));
+        QCOMPARE(own("select count(*) from acurse_avion"), QStringLiteral("0"));
 
         // a day that is no date: nothing inserted, the server's word after the message
         import(file("rau.csv", "zi,avion,nrcursa,ruta,plecare,sosire\nluni,A320,RO901,OTP-ATH,07:00,09:00\n"));
@@ -922,6 +933,29 @@ private slots:
 
         f->labelYrkhelp->linkActivated(QStringLiteral("model"));
         QVERIFY(m_fx.shell().calls().last().file.contains(QLatin1String("help_yrk/ModelImportCurseAvioane.csv")));
+    }
+
+    // A clerk who pressed "Insereaza Comenzi" before loading (nothing to
+    // insert), then loads his schedule and presses it again, gets his orders:
+    // the server's statement reads the schedule just loaded, not the empty
+    // table it found the first time, though his session had made a work table
+    // of its own before (as a list's chooser does).
+    void flightOrdersAfterAnInsertBeforeTheLoad()
+    {
+        auto* f = m_fx.window<TfrmImportCurseAvioaneExcel>("TfrmImportCurseAvioaneExcel");
+        f->show();
+        core::dmYRK->pgConn->exec(QStringLiteral("create temp table temp_mag_listare (magazie text)"));
+        m_fx.dialogs().clear();
+        f->btnInsereaza->click();
+        QCOMPARE(m_fx.dialogs().messages(), QStringList{"Comenzile au fost inserate!"});
+        QCOMPARE(q("select count(*) from com_int where com_int like 'RO%-2026070%'"), QStringLiteral("0"));
+        m_fx.dialogs().clear();
+        m_fx.dialogs().answerFile(QStringLiteral(YRK_SOURCE_DIR "/db/samples/curse_avion.csv"));
+        f->btnImporta->click();
+        f->btnInsereaza->click();
+        QCOMPARE(m_fx.dialogs().messages(),
+                 QStringList({"Fisierul a fost importat!", "Comenzile au fost inserate!"}));
+        QCOMPARE(q("select count(*) from com_int where com_int like 'RO%-2026070%'"), QStringLiteral("4"));
     }
 
     // The menu entries and the internal orders' buttons open the windows.

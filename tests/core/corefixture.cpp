@@ -34,7 +34,12 @@ void execSql(const TestDatabase& db, const QString& sql)
 
 QStringList queryColumn(const TestDatabase& db, const QString& sql)
 {
-    const db::Result r = db.connect()->execRaw(sql);
+    return queryColumn(*db.connect(), sql);
+}
+
+QStringList queryColumn(db::Connection& conn, const QString& sql)
+{
+    const db::Result r = conn.execRaw(sql);
     QStringList values;
     for (int row = 0; row < r.rowCount(); ++row)
         values << (r.isNull(row, 0) ? QStringLiteral("<null>") : r.text(row, 0));

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace yrk::db {
+class Connection;
+}
+
 namespace yrk::test {
 
 // The five command-line values that point the program at `db` as `emitent`.
@@ -26,5 +30,7 @@ int startCore(const TestDatabase& db, const QString& emitent, const QTemporaryDi
 void execSql(const TestDatabase& db, const QString& sql);
 // First column of every row of a query, as text.
 QStringList queryColumn(const TestDatabase& db, const QString& sql);
+// The same on a session of the program's, which sees its own temporary tables.
+QStringList queryColumn(db::Connection& conn, const QString& sql);
 
 } // namespace yrk::test

@@ -275,8 +275,10 @@ void TestProcedures::tabDelimitedFile()
     QCOMPARE(procedures().fncPreluareFisierTabDelimited(writeFile(content), false, "tmpImportFactFE"), loaded);
     QCOMPARE(m_ui->dialogs().messages(),
              loaded ? QStringList{} : QStringList{"Fisierul nu contine date sau este intr-un format eronat."});
-    // the caller names the table without quotes in its own SQL
-    QCOMPARE(test::queryColumn(*m_db, "select rand from tmpImportFactFE"), rows);
+    // the caller names the table without quotes in its own SQL, on the
+    // program's session: the table is that session's own, no other sees it
+    QCOMPARE(test::queryColumn(*dmYRK->pgConn, "select rand from tmpImportFactFE"), rows);
+    QCOMPARE(test::queryColumn(*m_db, "select count(*) from public.tmpimportfactfe"), QStringList{"0"});
     QCOMPARE(test::queryColumn(*m_db, "select count(*) from den"), QStringList{"0"});
 }
 
@@ -285,11 +287,13 @@ void TestProcedures::tabDelimitedRomanianEncodings()
     // UTF-8, and the Windows code page of Romanian files
     const QByteArray utf8 = QStringLiteral("h\nBraşov\tŢară\n").toUtf8();
     QVERIFY(procedures().fncPreluareFisierTabDelimited(writeFile(utf8), false, "tmp_import"));
-    QCOMPARE(test::queryColumn(*m_db, "select rand from tmp_import"), QStringList{QStringLiteral("Braşov\tŢară")});
+    QCOMPARE(test::queryColumn(*dmYRK->pgConn, "select rand from tmp_import"),
+             QStringList{QStringLiteral("Braşov\tŢară")});
 
     const QByteArray cp1250("h\nBra\xBAov\t\xDE\x61r\xE3\n");
     QVERIFY(procedures().fncPreluareFisierTabDelimited(writeFile(cp1250), false, "tmp_import"));
-    QCOMPARE(test::queryColumn(*m_db, "select rand from tmp_import"), QStringList{QStringLiteral("Braşov\tŢară")});
+    QCOMPARE(test::queryColumn(*dmYRK->pgConn, "select rand from tmp_import"),
+             QStringList{QStringLiteral("Braşov\tŢară")});
 }
 
 void TestProcedures::tabDelimitedChosenFile()
@@ -302,7 +306,7 @@ void TestProcedures::tabDelimitedChosenFile()
 
     m_ui->dialogs().answerFile(path);
     QCOMPARE(procedures().fncPreluareFisierTabDelimited("ignorat.txt", true, "tmp_ales"), true);
-    QCOMPARE(test::queryColumn(*m_db, "select rand from tmp_ales"), QStringList{"ales"});
+    QCOMPARE(test::queryColumn(*dmYRK->pgConn, "select rand from tmp_ales"), QStringList{"ales"});
 }
 
 void TestProcedures::tabDelimitedMissingFileKeepsPreviousImport()
@@ -310,7 +314,7 @@ void TestProcedures::tabDelimitedMissingFileKeepsPreviousImport()
     QVERIFY(procedures().fncPreluareFisierTabDelimited(writeFile("h\nvechi\n"), false, "tmp_import"));
     QVERIFY_THROWS_EXCEPTION(db::UserError, procedures().fncPreluareFisierTabDelimited(
                                                 m_dir->filePath("nu_exista.txt"), false, "tmp_import"));
-    QCOMPARE(test::queryColumn(*m_db, "select rand from tmp_import"), QStringList{"vechi"});
+    QCOMPARE(test::queryColumn(*dmYRK->pgConn, "select rand from tmp_import"), QStringList{"vechi"});
 }
 
 void TestProcedures::fisierBilantScurtWritesEmptyFile()

@@ -86,7 +86,12 @@ QString ImportsFixture::file(const QString& name, const QByteArray& bytes)
 
 QStringList ImportsFixture::table(const QString& name)
 {
-    return rows(QStringLiteral("select t.* from %1 t order by t.ctid").arg(name));
+    return sessionRows(QStringLiteral("select t.* from %1 t order by t.ctid").arg(name));
+}
+
+int ImportsFixture::sharedCount(const QString& name)
+{
+    return value(QStringLiteral("select count(*) from public.%1").arg(name)).toInt();
 }
 
 QStringList ImportsFixture::sessionRows(const QString& sql)

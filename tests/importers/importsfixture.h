@@ -33,8 +33,11 @@ public:
     QString file(const QString& name, const QByteArray& bytes);
     QString path(const QString& name) const;
 
-    // The rows of a table in load order, joined by '|' (null as "<null>").
+    // The rows of a table in load order, joined by '|' (null as "<null>"), as
+    // the program's own connection sees them: its staging tables are its own.
     QStringList table(const QString& name);
+    // How many rows the ordinary table `name` holds for every other session.
+    int sharedCount(const QString& name);
 
     // Statements on the program's own connection, where its temporary
     // staging tables live (rows as rows() gives them).

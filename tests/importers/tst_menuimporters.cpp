@@ -2,12 +2,15 @@
 // table and generates invoices through its server function, with its own
 // success text and its own way of telling a failure.
 
+#include "core/dmyrk.h"
 #include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "importers/importexcelform.h"
+#include "importers/members.h"
 #include "importsfixture.h"
 #include "platform/ui/form.h"
 #include "support/testmain.h"
+#include "support/twoclerks.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +42,8 @@ private slots:
     void generatingBeforeAnyLoad();
     void orderLoaderClosesWithoutAWord();
     void samplesLoadAndGenerate();
+    void twoClerksEachGenerateTheirOwnRows_data();
+    void twoClerksEachGenerateTheirOwnRows();
 
 private:
     ImportExcelForm* form(const QString& cls);
@@ -117,6 +122,8 @@ void TstMenuImporters::referenceLoadsAndGenerates()
     QCOMPARE(loadAndGenerate(QStringLiteral("TfrmImportFactFI_Excel"), rows),
              QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!"}));
     QCOMPARE(m_f.table(QStringLiteral("frmimportfacturiformatyrk")).size(), 3);
+    // The staged rows are the program's session's own: no other session sees them.
+    QCOMPARE(m_f.sharedCount(QStringLiteral("frmimportfacturiformatyrk")), 0);
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, partener, emitent, moneda, val_mon_marfa, val_mon_tva, val_mon "
                                      "from doc where procedura_import = 'frmimportfacturiformatyrk' order by nr_doc")),
              QStringList(
@@ -399,6 +406,75 @@ void TstMenuImporters::samplesLoadAndGenerate()
                  QStringList({"information: Fisierul Excel a fost importat!", "information: Import realizat!"}));
         QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'S1'")), QStringLiteral("2"));
     }
+}
+
+// Clerk A stages his file and leaves it waiting for "Genereaza"; meanwhile
+// clerk B stages and generates a file of his own through the same importer;
+// then A generates. Each invoice holds only its own clerk's lines, and
+// neither clerk's staged rows are seen by the other's session.
+void TstMenuImporters::twoClerksEachGenerateTheirOwnRows_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("success");
+    QTest::newRow("reference") << "TfrmImportFactFI_Excel" << "frmimportfacturiformatyrk"
+                               << "information: Facturile au fost generate!";
+    QTest::newRow("Sfinx") << "TfrmImportFacturiSfinxExcel" << "aimport_sfinx"
+                           << "information: Facturile au fost generate!";
+    QTest::newRow("Uber") << "TfrmImportFacturiUber" << "temp_facturi_uber" << "information: Import realizat!";
+    QTest::newRow("Dizevaruved") << "TfrmImportFurnDizevaruved" << "import_facturifz_excel"
+                                 << "information: Facturile au fost generate!";
+}
+
+void TstMenuImporters::twoClerksEachGenerateTheirOwnRows()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, table);
+    QFETCH(QString, success);
+    test::TwoClerks<core::TdmYRK> clerks(m_f.db(), core::dmYRK, [](core::TdmYRK& m) {
+        return QList<db::Connection*>{m.conYRK, m.pgConn, m.pgConnGrid};
+    });
+    const QString stockBefore = m_f.value(QStringLiteral("select count(*) || '|' || coalesce(sum(cant_sold), 0) from stoc"));
+    const QVariantList header = {"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"};
+    ImportExcelForm* a = form(cls);
+    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"),
+                                      {header,
+                                       {"P0001", "A-1", "04.03.2024", "Laptop Nordica 15", 2.0, 3000.0},
+                                       {"P0001", "A-1", "04.03.2024", "Mouse Nordica fara fir", 5.0, 40.0}}));
+    a->btnLoad->click();
+    QVERIFY(a->loadCompleted());
+    // Clerk B, on sessions of his own, while A's rows wait for A.
+    QStringList stagedB;
+    clerks.as(1, [&] {
+        ImportExcelForm b(*importers::findMember(cls));
+        m_f.dialogs().answerFile(m_f.xlsx(
+            QStringLiteral("b.xlsx"), {header, {"P0002", "B-1", "05.03.2024", "Cafea boabe Zarivo 1kg", 3.0, 80.0}}));
+        QVERIFY(b.loadFile());
+        stagedB = m_f.sessionRows(QStringLiteral("select nr_doc, articol from %1 order by ctid").arg(table));
+        b.runAction();
+    });
+    QCOMPARE(clerks.openTransactions(0), 0);
+    QCOMPARE(clerks.openTransactions(1), 0);
+    QCOMPARE(stagedB, QStringList{"B-1|Cafea boabe Zarivo 1kg"});
+    // A's rows are still his, whatever B loaded and generated meanwhile.
+    QCOMPARE(m_f.sessionRows(QStringLiteral("select nr_doc, articol from %1 order by ctid").arg(table)),
+             QStringList({"A-1|Laptop Nordica 15", "A-1|Mouse Nordica fara fir"}));
+    a->btnAction->click();
+    QCOMPARE(m_f.said(), QStringList({"information: Fisierul Excel a fost importat!",
+                                      "information: Fisierul Excel a fost importat!", success, success}));
+    QCOMPARE(m_f.rows(QStringLiteral("select d.nr_doc, d.partener, d.val_mon_marfa, "
+                                     "(select count(*) from doc_poz p where p.data_doc = d.data_doc and "
+                                     "p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) "
+                                     "from doc d where d.tip_doc = 'FactFI' and d.nr_doc in ('A-1', 'B-1') "
+                                     "order by d.nr_doc")),
+             QStringList({"A-1|ALFA DISTRIBUTIE SRL|6200|2", "B-1|BETA IMPORT SRL|240|1"}));
+    QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, scv, articol, cant, pret from doc_poz where tip_doc = 'FactFI' "
+                                     "and nr_doc in ('A-1', 'B-1') order by nr_doc, scv")),
+             QStringList({"A-1|1|Laptop Nordica 15|2|3000", "A-1|2|Mouse Nordica fara fir|5|40",
+                          "B-1|1|Cafea boabe Zarivo 1kg|3|80"}));
+    // An invoice takes nothing into stock; nor does either generation.
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) || '|' || coalesce(sum(cant_sold), 0) from stoc")), stockBefore);
+    QCOMPARE(m_f.sharedCount(table), 0);
 }
 
 YRK_TEST_MAIN(TstMenuImporters)

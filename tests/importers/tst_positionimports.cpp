@@ -471,6 +471,7 @@ void TstPositionImports::codesFromATextFile()
     run(QStringLiteral("Import pozitii factura prin coduri"));
     QCOMPARE(said(), QStringList());
     QCOMPARE(m_f.table(QStringLiteral("temp_impcod")).size(), 2);
+    QCOMPARE(m_f.sharedCount(QStringLiteral("temp_impcod")), 0);
 }
 
 void TstPositionImports::tourismStatements()
@@ -555,7 +556,8 @@ void TstPositionImports::iataOlderLayout()
              QStringList(
                  {"1|ticketing|1|250.00|0|SDD|604|081|1234567890", "2|Taxa aeroport|1|50.00|0||604|081|1234567890",
                   "3|ticketing|-1|120.00|0|SDD|604|220|5555555555", "4|Taxa aeroport|1|12.00|0||604|220|5555555555"}));
-    QCOMPARE(m_f.value(QStringLiteral("select count(*) from fact_iata")), QStringLiteral("4"));
+    QCOMPARE(m_f.table(QStringLiteral("fact_iata")).size(), 4);
+    QCOMPARE(m_f.sharedCount(QStringLiteral("fact_iata")), 0);
 }
 
 void TstPositionImports::iataNewerLayoutAndCancel()
@@ -605,7 +607,7 @@ void TstPositionImports::iataNewerLayoutAndCancel()
     m_f.dialogs().answerFile(QString());
     run(QStringLiteral("Import factura IATA"));
     QCOMPARE(said(), QStringList());
-    QCOMPARE(m_f.value(QStringLiteral("select count(*) from fact_iata")), QStringLiteral("1"));
+    QCOMPARE(m_f.table(QStringLiteral("fact_iata")).size(), 1);
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T1'")), QStringLiteral("3"));
 }
 

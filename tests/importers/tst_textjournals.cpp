@@ -128,7 +128,8 @@ void TstTextJournals::extensionCheckedBeforeTheTable_data()
 void TstTextJournals::extensionCheckedBeforeTheTable()
 {
     QFETCH(QString, name);
-    m_f.exec(QStringLiteral("insert into temp_import values ('de ieri')"));
+    // Yesterday's lines, in the program's own work table.
+    m_f.sessionExec(QStringLiteral("create temp table temp_import (rand text); insert into temp_import values ('de ieri')"));
     TextJournalForm* f = m_f.shown<TextJournalForm>(QStringLiteral("TfrmImportFacturi"));
     m_f.dialogs().answerFile(m_f.file(name, "RO30040055\tX-1\t2024-03-02\tConsultanta fiscala\t1\t5\t19\n"));
     f->btnImporta->click();
@@ -188,7 +189,8 @@ void TstTextJournals::fromDate()
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, partener, val_mon from doc where procedura_import = "
                                      "'o_import_ravezode_fa_rul'")),
              QStringList{"FA-1|ZIZERAD SERVICII SRL|1190"});
-    QCOMPARE(m_f.rows(QStringLiteral("select data_fac, nr_fac, cod_f, suma_t from temp_fact order by ctid")),
+    QCOMPARE(m_f.sharedCount(QStringLiteral("temp_fact")), 0);
+    QCOMPARE(m_f.sessionRows(QStringLiteral("select data_fac, nr_fac, cod_f, suma_t from temp_fact order by ctid")),
              (QStringList{"20240301|FA-1|RO30040055|1190.00", "20240215|FA-0|RO30040055|595.00"}));
 }
 

@@ -168,8 +168,10 @@ void TstTourismImports::airlineStatement()
     f->btnImport->click();
     QCOMPARE(m_f.said(), QStringList{QStringLiteral("information: S-au importat2 ") + kind});
     QVERIFY(ui::FormRegistry::instance().existing(QStringLiteral("TfrmImportFactura")) == nullptr);
-    // The lines without the header, in the ordinary table.
-    QCOMPARE(m_f.table(QStringLiteral("public.tmp_fact_furn")).size(), 3);
+    // The lines without the header, in the session's own table: no other
+    // session sees them.
+    QCOMPARE(m_f.table(QStringLiteral("tmp_fact_furn")).size(), 3);
+    QCOMPARE(m_f.sharedCount(QStringLiteral("tmp_fact_furn")), 0);
     QCOMPARE(m_f.rows(QStringLiteral("select d.nr_doc, d.partener, d.moneda, d.val_mon, count(p.*) from doc d join "
                                      "doc_poz p using (data_doc, tip_doc, nr_doc) where d.tip_doc = '%1' and "
                                      "d.procedura_import = 'o_import_factfi_low_cost_nou' group by 1, 2, 3, 4 order "
@@ -192,7 +194,9 @@ void TstTourismImports::airlineStatementRefused()
 void TstTourismImports::cancelledChoiceDoesNothing()
 {
     TfrmFurnizoriTurism* f = textRoad(QStringLiteral("Miki Travel"));
-    m_f.exec(QStringLiteral("insert into tmp_fact_furn values ('inainte')"));
+    // The lines of an earlier import, in the program's own work table.
+    m_f.sessionExec(QStringLiteral("create temp table tmp_fact_furn (rand text); "
+                                   "insert into tmp_fact_furn values ('inainte')"));
     m_f.dialogs().answerFile(QString());
     f->btnImport->click();
     QCOMPARE(m_f.said(), QStringList());
@@ -464,15 +468,18 @@ void TstTourismImports::excelRoad()
                                   "information: Facturile au fost generate!"}));
     QCOMPARE(m_f.rows(QStringLiteral("select tip_doc, partener, val_mon from doc where nr_doc = 'EX-1'")),
              QStringList{"AVZ_F|PROMT SERVICE SRL|290.5"});
-    QCOMPARE(m_f.value(QStringLiteral("select string_agg(column_name, ',' order by ordinal_position) from "
-                                      "information_schema.columns where table_name = 'aimport_fact_turism'")),
-             QStringLiteral("nr_doc,data_doc,moneda,valoare,rezervare,client_nume"));
+    // The columns of the program's own staging table, which no other session sees.
+    QCOMPARE(m_f.sessionRows(QStringLiteral("select string_agg(attname, ',' order by attnum) from pg_attribute where "
+                                            "attrelid = 'aimport_fact_turism'::regclass and attnum > 0 and not "
+                                            "attisdropped")),
+             QStringList{"nr_doc,data_doc,moneda,valoare,rezervare,client_nume"});
+    QCOMPARE(m_f.sharedCount(QStringLiteral("aimport_fact_turism")), 0);
     // Again: the document exists, the prefix tells so.
     f->btnAction->click();
     QCOMPARE(m_f.said(), QStringList{"information: Nu s-a generat nici un documentLinia 2: documentul AVZ_F EX-1 din "
                                  "06.03.2024 exista deja"});
     // Nothing to make: no word at all.
-    m_f.exec(QStringLiteral("delete from aimport_fact_turism"));
+    m_f.sessionExec(QStringLiteral("delete from aimport_fact_turism"));
     f->btnAction->click();
     QCOMPARE(m_f.said(), QStringList());
 }
