@@ -26,6 +26,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/report/recordingreportrunner.h"
 #include "support/screenshot.h"
+#include "support/twoclerks.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -956,6 +957,47 @@ private slots:
         QCOMPARE(m_fx.dialogs().messages(),
                  QStringList({"Fisierul a fost importat!", "Comenzile au fost inserate!"}));
         QCOMPARE(q("select count(*) from com_int where com_int like 'RO%-2026070%'"), QStringLiteral("4"));
+    }
+
+    // Clerk A loads his schedule and leaves it waiting; clerk B loads his own
+    // and inserts its orders; then A inserts: each clerk's orders are those
+    // of his own schedule, issued by him.
+    void twoClerksInsertTheirOwnFlights()
+    {
+        test::TwoClerks<core::TdmYRK> clerks(m_fx.database(), core::dmYRK, [](core::TdmYRK& m) {
+            return QList<db::Connection*>{m.conYRK, m.pgConn, m.pgConnGrid};
+        });
+        auto* a = m_fx.window<TfrmImportCurseAvioaneExcel>("TfrmImportCurseAvioaneExcel");
+        a->show();
+        m_fx.dialogs().clear();
+        m_fx.dialogs().answerFile(QStringLiteral(YRK_SOURCE_DIR "/db/samples/curse_avion.csv"));
+        a->btnImporta->click();
+        clerks.as(1, [&] {
+            const QString issuer = core::gEmitent;
+            const auto back = qScopeGuard([issuer] { core::gEmitent = issuer; });
+            core::gEmitent = QStringLiteral("YRK_EN");
+            TfrmImportCurseAvioaneExcel b;
+            m_fx.dialogs().answerFile(file("b.csv", "zi,avion,nrcursa,ruta,plecare,sosire\n"
+                                                    "2026-08-01,A321,RO777,OTP-LCA,06:00,08:10\n"));
+            b.btnImporta->click();
+            b.btnInsereaza->click();
+        });
+        QCOMPARE(clerks.openTransactions(0), 0);
+        QCOMPARE(clerks.openTransactions(1), 0);
+        // B's insertion made B's order only; A's schedule still waits for A.
+        QCOMPARE(q("select com_int || ' ' || emitent_com_int from com_int where com_int like 'RO%-2026%' "
+                   "order by com_int"),
+                 QStringLiteral("RO777-20260801 YRK_EN"));
+        QCOMPARE(own("select count(*) from acurse_avion"), QStringLiteral("4"));
+        a->btnInsereaza->click();
+        QCOMPARE(m_fx.dialogs().messages(),
+                 QStringList({"Fisierul a fost importat!", "Fisierul a fost importat!", "Comenzile au fost inserate!",
+                              "Comenzile au fost inserate!"}));
+        QCOMPARE(q("select com_int || ' ' || aeroport_destinatie || ' ' || emitent_com_int from com_int "
+                   "where com_int like 'RO%-2026%' order by com_int"),
+                 QStringLiteral("RO301-20260703 ATH YRK|RO302-20260703 OTP YRK|RO411-20260705 PMI YRK|"
+                                "RO412-20260705 OTP YRK|RO777-20260801 LCA YRK_EN"));
+        QCOMPARE(q("select count(*) from public.acurse_avion"), QStringLiteral("0"));
     }
 
     // The menu entries and the internal orders' buttons open the windows.
