@@ -39,6 +39,7 @@ private slots:
     void ownCompanyGate();
     void directImporterFollowsTheEditor();
     void directImporterChecks();
+    void twoClerksDirectImportsEachIntoTheirInvoice();
     void pasted_data();
     void pasted();
     void pastedAdvanceService_data();
@@ -335,6 +336,52 @@ void TstPositionImports::directImporterFollowsTheEditor()
     QCOMPARE(said(), QStringList({"information: Nu s-a generat nici un documentDocumentul FactFI T2 din 02.03.2024 nu "
                                   "exista"}));
     QCOMPARE(m_f.refreshes(), 2);
+}
+
+// Clerk A loads his workbook into the importer beside his invoice T1 and
+// leaves it waiting; clerk B loads his own into the same importer and imports
+// it into his invoice T2; then A imports: each invoice holds only its own
+// clerk's lines.
+void TstPositionImports::twoClerksDirectImportsEachIntoTheirInvoice()
+{
+    test::TwoClerks<core::TdmYRK> clerks(m_f.db(), core::dmYRK, [](core::TdmYRK& m) {
+        return QList<db::Connection*>{m.conYRK, m.pgConn, m.pgConnGrid};
+    });
+    m_f.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) values ('2024-03-02', "
+                            "'FactFI', 'T2', 'BETA IMPORT SRL', 'Lei', 1)"));
+    auto showInvoice = [this](const QDate& day, const QString& nr) {
+        m_f.ctx().header->close();
+        m_f.ctx().header->setParam(QStringLiteral("data_doc"), day);
+        m_f.ctx().header->setParam(QStringLiteral("nr_doc"), nr);
+        m_f.ctx().header->open();
+    };
+    run(QStringLiteral("Import factura GOTHAER"));
+    auto* a = ui::FormRegistry::instance().get<ImportExcelForm>(QStringLiteral("TfrmImportFacturiGOTHAER"));
+    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"), {{"Articol", "Cant", "Pret"},
+                                                                  {"Consultanta fiscala", 1.0, 300.0},
+                                                                  {"Laptop Nordica 15", 2.0, 2500.0}}));
+    a->btnLoad->click();
+    clerks.as(1, [&] {
+        showInvoice(QDate(2024, 3, 2), QStringLiteral("T2"));
+        ImportExcelForm b(*importers::findMember(QStringLiteral("TfrmImportFacturiGOTHAER")));
+        b.setDocument(m_f.ctx());
+        m_f.dialogs().answerFile(
+            m_f.xlsx(QStringLiteral("b.xlsx"), {{"Articol", "Cant", "Pret"}, {"Mouse Nordica fara fir", 9.0, 40.0}}));
+        QVERIFY(b.loadFile());
+        b.runAction();
+    });
+    QCOMPARE(clerks.openTransactions(0), 0);
+    QCOMPARE(clerks.openTransactions(1), 0);
+    showInvoice(QDate(2024, 3, 1), QStringLiteral("T1"));
+    a->btnAction->click();
+    QCOMPARE(said(), QStringList({"information: Fisierul Excel a fost importat!",
+                                  "information: Fisierul Excel a fost importat!", "information: Import realizat!",
+                                  "information: Import realizat!"}));
+    QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, scv, articol, cant, pret from doc_poz where tip_doc = 'FactFI' "
+                                     "and nr_doc in ('T1', 'T2') order by nr_doc, scv")),
+             QStringList({"T1|1|Consultanta fiscala|1|300", "T1|2|Laptop Nordica 15|2|2500",
+                          "T2|1|Mouse Nordica fara fir|9|40"}));
+    QCOMPARE(m_f.sharedCount(QStringLiteral("temp_gothaer")), 0);
 }
 
 void TstPositionImports::directImporterChecks()
