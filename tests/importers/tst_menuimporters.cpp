@@ -434,7 +434,8 @@ void TstMenuImporters::twoClerksEachGenerateTheirOwnRows()
     test::TwoClerks<core::TdmYRK> clerks(m_f.db(), core::dmYRK, [](core::TdmYRK& m) {
         return QList<db::Connection*>{m.conYRK, m.pgConn, m.pgConnGrid};
     });
-    const QString stockBefore = m_f.value(QStringLiteral("select count(*) || '|' || coalesce(sum(cant_sold), 0) from stoc"));
+    const QString stock = QStringLiteral("select count(*) || '|' || coalesce(sum(cant_sold), 0) from stoc");
+    const QString stockBefore = m_f.value(stock);
     const QVariantList header = {"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"};
     ImportExcelForm* a = form(cls);
     m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"),
@@ -473,7 +474,7 @@ void TstMenuImporters::twoClerksEachGenerateTheirOwnRows()
              QStringList({"A-1|1|Laptop Nordica 15|2|3000", "A-1|2|Mouse Nordica fara fir|5|40",
                           "B-1|1|Cafea boabe Zarivo 1kg|3|80"}));
     // An invoice takes nothing into stock; nor does either generation.
-    QCOMPARE(m_f.value(QStringLiteral("select count(*) || '|' || coalesce(sum(cant_sold), 0) from stoc")), stockBefore);
+    QCOMPARE(m_f.value(stock), stockBefore);
     QCOMPARE(m_f.sharedCount(table), 0);
 }
 

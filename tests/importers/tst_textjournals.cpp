@@ -129,7 +129,8 @@ void TstTextJournals::extensionCheckedBeforeTheTable()
 {
     QFETCH(QString, name);
     // Yesterday's lines, in the program's own work table.
-    m_f.sessionExec(QStringLiteral("create temp table temp_import (rand text); insert into temp_import values ('de ieri')"));
+    m_f.sessionExec(
+        QStringLiteral("create temp table temp_import (rand text); insert into temp_import values ('de ieri')"));
     TextJournalForm* f = m_f.shown<TextJournalForm>(QStringLiteral("TfrmImportFacturi"));
     m_f.dialogs().answerFile(m_f.file(name, "RO30040055\tX-1\t2024-03-02\tConsultanta fiscala\t1\t5\t19\n"));
     f->btnImporta->click();
