@@ -2,6 +2,7 @@
 
 #include "support/invariants.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QThread>
 #include <QtGlobal>
@@ -326,13 +327,15 @@ bool TestDatabase::restoreForReuse()
     {
         // The test's sessions end first, with their temporary tables; the
         // kept session of the checks stays, as the database's next test
-        // would open it again.
+        // would open it again, and so do the sessions a fixture keeps.
         const QByteArray name = m_name.toUtf8();
-        const QByteArray kept = QByteArray::number(PQbackendPID(db.connection()));
+        QByteArrayList kept{QByteArray::number(PQbackendPID(db.connection()))};
+        for (const int pid : m_keptSessions)
+            kept << QByteArray::number(pid);
         const QByteArray left = serverSession().value(
             "select count(*) filter (where not pg_terminate_backend(pid, 10000)) from pg_stat_activity "
-            "where datname = $1 and pid <> pg_backend_pid() and pid <> $2::int",
-            {name, kept});
+            "where datname = $1 and pid <> pg_backend_pid() and pid <> all($2::int[])",
+            {name, '{' + kept.join(',') + '}'});
         if (left != "0")
             return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/connection.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -22,11 +23,11 @@ class TestDatabase {
 public:
     // Reuse::WhileUnchanged: when this database goes and nothing but the
     // period row of the lists (data_list) was written to it, its sessions are
-    // closed, the period row is put back as the template has it, and the
-    // database waits for the program's next TestDatabase of the same template
-    // and kind instead of a new clone: the next test still gets the
-    // template's state (the write counters and every sequence show it), for
-    // the cost of one check.
+    // closed (but those kept with keepSessions()), the period row is put back
+    // as the template has it, and the database waits for the program's next
+    // TestDatabase of the same template and kind instead of a new clone: the
+    // next test still gets the template's state (the write counters and every
+    // sequence show it), for the cost of one check.
     enum class Reuse { No, WhileUnchanged };
 
     TestDatabase();
@@ -45,6 +46,13 @@ public:
     // A new open connection to this database (owned by the caller).
     std::unique_ptr<yrk::db::Connection> connect() const;
 
+    // The server processes of sessions that a fixture keeps open for the
+    // next test on this database, each already as a new session starts (no
+    // transaction, temporary table, setting, prepared statement or LISTEN of
+    // its own): they are not ended when the database is handed on. A new
+    // session is a new server process, dearer than most tests' statements.
+    void keepSessions(const QList<int>& backendPids) { m_keptSessions = backendPids; }
+
     // Parameters of a connection to DATABASE on the test server.
     static yrk::db::ConnectionParams adminParams(const QString& database = QStringLiteral("postgres"));
     static QString templateName();
@@ -58,6 +66,7 @@ private:
     QString m_name;
     QString m_template;
     Reuse m_reuse = Reuse::No;
+    QList<int> m_keptSessions;
 };
 
 } // namespace yrk::test

@@ -4,6 +4,7 @@
 // modal dialogs a step shows, in order.
 
 #include "core/choosers/multiselect.h"
+#include "core/dmyrk.h"
 #include "platform/ui/form.h"
 #include "support/testdatabase.h"
 #include "support/ui_doubles.h"
@@ -13,6 +14,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -20,6 +22,11 @@ namespace yrk::test {
 
 // The data module with conYRK, pgConn and pgConnGrid on `db` (three
 // separate sessions), the choosers registered, the UI doubles installed.
+//
+// Every test gets a data module and forms of its own. While the tests of a
+// program get the same database (one that only lists read), the module's
+// three sessions are those of the test before, each left as a new session
+// starts; they are opened again when the database changes.
 class ListsFixture {
 public:
     ListsFixture();
@@ -32,6 +39,9 @@ public:
 private:
     std::unique_ptr<InstallDoubles> m_ui;
     std::unique_ptr<TestDatabase> m_db;
+    QPointer<core::TdmYRK> m_module;
+    // What conYRK, pgConn and pgConnGrid were once the test had the module.
+    std::array<QPointer<db::Connection>, 3> m_sessions;
 };
 
 // Answers the modal forms as they appear. Each step names the form it
