@@ -89,7 +89,8 @@ function(yrk_add_test name)
   target_link_libraries(${name} PRIVATE yrk_qt_test yrk_testsupport ${A_DEPS})
   _yrk_apply_common(${name})
   _yrk_use_pch(${name} yrk_testpch)
-  set_target_properties(${name} PROPERTIES AUTOUIC OFF)
+  # A test program is one unit: a batch of one gains nothing.
+  set_target_properties(${name} PROPERTIES AUTOUIC OFF UNITY_BUILD OFF)
   # A test program's own moc output is included by its .cpp; the generated
   # mocs_compilation.cpp is then empty and need not load the header.
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp

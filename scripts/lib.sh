@@ -96,7 +96,7 @@ yrk_build() {
   local cache=$YRK_BUILD_DIR/CMakeCache.txt
 
   # A build for CI is run once and thrown away: it takes the CI build type
-  # (no debug information, lighter optimisation), about half the compile
+  # (no debug information, no optimising), about half the compile
   # time. YRK_BUILD_TYPE chooses another.
   local type=${YRK_BUILD_TYPE:-RelWithDebInfo}
   if [[ -z ${YRK_BUILD_TYPE:-} && ( ${CI:-} == true || ${CI:-} == 1 ) ]]; then

@@ -62,11 +62,11 @@ const char* const kSqlComInt = R"(
 select * from com_int_tipografie where articol = :carte order by articol, com_int
 )";
 
-const char* const kSqlArticol = R"(select * from articol where articol = :pArticol)";
+const char* const kSqlCarte = R"(select * from articol where articol = :pArticol)";
 
 const char* const kSqlUpdateIstoric = R"(select o_uj_update_ist_vanzari_carte(:particol))";
 
-grid::ColumnSpec coloana(const char* field, const char* caption, bool editable,
+grid::ColumnSpec coloanaContract(const char* field, const char* caption, bool editable,
                          std::function<void()> ellipsis = {})
 {
     grid::ColumnSpec c = grid::column(field, caption, ellipsis ? grid::ColumnSpec::Ellipsis : grid::ColumnSpec::Text);
@@ -116,7 +116,7 @@ TfrmContracteDrepturiAutorNou::TfrmContracteDrepturiAutorNou(QWidget* parent) : 
     for (const char* f : {"nr_contract_drept_autor", "data_contract_drept_autor", "data_semnare_contract_drept_autor"})
         dsDoc->field(QString::fromLatin1(f)).onChange = [this](db::Field&) { stampileazaSiSalveaza(); };
 
-    dsArticol = db::newDataset(conn, this, "dsArticol", QString::fromLatin1(kSqlArticol));
+    dsArticol = db::newDataset(conn, this, "dsArticol", QString::fromLatin1(kSqlCarte));
     dsArticol->setUpdateTable(QStringLiteral("articol"), {QStringLiteral("articol")});
 
     dsDocPoz = db::newDataset(conn, this, "dsDocPoz", QString::fromLatin1(kSqlAutori));
@@ -129,27 +129,27 @@ TfrmContracteDrepturiAutorNou::TfrmContracteDrepturiAutorNou(QWidget* parent) : 
     dsComInt->setMaster(dsDoc, {{QStringLiteral("carte"), QStringLiteral("carte")}});
 
     grid::GridDescription titluri;
-    titluri.columns = {coloana("carte", "Carte", false),
-                       coloana("cod_carte", "CodCarte", false),
-                       coloana("procent_drept_autor_carte", "%DA", true),
-                       coloana("procent_deducere_editor", "%DedEditor", true),
-                       coloana("total_procent", "%Total", false),
-                       coloana("nr_contract_drept_autor", "NrCtr", true),
-                       coloana("data_contract_drept_autor", "DataCtr", true),
-                       coloana("data_semnare_contract_drept_autor", "Semnare", true),
-                       coloana("data_aparitie", "DataAparitie", false),
-                       coloana("tiraj", "TirajNP", false),
-                       coloana("nr_ani_valabilitate_contract", "AniValab", false),
-                       coloana("data_valabilitate_contract_drept_autor", "ValabContract", false),
-                       coloana("autori_carte_str", "AutoriCarte", false),
-                       coloana("emitent", "Emitent", false),
-                       coloana("obs", "Obs", true),
-                       coloana("data_inchidere_contract_drept_autor", "Inchidere", false),
-                       coloana("data_anulare_contract_drept_autor", "Anulare", false),
-                       coloana("pret_coperta", "PretCoperta", false),
-                       coloana("isbn_carte", "ISBNcarte", false),
-                       coloana("colectia", "Colectia", false),
-                       coloana("producator", "Producator", true)};
+    titluri.columns = {coloanaContract("carte", "Carte", false),
+                       coloanaContract("cod_carte", "CodCarte", false),
+                       coloanaContract("procent_drept_autor_carte", "%DA", true),
+                       coloanaContract("procent_deducere_editor", "%DedEditor", true),
+                       coloanaContract("total_procent", "%Total", false),
+                       coloanaContract("nr_contract_drept_autor", "NrCtr", true),
+                       coloanaContract("data_contract_drept_autor", "DataCtr", true),
+                       coloanaContract("data_semnare_contract_drept_autor", "Semnare", true),
+                       coloanaContract("data_aparitie", "DataAparitie", false),
+                       coloanaContract("tiraj", "TirajNP", false),
+                       coloanaContract("nr_ani_valabilitate_contract", "AniValab", false),
+                       coloanaContract("data_valabilitate_contract_drept_autor", "ValabContract", false),
+                       coloanaContract("autori_carte_str", "AutoriCarte", false),
+                       coloanaContract("emitent", "Emitent", false),
+                       coloanaContract("obs", "Obs", true),
+                       coloanaContract("data_inchidere_contract_drept_autor", "Inchidere", false),
+                       coloanaContract("data_anulare_contract_drept_autor", "Anulare", false),
+                       coloanaContract("pret_coperta", "PretCoperta", false),
+                       coloanaContract("isbn_carte", "ISBNcarte", false),
+                       coloanaContract("colectia", "Colectia", false),
+                       coloanaContract("producator", "Producator", true)};
     titluri.options.appendAllowed = false;
     titluri.options.deleteAllowed = false;
     titluri.options.filterRow = true;
@@ -157,24 +157,24 @@ TfrmContracteDrepturiAutorNou::TfrmContracteDrepturiAutorNou(QWidget* parent) : 
     cxGrid2 = grila(this, "cxGrid2", dsDoc, titluri);
 
     grid::GridDescription autori;
-    autori.columns = {coloana("autor_carte", "AutorCarte", true, [this] { alegeAutor(); }),
-                      coloana("regula_calcul", "RegCalc", true, [this] { alegeRegula(); }),
-                      coloana("proc_drept_autor_pret_net", "PondereDAcarte", true),
-                      coloana("avans_autor", "Avans", true),
-                      coloana("drept_autor_pe_carte", "SumaFixa", true),
-                      coloana("tiraj_contractat", "TirajContractat", true),
-                      coloana("moneda", "Mon", true, [this] { alegeMoneda(); }),
-                      coloana("obs", "Obs", true)};
+    autori.columns = {coloanaContract("autor_carte", "AutorCarte", true, [this] { alegeAutor(); }),
+                      coloanaContract("regula_calcul", "RegCalc", true, [this] { alegeRegula(); }),
+                      coloanaContract("proc_drept_autor_pret_net", "PondereDAcarte", true),
+                      coloanaContract("avans_autor", "Avans", true),
+                      coloanaContract("drept_autor_pe_carte", "SumaFixa", true),
+                      coloanaContract("tiraj_contractat", "TirajContractat", true),
+                      coloanaContract("moneda", "Mon", true, [this] { alegeMoneda(); }),
+                      coloanaContract("obs", "Obs", true)};
     autori.options.navigator = true;
     cxGrid1 = grila(this, "cxGrid1", dsDocPoz, autori);
 
     grid::GridDescription comenzi;
-    comenzi.columns = {coloana("com_int", "ComInt", false),
-                       coloana("tiraj", "TirajCT", false),
-                       coloana("nr_pagini", "NrPagini", false),
-                       coloana("termen_aparitie", "TermenAparitie", false),
-                       coloana("redactor", "Redactor", false),
-                       coloana("data_validare_redactor_sef", "DataValidareRedactorSef", false)};
+    comenzi.columns = {coloanaContract("com_int", "ComInt", false),
+                       coloanaContract("tiraj", "TirajCT", false),
+                       coloanaContract("nr_pagini", "NrPagini", false),
+                       coloanaContract("termen_aparitie", "TermenAparitie", false),
+                       coloanaContract("redactor", "Redactor", false),
+                       coloanaContract("data_validare_redactor_sef", "DataValidareRedactorSef", false)};
     comenzi.columns[1].displayFormat = QStringLiteral("#,##0.##");
     comenzi.options.editable = false;
     comenzi.options.appendAllowed = false;

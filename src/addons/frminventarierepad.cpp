@@ -26,7 +26,7 @@ using db::ParamType;
 
 namespace {
 
-const char* const kSqlDoc = R"(
+const char* const kSqlInventar = R"(
 select doc.*, magazie.den_magazie, partener_punct_lucru.partener_punct_lucru as pl_partener_punct_lucru,
        partener_punct_lucru.partener as pl_partener
   from doc
@@ -51,7 +51,7 @@ select doc_poz.scv, doc_poz.articol, articol.cod_art,
 )";
 const char* const kSqlDenMag = R"(select den_magazie from magazie where magazie = :pMagazie)";
 
-const QString kGuard = QStringLiteral("Tastati Commit sau RollBack");
+const QString kGuardInventar = QStringLiteral("Tastati Commit sau RollBack");
 
 } // namespace
 
@@ -61,7 +61,7 @@ docbase::EditorSpec TfrmInventarierePad::description()
     s.className = QStringLiteral("TfrmInventarierePad");
     s.caption = QStringLiteral("Inventariere PAD");
     s.tipDoc = QStringLiteral("Inv");
-    s.headerSql = QString::fromLatin1(kSqlDoc);
+    s.headerSql = QString::fromLatin1(kSqlInventar);
     s.positionsSql = QString::fromLatin1(kSqlPozitii);
     for (const auto& [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
              {"scv", "Scv"}, {"articol", "Articol"}, {"cod_art", "CodArt"}, {"cod_bare", "CodBare"}, {"um", "UM"},
@@ -73,9 +73,9 @@ docbase::EditorSpec TfrmInventarierePad::description()
     }
     s.searchListClass = QStringLiteral("TfrmInventarierePad_Cauta");
     s.buttons = {{QStringLiteral("Cautare")}, {QStringLiteral("Import faptic din TXT")}};
-    s.headerGuardText = kGuard;
-    s.gridGuardText = kGuard;
-    s.actionGuardText = kGuard;
+    s.headerGuardText = kGuardInventar;
+    s.gridGuardText = kGuardInventar;
+    s.actionGuardText = kGuardInventar;
     return s;
 }
 

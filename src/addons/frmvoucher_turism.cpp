@@ -27,7 +27,7 @@ using db::ParamType;
 
 namespace {
 
-const char* const kSqlDoc =
+const char* const kSqlVoucherDoc =
     R"(select * from doc where tip_doc='VOUCHER' and data_doc >= :pDataS order by data_doc, tip_doc, nr_doc)";
 const char* const kSqlVoucher =
     R"(select * from doc_voucher where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc)";
@@ -77,7 +77,7 @@ docbase::EditorSpec TfrmVoucher_turism::description()
     s.className = QStringLiteral("TfrmVoucher_turism");
     s.caption = QStringLiteral("Vouchere Turism");
     s.tipDoc = QStringLiteral("VOUCHER");
-    s.headerSql = QString::fromLatin1(kSqlDoc);
+    s.headerSql = QString::fromLatin1(kSqlVoucherDoc);
     s.positionsSql = QString::fromLatin1(kSqlVoucher);
     s.positionsTable = QStringLiteral("doc_voucher");
     s.searchListClass = QStringLiteral("TfrmVoucher_turism_Cauta");

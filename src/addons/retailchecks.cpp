@@ -35,8 +35,6 @@ const char* const kSqlMonitorizare = R"(
 select * from view_monitorizare_erori_pretvanz_codb_adaos_varu order by eroare, proc_adaos
 )";
 
-db::Connection* pgConn() { return core::dmYRK ? core::dmYRK->pgConn : nullptr; }
-db::Connection* pgConnGrid() { return core::dmYRK ? core::dmYRK->pgConnGrid : nullptr; }
 
 std::vector<grid::ColumnSpec> columns(std::initializer_list<std::pair<const char*, const char*>> list)
 {
@@ -98,10 +96,10 @@ AnalysisSpec TfrmAnalizaAdaosuri::description()
 TfrmAnalizaAdaosuri::TfrmAnalizaAdaosuri(QWidget* parent) : AnalysisForm(description(), parent)
 {
     dsViewAnalizaAdaosuriVaru =
-        db::newDataset(pgConn(), this, "dsViewAnalizaAdaosuriVaru", QString::fromLatin1(kSqlAdaosuri), true);
+        db::newDataset(core::pgConn(), this, "dsViewAnalizaAdaosuriVaru", QString::fromLatin1(kSqlAdaosuri), true);
     setResult(dsViewAnalizaAdaosuriVaru);
 
-    dsArticol = db::newDataset(pgConn(), this, "dsArticol", QString::fromLatin1(kSqlArticol));
+    dsArticol = db::newDataset(core::pgConn(), this, "dsArticol", QString::fromLatin1(kSqlArticol));
     dsArticol->setUpdateTable(QStringLiteral("articol"), {QStringLiteral("articol")});
     dsArticol->setMaster(dsViewAnalizaAdaosuriVaru, {{QStringLiteral("articol"), QStringLiteral("articol")}});
     dsArticol->setParam(QStringLiteral("articol"), QVariant(), db::ParamType::Text);
@@ -173,7 +171,7 @@ AnalysisSpec TfrmAnalizaPromotii::description()
 
 TfrmAnalizaPromotii::TfrmAnalizaPromotii(QWidget* parent) : AnalysisForm(description(), parent)
 {
-    dsVviewVaruPromotiiInPerioada = db::newDataset(pgConnGrid(), this, "dsVviewVaruPromotiiInPerioada",
+    dsVviewVaruPromotiiInPerioada = db::newDataset(core::pgConnGrid(), this, "dsVviewVaruPromotiiInPerioada",
                                                    QString::fromLatin1(kSqlPromotii), true);
     setResult(dsVviewVaruPromotiiInPerioada);
 }
@@ -182,7 +180,7 @@ void TfrmAnalizaPromotii::runSearch()
 {
     dsVviewVaruPromotiiInPerioada->close();
     // The view reads its period from the one shared row of data_list.
-    db::writePeriodRow(*pgConnGrid(), {{QStringLiteral("data_incep"), periodStart()}, {QStringLiteral("data_sf"), periodEnd()}});
+    db::writePeriodRow(*core::pgConnGrid(), {{QStringLiteral("data_incep"), periodStart()}, {QStringLiteral("data_sf"), periodEnd()}});
     dsVviewVaruPromotiiInPerioada->open();
 }
 
@@ -206,7 +204,7 @@ AnalysisSpec TfrmAnalizaCodEanDublate::description()
 TfrmAnalizaCodEanDublate::TfrmAnalizaCodEanDublate(QWidget* parent) : AnalysisForm(description(), parent)
 {
     dsPrezCodeanDuble =
-        db::newDataset(pgConn(), this, "dsPrezCodeanDuble", QString::fromLatin1(kSqlPrezCodeanDuble), true);
+        db::newDataset(core::pgConn(), this, "dsPrezCodeanDuble", QString::fromLatin1(kSqlPrezCodeanDuble), true);
     setResult(dsPrezCodeanDuble);
 }
 
@@ -226,7 +224,7 @@ void TfrmAnalizaCodEanDublate::runSearch()
             }
         }
     } openAfter{dsPrezCodeanDuble};
-    pgConnGrid()->exec(QString::fromLatin1(kSqlVerifEan), {{QStringLiteral("pemitent"), core::gEmitent}});
+    core::pgConnGrid()->exec(QString::fromLatin1(kSqlVerifEan), {{QStringLiteral("pemitent"), core::gEmitent}});
 }
 
 // ================================================================ error monitor
@@ -267,7 +265,7 @@ AnalysisSpec TfrmMonitorizareEroriCBPretVanz::description()
 TfrmMonitorizareEroriCBPretVanz::TfrmMonitorizareEroriCBPretVanz(QWidget* parent) : AnalysisForm(description(), parent)
 {
     dsMonitorizareEroriVaru =
-        db::newDataset(pgConn(), this, "dsMonitorizareEroriVaru", QString::fromLatin1(kSqlMonitorizare), true);
+        db::newDataset(core::pgConn(), this, "dsMonitorizareEroriVaru", QString::fromLatin1(kSqlMonitorizare), true);
     setResult(dsMonitorizareEroriVaru);
     lblCorectare = new QLabel(QStringLiteral("Va rugam sa utilizati meniurile de corectare!"), this);
     lblCorectare->setObjectName(QStringLiteral("lblCorectare"));
@@ -302,7 +300,7 @@ TfrmArticoleCodBareNeconforme::TfrmArticoleCodBareNeconforme(QWidget* parent) : 
 {
     setObjectName(QStringLiteral("frmArticoleCodBareNeconforme"));
     setWindowTitle(QStringLiteral("Articole cu cod de bare neconform"));
-    dsArtCodBare = db::newDataset(pgConn(), this, "dsArtCodBare", QString::fromLatin1(kSql), true);
+    dsArtCodBare = db::newDataset(core::pgConn(), this, "dsArtCodBare", QString::fromLatin1(kSql), true);
     auto* l = new QVBoxLayout(this);
     lblVerificati = new QLabel(QStringLiteral("Verificati articolele din grid  inainte de a exporta Nomenclatorul"), this);
     lblVerificati->setObjectName(QStringLiteral("lblVerificati"));

@@ -40,7 +40,6 @@ update articol set pret_amanunt = apret_nir.pret_mon
 )";
 const char* const kSqlCorectareCoduri = R"(SELECT o_corectare_cod_bare_varu(:pemitent))";
 
-db::Connection* pgConn() { return core::dmYRK ? core::dmYRK->pgConn : nullptr; }
 
 } // namespace
 
@@ -48,7 +47,7 @@ TfrmCorectarePreturiVanzareLipsa::TfrmCorectarePreturiVanzareLipsa(QWidget* pare
 {
     setObjectName(QStringLiteral("frmCorectarePreturiVanzareLipsa"));
     setWindowTitle(QStringLiteral("Corectare preturi de vanzare lipsa"));
-    dsAPretNir = db::newDataset(pgConn(), this, "dsAPretNir", QString::fromLatin1(kSqlAPretNir), true);
+    dsAPretNir = db::newDataset(core::pgConn(), this, "dsAPretNir", QString::fromLatin1(kSqlAPretNir), true);
 
     auto* l = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -85,8 +84,8 @@ void TfrmCorectarePreturiVanzareLipsa::cauta()
     ui::WaitCursor wait;
     dsAPretNir->close();
     {
-        db::Transaction tx(*pgConn());
-        pgConn()->execRaw(QString::fromLatin1(kSqlRefacereAPretNir));
+        db::Transaction tx(*core::pgConn());
+        core::pgConn()->execRaw(QString::fromLatin1(kSqlRefacereAPretNir));
         tx.commit();
     }
     dsAPretNir->open();
@@ -94,7 +93,7 @@ void TfrmCorectarePreturiVanzareLipsa::cauta()
 
 void TfrmCorectarePreturiVanzareLipsa::corecteaza()
 {
-    pgConn()->exec(QString::fromLatin1(kSqlCorectarePreturi));
+    core::pgConn()->exec(QString::fromLatin1(kSqlCorectarePreturi));
     ui::dialogs().information(QStringLiteral("Preturile au fost actualizate"));
 }
 
@@ -119,7 +118,7 @@ void TfrmCorectareCodurideBareLipsa::corecteaza()
 {
     {
         ui::WaitCursor wait;
-        pgConn()->exec(QString::fromLatin1(kSqlCorectareCoduri), {{QStringLiteral("pemitent"), core::gEmitent}});
+        core::pgConn()->exec(QString::fromLatin1(kSqlCorectareCoduri), {{QStringLiteral("pemitent"), core::gEmitent}});
     }
     ui::dialogs().information(QStringLiteral("OK"));
 }

@@ -116,8 +116,6 @@ const char* const kSqlIstoricView = R"(
 select * from view_ist_vanzari_articol_autor_carte order by data_doc, tip_doc, nr_doc, scv, autor_carte
 )";
 
-db::Connection* pgConn() { return core::dmYRK ? core::dmYRK->pgConn : nullptr; }
-db::Connection* pgConnGrid() { return core::dmYRK ? core::dmYRK->pgConnGrid : nullptr; }
 
 std::vector<grid::ColumnSpec> coloane(std::initializer_list<std::pair<const char*, const char*>> list)
 {
@@ -182,7 +180,7 @@ AnalizaDrepturiAutor::AnalizaDrepturiAutor(RoyaltySpec spec, QWidget* parent)
           parent),
       m_rspec(std::move(spec))
 {
-    m_ds = db::newDataset(m_rspec.gridConnection ? pgConnGrid() : pgConn(), this, m_rspec.datasetName, m_rspec.sql,
+    m_ds = db::newDataset(m_rspec.gridConnection ? core::pgConnGrid() : core::pgConn(), this, m_rspec.datasetName, m_rspec.sql,
                           true);
     setResult(m_ds);
 }
@@ -223,7 +221,7 @@ void AnalizaDrepturiAutor::runSearch()
             p.set(QStringLiteral("pdataincep"), start);
             p.set(QStringLiteral("pdatasf"), end);
         }
-        (m_rspec.calculPeConexiuneaGrid ? pgConnGrid() : pgConn())->exec(m_rspec.calcul, p);
+        (m_rspec.calculPeConexiuneaGrid ? core::pgConnGrid() : core::pgConn())->exec(m_rspec.calcul, p);
     }
     analysisframe::openOrRefresh(m_ds);
     if (m_rspec.expandeazaGrupurile)
@@ -456,7 +454,7 @@ void TfrmAnalizaDrepturiAutorDetaliat::runSearch()
     ds->close();
     bool reusit = true;
     try {
-        pgConnGrid()->exec(royaltySpec().calcul);
+        core::pgConnGrid()->exec(royaltySpec().calcul);
     } catch (...) {
         reusit = false;
         core::reportException(std::current_exception());

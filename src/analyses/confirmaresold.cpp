@@ -10,6 +10,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/services.h"
 #include "services/mail/frmmailutilities.h"
 
@@ -61,15 +62,6 @@ const char* const kSqlStampila = R"(
 update partener set data_email_confirmare_sold_cl = localtimestamp where partener = :partener
 )";
 
-QDateEdit* dateBox(const char* name, QWidget* parent)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
-
 // The partner as an SQL string for the report service's WHERE text: the
 // service reads it as a literal, quotes doubled.
 QString literal(const QString& s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; }
@@ -85,8 +77,8 @@ TfrmConfirmareSoldFurnizor::TfrmConfirmareSoldFurnizor(QWidget* parent) : ui::Fo
     auto* top = new QHBoxLayout;
     auto* perioada = new QGroupBox(QStringLiteral(" Data la care se calculeaza restul de plata  "), this);
     auto* pl = new QGridLayout(perioada);
-    cxDateEdit1 = dateBox("cxDateEdit1", perioada);
-    cxDateEdit2 = dateBox("cxDateEdit2", perioada);
+    cxDateEdit1 = ui::dateBox(perioada, "cxDateEdit1");
+    cxDateEdit2 = ui::dateBox(perioada, "cxDateEdit2");
     pl->addWidget(new QLabel(QStringLiteral("Facturi pana la"), perioada), 0, 0);
     pl->addWidget(cxDateEdit1, 0, 1);
     pl->addWidget(new QLabel(QStringLiteral("Plati pana la"), perioada), 1, 0);

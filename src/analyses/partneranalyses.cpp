@@ -73,7 +73,7 @@ analysisframe::AnalysisSpec partnerFrame(const char* className, const char* capt
     return s;
 }
 
-SummarySpec sum(const char* field, SummarySpec::Position at = SummarySpec::Footer)
+SummarySpec sumPartener(const char* field, SummarySpec::Position at = SummarySpec::Footer)
 {
     return {QString::fromLatin1(field), SummaryKind::Sum, QStringLiteral(",0.00"), at};
 }
@@ -176,8 +176,8 @@ QueryAnalysisSpec specFisaClientS()
     s.frame.grid.columns = fieldColumns({"data_doc", "tip_doc", "nr_doc", "val_mon", "data_inc", "tip_doc_inc",
                                          "nr_doc_inc", "val_mon_inc", "data_sort", "sold", "sort_doc", "rand"});
     for (const char* f : {"val_mon", "val_mon_inc"}) {
-        s.frame.grid.summaries.push_back(sum(f));
-        s.frame.grid.summaries.push_back(sum(f, SummarySpec::GroupFooter));
+        s.frame.grid.summaries.push_back(sumPartener(f));
+        s.frame.grid.summaries.push_back(sumPartener(f, SummarySpec::GroupFooter));
     }
     s.onGridConnection = false;
     s.dataset = QStringLiteral("dsFisaClient");
@@ -197,7 +197,7 @@ QueryAnalysisSpec specProduseVandute()
          {"proc_tva", "proc_tva"}, {"partener_punct_lucru", "partener_punct_lucru"}, {"tip", "tip"},
          {"tip_doc_fel", "tip_doc_fel"}, {"gr_doc", "gr_doc"}, {"magazie", "magazie"}});
     for (const char* f : {"cant_livrat", "cant_vandut", "cant_e_retur", "cant_pe_traseu"})
-        s.frame.grid.summaries.push_back(sum(f));
+        s.frame.grid.summaries.push_back(sumPartener(f));
     s.onGridConnection = false;
     s.dataset = QStringLiteral("dsview_uj_fisamag");
     s.sql = QString::fromLatin1(kSqlProduseVandute);

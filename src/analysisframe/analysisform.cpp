@@ -5,6 +5,7 @@
 #include "core/traducere.h"
 #include "gridtools/frmgridstyle.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/services.h"
 
 #include <QDateEdit>
@@ -17,19 +18,6 @@
 #include <QVBoxLayout>
 
 namespace yrk::analysisframe {
-
-namespace {
-
-QDateEdit* dateBox(const char* name, QWidget* parent)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return d;
-}
-
-} // namespace
 
 void openOrRefresh(db::Dataset* ds)
 {
@@ -51,8 +39,8 @@ AnalysisForm::AnalysisForm(AnalysisSpec spec, QWidget* parent) : ui::Form(parent
         auto* g = new QGroupBox(m_spec.period.group, this);
         g->setObjectName(QStringLiteral("grpPerioada"));
         auto* gl = new QHBoxLayout(g);
-        cxDateEdit1 = dateBox("cxDateEdit1", g);
-        cxDateEdit2 = dateBox("cxDateEdit2", g);
+        cxDateEdit1 = ui::dateBox(g, "cxDateEdit1");
+        cxDateEdit2 = ui::dateBox(g, "cxDateEdit2");
         gl->addWidget(new QLabel(m_spec.period.startCaption, g));
         gl->addWidget(cxDateEdit1);
         gl->addWidget(new QLabel(m_spec.period.endCaption, g));

@@ -149,4 +149,9 @@ private:
 // ends (owned by the application object).
 inline TdmYRK* dmYRK = nullptr;
 
+// The data module's two company sessions, or null while there is no data
+// module (a screen built on its own).
+inline db::Connection* pgConn() { return dmYRK ? dmYRK->pgConn : nullptr; }
+inline db::Connection* pgConnGrid() { return dmYRK ? dmYRK->pgConnGrid : nullptr; }
+
 } // namespace yrk::core

@@ -6,6 +6,7 @@
 #include "documenteditorform.h"
 #include "gridlistbar.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/services.h"
 
 #include <QComboBox>
@@ -24,13 +25,12 @@ namespace {
 
 const QDate kNoDate(1900, 1, 1);
 
-QDateEdit* dateBox(const char* name, QWidget* parent)
+// A search date that starts empty: the suite's "no date" is its smallest.
+QDateEdit* noDateBox(QWidget* parent, const char* name)
 {
-    auto* d = new QDateEdit(kNoDate, parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    QDateEdit* d = ui::dateBox(parent, name);
     d->setMinimumDate(kNoDate);
+    d->setDate(kNoDate);
     return d;
 }
 
@@ -52,11 +52,11 @@ EditorListCompanion::EditorListCompanion(CompanionSpec spec, QWidget* parent) : 
 
     auto* cauta = new QGroupBox(QStringLiteral("Cauta"), this);
     auto* cl = new QHBoxLayout(cauta);
-    DataDeLa = dateBox("DataDeLa", cauta);
+    DataDeLa = noDateBox(cauta, "DataDeLa");
     cl->addWidget(new QLabel(QStringLiteral("De la:"), cauta));
     cl->addWidget(DataDeLa);
     if (m_spec.periodEnd) {
-        DataLa = dateBox("DataLa", cauta);
+        DataLa = noDateBox(cauta, "DataLa");
         cl->addWidget(new QLabel(QStringLiteral("  la: "), cauta));
         cl->addWidget(DataLa);
     }

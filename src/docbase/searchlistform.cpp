@@ -10,6 +10,7 @@
 #include "gridtools/frmgridstyle.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/services.h"
 #include "platform/ui/shellmessage.h"
 
@@ -26,15 +27,6 @@ namespace yrk::docbase {
 using db::Dataset;
 
 namespace {
-
-QDateEdit* dateBox(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
 QPushButton* button(QWidget* parent, const QString& caption, const char* name,
                     const std::function<void()>& action)
@@ -65,8 +57,8 @@ SearchListForm::SearchListForm(SearchListSpec spec, QWidget* parent) : ui::Form(
     auto* period = new QGroupBox(this);
     period->setObjectName(QStringLiteral("grpPerioada"));
     auto* pl = new QHBoxLayout(period);
-    DataInceput = dateBox(period, "DataInceput");
-    DataSfarsit = dateBox(period, "DataSfarsit");
+    DataInceput = ui::dateBox(period, "DataInceput");
+    DataSfarsit = ui::dateBox(period, "DataSfarsit");
     btnCauta = button(this, QStringLiteral("Cauta"), "btnCauta", [this] { Cauta(); });
     pl->addWidget(new QLabel(QStringLiteral("DataInceput"), period));
     pl->addWidget(DataInceput);

@@ -27,11 +27,6 @@ using docbase::DocumentKey;
 
 namespace {
 
-db::Connection* pgConn()
-{
-    return core::dmYRK ? core::dmYRK->pgConn : nullptr;
-}
-
 const QString kColoane = QStringLiteral("t.data_doc, t.tip_doc, t.nr_doc, t.ruta, t.comisionar, t.eu_punct_lucru, t.selectat");
 const QString kOrdine = QStringLiteral("t.data_doc, t.nr_doc");
 
@@ -140,13 +135,13 @@ TfrmDocSursaFurnizor::TfrmDocSursaFurnizor(QWidget* parent) : ui::Form(parent)
     setObjectName(QStringLiteral("frmDocSursaFurnizor"));
     setWindowTitle(QStringLiteral("Documente sursa"));
 
-    dsDoc = new Dataset(pgConn(), this);
+    dsDoc = new Dataset(core::pgConn(), this);
     dsDoc->setObjectName(QStringLiteral("dsDoc"));
     dsDoc->setSql(kToateFaraMod.arg(kColoane, kOrdine));
     dsDoc->setUpdateTable(QStringLiteral("temp_sursaf"),
                           {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")});
 
-    dsDocPoz = new Dataset(pgConn(), this);
+    dsDocPoz = new Dataset(core::pgConn(), this);
     dsDocPoz->setObjectName(QStringLiteral("dsDocPoz"));
     dsDocPoz->setSql(QStringLiteral(R"(
 select data_doc, tip_doc, nr_doc, scv, cant, pret, com_int, articol, um
@@ -157,7 +152,7 @@ select data_doc, tip_doc, nr_doc, scv, cant, pret, com_int, articol, um
     dsDocPoz->setReadOnly(true);
     dsDocPoz->setMaster(dsDoc, docbase::keyLink());
 
-    dsDocCreare = new Dataset(pgConn(), this);
+    dsDocCreare = new Dataset(core::pgConn(), this);
     dsDocCreare->setObjectName(QStringLiteral("dsDocCreare"));
     dsDocCreare->setSql(QStringLiteral(R"(
 select * from doc_creare where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
@@ -337,7 +332,7 @@ void TfrmDocSursaFurnizor::pressOk()
 
 void TfrmDocSursaFurnizor::genereazaDinComenzi(const QList<DocumentKey>& comenzi)
 {
-    db::Connection& conn = *pgConn();
+    db::Connection& conn = *core::pgConn();
     db::Transaction tx(conn);
     for (const DocumentKey& c : comenzi) {
         conn.exec(QStringLiteral(R"(
@@ -374,7 +369,7 @@ void TfrmDocSursaFurnizor::copiazaAvize(const QList<DocumentKey>& avize)
     Dataset* poz = m_target.positions;
     if (!poz || !poz->isOpen())
         throw db::UserError(QStringLiteral("Documentul nu are pozitiile deschise"));
-    db::Connection& conn = *pgConn();
+    db::Connection& conn = *core::pgConn();
     try {
         db::Transaction tx(conn);
         for (const DocumentKey& a : avize)

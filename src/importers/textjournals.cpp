@@ -29,7 +29,7 @@ namespace yrk::importers {
 
 namespace {
 
-std::vector<TextJournalSpec> build()
+std::vector<TextJournalSpec> buildJournals()
 {
     std::vector<TextJournalSpec> v;
     v.push_back({QStringLiteral("TfrmImportDedadodidevori_FactFI"),
@@ -66,7 +66,7 @@ QLabel* titleLabel(const QString& text, QWidget* parent)
 
 const std::vector<TextJournalSpec>& textJournalMembers()
 {
-    static const std::vector<TextJournalSpec> members = build();
+    static const std::vector<TextJournalSpec> members = buildJournals();
     return members;
 }
 

@@ -96,7 +96,7 @@ XmlFtpSpec dataKlas(const char* cls, const char* title, const char* prefix, cons
     return s;
 }
 
-std::vector<XmlFtpSpec> build()
+std::vector<XmlFtpSpec> buildXmlFtp()
 {
     std::vector<XmlFtpSpec> v;
     {
@@ -150,7 +150,7 @@ std::vector<XmlFtpSpec> build()
 
 const std::vector<XmlFtpSpec>& xmlFtpMembers()
 {
-    static const std::vector<XmlFtpSpec> members = build();
+    static const std::vector<XmlFtpSpec> members = buildXmlFtp();
     return members;
 }
 

@@ -36,7 +36,7 @@ const QString kCmr = QStringLiteral("CMR");
 const char* const kSqlNote = R"(
 select * from doc where tip_doc = 'CMR' and data_doc >= :pDataIncep order by data_doc, tip_doc, nr_doc
 )";
-const char* const kSqlLinii = R"(
+const char* const kSqlLiniiCmr = R"(
 select * from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc order by scv
 )";
 const char* const kSqlCreare = R"(
@@ -49,7 +49,7 @@ const char* const kSqlGenerare = R"(
 SELECT o_gen_fact_din_cmr(:pemitent, :pdatacmr, :ptipcmr, :pnrcmr, :pdatadoc, :ptipdoc, :pnrdoc)
 )";
 
-const docbase::LookupTable& positionLookups()
+const docbase::LookupTable& cmrPositionLookups()
 {
     static const docbase::LookupTable m = {
         {QStringLiteral("um"), {QStringLiteral("TfrmUm"), {{"um", "um"}}}},
@@ -59,7 +59,7 @@ const docbase::LookupTable& positionLookups()
 }
 
 // Sets the fields' own rules once the dataset knows its fields.
-void require(Dataset* ds, std::initializer_list<const char*> fields)
+void requireCmr(Dataset* ds, std::initializer_list<const char*> fields)
 {
     QObject::connect(ds, &Dataset::opened, ds, [ds, names = std::vector<const char*>(fields)] {
         for (const char* n : names)
@@ -77,14 +77,14 @@ docbase::EditorSpec TfrmCMRfurn::description()
     s.caption = QStringLiteral("CMR");
     s.tipDoc = kCmr;
     s.headerSql = QString::fromLatin1(kSqlNote);
-    s.positionsSql = QString::fromLatin1(kSqlLinii);
+    s.positionsSql = QString::fromLatin1(kSqlLiniiCmr);
     s.positionColumns = {grid::column("scv", "Scv"),
                          grid::column("articol", "Articol", {.lookup = true}),
                          grid::column("cant", "Cant"),
                          grid::column("um", "UM", {.lookup = true}),
                          grid::column("pret", "PretFaraTVA"),
                          grid::column("proc_tva", "%TVA", {.lookup = true})};
-    for (const auto& [field, l] : positionLookups())
+    for (const auto& [field, l] : cmrPositionLookups())
         s.positionChoosers[field] = l.chooser;
     s.positionChoosers[QStringLiteral("articol")] = QStringLiteral("TfrmArticol");
     s.buttons = {};
@@ -102,8 +102,8 @@ TfrmCMRfurn::TfrmCMRfurn(QWidget* parent) : DocumentEditorForm(description(), pa
         ds.setValue(QStringLiteral("emitent"), core::gEmitent);
         ds.setValue(QStringLiteral("operator"), core::gEmitent);
     };
-    require(dsDoc, {"data_doc", "tip_doc", "nr_doc", "moneda", "operator"});
-    require(dsDocPoz, {"articol", "pret", "um"});
+    requireCmr(dsDoc, {"data_doc", "tip_doc", "nr_doc", "moneda", "operator"});
+    requireCmr(dsDocPoz, {"articol", "pret", "um"});
     // The note's totals are kept by the database from its lines.
     const auto citesteNote = [this](Dataset&) {
         if (dsDoc->isOpen() && !dsDoc->isEditing())
@@ -301,7 +301,7 @@ void TfrmCMRfurn::lookupPosition(const QString& field)
     if (!p.isOpen())
         return;
     if (field != QLatin1String("articol")) {
-        docbase::runLookup(positionLookups(), field, p);
+        docbase::runLookup(cmrPositionLookups(), field, p);
         return;
     }
     const auto art = choose(QStringLiteral("TfrmArticol"));

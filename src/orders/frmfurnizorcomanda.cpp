@@ -37,8 +37,8 @@ using invoices::kLei;
 
 namespace {
 
-const QString kTastati = QStringLiteral("Tastati Commit sau RollBack");
-const QString kProiect = QStringLiteral("rpt_yrk\\Rv_furnizor_Comanda.rav");
+const QString kTastatiComanda = QStringLiteral("Tastati Commit sau RollBack");
+const QString kProiectComanda = QStringLiteral("rpt_yrk\\Rv_furnizor_Comanda.rav");
 
 // The orders after :pDataS (the start itself not included).
 const char* const kLista = R"(
@@ -148,8 +148,8 @@ docbase::EditorSpec TfrmFurnizorComanda::description()
         s.positionChoosers.erase(QString::fromLatin1(f));
     s.searchListClass = QStringLiteral("TfrmFurnizorComanda_Cauta");
     s.templatesInLeiOnly = true;
-    s.headerGuardText = kTastati;
-    s.gridGuardText = kTastati;
+    s.headerGuardText = kTastatiComanda;
+    s.gridGuardText = kTastatiComanda;
     s.actionGuardText = QStringLiteral("Apasati Commit sau RollBack..");
     s.buttons = {{QStringLiteral(" Cautare"), QStringLiteral("Cmd_F(vechi)/Cautare")},
                  {QStringLiteral(" CopiazaDetaliuCda"), QStringLiteral("CopiereDetaliuCda")},
@@ -380,7 +380,7 @@ void TfrmFurnizorComanda::verificaEditare()
     if (!back)
         return;
     back->setFocus();
-    ui::dialogs().information(kTastati);
+    ui::dialogs().information(kTastatiComanda);
     throw db::Abort();
 }
 
@@ -495,7 +495,7 @@ void TfrmFurnizorComanda::ExportExcel()
 void TfrmFurnizorComanda::printProiect(const QString& layout, bool componente, const QString& pdf)
 {
     DateProiect date(*dsDoc);
-    report::ReportRun run(kProiect);
+    report::ReportRun run(kProiectComanda);
     run.setDataConnection(QStringLiteral("dsDoc"), dsDoc, report::RowScope::CurrentRow);
     run.setDataConnection(QStringLiteral("dseu"), &date.eu);
     run.setDataConnection(QStringLiteral("dsfurnizor"), &date.furnizor);

@@ -33,12 +33,12 @@ using nomenclatures::choose;
 
 namespace {
 
-const QString kCmdF = QStringLiteral("Cmd_F");
+const QString kCmdFTransport = QStringLiteral("Cmd_F");
 const QString kTransport = QStringLiteral("Transport");
 const QString kApasati = QStringLiteral("Apasati Commit sau RollBack..");
-const QString kTastati = QStringLiteral("Tastati Commit sau RollBack..");
+const QString kTastatiTransport = QStringLiteral("Tastati Commit sau RollBack..");
 
-const char* const kSqlComanda = R"(
+const char* const kSqlComandaTransport = R"(
 select * from doc where tip_doc='Cmd_F' and tip_doc_fel='Transport' and data_doc=:pdata_doc and nr_doc=:pnr_doc
 )";
 const char* const kSqlIncarcare = R"(
@@ -129,7 +129,7 @@ select d.partener, d.data_doc as data_Fact, d.tip_doc as tip_Fact, d.nr_doc as n
    and (d.tip_doc='FactCI' or d.tip_doc is null)
 )";
 
-const char* const kSuma = "#,##0.00";
+const char* const kSumaTransport = "#,##0.00";
 
 // The place columns, the same for a pick-up and a delivery place but for
 // their suffix and who sends or receives.
@@ -217,10 +217,10 @@ docbase::EditorSpec TfrmFurnizorComandaTransport::description()
     docbase::EditorSpec s;
     s.className = QStringLiteral("TfrmFurnizorComandaTransport");
     s.caption = QStringLiteral("Comanda Transport");
-    s.tipDoc = kCmdF;
+    s.tipDoc = kCmdFTransport;
     // The currency is chosen alone, at the rate 1; the rate is typed.
     s.currency.rateTyped = true;
-    s.headerSql = QString::fromLatin1(kSqlComanda);
+    s.headerSql = QString::fromLatin1(kSqlComandaTransport);
     s.positionsSql = QString::fromLatin1(kSqlIncarcare);
     s.positionsTable = QStringLiteral("doc_poz_transport");
     s.positionColumns = placeColumns("cine_trimite", "incarcare", "obs_incarcare");
@@ -269,7 +269,7 @@ TfrmFurnizorComandaTransport::TfrmFurnizorComandaTransport(QWidget* parent)
         ds.setValue(QStringLiteral("data_crono"), ui::clock().now());
         ds.setValue(QStringLiteral("data_doc"), azi);
         ds.setValue(QStringLiteral("data_emitere"), azi);
-        ds.setValue(QStringLiteral("tip_doc"), kCmdF);
+        ds.setValue(QStringLiteral("tip_doc"), kCmdFTransport);
         ds.setValue(QStringLiteral("tip_doc_fel"), kTransport);
         ds.setValue(QStringLiteral("moneda"), invoices::kLei);
         ds.setValue(QStringLiteral("curs"), 1);
@@ -402,7 +402,7 @@ void TfrmFurnizorComandaTransport::buildHeader()
     add("ComisionTerti", "proc_gar");
     edit(QStringLiteral("emitent"))->setFieldReadOnly(true);
     for (const char* f : {"val_transport", "val_asigurare", "proc_gar"})
-        edit(QString::fromLatin1(f))->setDisplayFormat(QString::fromLatin1(kSuma));
+        edit(QString::fromLatin1(f))->setDisplayFormat(QString::fromLatin1(kSumaTransport));
     edit(QStringLiteral("data_doc"))->onExit = [this] { core::runReported([this] { dataDocIesire(); }); };
     edit(QStringLiteral("data_scadenta"))->onExit = [this] { core::runReported([this] { dataScadentaIesire(); }); };
     outer->addWidget(group);
@@ -587,7 +587,7 @@ void TfrmFurnizorComandaTransport::lookupDelivery(const QString& field)
 void TfrmFurnizorComandaTransport::printComanda(const QString& raport)
 {
     ui::WaitCursor wait;
-    guardAll(kTastati);
+    guardAll(kTastatiTransport);
     const docbase::DocumentKey key = context().key();
     if (!key.isValid())
         throw db::UserError(QStringLiteral("Nu exista comanda curenta"));
@@ -635,7 +635,7 @@ docbase::SearchListSpec TfrmFurnizorComandaTransport_Cauta::description()
     s.updateTable.clear(); // the list only reads
     s.editorClass = QStringLiteral("TfrmFurnizorComandaTransport");
     const auto suma = [](const char* field, const char* caption) {
-        return grid::column(field, caption, {.readOnly = true, .format = kSuma});
+        return grid::column(field, caption, {.readOnly = true, .format = kSumaTransport});
     };
     s.columns = {grid::column("data_doc", "DataCmd", {.readOnly = true}),
                  grid::column("tip_doc", "TipDoc", {.readOnly = true, .visible = false}),
@@ -725,7 +725,7 @@ nomenclatures::NomenclatureSpec specTfrmGenerate_din_ComandaTransport()
     s.inactiveFilter = nomenclatures::InactiveFilter::None;
     const auto suma = [](const char* field, const char* caption) {
         nomenclatures::GridColumn c = colReadOnly(QString::fromLatin1(field), QString::fromLatin1(caption));
-        c.displayFormat = QString::fromLatin1(kSuma);
+        c.displayFormat = QString::fromLatin1(kSumaTransport);
         return c;
     };
     s.columns = {colReadOnly(QStringLiteral("partener"), QStringLiteral("partener")),

@@ -27,7 +27,7 @@ using docbase::ActionEntry;
 namespace {
 
 const QString kGuard = QStringLiteral("Tastati Commit sau RollBack");
-const QString kProiect = QStringLiteral("rpt_yrk\\Rv_Furnizor_Contract_Livrari.rav");
+const QString kProiectContract = QStringLiteral("rpt_yrk\\Rv_Furnizor_Contract_Livrari.rav");
 
 // The contracts of one kind signed after :pDataS.
 QString listaSql(const char* kind, const char* order)
@@ -41,7 +41,7 @@ select * from doc
 }
 
 // The lines with their VAT per unit and their total with VAT.
-const char* const kLinii = R"(
+const char* const kLiniiContract = R"(
 select doc_poz.*, pret * proc_tva / 100 as tva, pret * (1 + proc_tva / 100) * cant as pret_tot
   from doc_poz
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
@@ -87,7 +87,7 @@ docbase::EditorSpec baza(const char* className, const char* caption, const char*
     s.caption = QString::fromLatin1(caption);
     s.tipDoc = QStringLiteral("Contr_F");
     s.headerSql = listaSql(kind, order);
-    s.positionsSql = QString::fromLatin1(kLinii);
+    s.positionsSql = QString::fromLatin1(kLiniiContract);
     s.positionColumns = {linie("scv"),
                          linie("articol", grid::ColumnSpec::Ellipsis),
                          linie("detaliu_articol"),
@@ -352,7 +352,7 @@ void TfrmFurnizorContract_Livrari::Listare()
     open(linii, kLiniiPrint, key);
     citesteContacte();
 
-    report::ReportRun run(kProiect);
+    report::ReportRun run(kProiectContract);
     run.setDataConnection(QStringLiteral("dsDoc"), dsDoc, report::RowScope::CurrentRow);
     run.setDataConnection(QStringLiteral("dsDoc_Poz"), &linii);
     run.setDataConnection(QStringLiteral("dsPartenerContact"), dsPartenerContact);

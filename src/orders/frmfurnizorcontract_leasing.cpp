@@ -30,13 +30,13 @@ namespace {
 const char* const kContract = R"(
 select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
 )";
-const char* const kLinii = R"(
+const char* const kLiniiLeasing = R"(
 select * from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc order by scv
 )";
 const char* const kImport = R"(SELECT * FROM o_import_scadentar_leasing(:pdatadoc, :ptipdoc, :pnrdoc, :pemitent))";
 
 // Both bounds of the period count.
-const char* const kLista = R"(
+const char* const kListaLeasing = R"(
 select * from doc
  where tip_doc = 'Contr_F' and tip_doc_fel = 'Leasing' and data_doc between :pDataInceput and :pDataSfarsit
  order by data_doc, tip_doc, nr_doc
@@ -67,7 +67,7 @@ docbase::EditorSpec TfrmFurnizorContract_Leasing::description()
     s.caption = QStringLiteral("Contract Leasing");
     s.tipDoc = QStringLiteral("Contr_F");
     s.headerSql = QString::fromLatin1(kContract);
-    s.positionsSql = QString::fromLatin1(kLinii);
+    s.positionsSql = QString::fromLatin1(kLiniiLeasing);
     s.positionColumns = {coloana("scv", "Scv"),
                          coloana("articol", "Articol", true),
                          coloana("detaliu_articol", "DetaliuArticol"),
@@ -249,7 +249,7 @@ docbase::SearchListSpec TfrmFurnizorContract_LeasingCauta::description()
     s.className = QStringLiteral("TfrmFurnizorContract_LeasingCauta");
     s.caption = QStringLiteral("Contracte Leasing");
     s.datasetName = QStringLiteral("dsDoc");
-    s.sql = QString::fromLatin1(kLista);
+    s.sql = QString::fromLatin1(kListaLeasing);
     s.sqlWorkPoint = s.sql;
     s.columns = {grid::column("data_doc", "DataDoc"),       grid::column("nr_doc", "NrDoc"),
                  grid::column("partener", "Partener"),      grid::column("eu_punct_lucru", "EuPunctLucru"),

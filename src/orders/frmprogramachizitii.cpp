@@ -25,7 +25,7 @@ namespace {
 const char* const kProgram = R"(select * from program_achizitii_anual order by an, capitol_bugetar, poz)";
 
 // The FactFI and FactFE lines of the period, both bounds included.
-const char* const kLinii = R"(
+const char* const kLiniiProgram = R"(
 select p.data_doc, p.tip_doc, p.nr_doc, p.scv, d.partener, p.articol, p.detaliu_articol, p.um, p.cant, p.pret,
        p.conts, p.conta, a.cod_cpv, p.capitol_bugetar, p.loc, p.com_int, p.gr_chelt_ven_postc, p.nr_obiect,
        d.partener as furnizor
@@ -45,9 +45,9 @@ select data_co,
 
 const char* const kCpvArticol = R"(update articol set cod_cpv = :cod_cpv where articol = :particol)";
 
-const QString kGuard = QStringLiteral("Apasati Commit sau RollBack..");
+const QString kGuardProgram = QStringLiteral("Apasati Commit sau RollBack..");
 
-grid::ColumnSpec coloana(const char* field, bool editable = false, bool ellipsis = false, bool visible = true)
+grid::ColumnSpec coloanaProgram(const char* field, bool editable = false, bool ellipsis = false, bool visible = true)
 {
     grid::ColumnSpec c = grid::column(field, field);
     c.readOnly = !editable;
@@ -73,7 +73,7 @@ nomenclatures::NomenclatureSpec specTfrmprogram_achizitii_anual()
         s.columns.push_back(col(QString::fromLatin1(f)));
     s.inactiveFilter = nomenclatures::InactiveFilter::None;
     s.guard = nomenclatures::CloseGuard::State;
-    s.guardMessage = kGuard;
+    s.guardMessage = kGuardProgram;
     s.okButton = false;
     s.lookups = {nomenclatures::lookup(QStringLiteral("capitol_bugetar"), QStringLiteral("Tfrmcapitol_bugetar")),
                  nomenclatures::lookup(QStringLiteral("cod_cpv"), QStringLiteral("Tfrmcpv"))};
@@ -100,13 +100,13 @@ analysisframe::AnalysisSpec TfrmCapitoleBugetare_DocPoz::description(TfrmCapitol
     s.period.group = QStringLiteral(" Perioada dorita");
     s.period.endCaption = QStringLiteral("Data de sfirsit");
     s.translateOnActivation = true;
-    s.grid.columns = {coloana("tip_doc"),  coloana("partener"), coloana("data_doc"), coloana("nr_doc"),
-                      coloana("scv"),      coloana("articol"),  coloana("detaliu_articol"), coloana("um"),
-                      coloana("cant"),     coloana("pret"),     coloana("conts"),    coloana("conta"),
-                      coloana("cod_cpv", true, true), coloana("capitol_bugetar", true, true),
-                      coloana("loc", false, false, false), coloana("com_int", true, false, false),
-                      coloana("gr_chelt_ven_postc", false, false, false), coloana("nr_obiect", false, false, false),
-                      coloana("furnizor", false, false, false)};
+    s.grid.columns = {coloanaProgram("tip_doc"),  coloanaProgram("partener"), coloanaProgram("data_doc"), coloanaProgram("nr_doc"),
+                      coloanaProgram("scv"),      coloanaProgram("articol"),  coloanaProgram("detaliu_articol"), coloanaProgram("um"),
+                      coloanaProgram("cant"),     coloanaProgram("pret"),     coloanaProgram("conts"),    coloanaProgram("conta"),
+                      coloanaProgram("cod_cpv", true, true), coloanaProgram("capitol_bugetar", true, true),
+                      coloanaProgram("loc", false, false, false), coloanaProgram("com_int", true, false, false),
+                      coloanaProgram("gr_chelt_ven_postc", false, false, false), coloanaProgram("nr_obiect", false, false, false),
+                      coloanaProgram("furnizor", false, false, false)};
     for (grid::ColumnSpec& c : s.grid.columns) {
         if (c.field == QLatin1String("cod_cpv"))
             c.onEllipsis = [self] { core::runReported([self] { self->alegeCpv(); }); };
@@ -119,7 +119,7 @@ analysisframe::AnalysisSpec TfrmCapitoleBugetare_DocPoz::description(TfrmCapitol
 TfrmCapitoleBugetare_DocPoz::TfrmCapitoleBugetare_DocPoz(QWidget* parent) : AnalysisForm(description(this), parent)
 {
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    dscapitole_bugetare_doc_poz = db::newDataset(conn, this, "dscapitole_bugetare_doc_poz", QString::fromLatin1(kLinii));
+    dscapitole_bugetare_doc_poz = db::newDataset(conn, this, "dscapitole_bugetare_doc_poz", QString::fromLatin1(kLiniiProgram));
     dscapitole_bugetare_doc_poz->setUpdateTable(
         QStringLiteral("doc_poz"),
         {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"), QStringLiteral("scv")});
@@ -207,7 +207,7 @@ bool TfrmCapitoleBugetare_DocPoz::formCloseQuery()
 {
     if (!dscapitole_bugetare_doc_poz->isEditing())
         return true;
-    ui::dialogs().information(kGuard);
+    ui::dialogs().information(kGuardProgram);
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/db/periodrow.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/services.h"
 
@@ -32,15 +33,6 @@ namespace {
 
 const char* const kFilterColumns[] = {"conts", "conts_coresp", "tip_doc", "partener",
                                       "articol", "casa", "deb_cred", "banca_eu"};
-
-QDateEdit* dateBox(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
 QPushButton* button(QWidget* parent, const QString& caption, const char* name, std::function<void()> action)
 {
@@ -135,8 +127,8 @@ select data_doc, tip_doc, nr_doc, partener, da_nu_emis_calculator, emitent, data
     // ---- controls
     auto* period = new QGroupBox(QStringLiteral(" Perioada contabila dorita "), this);
     auto* pl = new QHBoxLayout(period);
-    DataInceput = dateBox(period, "DataInceput");
-    DataSfarsit = dateBox(period, "DataSfarsit");
+    DataInceput = ui::dateBox(period, "DataInceput");
+    DataSfarsit = ui::dateBox(period, "DataSfarsit");
     btnCauta = button(this, QStringLiteral("cauta"), "btnCauta", [this] { Cauta(); });
     btnCauta->setToolTip(QStringLiteral("cauta"));
     pl->addWidget(new QLabel(QStringLiteral("Data de inceput"), period));

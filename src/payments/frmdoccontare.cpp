@@ -19,11 +19,6 @@ namespace yrk::payments {
 
 namespace {
 
-db::Connection* pgConn()
-{
-    return core::dmYRK ? core::dmYRK->pgConn : nullptr;
-}
-
 const QString kLei = QStringLiteral("Lei");
 
 // The choosers behind the columns' "...". An account brings its synthetic
@@ -104,7 +99,7 @@ DocContareForm::DocContareForm(DocContareDescription description, QWidget* paren
     : ui::Form(parent), m_d(description)
 {
     setWindowTitle(QStringLiteral("Alte Contari"));
-    dsDocContare = new db::Dataset(pgConn(), this);
+    dsDocContare = new db::Dataset(core::pgConn(), this);
     dsDocContare->setObjectName(QStringLiteral("dsDocContare"));
     dsDocContare->setSql(QStringLiteral(R"(select * from doc_contare
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
@@ -116,7 +111,7 @@ DocContareForm::DocContareForm(DocContareDescription description, QWidget* paren
     };
     dsDocContare->beforePost = [](db::Dataset& ds) { verificaLinieContare(ds); };
 
-    dsConta = new db::Dataset(pgConn(), this);
+    dsConta = new db::Dataset(core::pgConn(), this);
     dsConta->setObjectName(QStringLiteral("dsConta"));
     dsConta->setSql(QStringLiteral(R"(select * from conta)"));
 

@@ -18,11 +18,6 @@ namespace yrk::payments {
 
 namespace {
 
-db::Connection* pgConn()
-{
-    return core::dmYRK ? core::dmYRK->pgConn : nullptr;
-}
-
 std::vector<db::MasterLink> kKeyLinks()
 {
     return {{QStringLiteral("data_doc"), QStringLiteral("data_doc")},
@@ -36,7 +31,7 @@ DocFinShowForm::DocFinShowForm(DocFinShowDescription description, QWidget* paren
     : ui::Form(parent), m_d(std::move(description))
 {
     setWindowTitle(m_d.title);
-    dsDocFinShow = new db::Dataset(pgConn(), this);
+    dsDocFinShow = new db::Dataset(core::pgConn(), this);
     dsDocFinShow->setObjectName(QStringLiteral("dsDocFinShow"));
     dsDocFinShow->setSql(QStringLiteral(R"(select v.*, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred, d.pos
   from view_doc_fin_dimin_comp v
@@ -97,7 +92,7 @@ void DocFinShowForm::printChitanta()
         ui::dialogs().information(m_d.refuzChitanta);
         return;
     }
-    db::Dataset chitanta(pgConn());
+    db::Dataset chitanta(core::pgConn());
     chitanta.setSql(QStringLiteral(R"(select d.*, p.*
   from doc d
   left join eu_punct_lucru p on p.eu_punct_lucru = d.eu_punct_lucru
@@ -106,11 +101,11 @@ void DocFinShowForm::printChitanta()
     chitanta.setParam(QStringLiteral("tip_doc"), dsDocFinShow->value(QStringLiteral("tip_doc_fin")));
     chitanta.setParam(QStringLiteral("nr_doc"), dsDocFinShow->value(QStringLiteral("nr_doc_fin")));
     chitanta.open();
-    db::Dataset partener(pgConn());
+    db::Dataset partener(core::pgConn());
     partener.setSql(QStringLiteral(R"(select * from partener where partener = :partener)"));
     partener.setParam(QStringLiteral("partener"), chitanta.value(QStringLiteral("partener")));
     partener.open();
-    db::Dataset firma(pgConn());
+    db::Dataset firma(core::pgConn());
     firma.setSql(QStringLiteral(R"(select * from eu)"));
     firma.open();
 
@@ -167,7 +162,7 @@ TfrmDoc_Comp_Show::TfrmDoc_Comp_Show(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmDoc_Comp_Show"));
     setWindowTitle(QStringLiteral("Compensari"));
-    dsDocComp = new db::Dataset(pgConn(), this);
+    dsDocComp = new db::Dataset(core::pgConn(), this);
     dsDocComp->setObjectName(QStringLiteral("dsDocComp"));
     dsDocComp->setSql(QStringLiteral(R"(select * from doc_comp
  where data_doc_pl = :data_doc and tip_doc_pl = :tip_doc and nr_doc_pl = :nr_doc)"));

@@ -28,11 +28,6 @@ namespace yrk::payments {
 
 namespace {
 
-db::Connection* pgConn()
-{
-    return core::dmYRK ? core::dmYRK->pgConn : nullptr;
-}
-
 // The accounting note of one invoice: the lines the database generates for
 // it and its free posting lines, every missing account as an empty text.
 const char* kNotaSql = R"(select n.data_doc, n.nr_doc, n.conts_cr, n.conta_cr, n.conts_db, n.conta_db, n.valoare_lei,
@@ -110,24 +105,24 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
 {
     setWindowTitle(m_d.title);
     if (m_d.ownRow) {
-        dsDoc = new db::Dataset(pgConn(), this);
+        dsDoc = new db::Dataset(core::pgConn(), this);
         dsDoc->setObjectName(QStringLiteral("dsDoc"));
         dsDoc->setSql(QStringLiteral(
             R"(select * from doc where data_doc = :pDataDoc and tip_doc = :pTipDoc and nr_doc = :pNrDoc)"));
         dsDoc->setUpdateTable(QStringLiteral("doc"),
                               {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")});
     }
-    dsRegulaContare = new db::Dataset(pgConn(), this);
+    dsRegulaContare = new db::Dataset(core::pgConn(), this);
     dsRegulaContare->setObjectName(QStringLiteral("dsRegulaContare"));
     dsRegulaContare->setSql(QStringLiteral(R"(select r.*, t.jurnal
   from regula_contare r
   join tip_doc t on t.tip_doc = r.tip_doc
  where t.tip_doc = :pTipDoc and r.moneda = :pMoneda)"));
-    dsPartMonConta = new db::Dataset(pgConn(), this);
+    dsPartMonConta = new db::Dataset(core::pgConn(), this);
     dsPartMonConta->setObjectName(QStringLiteral("dsPartMonConta"));
     dsPartMonConta->setSql(
         QStringLiteral(R"(select * from part_mon_conta where moneda = :pMoneda and partener = :pPartener)"));
-    dsNotaC = new db::Dataset(pgConn(), this);
+    dsNotaC = new db::Dataset(core::pgConn(), this);
     dsNotaC->setObjectName(QStringLiteral("dsNotaC"));
     dsNotaC->setSql(QString::fromLatin1(kNotaSql));
     dsNotaC->setReadOnly(true);
@@ -417,7 +412,7 @@ void FurnizoriContareForm::deschideNota()
     // the invoice's month to the day before the month's last.
     const QDate incep(d.year(), d.month(), 1);
     const QDate sf = incep.addMonths(1).addDays(-2);
-    db::Connection* conn = pgConn();
+    db::Connection* conn = core::pgConn();
     db::writePeriodRow(*conn, db::Params().set(QStringLiteral("data_incep"), incep).set(QStringLiteral("data_sf"), sf));
     dsNotaC->close();
     dsNotaC->setParam(QStringLiteral("data_doc"), d);

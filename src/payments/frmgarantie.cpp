@@ -16,11 +16,6 @@ namespace yrk::payments {
 
 namespace {
 
-db::Connection* pgConn()
-{
-    return core::dmYRK ? core::dmYRK->pgConn : nullptr;
-}
-
 std::vector<db::MasterLink> keyLinks()
 {
     return {{QStringLiteral("data_doc"), QStringLiteral("data_doc"), QStringLiteral("data_doc")},
@@ -39,7 +34,7 @@ TfrmGarantie_::TfrmGarantie_(QWidget* parent) : ui::Form(parent)
 {
     setObjectName(QStringLiteral("frmGarantie_"));
     setWindowTitle(QStringLiteral("Garantii"));
-    dsDocScadentaGar = new db::Dataset(pgConn(), this);
+    dsDocScadentaGar = new db::Dataset(core::pgConn(), this);
     dsDocScadentaGar->setObjectName(QStringLiteral("dsDocScadentaGar"));
     dsDocScadentaGar->setSql(QStringLiteral(R"(select * from doc_scadenta_gar
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
@@ -64,7 +59,7 @@ TfrmGarantie_::TfrmGarantie_(QWidget* parent) : ui::Form(parent)
                 d.setValue(QStringLiteral("val_mon_gar_tva"), tvaGarantie(f.asDouble(), proc.asDouble()));
         };
     };
-    dsGarInCont = new db::Dataset(pgConn(), this);
+    dsGarInCont = new db::Dataset(core::pgConn(), this);
     dsGarInCont->setObjectName(QStringLiteral("dsGarInCont"));
     dsGarInCont->setSql(QStringLiteral(R"(select * from gar_in_cont
  where data_doc_com = :data_doc and tip_doc_com = :tip_doc and nr_doc_com = :nr_doc
@@ -163,7 +158,7 @@ TfrmDataScadentaFurnizor::TfrmDataScadentaFurnizor(QWidget* parent) : ui::Form(p
 {
     setObjectName(QStringLiteral("frmDataScadentaFurnizor"));
     setWindowTitle(QStringLiteral("Scadente multiple"));
-    dsDocScadenta = new db::Dataset(pgConn(), this);
+    dsDocScadenta = new db::Dataset(core::pgConn(), this);
     dsDocScadenta->setObjectName(QStringLiteral("dsDocScadenta"));
     dsDocScadenta->setSql(QStringLiteral(R"(select * from doc_scadenta
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc

@@ -22,7 +22,7 @@ namespace yrk::payments {
 
 namespace {
 
-const QString kLei = QStringLiteral("Lei");
+const QString kLeiGenerator = QStringLiteral("Lei");
 
 } // namespace
 
@@ -235,7 +235,7 @@ void TfrmFactPlataChitanta::prepare()
 bool TfrmFactPlataChitanta::citesteCurs()
 {
     const QString moneda = text(QStringLiteral("Moneda"))->text().trimmed();
-    if (moneda == kLei) {
+    if (moneda == kLeiGenerator) {
         text(QStringLiteral("Curs"))->setText(QStringLiteral("1"));
         return true;
     }
@@ -376,7 +376,7 @@ PaymentRows TfrmFactPlataDecont::rows()
              {QStringLiteral("conta_doc"), text(QStringLiteral("conta_doc"))->text()},
              {QStringLiteral("jurnal"), vJurnal},
              {QStringLiteral("val_mon"), valoare},
-             {QStringLiteral("moneda"), kLei},
+             {QStringLiteral("moneda"), kLeiGenerator},
              {QStringLiteral("curs"), 1.0},
              {QStringLiteral("reprezentind"), descriereFactura()},
              {QStringLiteral("da_nu_contare"), true}};
@@ -461,7 +461,7 @@ PaymentRows TfrmFactPlataCEC_BO::rows()
              {QStringLiteral("obs_txt"), text(QStringLiteral("Observatii"))->text()},
              {QStringLiteral("data_scadenta"), date(QStringLiteral("DataScadenta"))->date()},
              {QStringLiteral("val_mon"), plata},
-             {QStringLiteral("moneda"), kLei},
+             {QStringLiteral("moneda"), kLeiGenerator},
              {QStringLiteral("curs"), 1.0},
              {QStringLiteral("reprezentind"), descriereFactura()},
              {QStringLiteral("da_nu_contare"), true}};
@@ -504,7 +504,7 @@ void TfrmFactPlataRegl::prepare()
     text(QStringLiteral("conta"))->setText(acc.rowCount() ? acc.value(0, QStringLiteral("conta")).toString() : QString());
     text(QStringLiteral("ContRegMon"))->setText(acc.rowCount() ? acc.value(0, QStringLiteral("moneda")).toString() : QString());
     text(QStringLiteral("MonedaFactura"))->setText(vMoneda);
-    if (vMoneda == kLei) {
+    if (vMoneda == kLeiGenerator) {
         text(QStringLiteral("Curs"))->setText(QStringLiteral("1"));
     } else {
         const db::Result curs = conn.exec(
@@ -555,12 +555,12 @@ PaymentRows TfrmFactPlataRegl::rows()
     const QString monedaCont = text(QStringLiteral("ContRegMon"))->text();
     // An account in Lei takes the value converted at the rate; one in the
     // invoice's currency takes it as it is.
-    const bool lei = monedaCont == kLei;
+    const bool lei = monedaCont == kLeiGenerator;
     r.doc = {{QStringLiteral("conts_doc"), text(QStringLiteral("conts"))->text()},
              {QStringLiteral("conta_doc"), text(QStringLiteral("conta"))->text()},
              {QStringLiteral("jurnal"), text(QStringLiteral("Jurnal"))->text()},
              {QStringLiteral("val_mon"), lei ? valoare * curs : valoare},
-             {QStringLiteral("moneda"), lei ? kLei : monedaCont},
+             {QStringLiteral("moneda"), lei ? kLeiGenerator : monedaCont},
              {QStringLiteral("curs"), lei ? 1.0 : curs},
              {QStringLiteral("reprezentind"),
               QStringLiteral("FactFI ") + vNrDoc + u'/' + vDataDoc.toString(QStringLiteral("dd.MM.yyyy"))},
@@ -668,7 +668,7 @@ QString TfrmFactPlata_Reg_Ext::refusal()
 {
     const QDate data = date(QStringLiteral("Data_doc_reg"))->date();
     m_curs = 1;
-    if (vMoneda != kLei) {
+    if (vMoneda != kLeiGenerator) {
         const QVariant curs = core::pg().scalar(
             QStringLiteral(R"(select curs_bnr from curs where data_curs = :data_reg and moneda = :moneda_reg)"),
             db::Params().set(QStringLiteral("data_reg"), data).set(QStringLiteral("moneda_reg"), vMoneda));

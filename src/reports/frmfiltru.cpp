@@ -42,7 +42,7 @@ FilterSpec spec(const char* className, const char* available, const char* select
     return s;
 }
 
-QList<FilterSpec> makeSpecs()
+QList<FilterSpec> makeFilterSpecs()
 {
     QList<FilterSpec> l;
     l << spec("TfrmFiltruPartener", " Parteneri Disponibili ", " Parteneri Selectati ", "partener",
@@ -84,7 +84,7 @@ QList<FilterSpec> makeSpecs()
 
 const QList<FilterSpec>& filterSpecs()
 {
-    static const QList<FilterSpec> specs = makeSpecs();
+    static const QList<FilterSpec> specs = makeFilterSpecs();
     return specs;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 const QString S1 = QStringLiteral(R"(select * from view_inc_pl_per)");
 const QString W = QStringLiteral(R"(where case when urm_incasare then true end)");
-const QString kDataset = QStringLiteral("dsview_inc_pl_per");
+const QString kDatasetIncasari = QStringLiteral("dsview_inc_pl_per");
 
 // The financial period, written straight into data_list before the list is
 // built.
@@ -28,11 +28,11 @@ void writeFinancialPeriod(listbase::TListForm& f)
                                {QStringLiteral("data_sf_f"), f.cxDateEdit2->date()}});
 }
 
-std::vector<ListCode> codes()
+std::vector<ListCode> incasariCodes()
 {
     std::vector<ListCode> t;
     const auto add = [&t](const char* code, const QString& where, const char* order, const QString& select = S1,
-                          const QString& dataset = kDataset, const QString& view = {}) {
+                          const QString& dataset = kDatasetIncasari, const QString& view = {}) {
         ListCode c;
         c.codes = QStringList{QString::fromLatin1(code)};
         c.dataset = dataset;
@@ -52,7 +52,7 @@ std::vector<ListCode> codes()
     // Receipts only, whatever the document they collect.
     add("CLIncasChitD", QStringLiteral(R"(where tip_doc.tip_doc = 'Ch_INC')"), R"(order by nr_doc_fin , data_doc_fin )",
         QStringLiteral(R"(select * from view_inc_pl_per join tip_doc on view_inc_pl_per.tip_doc_fin = tip_doc.tip_doc  )"),
-        kDataset, QStringLiteral("view_inc_pl_per"));
+        kDatasetIncasari, QStringLiteral("view_inc_pl_per"));
     add("CLIncasContZileD", W, R"(order by conts_doc, conta_doc, data_doc_fin, partener)");
     add("CLIncasCliC", W, R"(order by partener,moneda_fin)");
     add("CLIncasCliD", W, R"(order by gr_partener,partener,moneda_fin, data_doc_fin)");
@@ -101,7 +101,7 @@ listbase::ListFormDescription TfrmList_Clienti_Incasari::describe()
         {QStringLiteral("dsdata_list"), QStringLiteral("RvCon_data_list")},
         {QStringLiteral("dseu"), QStringLiteral("RvCon_eu")},
     };
-    d.codes = codes();
+    d.codes = incasariCodes();
     return d;
 }
 

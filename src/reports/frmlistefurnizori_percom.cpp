@@ -26,7 +26,7 @@ using listbase::WhereKind;
 namespace {
 
 // The document type is followed for payment.
-const QString kP = QStringLiteral(R"(where case when urm_plata then true end )");
+const QString kPPerCom = QStringLiteral(R"(where case when urm_plata then true end )");
 const QString kDocPoz = QStringLiteral(R"(select * from view_doc_poz)");
 const QString kDocPozTva = QStringLiteral(R"(select * from view_doc_poz_tva)");
 
@@ -58,11 +58,11 @@ bool withWorkPoints(const QString& code)
 
 bool withAccountsAndExport(const QString& code)
 {
-    static const QStringList codes{"AIC-LIC", "FurnFactPerD", "FurnFactPerC", "FurnTopCumpC"};
-    return codes.contains(code);
+    static const QStringList perComCodes{"AIC-LIC", "FurnFactPerD", "FurnFactPerC", "FurnTopCumpC"};
+    return perComCodes.contains(code);
 }
 
-std::vector<ListCode> codes()
+std::vector<ListCode> perComCodes()
 {
     std::vector<ListCode> t;
     const auto add = [&t](std::initializer_list<const char*> names, const char* dataset, const QString& select,
@@ -78,18 +78,18 @@ std::vector<ListCode> codes()
         t.push_back(std::move(c));
         return t.back();
     };
-    add({"FurnIntrCPD10R1"}, "dsview_doc_poz", kDocPoz, kP, "order by conts,conta,articol,data_doc,tip_doc,nr_doc");
-    add({"FurnIntrFPD10R2"}, "dsview_doc_poz", kDocPoz, kP,
+    add({"FurnIntrCPD10R1"}, "dsview_doc_poz", kDocPoz, kPPerCom, "order by conts,conta,articol,data_doc,tip_doc,nr_doc");
+    add({"FurnIntrFPD10R2"}, "dsview_doc_poz", kDocPoz, kPPerCom,
         "order by partener,conts_doc,conta_doc,articol,data_doc,tip_doc,nr_doc");
-    add({"FurnIntrCD10R3", "FurnIntrCC10R4"}, "dsview_doc_poz", kDocPoz, kP,
+    add({"FurnIntrCD10R3", "FurnIntrCC10R4"}, "dsview_doc_poz", kDocPoz, kPPerCom,
         "order by conts_doc,conta_doc,partener,data_doc,tip_doc,nr_doc");
     // Expense accounts (class 6) by internal order.
     add({"FurnIntrComD", "FurnIntrComC"}, "dsview_doc_poz", kDocPoz,
         QStringLiteral(R"(where conts ilike '6%' and case when urm_plata then true end )"),
         "order by com_int_doc,partener,data_doc,tip_doc,nr_doc,articol");
-    add({"FurnSahD10R5"}, "dsview_doc_poz", kDocPoz, kP,
+    add({"FurnSahD10R5"}, "dsview_doc_poz", kDocPoz, kPPerCom,
         "order by conts_doc,conta_doc,conts,conta,partener,data_doc,tip_doc,nr_doc,articol", "VFurnSahD10R5");
-    add({"FurnSahGD10R5"}, "dsview_doc_poz", kDocPoz, kP,
+    add({"FurnSahGD10R5"}, "dsview_doc_poz", kDocPoz, kPPerCom,
         "order by magazie_sursa,conts_doc,conta_doc,conts,conta,partener,data_doc,tip_doc,nr_doc,articol",
         "VFurnSahGD10R5");
     ListCode& sah = add({"FurnSahContC10R8"}, "dsview_doc_poz_tva", kDocPozTva, QStringLiteral(R"(where urm_plata)"),
@@ -306,7 +306,7 @@ listbase::ListFormDescription TfrmListeFurnizori_PerCom::describe()
                      {QStringLiteral("dsview_jurnal_cump_plati"), QStringLiteral("RvConview_jurnal_cump_plati")},
                      {QStringLiteral("ds4428"), QStringLiteral("RvDSC4428")},
                      {QStringLiteral("dsview_jurnal_cump_holding"), QStringLiteral("RvDSCView_jurnal_cump_holding")}};
-    d.codes = codes();
+    d.codes = perComCodes();
     return d;
 }
 

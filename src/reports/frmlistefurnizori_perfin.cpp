@@ -13,34 +13,34 @@ using listbase::WhereKind;
 
 namespace {
 
-const QString kSelect = QStringLiteral(R"(select * from view_inc_pl_per)");
-const QString kUrmPlata = QStringLiteral(R"(where case when urm_plata then true end)");
-const QString kDataset = QStringLiteral("dsView_inc_pl_per");
+const QString kSelectPerFin = QStringLiteral(R"(select * from view_inc_pl_per)");
+const QString kUrmPlataPerFin = QStringLiteral(R"(where case when urm_plata then true end)");
+const QString kDatasetPerFin = QStringLiteral("dsView_inc_pl_per");
 
-std::vector<ListCode> codes()
+std::vector<ListCode> perFinCodes()
 {
     std::vector<ListCode> t;
     const auto add = [&t](const char* code, const QString& where, const char* order,
-                          const QString& select = kSelect) -> ListCode& {
+                          const QString& select = kSelectPerFin) -> ListCode& {
         ListCode c;
         c.codes = QStringList{QString::fromLatin1(code)};
-        c.dataset = kDataset;
+        c.dataset = kDatasetPerFin;
         c.normal = ListSql{select, QString::fromLatin1(order), {}, {}};
         c.where = WhereKind::Fixed;
         c.fixedWhere = where;
         t.push_back(std::move(c));
         return t.back();
     };
-    add("FZPlatiContZileD", kUrmPlata, R"(order by moneda_fin,conts_doc_com,conta_doc_com,conts_doc,conta_doc,data_doc_fin)");
-    add("FZPlatiContFurnD", kUrmPlata, R"(order by moneda_fin,conts_doc,conta_doc,partener)");
-    add("FZPlatiFurnD", kUrmPlata, R"(order by moneda_fin,partener, data_doc_fin)");
+    add("FZPlatiContZileD", kUrmPlataPerFin, R"(order by moneda_fin,conts_doc_com,conta_doc_com,conts_doc,conta_doc,data_doc_fin)");
+    add("FZPlatiContFurnD", kUrmPlataPerFin, R"(order by moneda_fin,conts_doc,conta_doc,partener)");
+    add("FZPlatiFurnD", kUrmPlataPerFin, R"(order by moneda_fin,partener, data_doc_fin)");
     add("FZPlatiComFurnD", QStringLiteral(R"(where urm_plata)"),
         R"(order by moneda_fin,conts_doc,conta_doc,com_int,partener)");
-    add("FZPlatiContModPlC", kUrmPlata,
+    add("FZPlatiContModPlC", kUrmPlataPerFin,
         R"(order by moneda_fin,conts_doc_com,conta_doc_com,conts_doc,conta_doc,tip_doc_fin,nr_doc_fin)");
     // The suppliers paid most: the list grouped per currency and partner,
     // and the period's sums beside it.
-    ListCode& caf = add("FZPlatiFurnCafC", kUrmPlata, R"(group by moneda_fin,partener order by  sum(val_fin) DESC )",
+    ListCode& caf = add("FZPlatiFurnCafC", kUrmPlataPerFin, R"(group by moneda_fin,partener order by  sum(val_fin) DESC )",
                         QStringLiteral(R"(select moneda_fin,partener,sum(val_fin) from view_inc_pl_per)"));
     // The sums read the period the list has just written.
     caf.printed = [](listbase::TListForm& f) { static_cast<TfrmListeFurnizori_PerFin&>(f).openSums(); };
@@ -67,7 +67,7 @@ listbase::ListFormDescription TfrmListeFurnizori_PerFin::describe()
     d.dataList = [](const QDate& start, const QDate& end, const QDate& today) {
         return listbase::ListPeriod{today, today, start, end, today, today};
     };
-    d.codes = codes();
+    d.codes = perFinCodes();
     return d;
 }
 

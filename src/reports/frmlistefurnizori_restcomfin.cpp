@@ -133,7 +133,7 @@ ListPeriod yearTurnover(const QDate&, const QDate& end, const QDate& today)
     return ListPeriod{today, yearBefore, today, yearBefore, QDate(end.year(), 1, 1), monthEnd};
 }
 
-std::vector<ListCode> codes()
+std::vector<ListCode> restComFinCodes()
 {
     std::vector<ListCode> t;
     const auto add = [&t](const char* code, const char* dataset, const QString& select, const QString& where,
@@ -367,7 +367,7 @@ listbase::ListFormDescription TfrmListeFurnizori_RestComFin::describe()
                    {QStringLiteral("dspartener_contact"), kStoredContact},
                    {QStringLiteral("dsraport_semnaturi"),
                     QStringLiteral(R"(select * from raport_semnatura where den_raport = :denumire_raport order by scv)")}};
-    d.codes = codes();
+    d.codes = restComFinCodes();
     // The contact list is its stored statement.
     for (ListCode& c : d.codes)
         if (c.codes.first() == QLatin1String("FurnYRK"))

@@ -28,8 +28,8 @@ namespace yrk::reports {
 
 namespace {
 
-const QString kDataInceput = QStringLiteral("Data de inceput trebuie completata...");
-const QString kDataSfarsit = QStringLiteral("Data de sfarsit trebuie completata...");
+const QString kDataInceputRaport = QStringLiteral("Data de inceput trebuie completata...");
+const QString kDataSfarsitRaport = QStringLiteral("Data de sfarsit trebuie completata...");
 
 // Where a filter row puts its button and its box.
 constexpr int kButtonLeft = 274;
@@ -41,7 +41,7 @@ int editTop(int row) { return 25 * (row - 1) + 13; }
 const QStringList kDesignFilters{QStringLiteral("partener"), QStringLiteral("cont"), QStringLiteral("grPartener"),
                                  QStringLiteral("moneda"), QStringLiteral("loc"), QStringLiteral("grDoc")};
 
-QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+QDate firstOfMonthRaport(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 QDate lastOfMonth(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
 } // namespace
@@ -288,21 +288,21 @@ void TfrmRaportNou::alegeFiltru(const QString& kind)
 
 void TfrmRaportNou::lunaCurenta()
 {
-    const QDate first = firstOfMonth(ui::clock().today());
+    const QDate first = firstOfMonthRaport(ui::clock().today());
     cxDateEdit1->setValue(first);
     cxDateEdit2->setValue(lastOfMonth(first));
 }
 
 void TfrmRaportNou::lunaAnterioara()
 {
-    const QDate first = firstOfMonth(ui::clock().today()).addMonths(-1);
+    const QDate first = firstOfMonthRaport(ui::clock().today()).addMonths(-1);
     cxDateEdit1->setValue(first);
     cxDateEdit2->setValue(lastOfMonth(first));
 }
 
 void TfrmRaportNou::douaLuniInUrma()
 {
-    const QDate first = firstOfMonth(ui::clock().today()).addMonths(-2);
+    const QDate first = firstOfMonthRaport(ui::clock().today()).addMonths(-2);
     cxDateEdit1->setValue(first);
     cxDateEdit2->setValue(lastOfMonth(first));
 }
@@ -339,9 +339,9 @@ QHash<QString, QString> TfrmRaportNou::checkedFilters(const QStringList& kinds) 
 void TfrmRaportNou::checkVisibleDates() const
 {
     if (cxDateEdit1->isVisibleTo(grpPerioada) && cxDateEdit1->isEmpty())
-        throw db::UserError(kDataInceput);
+        throw db::UserError(kDataInceputRaport);
     if (cxDateEdit2->isVisibleTo(grpPerioada) && cxDateEdit2->isEmpty())
-        throw db::UserError(kDataSfarsit);
+        throw db::UserError(kDataSfarsitRaport);
 }
 
 PrintPeriod TfrmRaportNou::resolvedPeriod() const
@@ -349,7 +349,7 @@ PrintPeriod TfrmRaportNou::resolvedPeriod() const
     PrintPeriod p;
     p.today = ui::clock().today();
     p.end = cxDateEdit2->isEmpty() ? p.today : cxDateEdit2->value();
-    p.start = cxDateEdit1->isEmpty() ? firstOfMonth(p.end) : cxDateEdit1->value();
+    p.start = cxDateEdit1->isEmpty() ? firstOfMonthRaport(p.end) : cxDateEdit1->value();
     return p;
 }
 

@@ -47,7 +47,7 @@ const QString kSheetSelect = QStringLiteral(
 
 const QString kAccount = QStringLiteral(R"( conts=:conts and conta=:conta and )");
 
-ListCode code(QStringList codes, const QString& dataset, const QString& select, const QString& order,
+ListCode debitoriCode(QStringList codes, const QString& dataset, const QString& select, const QString& order,
               const char* layout, WhereKind where = WhereKind::Base, ExportKind exportKind = ExportKind::Same)
 {
     ListCode c;
@@ -88,27 +88,27 @@ listbase::ListFormDescription TfrmBalanta_Debitori::describe()
     const QString balanceOrder = QStringLiteral(R"( order by eu_punct_lucru ,moneda ,conts, conta, deb_cred ,sortare,data_doc)");
     const QString expensesOrder = QStringLiteral(R"( order by conts_coresp,conta_coresp,gr_chelt_ven_postc, loc ,deb_cred)");
     d.codes = {
-        code({"LBalD"}, kBalance, kBalanceSelect, balanceOrder, "Balanta_deb_cred_detaliata"),
-        code({"LBalDC"}, kBalance, kBalanceSelect, balanceOrder, "Balanta_deb_cred_centralizata"),
-        code({"LSoldDeb"}, kBalance, kBalanceSelect,
+        debitoriCode({"LBalD"}, kBalance, kBalanceSelect, balanceOrder, "Balanta_deb_cred_detaliata"),
+        debitoriCode({"LBalDC"}, kBalance, kBalanceSelect, balanceOrder, "Balanta_deb_cred_centralizata"),
+        debitoriCode({"LSoldDeb"}, kBalance, kBalanceSelect,
              QStringLiteral(R"( order by moneda ,conts, conta, deb_cred ,sortare,data_doc)"), "Sold_deb_cred"),
-        code({"LBalDLoc"}, kBalance, kBalanceSelect,
+        debitoriCode({"LBalDLoc"}, kBalance, kBalanceSelect,
              QStringLiteral(R"( order by gr_partener ,moneda ,conts, conta, deb_cred ,sortare,data_doc)"),
              "Balanta_deb_cred_detaliata_loc"),
         // By the document each posting settles, or day by day.
-        code({"Ldecont"}, kTurnover, kTurnoverSelect,
+        debitoriCode({"Ldecont"}, kTurnover, kTurnoverSelect,
              QStringLiteral(R"( order by moneda ,conts, conta, deb_cred, nr_doc_baza, data_doc_baza )"), "Rulaj_decont"),
-        code({"LdecontZ"}, kTurnover, kTurnoverSelect,
+        debitoriCode({"LdecontZ"}, kTurnover, kTurnoverSelect,
              QStringLiteral(R"( order by moneda ,conts, conta, deb_cred, data_doc, tip_doc, nr_doc )"), "Rulaj_decont_Z"),
-        code({"LCheltD"}, kExpenses, kExpensesSelect, expensesOrder, "CheltD"),
-        code({"LCheltC"}, kExpenses, kExpensesSelect, expensesOrder, "CheltC"),
-        code({"LdecontAC"}, kReports, kReportsSelect,
+        debitoriCode({"LCheltD"}, kExpenses, kExpensesSelect, expensesOrder, "CheltD"),
+        debitoriCode({"LCheltC"}, kExpenses, kExpensesSelect, expensesOrder, "CheltC"),
+        debitoriCode({"LdecontAC"}, kReports, kReportsSelect,
              QStringLiteral(R"( order by activitate,deb_cred,data_doc,tip_doc,nr_doc)"), "LDecontAC", WhereKind::Fixed),
-        code({"LdecontNumeAC"}, kReports, kReportsSelect,
+        debitoriCode({"LdecontNumeAC"}, kReports, kReportsSelect,
              QStringLiteral(R"( order by deb_cred,activitate,data_doc,tip_doc,nr_doc)"), "LDecontNumeAC",
              WhereKind::Fixed),
         // The sheet of every debtor account: no export.
-        code({"LRulajDeb"}, kSheet, kSheetSelect, QString(), "LRulajDeb", WhereKind::None, ExportKind::None),
+        debitoriCode({"LRulajDeb"}, kSheet, kSheetSelect, QString(), "LRulajDeb", WhereKind::None, ExportKind::None),
     };
     return d;
 }

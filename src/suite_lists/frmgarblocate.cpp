@@ -13,10 +13,10 @@ namespace yrk::suite_lists {
 
 namespace {
 
-const QString kDataset = QStringLiteral("dsGarDeDeblocat");
+const QString kDatasetGar = QStringLiteral("dsGarDeDeblocat");
 // A guarantee is kept on account until a collection of it says otherwise:
 // its collections all went to the guarantee account, or it has none yet.
-const QString kSql = QStringLiteral(R"(
+const QString kSqlGar = QStringLiteral(R"(
 select g.*, coalesce(c.in_cont, true) as da_nu_garantie_in_cont
   from view_rest_gar_termen_scadent g
   left join lateral (select bool_and(coalesce(f.da_nu_garantie_in_cont, false)) as in_cont
@@ -44,12 +44,12 @@ listbase::ListFormDescription TfrmGarBlocate::describe()
     d.period = listbase::PeriodPolicy::Today;
     d.connections = {
         {QStringLiteral("dseu"), QStringLiteral("Rv_ConEUgar")},
-        {kDataset, QStringLiteral("Rv_ConGarDeDeblocat")},
+        {kDatasetGar, QStringLiteral("Rv_ConGarDeDeblocat")},
     };
-    d.storedSql = {{kDataset, kSql}};
+    d.storedSql = {{kDatasetGar, kSqlGar}};
     listbase::ListCode c;
     c.codes = {QStringLiteral("CLGarDeDeblocat")};
-    c.dataset = kDataset;
+    c.dataset = kDatasetGar;
     c.where = listbase::WhereKind::None;
     c.builder = listbase::Builder::Plain;
     c.fill = [](listbase::TListForm& f, db::Dataset* ds) {

@@ -101,7 +101,7 @@ ListSql sql(const QString& select, const QString& order, const QString& view = {
     return ListSql{select, order, view, {}};
 }
 
-ListCode code(QStringList names, const QString& dataset, WhereKind where, const QString& fixedWhere, ListSql normal,
+ListCode balanteCode(QStringList names, const QString& dataset, WhereKind where, const QString& fixedWhere, ListSql normal,
               std::optional<ListSql> lei = std::nullopt)
 {
     ListCode c;
@@ -145,7 +145,7 @@ std::vector<ListCode> codes()
 
     // Advances received from customers.
     for (const auto& [name, detail] : {std::pair{"CLSoldAvansD", true}, std::pair{"CLSoldAvansC", false}}) {
-        ListCode& c = add(code({QString::fromLatin1(name)}, kAvans, WhereKind::Fixed, kClienti,
+        ListCode& c = add(balanteCode({QString::fromLatin1(name)}, kAvans, WhereKind::Fixed, kClienti,
                                detail ? sql(kA, kOrderAvans) : sql(kAPartener, kOrderAvansPartener),
                                detail ? sql(kALeiSold, kOrderAvans) : sql(kAPartenerLei, kOrderAvansPartener)));
         c.accounts = &kConturiAvans;
@@ -155,7 +155,7 @@ std::vector<ListCode> codes()
     }
     {
         const QString order = QStringLiteral(R"(order by moneda,conts_avans,conta_avans,partener,data_doc,tip_doc,nr_doc)");
-        ListCode& c = add(code({QStringLiteral("CLBalAvansC")}, kAvans, WhereKind::Fixed, kClienti,
+        ListCode& c = add(balanteCode({QStringLiteral("CLBalAvansC")}, kAvans, WhereKind::Fixed, kClienti,
                                sql(QStringLiteral("select * from view_balanta_avans "), order), sql(kALeiBal, order)));
         c.accounts = &kConturiAvans;
         ownWorkbook(c, sql(kAPartener, kOrderAvansPartener));
@@ -165,14 +165,14 @@ std::vector<ListCode> codes()
         add(std::move(d));
     }
     {
-        ListCode& c = add(code({QStringLiteral("CLBalAvansCont")}, kAvans, WhereKind::Fixed, kClienti, sql(kA, kOrderAvans)));
+        ListCode& c = add(balanteCode({QStringLiteral("CLBalAvansCont")}, kAvans, WhereKind::Fixed, kClienti, sql(kA, kOrderAvans)));
         c.accounts = &kConturiAvans;
         ownWorkbook(c, sql(kACont, QStringLiteral(R"( order by moneda,conts_avans,conta_avans)")));
     }
 
     // Balances per receivable account.
     {
-        ListCode& c = add(code({QStringLiteral("CLBalCCont31R7")}, kBalCont, WhereKind::Fixed, kUrmIncasare,
+        ListCode& c = add(balanteCode({QStringLiteral("CLBalCCont31R7")}, kBalCont, WhereKind::Fixed, kUrmIncasare,
                                sql(kC, kOrderCont, kVBalCont), sql(kCLei, kOrderCont, kVBalCont)));
         c.accounts = &kConturiClienti;
         ownWorkbook(c, sql(QStringLiteral(R"(select conts_doc,conta_doc,moneda,partener,sum(sold_initial) as sold_initial, sum(val_mon) as val_mon,sum(incasare) as incasare,sum(sold_final) as sold_final, sum(sold_final_reevaluat) as sold_final_reevaluat from view_partener_bal_cont )"),
@@ -180,14 +180,14 @@ std::vector<ListCode> codes()
     }
     {
         const QString order = QStringLiteral(R"( order by conts_doc, conta_doc, partener_grup, data_sortare , nr_sortare, partener, tip_doc)");
-        ListCode& c = add(code({QStringLiteral("CLBalCContGrup")}, kBalCont, WhereKind::Fixed, kUrmIncasare,
+        ListCode& c = add(balanteCode({QStringLiteral("CLBalCContGrup")}, kBalCont, WhereKind::Fixed, kUrmIncasare,
                                sql(kC, order, kVBalCont)));
         ownWorkbook(c, sql(QStringLiteral("select * from view_partener_bal_cont "),
                            QStringLiteral(R"( order by conts_doc, conta_doc, partener_grup,partener, data_sortare , nr_sortare, tip_doc)")));
-        add(code({QStringLiteral("CLBalDContGrup")}, kBalCont, WhereKind::Base, {}, sql(kC, order, kVBalCont)));
+        add(balanteCode({QStringLiteral("CLBalDContGrup")}, kBalCont, WhereKind::Base, {}, sql(kC, order, kVBalCont)));
     }
     {
-        ListCode& c = add(code({QStringLiteral("CLBalDCont31R6")}, kBalCont, WhereKind::Fixed, kUrmIncasare,
+        ListCode& c = add(balanteCode({QStringLiteral("CLBalDCont31R6")}, kBalCont, WhereKind::Fixed, kUrmIncasare,
                                sql(kCDetail, kOrderCont, kVBalCont),
                                sql(kCDetailLei,
                                    QStringLiteral(R"( order by conts_doc, conta_doc, view_partener_bal_cont.partener, data_sortare , nr_sortare, tip_doc)"),
@@ -195,13 +195,13 @@ std::vector<ListCode> codes()
         c.accounts = &kConturiClienti;
         sameWorkbook(c);
     }
-    add(code({QStringLiteral("CLBalDContPL")}, kBalCont, WhereKind::Base, {},
+    add(balanteCode({QStringLiteral("CLBalDContPL")}, kBalCont, WhereKind::Base, {},
              sql(kCPunctLucru,
                  QStringLiteral(R"( order by conts_doc, conta_doc, partener,partenerPL, data_sortare , nr_sortare, tip_doc)"),
                  kVBalCont)));
     {
         const QString where = QStringLiteral(R"(where case when urm_incasare then true end )");
-        ListCode& c = add(code({QStringLiteral("CLBalSocCont31R5")}, kBalCont, WhereKind::Fixed, where,
+        ListCode& c = add(balanteCode({QStringLiteral("CLBalSocCont31R5")}, kBalCont, WhereKind::Fixed, where,
                                sql(QStringLiteral("select *   from view_partener_bal_cont"),
                                    QStringLiteral(R"( order by conts_doc,conta_doc, partener, data_sortare, nr_sortare, tip_doc)"),
                                    kVBalCont)));
@@ -211,7 +211,7 @@ std::vector<ListCode> codes()
 
     // Balances per partner.
     {
-        ListCode& c = add(code({QStringLiteral("CLBalCCli31R3")}, kBal, WhereKind::Fixed, kUrmIncasareElse,
+        ListCode& c = add(balanteCode({QStringLiteral("CLBalCCli31R3")}, kBal, WhereKind::Fixed, kUrmIncasareElse,
                                sql(kP, kOrderPartener, kVBal), sql(kPLei, kOrderPartenerDoc, kVBal)));
         const QString order = QStringLiteral(R"( group by moneda,partener order by moneda,partener)");
         ownWorkbook(c,
@@ -220,19 +220,19 @@ std::vector<ListCode> codes()
                     sql(QStringLiteral(R"(select moneda,partener,sum(coalesce(sold_initial_lei,0)) as sold_initial,sum(coalesce(val_mon_lei,0)) as val_mon,sum(coalesce(incasare_lei,0)) as incasare,sum(coalesce(sold_final_lei,0)) as sold_final from view_partener_bal)"),
                         order));
     }
-    sameWorkbook(add(code({QStringLiteral("CLBalD31R2")}, kBal, WhereKind::Fixed, kUrmIncasareElse,
+    sameWorkbook(add(balanteCode({QStringLiteral("CLBalD31R2")}, kBal, WhereKind::Fixed, kUrmIncasareElse,
                           sql(kP, kOrderPartenerDoc, kVBal), sql(kPLei, kOrderPartenerDoc, kVBal))));
-    add(code({QStringLiteral("CLBalGrFactD"), QStringLiteral("CLBalGrFactC")}, kBal, WhereKind::Fixed, kUrmIncasareElse,
+    add(balanteCode({QStringLiteral("CLBalGrFactD"), QStringLiteral("CLBalGrFactC")}, kBal, WhereKind::Fixed, kUrmIncasareElse,
              sql(kP, QStringLiteral(R"( order by moneda, gr_doc,partener, data_sortare, nr_sortare, data_doc, tip_doc, nr_doc)"),
                  kVBal)));
-    add(code({QStringLiteral("CLBalDGrup")}, kBal, WhereKind::Fixed, kUrmIncasareElse,
+    add(balanteCode({QStringLiteral("CLBalDGrup")}, kBal, WhereKind::Fixed, kUrmIncasareElse,
              sql(kPConversie,
                  QStringLiteral(R"( order by moneda, partener_nou, data_sortare, nr_sortare, data_doc, tip_doc, nr_doc)"),
                  kVBal)));
-    sameWorkbook(add(code({QStringLiteral("CLBalCIncas")}, kBal, WhereKind::Fixed, kUrmIncasareElse,
+    sameWorkbook(add(balanteCode({QStringLiteral("CLBalCIncas")}, kBal, WhereKind::Fixed, kUrmIncasareElse,
                           sql(QStringLiteral("select * from view_partener_bal_incas "),
                               QStringLiteral(" order by moneda, partener"), QStringLiteral("view_partener_bal_incas")))));
-    add(code({QStringLiteral("CLBalSocCli31R4")}, kBal, WhereKind::Fixed, kUrmIncasareElse, sql(kP, kOrderPartener, kVBal)));
+    add(balanteCode({QStringLiteral("CLBalSocCli31R4")}, kBal, WhereKind::Fixed, kUrmIncasareElse, sql(kP, kOrderPartener, kVBal)));
     return v;
 }
 
@@ -291,12 +291,12 @@ void TfrmList_Clienti_Balante::formShow()
     setBoxShown(chbxls, c && c->exportKind != ExportKind::None);
 }
 
-void TfrmList_Clienti_Balante::runCode(const ListCode& code)
+void TfrmList_Clienti_Balante::runCode(const ListCode& balanteCode)
 {
-    listbase::TListForm::runCode(code);
+    listbase::TListForm::runCode(balanteCode);
     // The detailed account list's workbook leaves the period table with its
     // dates at the end of the balance period.
-    if (code.codes.contains(QLatin1String("CLBalDCont31R6")) && chbxls->isChecked() && chbxls->isVisibleTo(this))
+    if (balanteCode.codes.contains(QLatin1String("CLBalDCont31R6")) && chbxls->isChecked() && chbxls->isVisibleTo(this))
         writeDataListDates({{"data_sf", cxDateEdit2->date()}, {"data_sf_f", cxDateEdit2->date()}});
 }
 

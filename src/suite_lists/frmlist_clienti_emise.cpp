@@ -26,10 +26,10 @@ using listbase::ListSql;
 using listbase::WhereKind;
 
 const QString kDoc = QStringLiteral("dsdoc");
-const QString kIncas = QStringLiteral("dsview_doc_com_doc_fin");
+const QString kIncasDataset = QStringLiteral("dsview_doc_com_doc_fin");
 const QString kSubc = QStringLiteral("dsdocSubc");
 const QString kAvize = QStringLiteral("dsview_avize");
-const QString kAdaos = QStringLiteral("dsview_adaos_sum_art");
+const QString kAdaosDataset = QStringLiteral("dsview_adaos_sum_art");
 const QString kSah = QStringLiteral("dsView_doc_poz");
 const QString kCost = QStringLiteral("dsavize_pret_cost");
 
@@ -74,7 +74,7 @@ struct ExcelGroup {
     QString order;
 };
 
-ListCode row(const char* raport, Builder builder, const char* view, const QString& dataset, const QString& select,
+ListCode emiseRow(const char* raport, Builder builder, const char* view, const QString& dataset, const QString& select,
              const QString& where, const QString& order, const char* project, const char* layout)
 {
     ListCode c;
@@ -103,7 +103,7 @@ ListCode& excel(ListCode& c, const ExcelGroup& g)
 
 // The subcontracting list narrowed to one account, for this print, when
 // "Selectie cont contabil" is ticked (it is shown for that list only).
-void chooseAccount(listbase::TListForm& form)
+void chooseEmiseAccount(listbase::TListForm& form)
 {
     auto* f = qobject_cast<TfrmList_Clienti_Emise*>(&form);
     if (!f || !f->ChCont->isChecked() || !f->ChCont->isVisibleTo(f))
@@ -149,11 +149,11 @@ bool fillCostList(listbase::TListForm& form, db::Dataset* ds)
 // shown.
 bool printInterestNotice(listbase::TListForm& form, db::Dataset*)
 {
-    const listbase::CatalogueRow row = listbase::currentCatalogueRow();
+    const listbase::CatalogueRow emiseRow = listbase::currentCatalogueRow();
     const QString service =
         core::dmYRK->conYRK
             ->scalar(QStringLiteral(R"(select r_java_service from raport where raport = :r and aplicatie = :a)"),
-                     db::Params().set(QStringLiteral("r"), row.raport).set(QStringLiteral("a"), row.aplicatie))
+                     db::Params().set(QStringLiteral("r"), emiseRow.raport).set(QStringLiteral("a"), emiseRow.aplicatie))
             .toString();
     const QDate today = ui::clock().today();
     const QString answer = core::procedures().printRaportDataList(
@@ -164,7 +164,7 @@ bool printInterestNotice(listbase::TListForm& form, db::Dataset*)
     return false; // nothing for the form's own project
 }
 
-std::vector<ListCode> codes()
+std::vector<ListCode> emiseCodes()
 {
     const ExcelGroup x1{Builder::PartnerPlace, QStringLiteral("view_avize"), kAvize, kQAvz, {},
                         QStringLiteral(" order by loc,partener,articol,data_doc,tip_doc,nr_doc,scv")};
@@ -175,9 +175,9 @@ std::vector<ListCode> codes()
         {}, QStringLiteral(" group by data_doc, tip_doc, nr_doc, magazie_dest, loc order by data_doc,tip_doc,nr_doc")};
     const ExcelGroup x3{Builder::Partner, QStringLiteral("doc"), kDoc, kQDoc, kWDoc,
                         QStringLiteral(" order by moneda, gr_partener, partener, data_doc, tip_doc, nr_doc")};
-    const ExcelGroup x4{Builder::Partner, QStringLiteral("view_adaos_sum_art"), kAdaos, kQAdaos1, {},
+    const ExcelGroup x4{Builder::Partner, QStringLiteral("view_adaos_sum_art"), kAdaosDataset, kQAdaos1, {},
                         QStringLiteral("order by magazie_sursa, data_doc, tip_doc, nr_doc, scv")};
-    const ExcelGroup x5{Builder::Partner, QStringLiteral("view_doc_com_doc_fin"), kIncas,
+    const ExcelGroup x5{Builder::Partner, QStringLiteral("view_doc_com_doc_fin"), kIncasDataset,
                         QStringLiteral(R"(select * from view_doc_com_doc_fin)"), QStringLiteral("where  urm_incasare    "),
                         QStringLiteral(" order by  partener, moneda,data_doc,tip_doc,nr_doc,data_doc_fin,tip_doc_fin,nr_doc_fin")};
     const ExcelGroup x6{Builder::Partner, QStringLiteral("view_subcontractari_emise"), kSubc, kQSubc, {},
@@ -202,7 +202,7 @@ std::vector<ListCode> codes()
         v.push_back(std::move(c));
     };
     const Builder P = Builder::Partner;
-    add(row("CLFEmIncas", P, "view_doc_com_doc_fin", kIncas, kQInc, QStringLiteral(" where  urm_incasare    "),
+    add(emiseRow("CLFEmIncas", P, "view_doc_com_doc_fin", kIncasDataset, kQInc, QStringLiteral(" where  urm_incasare    "),
             QStringLiteral(" order by  partener, moneda,data_doc,tip_doc,nr_doc,data_doc_fin,tip_doc_fin,nr_doc_fin"),
             kEmise, "CLFEmIncas"),
         &x5);
@@ -216,7 +216,7 @@ std::vector<ListCode> codes()
         {"CLFEmGrfCliD7R8", " order by moneda, gr_doc, partener, data_doc, tip_doc, nr_doc"},
     };
     for (const auto& [code, order] : docs)
-        add(row(code, P, "doc", kDoc, kQDoc, kWDoc, QString::fromLatin1(order), kEmise, code), &x3);
+        add(emiseRow(code, P, "doc", kDoc, kQDoc, kWDoc, QString::fromLatin1(order), kEmise, code), &x3);
 
     struct Margin {
         const char* code;
@@ -246,75 +246,75 @@ std::vector<ListCode> codes()
          "CLImpAdComC28R11", false},
     };
     for (const Margin& m : margins)
-        add(row(m.code, P, "view_adaos_sum_art", kAdaos, *m.select, {}, QString::fromLatin1(m.order), kAdaosProject,
+        add(emiseRow(m.code, P, "view_adaos_sum_art", kAdaosDataset, *m.select, {}, QString::fromLatin1(m.order), kAdaosProject,
                 m.layout),
             m.workbook ? &x4 : nullptr);
 
     for (const char* code : {"CLSahMonContCliD7R3", "CLSahMonContC7R4"})
-        add(row(code, P, "view_doc_poz", kSah, kQSah, QStringLiteral("where urm_incasare"), kSahOrder, kSahProject,
+        add(emiseRow(code, P, "view_doc_poz", kSah, kQSah, QStringLiteral("where urm_incasare"), kSahOrder, kSahProject,
                 code),
             &x9);
-    add(row("CLSahMonContTVA", P, "view_doc_poz", kSah, kQSahTva, QStringLiteral("where urm_incasare"),
+    add(emiseRow("CLSahMonContTVA", P, "view_doc_poz", kSah, kQSahTva, QStringLiteral("where urm_incasare"),
             QStringLiteral(" group by data_doc, tip_doc,nr_doc, conts_venit,conta_venit,partener,conts_doc,conta_doc,proc_tva,eu_punct_lucru,data_incep_list,data_sf_list order by conts_doc,conta_doc,proc_tva,conts_venit,conta_venit,partener,data_doc,tip_doc,nr_doc "),
             kSahProject, "CLSahMonContTva"),
         &x9);
 
-    ListCode subc = row("CLFEmSubc", P, "view_subcontractari_emise", kSubc, kQSubc, {},
+    ListCode subc = emiseRow("CLFEmSubc", P, "view_subcontractari_emise", kSubc, kQSubc, {},
                         QStringLiteral(" order by gr_doc,data_doc,tip_doc,nr_doc"), kEmise, "CLFEmSubc");
-    subc.printed = chooseAccount;
+    subc.printed = chooseEmiseAccount;
     add(subc, &x6);
-    ListCode subcC = row("CLFEmSubcC", P, "view_subcontractari_emise", kSubc, kQSubc, {},
+    ListCode subcC = emiseRow("CLFEmSubcC", P, "view_subcontractari_emise", kSubc, kQSubc, {},
                          QStringLiteral(" order by gr_doc,partener,data_doc,tip_doc,nr_doc"), kEmise, "CLFEmSubcC");
-    subcC.printed = chooseAccount;
+    subcC.printed = chooseEmiseAccount;
     add(subcC, &x7);
 
     const Builder L = Builder::PartnerPlace;
     for (const char* code : {"CLAvExpClientProdusD", "CLAvExpClientProdusC"})
-        add(row(code, L, "view_avize", kAvize, kQAvz, {},
+        add(emiseRow(code, L, "view_avize", kAvize, kQAvz, {},
                 QStringLiteral(" order by loc,partener,articol,data_doc,tip_doc,nr_doc,scv"), kEmise, code),
             &x1);
 
     // The cost list: no builder, no "(F)" marker, no workbook.
-    ListCode cost = row("CLAvExpMagCost", Builder::Plain, "", kCost, {}, {}, {}, kEmise, "CLAvExpMagCost");
+    ListCode cost = emiseRow("CLAvExpMagCost", Builder::Plain, "", kCost, {}, {}, {}, kEmise, "CLAvExpMagCost");
     cost.fill = fillCostList;
     cost.partnerChoosers = false;
     add(cost);
 
     const QString byPoint = QStringLiteral(" order by loc,partener,partener_punct_lucru,articol,data_doc,tip_doc,nr_doc,scv");
-    add(row("CLAvExpPctLucruCli", L, "view_avize", kAvize, kQAvz, {}, byPoint, kEmise, "CLAvExpClientPctLucruC"), &x1);
-    add(row("CLAvExpPctLucruCliD", L, "view_avize", kAvize, kQAvz, {}, byPoint, kEmise, "CLAvExpClientPctLucruD"), &x1);
-    add(row("CLAvExpProdusClientD", L, "view_avize", kAvize, kQAvzPl, {},
+    add(emiseRow("CLAvExpPctLucruCli", L, "view_avize", kAvize, kQAvz, {}, byPoint, kEmise, "CLAvExpClientPctLucruC"), &x1);
+    add(emiseRow("CLAvExpPctLucruCliD", L, "view_avize", kAvize, kQAvz, {}, byPoint, kEmise, "CLAvExpClientPctLucruD"), &x1);
+    add(emiseRow("CLAvExpProdusClientD", L, "view_avize", kAvize, kQAvzPl, {},
             QStringLiteral(" order by loc, articol,partener, data_doc, tip_doc, nr_doc, scv "), kEmise,
             "CLAvExpProdusClientD"),
         &x1);
-    add(row("CLAvExpProdusClientC", L, "view_avize", kAvize, kQAvz, {},
+    add(emiseRow("CLAvExpProdusClientC", L, "view_avize", kAvize, kQAvz, {},
             QStringLiteral(" order by loc,articol,partener,data_doc,tip_doc,nr_doc,scv"), kEmise, "CLAvExpProdusClientC"),
         &x1);
-    add(row("CLAvExpCritProdusC", L, "view_avize", kAvize, kQAvz, {},
+    add(emiseRow("CLAvExpCritProdusC", L, "view_avize", kAvize, kQAvz, {},
             QStringLiteral(" order by loc,gr_partener,articol,data_doc,tip_doc,nr_doc,scv"), kEmise, "CLAvExpCritProdusC"));
-    ListCode avExp = row("CLAvExp", L, "view_avize", kAvize, kQAvz, kNotInvoiced,
+    ListCode avExp = emiseRow("CLAvExp", L, "view_avize", kAvize, kQAvz, kNotInvoiced,
                          QStringLiteral(" order by loc,data_doc,tip_doc,nr_doc,partener,scv"), kEmise, "CLAvExp");
     add(avExp, &x8);
-    add(row("AvFaraFacturare", L, "view_avize", kAvize, QStringLiteral(R"(select * from view_avize)"),
+    add(emiseRow("AvFaraFacturare", L, "view_avize", kAvize, QStringLiteral(R"(select * from view_avize)"),
             QStringLiteral(R"(where coalesce(tip_doc_fel,null) like 'Fara factura%' )"),
             QStringLiteral(" order by data_doc,tip_doc,nr_doc,scv"), kEmise, "AvFaraFacturare"),
         &x2);
-    add(row("CLAvExpNefacturate", L, "view_avize", kAvize, kQAvz, kNotInvoiced,
+    add(emiseRow("CLAvExpNefacturate", L, "view_avize", kAvize, kQAvz, kNotInvoiced,
             QStringLiteral(" order by loc,data_doc,tip_doc,nr_doc,scv"), kEmise, "CLAvExp"),
         &x1);
 
-    add(row("CLSahContC7R5", P, "view_doc_poz", kSah, kQSah, QStringLiteral("where urm_incasare"),
+    add(emiseRow("CLSahContC7R5", P, "view_doc_poz", kSah, kQSah, QStringLiteral("where urm_incasare"),
             QStringLiteral(" group by data_doc, tip_doc,nr_doc, conts_venit,conta_venit,partener,conts_doc,conta_doc,data_incep_list,data_sf_list,eu_punct_lucru order by eu_punct_lucru,conts_doc, conta_doc, conts_venit, conta_venit,partener,data_doc,tip_doc,nr_doc"),
             kSahProject, "CLSahContC7R5"),
         &x9);
 
-    ListCode notice = row("Notificare Dobanda DC", Builder::Plain, "", kCost, {}, {}, {}, kEmise, "");
+    ListCode notice = emiseRow("Notificare Dobanda DC", Builder::Plain, "", kCost, {}, {}, {}, kEmise, "");
     notice.fill = printInterestNotice;
     notice.partnerChoosers = false;
     add(notice);
     // "CLFEmComandaGrcCR7" and "CLFEmMAnLunaGrfR3" are routed here and have
     // no list: OK writes the period and prints nothing.
-    ListCode none = row("CLFEmComandaGrcCR7", Builder::Plain, "", kCost, {}, {}, {}, kEmise, "");
+    ListCode none = emiseRow("CLFEmComandaGrcCR7", Builder::Plain, "", kCost, {}, {}, {}, kEmise, "");
     none.codes << QStringLiteral("CLFEmMAnLunaGrfR3");
     none.fill = [](listbase::TListForm&, db::Dataset*) { return false; };
     add(none);
@@ -376,13 +376,13 @@ ListFormDescription TfrmList_Clienti_Emise::describe()
     d.connections = {{QStringLiteral("dseu"), QStringLiteral("RvCon_eu")},
                      {QStringLiteral("dsdata_list"), QStringLiteral("RvCon_data_list")},
                      {kDoc, QStringLiteral("RvCon_Doc")},
-                     {kIncas, QStringLiteral("Rvview_doc_com_doc_fin")},
+                     {kIncasDataset, QStringLiteral("Rvview_doc_com_doc_fin")},
                      {kSubc, QStringLiteral("RvDoc_Subc")},
                      {kAvize, QStringLiteral("RvView_avize")},
-                     {kAdaos, QStringLiteral("Rvcon_view_adaos_sum_art")},
+                     {kAdaosDataset, QStringLiteral("Rvcon_view_adaos_sum_art")},
                      {kSah, QStringLiteral("RvCon_view_doc_poz")},
                      {kCost, QStringLiteral("RvDSC_avize_pret_cost")}};
-    d.codes = codes();
+    d.codes = emiseCodes();
     return d;
 }
 

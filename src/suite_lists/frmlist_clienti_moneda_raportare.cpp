@@ -29,10 +29,10 @@ namespace yrk::suite_lists {
 
 namespace {
 
-const QString kDataset = QStringLiteral("dsview_adaos_articol");
+const QString kDatasetMoneda = QStringLiteral("dsview_adaos_articol");
 const QDate kNoDate(1900, 1, 1);
 
-const QString kSelect = QStringLiteral(R"(select articol, grupa_articol, grupa_articol_sup, grupa_articol_sup1, grupa_articol_sup2, grupa_articol_sup3, den_grupa_articol, cod_art, cod_bare, data_incep_list, data_sf_list, max(proc_impozitare_adaos) as proc_impozitare_adaos, da_nu_stocabil, data_curs_impus, moneda_raportare,
+const QString kSelectMoneda = QStringLiteral(R"(select articol, grupa_articol, grupa_articol_sup, grupa_articol_sup1, grupa_articol_sup2, grupa_articol_sup3, den_grupa_articol, cod_art, cod_bare, data_incep_list, data_sf_list, max(proc_impozitare_adaos) as proc_impozitare_adaos, da_nu_stocabil, data_curs_impus, moneda_raportare,
  cast(sum(cant_stoc*pret_vanz_lei) as numeric(18,2)) as val_vanz_lei,
  cast(sum(cant_stoc*pret_intrare_lei) as numeric(18,2)) as val_intrare_lei,
  cast(sum(cant_stoc*(pret_vanz_lei-pret_intrare_lei)) as numeric(18,2)) as adaos_lei,
@@ -47,14 +47,14 @@ const QString kSelect = QStringLiteral(R"(select articol, grupa_articol, grupa_a
  cast(sum(cant_stoc) as numeric(18,3)) as cant_stoc,
  string_agg(distinct to_char(case when curs_raportare is null or curs_raportare = 0 then coalesce(data_curs_impus, data_doc) end, 'yyyy-mm-dd'), ',') as zile_fara_curs
  from view_adaos)");
-const QString kOrder = QStringLiteral(R"(group by articol, grupa_articol, grupa_articol_sup, grupa_articol_sup1, grupa_articol_sup2, grupa_articol_sup3, den_grupa_articol, cod_art, cod_bare, data_incep_list, data_sf_list, da_nu_stocabil, data_curs_impus, moneda_raportare order by moneda_raportare,grupa_articol_sup3,grupa_articol_sup2,grupa_articol_sup1,grupa_articol_sup,grupa_articol,articol)");
+const QString kOrderMoneda = QStringLiteral(R"(group by articol, grupa_articol, grupa_articol_sup, grupa_articol_sup1, grupa_articol_sup2, grupa_articol_sup3, den_grupa_articol, cod_art, cod_bare, data_incep_list, data_sf_list, da_nu_stocabil, data_curs_impus, moneda_raportare order by moneda_raportare,grupa_articol_sup3,grupa_articol_sup2,grupa_articol_sup1,grupa_articol_sup,grupa_articol,articol)");
 
 // A sum in the reporting currency leaves out every sale of a day without a
 // rate; such a list would print less than the sales it names, so it is not
 // printed and the days are named.
 bool everyDayHasARate(listbase::TListForm& form)
 {
-    db::Dataset* ds = form.dataset(kDataset);
+    db::Dataset* ds = form.dataset(kDatasetMoneda);
     if (!ds || !ds->isOpen())
         return true;
     const int daysCol = ds->field(QStringLiteral("zile_fara_curs")).index();
@@ -108,12 +108,12 @@ listbase::ListFormDescription TfrmList_Clienti_Moneda_Raportare::describe(TfrmLi
     d.connections = {
         {QStringLiteral("dseu"), QStringLiteral("RvCon_eu")},
         {QStringLiteral("dsdata_list"), QStringLiteral("RvCon_data_list")},
-        {kDataset, QStringLiteral("RvCon_view_adaos_articol")},
+        {kDatasetMoneda, QStringLiteral("RvCon_view_adaos_articol")},
     };
     listbase::ListCode c;
     c.codes = {QStringLiteral("CLAdaosGrProdusMon"), QStringLiteral("CLAdaosGrupeCMon")};
-    c.dataset = kDataset;
-    c.normal = listbase::ListSql{kSelect, kOrder, QStringLiteral("view_adaos"), {}};
+    c.dataset = kDatasetMoneda;
+    c.normal = listbase::ListSql{kSelectMoneda, kOrderMoneda, QStringLiteral("view_adaos"), {}};
     c.where = listbase::WhereKind::Fixed;
     c.fixedWhere = QStringLiteral(" where da_nu_stocabil ");
     c.built = [](listbase::TListForm& f) { return everyDayHasARate(f); };

@@ -20,7 +20,7 @@ const QString kTopMag = QStringLiteral("dsTop_Vanzari_Mag");
 const QString kTopFurn = QStringLiteral("dsTop_Vanzari_Furnizor");
 const QString kTopComis = QStringLiteral("dsTop_Vanzari_Comis");
 const QString kTopComisPart = QStringLiteral("dsTop_Vanzari_Comis_Part");
-const QString kAdaos = QStringLiteral("dsView_adaos");
+const QString kAdaosVinzari = QStringLiteral("dsView_adaos");
 
 const char* const kTopProject = "Rv_Clienti_Top_Vanzari";
 
@@ -33,7 +33,7 @@ const QString kLine = QStringLiteral(", data_doc, tip_doc, nr_doc, scv");
 const QString kDischarge = QStringLiteral("data_doc, tip_doc, nr_doc, scv, id_stoc_miscare");
 const QString kQAdaos = QStringLiteral("select * from view_adaos ");
 
-ListCode row(const char* raport, Builder builder, const char* view, const QString& dataset, const QString& select,
+ListCode vinzariRow(const char* raport, Builder builder, const char* view, const QString& dataset, const QString& select,
              const QString& where, const QString& order, const char* layout = nullptr, const char* project = nullptr)
 {
     ListCode c;
@@ -66,11 +66,11 @@ ListCode withWorkbook(ListCode c, const QString& statement)
 ListCode top(const char* raport, const char* view, const QString& dataset, const QString& select, const QString& where,
              const QString& groupOrder, bool workbook)
 {
-    ListCode c = row(raport, Builder::Partner, view, dataset, select, where, groupOrder, nullptr, kTopProject);
+    ListCode c = vinzariRow(raport, Builder::Partner, view, dataset, select, where, groupOrder, nullptr, kTopProject);
     return workbook ? withWorkbook(c, select + u' ' + where.trimmed() + u' ' + groupOrder) : c;
 }
 
-std::vector<ListCode> codes()
+std::vector<ListCode> vinzariCodes()
 {
     std::vector<ListCode> v;
     const Builder L = Builder::PartnerPlace;
@@ -127,14 +127,14 @@ std::vector<ListCode> codes()
         QString order = QString::fromLatin1(s.order);
         if (!order.endsWith(QLatin1String("scv")))
             order += kLine;
-        ListCode c = row(s.code, L, "view_doc_poz_cl", kDocPoz, kQCl, {}, order, s.layout);
+        ListCode c = vinzariRow(s.code, L, "view_doc_poz_cl", kDocPoz, kQCl, {}, order, s.layout);
         v.push_back(s.workbook ? withWorkbook(c, QString::fromLatin1(s.workbook)) : c);
     }
 
     // The margins of what the sale lines took out of the stock.
-    v.push_back(row("CLVanzCsGrpC25R15", L, "view_adaos", kAdaos, kQAdaos, {},
+    v.push_back(vinzariRow("CLVanzCsGrpC25R15", L, "view_adaos", kAdaosVinzari, kQAdaos, {},
                     QStringLiteral("order by comisionar, grupa_articol, ") + kDischarge));
-    v.push_back(row("CLVanzAdaosC28R12", L, "view_adaos", kAdaos, kQAdaos, {},
+    v.push_back(vinzariRow("CLVanzAdaosC28R12", L, "view_adaos", kAdaosVinzari, kQAdaos, {},
                     QStringLiteral("order by ") + kDischarge));
 
     // Sale lines of a kind, narrowed by partners and groups only: the
@@ -143,11 +143,11 @@ std::vector<ListCode> codes()
     const Builder P = Builder::Partner;
     const QString qDoc = QStringLiteral("select * from view_doc_poz ");
     const QString philatelic = QStringLiteral(" where urm_incasare and cod_art like '%*' ");
-    v.push_back(row("CLVanzFilatelice", P, "view_doc_poz", kDocPoz, qDoc, philatelic,
+    v.push_back(vinzariRow("CLVanzFilatelice", P, "view_doc_poz", kDocPoz, qDoc, philatelic,
                     QStringLiteral("order by grupa_articol,cod_art,pret_vanz_lei") + kLine));
-    v.push_back(row("CLVanzFilateliceDet", P, "view_doc_poz", kDocPoz, qDoc, philatelic,
+    v.push_back(vinzariRow("CLVanzFilateliceDet", P, "view_doc_poz", kDocPoz, qDoc, philatelic,
                     QStringLiteral("order by grupa_articol,cod_art,data_doc,tip_doc,nr_doc,scv")));
-    v.push_back(row("CLVanzProdSubventii", P, "view_doc_poz", kDocPoz, qDoc,
+    v.push_back(vinzariRow("CLVanzProdSubventii", P, "view_doc_poz", kDocPoz, qDoc,
                     QStringLiteral("where urm_incasare and coalesce(da_nu_subventie,false)=false "),
                     QStringLiteral("order by judet, articol, partener, data_doc,nr_doc, tip_doc, scv "),
                     "CLVanzSubventii"));
@@ -162,11 +162,11 @@ std::vector<ListCode> codes()
         "val_adaos_lei,data_incep_list,data_sf_list  from view_adaos  group by furnizor,articol "
         ",cod_art,data_incep_list,data_sf_list  order by furnizor,articol");
     const auto bySupplier = [&](const char* code, const QString& dataset, const QString& order) {
-        ListCode c = withWorkbook(row(code, P, "view_adaos", dataset, kQAdaos, adaosWhere, order), furnSums);
-        c.exportSql.dataset = kAdaos;
+        ListCode c = withWorkbook(vinzariRow(code, P, "view_adaos", dataset, kQAdaos, adaosWhere, order), furnSums);
+        c.exportSql.dataset = kAdaosVinzari;
         return c;
     };
-    v.push_back(bySupplier("CLVanzFurnProdC30R2", kAdaos, QStringLiteral("order by furnizor, articol, ") + kDischarge));
+    v.push_back(bySupplier("CLVanzFurnProdC30R2", kAdaosVinzari, QStringLiteral("order by furnizor, articol, ") + kDischarge));
     v.push_back(bySupplier("CLVanzFurnCodC30R3", kDocPoz, QStringLiteral("order by furnizor, cod_art, ") + kDischarge));
 
     // The top sellers, their grouping after the chooser's condition.
@@ -221,7 +221,7 @@ std::vector<ListCode> codes()
                     furnWhere, furnOrder, false));
 
     // The discounts granted, by article and partner.
-    v.push_back(withWorkbook(row("CLVanzRabat", L, "view_doc_poz_rabat", kRabat,
+    v.push_back(withWorkbook(vinzariRow("CLVanzRabat", L, "view_doc_poz_rabat", kRabat,
                                  QStringLiteral("select * from view_doc_poz_rabat "), {},
                                  QStringLiteral("order by articol, partener,data_doc, tip_doc, nr_doc, scv ")),
                              QStringLiteral("select * from view_doc_poz_rabat  order by articol, "
@@ -231,7 +231,7 @@ std::vector<ListCode> codes()
                                           "data_incep, data_sf from view_doc_poz_rabat ");
     const QString rabatOrder = QStringLiteral(" group by articol,partener,data_incep,data_sf order by "
                                               "articol, partener ");
-    v.push_back(withWorkbook(row("CLVanzRabatC", L, "view_doc_poz_rabat", kRabat, rabatC, {}, rabatOrder),
+    v.push_back(withWorkbook(vinzariRow("CLVanzRabatC", L, "view_doc_poz_rabat", kRabat, rabatC, {}, rabatOrder),
                              rabatC + rabatOrder));
     return v;
 }
@@ -259,7 +259,7 @@ ListFormDescription TfrmList_Clienti_Vinzari::describe()
                      {kTopMag, QStringLiteral("RvCon_Top_Vanzari_mag")},
                      {kTopFurn, QStringLiteral("RvCTop_Vanzari_Furnizor")},
                      {kTopComisPart, QStringLiteral("RvDSCTop_Vanzari_Comis_Part")}};
-    d.codes = codes();
+    d.codes = vinzariCodes();
     return d;
 }
 

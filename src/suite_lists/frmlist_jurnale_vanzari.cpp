@@ -45,14 +45,14 @@ const QDate kCollectionFrom(2013, 1, 1); // VAT on collection exists from this d
 // The register from 2007: every column the layouts read.
 const QString kS = QStringLiteral(
     R"(select data_doc,tip_doc,nr_doc,partener,cod_cci,val_doc,val_baza1,val_tva1,val_baza2,val_tva2,val_baza3,val_tva3,val_baza_taxa_inversa,val_regim_special,val_baza_regim_special,val_tva_regim_special,val_coloana12, val_coloana13, val_coloana14, val_coloana15, val_coloana16,val_coloana17, neimpozabile, gr_proc_tva,data_incep_list,data_sf_list,eu_punct_lucru,partener_punct_lucru, magazie_sursa from view_jurnal_vinz2007 )");
-const QString kIncas = QStringLiteral(R"(select * from view_jurnal_vinz_incas)");
+const QString kIncasJurnal = QStringLiteral(R"(select * from view_jurnal_vinz_incas)");
 const QString kHoldingSelect =
     QStringLiteral(R"(select * from o_holding_view_jurnal_vinz2007(:gl_schema, :data_incep, :data_sf))");
 
 // One code of a journal: its dataset, the printed list (select and order)
 // and its layout (empty: nothing is printed), and the workbook's list. The
 // orders end on the journal's key, so that two runs list alike.
-ListCode row(const char* raport, const QString& dataset, const QString& select, const char* order,
+ListCode jurnalRow(const char* raport, const QString& dataset, const QString& select, const char* order,
              const char* layout, const char* excelOrder)
 {
     ListCode c;
@@ -75,26 +75,26 @@ ListCode row(const char* raport, const QString& dataset, const QString& select, 
 std::vector<ListCode> codesFrom2007()
 {
     return {
-        row("CLJurnVData", kJournal, kS, " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc", "CLJurnV2007",
+        jurnalRow("CLJurnVData", kJournal, kS, " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc", "CLJurnV2007",
             " order by eu_punct_lucru,data_doc,nr_doc"),
-        row("CLJurnVNrDoc11R2", kJournal, kS, " order by nr_doc,data_doc", "CLJurnV2007",
+        jurnalRow("CLJurnVNrDoc11R2", kJournal, kS, " order by nr_doc,data_doc", "CLJurnV2007",
             " order by nr_doc,data_doc"),
-        row("CLJurnVDataLoc", kJournal, kS, " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnV2007Loc",
+        jurnalRow("CLJurnVDataLoc", kJournal, kS, " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnV2007Loc",
             " order by eu_punct_lucru,data_doc,nr_doc"),
-        row("CLJurnVNrDoc11R2Loc", kJournal, kS, " order by eu_punct_lucru,nr_doc,data_doc", "CLJurnV2007Loc",
+        jurnalRow("CLJurnVNrDoc11R2Loc", kJournal, kS, " order by eu_punct_lucru,nr_doc,data_doc", "CLJurnV2007Loc",
             " order by eu_punct_lucru,nr_doc,data_doc"),
-        row("CLJurnVMag", kJournal, kS, " order by magazie_sursa,data_doc,nr_doc", "CLJurnVMag",
+        jurnalRow("CLJurnVMag", kJournal, kS, " order by magazie_sursa,data_doc,nr_doc", "CLJurnVMag",
             " order by magazie_sursa,data_doc,nr_doc"),
-        row("CLJurnVTurism", kJournal, kS, " order by data_doc,nr_doc", "CLJurnVTurism", " order by data_doc,nr_doc"),
+        jurnalRow("CLJurnVTurism", kJournal, kS, " order by data_doc,nr_doc", "CLJurnVTurism", " order by data_doc,nr_doc"),
         // The workbooks of these three list the period chosen now, in the
         // order of their print (the last two print nothing from 2007).
-        row("CLJurnVConsignatie", kJournal, kS, " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnVConsignatie",
+        jurnalRow("CLJurnVConsignatie", kJournal, kS, " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnVConsignatie",
             " order by eu_punct_lucru,data_doc,nr_doc"),
-        row("CLJurnVClient", kJournal, kS, " order by partener, data_doc,nr_doc", "",
+        jurnalRow("CLJurnVClient", kJournal, kS, " order by partener, data_doc,nr_doc", "",
             " order by partener, data_doc,nr_doc"),
-        row("CLJurnVMag11R10", kJournal, kS, " order by magazie_sursa,data_doc,nr_doc", "",
+        jurnalRow("CLJurnVMag11R10", kJournal, kS, " order by magazie_sursa,data_doc,nr_doc", "",
             " order by magazie_sursa,data_doc,nr_doc"),
-        row("CLJurnVTVALaIncasare", kCollection, kIncas,
+        jurnalRow("CLJurnVTVALaIncasare", kCollection, kIncasJurnal,
             " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,nr_doc_fin desc,data_doc_fin desc", "CLJurnVIncas",
             " order by eu_punct_lucru,data_doc,nr_doc,nr_doc_fin desc,data_doc_fin desc"),
     };
@@ -102,7 +102,7 @@ std::vector<ListCode> codesFrom2007()
 
 ListCode holdingRow()
 {
-    ListCode c = row("CLJurnV2007_Holding", kHolding, kHoldingSelect,
+    ListCode c = jurnalRow("CLJurnV2007_Holding", kHolding, kHoldingSelect,
                      " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,firma", "CLJurnV2007_Holding",
                      " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,firma");
     // The heading reads the period once the group's rows are read.
@@ -119,11 +119,11 @@ const std::vector<ListCode>& codesBefore2007()
 {
     static const std::vector<ListCode> codes = [] {
         std::vector<ListCode> v{
-            row("CLJurnVNrDoc11R2", kBefore2007, {}, " order by nr_doc,data_doc", "CLJurnVNrDoc11R2",
+            jurnalRow("CLJurnVNrDoc11R2", kBefore2007, {}, " order by nr_doc,data_doc", "CLJurnVNrDoc11R2",
                 " order by nr_doc,data_doc"),
-            row("CLJurnVData", kBefore2007, {}, " order by eu_punct_lucru, data_doc, nr_doc", "CLJurnVNrDoc11R2",
+            jurnalRow("CLJurnVData", kBefore2007, {}, " order by eu_punct_lucru, data_doc, nr_doc", "CLJurnVNrDoc11R2",
                 " order by eu_punct_lucru,data_doc,nr_doc"),
-            row("CLJurnVClient", kBefore2007, {}, " order by partener, data_doc,nr_doc", "CLJurnVNrDocA4",
+            jurnalRow("CLJurnVClient", kBefore2007, {}, " order by partener, data_doc,nr_doc", "CLJurnVNrDocA4",
                 " order by partener, data_doc,nr_doc"),
         };
         // By client the register is printed for the printer chosen.

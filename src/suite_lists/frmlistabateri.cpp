@@ -10,10 +10,10 @@ namespace yrk::suite_lists {
 
 namespace {
 
-const QString kDataset = QStringLiteral("dsView_discount_abateri");
+const QString kDatasetAbateri = QStringLiteral("dsView_discount_abateri");
 // One term, so that the choosers' conditions, added with "and", narrow every
 // line and not only the repriced ones.
-const QString kWhere = QStringLiteral(
+const QString kWhereAbateri = QStringLiteral(
     R"(where ((proc_discount_aplicat<>0 and proc_discount_aplicat is not null) or pret_corect<>pret))");
 
 } // namespace
@@ -34,15 +34,15 @@ listbase::ListFormDescription TfrmListAbateri::describe()
     };
     d.connections = {
         {QStringLiteral("dseu"), QStringLiteral("rvdseu")},
-        {kDataset, QStringLiteral("RvdsView_discount_abateri")},
+        {kDatasetAbateri, QStringLiteral("RvdsView_discount_abateri")},
     };
     listbase::ListCode c;
     c.codes = {QStringLiteral("CLAbateriPreturi")};
-    c.dataset = kDataset;
+    c.dataset = kDatasetAbateri;
     c.normal = listbase::ListSql{QStringLiteral(R"(select * from view_doc_poz_abatere)"),
                                  QStringLiteral(R"( order by data_doc,tip_doc,nr_doc,scv)"), {}, {}};
     c.where = listbase::WhereKind::Fixed;
-    c.fixedWhere = kWhere;
+    c.fixedWhere = kWhereAbateri;
     c.layout = QStringLiteral("Report1");
     c.exportKind = listbase::ExportKind::Same;
     c.printed = [](listbase::TListForm& f) {

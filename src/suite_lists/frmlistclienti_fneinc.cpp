@@ -266,7 +266,7 @@ const QString kRestPs = QStringLiteral("dsview_doc_com_rest_ps");
 // One code: its dataset, plain select, filter and order (the partner column
 // qualified by `view`), its project (set beside the program when `set`) and
 // layout. The Excel path lists the same unless the code says otherwise.
-ListCode code(const char* raport, const QString& dataset, const char* view, const QString& select,
+ListCode fneincCode(const char* raport, const QString& dataset, const char* view, const QString& select,
               const QString& where, const QString& order, const char* project, bool set, const char* layout)
 {
     ListCode c;
@@ -319,7 +319,7 @@ ListCode& withAccount(ListCode& c)
     return c;
 }
 
-std::vector<ListCode> codes()
+std::vector<ListCode> fneincCodes()
 {
     const QString o30 = QStringLiteral(" order by moneda,per_scad,nr_zile_scadenta_intirz, partener, rest_mon_com desc");
     const QString oGar = QStringLiteral(" order by  moneda,gr_doc,  partener, data_doc, nr_doc ");
@@ -327,13 +327,13 @@ std::vector<ListCode> codes()
     const QString oCont = QStringLiteral(" order by  moneda,conts_doc,conta_doc,partener,data_doc,nr_doc");
     std::vector<ListCode> v;
 
-    ListCode c30D = code("CLFNeinc30CliD", kRestPs, "view_doc_com_rest_ps", k30CliD, G1, o30, "Rv_FNeinc30CliD", true,
+    ListCode c30D = fneincCode("CLFNeinc30CliD", kRestPs, "view_doc_com_rest_ps", k30CliD, G1, o30, "Rv_FNeinc30CliD", true,
                          "FNeinc30CliD");
     withLei(c30D, k30CliDLei);
     exportAs(c30D, {}, QStringLiteral(" order by moneda, per_scad, nr_zile_scadenta_intirz, partener, rest_mon_com desc"));
     v.push_back(c30D);
 
-    ListCode c30C = code("CLFNeinc30CliC", kRestPs, "view_doc_com_rest_ps", k30CliC, G1,
+    ListCode c30C = fneincCode("CLFNeinc30CliC", kRestPs, "view_doc_com_rest_ps", k30CliC, G1,
                          QStringLiteral("group by moneda,per_scad,partener,data_sf,data_sf_f order by moneda,per_scad,partener"),
                          "Rv_FNeinc30CliC", true, "FNeinc30CliC");
     withLei(c30C, k30CliCLei);
@@ -342,7 +342,7 @@ std::vector<ListCode> codes()
              {});
     v.push_back(c30C);
 
-    ListCode c30CS = code(
+    ListCode c30CS = fneincCode(
         "CLFNeinc30CliCS", kRestPs, "view_doc_com_rest_ps",
         QStringLiteral(R"(select moneda,per_scad,partener, sum(rest_mon_com) as rest_mon_com, data_sf,data_sf_f from view_doc_com_rest_ps)"),
         G1, QStringLiteral("group by partener,moneda,per_scad,data_sf,data_sf_f order by partener,moneda,per_scad"),
@@ -350,7 +350,7 @@ std::vector<ListCode> codes()
     withLei(c30CS, k30CliCLei);
     v.push_back(c30CS);
 
-    v.push_back(code("CLFNeinc30Orizontal", QStringLiteral("dsview_doc_com_rest_ps_oriz"),
+    v.push_back(fneincCode("CLFNeinc30Orizontal", QStringLiteral("dsview_doc_com_rest_ps_oriz"),
                      "view_doc_com_rest_ps_orizontal", QStringLiteral(R"(select * from view_doc_com_rest_ps_orizontal )"),
                      G0, QStringLiteral(" order by conts_doc,conta_doc,partener"), "Rv_FNeinc30CliC", true,
                      "FNeinc30Orizontal"));
@@ -359,39 +359,39 @@ std::vector<ListCode> codes()
     const auto advances = [](const QDate& start, const QDate& end, const QDate& today) {
         return ListPeriod{today, start, today, end, today, end};
     };
-    ListCode avD = code("CLFNeincCliDAvans", QStringLiteral("dsview_doc_com_rest_avans"), "view_doc_com_rest_cu_avans",
+    ListCode avD = fneincCode("CLFNeincCliDAvans", QStringLiteral("dsview_doc_com_rest_avans"), "view_doc_com_rest_cu_avans",
                         kAvansD, G1, QStringLiteral(" order by  moneda, partener, data_doc,nr_doc"), "Rv_FNeincCliD",
                         false, "FNeincCliDAvans");
     avD.dataList = advances;
     exportAs(avD, {}, QStringLiteral(" order by  moneda, partener, data_doc"));
     v.push_back(avD);
-    ListCode avC = code("CLFNeincGrCliCliCAvans", QStringLiteral("dsview_doc_com_rest_avans"),
+    ListCode avC = fneincCode("CLFNeincGrCliCliCAvans", QStringLiteral("dsview_doc_com_rest_avans"),
                         "view_doc_com_rest_cu_avans", kAvansC, G1,
                         QStringLiteral(" group by moneda,gr_partener,partener,data_sf,data_sf_f order by  moneda, partener"),
                         "Rv_FNeincGrCliCliC", false, "FNeincGrCliCliCAvans");
     avC.dataList = advances;
     v.push_back(avC);
 
-    v.push_back(code("CLFNeincScadente", QStringLiteral("dsview_doc_com_rest_scadente"),
+    v.push_back(fneincCode("CLFNeincScadente", QStringLiteral("dsview_doc_com_rest_scadente"),
                      "view_doc_com_rest_scadente_prompt",
                      QStringLiteral(R"(select * from view_doc_com_rest_scadente_prompt )"), G0,
                      QStringLiteral(" order by moneda,partener"), "Rv_FNeincCliD", true, "FNeincScadente"));
 
-    ListCode fg30C = code("CLFNeincFaraGar30C", kRestPs, "view_doc_com_rest_ps", kNet, G2,
+    ListCode fg30C = fneincCode("CLFNeincFaraGar30C", kRestPs, "view_doc_com_rest_ps", kNet, G2,
                           QStringLiteral(" order by conts_doc,conta_doc,per_scad, partener "), "Rv_FNeinc30CliC", true,
                           "FNeincFaraGar30C");
     exportAs(fg30C,
              QStringLiteral(R"(select moneda,per_scad,partener,nr_doc,data_doc,val_mon-coalesce(val_mon_gar,0) as val_mon,rest_mon_com-coalesce(rest_mon_com_gar,0) as rest_mon_com,nr_zile_scadenta_intirz,data_scadenta,data_sf,data_sf_f from view_doc_com_rest_ps)"),
              QStringLiteral(" order by moneda,per_scad, partener "));
     v.push_back(fg30C);
-    ListCode fg30D = code("CLFNeincFaraGar30D", kRestPs, "view_doc_com_rest_ps", kNet, G2,
+    ListCode fg30D = fneincCode("CLFNeincFaraGar30D", kRestPs, "view_doc_com_rest_ps", kNet, G2,
                           QStringLiteral(" order by conts_doc,conta_doc,per_scad, partener,data_doc,nr_doc "),
                           "Rv_FNeinc30CliD", true, "FNeincFaraGar30D");
     exportAs(fg30D, {}, QStringLiteral(" order by moneda,per_scad, partener,data_doc,nr_doc "));
     v.push_back(fg30D);
 
     const QString garPs = QStringLiteral("dsview_rest_gar_termen_scadent_ps");
-    ListCode gar30C = code("CLGarNeinc30CliC", garPs, "view_rest_gar_termen_scadent_ps",
+    ListCode gar30C = fneincCode("CLGarNeinc30CliC", garPs, "view_rest_gar_termen_scadent_ps",
                            QStringLiteral(R"(select *  from view_rest_gar_termen_scadent_ps)"), G3,
                            QStringLiteral("order by conts_gar,conta_gar,per_scad,partener"), "Rv_FNeinc30CliC", true,
                            "GarNeinc30CliC");
@@ -399,14 +399,14 @@ std::vector<ListCode> codes()
     exportAs(gar30C, QStringLiteral(R"(select * from view_rest_gar_termen_scadent_ps)"),
              QStringLiteral("order by moneda,per_scad,partener"), G0);
     v.push_back(gar30C);
-    ListCode gar30D = code("CLGarNeinc30CliD", garPs, "view_rest_gar_termen_scadent_ps",
+    ListCode gar30D = fneincCode("CLGarNeinc30CliD", garPs, "view_rest_gar_termen_scadent_ps",
                            QStringLiteral(R"(select *  from view_rest_gar_termen_scadent_ps)"), G3,
                            QStringLiteral(" order by conts_gar,conta_gar,per_scad,partener"), "Rv_FNeinc30CliD", true,
                            "GarNeinc30CliD");
     exportAs(gar30D, {}, QStringLiteral("order by moneda,per_scad,partener"));
     v.push_back(gar30D);
 
-    ListCode c30Em = code("CLFNeinc30DataEmD", kRestPs, "view_doc_com_rest_ps", k30DataEm, G1,
+    ListCode c30Em = fneincCode("CLFNeinc30DataEmD", kRestPs, "view_doc_com_rest_ps", k30DataEm, G1,
                           QStringLiteral(" order by moneda,per_scad, data_doc, nr_doc"), "Rv_FNeinc30DataEmD", true,
                           "FNeinc30DataEmD");
     withLei(c30Em, k30DataEmLei);
@@ -415,10 +415,10 @@ std::vector<ListCode> codes()
              {});
     v.push_back(c30Em);
 
-    ListCode contD = code("CLFNeincCliDCont", kRest, "view_doc_com_rest", kAccountUnion, G8, oCont, "Rv_FNeincCliD",
+    ListCode contD = fneincCode("CLFNeincCliDCont", kRest, "view_doc_com_rest", kAccountUnion, G8, oCont, "Rv_FNeincCliD",
                           false, "FNeincCliDCont");
     v.push_back(withAccount(contD));
-    ListCode contC = code("CLFNeincCliCCont", kRest, "view_doc_com_rest", kAccountUnion, G8, oCont, "Rv_FNeincCliD",
+    ListCode contC = fneincCode("CLFNeincCliCCont", kRest, "view_doc_com_rest", kAccountUnion, G8, oCont, "Rv_FNeincCliD",
                           false, "FNeincCliCCont");
     // The workbook lists every document once, on its receivable account.
     exportAs(contC,
@@ -426,34 +426,34 @@ std::vector<ListCode> codes()
              {});
     v.push_back(withAccount(contC));
 
-    ListCode gar = code("CLFNeincGar", kRest, "view_doc_com_rest", kGuarantee, G1, oGar, "Rv_FNeincDestComD", false,
+    ListCode gar = fneincCode("CLFNeincGar", kRest, "view_doc_com_rest", kGuarantee, G1, oGar, "Rv_FNeincDestComD", false,
                         "FNeincGar");
     exportAs(gar, {}, oGarExcel);
     v.push_back(withAccount(gar));
-    ListCode fGar = code("CLFNeincFaraGar", kRest, "view_doc_com_rest", kGuarantee, G5, oGar, "Rv_FNeincDestComD",
+    ListCode fGar = fneincCode("CLFNeincFaraGar", kRest, "view_doc_com_rest", kGuarantee, G5, oGar, "Rv_FNeincDestComD",
                          false, "FNeincFaraGar");
     exportAs(fGar, {}, oGarExcel);
     v.push_back(withAccount(fGar));
-    ListCode fGarL = code("CLFNeincFaraGarLunD", QStringLiteral("dsview_doc_com_rest_farag_l"), "view_doc_com_rest",
+    ListCode fGarL = fneincCode("CLFNeincFaraGarLunD", QStringLiteral("dsview_doc_com_rest_farag_l"), "view_doc_com_rest",
                           kGuarantee, G5,
                           QStringLiteral(" order by  moneda,gr_doc, an_doc,luna_doc, partener, data_doc, nr_doc "),
                           "Rv_FNeincDestComD", false, "FNeincFaraGarLunD");
     exportAs(fGarL, {}, QStringLiteral(" order by  moneda, an,luna,gr_doc, partener, data_doc, nr_doc "));
     fGarL.exportSql.dataset = QStringLiteral("dsview_doc_com_rest_l");
     v.push_back(withAccount(fGarL));
-    ListCode garN = code("CLGarNeinc", kRest, "view_doc_com_rest", kGuarantee, G6,
+    ListCode garN = fneincCode("CLGarNeinc", kRest, "view_doc_com_rest", kGuarantee, G6,
                          QStringLiteral(" order by  moneda,  partener, data_doc, nr_doc "), "Rv_FNeincDestComD", false,
                          "GarNeinc");
     exportAs(garN, {}, oGarExcel);
     v.push_back(withAccount(garN));
-    ListCode garT = code("CLGarNeincTermenSc", QStringLiteral("dsview_rest_gar_termen_scadent"),
+    ListCode garT = fneincCode("CLGarNeincTermenSc", QStringLiteral("dsview_rest_gar_termen_scadent"),
                          "view_rest_gar_termen_scadent", QStringLiteral(R"(select * from view_rest_gar_termen_scadent  )"),
                          G4,
                          QStringLiteral(" order by  conts_gar,conta_gar,an_sc_gar,luna_sc_gar, partener, data_doc, nr_doc "),
                          "Rv_FNeincDestComD", false, "GarNeincTermenSc");
     v.push_back(withAccount(garT));
 
-    ListCode garDC = code("CLFNeincGarDestComD", kRest, "view_doc_com_rest",
+    ListCode garDC = fneincCode("CLFNeincGarDestComD", kRest, "view_doc_com_rest",
                           QStringLiteral(R"(select * from view_doc_com_rest)"), G7,
                           QStringLiteral(" order by moneda,loc,com_int,data_doc, nr_doc"), "Rv_FNeincGarDestComD", false,
                           "FNeincGarDestComD");
@@ -462,12 +462,12 @@ std::vector<ListCode> codes()
     v.push_back(garDC);
 
     // ---------------------------------------------------------------- by partner, group and place
-    ListCode cliD = code("CLFNeincCliD", kRest, "view_doc_com_rest",
+    ListCode cliD = fneincCode("CLFNeincCliD", kRest, "view_doc_com_rest",
                          QStringLiteral(R"(select moneda,nr_doc,data_doc,partener,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta,com_int from view_doc_com_rest)"),
                          F2, QStringLiteral(" order by  moneda, partener, data_doc,nr_doc"), "Rv_FNeincCliD", false,
                          "FNeincCliD");
     v.push_back(exportAs(cliD, {}, QStringLiteral(" order by  moneda, partener, data_doc")));
-    ListCode cliPL = code("CLFNeincCliPLD", kRest, "view_doc_com_rest",
+    ListCode cliPL = fneincCode("CLFNeincCliPLD", kRest, "view_doc_com_rest",
                           QStringLiteral(R"(select moneda,nr_doc,data_doc,partener,partener_punct_lucru,eu_punct_lucru,val_mon,rest_mon_com,nr_zile_scadenta_intirz,data_sf,data_sf_f,data_scadenta from view_doc_com_rest)"),
                           F3, QStringLiteral(" order by moneda,partener,partener_punct_lucru,data_doc,nr_doc"),
                           "Rv_FNeincCliD", false, "FNeincCliPLD");
@@ -480,7 +480,7 @@ std::vector<ListCode> codes()
     v.push_back(cliPL);
 
     const QString kLei = QStringLiteral("dsview_doc_com_rest_lei");
-    ListCode grD = code("CLFNeincGrCliCliD", kRest, "view_doc_com_rest", kPlain, F4,
+    ListCode grD = fneincCode("CLFNeincGrCliCliD", kRest, "view_doc_com_rest", kPlain, F4,
                         QStringLiteral(" order by  moneda,gr_partener,partener,data_doc"), "Rv_FNeincGrCliCliD", true,
                         "FNeincGrCliCliD");
     exportAs(grD,
@@ -496,7 +496,7 @@ std::vector<ListCode> codes()
     grD.leiProjectBesideProgram = true;
     grD.leiLayout = QStringLiteral("Rv_FNeincGrCliCli_D_Lei");
     v.push_back(grD);
-    ListCode grC = code("CLFNeincGrCliCliC", kRest, "view_doc_com_rest",
+    ListCode grC = fneincCode("CLFNeincGrCliCliC", kRest, "view_doc_com_rest",
                         QStringLiteral(R"(select moneda,gr_partener,partener, sum(val_mon) as val_mon, sum(rest_mon_com) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest)"),
                         G1, QStringLiteral(" group by moneda,gr_partener,partener,data_sf,data_sf_f order by  moneda,gr_partener,partener"),
                         "Rv_FNeincGrCliCliC", true, "FNeincGrCliCliC");
@@ -512,7 +512,7 @@ std::vector<ListCode> codes()
     // Converted at the month-end rate; the workbook of the days-past-due list
     // at the document's own rate.
     const QString oZile = QStringLiteral(" order by  moneda, nr_zile_scadenta_intirz desc,partener, data_doc,nr_doc");
-    ListCode zile = code("CLFNeincNrZileScD", kRest, "view_doc_com_rest", kPlain, G1, oZile, "Rv_FNeincNrZileScD",
+    ListCode zile = fneincCode("CLFNeincNrZileScD", kRest, "view_doc_com_rest", kPlain, G1, oZile, "Rv_FNeincNrZileScD",
                          false, "FNeincNrZileScD");
     exportAs(zile, {}, QStringLiteral(" order by  moneda, nr_zile_scadenta_intirz desc,partener, data_doc"));
     zile.lei = ListSql{QStringLiteral(R"(select (val_mon*curs_sf_luna) as val_mon, (rest_mon_com*curs_sf_luna) as rest_mon_com, view_doc_com_rest.* from view_doc_com_rest)"),
@@ -524,19 +524,19 @@ std::vector<ListCode> codes()
     const QString oGrFact = QStringLiteral(" order by  moneda, gr_doc, partener, data_doc, nr_doc");
     const ListSql grFactLei{QStringLiteral(R"(select (val_mon_gar*curs_sf_luna) as val_mon_gar, (rest_mon_com*curs_sf_luna) as rest_mon_com, view_doc_com_rest.* from view_doc_com_rest)"),
                             oGrFact, QStringLiteral("view_doc_com_rest"), kLei};
-    ListCode grFactD = code("CLFNeincGrFactCliD", kRest, "view_doc_com_rest", kPlain, G1, oGrFact,
+    ListCode grFactD = fneincCode("CLFNeincGrFactCliD", kRest, "view_doc_com_rest", kPlain, G1, oGrFact,
                             "Rv_FNeincGrFactCliD", false, "FNeincGrFactCliD");
     grFactD.lei = grFactLei;
     grFactD.exportLei = grFactLei;
     v.push_back(grFactD);
     // The box is hidden for the due documents: they print as they stand.
-    v.push_back(code("CLFNeincGrFactCliDScadente", kRest, "view_doc_com_rest", kPlain, F6, oGrFact,
+    v.push_back(fneincCode("CLFNeincGrFactCliDScadente", kRest, "view_doc_com_rest", kPlain, F6, oGrFact,
                      "Rv_FNeincGrFactCliD", false, "FNeincGrFactCliDScadente"));
 
     const QString oJud = QStringLiteral(" order by  moneda,zona,judet,localit,partener,data_doc,nr_doc");
-    v.push_back(code("CLFNeincJudLocCliD", kRest, "view_doc_com_rest", kPlain, G1, oJud, "Rv_FNeincJudLocCliD", false,
+    v.push_back(fneincCode("CLFNeincJudLocCliD", kRest, "view_doc_com_rest", kPlain, G1, oJud, "Rv_FNeincJudLocCliD", false,
                      "FNeincJudLocCliD"));
-    ListCode judC = code("CLFNeincJudLocCliC", kRest, "view_doc_com_rest",
+    ListCode judC = fneincCode("CLFNeincJudLocCliC", kRest, "view_doc_com_rest",
                          QStringLiteral(R"(select data_sf, data_sf_f, moneda,zona,judet,localit,partener,sum(val_mon) as val_mon,sum(rest_mon_com) as rest_mon_com from view_doc_com_rest)"),
                          G1, QStringLiteral(" group by moneda,zona,judet,localit,partener, data_sf, data_sf_f order by moneda,zona,judet,localit,partener"),
                          "Rv_FNeincJudLocCliC", false, "FNeincJudLocCliC");
@@ -545,19 +545,19 @@ std::vector<ListCode> codes()
 
     const QString kMonthDs = QStringLiteral("dsview_doc_com_rest_l");
     const QString oMonthExcel = QStringLiteral(" order by moneda,an,luna,partener_grup,partener,data_doc,nr_doc");
-    ListCode lun = code("CLFNeincLunD", kMonthDs, "view_doc_com_rest", kMonth, G1,
+    ListCode lun = fneincCode("CLFNeincLunD", kMonthDs, "view_doc_com_rest", kMonth, G1,
                         QStringLiteral(" order by conts_doc,conta_doc,moneda,an,luna,partener,data_doc,nr_doc"),
                         "Rv_FNeincLunD", true, "FNeincLunD");
     v.push_back(exportAs(lun, {}, oMonthExcel));
     // Its group chooser offers the conversion groups.
-    ListCode grup = code("CLFNeincGrup", kMonthDs, "view_doc_com_rest", kMonth, G1,
+    ListCode grup = fneincCode("CLFNeincGrup", kMonthDs, "view_doc_com_rest", kMonth, G1,
                          QStringLiteral(" order by moneda,an,luna,partener_grup,data_doc,nr_doc"), "Rv_FNeincLunD", true,
                          "FNeincGrup");
     v.push_back(exportAs(grup, {}, oMonthExcel));
 
     // ---------------------------------------------------------------- by agent
     const auto agent = [&](const char* raport, const char* order, const char* project, const char* layout) {
-        ListCode c = code(raport, kRest, "view_doc_com_rest", kPlain, G1, QString::fromLatin1(order), project, false,
+        ListCode c = fneincCode(raport, kRest, "view_doc_com_rest", kPlain, G1, QString::fromLatin1(order), project, false,
                           layout);
         c.builder = Builder::Agent;
         c.partnerChoosers = false;
@@ -576,39 +576,39 @@ std::vector<ListCode> codes()
                       "Rv_FNeincCsGrFactCliC", "FNeincCsGrFactCliC"));
 
     // ---------------------------------------------------------------- by place, order and document group
-    v.push_back(code("CLFNeincDestComD", kRest, "view_doc_com_rest",
+    v.push_back(fneincCode("CLFNeincDestComD", kRest, "view_doc_com_rest",
                      QStringLiteral(R"(select view_doc_com_rest.*,coalesce(rest_mon_com,0)-coalesce(rest_mon_com_gar,0) as rest_mon_com_fara_gar from view_doc_com_rest)"),
                      G1, QStringLiteral(" order by  moneda, loc, com_int, partener, data_doc, nr_doc "),
                      "Rv_FNeincDestComD", false, "FNeincDestComD"));
     // Today's remainders beside the expected collections.
-    v.push_back(code("CLFNeincValCliC", QStringLiteral("dsSum_view_doc_com_rest"), "view_doc_com_rest_curent_cu_previz",
+    v.push_back(fneincCode("CLFNeincValCliC", QStringLiteral("dsSum_view_doc_com_rest"), "view_doc_com_rest_curent_cu_previz",
                      QStringLiteral(R"(select moneda,partener,sum(val_mon) as tot_val_mon,sum(rest_mon_com) as tot_rest_mon_com from view_doc_com_rest_curent_cu_previz)"),
                      G1, QStringLiteral(" group by moneda,partener order by moneda,sum(rest_mon_com) desc "),
                      "Rv_FNeincValCliC", false, "FNeincValCliC"));
-    v.push_back(code("CLFNeincGestD", kRest, "view_doc_com_rest", kPlain, G1,
+    v.push_back(fneincCode("CLFNeincGestD", kRest, "view_doc_com_rest", kPlain, G1,
                      QStringLiteral(" order by moneda,magazie_sursa,partener,data_scadenta,nr_doc "), "Rv_FNeincGestD",
                      false, "FNeincGestD"));
-    v.push_back(code("CLFNeincLocD", kRest, "view_doc_com_rest", kPlain, G1,
+    v.push_back(fneincCode("CLFNeincLocD", kRest, "view_doc_com_rest", kPlain, G1,
                      QStringLiteral(" order by moneda,loc,partener,data_scadenta,nr_doc "), "Rv_FNeincGestD", false,
                      "FNeincLocD"));
-    v.push_back(code("CLFNeincSupraincasD", kRest, "view_doc_com_rest", kPlain, F5,
+    v.push_back(fneincCode("CLFNeincSupraincasD", kRest, "view_doc_com_rest", kPlain, F5,
                      QStringLiteral(" order by moneda,partener,data_scadenta,nr_doc"), "Rv_FNeincSupraincasD", false,
                      "FNeincSupraincasD"));
-    v.push_back(code("CLFNeincCliDestComD", kRest, "view_doc_com_rest", kPlain, G1,
+    v.push_back(fneincCode("CLFNeincCliDestComD", kRest, "view_doc_com_rest", kPlain, G1,
                      QStringLiteral(" order by moneda,partener,loc,com_int,nr_doc"), "Rv_FNeincCliDestComD", false,
                      "FNeincCliDestComD"));
-    v.push_back(code("CLFNeincComCliD", kRest, "view_doc_com_rest", kPlain, G1,
+    v.push_back(fneincCode("CLFNeincComCliD", kRest, "view_doc_com_rest", kPlain, G1,
                      QStringLiteral(" order by  moneda,partener,com_int,nr_doc"), "Rv_FNeincComCliD", false,
                      "FNeincComCliD"));
-    v.push_back(code("CLFNeincDestGrClComD", kRest, "view_doc_com_rest", kPlain, G1,
+    v.push_back(fneincCode("CLFNeincDestGrClComD", kRest, "view_doc_com_rest", kPlain, G1,
                      QStringLiteral(" order by  moneda,loc, gr_partener, com_int, partener, data_doc, nr_doc"),
                      "Rv_FNeincDestGrCliComD", false, "FNeincDestGrCliComD"));
     // The totals in the order the database gives them.
-    v.push_back(code("CLFNeincGrFactC", kRest, "view_doc_com_rest",
+    v.push_back(fneincCode("CLFNeincGrFactC", kRest, "view_doc_com_rest",
                      QStringLiteral(R"(select moneda,gr_doc, sum(coalesce(rest_mon_com,0)) as rest_mon_com,sum(coalesce(rest_mon_com_gar,0)) as rest_mon_com_gar,data_sf,data_sf_f from view_doc_com_rest)"),
                      G0, QStringLiteral(" group by moneda,gr_doc,data_sf,data_sf_f"), "Rv_FNeincGrFactC", false,
                      "FNeincGrFactC"));
-    v.push_back(code("CLFNeincGrFactCliC", kRest, "view_doc_com_rest",
+    v.push_back(fneincCode("CLFNeincGrFactCliC", kRest, "view_doc_com_rest",
                      QStringLiteral(R"(select moneda,gr_doc, partener,sum(coalesce(rest_mon_com,0)) as rest_mon_com, sum(coalesce(val_mon,0)) as val_mon,data_sf,data_sf_f from view_doc_com_rest)"),
                      G1, QStringLiteral(" group by moneda,gr_doc,partener,data_sf,data_sf_f order by moneda,gr_doc,partener"),
                      "Rv_FNeincGrFactCliC", false, "FNeincGrFactCliC"));
@@ -619,7 +619,7 @@ std::vector<ListCode> codes()
     const auto statementDates = [](const QDate& start, const QDate& end, const QDate& today) {
         return ListPeriod{today, start, today, end, today, end};
     };
-    ListCode notice = code("CLNotificareSold", QStringLiteral("ViewDocComRest"), "view_doc_com_rest_cu_avans",
+    ListCode notice = fneincCode("CLNotificareSold", QStringLiteral("ViewDocComRest"), "view_doc_com_rest_cu_avans",
                            kNoticeColumns + kNoticeIntirz + kNoticeTail, kNoticeWhere,
                            kNoticeGroup + QStringLiteral(" order by partener,moneda,intirz,data_doc,nr_doc"),
                            "Rv_FNeincCliD", false, "CLNotificareSold");
@@ -630,7 +630,7 @@ std::vector<ListCode> codes()
     notice.chooseLayout = templateOf("ExtrasCLD");
     v.push_back(notice);
 
-    ListCode confirm = code("CLExtrConfirmSold", kRest, "view_doc_com_rest_cu_avans", kConfirm, kConfirmWhere,
+    ListCode confirm = fneincCode("CLExtrConfirmSold", kRest, "view_doc_com_rest_cu_avans", kConfirm, kConfirmWhere,
                             kConfirmOrder, "Rv_FNeincCliD", false, "ExtrConfirmSold");
     confirm.codes << QStringLiteral("ExtrConfirmSold");
     confirm.dataList = statementDates;
@@ -640,7 +640,7 @@ std::vector<ListCode> codes()
     confirm.exportPartnerFilter = QStringLiteral("da_nu_client");
     v.push_back(confirm);
 
-    ListCode confirmC = code("CLExtrConfirmSoldC", kRest, "view_doc_com_rest_cu_avans",
+    ListCode confirmC = fneincCode("CLExtrConfirmSoldC", kRest, "view_doc_com_rest_cu_avans",
                              QStringLiteral(R"( select view_doc_com_rest_cu_avans.partener,view_doc_com_rest_cu_avans.moneda,data_sf, sum(rest_mon_com) as rest_mon_com,sum(rest_mon_com_fara_previz) as rest_mon_com_fara_previz from view_doc_com_rest_cu_avans join partener on view_doc_com_rest_cu_avans.partener=partener.partener )"),
                              QStringLiteral(R"( where case when urm_incasare then true end and partener.da_nu_persoana_juridica )"),
                              QStringLiteral("group by view_doc_com_rest_cu_avans.partener,view_doc_com_rest_cu_avans.moneda,data_sf order by view_doc_com_rest_cu_avans.partener,view_doc_com_rest_cu_avans.moneda,data_sf"),
@@ -657,7 +657,7 @@ std::vector<ListCode> codes()
 
     // The statement with the year's opening balance and the turnover up to
     // the end of the month of the first date.
-    ListCode rulaje = code("CLExtrConfirmSoldC_R", QStringLiteral("dsview_partener_bal"), "view_partener_bal",
+    ListCode rulaje = fneincCode("CLExtrConfirmSoldC_R", QStringLiteral("dsview_partener_bal"), "view_partener_bal",
                            QStringLiteral(R"(select * from view_partener_bal)"), kPartnerBalWhere,
                            QStringLiteral(" order by partener, moneda, data_sortare , nr_sortare"), "Rv_FNeincCliD",
                            false, "ExtrConfSoldC_Rulaje");
@@ -680,13 +680,13 @@ std::vector<ListCode> codes()
     for (const auto& [raport, ds, layout] :
          {std::tuple{"CLFNeincCliDProd", "dsdoc_com_rest_prod", "FNeincCliDProd"},
           std::tuple{"CLFNeincCliCProd", "dsdoc_com_rest_prod_sum", "FNeincCliCProd"}}) {
-        ListCode prod = code(raport, QString::fromLatin1(ds), "", {}, {}, {}, "Rv_FNeincCliD", false, layout);
+        ListCode prod = fneincCode(raport, QString::fromLatin1(ds), "", {}, {}, {}, "Rv_FNeincCliD", false, layout);
         prod.builder = Builder::Plain;
         prod.fill = fillForProducer;
         prod.partnerChoosers = false;
         v.push_back(prod);
     }
-    ListCode banci = code("CLCreanteBanci", QStringLiteral("dscreante_banci"), "", {}, {}, {}, "Rv_CreanteBanci", false,
+    ListCode banci = fneincCode("CLCreanteBanci", QStringLiteral("dscreante_banci"), "", {}, {}, {}, "Rv_CreanteBanci", false,
                           "CLCreanteBanci");
     banci.builder = Builder::Plain;
     banci.fill = fillBankList;
@@ -699,9 +699,9 @@ std::vector<ListCode> codes()
 
 const QSet<QString>& TfrmListClienti_FNeinc::accountCodes()
 {
-    static const QSet<QString> codes{"CLFNeincGar", "CLGarNeinc", "CLFNeincFaraGar", "CLFNeincCliDCont",
+    static const QSet<QString> fneincCodes{"CLFNeincGar", "CLGarNeinc", "CLFNeincFaraGar", "CLFNeincCliDCont",
                                      "CLFNeincCliCCont"};
-    return codes;
+    return fneincCodes;
 }
 
 ListFormDescription TfrmListClienti_FNeinc::describe()
@@ -746,7 +746,7 @@ ListFormDescription TfrmListClienti_FNeinc::describe()
         {QStringLiteral("dsdoc_com_rest_prod_sum"), producerSumSql()},
         {QStringLiteral("dscreante_banci"), kCreanteBanci},
     };
-    d.codes = codes();
+    d.codes = fneincCodes();
     return d;
 }
 

@@ -13,8 +13,8 @@ namespace yrk::suite_lists {
 
 namespace {
 
-const QString kDataset = QStringLiteral("dsview_doc_com_rest");
-const QString kSql = QStringLiteral(
+const QString kDatasetPerScad = QStringLiteral("dsview_doc_com_rest");
+const QString kSqlPerScad = QStringLiteral(
     R"(select * from view_doc_com_rest where urm_incasare and rest_mon_com >0 and (data_scadenta between :data_incep_sc and :data_sf_sc) order by tip_doc,moneda,partener,data_doc,nr_doc)");
 
 } // namespace
@@ -35,12 +35,12 @@ listbase::ListFormDescription TfrmListClienti_FNeinc_PerScad::describe()
     d.connections = {
         {QStringLiteral("dseu"), QStringLiteral("RvConSc_eu")},
         {QStringLiteral("dsdata_list"), QStringLiteral("RvConSc_data_list")},
-        {kDataset, QStringLiteral("RvConSc_view_doc_com_rest")},
+        {kDatasetPerScad, QStringLiteral("RvConSc_view_doc_com_rest")},
     };
-    d.storedSql = {{kDataset, kSql}};
+    d.storedSql = {{kDatasetPerScad, kSqlPerScad}};
     listbase::ListCode c;
     c.codes = {QStringLiteral("CLFNeincPerSc")};
-    c.dataset = kDataset;
+    c.dataset = kDatasetPerScad;
     c.where = listbase::WhereKind::None;
     c.builder = listbase::Builder::Plain;
     c.layout = QStringLiteral("FNeincPerSc");

@@ -9,10 +9,10 @@ namespace yrk::suite_lists {
 
 namespace {
 
-const QString kDataset = QStringLiteral("dsview_doc_com_rest");
+const QString kDatasetFneincv = QStringLiteral("dsview_doc_com_rest");
 // The customers' invoices left to collect, by agent: a supplier's debt or a
 // settled document has no place under "Rest de incasat".
-const QString kSql = QStringLiteral(
+const QString kSqlFneincv = QStringLiteral(
     R"(select * from view_doc_com_rest where urm_incasare and rest_mon_com > 0 order by comisionar, data_doc, tip_doc, nr_doc)");
 
 } // namespace
@@ -33,12 +33,12 @@ listbase::ListFormDescription TfrmListClienti_FNeincV::describe()
     d.connections = {
         {QStringLiteral("dseu"), QStringLiteral("RvCon_eu")},
         {QStringLiteral("dsdata_list"), QStringLiteral("RvCon_data_list")},
-        {kDataset, QStringLiteral("RvCon_view_doc_com_rest")},
+        {kDatasetFneincv, QStringLiteral("RvCon_view_doc_com_rest")},
     };
-    d.storedSql = {{kDataset, kSql}};
+    d.storedSql = {{kDatasetFneincv, kSqlFneincv}};
     listbase::ListCode c;
     c.codes = {QStringLiteral("CLVanzCsC25R17")};
-    c.dataset = kDataset;
+    c.dataset = kDatasetFneincv;
     c.where = listbase::WhereKind::None;
     c.builder = listbase::Builder::Plain;
     c.fill = [](listbase::TListForm& f, db::Dataset* ds) {

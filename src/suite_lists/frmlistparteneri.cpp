@@ -20,7 +20,7 @@ const QString kContactOrder = QStringLiteral(R"(order by p.partener, c.persoana_
 // The customer's last contract neither cancelled nor closed.
 const QString kContactYrk = QStringLiteral(R"(select p.partener, p.telefon, p.adresa, p.email_adr, p.comisionar_default, p.cod_eu_la_partener, c.persoana_contact, c.telefon as telefon_contact, c.functie, c.email_adr as email_adr_contact, k.data_doc as data_contract, k.nr_doc as nr_contract, k.data_sf as data_sf_contract from partener p left join partener_contact c on c.partener = p.partener left join (select d.partener, d.data_doc, d.nr_doc, d.data_sf, row_number() over (partition by d.partener order by d.data_doc desc, d.nr_doc desc) as nr from doc d where d.tip_doc = 'Contr_C' and d.data_anulare is null and d.data_inchidere is null) k on k.partener = p.partener and k.nr = 1 where p.da_nu_client and not p.discontinued and not coalesce(c.discontinued, false))");
 
-ListCode code(const char* raport, const char* dataset, const QString& select, const QString& order,
+ListCode parteneriCode(const char* raport, const char* dataset, const QString& select, const QString& order,
               const char* layout)
 {
     ListCode c;
@@ -55,9 +55,9 @@ listbase::ListFormDescription TfrmListParteneri::describe()
         {QStringLiteral("dspartener_contact_yrk"), QStringLiteral("RvDSCpartener_contact_yrk")},
     };
     d.codes = {
-        code("Clienti", "dspartener", kPartener, kPartenerOrder, "ListParteneri"),
-        code("ClientiContacte", "dspartener_contact", kContact, kContactOrder, "ClientiContacteYRK"),
-        code("ClientiContacteYRK", "dspartener_contact_yrk", kContactYrk, kContactOrder, "ListaClientiYRK"),
+        parteneriCode("Clienti", "dspartener", kPartener, kPartenerOrder, "ListParteneri"),
+        parteneriCode("ClientiContacte", "dspartener_contact", kContact, kContactOrder, "ClientiContacteYRK"),
+        parteneriCode("ClientiContacteYRK", "dspartener_contact_yrk", kContactYrk, kContactOrder, "ListaClientiYRK"),
     };
     return d;
 }

@@ -19,7 +19,7 @@ select nr_factura, data_factura, val_fact, val_tva_fact, moneda_fact, pnr,
 
 constexpr int kLungimePnr = 20;
 
-std::vector<grid::ColumnSpec> coloane()
+std::vector<grid::ColumnSpec> coloaneWizz()
 {
     const char* editabile[] = {"nr_factura", "data_factura", "val_fact", "val_tva_fact", "moneda_fact", "pnr"};
     const char* citite[] = {"moneda_op", "data_op", "val_op",  "curs",     "detalii_op",
@@ -60,7 +60,7 @@ void apel(db::Dataset& list, const QString& sql, const db::Params& params, const
 
 TfrmImpFactWIZZAIR_din_OP::TfrmImpFactWIZZAIR_din_OP(QWidget* parent)
     : PaymentOrderListForm("frmImpFactWIZZAIR_din_OP", QStringLiteral("Import Facturi WIZZ AIR din OP"),
-                           kImportWizzSql, coloane(), true, parent)
+                           kImportWizzSql, coloaneWizz(), true, parent)
 {
     list()->setUpdateTable(QStringLiteral("import_wizz"), {QStringLiteral("scv_id")});
     list()->beforePost = [](db::Dataset& ds) {

@@ -283,7 +283,7 @@ std::optional<int> intreg(const db::Dataset& ds, const char* field)
     return f.asInt();
 }
 
-QString mesajDe(const std::exception& e)
+QString mesajDeForma(const std::exception& e)
 {
     if (auto* u = dynamic_cast<const db::UserError*>(&e))
         return u->message();
@@ -1010,7 +1010,7 @@ void TfrmArticolForma::arataEroare(const std::exception& e)
 {
     if (dynamic_cast<const db::Abort*>(&e))
         return;
-    ui::dialogs().error(mesajDe(e));
+    ui::dialogs().error(mesajDeForma(e));
 }
 
 } // namespace yrk::nomenclatures::articol

@@ -17,7 +17,7 @@ namespace yrk::nomenclatures::articol {
 namespace {
 
 const QString kSqlArticolUpdate = QStringLiteral(R"(select * from articol where articol = :pArticol)");
-const QString kGridStil = QStringLiteral("ArticolUpdate");
+const QString kGridStilUpdate = QStringLiteral("ArticolUpdate");
 
 } // namespace
 
@@ -115,7 +115,7 @@ void TfrmArticolUpdate::restaureazaStilul()
 {
     // The layout is restored from what the layout window saves: its bytes.
     try {
-        if (gridtools::restaurareUltimulStil(kGridStil, cxGrid1DBTableView1, gridtools::SursaStil::Bytea))
+        if (gridtools::restaurareUltimulStil(kGridStilUpdate, cxGrid1DBTableView1, gridtools::SursaStil::Bytea))
             return;
         const db::Dataset* stil = gridtools::frmGridStyle->dsStyleUser;
         if (stil->isEmpty() || stil->field(QStringLiteral("grid_style_bytea")).isNull())
@@ -141,7 +141,7 @@ bool TfrmArticolUpdate::formCloseQuery()
 
 void TfrmArticolUpdate::PersonalizareClick()
 {
-    gridtools::afiseazaStiluriGrid(kGridStil, cxGrid1DBTableView1);
+    gridtools::afiseazaStiluriGrid(kGridStilUpdate, cxGrid1DBTableView1);
 }
 
 } // namespace yrk::nomenclatures::articol

@@ -30,7 +30,7 @@ namespace yrk::nomenclatures::partener {
 
 namespace {
 
-const QString kSqlPartener = QStringLiteral(R"(select * from partener where partener= :ppartener)");
+const QString kSqlPartenerForma = QStringLiteral(R"(select * from partener where partener= :ppartener)");
 const QString kSqlVerifExistsPartener = QStringLiteral(
     R"(select exists(select * from partener where cod_cci = :pCui or cod_cci = 'RO'||:pCui) as exista_partener)");
 const QString kSqlCuiAtributFiscal =
@@ -182,7 +182,7 @@ TfrmPartenerForma::TfrmPartenerForma(QWidget* parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("Partener"));
     dsPartener = new db::Dataset(core::dmYRK->pgConn, this);
     dsPartener->setObjectName(QStringLiteral("dsPartener"));
-    dsPartener->setSql(kSqlPartener);
+    dsPartener->setSql(kSqlPartenerForma);
     dsPartener->setUpdateTable(QStringLiteral("partener"), {QStringLiteral("partener")});
     dsPartener->setRefreshAfterPost(true);
     dsPartener->onNewRecord = [](db::Dataset& ds) {

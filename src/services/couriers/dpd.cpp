@@ -16,7 +16,7 @@ namespace yrk::services::couriers {
 
 namespace {
 
-const QString kFirma = QStringLiteral("DPD");
+const QString kFirmaDpd = QStringLiteral("DPD");
 
 // The members of a JSON object in the order the courier wrote them (Qt's
 // object sorts its keys, and the answers are read by position).
@@ -139,7 +139,7 @@ DpdResult TfrmProc::awbDPD_ins(const QString& clientDen, const DpdShipment& s, c
     if (s.num_of_parcel.isEmpty())
         throw db::UserError(QStringLiteral("Parametrul numar de colete trebuie completat"));
 
-    const ContFirma cont = contFirma(kFirma, clientDen);
+    const ContFirma cont = contFirma(kFirmaDpd, clientDen);
     // Every value is encoded on its own, so that "&" inside a name stays in it.
     HttpRequest request = dpdGet(cont, QStringLiteral("/shipment?"),
         UrlQuery()
@@ -202,7 +202,7 @@ DpdResult TfrmProc::awbDPD_ins(const QString& clientDen, const DpdShipment& s, c
                 colete.append(jsonText(p.first().second));
         }
     }
-    inregistreazaAwb(result.awb, kFirma, dataDoc, tipDoc, nrDoc, QStringLiteral("trimitere"), s.parcel_type, clientDen,
+    inregistreazaAwb(result.awb, kFirmaDpd, dataDoc, tipDoc, nrDoc, QStringLiteral("trimitere"), s.parcel_type, clientDen,
                      colete);
     result.errLog.clear();
     result.status = QStringLiteral("ok");
@@ -213,7 +213,7 @@ QString TfrmProc::awbDPD_ins_aducere(const QString& clientDen, const DpdCollecti
                                      const QString& tipDoc, const QString& nrDoc)
 {
     try {
-        const ContFirma cont = contFirma(kFirma, clientDen);
+        const ContFirma cont = contFirma(kFirmaDpd, clientDen);
         MultipartForm form(multipartBoundary);
         for (int i = 0; i < 4; ++i) {
             form.addField(i == 0 ? QStringLiteral("cname_0") : QStringLiteral("cname%1_0").arg(i),
@@ -249,7 +249,7 @@ QString TfrmProc::awbDPD_ins_aducere(const QString& clientDen, const DpdCollecti
         // An answer that names no note is not a collection that can be traced.
         if (awb.trimmed().isEmpty())
             throw db::UserError(QStringLiteral("Mesaj de la DPD:\r") + answer);
-        inregistreazaAwb(awb, kFirma, dataDoc, tipDoc, nrDoc, QStringLiteral("aducere"), std::nullopt, clientDen);
+        inregistreazaAwb(awb, kFirmaDpd, dataDoc, tipDoc, nrDoc, QStringLiteral("aducere"), std::nullopt, clientDen);
         return awb;
     } catch (const db::UserError& e) {
         ui::dialogs().error(e.message());
@@ -263,7 +263,7 @@ QString TfrmProc::awbDPD_ins_aducere(const QString& clientDen, const DpdCollecti
 
 DpdResult TfrmProc::awbDPD_del(const QString& clientDen, const QString& nrColet)
 {
-    const ContFirma cont = contFirma(kFirma, clientDen);
+    const ContFirma cont = contFirma(kFirmaDpd, clientDen);
     const QByteArray answer = sendHttp(dpdGet(cont, QStringLiteral("/shipment/cancel?"),
                                               UrlQuery()
                                                   .add(QStringLiteral("username"), cont.user_name)
@@ -278,7 +278,7 @@ DpdResult TfrmProc::awbDPD_del(const QString& clientDen, const QString& nrColet)
     if (members.isEmpty()) {
         result.status = QStringLiteral("ok");
         m_conn.exec(QStringLiteral("delete from awb_colete where firma_curier = :firma and awb = :awb"),
-                    {{QStringLiteral("firma"), kFirma}, {QStringLiteral("awb"), nrColet}});
+                    {{QStringLiteral("firma"), kFirmaDpd}, {QStringLiteral("awb"), nrColet}});
     } else if (members.first().first == QLatin1String("error")) {
         result.status = QStringLiteral("error");
         result.errLog = secondMember(members.first().second);
@@ -291,7 +291,7 @@ DpdResult TfrmProc::awbDPD_del(const QString& clientDen, const QString& nrColet)
 
 DpdResult TfrmProc::awbDPD_dataSend(const QString& clientDen)
 {
-    const ContFirma cont = contFirma(kFirma, clientDen);
+    const ContFirma cont = contFirma(kFirmaDpd, clientDen);
     const QByteArray answer =
         sendHttp(dpdGet(cont, QStringLiteral("/parcel_interface/parcel_datasend.php?"),
                         UrlQuery().add(QStringLiteral("username"), cont.user_name).addSecret(QStringLiteral("password"), cont.user_pass)))
@@ -310,7 +310,7 @@ DpdResult TfrmProc::awbDPD_dataSend(const QString& clientDen)
 
 void TfrmProc::awbDPD_print_colet(const QString& clientDen, const QString& nrColet)
 {
-    const ContFirma cont = contFirma(kFirma, clientDen);
+    const ContFirma cont = contFirma(kFirmaDpd, clientDen);
     const QByteArray body = sendHttp(dpdGet(cont, QStringLiteral("/print?"),
                                             UrlQuery()
                                                 .add(QStringLiteral("user_name"), cont.user_name)

@@ -17,7 +17,7 @@ namespace yrk::services::couriers {
 
 namespace {
 
-const QString kFirma = QStringLiteral("Fan Courier");
+const QString kFirmaFan = QStringLiteral("Fan Courier");
 const QString kDeleted = QStringLiteral(R"({"status":"success","data":"AWB-ul a fost sters cu succes"})");
 
 // The courier keeps Bucharest's sectors under one locality.
@@ -53,7 +53,7 @@ static HttpRequest fanForm(const ContFirma& cont, const QString& path, const QSt
 
 QString TfrmProc::fncFanCourierScrieAWB(const FanCourierAwbCsv& awb, const QString& pClientDen)
 {
-    const ContFirma cont = contFirma(kFirma, pClientDen);
+    const ContFirma cont = contFirma(kFirmaFan, pClientDen);
     FanCourierAwbCsv values = awb;
     values.pTown = localitateBucuresti(awb.pCounty, awb.pTown);
     QStringList fields;
@@ -81,7 +81,7 @@ QString TfrmProc::fncFanCourierScrieAWB(const FanCourierAwbCsv& awb, const QStri
 
 QString TfrmProc::fncFanCourierPrintAWB(const QString& pNrAWB, const QString& pClientDen)
 {
-    const ContFirma cont = contFirma(kFirma, pClientDen);
+    const ContFirma cont = contFirma(kFirmaFan, pClientDen);
     const QByteArray pdf = sendHttp(fanForm(cont, QStringLiteral("/view_awb_integrat_pdf.php"), QStringLiteral("nr"),
                                             pNrAWB, multipartBoundary))
                                .body;
@@ -92,7 +92,7 @@ QString TfrmProc::fncFanCourierPrintAWB(const QString& pNrAWB, const QString& pC
 
 QString TfrmProc::fncFanCourierStergeAWB(const QString& pNrAWB, const QString& pClientDen)
 {
-    const ContFirma cont = contFirma(kFirma, pClientDen);
+    const ContFirma cont = contFirma(kFirmaFan, pClientDen);
     const QString answer = QString::fromUtf8(
         sendHttp(fanForm(cont, QStringLiteral("/delete_awb_integrat.php"), QStringLiteral("AWB"), pNrAWB, multipartBoundary))
             .body);
@@ -106,7 +106,7 @@ QString TfrmProc::fanCancelled(const QString& pNrAWB, const QString& answer, con
         ui::dialogs().warning(QStringLiteral("mesaj de la FanCourier la stergerea AWB=") + answer);
         return QStringLiteral("Eroare la stergere AWB = ") + pNrAWB;
     }
-    stergeAwb(kFirma, pNrAWB);
+    stergeAwb(kFirmaFan, pNrAWB);
     return QStringLiteral("OK");
 }
 
@@ -116,7 +116,7 @@ QString TfrmProc::GetTokenFanCourierApi(const QString& pUserName, const QString&
     if (address.isEmpty()) {
         const db::Result r = m_conn.exec(
             QStringLiteral("select protocol_transmisie, adresa_ip from firma_servicii_web where firma = :firma limit 1"),
-            {{QStringLiteral("firma"), kFirma}});
+            {{QStringLiteral("firma"), kFirmaFan}});
         if (r.rowCount() > 0) {
             address = r.value(0, QStringLiteral("protocol_transmisie")).toString() + QStringLiteral("://")
                 + r.value(0, QStringLiteral("adresa_ip")).toString() + QStringLiteral("/login");
@@ -144,7 +144,7 @@ QString TfrmProc::GetTokenFanCourierApi(const QString& pUserName, const QString&
 
 QString TfrmProc::fncFanCourierScrieAWBApi(const QString& pClientDen, const FanCourierAwbApi& a)
 {
-    const ContFirma cont = contFirma(kFirma, pClientDen);
+    const ContFirma cont = contFirma(kFirmaFan, pClientDen);
     GetTokenFanCourierApi(cont.user_name, cont.user_pass);
     const db::Result r = m_conn.exec(
         QStringLiteral("select pjson from o_awb_fan_v2_genereaza(:pclientid, :pservice, :pbank, :pbankaccount, "
@@ -192,7 +192,7 @@ QString TfrmProc::fncFanCourierScrieAWBApi(const QString& pClientDen, const FanC
 QString TfrmProc::fncFanCourierPrintAWBApi(const QString& pNrAWB, const QString& pClientDen,
                                            const QString& pPageFormat)
 {
-    const ContFirma cont = contFirma(kFirma, pClientDen);
+    const ContFirma cont = contFirma(kFirmaFan, pClientDen);
     GetTokenFanCourierApi(cont.user_name, cont.user_pass);
     HttpRequest request;
     request.method = HttpMethod::Get;
@@ -214,7 +214,7 @@ QString TfrmProc::fncFanCourierPrintAWBApi(const QString& pNrAWB, const QString&
 
 QString TfrmProc::fncFanCourierStergeAWBApi(const QString& pNrAWB, const QString& pClientDen)
 {
-    const ContFirma cont = contFirma(kFirma, pClientDen);
+    const ContFirma cont = contFirma(kFirmaFan, pClientDen);
     GetTokenFanCourierApi(cont.user_name, cont.user_pass);
     HttpRequest request;
     request.method = HttpMethod::Delete;

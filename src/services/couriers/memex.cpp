@@ -17,10 +17,10 @@ namespace yrk::services::couriers {
 
 namespace {
 
-const QString kFirma = QStringLiteral("Memex");
+const QString kFirmaMemex = QStringLiteral("Memex");
 // The placeholder namespace the service's description declares.
-const QString kNamespace = QStringLiteral("http://tempuri.org/");
-const soap::EnvelopeStyle kStyle{soap::SoapVersion::Soap12, false, true};
+const QString kNamespaceMemex = QStringLiteral("http://tempuri.org/");
+const soap::EnvelopeStyle kStyleMemex{soap::SoapVersion::Soap12, false, true};
 
 QString decimalText(const QString& value, const QString& argument)
 {
@@ -76,7 +76,7 @@ static soap::XmlElement callMemex(db::Connection& conn, soap::SoapTransport& tra
     const QString sql = QStringLiteral("insert into log_soap_memex (actiune, xml) values (:actiune, :xml)");
     conn.exec(sql, {{QStringLiteral("actiune"), QStringLiteral("Request")}, {QStringLiteral("xml"), QString::fromUtf8(logged)}});
     const QByteArray answer =
-        transport.post(QUrl(address), kNamespace + operation, envelope, timeoutMs, soap::SoapVersion::Soap12);
+        transport.post(QUrl(address), kNamespaceMemex + operation, envelope, timeoutMs, soap::SoapVersion::Soap12);
     conn.exec(sql, {{QStringLiteral("actiune"), QStringLiteral("Response")}, {QStringLiteral("xml"), QString::fromUtf8(answer)}});
     const soap::XmlElement response = soap::readResponseElement(answer, operation);
     const soap::XmlElement* result = response.child(operation + QStringLiteral("Result"));
@@ -87,7 +87,7 @@ static soap::XmlElement callMemex(db::Connection& conn, soap::SoapTransport& tra
 
 void TfrmProc::CreateShipment(const MemexShipment& s)
 {
-    const ContFirma cont = contFirma(kFirma, QStringLiteral("Vanzari"));
+    const ContFirma cont = contFirma(kFirmaMemex, QStringLiteral("Vanzari"));
     // Every value is checked before anything is sent.
     const int serviceId = integerValue(s.pServiceId, QStringLiteral("pServiceId"));
     const int parcels = integerValue(s.pNrParcels, QStringLiteral("pNrParcels"));
@@ -99,7 +99,7 @@ void TfrmProc::CreateShipment(const MemexShipment& s)
     const QString insurance = decimalText(s.pInsuranceAmount, QStringLiteral("pInsuranceAmount"));
 
     const auto build = [&](bool masked) {
-        soap::EnvelopeWriter w(kNamespace, QStringLiteral("CreateShipment"), kStyle);
+        soap::EnvelopeWriter w(kNamespaceMemex, QStringLiteral("CreateShipment"), kStyleMemex);
         writeToken(w, cont, masked);
         w.beginElement(QStringLiteral("shipmentRequest"));
         w.textElement(QStringLiteral("ServiceId"), QString::number(serviceId));
@@ -148,9 +148,9 @@ void TfrmProc::CreateShipment(const MemexShipment& s)
 void TfrmProc::awbMemex_print(const QString& clientDen, const QString& awb)
 {
     try {
-        const ContFirma cont = contFirma(kFirma, clientDen);
+        const ContFirma cont = contFirma(kFirmaMemex, clientDen);
         const auto build = [&](bool masked) {
-            soap::EnvelopeWriter w(kNamespace, QStringLiteral("GetLabel"), kStyle);
+            soap::EnvelopeWriter w(kNamespaceMemex, QStringLiteral("GetLabel"), kStyleMemex);
             writeToken(w, cont, masked);
             w.beginElement(QStringLiteral("getLabelRequest"));
             w.beginElement(QStringLiteral("PackageNo"));

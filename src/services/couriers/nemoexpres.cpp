@@ -13,7 +13,7 @@ namespace yrk::services::couriers {
 
 namespace {
 
-const QString kFirma = QStringLiteral("NemoExpres");
+const QString kFirmaNemo = QStringLiteral("NemoExpres");
 
 QString jsonString(const QString& text)
 {
@@ -73,7 +73,7 @@ static HttpRequest nemoPost(const QString& url, const QString& key, const QByteA
 
 QString TfrmProc::awbNemoExpres_ins(const QString& clientDen, const NemoExpresAwb& a)
 {
-    const ContFirma cont = contFirma(kFirma, clientDen);
+    const ContFirma cont = contFirma(kFirmaNemo, clientDen);
     const QByteArray json = orderedList({
         {QStringLiteral("recipient"), a.recipient},
         {QStringLiteral("contact_person"), a.contact_person},
@@ -114,7 +114,7 @@ QString TfrmProc::awbNemoExpres_ins(const QString& clientDen, const NemoExpresAw
 
 void TfrmProc::awbNemoExpres_print(const QString& clientDen, const QString& awb)
 {
-    const ContFirma cont = contFirma(kFirma, clientDen);
+    const ContFirma cont = contFirma(kFirmaNemo, clientDen);
     ui::shell().execute(QStringLiteral("open"),
                         cont.url(QStringLiteral("/label.php?"))
                             + UrlQuery()
@@ -126,7 +126,7 @@ void TfrmProc::awbNemoExpres_print(const QString& clientDen, const QString& awb)
 
 QString TfrmProc::awbNemoExpres_del(const QString& clientDen, const QString& awb)
 {
-    const ContFirma cont = contFirma(kFirma, clientDen);
+    const ContFirma cont = contFirma(kFirmaNemo, clientDen);
     const QByteArray json = orderedList({{QStringLiteral("awb"), awb}});
     const QByteArray body =
         sendHttp(nemoPost(cont.url(QStringLiteral("/deleteawb.php?")) + UrlQuery().add(QStringLiteral("key"), cont.user_pass).text(),
@@ -143,7 +143,7 @@ QString TfrmProc::awbNemoExpres_del(const QString& clientDen, const QString& awb
 
 QPair<QString, QString> TfrmProc::awbNemoExpres_status(const QString& clientDen, const QString& awb)
 {
-    const ContFirma cont = contFirma(kFirma, clientDen);
+    const ContFirma cont = contFirma(kFirmaNemo, clientDen);
     const QByteArray json = orderedList({{QStringLiteral("awb"), awb}});
     const QByteArray body =
         sendHttp(nemoPost(cont.url(QStringLiteral("/statusawb/")) + UrlQuery::encode(cont.user_pass), cont.user_pass, json))

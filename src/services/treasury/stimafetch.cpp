@@ -15,9 +15,9 @@ namespace yrk::services::treasury {
 
 namespace {
 
-const QString kServiceRow = QStringLiteral("StimaSoft R38R39");
+const QString kServiceRowStima = QStringLiteral("StimaSoft R38R39");
 // The provider's description declares no namespace of its own.
-const QString kNamespace = QStringLiteral("http://schemas.xmlsoap.org/wsdl/");
+const QString kNamespaceStima = QStringLiteral("http://schemas.xmlsoap.org/wsdl/");
 
 // Answer elements and the columns they fill, in the table's order.
 struct Column {
@@ -137,7 +137,7 @@ void StimaFetch::StimaGetR38R39(const QDate& pDataEnd, const QString& pNumeTabel
 {
     const db::Result service =
         m_conn.exec(QStringLiteral("select * from web_service where web_service = :web_service"),
-                    {{QStringLiteral("web_service"), kServiceRow}});
+                    {{QStringLiteral("web_service"), kServiceRowStima}});
     if (service.rowCount() == 0) {
         throw db::UserError(
             QStringLiteral("In tabela web_service nu este configurat serviciul \"StimaSoft R38R39\"."));
@@ -150,10 +150,10 @@ void StimaFetch::StimaGetR38R39(const QDate& pDataEnd, const QString& pNumeTabel
 
     QList<Row> rows;
     for (const QString& operation : {QStringLiteral("Get_R38"), QStringLiteral("Get_R39")}) {
-        soap::EnvelopeWriter w(kNamespace, operation, soap::EnvelopeStyle{soap::SoapVersion::Soap12, false, true});
+        soap::EnvelopeWriter w(kNamespaceStima, operation, soap::EnvelopeStyle{soap::SoapVersion::Soap12, false, true});
         w.textElement(QStringLiteral("dataEnd"), dataEndText(pDataEnd));
         const QByteArray answer =
-            transport().post(address, kNamespace + operation, w.finish(), timeoutMs, soap::SoapVersion::Soap12);
+            transport().post(address, kNamespaceStima + operation, w.finish(), timeoutMs, soap::SoapVersion::Soap12);
         rows += readRows(answer, operation);
     }
 
