@@ -4,21 +4,14 @@
 -- ---------------------------------------------------------------------------
 -- The current rest of every commercial document: what the partner is still
 -- owed once payments, collections and reductions are set off; scheduled
--- payments do not count. Cancelled documents are left out. A document whose
--- header carries no value is worth its lines, as on the rest-to-pay lists.
+-- payments do not count. Cancelled documents are left out.
 -- ---------------------------------------------------------------------------
 create view view_doc_com_rest_curent as
 select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.conts_doc, d.conta_doc, d.eu_punct_lucru,
-       coalesce(d.val_mon, v.valoare::double precision) as val_mon,
-       (v.valoare - coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_inc, 0)
+       d.val_mon,
+       (coalesce(d.val_mon, 0) - coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_inc, 0)
         - coalesce(d.val_mon_dimin_negru, 0) + coalesce(d.val_mon_dimin_rosu, 0))::numeric(18,2) as rest_mon_com
   from doc d
-  cross join lateral (
-      select coalesce(d.val_mon,
-                      (select sum(coalesce(pz.cant, 0) * coalesce(pz.pret, 0) * (1 + coalesce(pz.proc_tva, 0) / 100))
-                         from doc_poz pz
-                        where pz.data_doc = d.data_doc and pz.tip_doc = d.tip_doc and pz.nr_doc = d.nr_doc),
-                      0)::numeric(18,2) as valoare) v
  where d.data_anulare is null;
 
 -- ---------------------------------------------------------------------------

@@ -287,16 +287,6 @@ void TestSmallLists::restAfterBills()
     QVERIFY(docs.contains("OL-1002"));
     QVERIFY(!docs.contains("OL-1003")); // its bill covers its rest
     QVERIFY(!docs.contains("LS-2024-01")); // a contract is not paid
-    // An invoice whose header carries no value is worth its lines here as
-    // on the rest-to-pay list: it is listed, with the same rest.
-    const report::ReportData* rows = req.connection("RvConRestPlata");
-    const int df = docs.indexOf("DF-301");
-    QVERIFY2(df >= 0, qPrintable(docs.join(',')));
-    auto conn = m_fx->database().connect();
-    const QVariant rest = conn->scalar(
-        "select rest_mon_com from view_doc_com_rest where tip_doc = 'FactFI' and nr_doc = 'DF-301'");
-    QVERIFY(rest.toDouble() > 0);
-    QCOMPARE(rows->value(df, "restpl").toDouble(), rest.toDouble());
     const QString t = iso(m_fx->today());
     QCOMPARE(m_fx->dataList(), QStringList({t, t, t, t, t, t}).join(' '));
     // The print-out shows each document's value and what was paid on it
