@@ -15,6 +15,7 @@
 #include "nomenclatures/chooser.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "support/pdfgridprinting.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
@@ -108,11 +109,9 @@ void keepPrint(analysisframe::AnalysisForm* f, const char* name)
     const QByteArray dir = qgetenv("YRK_SCREENSHOTS");
     if (dir.isEmpty())
         return;
-    const auto before = analysisframe::installedGridPrinter();
-    analysisframe::setGridPrinter(std::make_shared<analysisframe::PdfGridPrinter>(
-        QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(name) + QStringLiteral(".pdf")));
+    const test::PdfGridPrinting printing(QString::fromLocal8Bit(dir) + u'/' + QString::fromLatin1(name) +
+                                         QStringLiteral(".pdf"));
     f->printButton->click();
-    analysisframe::setGridPrinter(before);
 }
 
 void keep(QWidget* w, const char* name)

@@ -12,6 +12,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "support/pdfgridprinting.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
 
@@ -223,12 +224,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath("grid.pdf");
-        auto previous = analysisframe::installedGridPrinter();
-        analysisframe::setGridPrinter(std::make_shared<analysisframe::PdfGridPrinter>(pdf));
-        struct Restore {
-            std::shared_ptr<analysisframe::GridPrinter> p;
-            ~Restore() { analysisframe::setGridPrinter(p); }
-        } restore{previous};
+        const test::PdfGridPrinting printing(pdf);
         m_fx.exec(QString::fromLatin1(kLivrare));
         auto* f = m_fx.window<TfrmAnalizaRestDeLivratPeComenziFurnizor>("TfrmAnalizaRestDeLivratPeComenziFurnizor");
         f->show();

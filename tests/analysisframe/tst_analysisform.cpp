@@ -8,6 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "core/dmyrk.h"
+#include "support/pdfgridprinting.h"
 #include "support/testmain.h"
 
 #include <poppler-qt6.h>
@@ -184,12 +185,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath("grid.pdf");
-        auto previous = analysisframe::installedGridPrinter();
-        analysisframe::setGridPrinter(std::make_shared<analysisframe::PdfGridPrinter>(pdf));
-        struct Restore {
-            std::shared_ptr<analysisframe::GridPrinter> p;
-            ~Restore() { analysisframe::setGridPrinter(p); }
-        } restore{previous};
+        const test::PdfGridPrinting printing(pdf);
 
         Member a("TfrmAnalizaRestDePlata", ui::ShellWording::B);
         a.search();

@@ -16,6 +16,7 @@
 #include "platform/grid/formatfloat.h"
 #include "platform/report/recordingreportrunner.h"
 #include "support/gridtyping.h"
+#include "support/pdfgridprinting.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
 
@@ -820,9 +821,7 @@ values (date '2022-03-20', 'FactFI', 'FE-2201', 1, 'Cafea boabe Zarivo 1kg', 'KG
     const QByteArray dir = qgetenv("YRK_SCREENSHOTS");
     const QString pdf = QDir(dir.isEmpty() ? m_tmp->path() : QString::fromLocal8Bit(dir))
                             .filePath(QStringLiteral("analiza_contracte.pdf"));
-    const auto previous = analysisframe::installedGridPrinter();
-    analysisframe::setGridPrinter(std::make_shared<analysisframe::PdfGridPrinter>(pdf));
-    const auto restore = qScopeGuard([&] { analysisframe::setGridPrinter(previous); });
+    const test::PdfGridPrinting printing(pdf);
     QVERIFY(f->printButton);
     f->printButton->click();
     QVERIFY(QFileInfo(pdf).size() > 1000);
