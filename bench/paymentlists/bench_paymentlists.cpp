@@ -151,10 +151,13 @@ int main(int argc, char** argv)
             std::printf("\n%s, %s: %d rows in the list, %d fetched bare\n", code.toUtf8().constData(), title,
                         listRows, measured.bareRows);
             bench::printDatasetAgainstBare(measured.pair);
+            // Plain copies: clang 14 does not let a lambda capture a structured binding.
+            const auto from = period.first;
+            const auto to = period.second;
             // The whole run as the user waits for it: period written,
             // statement built, rows read and handed to the layout.
             bench::print("  the list's whole run (OK), for reference", bench::measure(runs, [&]() -> double {
-                             runCode(code, period.first, period.second);
+                             runCode(code, from, to);
                              return -1;
                          }));
             if (title == periods.first().first) {

@@ -38,8 +38,11 @@ void showBeside(QWidget* w);
 
 // Reads the document again when it leaves scope, whatever happened.
 struct RefreshOnExit {
-    const DocumentContext& ctx;
+    explicit RefreshOnExit(const DocumentContext& c) : ctx(c) {}
+    RefreshOnExit(const RefreshOnExit&) = delete;
+    RefreshOnExit& operator=(const RefreshOnExit&) = delete;
     ~RefreshOnExit();
+    const DocumentContext& ctx;
 };
 
 // Undoing a generation ("Anulare Generare ..."): the document's links to its

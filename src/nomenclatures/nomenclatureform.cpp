@@ -217,7 +217,7 @@ void NomenclatureForm::buildUi()
             auto* b = new QPushButton(QString::fromLatin1(caption), this);
             b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(caption));
             connect(b, &QPushButton::clicked, this,
-                    [this, active] { core::runReported([&] { active ? queryActive() : queryInactive(); }); });
+                    [this, active = active] { core::runReported([&] { active ? queryActive() : queryInactive(); }); });
             m_buttonRow->insertWidget(at++, b);
         }
     }

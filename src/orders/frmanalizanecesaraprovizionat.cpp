@@ -162,7 +162,7 @@ TfrmAnalizaNecesarAprovizionat::TfrmAnalizaNecesarAprovizionat(QWidget* parent) 
         auto* b = new QPushButton(QString::fromLatin1(caption), necesar);
         b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(caption).remove(u' '));
         b->setFlat(true);
-        connect(b, &QPushButton::clicked, this, [this, run] { core::runReported([&] { (this->*run)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, run = run] { core::runReported([&] { (this->*run)(); }); });
         actions->addWidget(b);
     }
     actions->addStretch(1);

@@ -136,7 +136,7 @@ TfrmCerereAprovizionare::TfrmCerereAprovizionare(QWidget* parent) : ui::Form(par
     for (const auto& [caption, run] : actions) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QStringLiteral("btn") + QString::fromLatin1(caption));
-        connect(b, &QPushButton::clicked, this, [this, run] { core::runReported([&] { (this->*run)(); }); });
+        connect(b, &QPushButton::clicked, this, [this, run = run] { core::runReported([&] { (this->*run)(); }); });
         buttons->addWidget(b);
     }
     buttons->addStretch(1);

@@ -200,7 +200,7 @@ private slots:
         f->dsDoc->append();
         f->dsDoc->setValue("data_doc", QDate(2018, 7, 1));
         f->dsDoc->setValue("nr_doc", "CDA-4");
-        QVERIFY_EXCEPTION_THROWN(f->dsDoc->post(), std::exception);
+        QVERIFY_THROWS_EXCEPTION(std::exception, f->dsDoc->post());
         QCOMPARE(rowsOf("select count(*) from doc where nr_doc = 'CDA-4'"), QStringLiteral("0"));
         f->dsDoc->cancel();
         keep(f, "contracte_drepturi_autor");
@@ -394,7 +394,7 @@ private slots:
             QCOMPARE(rowsOf("select procent_drept_autor_carte || ' ' || procent_deducere_editor from articol "
                             "where articol = 'Carte Ecouri'"),
                      before);
-            QVERIFY_EXCEPTION_THROWN(f->dsDoc->post(), std::exception);
+            QVERIFY_THROWS_EXCEPTION(std::exception, f->dsDoc->post());
             f->dsDoc->cancel();
         }
         QCOMPARE(rowsOf("select procent_drept_autor_carte || ' ' || procent_deducere_editor from articol "

@@ -368,7 +368,7 @@ void TstFacturiInterne::postingWindowEditsTheEditorsRecord()
 void TstFacturiInterne::chequeGeneratedFromTheOlderEditor()
 {
     show();
-    QTimer::singleShot(0, [this] {
+    QTimer::singleShot(0, [] {
         auto* g = ui::FormRegistry::instance().get<payments::TfrmFactPlataCEC_PL>(QStringLiteral("TfrmFactPlataCEC_PL"));
         QCOMPARE(g->windowTitle(), QStringLiteral("frmFactPlataCEC_BO_PL"));
         QCOMPARE(g->date("DataDoc")->date(), QDate(2024, 3, 6));

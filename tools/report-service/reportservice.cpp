@@ -321,7 +321,7 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
             data.setVisible(c, false);
     }
     if (*r.group)
-        s.groups.push_back(report::ReportGroupSpec{QString::fromLatin1(r.group), {}, {}});
+        s.groups.push_back(report::ReportGroupSpec{QString::fromLatin1(r.group), {}, {}, {}});
     s.totals = QStringLiteral("Total general");
     return l;
 }

@@ -198,7 +198,7 @@ TfrmDocDimin::TfrmDocDimin(Generation g, QWidget* parent)
     db::Dataset& ds = *dataset();
     // A new row belongs to the red invoice of the query.
     auto defaults = ds.onNewRecord;
-    ds.onNewRecord = [this, defaults](db::Dataset& d) {
+    ds.onNewRecord = [defaults](db::Dataset& d) {
         if (defaults)
             defaults(d);
         d.setValue(QStringLiteral("data_doc_rosu"), d.param(QStringLiteral("data_doc")));
