@@ -81,6 +81,32 @@ function(yrk_add_test_library name)
   set_target_properties(${name} PROPERTIES AUTOUIC OFF)
 endfunction()
 
+# A test program's classes live in its .cpp, which includes its own moc
+# output ("tst_x.moc"). One moc call per unit does that; the automatic moc
+# would add, per program, a CMake process, a run of the compiler for its
+# predefined macros and an empty unit to compile, a third of what a test
+# program cost to build.
+function(_yrk_moc_included target)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  set(_params ${_dir}/moc.params)
+  set(_inc "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+  set(_def "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+  file(GENERATE OUTPUT ${_params}
+       CONTENT "$<$<BOOL:${_inc}>:-I$<JOIN:${_inc},\n-I>>\n$<$<BOOL:${_def}>:-D$<JOIN:${_def},\n-D>>\n")
+  foreach(_src IN LISTS ARGN)
+    get_filename_component(_abs ${_src} ABSOLUTE)
+    get_filename_component(_base ${_src} NAME_WE)
+    set(_out ${_dir}/${_base}.moc)
+    add_custom_command(OUTPUT ${_out}
+                       COMMAND Qt6::moc -o ${_out} ${_abs} @${_params}
+                       DEPENDS ${_abs} ${_params} Qt6::moc
+                       COMMENT "moc ${target}: ${_src}" VERBATIM)
+    target_sources(${target} PRIVATE ${_out})
+    set_source_files_properties(${_out} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  target_include_directories(${target} PRIVATE ${_dir})
+endfunction()
+
 # yrk_add_test(name SOURCES ... DEPS ...): a QtTest executable registered with CTest.
 function(yrk_add_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
@@ -90,11 +116,8 @@ function(yrk_add_test name)
   _yrk_apply_common(${name})
   _yrk_use_pch(${name} yrk_testpch)
   # A test program is one unit: a batch of one gains nothing.
-  set_target_properties(${name} PROPERTIES AUTOUIC OFF UNITY_BUILD OFF)
-  # A test program's own moc output is included by its .cpp; the generated
-  # mocs_compilation.cpp is then empty and need not load the header.
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-                              TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  set_target_properties(${name} PROPERTIES AUTOUIC OFF AUTOMOC OFF UNITY_BUILD OFF)
+  _yrk_moc_included(${name} ${A_SOURCES})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
   if(DEFINED YRK_TEST_COST_${name})

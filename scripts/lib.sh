@@ -13,7 +13,7 @@ YRK_BUILD_DIR=$YRK_ROOT/build
 YRK_STAMPS=$YRK_LOCAL/stamps
 
 YRK_PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache lld
+  build-essential clang cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libpq-dev postgresql
   libxlsxwriter-dev libzip-dev libpoppler-qt6-dev poppler-utils
@@ -103,16 +103,31 @@ yrk_build() {
     type=CI
   fi
 
+  # The CI build is compiled by clang, which compiles this code (Qt's
+  # templates at -O0) in less than half the time GCC takes; a developer's
+  # build keeps the system's compiler, and CXX chooses another for either.
+  local compiler=()
+  if [[ $type == CI && -z ${CXX:-} ]] && command -v clang++ >/dev/null 2>&1; then
+    compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  fi
+
   # Subsystem and test folders are found by globbing when CMake configures,
   # so a folder added since the last configure needs a new one; so does
-  # another build type.
+  # another build type. Another compiler needs a new cache: CMake keeps the
+  # one a build folder was first configured with.
+  local kind="$type ${compiler[*]}"
   local lists stamp=$YRK_BUILD_DIR/yrk-cmakelists.sha256
-  lists="$(yrk_cmakelists_hash) $type"
+  lists="$(yrk_cmakelists_hash) $kind"
 
   if [[ ! -f $cache || ! -f $YRK_BUILD_DIR/build.ninja ]] \
     || [[ $(cat "$stamp" 2>/dev/null) != "$lists" ]]; then
     yrk_step "Configuring in build/"
-    local args=(-S "$YRK_ROOT" -B "$YRK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$type")
+    local previous
+    previous=$(cut -d' ' -f2- "$stamp" 2>/dev/null || true)
+    if [[ -f $cache && $previous != "$kind" ]]; then
+      rm -rf "$cache" "$YRK_BUILD_DIR/CMakeFiles"
+    fi
+    local args=(-S "$YRK_ROOT" -B "$YRK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${compiler[@]}")
     cmake "${args[@]}"
     printf '%s\n' "$lists" >"$stamp"
   fi
