@@ -563,16 +563,29 @@ void DocumentEditorForm::rememberRecordKey()
 void DocumentEditorForm::readListFrom(const QDate& from)
 {
     m_listFrom = from;
-    dsDocPoz->close();
+    const QList<Dataset*> followers = listFollowers();
+    for (auto it = followers.crbegin(); it != followers.crend(); ++it)
+        (*it)->close();
     dsDoc->close();
     dsDoc->setSql(m_headerSql);
-    dsDoc->setParam(QStringLiteral("pDataS"), from, ParamType::Date);
+    bindListParams(from);
     dsDoc->open();
     if (vDataDoc.isValid() && !vNrDoc.isEmpty())
         dsDoc->locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
-                      {vDataDoc, vTipDoc, vNrDoc});
-    dsDocPoz->open();
+                      {vDataDoc, vTipDoc, vNrDoc}, listLocateOptions());
+    for (Dataset* d : followers)
+        d->open();
     updateInregistrare();
+}
+
+QList<Dataset*> DocumentEditorForm::listFollowers() const
+{
+    return {dsDocPoz};
+}
+
+void DocumentEditorForm::bindListParams(const QDate& from)
+{
+    dsDoc->setParam(QStringLiteral("pDataS"), from, ParamType::Date);
 }
 
 Dataset* DocumentEditorForm::readOnlyDataset(const char* name, const QString& sql, bool followsDocument)

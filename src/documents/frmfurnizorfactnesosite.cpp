@@ -129,25 +129,17 @@ void TfrmFurnizorFactNesosite::reopenDocument()
     citesteDeLa(ui::clock().today().addDays(-core::gNrZilePrezentareDoc));
 }
 
-void TfrmFurnizorFactNesosite::citesteDeLa(const QDate& from)
+QList<Dataset*> TfrmFurnizorFactNesosite::listFollowers() const
 {
-    m_from = from;
-    dsDocPozSum->close();
-    dsDocPoz->close();
-    dsDoc->close();
-    dsDoc->setSql(m_headerSql);
+    return {dsDocPoz, dsDocPozSum};
+}
+
+void TfrmFurnizorFactNesosite::bindListParams(const QDate& from)
+{
     dsDoc->params().clear();
     dsDoc->setParam(QStringLiteral("pdatas"), from, ParamType::Date);
     dsDoc->setParam(QStringLiteral("pToatePunctele"), core::gSchimbarePunctLucru);
     dsDoc->setParam(QStringLiteral("pPunctLucru"), core::gPunctLucru, ParamType::Text);
-    dsDoc->open();
-    // A note handed over (a copy just made) is the one shown.
-    if (vDataDoc.isValid() && !vNrDoc.isEmpty())
-        dsDoc->locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
-                      {vDataDoc, vTipDoc, vNrDoc}, int(db::LocateOption::CaseInsensitive));
-    dsDocPoz->open();
-    dsDocPozSum->open();
-    updateInregistrare();
 }
 
 void TfrmFurnizorFactNesosite::headerDefaults()

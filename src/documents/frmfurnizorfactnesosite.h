@@ -23,8 +23,8 @@ public:
 
     // Reads the notes from `from` on (of the issuer's work point unless he
     // may change work points); with a key set, stands on that note.
-    void citesteDeLa(const QDate& from);
-    QDate deLa() const { return m_from; }
+    void citesteDeLa(const QDate& from) { readListFrom(from); }
+    QDate deLa() const { return listFrom(); }
 
     // Every showing reads the list again from the default date.
     void reopenDocument() override;
@@ -40,7 +40,11 @@ protected:
     void formClose() override;
 
 private:
-    QDate m_from;
+    // The list is read with its sums, for one work point, and finds the note
+    // handed over whatever the case of its number.
+    QList<db::Dataset*> listFollowers() const override;
+    void bindListParams(const QDate& from) override;
+    int listLocateOptions() const override { return int(db::LocateOption::CaseInsensitive); }
 };
 
 inline TfrmFurnizorFactNesosite* frmFurnizorFactNesosite = nullptr;

@@ -293,24 +293,15 @@ void TfrmFurnizorComanda::reopenDocument()
     citesteDupa(ui::clock().today().addDays(-core::gNrZilePrezentareDoc));
 }
 
-void TfrmFurnizorComanda::citesteDupa(const QDate& from)
+QList<db::Dataset*> TfrmFurnizorComanda::listFollowers() const
 {
-    m_from = from;
-    dsDocBazaCant->close();
-    dsDocPozSum->close();
-    dsDocPoz->close();
-    dsDoc->close();
-    dsDoc->setSql(m_headerSql);
+    return {dsDocPoz, dsDocPozSum, dsDocBazaCant};
+}
+
+void TfrmFurnizorComanda::bindListParams(const QDate& from)
+{
     dsDoc->params().clear();
-    dsDoc->setParam(QStringLiteral("pDataS"), from, ParamType::Date);
-    dsDoc->open();
-    if (vDataDoc.isValid() && !vNrDoc.isEmpty())
-        dsDoc->locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
-                      {vDataDoc, vTipDoc, vNrDoc});
-    dsDocPoz->open();
-    dsDocPozSum->open();
-    dsDocBazaCant->open();
-    updateInregistrare();
+    TfrmFurnizorComanda_pg::bindListParams(from);
 }
 
 void TfrmFurnizorComanda::refreshDocument()

@@ -28,8 +28,8 @@ public:
     static docbase::EditorSpec description();
 
     // Reads the orders after `from`; with a key set, stands on that order.
-    void citesteDupa(const QDate& from);
-    QDate dupa() const { return m_from; }
+    void citesteDupa(const QDate& from) { readListFrom(from); }
+    QDate dupa() const { return listFrom(); }
     void reopenDocument() override;
     void refreshDocument() override;
 
@@ -75,7 +75,9 @@ private:
     void verificaEditare();
     void printProiect(const QString& layout, bool componente, const QString& pdf);
     void printMailProiect(const QString& layout, bool componente);
-    QDate m_from;
+    // The list is read with its sums and the quantities of the base documents.
+    QList<db::Dataset*> listFollowers() const override;
+    void bindListParams(const QDate& from) override;
 };
 
 inline TfrmFurnizorComanda* frmFurnizorComanda = nullptr;

@@ -105,13 +105,8 @@ ListCode& excel(ListCode& c, const ExcelGroup& g)
 // "Selectie cont contabil" is ticked (it is shown for that list only).
 void chooseEmiseAccount(listbase::TListForm& form)
 {
-    auto* f = qobject_cast<TfrmList_Clienti_Emise*>(&form);
-    if (!f || !f->ChCont->isChecked() || !f->ChCont->isVisibleTo(f))
-        return;
-    // The chooser narrows rows already read: the run's reading ends first.
-    core::ListReading::end();
-    if (auto* chooser = ui::FormRegistry::instance().get<TfrmSelect_Conta>(QStringLiteral("TfrmSelect_Conta")))
-        chooser->showModal();
+    if (auto* f = qobject_cast<TfrmList_Clienti_Emise*>(&form))
+        chooseAccountForPrint(f, f->ChCont);
 }
 
 // The delivery-note cost list: the period written, the warehouses chosen

@@ -304,13 +304,8 @@ ListCode& withLei(ListCode& c, const QString& select)
 // The chooser narrows the built list to one account, for this print.
 void chooseAccount(listbase::TListForm& form)
 {
-    auto* f = qobject_cast<TfrmListClienti_FNeinc*>(&form);
-    if (!f || !f->ChCont->isChecked() || !f->ChCont->isVisibleTo(f))
-        return;
-    // The chooser narrows rows already read: the run's reading ends first.
-    core::ListReading::end();
-    if (auto* chooser = ui::FormRegistry::instance().get<TfrmSelect_Conta>(QStringLiteral("TfrmSelect_Conta")))
-        chooser->showModal();
+    if (auto* f = qobject_cast<TfrmListClienti_FNeinc*>(&form))
+        chooseAccountForPrint(f, f->ChCont);
 }
 
 ListCode& withAccount(ListCode& c)

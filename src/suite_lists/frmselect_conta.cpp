@@ -1,12 +1,14 @@
 #include "suite_lists/frmselect_conta.h"
 
 #include "core/dmyrk.h"
+#include "core/listsql.h"
 #include "core/traducere.h"
 #include "listbase/listform.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/errorreport.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +135,16 @@ void TfrmSelect_Conta::accept()
         }
     }
     setModalResult(ui::ModalResult::Ok);
+}
+
+void chooseAccountForPrint(QWidget* form, QCheckBox* tick)
+{
+    if (!tick || !tick->isChecked() || !tick->isVisibleTo(form))
+        return;
+    // The chooser narrows rows already read: the run's reading ends first.
+    core::ListReading::end();
+    if (auto* chooser = ui::FormRegistry::instance().get<TfrmSelect_Conta>(QStringLiteral("TfrmSelect_Conta")))
+        chooser->showModal();
 }
 
 } // namespace yrk::suite_lists

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +41,11 @@ struct ClientFilterTarget {
 
 // The account chooser's targets.
 const QList<ClientFilterTarget>& clientFilterTargets();
+
+// After a list form has built its list: when `tick` ("Selectie cont
+// contabil") is ticked and shown, the run's reading ends and the chooser
+// narrows the rows already read, for this print.
+void chooseAccountForPrint(QWidget* form, QCheckBox* tick);
 
 class TfrmSelect_Conta : public ui::Form {
     Q_OBJECT
