@@ -84,8 +84,8 @@ endfunction()
 # A test program's classes live in its .cpp, which includes its own moc
 # output ("tst_x.moc"). One moc call per unit does that; the automatic moc
 # would add, per program, a CMake process, a run of the compiler for its
-# predefined macros and an empty unit to compile, a third of what a test
-# program cost to build.
+# predefined macros and an empty unit to compile: about a quarter of what
+# the test programs cost to build.
 function(_yrk_moc_included target)
   set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
   set(_params ${_dir}/moc.params)

@@ -175,13 +175,6 @@ public:
     // list from `from` and stands on the document handed over, when listed.
     void readListFrom(const QDate& from);
     QDate listFrom() const { return m_listFrom; }
-    // What such an editor departs in: the datasets read after the header, in
-    // order (closed in the reverse order first; the lines by default), the
-    // list's parameters for a date (:pDataS by default) and how the document
-    // handed over is found in the list (db::LocateOption flags).
-    virtual QList<db::Dataset*> listFollowers() const;
-    virtual void bindListParams(const QDate& from);
-    virtual int listLocateOptions() const { return 0; }
 
     // A read-only dataset of the editor on the company's connection (owned),
     // for its sums and lookups; one that follows the document reads the rows
@@ -219,6 +212,15 @@ public:
     void HelpImport();
 
 protected:
+    // What an editor whose header lists the documents from a date on departs
+    // in (readListFrom): the datasets read after the header, in order (closed
+    // in the reverse order first; the lines by default), the list's
+    // parameters for a date (:pDataS by default) and how the document handed
+    // over is found in the list (db::LocateOption flags).
+    virtual QList<db::Dataset*> listFollowers() const;
+    virtual void bindListParams(const QDate& from);
+    virtual int listLocateOptions() const { return 0; }
+
     // Builds the header panel's content (the layout of `pnlAntet` is empty).
     virtual void buildHeader() = 0;
     // Adds the editor's own widgets to the bar above the positions.
