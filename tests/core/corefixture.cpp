@@ -13,9 +13,8 @@ QStringList commandLineFor(const TestDatabase& db, const QString& emitent)
 void pointGeneralDatabaseAtTestServer(const TestDatabase& db)
 {
     const db::ConnectionParams p = db.params();
-    auto conn = db.connect();
-    conn->exec(QStringLiteral("update config_yrk set ip_yrk_gen = :host, port_yrk_gen = :port"),
-               db::Params().set(QStringLiteral("host"), p.host).set(QStringLiteral("port"), p.port));
+    db.exec(QStringLiteral("update config_yrk set ip_yrk_gen = :host, port_yrk_gen = :port"),
+            db::Params().set(QStringLiteral("host"), p.host).set(QStringLiteral("port"), p.port));
 }
 
 int startCore(const TestDatabase& db, const QString& emitent, const QTemporaryDir& lockDir)
@@ -29,21 +28,29 @@ int startCore(const TestDatabase& db, const QString& emitent, const QTemporaryDi
 
 void execSql(const TestDatabase& db, const QString& sql)
 {
-    db.connect()->execRaw(sql);
+    db.execRaw(sql);
 }
 
-QStringList queryColumn(const TestDatabase& db, const QString& sql)
-{
-    return queryColumn(*db.connect(), sql);
-}
+namespace {
 
-QStringList queryColumn(db::Connection& conn, const QString& sql)
+QStringList firstColumn(const db::Result& r)
 {
-    const db::Result r = conn.execRaw(sql);
     QStringList values;
     for (int row = 0; row < r.rowCount(); ++row)
         values << (r.isNull(row, 0) ? QStringLiteral("<null>") : r.text(row, 0));
     return values;
+}
+
+} // namespace
+
+QStringList queryColumn(const TestDatabase& db, const QString& sql)
+{
+    return firstColumn(db.execRaw(sql));
+}
+
+QStringList queryColumn(db::Connection& conn, const QString& sql)
+{
+    return firstColumn(conn.execRaw(sql));
 }
 
 } // namespace yrk::test

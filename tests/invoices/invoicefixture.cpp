@@ -106,8 +106,7 @@ void InvoiceFixture::start(const QString& emitent)
     m_db = std::make_unique<TestDatabase>();
     {
         const db::ConnectionParams p = m_db->params();
-        auto conn = m_db->connect();
-        conn->exec(QStringLiteral("update config_yrk set ip_yrk_gen = :host, port_yrk_gen = :port"),
+        m_db->exec(QStringLiteral("update config_yrk set ip_yrk_gen = :host, port_yrk_gen = :port"),
                    db::Params().set(QStringLiteral("host"), p.host).set(QStringLiteral("port"), p.port));
     }
     core::TfrmMenuFurnizor::terminate = [](int) {};
@@ -141,12 +140,12 @@ void InvoiceFixture::stop()
 
 void InvoiceFixture::exec(const QString& sql)
 {
-    m_db->connect()->execRaw(sql);
+    m_db->execRaw(sql);
 }
 
 QStringList InvoiceFixture::rows(const QString& sql)
 {
-    const db::Result r = m_db->connect()->execRaw(sql);
+    const db::Result r = m_db->execRaw(sql);
     QStringList out;
     for (int row = 0; row < r.rowCount(); ++row) {
         QStringList cols;

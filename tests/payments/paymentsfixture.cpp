@@ -12,7 +12,7 @@ void PaymentsFixture::startWith(const InvoiceSpec& s)
     registerAllForms();
     payments::registerForms();
     start();
-    db().connect()->exec(
+    db().exec(
         QStringLiteral(R"(insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva,
                  tip_doc_fel, jurnal, conts_doc, conta_doc, eu_punct_lucru)
 values (:d, 'FactFI', :nr, 'ALFA DISTRIBUTIE SRL', :m, :c, :v, :t, :fel, 'JC', '401', '401', 'Sediu Bucuresti'))"),

@@ -302,6 +302,9 @@ void TestDatabase::create(const QString& tpl)
 
 TestDatabase::~TestDatabase()
 {
+    // The test's own session ends first: the database is checked and handed
+    // on (or dropped) with no session of the test's left on it.
+    m_session.reset();
     detail::checkAndForget(this);
     try {
         if (m_reuse == Reuse::WhileUnchanged && restoreForReuse()) {
@@ -394,6 +397,45 @@ std::unique_ptr<yrk::db::Connection> TestDatabase::connect() const
     conn->setParams(params());
     conn->open();
     return conn;
+}
+
+yrk::db::Connection& TestDatabase::session() const
+{
+    if (m_session && (!m_session->isOpen() || PQstatus(m_session->handle()) != CONNECTION_OK))
+        m_session.reset();
+    if (!m_session)
+        m_session = connect();
+    return *m_session;
+}
+
+namespace {
+
+// After a statement on the kept session: a session left inside a
+// transaction (or broken) is closed, which ends that transaction, as the
+// connection opened for one statement used to be.
+struct CloseUnlessIdle {
+    std::unique_ptr<yrk::db::Connection>& session;
+    ~CloseUnlessIdle()
+    {
+        if (session && (!session->isOpen() || PQtransactionStatus(session->handle()) != PQTRANS_IDLE))
+            session.reset();
+    }
+};
+
+} // namespace
+
+yrk::db::Result TestDatabase::execRaw(const QString& sql) const
+{
+    yrk::db::Connection& conn = session();
+    const CloseUnlessIdle check{m_session};
+    return conn.execRaw(sql);
+}
+
+yrk::db::Result TestDatabase::exec(const QString& sql, const yrk::db::Params& params) const
+{
+    yrk::db::Connection& conn = session();
+    const CloseUnlessIdle check{m_session};
+    return conn.exec(sql, params);
 }
 
 } // namespace yrk::test

@@ -46,6 +46,15 @@ public:
     // A new open connection to this database (owned by the caller).
     std::unique_ptr<yrk::db::Connection> connect() const;
 
+    // A statement of the test's own set-up or check, run on one session
+    // kept while the database lives: a new session is a new server process,
+    // dearer than most of these statements. A statement that leaves a
+    // transaction open (or the session broken) closes the session, so
+    // nothing run here holds a lock past its call; raises DbError as
+    // Connection does.
+    yrk::db::Result execRaw(const QString& sql) const;
+    yrk::db::Result exec(const QString& sql, const yrk::db::Params& params = {}) const;
+
     // The server processes of sessions that a fixture keeps open for the
     // next test on this database, each already as a new session starts (no
     // transaction, temporary table, setting, prepared statement or LISTEN of
@@ -63,8 +72,11 @@ private:
     // back), so that it can be handed to the next test.
     bool restoreForReuse();
 
+    yrk::db::Connection& session() const;
+
     QString m_name;
     QString m_template;
+    mutable std::unique_ptr<yrk::db::Connection> m_session;
     Reuse m_reuse = Reuse::No;
     QList<int> m_keptSessions;
 };

@@ -21,7 +21,7 @@ void HoldingFixture::startGroup()
     start();
     m_company2 = std::make_unique<TestDatabase>(envOr("YRK_TEST_TEMPLATE2", "yrk2_tpl"));
     m_mgm = std::make_unique<TestDatabase>(envOr("YRK_TEST_TEMPLATE_MGM", "yrk_mgm_tpl"));
-    m_mgm->connect()->exec(QStringLiteral(R"(
+    m_mgm->exec(QStringLiteral(R"(
 update schema_name
    set schema_name = case schema_name when 'yrk1' then :db1 else :db2 end, ip_adr_interna = :host
 )"),
@@ -43,12 +43,12 @@ void HoldingFixture::stopGroup()
 
 void HoldingFixture::execIn(TestDatabase& db, const QString& sql)
 {
-    db.connect()->execRaw(sql);
+    db.execRaw(sql);
 }
 
 QStringList HoldingFixture::rowsIn(TestDatabase& db, const QString& sql)
 {
-    const db::Result r = db.connect()->execRaw(sql);
+    const db::Result r = db.execRaw(sql);
     QStringList out;
     for (int row = 0; row < r.rowCount(); ++row) {
         QStringList cols;
@@ -67,19 +67,18 @@ QString HoldingFixture::valueIn(TestDatabase& db, const QString& sql)
 
 void HoldingFixture::addInvoice(const QString& nr, int positions)
 {
-    auto conn = db().connect();
     const db::Params key = db::Params().set(QStringLiteral("nr"), nr);
-    conn->exec(QStringLiteral(R"(
+    db().exec(QStringLiteral(R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, jurnal, conts_doc, conta_doc)
 values (date '2024-03-15', 'FactFI', :nr, 'VORANO LOGISTIC SRL', 'Lei', 1, 'JC', '401', '401')
 )"),
-               key);
-    conn->exec(QStringLiteral(R"(
+              key);
+    db().exec(QStringLiteral(R"(
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
 select date '2024-03-15', 'FactFI', :nr, g, 'Apa minerala Montebrun 0.5L', 'BUC', 1, 1.6, 9
   from generate_series(1, :n) g
 )"),
-               db::Params(key).set(QStringLiteral("n"), positions, db::ParamType::Int4));
+              db::Params(key).set(QStringLiteral("n"), positions, db::ParamType::Int4));
 }
 
 } // namespace yrk::test

@@ -26,7 +26,7 @@ void PartenerFixture::loadSql(const QString& relativePath)
     QFile f(QStringLiteral(YRK_SOURCE_DIR) + u'/' + relativePath);
     QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
     const QString sql = QString::fromUtf8(f.readAll());
-    database().connect()->execRaw(sql);
+    database().execRaw(sql);
 }
 
 QStringList datasetColumn(const db::Dataset& ds, const QString& field)
