@@ -48,8 +48,28 @@ set(YRK_PCH_HEADERS
   <algorithm> <functional> <memory> <optional> <stdexcept> <vector>)
 set(YRK_TEST_PCH_HEADERS ${YRK_PCH_HEADERS} <QTest> <QSignalSpy> <QTemporaryDir>)
 
+# The automatic moc without the compiler's own include folders (see the
+# script). Generated once per build folder with the moc found and the
+# compiler's folders of this configuration.
+get_target_property(_yrk_moc Qt6::moc LOCATION)
+set(_yrk_moc_dropped "")
+foreach(_dir IN LISTS CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+  list(APPEND _yrk_moc_dropped "\"-I${_dir}\"")
+endforeach()
+if(_yrk_moc AND _yrk_moc_dropped)
+  string(JOIN "|" YRK_MOC_DROPPED ${_yrk_moc_dropped})
+  set(YRK_MOC ${_yrk_moc})
+  set(YRK_AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc-without-system-headers.sh)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/moc-without-system-headers.sh.in ${YRK_AUTOMOC_EXECUTABLE} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endif()
+
 function(_yrk_apply_common target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(YRK_AUTOMOC_EXECUTABLE)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${YRK_AUTOMOC_EXECUTABLE})
+  endif()
 endfunction()
 
 function(_yrk_use_pch target owner)
