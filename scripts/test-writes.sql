@@ -23,12 +23,22 @@ create sequence yrk_test_scrieri_perioada;
 comment on sequence yrk_test_scrieri_perioada is
     'statements that wrote to the period row data_list (test databases only)';
 
+-- What a test program cannot put back by rewriting the written tables'
+-- rows (a table emptied by TRUNCATE, which the statistics of written rows do
+-- not show; a definition changed): such a database is dropped, not reused.
+create sequence yrk_test_definitii;
+comment on sequence yrk_test_definitii is
+    'statements that truncated a table or changed a definition (test databases only)';
+
 create function yrk_test_scriere()
 returns trigger
 language plpgsql
 as $$
 begin
     perform nextval(tg_argv[0]);
+    if tg_op = 'TRUNCATE' then
+        perform nextval('yrk_test_definitii');
+    end if;
     return null;
 end;
 $$;
@@ -82,6 +92,7 @@ begin
     -- no object is counted.
     if permanent or (not any_object and tg_tag not like 'DROP %') then
         perform nextval('yrk_test_scrieri');
+        perform nextval('yrk_test_definitii');
     end if;
 end;
 $$;
@@ -93,6 +104,7 @@ as $$
 begin
     if exists (select 1 from pg_event_trigger_dropped_objects() where not is_temporary) then
         perform nextval('yrk_test_scrieri');
+        perform nextval('yrk_test_definitii');
     end if;
 end;
 $$;
@@ -105,3 +117,4 @@ alter event trigger yrk_test_ddl_sters enable always;
 -- The template itself starts at nothing written.
 select setval('yrk_test_scrieri', 1, false);
 select setval('yrk_test_scrieri_perioada', 1, false);
+select setval('yrk_test_definitii', 1, false);

@@ -231,15 +231,18 @@ void watch(TestDatabase* database)
     Watcher::post();
 }
 
-void checkAndForget(TestDatabase* database)
+bool checkAndForget(TestDatabase* database)
 {
     auto it = watched().find(database);
     if (it == watched().end())
-        return;
+        return false;
     Watched w = std::move(it->second);
     watched().erase(it);
-    if (!w.exempt && !currentTestExempt())
-        report(checkIfWritten(*database, w));
+    if (w.exempt || currentTestExempt())
+        return false;
+    const QString message = checkIfWritten(*database, w);
+    report(message);
+    return message.isEmpty();
 }
 
 PGconn* keptSession(const TestDatabase& database, QString* error)

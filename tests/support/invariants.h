@@ -29,7 +29,9 @@ QString brokenInvariants(const TestDatabase& database);
 namespace detail {
 // Called by TestDatabase: a database starts and stops being watched.
 void watch(TestDatabase* database);
-void checkAndForget(TestDatabase* database);
+// Whether the database's truths held (a database whose test broke them on
+// purpose has none that count).
+bool checkAndForget(TestDatabase* database);
 // The session the checks keep open on a database while it lives (a database
 // handed from test to test keeps it): opened when missing, opened again when
 // the server ended it. Null, with the reason in ERROR, when it cannot be had.

@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <optional>
 #include <map>
 #include <vector>
 #include <stdexcept>
@@ -134,9 +135,76 @@ public:
         return ok;
     }
 
+    QByteArray literal(const QByteArray& text) const
+    {
+        char* quoted = PQescapeLiteral(m_conn, text.constData(), size_t(text.size()));
+        if (!quoted)
+            fail(QStringLiteral("cannot quote a text: %1").arg(lastError()));
+        QByteArray result(quoted);
+        PQfreemem(quoted);
+        return result;
+    }
+
+    // Every row of a query, each as its column texts; false when it fails.
+    bool rows(const QByteArray& sql, QList<QByteArrayList>* out)
+    {
+        PGresult* res = PQexec(m_conn, sql.constData());
+        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+        if (ok)
+            for (int r = 0; r < PQntuples(res); ++r) {
+                QByteArrayList row;
+                for (int c = 0; c < PQnfields(res); ++c)
+                    row << QByteArray(PQgetvalue(res, r, c), PQgetlength(res, r, c));
+                *out << row;
+            }
+        PQclear(res);
+        return ok;
+    }
+
+    // COPY ... TO STDOUT, its text in DATA.
+    bool copyOut(const QByteArray& sql, QByteArray* data)
+    {
+        PGresult* res = PQexec(m_conn, sql.constData());
+        const bool started = PQresultStatus(res) == PGRES_COPY_OUT;
+        PQclear(res);
+        if (!started)
+            return false;
+        char* buffer = nullptr;
+        int n = 0;
+        while ((n = PQgetCopyData(m_conn, &buffer, 0)) > 0) {
+            data->append(buffer, n);
+            PQfreemem(buffer);
+        }
+        return finish();
+    }
+
+    // COPY ... FROM STDIN with DATA.
+    bool copyIn(const QByteArray& sql, const QByteArray& data)
+    {
+        PGresult* res = PQexec(m_conn, sql.constData());
+        const bool started = PQresultStatus(res) == PGRES_COPY_IN;
+        PQclear(res);
+        if (!started)
+            return false;
+        const bool sent = data.isEmpty() || PQputCopyData(m_conn, data.constData(), int(data.size())) == 1;
+        PQputCopyEnd(m_conn, sent ? nullptr : "the rows could not be sent");
+        return finish() && sent;
+    }
+
     PGconn* connection() const { return m_conn; }
 
 private:
+    // The results left after a COPY: true when it succeeded.
+    bool finish()
+    {
+        bool ok = true;
+        while (PGresult* res = PQgetResult(m_conn)) {
+            ok = ok && PQresultStatus(res) == PGRES_COMMAND_OK;
+            PQclear(res);
+        }
+        return ok;
+    }
+
     QString lastError() const { return QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(); }
 
     PGconn* m_conn = nullptr;
@@ -177,7 +245,7 @@ AdminSession databaseSession(const TestDatabase& database)
 const char* const kSequencesSql =
     "select coalesce(md5(string_agg(format('%I.%I=%s', schemaname, sequencename, last_value), ',' "
     "order by schemaname, sequencename)), '') from pg_sequences "
-    "where sequencename not in ('yrk_test_scrieri', 'yrk_test_scrieri_perioada')";
+    "where sequencename not like 'yrk\\_test\\_%'";
 // The rows of the period row's table, as JSON.
 const char* const kPeriodSql = "select coalesce(json_agg(d), '[]')::text from data_list d";
 // The write counters: other tables and definitions, then the period row.
@@ -190,6 +258,21 @@ const char* const kWritesSql =
 struct TemplateState {
     QByteArray sequences;
     QByteArray periodRows; // null: no period row to put back
+    // The statement that gives every sequence the template's value; null
+    // when the template does not count what cannot be put back.
+    QByteArray setSequences;
+};
+
+// Each table's rows as written since a database was handed over: the sum of
+// rows inserted, updated and deleted, by "schema.table".
+using WrittenRows = std::map<QByteArray, qint64>;
+
+// The template's rows of the tables tests wrote, as COPY text, read from a
+// clone of the program's own that nobody writes to, made when first needed.
+struct Pristine {
+    QString database;
+    std::unique_ptr<AdminSession> session;
+    std::map<QByteArray, QByteArray> tables;
 };
 
 // The databases of this program waiting for their next test, by template;
@@ -206,6 +289,8 @@ public:
     }
     void put(const QString& tpl, const QString& name) { m_names[tpl] << name; }
     std::map<QString, TemplateState> states;
+    std::map<QString, Pristine> pristine;  // by template
+    std::map<QString, WrittenRows> counted; // by database: its counts when last put back
 
 private:
     std::map<QString, QStringList> m_names;
@@ -229,50 +314,32 @@ void Spares::dropAll()
                 // the server is gone; ./test.sh drops what a finished program left
             }
     spares().m_names.clear();
+    for (auto& [tpl, p] : spares().pristine)
+        try {
+            p.session.reset();
+            AdminSession& admin = serverSession();
+            admin.exec("drop database if exists " + admin.identifier(p.database) + " with (force)");
+        } catch (const std::exception&) {
+        }
+    spares().pristine.clear();
     serverSessionSlot().reset();
 }
 
-} // namespace
-
-TestDatabase::TestDatabase() : TestDatabase(templateName()) {}
-
-TestDatabase::TestDatabase(Reuse reuse, const QString& tpl) : m_template(tpl), m_reuse(reuse)
-{
-    if (reuse == Reuse::WhileUnchanged) {
-        m_name = spares().take(tpl);
-        if (!m_name.isEmpty()) {
-            detail::watch(this);
-            return;
-        }
-    }
-    create(tpl);
-    if (reuse == Reuse::WhileUnchanged && !spares().states.count(tpl)) {
-        AdminSession clone = databaseSession(*this);
-        TemplateState& state = spares().states[tpl];
-        state.sequences = clone.value(kSequencesSql);
-        if (clone.value("select to_regclass('data_list') is not null") == "t")
-            state.periodRows = clone.value(kPeriodSql);
-    }
-}
-
-TestDatabase::TestDatabase(const QString& tpl) : m_template(tpl)
-{
-    create(tpl);
-}
-
-void TestDatabase::create(const QString& tpl)
+// A new clone of the template TPL on the server; its name. Throws when it
+// cannot be made.
+QString cloneTemplate(const QString& tpl)
 {
     AdminSession& admin = serverSession();
     if (!admin.databaseExists(tpl))
     {
-        const yrk::db::ConnectionParams server = adminParams();
+        const yrk::db::ConnectionParams server = TestDatabase::adminParams();
         fail(QStringLiteral("the template database %1 does not exist on the server %2:%3. Run ./test.sh, "
                             "which builds it from db/company.")
                  .arg(tpl, server.host, QString::number(server.port)));
     }
 
-    m_name = QStringLiteral("yrk_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
-    const QByteArray name = admin.identifier(m_name);
+    const QString clone = QStringLiteral("yrk_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++g_counter);
+    const QByteArray name = admin.identifier(clone);
     // A copy of the template's files: about half the time of the default copy
     // through the write-ahead log, which a throw-away database does not need.
     const QByteArray create =
@@ -281,10 +348,8 @@ void TestDatabase::create(const QString& tpl)
     QString error;
     QByteArray state;
     for (int attempt = 0;; ++attempt) {
-        if (admin.exec(create, &error, &state)) {
-            detail::watch(this);
-            return;
-        }
+        if (admin.exec(create, &error, &state))
+            return clone;
         if (state == "42P04" && attempt == 0) {
             // Left by an earlier process that had the same pid and crashed.
             admin.exec("drop database if exists " + name + " with (force)");
@@ -297,7 +362,153 @@ void TestDatabase::create(const QString& tpl)
         }
         break;
     }
-    fail(QStringLiteral("cannot create database %1 from template %2: %3").arg(m_name, tpl, error));
+    fail(QStringLiteral("cannot create database %1 from template %2: %3").arg(clone, tpl, error));
+}
+
+// The statement that gives every sequence of the database the value it has
+// now (the write counters left out); null when it cannot be read.
+QByteArray setSequencesSql(AdminSession& db)
+{
+    QList<QByteArrayList> names;
+    if (!db.rows("select format('%I.%I', schemaname, sequencename) from pg_sequences "
+                 "where sequencename not like 'yrk\\_test\\_%' order by 1",
+                 &names))
+        return {};
+    if (names.isEmpty())
+        return "select 0";
+    QByteArrayList reads;
+    for (const QByteArrayList& n : names)
+        reads << "select " + db.literal(n.at(0)) + "::text, last_value, is_called from " + n.at(0);
+    QList<QByteArrayList> values;
+    if (!db.rows(reads.join(" union all "), &values) || values.size() != names.size())
+        return {};
+    QByteArrayList sets;
+    for (const QByteArrayList& v : values)
+        sets << "setval(" + db.literal(v.at(0)) + ", " + v.at(1) + ", " + (v.at(2) == "t" ? "true" : "false") + ")";
+    return "select " + sets.join(", ");
+}
+
+// The rows each table of the database has had written (inserted, updated,
+// deleted) since it was made, as the server's statistics count them: a
+// session publishes its counts when it ends, so the database must have no
+// session but the caller's. Empty when they cannot be read.
+std::optional<WrittenRows> writtenRows(AdminSession& db)
+{
+    QList<QByteArrayList> rows;
+    if (db.value("select pg_stat_clear_snapshot()").isNull()
+        || !db.rows("select format('%I.%I', schemaname, relname), n_tup_ins + n_tup_upd + n_tup_del "
+                    "from pg_stat_user_tables where schemaname !~ '^pg_temp'",
+                    &rows))
+        return std::nullopt;
+    WrittenRows counts;
+    for (const QByteArrayList& r : rows)
+        counts[r.at(0)] = r.at(1).toLongLong();
+    return counts;
+}
+
+// The template's rows of TABLE, as COPY text.
+bool pristineRows(const QString& tpl, const QByteArray& table, QByteArray* rows)
+{
+    Pristine& p = spares().pristine[tpl];
+    if (const auto known = p.tables.find(table); known != p.tables.end()) {
+        *rows = known->second;
+        return true;
+    }
+    if (!p.session) {
+        if (p.database.isEmpty())
+            p.database = cloneTemplate(tpl);
+        p.session = std::make_unique<AdminSession>(p.database);
+    }
+    QByteArray data;
+    if (!p.session->copyOut("copy " + table + " to stdout", &data))
+        return false;
+    p.tables[table] = data;
+    *rows = data;
+    return true;
+}
+
+// Puts the template's rows back into the tables written since the database
+// NAME was handed over and every sequence at the template's value; whether
+// the database is the template's state again.
+bool putBack(AdminSession& db, const QString& name, const QString& tpl, const TemplateState& state)
+{
+    const QByteArray& setSequences = state.setSequences;
+    // No session is writing any more (restoreForReuse ended them), and what
+    // cannot be put back row by row (a definition changed, a table emptied
+    // by TRUNCATE) was counted apart.
+    if (setSequences.isNull()
+        || db.value("select case when is_called then last_value else 0 end from yrk_test_definitii") != "0")
+        return false;
+    const std::optional<WrittenRows> now = writtenRows(db);
+    if (!now)
+        return false;
+    const WrittenRows& before = spares().counted[name];
+    std::map<QByteArray, QByteArray> tables;
+    for (const auto& [table, rows] : *now) {
+        const auto was = before.find(table);
+        if (rows == (was == before.end() ? 0 : was->second))
+            continue;
+        if (!pristineRows(tpl, table, &tables[table]))
+            return false;
+    }
+    // The template's rows again, with the tables' triggers and foreign keys
+    // quiet (they would act on the test's rows or refuse an order of
+    // tables); the write counters' triggers still fire and are reset after.
+    bool ok = db.exec("begin") && db.exec("set local session_replication_role = replica");
+    for (auto it = tables.begin(); ok && it != tables.end(); ++it)
+        ok = db.exec("delete from " + it->first)
+             && (it->second.isEmpty() || db.copyIn("copy " + it->first + " from stdin", it->second));
+    if (!ok || !db.exec("commit")) {
+        db.exec("rollback");
+        return false;
+    }
+    if (db.value(setSequences).isNull()
+        || db.value("select setval('yrk_test_scrieri', 1, false), setval('yrk_test_scrieri_perioada', 1, false), "
+                    "setval('yrk_test_definitii', 1, false)")
+               .isNull())
+        return false;
+    // The counts after putting back are where the next test starts; this
+    // session publishes its own as it goes idle after this statement.
+    if (db.value("select pg_stat_force_next_flush()").isNull())
+        return false;
+    const std::optional<WrittenRows> after = writtenRows(db);
+    if (!after)
+        return false;
+    spares().counted[name] = *after;
+    return db.value(kWritesSql) == "0 0" && db.value(kSequencesSql) == state.sequences;
+}
+
+} // namespace
+
+TestDatabase::TestDatabase() : TestDatabase(Reuse::Restored) {}
+
+TestDatabase::TestDatabase(Reuse reuse, const QString& tpl) : m_template(tpl), m_reuse(reuse)
+{
+    if (reuse != Reuse::No) {
+        m_name = spares().take(tpl);
+        if (!m_name.isEmpty()) {
+            detail::watch(this);
+            return;
+        }
+    }
+    create(tpl);
+    if (reuse != Reuse::No && !spares().states.count(tpl)) {
+        AdminSession clone = databaseSession(*this);
+        TemplateState& state = spares().states[tpl];
+        state.sequences = clone.value(kSequencesSql);
+        if (clone.value("select to_regclass('data_list') is not null") == "t")
+            state.periodRows = clone.value(kPeriodSql);
+        if (clone.value("select to_regclass('yrk_test_definitii') is not null") == "t")
+            state.setSequences = setSequencesSql(clone);
+    }
+}
+
+TestDatabase::TestDatabase(const QString& tpl) : TestDatabase(Reuse::Restored, tpl) {}
+
+void TestDatabase::create(const QString& tpl)
+{
+    m_name = cloneTemplate(tpl);
+    detail::watch(this);
 }
 
 TestDatabase::~TestDatabase()
@@ -305,12 +516,13 @@ TestDatabase::~TestDatabase()
     // The test's own session ends first: the database is checked and handed
     // on (or dropped) with no session of the test's left on it.
     m_session.reset();
-    detail::checkAndForget(this);
+    const bool held = detail::checkAndForget(this);
     try {
-        if (m_reuse == Reuse::WhileUnchanged && restoreForReuse()) {
+        if (held && m_reuse != Reuse::No && restoreForReuse()) {
             spares().put(m_template, m_name);
             return;
         }
+        spares().counted.erase(m_name);
         detail::closeKeptSession(m_name);
         AdminSession& admin = serverSession();
         QString error;
@@ -343,24 +555,28 @@ bool TestDatabase::restoreForReuse()
             return false;
     }
     const QList<QByteArray> writes = db.value(kWritesSql).split(' ');
-    if (writes.size() != 2 || writes.at(0) != "0" || db.value(kSequencesSql) != state->second.sequences)
+    if (writes.size() != 2)
         return false;
-    if (writes.at(1) != "0") {
-        if (state->second.periodRows.isNull())
-            return false;
-        if (!db.exec("begin") || !db.exec("delete from data_list")
-            || db.value("with put as (insert into data_list "
-                        "select * from json_populate_recordset(null::data_list, $1) returning 1) "
-                        "select count(*) from put",
-                        {state->second.periodRows})
-                   .isNull()
-            || !db.exec("commit") || db.value("select setval('yrk_test_scrieri_perioada', 1, false)").isNull())
-            return false;
-        if (db.value(kWritesSql) != "0 0")
-            return false;
-    }
-    return true;
+    if (writes.at(0) == "0" && writes.at(1) == "0" && db.value(kSequencesSql) == state->second.sequences)
+        return true;
+    if (m_reuse == Reuse::Restored)
+        return putBack(db, m_name, m_template, state->second);
+    if (writes.at(0) != "0" || db.value(kSequencesSql) != state->second.sequences)
+        return false;
+    if (state->second.periodRows.isNull())
+        return false;
+    if (!db.exec("begin") || !db.exec("delete from data_list")
+        || db.value("with put as (insert into data_list "
+                    "select * from json_populate_recordset(null::data_list, $1) returning 1) "
+                    "select count(*) from put",
+                    {state->second.periodRows})
+               .isNull()
+        || !db.exec("commit") || db.value("select setval('yrk_test_scrieri_perioada', 1, false)").isNull())
+        return false;
+    return db.value(kWritesSql) == "0 0";
 }
+
+
 
 yrk::db::ConnectionParams TestDatabase::adminParams(const QString& database)
 {

@@ -8,7 +8,9 @@
 namespace yrk::test {
 
 // A database of one test's own, cloned from the template database that
-// ./test.sh builds from db/company, and dropped again when the object goes.
+// ./test.sh builds from db/company (or one of the program's earlier ones put
+// back to the template's state, see Reuse), and dropped or put back again
+// when the object goes.
 // Server and template come from YRK_TEST_PGHOST, YRK_TEST_PGPORT,
 // YRK_TEST_PGUSER, YRK_TEST_PGPASSWORD and YRK_TEST_TEMPLATE (defaults:
 // 127.0.0.1, 54329, yrk, tavrel, yrk1_tpl).
@@ -28,7 +30,17 @@ public:
     // TestDatabase of the same template and kind instead of a new clone: the
     // next test still gets the template's state (the write counters and every
     // sequence show it), for the cost of one check.
-    enum class Reuse { No, WhileUnchanged };
+    //
+    // Reuse::Restored, what TestDatabase() and TestDatabase(template) do:
+    // when this database goes, its truths held, and no definition was
+    // changed nor a table emptied by TRUNCATE, its sessions are closed, the
+    // tables written since it was handed over get the template's rows again
+    // (read once per program from a clone nobody writes to), every sequence
+    // gets the template's value, and the database waits for the program's
+    // next TestDatabase of the same template: putting back the few tables a
+    // test writes costs less than a new clone, its drop and new sessions
+    // that learn the catalogue afresh. Reuse::No always drops it.
+    enum class Reuse { No, WhileUnchanged, Restored };
 
     TestDatabase();
     // A clone of another template database (a second company, the

@@ -23,6 +23,21 @@ class TstTestDatabase : public QObject {
             == 1;
     }
 
+    // Every row of every table and every sequence's value, as one digest.
+    static QString contents(const TestDatabase& db)
+    {
+        return db.connect()
+            ->scalar("select md5(string_agg(format('%s=%s', c.oid::regclass, (xpath('/row/m/text()', "
+                     "query_to_xml(format('select md5(coalesce(string_agg(t::text, '','' order by t::text), "
+                     "'''')) as m from %s t', c.oid::regclass), false, true, '')))[1]), ',' "
+                     "order by c.oid::regclass::text)) || (select md5(string_agg(format('%s=%s', sequencename, "
+                     "last_value), ',' order by sequencename)) from pg_sequences "
+                     "where sequencename not like 'yrk\\_test\\_%') "
+                     "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+                     "where c.relkind = 'r' and n.nspname = 'public'")
+            .toString();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -57,18 +72,54 @@ private slots:
         QString name;
         std::unique_ptr<Connection> left;
         {
-            TestDatabase db;
+            TestDatabase db(TestDatabase::Reuse::No);
             name = db.name();
             left = db.connect();
         }
         QVERIFY(!exists(name));
     }
 
+    // A database a test wrote rows to (its own and, through the tables'
+    // triggers, others) is put back as the template has it, every table and
+    // sequence, and handed to the program's next test; one whose definitions
+    // changed or whose table was emptied by TRUNCATE is dropped instead.
+    void writtenDatabaseIsPutBackForTheNextTest_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("putBack");
+        QTest::newRow("rows inserted, changed and deleted")
+            << "delete from doc_poz where tip_doc = 'FactFI';"
+               "update doc set curs = curs + 1;"
+               "select nextval(format('%I.%I', schemaname, sequencename)) from pg_sequences "
+               " where sequencename not like 'yrk\\_test\\_%'"
+            << true;
+        QTest::newRow("rows written in a transaction rolled back") << "begin; delete from doc_poz; rollback" << true;
+        QTest::newRow("a table emptied by truncate") << "truncate data_list" << false;
+        QTest::newRow("a table made") << "create table t_made_here (a int)" << false;
+    }
+
+    void writtenDatabaseIsPutBackForTheNextTest()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, putBack);
+        QString name, before;
+        {
+            TestDatabase db;
+            name = db.name();
+            before = contents(db);
+            db.connect()->execRaw(sql);
+        }
+        TestDatabase next;
+        QCOMPARE(next.name() == name, putBack);
+        QCOMPARE(exists(name), putBack);
+        QCOMPARE(contents(next), before);
+    }
+
     void replacesADatabaseLeftByACrashedProcessWithTheSamePid()
     {
         QString next;
         {
-            TestDatabase probe;
+            TestDatabase probe(TestDatabase::Reuse::No);
             const QStringList parts = probe.name().split(u'_');
             next = QStringLiteral("yrk_t_%1_%2").arg(parts.at(2)).arg(parts.at(3).toInt() + 1);
         }
@@ -79,7 +130,7 @@ private slots:
             leftover.open();
             leftover.execRaw("create table leftover (a int)");
         }
-        TestDatabase db;
+        TestDatabase db(TestDatabase::Reuse::No);
         QCOMPARE(db.name(), next);
         QCOMPARE(db.connect()->scalar("select count(*) from pg_class where relname = 'leftover'").toInt(), 0);
     }
