@@ -246,8 +246,11 @@ const char* const kSequencesSql =
     "select coalesce(md5(string_agg(format('%I.%I=%s', schemaname, sequencename, last_value), ',' "
     "order by schemaname, sequencename)), '') from pg_sequences "
     "where sequencename not like 'yrk\\_test\\_%'";
-// The rows of the period row's table, as JSON.
-const char* const kPeriodSql = "select coalesce(json_agg(d), '[]')::text from data_list d";
+// The period row's table, named as the statistics name tables; null when
+// the database has none.
+const char* const kPeriodTableSql =
+    "select format('%I.%I', n.nspname, c.relname) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+    "where c.oid = to_regclass('data_list')";
 // The write counters: other tables and definitions, then the period row.
 const char* const kWritesSql =
     "select (select case when is_called then last_value else 0 end from yrk_test_scrieri) || ' ' || "
@@ -257,7 +260,7 @@ const char* const kWritesSql =
 // clone of it that may be reused.
 struct TemplateState {
     QByteArray sequences;
-    QByteArray periodRows; // null: no period row to put back
+    QByteArray periodTable; // null: no period row to put back
     // The statement that gives every sequence the template's value; null
     // when the template does not count what cannot be put back.
     QByteArray setSequences;
@@ -268,7 +271,8 @@ struct TemplateState {
 using WrittenRows = std::map<QByteArray, qint64>;
 
 // The template's rows of the tables tests wrote, as COPY text, read from a
-// clone of the program's own that nobody writes to, made when first needed.
+// clone of the program's own that nobody writes to, made when first needed
+// (the period row's, from the program's first clone).
 struct Pristine {
     QString database;
     std::unique_ptr<AdminSession> session;
@@ -427,6 +431,23 @@ bool pristineRows(const QString& tpl, const QByteArray& table, QByteArray* rows)
     return true;
 }
 
+// Replaces the rows of each table by the given COPY text, in one
+// transaction, with the tables' triggers and foreign keys quiet (they would
+// act on the test's rows or refuse an order of tables); the write counters'
+// triggers still fire, and the caller resets them.
+bool rewriteTables(AdminSession& db, const std::map<QByteArray, QByteArray>& tables)
+{
+    bool ok = db.exec("begin") && db.exec("set local session_replication_role = replica");
+    for (auto it = tables.begin(); ok && it != tables.end(); ++it)
+        ok = db.exec("delete from " + it->first)
+             && (it->second.isEmpty() || db.copyIn("copy " + it->first + " from stdin", it->second));
+    if (!ok || !db.exec("commit")) {
+        db.exec("rollback");
+        return false;
+    }
+    return true;
+}
+
 // Puts the template's rows back into the tables written since the database
 // NAME was handed over and every sequence at the template's value; whether
 // the database is the template's state again.
@@ -451,18 +472,7 @@ bool putBack(AdminSession& db, const QString& name, const QString& tpl, const Te
         if (!pristineRows(tpl, table, &tables[table]))
             return false;
     }
-    // The template's rows again, with the tables' triggers and foreign keys
-    // quiet (they would act on the test's rows or refuse an order of
-    // tables); the write counters' triggers still fire and are reset after.
-    bool ok = db.exec("begin") && db.exec("set local session_replication_role = replica");
-    for (auto it = tables.begin(); ok && it != tables.end(); ++it)
-        ok = db.exec("delete from " + it->first)
-             && (it->second.isEmpty() || db.copyIn("copy " + it->first + " from stdin", it->second));
-    if (!ok || !db.exec("commit")) {
-        db.exec("rollback");
-        return false;
-    }
-    if (db.value(setSequences).isNull()
+    if (!rewriteTables(db, tables) || db.value(setSequences).isNull()
         || db.value("select setval('yrk_test_scrieri', 1, false), setval('yrk_test_scrieri_perioada', 1, false), "
                     "setval('yrk_test_definitii', 1, false)")
                .isNull())
@@ -496,8 +506,10 @@ TestDatabase::TestDatabase(Reuse reuse, const QString& tpl) : m_template(tpl), m
         AdminSession clone = databaseSession(*this);
         TemplateState& state = spares().states[tpl];
         state.sequences = clone.value(kSequencesSql);
-        if (clone.value("select to_regclass('data_list') is not null") == "t")
-            state.periodRows = clone.value(kPeriodSql);
+        state.periodTable = clone.value(kPeriodTableSql);
+        QByteArray rows;
+        if (!state.periodTable.isNull() && clone.copyOut("copy " + state.periodTable + " to stdout", &rows))
+            spares().pristine[tpl].tables[state.periodTable] = rows;
         if (clone.value("select to_regclass('yrk_test_definitii') is not null") == "t")
             state.setSequences = setSequencesSql(clone);
     }
@@ -563,20 +575,14 @@ bool TestDatabase::restoreForReuse()
         return putBack(db, m_name, m_template, state->second);
     if (writes.at(0) != "0" || db.value(kSequencesSql) != state->second.sequences)
         return false;
-    if (state->second.periodRows.isNull())
-        return false;
-    if (!db.exec("begin") || !db.exec("delete from data_list")
-        || db.value("with put as (insert into data_list "
-                    "select * from json_populate_recordset(null::data_list, $1) returning 1) "
-                    "select count(*) from put",
-                    {state->second.periodRows})
-               .isNull()
-        || !db.exec("commit") || db.value("select setval('yrk_test_scrieri_perioada', 1, false)").isNull())
+    const std::map<QByteArray, QByteArray>& pristine = spares().pristine[m_template].tables;
+    const auto period = pristine.find(state->second.periodTable);
+    if (state->second.periodTable.isNull() || period == pristine.end()
+        || !rewriteTables(db, {{period->first, period->second}})
+        || db.value("select setval('yrk_test_scrieri_perioada', 1, false)").isNull())
         return false;
     return db.value(kWritesSql) == "0 0";
 }
-
-
 
 yrk::db::ConnectionParams TestDatabase::adminParams(const QString& database)
 {

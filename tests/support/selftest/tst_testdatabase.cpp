@@ -115,6 +115,23 @@ private slots:
         QCOMPARE(contents(next), before);
     }
 
+    // A list's database whose only change is its period row is handed to
+    // the next list test with the template's period row again.
+    void periodRowOnlyDatabaseIsHandedOn()
+    {
+        QString name, before;
+        {
+            TestDatabase db(TestDatabase::Reuse::WhileUnchanged);
+            name = db.name();
+            before = contents(db);
+            db.connect()->execRaw("update data_list set data_incep = data_incep - interval '1 day'");
+            QVERIFY(contents(db) != before);
+        }
+        TestDatabase next(TestDatabase::Reuse::WhileUnchanged);
+        QCOMPARE(next.name(), name);
+        QCOMPARE(contents(next), before);
+    }
+
     void replacesADatabaseLeftByACrashedProcessWithTheSamePid()
     {
         QString next;
