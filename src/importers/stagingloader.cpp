@@ -33,10 +33,12 @@ QString cellName(int row, int column)
     return columnLetter(column) + QString::number(row + 1);
 }
 
-// A text a program writes for a number that is not finite: "NaN",
-// "Infinity", "-inf", "1.#INF" (older runtimes), "∞". No such text is an
-// amount of a supplier's file; staged, it would stop the generation later,
-// far from the line that holds it.
+// A text a program writes for a number that is not finite, as the common
+// runtimes spell it: "NaN", "nan", "Infinity", "-inf", "Inf", "1.#INF",
+// "-nan", "∞". No such text is an amount of a supplier's file; staged, it
+// would stop the generation later, far from the line that holds it. The
+// spellings are told apart by their case: "INF" alone is the infant's code of
+// the travel statements and "Nan" a name, and both stay texts.
 bool nonFiniteText(QStringView s)
 {
     s = s.trimmed();
@@ -54,9 +56,8 @@ bool nonFiniteText(QStringView s)
         return false;
     default: return false;
     }
-    static const QRegularExpression re(
-        QStringLiteral(u"^[+-]?(?:nan|inf|infinity|1\\.#(?:inf|qnan|snan|ind)0*|\u221E)$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral(
+        u"^(?:[+-]?(?:nan|NaN|NAN|inf|Inf|infinity|Infinity|INFINITY|\u221E|1\\.#(?:INF|QNAN|SNAN|IND)0*)|[+-]INF)$"));
     return re.match(s.toString()).hasMatch();
 }
 

@@ -203,6 +203,10 @@ void TstStaging::textsStagedAsWritten_data()
         << (R"(<c r="A2" t="inlineStr"><is><t>)" + tooMany.toUtf8() + "</t></is></c>")
         << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/worksheets/sheet1.xml, linia 3: o valoare "
            "are mai mult de 32767 caractere";
+    // texts that only look like a number that is not finite
+    QTest::newRow("an infant's code") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>INF</t></is></c>)") << "INF";
+    QTest::newRow("a name") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>Nan</t></is></c>)") << "Nan";
+    QTest::newRow("a word") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>Infinit</t></is></c>)") << "Infinit";
     QTest::newRow("a null character by reference") << QByteArray(R"(<c r="A2" t="str"><v>a&#0;b</v></c>)")
                                                    << "Celula A2 contine caractere nepermise!";
 }
