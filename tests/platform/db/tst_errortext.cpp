@@ -78,9 +78,12 @@ create table t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_
             << "Valoare nenumerica in campul curs (tabela t_nr): sunt admise doar numere finite."
             << "new row for relation \"t_nr\" violates check constraint \"finit_curs\"";
         QTest::newRow("a long column like another")
-            << "insert into t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_doi) values ('Infinity')"
-            << "Valoare nenumerica in campul suma_facturata_in_lei_dupa_reducerile_acordate_d... (tabela t_lung): sunt admise doar numere finite."
-            << "new row for relation \"t_lung\" violates check constraint \"finit_suma_facturata_in_lei_dupa_reducerile_acordate_d_159cd4bd\"";
+            << "insert into t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_doi) "
+               "values ('Infinity')"
+            << "Valoare nenumerica in campul suma_facturata_in_lei_dupa_reducerile_acordate_d... (tabela t_lung): "
+               "sunt admise doar numere finite."
+            << "new row for relation \"t_lung\" violates check constraint "
+               "\"finit_suma_facturata_in_lei_dupa_reducerile_acordate_d_159cd4bd\"";
         QTest::newRow("an empty required value")
             << "insert into doc (data_doc, tip_doc) values ('2024-03-01', 'FactFI')"
             << "Campul nr_doc este obligatoriu (tabela doc)."
