@@ -8,7 +8,9 @@
 -- the clerk which field holds a value that is no number. The columns are
 -- found from the catalogue, not from a list kept by hand; a table made,
 -- given a column or whose column is renamed later gets the same constraints,
--- under the column's name, from the event trigger below.
+-- under the column's name, from the event trigger below. A rule read back as
+-- the one written here is marked by its comment, and the company's truth
+-- (800_invariants.sql) reads the rows of every column without such a rule.
 -- ===========================================================================
 
 -- The constraint's name for a column (names are unique per table only). A
@@ -42,16 +44,37 @@ select k.oid::regclass, a.attname, a.atttypid <> 'numeric'::regtype, a.attnum
    and a.atttypid in ('numeric'::regtype, 'double precision'::regtype, 'real'::regtype)
 $$;
 
--- The rule of one column, as the constraint is written.
+-- The rule of one column, as the constraint is written, and as the server
+-- prints it back (pg_get_constraintdef) for a column of type p_tip.
 create or replace function o_regula_finit(p_coloana text)
 returns text
 language sql
 immutable
 as $$ select format('check (%1$I <> ''NaN'' and %1$I <> ''Infinity'' and %1$I <> ''-Infinity'')', p_coloana) $$;
 
--- The columns whose rule is not in force: no constraint of the column's name,
--- one not validated, or one that does not refuse all three values (written
--- before it did). Their rows are the ones the company's truth reads.
+create or replace function o_regula_finit_tiparita(p_coloana text, p_tip regtype)
+returns text
+language sql
+stable
+as $$
+select format('CHECK (((%1$s <> ''NaN''::%2$s) AND (%1$s <> ''Infinity''::%2$s) AND (%1$s <> ''-Infinity''::%2$s)))',
+              quote_ident(p_coloana), format_type(p_tip, null))
+$$;
+
+-- The comment of a rule read back and found to be the one above: the
+-- company's truth then need not read the column. Reading a rule back costs
+-- more than the rest of that truth, so it is done once, when the rule is
+-- made or its table changed, not at every look.
+create or replace function o_eticheta_finit()
+returns text
+language sql
+immutable
+as $$ select 'refuza NaN, Infinity si -Infinity'::text $$;
+
+-- The columns whose rule is not known to be in force: no constraint of the
+-- column's name on that column, one not validated, or one not read back as
+-- the rule above (a rule written before it refused the infinities, one made
+-- by hand). Their rows are the ones the company's truth reads.
 create or replace function o_coloane_nepazite(p_tabel regclass default null)
 returns table (tabel regclass, coloana name)
 language sql
@@ -64,20 +87,17 @@ select x.tabel, x.coloana
         where k.conrelid = x.tabel and k.contype = 'c' and k.convalidated
           and k.conkey = array[x.nr_coloana]
           and k.conname = o_nume_constrangere_finit(x.coloana)
-          -- the definition as the server prints the rule above
-          and pg_get_constraintdef(k.oid)
-              = format('CHECK (((%1$s <> ''NaN''::%2$s) AND (%1$s <> ''Infinity''::%2$s) AND (%1$s <> ''-Infinity''::%2$s)))',
-                       quote_ident(x.coloana),
-                       case when x.flotant then format_type(
-                                (select a.atttypid from pg_attribute a
-                                  where a.attrelid = x.tabel and a.attnum = x.nr_coloana), null)
-                            else 'numeric' end))
+          and exists (select 1 from pg_description d
+                       where d.objoid = k.oid and d.classoid = 'pg_constraint'::regclass and d.objsubid = 0
+                         and d.description = o_eticheta_finit()))
 $$;
 
 -- Adds the missing rules of one table (or of all), in one statement per
--- table, and renames a rule whose column was renamed (one statement each);
--- the event trigger below is kept out of these statements of its own.
--- A column's rule is the finit_ constraint on that column alone.
+-- table, renames a rule whose column was renamed (one statement each), and
+-- marks with o_eticheta_finit() each rule of the column's name read back as
+-- the rule written here; the event trigger below is kept out of these
+-- statements of its own. A column's rule is the finit_ constraint on that
+-- column alone.
 create or replace function o_adauga_constrangeri_finit(p_tabel regclass default null)
 returns integer
 language plpgsql
@@ -111,6 +131,17 @@ begin
     loop
         execute format('alter table %s %s', c.tabel, c.clauze);
         n := n + c.cate;
+    end loop;
+    for c in
+        select x.tabel, k.conname
+          from o_coloane_numerice(p_tabel) x
+          join pg_attribute a on a.attrelid = x.tabel and a.attnum = x.nr_coloana
+          join pg_constraint k on k.conrelid = x.tabel and k.contype = 'c' and k.conkey = array[x.nr_coloana]
+                              and k.conname = o_nume_constrangere_finit(x.coloana)
+         where obj_description(k.oid, 'pg_constraint') is distinct from o_eticheta_finit()
+           and pg_get_constraintdef(k.oid) = o_regula_finit_tiparita(x.coloana, a.atttypid)
+    loop
+        execute format('comment on constraint %I on %s is %L', c.conname, c.tabel, o_eticheta_finit());
     end loop;
     perform set_config('yrk.constrangeri_finit', coalesce(ocupat, ''), true);
     return n;
