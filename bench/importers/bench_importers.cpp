@@ -163,7 +163,7 @@ long stageStatement(db::Connection& conn, const QString& path)
     QStringList lines = importers::readFileLines(path);
     lines.removeFirst();
     db::Transaction tx(conn);
-    const long n = importers::stageLines(conn, QStringLiteral("tmp_fact_furn"), lines);
+    const long n = importers::stageLines(conn, QStringLiteral("tmp_fact_furn"), lines, 2);
     tx.commit();
     return n;
 }

@@ -636,8 +636,11 @@ before delete on doc
 for each row execute function o_doc_stergere_trg();
 
 -- A document whose key changes (an order moved to another date) is still the
--- one the others name: the documents based on it and the lines taken from its
--- lines follow it, as the rows that belong to it follow through their keys.
+-- one the others name: the documents based on it, the lines taken from its
+-- lines and the stock lots its lines brought in follow it, as the rows that
+-- belong to it (lines, stock movements) follow through their foreign keys. A
+-- lot names its entering line by plain columns, read by either end by the
+-- stock lists, so it is carried here.
 create or replace function o_doc_cheie_noua_trg()
 returns trigger
 language plpgsql
@@ -651,6 +654,10 @@ begin
            set data_doc_initial = new.data_doc, tip_doc_initial = new.tip_doc, nr_doc_initial = new.nr_doc
          where data_doc_initial = old.data_doc and tip_doc_initial = old.tip_doc
            and nr_doc_initial = old.nr_doc;
+        update stoc
+           set data_doc_intrare = new.data_doc, tip_doc_intrare = new.tip_doc, nr_doc_intrare = new.nr_doc
+         where data_doc_intrare = old.data_doc and tip_doc_intrare = old.tip_doc
+           and nr_doc_intrare = old.nr_doc;
     end if;
     return null;
 end;

@@ -340,17 +340,20 @@ declare
     c text[] := '{}';
     k integer := 0;
 begin
-    -- The columns of a line, kept beside it for the user to look at.
-    update temp_fact
+    -- The columns of a line, kept beside it for the user to look at; a
+    -- number that is none names the file's line.
+    update temp_fact t
        set data_fac = left(o_import_coloana(rand, 1), 8), nr_fac = left(o_import_coloana(rand, 2), 15),
            atribut = left(o_import_coloana(rand, 3), 10), pltvainc = left(o_import_coloana(rand, 4), 10),
            cod_f = left(o_import_coloana(rand, 5), 20), den_f = left(o_import_coloana(rand, 6), 100),
-           suma_l = o_import_numar(o_import_coloana(rand, 7), 'suma_l', 0),
-           tva = o_import_numar(o_import_coloana(rand, 8), 'tva', 0),
-           val_tva = o_import_numar(o_import_coloana(rand, 9), 'val_tva', 0),
-           suma_t = o_import_numar(o_import_coloana(rand, 10), 'suma_t', 0),
+           suma_l = o_import_numar(o_import_coloana(rand, 7), 'suma_l', l.nr),
+           tva = o_import_numar(o_import_coloana(rand, 8), 'tva', l.nr),
+           val_tva = o_import_numar(o_import_coloana(rand, 9), 'val_tva', l.nr),
+           suma_t = o_import_numar(o_import_coloana(rand, 10), 'suma_t', l.nr),
            data_scad = left(o_import_coloana(rand, 11), 8),
-           eu_punct_lucru = nullif(left(o_import_coloana(rand, 12), 50), '');
+           eu_punct_lucru = nullif(left(o_import_coloana(rand, 12), 50), '')
+      from (select ctid as linie, (row_number() over (order by ctid))::integer as nr from temp_fact) l
+     where t.ctid = l.linie;
     for r in select * from temp_fact order by ctid loop
         k := k + 1;
         continue when trim(coalesce(r.rand, '')) = '';

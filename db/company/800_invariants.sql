@@ -140,18 +140,16 @@ declare
     t record;
 begin
     -- The columns the finit_<column> constraints are meant to hold
-    -- (790_finite_numbers.sql). A column whose constraint is there and
-    -- validated cannot keep such a value, so only the others are read: the
-    -- truth costs a look at the catalogue on a database that has all its
-    -- constraints, and still reads a column that lost its own.
+    -- (790_finite_numbers.sql). A column whose constraint is there,
+    -- validated and refusing NaN and both infinities cannot keep such a
+    -- value, so only the others are read: the truth costs a look at the
+    -- catalogue on a database that has all its constraints, and still reads
+    -- a column that lost its own or keeps a weaker one.
     for t in
         select x.tabel::text as tbl,
                string_agg(format('when %1$I::double precision in (''NaN'', ''Infinity'', ''-Infinity'') then %1$L',
                                  x.coloana), ' ') as cases
-          from o_coloane_numerice() x
-         where not exists (select 1 from pg_constraint k
-                            where k.conrelid = x.tabel and k.contype = 'c' and k.convalidated
-                              and k.conname = o_nume_constrangere_finit(x.coloana))
+          from o_coloane_nepazite() x
          group by x.tabel
     loop
         return query execute format(

@@ -130,7 +130,8 @@ long loadFlightSchedule(const QString& path)
     });
     if (width < 0)
         throw db::UserError(QStringLiteral("Fisierul %1 este gol").arg(path));
-    return importers::stageRows(*core::dmYRK->pgConn, QStringLiteral("acurse_avion"), flightColumns(), rows);
+    // the header is the first line
+    return importers::stageRows(*core::dmYRK->pgConn, QStringLiteral("acurse_avion"), flightColumns(), rows, 2);
 }
 
 TfrmImportCurseAvioaneExcel::TfrmImportCurseAvioaneExcel(QWidget* parent) : ui::Form(parent)

@@ -154,9 +154,12 @@ void TfrmRestIncPlCrt::runSearch()
     if (moneda.isEmpty())
         throw db::UserError(QStringLiteral("Completati moneda de referinta !"));
     // Text that is no finite number ("nan", "inf") is refused like a rate
-    // that is not positive.
+    // that is not positive, and so is a rate below the smallest one the suite
+    // keeps (four decimals): the list divides every amount by it, and a
+    // 0,000000000000001 would give amounts no amount column holds.
+    constexpr double kCelMaiMicCurs = 0.0001;
     const std::optional<double> curs = db::readNumber(Edit3->text());
-    if (!curs || !(*curs > 0))
+    if (!curs || !(*curs >= kCelMaiMicCurs))
         throw db::UserError(QStringLiteral("Completati cursul de referinta pozitiv !"));
     const QVariant partener = result->param(QStringLiteral("ppartener"));
     db::writePeriodRow(*connection(), db::Params()

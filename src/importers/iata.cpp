@@ -217,7 +217,7 @@ void importIata(DocumentContext& ctx, bool card)
     QStringList columns;
     for (const iata::Field& f : layout)
         columns << QString::fromLatin1(f.column);
-    stageRows(conn, QStringLiteral("fact_iata"), columns, rows);
+    stageRows(conn, QStringLiteral("fact_iata"), columns, rows, 1);
 
     const bool isIata = ctx.headerValue(QStringLiteral("partener")).toString() == QLatin1String("IATA");
     const db::Params p = docbase::keyParams(k);

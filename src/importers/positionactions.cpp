@@ -247,7 +247,7 @@ void importLines(DocumentContext& ctx, const LinesImport& how)
     QString line;
     while (reader.next(line))
         rows.push_back({line.left(255)});
-    stageRows(core::pg(), QString::fromLatin1(how.table), {QStringLiteral("rand")}, rows);
+    stageRows(core::pg(), QString::fromLatin1(how.table), {QStringLiteral("rand")}, rows, 1);
     bool ok = true;
     try {
         core::pg().exec(QString::fromLatin1(how.call), importParams(k));
@@ -324,7 +324,7 @@ void importTourismStatement(DocumentContext& ctx, bool kourkounis)
     while (reader.next(line))
         if (reader.lineNumber() > 1) // the header
             rows.push_back({line});
-    stageRows(core::pg(), QStringLiteral("tmp_fact_furn"), {QStringLiteral("rand")}, rows);
+    stageRows(core::pg(), QStringLiteral("tmp_fact_furn"), {QStringLiteral("rand")}, rows, 2);
     if (kourkounis) {
         const QVariant missing = core::pg().scalar(QString::fromUtf8(kSqlComenziLipsa));
         if (!missing.isNull())

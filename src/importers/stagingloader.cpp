@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 #include <libpq-fe.h>
 #include <charconv>
@@ -30,6 +31,81 @@ namespace {
 QString cellName(int row, int column)
 {
     return columnLetter(column) + QString::number(row + 1);
+}
+
+// A text a program writes for a number that is not finite, as the common
+// runtimes spell it: "NaN", "nan", "Infinity", "-inf", "Inf", "1.#INF",
+// "-nan", "∞". No such text is an amount of a supplier's file; staged, it
+// would stop the generation later, far from the line that holds it. The
+// spellings are told apart by their case: "INF" alone is the infant's code of
+// the travel statements and "Nan" a name, and both stay texts.
+bool nonFiniteText(QStringView s)
+{
+    s = s.trimmed();
+    if (s.isEmpty() || s.size() > 16)
+        return false;
+    // most texts are told at their first character, without the expression
+    const qsizetype i = s.front() == u'+' || s.front() == u'-' ? 1 : 0;
+    if (i == s.size())
+        return false;
+    switch (s[i].unicode()) {
+    case u'n': case u'N': case u'i': case u'I': case u'\u221E': break;
+    case u'1':
+        if (s.size() > i + 2 && s[i + 1] == u'.' && s[i + 2] == u'#')
+            break;
+        return false;
+    default: return false;
+    }
+    static const QRegularExpression re(QStringLiteral(
+        u"^(?:[+-]?(?:nan|NaN|NAN|inf|Inf|infinity|Infinity|INFINITY|\u221E|1\\.#(?:INF|QNAN|SNAN|IND)0*)|[+-]INF)$"));
+    return re.match(s.toString()).hasMatch();
+}
+
+// The same for a text as UTF-8, cheap for the texts that cannot be one.
+bool nonFiniteUtf8(QByteArrayView s)
+{
+    if (s.isEmpty() || s.size() > 24)
+        return false;
+    qsizetype i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '+' || s[i] == '-'))
+        ++i;
+    if (i == s.size())
+        return false;
+    switch (s[i]) {
+    case 'n': case 'N': case 'i': case 'I': case '1': case '\xE2': return nonFiniteText(QString::fromUtf8(s));
+    default: return false;
+    }
+}
+
+// Refuses a file at the line and column of a value that is no finite
+// number; `name` is the staging column's, when it has one.
+[[noreturn]] void refuseNonFinite(long line, int column, const QString& name, const QString& text)
+{
+    const QString where = name.isEmpty() ? QStringLiteral("Linia %1, coloana %2").arg(line).arg(column)
+                                         : QStringLiteral("Linia %1, coloana %2 (%3)").arg(line).arg(column).arg(name);
+    throw db::UserError(QStringLiteral("%1: %2 nu este un numar finit!").arg(where, text.trimmed()));
+}
+
+// The values of one staged row: a column `rand` holds a whole TAB-separated
+// line, whose pieces are its columns.
+void refuseNonFiniteRow(long line, const QStringList& columns, const std::vector<QVariant>& row)
+{
+    for (size_t c = 0; c < row.size(); ++c) {
+        if (row[c].isNull())
+            continue;
+        const QString v = row[c].toString();
+        const QString name = columns.value(int(c));
+        if (name == QLatin1String("rand")) {
+            int piece = 0;
+            for (const QStringView p : QStringView(v).split(u'\t')) {
+                ++piece;
+                if (nonFiniteText(p))
+                    refuseNonFinite(line, piece, QString(), p.toString());
+            }
+        } else if (nonFiniteText(v)) {
+            refuseNonFinite(line, int(c) + 1, name, v);
+        }
+    }
 }
 
 // The shortest text that reads back as D, into BUF, when it is the text
@@ -301,6 +377,15 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
         if (!staged.isNull())
             checkText(row, column, staged.toString());
     };
+    // A data cell: also no text of a number that is not finite.
+    auto checkCell = [&](int row, int column, const QVariant& staged) {
+        if (staged.isNull())
+            return;
+        const QString s = staged.toString();
+        checkText(row, column, s);
+        if (nonFiniteText(s))
+            refuseNonFinite(row + 1, column + 1, result.columns.value(column), s);
+    };
     // The same for a text as UTF-8: its length counted as the characters
     // of the text (a byte apiece but for the continuation bytes; a
     // character past the basic plane counts twice, as in the text).
@@ -377,7 +462,7 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
         if (onPreviewRow && result.rows < previewRows) {
             for (int c = 0; c < int(values.size()); ++c) {
                 QVariant v = stagedText(c < width ? batch.value(r, c) : QVariant());
-                check(row, c, v);
+                checkCell(row, c, v);
                 values[size_t(c)] = std::move(v);
             }
             emitRow(values);
@@ -399,6 +484,8 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
                     copy->addNullField();
                 } else {
                     checkUtf8(row, c, s);
+                    if (nonFiniteUtf8(s))
+                        refuseNonFinite(row + 1, c + 1, result.columns.value(c), QString::fromUtf8(s));
                     copy->addUtf8Field(s);
                 }
             } else if (kind == xlsx::CellRows::Number
@@ -412,7 +499,7 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
                     continue;
                 }
                 const QVariant v = stagedText(cell);
-                check(row, c, v);
+                checkCell(row, c, v);
                 if (v.isNull())
                     copy->addNullField();
                 else
@@ -446,8 +533,11 @@ StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table,
 }
 
 long stageRows(db::Connection& conn, const QString& table, const QStringList& columns,
-               const std::vector<std::vector<QVariant>>& rows)
+               const std::vector<std::vector<QVariant>>& rows, long firstLine)
 {
+    // checked whole before the table is touched
+    for (size_t i = 0; i < rows.size(); ++i)
+        refuseNonFiniteRow(firstLine + long(i), columns, rows[i]);
     QStringList defs;
     QStringList cols;
     for (const QString& c : columns) {
@@ -467,8 +557,15 @@ long stageRows(db::Connection& conn, const QString& table, const QStringList& co
     return n;
 }
 
-long stageLines(db::Connection& conn, const QString& table, const QStringList& lines, const QString& columns)
+long stageLines(db::Connection& conn, const QString& table, const QStringList& lines, long firstLine,
+                const QString& columns)
 {
+    static const QStringList rand = {QStringLiteral("rand")};
+    std::vector<QVariant> one(1);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        one[0] = lines.at(i);
+        refuseNonFiniteRow(firstLine + long(i), rand, one);
+    }
     const QString own = db::replaceSessionTable(conn, table, columns);
     CopyStream copy(conn, QStringLiteral("copy ") + own + QStringLiteral("(rand) from stdin"));
     std::vector<QVariant> row(1);

@@ -62,19 +62,27 @@ public:
     StagingLoad load(db::Connection& conn, const StagingTable& table, SheetSource& source);
 };
 
+// Every loader refuses a file with a value that is the text of a number that
+// is not finite ("NaN", "Infinity", "-inf"), naming its line and column,
+// before the table is touched: a sheet's cells, the values of `stageRows`,
+// the TAB-separated pieces of a line (a column `rand`, the lines of
+// `stageLines`).
+
 // Replaces the session's own (temporary) table `table` by one of the given
 // text columns holding `rows`, all in one transaction (a failure keeps the
 // previous table). For the work tables of the text-file imports, which the
 // server reads on the same session: another clerk's import of the same kind
-// never stands in for this one.
+// never stands in for this one. `firstLine` is the file's line of the first
+// row.
 long stageRows(db::Connection& conn, const QString& table, const QStringList& columns,
-               const std::vector<std::vector<QVariant>>& rows);
+               const std::vector<std::vector<QVariant>>& rows, long firstLine);
 
 // Replaces the session's own (temporary) line table `table` by one created
 // with `columns` (SQL column definitions, among them `rand text`) holding one
 // row per line in `rand`. Runs inside the caller's transaction, so that the
-// caller's next steps stand or fall with it. Returns the number of rows.
-long stageLines(db::Connection& conn, const QString& table, const QStringList& lines,
+// caller's next steps stand or fall with it. `firstLine` is the file's line
+// of the first line. Returns the number of rows.
+long stageLines(db::Connection& conn, const QString& table, const QStringList& lines, long firstLine,
                 const QString& columns = QStringLiteral("rand text"));
 
 } // namespace yrk::importers

@@ -160,7 +160,7 @@ void TextJournalForm::import()
     long n = 0;
     {
         db::Transaction tx(core::pg());
-        n = stageLines(core::pg(), m_spec.table, lines, m_spec.columns);
+        n = stageLines(core::pg(), m_spec.table, lines, 1, m_spec.columns);
         tx.commit();
     }
     status(QStringLiteral("S-a preluat fisierul TXT"));

@@ -366,7 +366,7 @@ void TfrmFurnizoriTurism::airlineRoad(const QString& path, const QString& kind)
                 lines.removeFirst(); // the header
             {
                 db::Transaction tx(core::pg());
-                stageLines(core::pg(), QStringLiteral("tmp_fact_furn"), lines);
+                stageLines(core::pg(), QStringLiteral("tmp_fact_furn"), lines, 2);
                 tx.commit();
             }
             const db::Result r = core::pg().exec(
@@ -399,7 +399,7 @@ void TfrmFurnizoriTurism::stagingRoad(const QString& path, const QString& code)
         // The lines and the staged statement are one step: a line the layout
         // refuses leaves neither half a file nor half a statement.
         db::Transaction tx(core::pg());
-        stageLines(core::pg(), QStringLiteral("tmp_fact_furn"), lines);
+        stageLines(core::pg(), QStringLiteral("tmp_fact_furn"), lines, 2);
         core::pg().exec(QStringLiteral("drop table if exists pg_temp.tmp_doc_poz"));
         core::pg().exec(QStringLiteral(R"(create temp table tmp_doc_poz (
     data_doc date, nr_doc varchar(15), moneda varchar(3), curs double precision, cod_rezervare varchar(25),

@@ -244,20 +244,26 @@ void TstMenuImporters::members()
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where tip_doc = 'FactFI'")).toInt() - before, invoices);
 }
 
-// A number cell that is no amount stops the generation with the row named;
-// a total is the sum of its rounded parts, rounded in turn.
+// The text of a number that is not finite stops the load at its line and
+// column; any other cell that is no amount stops the generation with the row
+// named; a total is the sum of its rounded parts, rounded in turn.
 void TstMenuImporters::numbersAndTotals_data()
 {
     QTest::addColumn<QVariant>("pret");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("total");
+    const QString loaded = QStringLiteral("information: Fisierul Excel a fost importat!");
+    const QString notLoaded = QStringLiteral("error: Linia 2, coloana 6 (pret): %1 nu este un numar finit!");
     const QString refused = QStringLiteral("information: Nu s-a generat nici un documentRandul 2: pret nu este un numar (%1)");
-    QTest::newRow("NaN") << QVariant("NaN") << QStringList{refused.arg("NaN")} << "<null>";
-    QTest::newRow("Infinity") << QVariant("Infinity") << QStringList{refused.arg("Infinity")} << "<null>";
-    QTest::newRow("-inf") << QVariant("-inf") << QStringList{refused.arg("-inf")} << "<null>";
-    QTest::newRow("exponent") << QVariant("1e308") << QStringList{refused.arg("1e308")} << "<null>";
+    // nothing staged: the generation finds no invoice
+    const QString nothing = QStringLiteral("information: Nu s-a generat nici un documentFisierul incarcat nu are nicio factura");
+    QTest::newRow("NaN") << QVariant("NaN") << QStringList{notLoaded.arg("NaN"), nothing} << "<null>";
+    QTest::newRow("Infinity") << QVariant("Infinity") << QStringList{notLoaded.arg("Infinity"), nothing} << "<null>";
+    QTest::newRow("-inf") << QVariant("-inf") << QStringList{notLoaded.arg("-inf"), nothing} << "<null>";
+    QTest::newRow("exponent") << QVariant("1e308") << QStringList{loaded, refused.arg("1e308")} << "<null>";
     // 3.30 + 0.69 is 3.9899999999999998 in binary
-    QTest::newRow("3.3 at 21 %") << QVariant(3.3) << QStringList{"information: Facturile au fost generate!"} << "3.99";
+    QTest::newRow("3.3 at 21 %") << QVariant(3.3) << QStringList{loaded, "information: Facturile au fost generate!"}
+                                 << "3.99";
 }
 
 void TstMenuImporters::numbersAndTotals()
@@ -268,7 +274,7 @@ void TstMenuImporters::numbersAndTotals()
     QCOMPARE(loadAndGenerate(QStringLiteral("TfrmImportFacturiSfinxExcel"),
                              {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
                               {"P0001", "N-1", "05.03.2024", "Laptop Nordica 15", 1.0, pret}}),
-             QStringList{"information: Fisierul Excel a fost importat!"} + messages);
+             messages);
     const QStringList got = m_f.rows(QStringLiteral("select val_mon::text from doc where nr_doc = 'N-1'"));
     QCOMPARE(got.isEmpty() ? QStringLiteral("<null>") : got.first(), total);
 }

@@ -203,6 +203,10 @@ void TstStaging::textsStagedAsWritten_data()
         << (R"(<c r="A2" t="inlineStr"><is><t>)" + tooMany.toUtf8() + "</t></is></c>")
         << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: partea xl/worksheets/sheet1.xml, linia 3: o valoare "
            "are mai mult de 32767 caractere";
+    // texts that only look like a number that is not finite
+    QTest::newRow("an infant's code") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>INF</t></is></c>)") << "INF";
+    QTest::newRow("a name") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>Nan</t></is></c>)") << "Nan";
+    QTest::newRow("a word") << QByteArray(R"(<c r="A2" t="inlineStr"><is><t>Infinit</t></is></c>)") << "Infinit";
     QTest::newRow("a null character by reference") << QByteArray(R"(<c r="A2" t="str"><v>a&#0;b</v></c>)")
                                                    << "Celula A2 contine caractere nepermise!";
 }
@@ -385,6 +389,18 @@ void TstStaging::brokenFilesKeepThePreviousLoad_data()
 <row r="2"><c r="A2"><v>nan)" + QByteArray(100000, '9') + R"(</v></c></row>)"))
         << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: celula A2 are un numar invalid (nan" + QString(37, u'9')
                + "...)";
+    // the text of a number that is not finite: refused at the load, at its
+    // line and column, not at the generation
+    QTest::newRow("NaN in a text file") << "nan.txt" << QByteArray("Cod\tPret\nA\t1,5\nB\tNaN\n")
+                                        << "Linia 3, coloana 2 (pret): NaN nu este un numar finit!";
+    QTest::newRow("-Infinity in a csv") << "inf.csv" << QByteArray("Cod;Pret;Obs\nA;-Infinity;x\n")
+                                        << "Linia 2, coloana 2 (pret): -Infinity nu este un numar finit!";
+    QTest::newRow("inf as a sheet's text")
+        << "t.xlsx"
+        << zipBytes(dir + "/t.xlsx", workbookWith(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>
+<row r="2"><c r="A2" t="inlineStr"><is><t>12</t></is></c></row>
+<row r="3"><c r="A3" t="inlineStr"><is><t> inf </t></is></c></row>)"))
+        << "Linia 3, coloana 1 (cod): inf nu este un numar finit!";
     QTest::newRow("invalid utf-8 in a text file")
         << "u.txt" << QByteArray("Cod\tNume\nA\tPre\xFE\n")
         << "Fisierul %1, linia 2: textul nu este scris in UTF-8. Salvati fisierul cu codificarea UTF-8.";

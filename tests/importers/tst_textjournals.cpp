@@ -32,6 +32,8 @@ private slots:
     void wholeLinesLoadedAndImported();
     void refusedFileLeavesNothingHalfDone();
     void fromDate();
+    void numberThatIsNoneNamesItsLine_data();
+    void numberThatIsNoneNamesItsLine();
     void externalInvoiceDefaults();
     void externalInvoiceRequiredBoxes_data();
     void externalInvoiceRequiredBoxes();
@@ -193,6 +195,50 @@ void TstTextJournals::fromDate()
     QCOMPARE(m_f.sharedCount(QStringLiteral("temp_fact")), 0);
     QCOMPARE(m_f.sessionRows(QStringLiteral("select data_fac, nr_fac, cod_f, suma_t from temp_fact order by ctid")),
              (QStringList{"20240301|FA-1|RO30040055|1190.00", "20240215|FA-0|RO30040055|595.00"}));
+}
+
+// A value that is no number stops the import at its file's line: the text
+// of a number that is not finite already at the load (the file staged before
+// stays), any other at the generation; nothing is made either way.
+void TstTextJournals::numberThatIsNoneNamesItsLine_data()
+{
+    QTest::addColumn<QString>("suma");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("staged"); // the invoice numbers staged afterwards
+    QTest::newRow("NaN, at the load")
+        << "NaN" << QStringList{"error: Linia 2, coloana 7: NaN nu este un numar finit!"}
+        << QStringList{"FA-1", "FA-0"};
+    QTest::newRow("Infinity, at the load")
+        << "Infinity" << QStringList{"error: Linia 2, coloana 7: Infinity nu este un numar finit!"}
+        << QStringList{"FA-1", "FA-0"};
+    QTest::newRow("a text, at the generation")
+        << "12 lei"
+        << QStringList{"error: Randul 2: suma_l nu este un numar (12 lei)", "information: Nu s-a importat numic!",
+                       "information: GATA!"}
+        << QStringList{"FA-7", "FA-8"};
+}
+
+void TstTextJournals::numberThatIsNoneNamesItsLine()
+{
+    QFETCH(QString, suma);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, staged);
+    TextJournalForm* f = m_f.shown<TextJournalForm>(QStringLiteral("TfrmImportRavezode_FA_RUL"));
+    f->edtDataIncep->setDate(QDate(2024, 1, 1));
+    m_f.dialogs().answerFile(QStringLiteral(YRK_SOURCE_DIR "/db/samples/fa_rul.txt"));
+    f->btnImporta->click();
+    m_f.said();
+    const QString before = m_f.value(QStringLiteral("select count(*) from doc"));
+    m_f.dialogs().answerFile(m_f.file(
+        QStringLiteral("f.txt"),
+        QStringLiteral("20240305\tFA-7\tRO\tNU\tRO30040055\tZIZERAD SERVICII SRL\t100\t19\t19\t119\t20240331\t\n"
+                       "20240306\tFA-8\tRO\tNU\tRO30040055\tZIZERAD SERVICII SRL\t%1\t19\t19\t119\t20240331\t\n")
+            .arg(suma)
+            .toUtf8()));
+    f->btnImporta->click();
+    QCOMPARE(m_f.said(), said);
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc")), before);
+    QCOMPARE(m_f.sessionRows(QStringLiteral("select o_import_coloana(rand, 2) from temp_fact order by ctid")), staged);
 }
 
 void TstTextJournals::externalInvoiceDefaults()

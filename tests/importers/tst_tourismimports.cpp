@@ -350,15 +350,20 @@ void TstTourismImports::refusedLineKeepsThePreviousStatement()
 void TstTourismImports::ambiguousNumberIsRefused_data()
 {
     QTest::addColumn<QString>("valoare");
-    QTest::newRow("two thousands points") << "1.234.567";
-    QTest::newRow("two commas") << "1,234,567";
-    QTest::newRow("not a number") << "12 lei";
-    QTest::newRow("infinity") << "Infinity";
+    QTest::addColumn<QString>("message");
+    const QString atGeneration = QStringLiteral("error: Randul 3: coloana 4 nu este un numar (%1)");
+    QTest::newRow("two thousands points") << "1.234.567" << atGeneration;
+    QTest::newRow("two commas") << "1,234,567" << atGeneration;
+    QTest::newRow("not a number") << "12 lei" << atGeneration;
+    // the text of a number that is not finite is refused as the file loads
+    QTest::newRow("infinity") << "Infinity" << "error: Linia 3, coloana 4: Infinity nu este un numar finit!";
+    QTest::newRow("NaN") << "NaN" << "error: Linia 3, coloana 4: NaN nu este un numar finit!";
 }
 
 void TstTourismImports::ambiguousNumberIsRefused()
 {
     QFETCH(QString, valoare);
+    QFETCH(QString, message);
     TfrmFurnizoriTurism* f = textRoad(QStringLiteral("Miki Travel"));
     const QString good = QStringLiteral("MK-1\t2024-03-05\tBK-1\t120,50\t\tMaria\tIon");
     m_f.dialogs().answerFile(statement(QStringLiteral("a.txt"), {good}));
@@ -371,8 +376,7 @@ void TstTourismImports::ambiguousNumberIsRefused()
     f->btnImport->click();
     const QStringList s = m_f.said();
     QCOMPARE(s.size(), 1);
-    QVERIFY2(s.first().startsWith(QStringLiteral("error: Randul 3: coloana 4 nu este un numar (%1)").arg(valoare)),
-             qPrintable(s.first()));
+    QVERIFY2(s.first().startsWith(message.contains(u'%') ? message.arg(valoare) : message), qPrintable(s.first()));
     QCOMPARE(staged().size(), 1);
     QVERIFY(staged().first().contains(QLatin1String("|120.5|")));
 }

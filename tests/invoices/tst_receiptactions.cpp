@@ -63,6 +63,8 @@ private slots:
     void receiptLineRefused_data();
     void receiptLineRefused();
     void receiptLotsAndMovements();
+    void reKeyedDocumentKeepsItsStock_data();
+    void reKeyedDocumentKeepsItsStock();
 
 private:
     void openInvoice(const QString& nr = QStringLiteral("T-1"), const QDate& d = QDate(2024, 3, 15));
@@ -809,4 +811,50 @@ select o_stoc_scad(date '2024-03-02', 'NIR', 'R-3');
              QStringLiteral("1:5.0000:R-3; 2:-2.0000:R-2"));
     QVERIFY(m_fx.value(QStringLiteral("select bool_and(data_stoc is not null) from doc where tip_doc = 'NIR' and nr_doc in ('R-2', 'R-3')"))
             == QLatin1String("t"));
+}
+
+// A receipt or a voucher moved to another date or number is still the
+// document its lots and movements name: the lot follows the receipt, the
+// exits still take from it, and the company's truths hold.
+void TstReceiptActions::reKeyedDocumentKeepsItsStock_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("lots");     // the lots of the warehouse: entering document and what is left
+    QTest::addColumn<QString>("takenFrom"); // the lots voucher B-1 took its 15 from
+    QTest::newRow("receipt re-dated")
+        << "update doc set data_doc = date '2024-03-04' where tip_doc = 'NIR' and nr_doc = 'L-2'"
+        << "2024-03-01 NIR L-1 0.0000; 2024-03-04 NIR L-2 5.0000"
+        << "2024-03-01 NIR L-1 10.0000; 2024-03-04 NIR L-2 5.0000";
+    QTest::newRow("receipt renumbered")
+        << "update doc set nr_doc = 'L-1B' where tip_doc = 'NIR' and nr_doc = 'L-1'"
+        << "2024-03-01 NIR L-1B 0.0000; 2024-03-05 NIR L-2 5.0000"
+        << "2024-03-01 NIR L-1B 10.0000; 2024-03-05 NIR L-2 5.0000";
+    QTest::newRow("voucher re-dated")
+        << "update doc set data_doc = date '2024-03-11' where tip_doc = 'BC' and nr_doc = 'B-1'"
+        << "2024-03-01 NIR L-1 0.0000; 2024-03-05 NIR L-2 5.0000"
+        << "2024-03-01 NIR L-1 10.0000; 2024-03-05 NIR L-2 5.0000";
+}
+
+void TstReceiptActions::reKeyedDocumentKeepsItsStock()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, lots);
+    QFETCH(QString, takenFrom);
+    m_fx.exec(QStringLiteral("update eu set metoda_stoc = 'FIFO';") + stockDocs()
+              + QStringLiteral("select o_stoc_scad(date '2024-03-10', 'BC', 'B-1');") + change);
+    QCOMPARE(m_fx.value(QStringLiteral(
+                 "select string_agg(concat_ws(' ', data_doc_intrare, tip_doc_intrare, nr_doc_intrare, cant_sold), '; ' "
+                 "order by data_doc_intrare) from stoc where magazie = 'T1'")),
+             lots);
+    QCOMPARE(m_fx.value(QStringLiteral(
+                 "select string_agg(concat_ws(' ', z.data_doc_i, z.tip_doc_i, z.nr_doc_i, z.cant), '; ' "
+                 "order by z.data_doc_i) from doc_poz_stoc z where z.nr_doc_e = 'B-1' "
+                 "and exists (select 1 from doc d where d.data_doc = z.data_doc_e and d.tip_doc = z.tip_doc_e "
+                 "and d.nr_doc = z.nr_doc_e)")),
+             takenFrom);
+    // the lot left is still there for the next voucher
+    m_fx.exec(QStringLiteral("update doc_poz set cant = 2 where nr_doc = 'B-2'; "
+                             "select o_stoc_scad(date '2024-03-10', 'BC', 'B-2')"));
+    QCOMPARE(m_fx.value(QStringLiteral("select sum(cant_sold) from stoc where magazie = 'T1'")), QStringLiteral("3.0000"));
+    QCOMPARE(m_fx.rows(QStringLiteral("select nume || ': ' || exemple from o_invariante_incalcate()")), QStringList());
 }

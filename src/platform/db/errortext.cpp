@@ -61,10 +61,15 @@ QString sentence(const DbError& e)
         return QStringLiteral("Valoarea %1 a campului %2 nu exista in tabela %3.").arg(k.values, k.columns, k.otherTable);
     }
     // The company database holds every amount, rate and quantity column to a
-    // finite number by a rule named finit_<column>.
-    if (state == QLatin1String("23514") && name(1).startsWith(QLatin1String("finit_")))
+    // finite number by a rule named finit_<column>; a column too long for the
+    // name is named by its first 48 characters and a hash of the whole.
+    if (state == QLatin1String("23514") && name(1).startsWith(QLatin1String("finit_"))) {
+        static const QRegularExpression hashed(QStringLiteral("^finit_(.{48})_[0-9a-f]{8}$"));
+        const QRegularExpressionMatch m = hashed.match(name(1));
+        const QString field = m.hasMatch() ? m.captured(1) + QStringLiteral("...") : name(1).mid(6);
         return QStringLiteral("Valoare nenumerica in campul %1 (tabela %2): sunt admise doar numere finite.")
-            .arg(name(1).mid(6), name(0));
+            .arg(field, name(0));
+    }
     if (state == QLatin1String("23514"))
         return QStringLiteral("Valorile nu respecta regula %1 a tabelei %2.").arg(name(1), name(0));
     if (state == QLatin1String("23502"))

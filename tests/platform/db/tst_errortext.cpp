@@ -24,6 +24,13 @@ insert into doc (data_doc, tip_doc, nr_doc) values ('2024-03-01', 'FactFI', 'F1'
 create table t_ck (n integer constraint t_ck_pozitiv check (n >= 0));
 create table t_text (t text, b bytea);
 create table t_nr (valoare double precision);
+-- a plain numeric added later, and a column renamed after its rule was made
+alter table t_nr add column suma numeric;
+alter table t_nr add column curs_vechi numeric(15,4);
+alter table t_nr rename column curs_vechi to curs;
+-- two columns whose names share more than a rule's name can hold
+create table t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_unu numeric,
+                     suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_doi numeric);
 )");
     }
     void cleanupTestCase()
@@ -62,6 +69,21 @@ create table t_nr (valoare double precision);
             << "insert into t_nr (valoare) values ('Infinity')"
             << "Valoare nenumerica in campul valoare (tabela t_nr): sunt admise doar numere finite."
             << "new row for relation \"t_nr\" violates check constraint \"finit_valoare\"";
+        QTest::newRow("an infinity in a plain numeric added later")
+            << "insert into t_nr (suma) values ('-Infinity')"
+            << "Valoare nenumerica in campul suma (tabela t_nr): sunt admise doar numere finite."
+            << "new row for relation \"t_nr\" violates check constraint \"finit_suma\"";
+        QTest::newRow("a value that is no number in a renamed column")
+            << "insert into t_nr (curs) values ('NaN')"
+            << "Valoare nenumerica in campul curs (tabela t_nr): sunt admise doar numere finite."
+            << "new row for relation \"t_nr\" violates check constraint \"finit_curs\"";
+        QTest::newRow("a long column like another")
+            << "insert into t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_doi) "
+               "values ('Infinity')"
+            << "Valoare nenumerica in campul suma_facturata_in_lei_dupa_reducerile_acordate_d... (tabela t_lung): "
+               "sunt admise doar numere finite."
+            << "new row for relation \"t_lung\" violates check constraint "
+               "\"finit_suma_facturata_in_lei_dupa_reducerile_acordate_d_159cd4bd\"";
         QTest::newRow("an empty required value")
             << "insert into doc (data_doc, tip_doc) values ('2024-03-01', 'FactFI')"
             << "Campul nr_doc este obligatoriu (tabela doc)."
@@ -80,32 +102,47 @@ create table t_nr (valoare double precision);
         }
     }
 
-    // Every table of the company that holds a number refuses NaN in it: one
-    // row per table, with its first number column set to NaN and every other
-    // required column given a value of its type, never reaches the table.
-    void everyNumberColumnRefusesNaN()
+    // Every table of the company that holds a number refuses NaN in it, and
+    // an infinity in a column that can hold one (a floating type or a numeric
+    // without a precision): one row per table, with its first such column set
+    // to the value and every other required column given a value of its type,
+    // never reaches the table.
+    void everyNumberColumnRefusesNonFinite_data()
     {
-        const yrk::db::Result tables = m_conn->execRaw(R"(
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("columns"); // which number columns can hold the value
+        const QString all = QStringLiteral("true");
+        const QString unbounded = QStringLiteral("(a.atttypid <> 'numeric'::regtype or a.atttypmod = -1)");
+        QTest::newRow("NaN") << "NaN" << all;
+        QTest::newRow("Infinity") << "Infinity" << unbounded;
+        QTest::newRow("-Infinity") << "-Infinity" << unbounded;
+    }
+    void everyNumberColumnRefusesNonFinite()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, columns);
+        const yrk::db::Result tables = m_conn->execRaw(QStringLiteral(R"(
 select k.relname::text,
        (select a.attname::text from pg_attribute a
          where a.attrelid = k.oid and a.attnum > 0 and not a.attisdropped
-           and a.atttypid in ('numeric'::regtype, 'double precision'::regtype, 'real'::regtype)
+           and a.atttypid in ('numeric'::regtype, 'double precision'::regtype, 'real'::regtype) and %1
          order by a.attnum limit 1) as coloana
   from pg_class k
  where k.relkind = 'r' and k.relnamespace = 'public'::regnamespace and k.relpersistence = 'p'
+   and k.relname not like 't\_%' -- this program's own tables, tried above
    and exists (select 1 from pg_attribute a
                 where a.attrelid = k.oid and a.attnum > 0 and not a.attisdropped
-                  and a.atttypid in ('numeric'::regtype, 'double precision'::regtype, 'real'::regtype))
- order by 1)");
+                  and a.atttypid in ('numeric'::regtype, 'double precision'::regtype, 'real'::regtype) and %1)
+ order by 1)").arg(columns));
         QVERIFY(tables.rowCount() > 50);
-        QStringList accepted;
+        QStringList accepted, refusedOtherwise;
         for (int i = 0; i < tables.rowCount(); ++i) {
             const QString table = tables.text(i, 0), column = tables.text(i, 1);
             // the column tried and the required columns without a default, each a value its type reads
             const QString insert = m_conn->exec(QStringLiteral(R"(
 select format('insert into %I (%s) values (%s)', cast(:t as text),
               string_agg(quote_ident(a.attname), ', ' order by a.attnum),
-              string_agg(case when a.attname::text = cast(:c as text) then quote_literal('NaN')
+              string_agg(case when a.attname::text = cast(:c as text) then quote_literal(cast(:v as text))
                               when t.typcategory = 'D' then quote_literal('2024-01-01')
                               when t.typcategory = 'B' then 'true'
                               when t.typcategory = 'A' then quote_literal('{}')
@@ -115,21 +152,50 @@ select format('insert into %I (%s) values (%s)', cast(:t as text),
   join pg_type t on t.oid = a.atttypid
  where a.attrelid = cast(:t as text)::regclass and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
    and (a.attname::text = cast(:c as text) or (a.attnotnull and not a.atthasdef)))"),
-                                                 {{QStringLiteral("t"), table}, {QStringLiteral("c"), column}})
+                                                 {{QStringLiteral("t"), table},
+                                                  {QStringLiteral("c"), column},
+                                                  {QStringLiteral("v"), value}})
                                        .text(0, 0);
             m_conn->execRaw(QStringLiteral("begin"));
             try {
                 m_conn->execRaw(insert);
                 accepted << table + u'.' + column;
             } catch (const DbError& e) {
-                QVERIFY2(e.sqlState() == QLatin1String("23514")
-                             && yrk::db::userMessage(e).startsWith(
-                                 QStringLiteral("Valoare nenumerica in campul %1 (tabela %2)").arg(column, table)),
-                         qPrintable(insert + u'\n' + e.message()));
+                if (e.sqlState() != QLatin1String("23514")
+                    || !yrk::db::userMessage(e).startsWith(
+                        QStringLiteral("Valoare nenumerica in campul %1 (tabela %2)").arg(column, table)))
+                    refusedOtherwise << insert + u'\n' + e.message();
             }
             m_conn->execRaw(QStringLiteral("rollback"));
         }
         QCOMPARE(accepted, QStringList());
+        QCOMPARE(refusedOtherwise, QStringList());
+    }
+
+    // Every number column of the company has its rule in force, so the truth
+    // about numbers reads no table; a rule written weaker than the others (one
+    // that lets an infinity through) does not count, and the truth reads that
+    // column and finds the value.
+    void theTruthReadsAColumnWithoutItsRule()
+    {
+        QCOMPARE(m_conn->execRaw(QStringLiteral("select count(*) from o_coloane_nepazite()")).text(0, 0),
+                 QStringLiteral("0"));
+        m_conn->execRaw(QStringLiteral("begin"));
+        m_conn->execRaw(QStringLiteral(R"(
+alter event trigger constrangeri_finit disable;
+create table t_slab (x numeric constraint finit_x check (x <> 'NaN'));
+alter event trigger constrangeri_finit enable;
+insert into t_slab values ('Infinity');
+)"));
+        const QString read = m_conn->execRaw(QStringLiteral(
+            "select string_agg(coloana, ',') from o_coloane_nepazite() where tabel = 't_slab'::regclass"))
+                                 .text(0, 0);
+        const QString found = m_conn->execRaw(QStringLiteral(
+            "select string_agg(coloana || ' ' || rand, ',') from o_inv_numere_nefinite() where tabel = 't_slab'"))
+                                  .text(0, 0);
+        m_conn->execRaw(QStringLiteral("rollback"));
+        QCOMPARE(read, QStringLiteral("x"));
+        QCOMPARE(found, QStringLiteral("x (Infinity)"));
     }
 
     // An error that is not about a refused row reads as the server wrote it.
