@@ -59,7 +59,8 @@ sume as (
     select distinct m.conts, m.conta, 0, 0
       from o_contab_miscari(pdata, pdata_sf) m
 )
-select s.conts::varchar(7), s.conta::varchar(25), coalesce(ca.moneda, 'Lei')::varchar(3), ca.den_conta,
+select s.conts::varchar(7), s.conta::varchar(25), coalesce(ca.moneda, 'Lei')::varchar(3),
+       coalesce(ca.den_conta, case when '?' in (s.conts, s.conta) then 'Cont necompletat' end)::varchar(100),
        round(greatest(sum(s.net), 0)::numeric, 2)::double precision,
        round(greatest(-sum(s.net), 0)::numeric, 2)::double precision,
        round(greatest(sum(s.net_lei), 0)::numeric, 2)::double precision,
