@@ -5,7 +5,8 @@
 -- data_incep_bal and ends with the month of data_sf, its last day included
 -- (the lists write the day before the month's last day into data_sf). The
 -- year starts on 1 January of data_incep_bal's year and opens with the
--- conta_sold row dated the day before.
+-- conta_sold rows dated the day before; a year after one never closed
+-- opens where the earlier postings leave it (o_conta_deschidere).
 --
 -- Per analytic account (conts, conta), and per work point where the view's
 -- name ends in _com_int (the year's opening is carried by no work point):
@@ -38,6 +39,50 @@ returns varchar language sql immutable as $$
     select coalesce(nullif(btrim(pcont), ''), '?')
 $$;
 
+-- The opening of the year that starts on pincep_an, per analytic account:
+-- the closing stored for the day before (conta_sold). A year whose previous
+-- year was never closed does not open at zero: it opens with the latest
+-- closing stored before it carried forward by the postings after that
+-- closing (every earlier posting when nothing was ever closed), netted on
+-- the side of its sign, in the account's currency and in lei.
+create function o_conta_deschidere(pincep_an date)
+returns table (conts varchar, conta varchar, sold_db double precision, sold_cr double precision,
+               sold_db_lei double precision, sold_cr_lei double precision)
+language sql stable as $$
+with inchis as (
+    select max(c.data_sold) as data_sold, coalesce(max(c.data_sold) = pincep_an - 1, false) as la_zi
+      from conta_sold c
+     where c.data_sold < pincep_an
+), sume as (
+    select c.conts, c.conta, c.sold_db, c.sold_cr, c.sold_db_lei, c.sold_cr_lei
+      from conta_sold c
+      join inchis i on c.data_sold = i.data_sold
+    union all
+    select s.conts, s.conta,
+           case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end,
+           case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end,
+           s.db_lei, s.cr_lei
+      from inchis i
+     cross join lateral o_contab_det(coalesce(i.data_sold + 1, date '1900-01-01'), pincep_an - 1) v
+     cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conta), coalesce(v.valoare, 0),
+                                 0::double precision, coalesce(v.valoare_lei, 0), 0::double precision),
+                                (o_cont_necompletat(v.conts_coresp), o_cont_necompletat(v.conta_coresp),
+                                 0::double precision, coalesce(v.valoare_coresp, 0),
+                                 0::double precision, coalesce(v.valoare_lei, 0)))
+                        as s(conts, conta, db, cr, db_lei, cr_lei)
+      left join conta ca on ca.conts = s.conts and ca.conta = s.conta
+     where not i.la_zi
+)
+select s.conts::varchar(7), s.conta::varchar(25),
+       case when i.la_zi then sum(s.sold_db) else greatest(sum(s.sold_db) - sum(s.sold_cr), 0) end,
+       case when i.la_zi then sum(s.sold_cr) else greatest(sum(s.sold_cr) - sum(s.sold_db), 0) end,
+       case when i.la_zi then sum(s.sold_db_lei) else greatest(sum(s.sold_db_lei) - sum(s.sold_cr_lei), 0) end,
+       case when i.la_zi then sum(s.sold_cr_lei) else greatest(sum(s.sold_cr_lei) - sum(s.sold_db_lei), 0) end
+  from sume s
+ cross join inchis i
+ group by s.conts, s.conta, i.la_zi
+$$;
+
 -- The sums of every level at once: nivel 0 analytic per work point, 1
 -- analytic, 2 synthetic per work point, 3 synthetic.
 create view view_contab_bal_sume as
@@ -67,8 +112,8 @@ with per as (
            0::double precision as ant_db_lei, 0::double precision as ant_cr_lei,
            0::double precision as rul_db, 0::double precision as rul_cr,
            0::double precision as rul_db_lei, 0::double precision as rul_cr_lei
-      from conta_sold c
-      join per on c.data_sold = per.incep_an - 1
+      from per
+     cross join lateral o_conta_deschidere(per.incep_an) c
     union all
     select conts, conta, eu_punct_lucru, 0, 0, 0, 0,
            case when in_luna then 0 else db end, case when in_luna then 0 else cr end,
@@ -212,8 +257,7 @@ end $$;
 -- The general ledger of a year: per synthetic account, month and
 -- corresponding synthetic account, what the postings from data_incep to
 -- data_sf debited it from (rulaj_db) and credited it to (rulaj_cr), in lei,
--- beside the account's opening of the year (the closing dated the day
--- before data_incep's year).
+-- beside the account's opening of the year (o_conta_deschidere).
 -- ---------------------------------------------------------------------------
 create view view_contab_carte_mare as
 with per as (
@@ -229,8 +273,8 @@ with per as (
                         as s(conts, conts_coresp, db, cr)
 ), deschidere as (
     select c.conts, sum(c.sold_db_lei) as sold_db_init, sum(c.sold_cr_lei) as sold_cr_init
-      from conta_sold c
-      join per on c.data_sold = per.incep_an - 1
+      from per
+     cross join lateral o_conta_deschidere(per.incep_an) c
      group by c.conts
 )
 select l.conts::varchar(7) as conts,

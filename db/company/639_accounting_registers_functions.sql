@@ -9,7 +9,9 @@ set client_min_messages = warning;
 -- Every posting line of a period seen from each of its two accounts: the
 -- debit account with its credit account as correspondent, and the credit
 -- account with its debit account as correspondent. The amount in the
--- account's currency counts only when the line is in that currency.
+-- account's currency counts only when the line is in that currency. A side
+-- whose account is missing is kept under '?' (o_cont_necompletat), as the
+-- trial balance and the ledger keep it, so that the sheets add up to them.
 create function o_contab_miscari(pdata_incep date, pdata_sf date)
 returns table (conts varchar, conta varchar, moneda varchar, conts_coresp varchar, conta_coresp varchar,
                data_doc date, tip_doc varchar, nr_doc varchar, scv integer, explicatie varchar, com_int varchar,
@@ -24,18 +26,20 @@ select s.conts, s.conta, coalesce(ca.moneda, 'Lei')::varchar, s.conts_coresp, s.
        case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end,
        s.db_lei, s.cr_lei
   from o_contab_det(pdata_incep, pdata_sf) v
- cross join lateral (values (v.conts, v.conta, v.conts_coresp, v.conta_coresp, coalesce(v.valoare, 0),
+ cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conta),
+                             o_cont_necompletat(v.conts_coresp), o_cont_necompletat(v.conta_coresp)))
+                    as c(conts, conta, conts_coresp, conta_coresp)
+ cross join lateral (values (c.conts, c.conta, c.conts_coresp, c.conta_coresp, coalesce(v.valoare, 0),
                              0::double precision, coalesce(v.valoare_lei, 0), 0::double precision),
-                            (v.conts_coresp, v.conta_coresp, v.conts, v.conta, 0::double precision,
+                            (c.conts_coresp, c.conta_coresp, c.conts, c.conta, 0::double precision,
                              coalesce(v.valoare_coresp, 0), 0::double precision, coalesce(v.valoare_lei, 0)))
                     as s(conts, conta, conts_coresp, conta_coresp, db, cr, db_lei, cr_lei)
   left join conta ca on ca.conts = s.conts and ca.conta = s.conta
- where coalesce(s.conts, '') <> '' and coalesce(s.conta, '') <> ''
 $$;
 
 -- The balance of every analytic account at the start of pdata (the day
--- before it): the year's opening (the conta_sold row dated the day before
--- the year) and the year's movements before pdata, netted on the side of
+-- before it): the year's opening (o_conta_deschidere, as the trial balance
+-- opens it) and the year's movements before pdata, netted on the side of
 -- their sign, in lei and in the account's currency. Accounts moved from
 -- pdata to pdata_sf get a row even when they start from nothing.
 create function o_conta_sold_la(pdata date, pdata_sf date)
@@ -46,8 +50,7 @@ language sql stable as $$
 with an as (select date_trunc('year', pdata)::date as incep_an),
 sume as (
     select c.conts, c.conta, c.sold_db - c.sold_cr as net, c.sold_db_lei - c.sold_cr_lei as net_lei
-      from conta_sold c, an
-     where c.data_sold = an.incep_an - 1
+      from an cross join lateral o_conta_deschidere(an.incep_an) c
     union all
     select m.conts, m.conta, m.valoare_db - m.valoare_cr, m.valoare_db_lei - m.valoare_cr_lei
       from an cross join lateral o_contab_miscari(an.incep_an, pdata - 1) m
@@ -56,7 +59,8 @@ sume as (
     select distinct m.conts, m.conta, 0, 0
       from o_contab_miscari(pdata, pdata_sf) m
 )
-select s.conts::varchar(7), s.conta::varchar(25), coalesce(ca.moneda, 'Lei')::varchar(3), ca.den_conta,
+select s.conts::varchar(7), s.conta::varchar(25), coalesce(ca.moneda, 'Lei')::varchar(3),
+       coalesce(ca.den_conta, case when '?' in (s.conts, s.conta) then 'Cont necompletat' end)::varchar(100),
        round(greatest(sum(s.net), 0)::numeric, 2)::double precision,
        round(greatest(-sum(s.net), 0)::numeric, 2)::double precision,
        round(greatest(sum(s.net_lei), 0)::numeric, 2)::double precision,

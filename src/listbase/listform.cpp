@@ -297,21 +297,38 @@ QString TListForm::whereFor(const ListCode& code, WhereKind kind) const
 
 void TListForm::ok()
 {
-    ui::runReported([this] { runOk(); });
+    okKeepingOpen();
     // The dialog closes after OK, whatever the step came to.
     setModalResult(ui::ModalResult::Ok);
     if (!isModal())
         close();
 }
 
+QList<std::pair<const QDateEdit*, const QDateEdit*>> TListForm::periodPickers() const
+{
+    if (m_d.twoEndDates || !cxDateEdit1->isVisibleTo(this) || !cxDateEdit2->isVisibleTo(this))
+        return {};
+    return {{cxDateEdit1, cxDateEdit2}};
+}
+
+void TListForm::okKeepingOpen()
+{
+    // A period typed upside down is refused for every member alike, before
+    // its own step asks, writes or prints anything.
+    if (periodInOrder())
+        ui::runReported([this] { runOk(); });
+}
+
 bool TListForm::periodInOrder()
 {
-    // A period typed upside down would list the later date under a reversed
-    // heading: refused before anything is written.
-    if (!m_d.orderedPeriod || cxDateEdit1->date() <= cxDateEdit2->date())
-        return true;
-    ui::dialogs().information(QStringLiteral("Data de inceput trebuie sa fie anterioara datei de sfarsit"));
-    return false;
+    // A period typed upside down would list a balance at one of its dates
+    // under a reversed heading, with nothing moved in between.
+    for (const auto& [start, end] : periodPickers())
+        if (start->date() > end->date()) {
+            ui::dialogs().information(QStringLiteral("Data de inceput trebuie sa fie anterioara datei de sfarsit"));
+            return false;
+        }
+    return true;
 }
 
 void TListForm::runOk()
@@ -339,8 +356,6 @@ void TListForm::runOk()
                    code && code->lei && lei() ? QStringLiteral("-Conversie Lei-") : QString());
     m_run.setParam(QStringLiteral("Versiunea"), QLocale().toString(core::gDataVersiune, QLocale::ShortFormat));
     if (!code)
-        return;
-    if (!periodInOrder())
         return;
     m_dseu->requery();
     runCode(*code);

@@ -52,6 +52,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -172,9 +173,11 @@ struct ListFormDescription {
     bool showStart = true;
     bool showEnd = true;
     bool exportBox = true;  // "Export Excel"
-    // The two dates are a period's first and last day (not two end dates):
-    // a start after the end is refused before anything is written.
-    bool orderedPeriod = false;
+    // The two dates are two end dates (of the commercial and of the financial
+    // documents), not a period, and may come in either order. Otherwise two
+    // shown dates are a period's first and last day: a start after the end
+    // is refused as OK is pressed, before anything is asked or written.
+    bool twoEndDates = false;
     QString startCaption = QStringLiteral("DataInceputBalanta");
     QString endCaption = QStringLiteral("DataSfarsitBalanta");
     PeriodPolicy period = PeriodPolicy::LockDateMonth;
@@ -233,6 +236,9 @@ public:
     // The OK step (BitBtn2), as the button runs it: reports its failure and
     // closes the dialog.
     void ok();
+    // The same step for a form that stays open beside the catalogue after
+    // it (the stock and cost lists): the period refused alike, no closing.
+    void okKeepingOpen();
     // Whether "Conversie Lei" counts: ticked and shown.
     bool lei() const;
     // The where part a code starts from for the current catalogue row.
@@ -261,7 +267,11 @@ protected:
     // What a run's reading (core::ListReading) does before its transaction
     // ends: data_list read with the period the run wrote, for the layouts.
     std::function<void()> periodRowReader();
-    // False, with the message, when an ordered period starts after its end.
+    // The pickers holding a period (its start, its end) for the current code:
+    // the frame's two when both are shown and they are not two end dates. A
+    // member with a period of its own adds it.
+    virtual QList<std::pair<const QDateEdit*, const QDateEdit*>> periodPickers() const;
+    // False, with the message, when a period starts after its end.
     bool periodInOrder();
     // Runs one code: the export or the print. A member whose codes depart
     // from the table (a condition built from its own controls, a template

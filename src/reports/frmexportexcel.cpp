@@ -255,6 +255,11 @@ void TfrmExportExcel::setDates(const QDate& start, const QDate& end)
 void TfrmExportExcel::formShow()
 {
     analysisframe::AnalysisForm::formShow();
+    takeShowingPeriod();
+}
+
+void TfrmExportExcel::takeShowingPeriod()
+{
     auto* launcher = qobject_cast<TfrmRaportNou*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmRaportNou")));
     const QDate s = launcher ? launcher->cxDateEdit1->value() : QDate();
     const QDate e = launcher ? launcher->cxDateEdit2->value() : QDate();

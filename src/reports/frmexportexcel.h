@@ -70,6 +70,12 @@ public:
     const ExportExcelSpec& excelSpec() const { return m_excel; }
     // The launcher hands its dates over before showing (the Intrastat form).
     void setDates(const QDate& start, const QDate& end);
+    // What a showing does with the dates (the launcher's, the month, today)
+    // and the rows (read again where the form opens with its list). Run
+    // again for a form already open when the launcher exports once more, so
+    // that the dates on screen and the rows below them are of the period
+    // just asked for.
+    void takeShowingPeriod();
 
     db::Dataset* dsList = nullptr; // owned (child)
     OptionalDateEdit* dataInceput = nullptr; // cxDateEdit1

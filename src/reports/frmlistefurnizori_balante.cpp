@@ -205,7 +205,6 @@ listbase::ListFormDescription TfrmListeFurnizori_Balante::describe()
     d.objectName = QStringLiteral("frmListeFurnizori_Balante");
     d.caption = QStringLiteral("Balante Furnizori");
     d.project = QStringLiteral("ListeFurnizori_Balante");
-    d.orderedPeriod = true;
     d.startCaption = QStringLiteral("DataInceputBalanta");
     d.endCaption = QStringLiteral("DataSfarsitBalanta");
     // The balance views read the balance pair; the others get today and the

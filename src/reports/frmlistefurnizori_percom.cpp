@@ -281,7 +281,6 @@ listbase::ListFormDescription TfrmListeFurnizori_PerCom::describe()
     d.objectName = QStringLiteral("frmListeFurnizori_PerCom");
     d.caption = QStringLiteral("Cumparari");
     d.project = QStringLiteral("ListeFurnizori_PerCom");
-    d.orderedPeriod = true;
     d.startCaption = QStringLiteral("Data Inceput DocumentComercial");
     d.endCaption = QStringLiteral("Data Sfarsit DocumentComercial");
     d.period = listbase::PeriodPolicy::LockDateMonth;
@@ -414,8 +413,9 @@ void TfrmListeFurnizori_PerCom::chooseAccounts()
 void TfrmListeFurnizori_PerCom::runOk()
 {
     const QString code = listbase::currentCatalogueRow().raport;
-    // The period tests refuse before anything is written.
-    if (!periodInOrder() || !periodAllowed(code))
+    // The closed months are refused before anything is written (a period
+    // upside down was refused as OK was pressed).
+    if (!periodAllowed(code))
         return;
     if (chc->isChecked() && chc->isVisibleTo(this))
         chooseAccounts();

@@ -58,7 +58,6 @@ listbase::ListFormDescription TfrmListeFurnizori_PerFin::describe()
     d.objectName = QStringLiteral("frmListeFurnizori_PerFin");
     d.caption = QStringLiteral("Plati furnizori");
     d.project = QStringLiteral("ListeFurnizori_PerFin");
-    d.orderedPeriod = true;
     d.startCaption = QStringLiteral("Data Inceput DocumentFinanciar");
     d.endCaption = QStringLiteral("Data Sfarsit DocumentFinanciar");
     d.exportBox = false;

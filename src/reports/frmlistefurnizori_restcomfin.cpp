@@ -345,6 +345,7 @@ listbase::ListFormDescription TfrmListeFurnizori_RestComFin::describe()
     d.objectName = QStringLiteral("frmListeFurnizori_RestComFin");
     d.caption = QStringLiteral("Rest de plata furnizori");
     d.project = kProject;
+    d.twoEndDates = true;
     d.startCaption = QStringLiteral("Data Sfarsit DocumentComercial");
     d.endCaption = QStringLiteral("Data Sfarsit Document Financiar");
     d.period = listbase::PeriodPolicy::CatalogueEndOnce;

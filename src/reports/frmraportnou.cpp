@@ -428,6 +428,9 @@ void TfrmRaportNou::exportExcel()
     ui::Form* form = registry.get(target->form);
     if (!form)
         return;
+    // A form left open from an earlier export is not shown anew: it takes
+    // this export's period below, as a showing would.
+    const bool open = form->isVisible();
     if (target->step == ExcelTarget::DatesBeforeShow) {
         if (auto* excel = qobject_cast<TfrmExportExcel*>(form))
             excel->setDates(cxDateEdit1->value(), cxDateEdit2->value());
@@ -437,6 +440,9 @@ void TfrmRaportNou::exportExcel()
         research(resolvedPeriod());
     form->show();
     form->raise();
+    if (open)
+        if (auto* excel = qobject_cast<TfrmExportExcel*>(form))
+            excel->takeShowingPeriod();
 }
 
 void TfrmRaportNou::exportXml()

@@ -73,7 +73,6 @@ listbase::ListFormDescription TfrmBalanta_Debitori::describe()
     d.project = QStringLiteral("Balanta_Debitori_Creditori");
     d.partners = false;
     d.groups = false;
-    d.orderedPeriod = true;
     d.startCaption = QStringLiteral("Data_Incep");
     d.endCaption = QStringLiteral("Data_Sf");
     d.connections = {
@@ -185,8 +184,6 @@ void TfrmBalanta_Debitori::formShow()
 
 void TfrmBalanta_Debitori::runOk()
 {
-    if (!periodInOrder())
-        return;
     const ListCode* c = codeFor(listbase::currentCatalogueRow().raport);
     // The workbook's name is asked before the period is written.
     m_workbook.clear();

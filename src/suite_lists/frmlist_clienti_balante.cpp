@@ -245,7 +245,6 @@ ListFormDescription TfrmList_Clienti_Balante::describe()
     d.objectName = QStringLiteral("frmList_Clienti_Balante");
     d.caption = QStringLiteral("Balante Clienti");
     d.project = QStringLiteral("Rv_Balante_Clienti");
-    d.orderedPeriod = true;
     d.startCaption = QStringLiteral("DataInceputBalanta");
     d.endCaption = QStringLiteral("DataSfarsitBalanta");
     d.period = listbase::PeriodPolicy::CataloguePeriodOnce;

@@ -150,7 +150,6 @@ ListFormDescription TfrmList_Jurnale_Vanzari::describe()
     d.projectBesideProgram = true;
     d.partners = false;
     d.groups = false;
-    d.orderedPeriod = true;
     d.startCaption = QStringLiteral("Data Inceput Document Comercial ");
     d.endCaption = QStringLiteral("Data Sfarsit Document Comercial ");
     d.period = listbase::PeriodPolicy::CataloguePeriodOnce;

@@ -706,6 +706,7 @@ ListFormDescription TfrmListClienti_FNeinc::describe()
     d.objectName = QStringLiteral("frmListClienti_FNeinc");
     d.caption = QStringLiteral("frmListClienti_FNeinc");
     d.project = QStringLiteral("Rv_FNeincCliD");
+    d.twoEndDates = true;
     d.startCaption = QStringLiteral("Data Sfarsit Document");
     d.endCaption = QStringLiteral("Data Sfarsit Document Financiar");
     d.period = listbase::PeriodPolicy::CatalogueEndOnce;

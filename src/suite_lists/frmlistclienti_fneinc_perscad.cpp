@@ -29,6 +29,7 @@ listbase::ListFormDescription TfrmListClienti_FNeinc_PerScad::describe()
     d.partners = false;
     d.groups = false;
     d.exportBox = false;
+    d.twoEndDates = true;
     d.startCaption = QStringLiteral("Data Sfarsit Document Comercial");
     d.endCaption = QStringLiteral("Data Sfarsit Document Financiar");
     d.period = listbase::PeriodPolicy::Today;

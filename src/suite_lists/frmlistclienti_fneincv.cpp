@@ -27,6 +27,7 @@ listbase::ListFormDescription TfrmListClienti_FNeincV::describe()
     d.partners = false;
     d.groups = false;
     d.exportBox = false;
+    d.twoEndDates = true;
     d.startCaption = QStringLiteral("Data Sfarsit Document");
     d.endCaption = QStringLiteral("Data Sfarsit Document Financiar");
     d.period = listbase::PeriodPolicy::CatalogueEndOnce;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -95,6 +96,8 @@ private slots:
     void excelIntrastatSnapsToTheMonth();
     void excelResearchRunsOnAResolvedPeriod();
     void excelResearchFormShowsTheRowsOfItsOwnDates();
+    void excelResearchFormOpenTakesTheNextPeriod_data();
+    void excelResearchFormOpenTakesTheNextPeriod();
 
     void journalXml();
     void journalXmlOnlyForTheJournals();
@@ -910,6 +913,60 @@ void TestRaportNou::excelResearchFormShowsTheRowsOfItsOwnDates()
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
     QCOMPARE(shown(f->dsList), QStringList{"CERC-P1|2008-05-01|2100|800"});
     QCOMPARE(m_fx->column("select to_char(data_incep, 'YYYY-MM-DD') || '|' || to_char(data_sf, 'YYYY-MM-DD') "
+                          "from abalanta_cercetare_final"),
+             QStringList{"2008-05-01|2008-05-31"});
+    f->close();
+}
+
+void TestRaportNou::excelResearchFormOpenTakesTheNextPeriod_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("day"); // the column dating a row
+    QTest::newRow("balance") << "rCoBal_Cercetare" << "TfrmExportExcelBalCO_Cercetare" << "data_incep";
+    QTest::newRow("sheet") << "rCOFisaCont_Cercetare" << "TfrmExportExcelFisaCO_Cercetare" << "data_doc";
+    QTest::newRow("register") << "frmExportExcelRegJurnal_Cercetare" << "TfrmExportExcelRegJurnal_Cercetare"
+                              << "data_doc";
+}
+
+// A research form left open takes the period of the next "ExportExcel": the
+// dates above the rows and the rows are both of the month asked last.
+void TestRaportNou::excelResearchFormOpenTakesTheNextPeriod()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, form);
+    QFETCH(QString, day);
+    sql("insert into com_int (com_int, den_comanda, discontinued) values ('CERCETARE', 'Cercetare', false)");
+    sql("insert into com_int (com_int, den_comanda, com_int_sup, discontinued) "
+        "values ('CERC-P1', 'Proiect 1', 'CERCETARE', false)");
+    sql("update doc_poz set com_int = 'CERC-P1' where nr_doc in ('JC-0804', 'JC-0805') and scv = 1");
+    // The register lists the documents that say what they are for.
+    sql("update doc set reprezentind = 'Materiale cercetare' where nr_doc in ('JC-0804', 'JC-0805')");
+    const auto months = [&day](db::Dataset* ds) {
+        QSet<QString> out;
+        for (ds->first(); !ds->eof(); ds->next())
+            out << ds->value(day).toDate().toString("yyyy-MM");
+        return QStringList(out.begin(), out.end());
+    };
+    select(code);
+    launcher().cxDateEdit1->setValue(QDate(2008, 4, 1));
+    launcher().cxDateEdit2->setValue(QDate(2008, 4, 30));
+    launcher().btnExportExcel->click();
+    auto* f = qobject_cast<reports::TfrmExportExcel*>(ui::FormRegistry::instance().existing(form));
+    QVERIFY(f && f->isVisible());
+    QCOMPARE(f->dataInceput->value(), QDate(2008, 4, 1));
+    QCOMPARE(months(f->dsList), QStringList{"2008-04"});
+
+    launcher().cxDateEdit1->setValue(QDate(2008, 5, 1));
+    launcher().cxDateEdit2->setValue(QDate(2008, 5, 31));
+    launcher().btnExportExcel->click();
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QVERIFY(f->isVisible());
+    QCOMPARE(f->dataInceput->value(), QDate(2008, 5, 1));
+    QCOMPARE(f->dataSfarsit->value(), QDate(2008, 5, 31));
+    QVERIFY(f->dsList->isOpen());
+    QCOMPARE(months(f->dsList), QStringList{"2008-05"});
+    QCOMPARE(m_fx->column("select distinct to_char(data_incep, 'YYYY-MM-DD') || '|' || to_char(data_sf, 'YYYY-MM-DD') "
                           "from abalanta_cercetare_final"),
              QStringList{"2008-05-01|2008-05-31"});
     f->close();

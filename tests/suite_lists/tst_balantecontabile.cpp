@@ -110,6 +110,7 @@ private slots:
     void postingCheckReadsEachRun();
     void everyMonthAddsUp();
     void missingAccountsShow();
+    void unclosedYearOpensWhereThePostingsLeaveIt();
     void currencyBalanceTotalsPerCurrency_data();
     void currencyBalanceTotalsPerCurrency();
     void exportOfCodes_data();
@@ -776,6 +777,60 @@ void TestBalanteContabile::missingAccountsShow()
                               {"conts", "den_conts", "rulaj_cr_lei", "sold_cr_lei_recalc"})
                  .filter(QRegularExpression("^\\?\\|")),
              QStringList{"?|Cont necompletat|2528.00|2528.00"});
+}
+
+// The demo's last closing is of March 2014: 2026 follows years never
+// closed. Its balance opens with that closing carried forward by every
+// posting after it, where December 2025 closed, not at nothing; once 2025 is
+// closed, the year opens with that closing alone.
+void TestBalanteContabile::unclosedYearOpensWhereThePostingsLeaveIt()
+{
+    db::Connection& conn = *core::dmYRK->conYRK;
+    QCOMPARE(conn.exec(QStringLiteral("select max(data_sold)::text from conta_sold")).text(0, 0),
+             QString("2014-03-31"));
+    const db::Result carried = conn.exec(QStringLiteral(R"(
+select conts || '|' || conta, round(sum(net)::numeric * 100)::bigint
+  from (select conts, conta, sold_db_lei - sold_cr_lei as net from conta_sold where data_sold = date '2014-03-31'
+        union all
+        select coalesce(nullif(btrim(conts), ''), '?'), coalesce(nullif(btrim(conta), ''), '?'), valoare_lei
+          from o_contab_det(date '2014-04-01', date '2025-12-31')
+        union all
+        select coalesce(nullif(btrim(conts_coresp), ''), '?'), coalesce(nullif(btrim(conta_coresp), ''), '?'),
+               -valoare_lei
+          from o_contab_det(date '2014-04-01', date '2025-12-31')) x
+ group by conts, conta
+having round(sum(net)::numeric, 2) <> 0)"));
+    QMap<QString, qint64> expected;
+    for (int i = 0; i < carried.rowCount(); ++i)
+        expected.insert(carried.text(i, 0), carried.value(i, 1).toLongLong());
+    QVERIFY(expected.size() > 5);
+
+    const auto balances = [&](const QDate& month, const char* db, const char* cr) {
+        TfrmListeBalanteContabile& f = form("ListaBalALei");
+        run(f, month);
+        const report::ReportData* a =
+            m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_a_prez_sold");
+        QMap<QString, qint64> out;
+        for (int i = 0; a && i < a->rowCount(); ++i) {
+            const qint64 net = cents(a->value(i, QString::fromLatin1(db))) - cents(a->value(i, QString::fromLatin1(cr)));
+            if (net != 0)
+                out.insert(a->value(i, "conts").toString() + "|" + a->value(i, "conta").toString(), net);
+        }
+        return out;
+    };
+    const QMap<QString, qint64> opening = balances(QDate(2026, 1, 10), "sold_db_init_lei", "sold_cr_init_lei");
+    QCOMPARE(opening, expected);
+    QCOMPARE(balances(QDate(2025, 12, 10), "sold_db_lei_recalc", "sold_cr_lei_recalc"), opening);
+    const QString text = m_fx->reports().runner().runs().last().text;
+    QVERIFY2(text.contains(test::amount(expected.value("371|371.01") / 100.0)), qPrintable(text.left(600)));
+
+    // Closed, the year opens with its closing alone.
+    conn.exec(QStringLiteral("insert into conta_sold (data_sold, conts, conta, sold_db, sold_cr, sold_db_lei, "
+                             "sold_cr_lei, sold_db_recalc, sold_cr_recalc, sold_db_lei_recalc, sold_cr_lei_recalc) "
+                             "values (date '2025-12-31', '101', '101', 0, 5000, 0, 5000, 0, 5000, 0, 5000), "
+                             "(date '2025-12-31', '5121', '5121.01', 5000, 0, 5000, 0, 5000, 0, 5000, 0)"));
+    QCOMPARE(balances(QDate(2026, 1, 10), "sold_db_init_lei", "sold_cr_init_lei"),
+             (QMap<QString, qint64>{{"101|101", -500000}, {"5121|5121.01", 500000}}));
 }
 
 void TestBalanteContabile::exportOfCodes_data()

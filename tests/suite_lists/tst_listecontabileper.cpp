@@ -101,6 +101,73 @@ void keepPrintouts(const QString& code, const QList<report::RecordingReportRunne
     }
 }
 
+// Every month with postings of the company behind `conn`: per analytic
+// account, what the trial balance shows (balance before the month, debit and
+// credit turnover, closing, in lei) against the analytic sheets and the
+// chess-board sheets of the same month, each with the period its list
+// writes. The mismatches, "month list account: balance / sheet"; none when
+// the three agree, the side of a line without an account ("?") included.
+QStringList sheetsAgainstBalance(db::Connection& conn, int& months)
+{
+    const db::Result firsts = conn.exec(QStringLiteral(
+        "select distinct date_trunc('month', data_doc)::date from o_contab_det(date '1900-01-01', date '2999-12-31') "
+        "order by 1"));
+    months = firsts.rowCount();
+    QStringList out;
+    for (int m = 0; m < firsts.rowCount(); ++m) {
+        const QDate first = firsts.value(m, 0).toDate();
+        const db::Params period{{QStringLiteral("a"), first},
+                                {QStringLiteral("b"), first.addMonths(1).addDays(-1)}};
+        db::Transaction tx(conn);
+        // The balance's month, as the balance writes it (to the day before
+        // the month's last day), read before the sheets' period is written.
+        conn.exec(QStringLiteral("update data_list set data_incep_bal = :a, data_incep = :a, data_sf = :b - 1"), period);
+        const db::Result balance = conn.exec(QStringLiteral(R"(
+select conts || '|' || conta,
+       round((sold_db_init_lei - sold_cr_init_lei + total_rulaj_db_ant_lei - total_rulaj_cr_ant_lei)::numeric, 2)
+           || '|' || round(rulaj_db_lei::numeric, 2) || '|' || round(rulaj_cr_lei::numeric, 2)
+           || '|' || round((sold_db_lei_recalc - sold_cr_lei_recalc)::numeric, 2)
+  from view_contab_bal_balanta_a_listare)"));
+        conn.exec(QStringLiteral("update data_list set data_incep_bal = :a, data_sf_bal = :b, data_incep = :a, "
+                                 "data_sf = :b"),
+                  period);
+        const db::Result sheets = conn.exec(QStringLiteral(R"(
+select conts || '|' || conta,
+       round(max(sold_db_lei - sold_cr_lei)::numeric, 2)
+           || '|' || round(coalesce(sum(valoare_db_lei) filter (where sortare = '2'), 0)::numeric, 2)
+           || '|' || round(coalesce(sum(valoare_cr_lei) filter (where sortare = '2'), 0)::numeric, 2)
+           || '|' || round(max(sold_final_db_lei - sold_final_cr_lei)::numeric, 2)
+  from view_contab_fisa_cont
+ group by conts, conta)"));
+        const db::Result chess = conn.exec(QStringLiteral(R"(
+select conts || '|' || conta,
+       round((sold_db_lei - sold_cr_lei)::numeric, 2) || '|' || round(rulaj_db_lei::numeric, 2)
+           || '|' || round(rulaj_cr_lei::numeric, 2)
+           || '|' || round((sold_final_db_lei - sold_final_cr_lei)::numeric, 2)
+  from view_conta_sold_per_incep)"));
+        tx.rollback();
+        const auto rows = [](const db::Result& r) {
+            QMap<QString, QString> out;
+            for (int i = 0; i < r.rowCount(); ++i)
+                if (r.text(i, 1) != QLatin1String("0.00|0.00|0.00|0.00"))
+                    out.insert(r.text(i, 0), r.text(i, 1));
+            return out;
+        };
+        const QMap<QString, QString> b = rows(balance);
+        for (const auto& [list, other] : {std::pair{"fise", rows(sheets)}, std::pair{"sah", rows(chess)}}) {
+            QSet<QString> accounts(b.keyBegin(), b.keyEnd());
+            for (auto it = other.keyBegin(); it != other.keyEnd(); ++it)
+                accounts.insert(*it);
+            for (const QString& a : accounts)
+                if (b.value(a) != other.value(a))
+                    out << QStringLiteral("%1 %2 %3: %4 / %5")
+                               .arg(first.toString("MM.yyyy"), QLatin1String(list), a, b.value(a), other.value(a));
+        }
+    }
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class TestListeContabilePer : public QObject {
@@ -120,6 +187,8 @@ private slots:
     void sheetsPrintedByTheChooser();
     void chessBoardSheetsClose_data();
     void chessBoardSheetsClose();
+    void sheetsKeepWhatTheBalanceKeeps();
+    void chessBoardOfDecember();
     void workbooks_data();
     void workbooks();
     void noSuperiorOrders();
@@ -602,10 +671,12 @@ void TestListeContabilePer::workbooks_data()
     QTest::newRow("register by registration dates") << "ListRegJn_Det" << kJune
                                                     << QStringList{"data_inregistrare", "data_reg_jurnal"} << 9
                                                     << QStringList{};
-    // The movements and the opening of the day before the period.
+    // The movements and the opening of the day before the period: the years
+    // before 2009 were never closed, their postings open it (371, 401, 4111
+    // and the side without an account, "?").
     QTest::newRow("analytic sheets")
         << "FiseAnalitice" << kJune
-        << QStringList{"conts", "conta", "conts_coresp", "conta_coresp", "moneda", "den_conta"} << 28 << QStringList{};
+        << QStringList{"conts", "conta", "conts_coresp", "conta_coresp", "moneda", "den_conta"} << 31 << QStringList{};
     QTest::newRow("chess-board sheets by document") << "Fise Sah" << kJune
                                                     << QStringList{"conts", "conta", "moneda", "conts_coresp"} << 14
                                                     << QStringList{};
@@ -654,6 +725,87 @@ void TestListeContabilePer::workbooks()
         QCOMPARE(int(sheet.size()), 1 + rows);
 }
 
+// The analytic sheets and the chess-board sheets keep what the trial balance
+// keeps, per account, in every month with postings of both demo companies:
+// the side of a posting line without an account is carried under "?"
+// (March 2014 credits no account with 2,528.00 of invoices), and a year
+// after one never closed opens where the earlier postings leave it.
+void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
+{
+    int months = 0;
+    QCOMPARE(sheetsAgainstBalance(*core::dmYRK->conYRK, months), QStringList());
+    QVERIFY(months >= 40);
+    test::TestDatabase company2(qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"));
+    const std::unique_ptr<db::Connection> second = company2.connect();
+    QCOMPARE(sheetsAgainstBalance(*second, months), QStringList());
+    QVERIFY(months >= 40);
+
+    // The sheets of March 2014 as printed carry the unassigned side: the
+    // four invoices' 2,528.00 credited to "?" against 4111.
+    run("FiseAnalitice", dates(QDate(2014, 3, 1), QDate(2014, 3, 31)));
+    const report::ReportData* fisa =
+        m_fx->reports().runner().lastRequest().connection("rvdsview_contab_fisa_cont");
+    QVERIFY(fisa);
+    qint64 credit = 0;
+    QSet<QString> against;
+    for (int i = 0; i < fisa->rowCount(); ++i)
+        if (fisa->value(i, "conts").toString() == "?" && fisa->value(i, "sortare").toString() == "2") {
+            credit += qRound64(fisa->value(i, "valoare_cr_lei").toDouble() * 100);
+            against.insert(fisa->value(i, "conts_coresp").toString());
+        }
+    QCOMPARE(credit, 252800);
+    QCOMPARE(against, QSet<QString>{"4111"});
+}
+
+// The chess-board sheets of December 2026 as printed: per account, the
+// closing is the opening and the month's turnover, the turnover is the sum of
+// the lines printed beside it, and the closings of all accounts balance
+// (debit = credit), with the side without an account under "?".
+void TestListeContabilePer::chessBoardOfDecember()
+{
+    run("FiseSahCentralizate", dates(QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
+    const report::ReportData* opening = r.connection("RDSCdssah_incep");
+    const report::ReportData* lines = r.connection("RvDsdssahrulaj");
+    QVERIFY(opening && lines && opening->rowCount() > 0);
+    QMap<QString, qint64> db, cr;
+    for (int i = 0; i < lines->rowCount(); ++i) {
+        const QString a = lines->value(i, "conts").toString() + "|" + lines->value(i, "conta").toString();
+        db[a] += qRound64(lines->value(i, "valoare_db_lei").toDouble() * 100);
+        cr[a] += qRound64(lines->value(i, "valoare_cr_lei").toDouble() * 100);
+    }
+    qint64 finalDb = 0, finalCr = 0, turnoverDb = 0, turnoverCr = 0;
+    bool unassigned = false;
+    for (int i = 0; i < opening->rowCount(); ++i) {
+        const auto v = [&](const char* c) { return qRound64(opening->value(i, QString::fromLatin1(c)).toDouble() * 100); };
+        const QString a = opening->value(i, "conts").toString() + "|" + opening->value(i, "conta").toString();
+        unassigned = unassigned || a.startsWith(u'?');
+        QCOMPARE(v("rulaj_db_lei"), db.value(a));
+        QCOMPARE(v("rulaj_cr_lei"), cr.value(a));
+        QCOMPARE(v("sold_final_db_lei") - v("sold_final_cr_lei"),
+                 v("sold_db_lei") - v("sold_cr_lei") + v("rulaj_db_lei") - v("rulaj_cr_lei"));
+        finalDb += v("sold_final_db_lei");
+        finalCr += v("sold_final_cr_lei");
+        turnoverDb += v("rulaj_db_lei");
+        turnoverCr += v("rulaj_cr_lei");
+    }
+    QVERIFY(unassigned);
+    QCOMPARE(turnoverDb, turnoverCr);
+    QCOMPARE(finalDb, finalCr);
+    // The closings add up to the trial balance of December, summed apart.
+    db::Connection& conn = *core::dmYRK->conYRK;
+    db::Transaction tx(conn);
+    conn.exec(QStringLiteral("update data_list set data_incep_bal = date '2026-12-01', data_incep = date '2026-12-01', "
+                             "data_sf = date '2026-12-30'"));
+    const db::Result balance = conn.exec(QStringLiteral(R"(
+select round(sum(sold_db_lei_recalc)::numeric * 100)::bigint, round(sum(sold_cr_lei_recalc)::numeric * 100)::bigint
+  from view_contab_bal_balanta_a_listare)"));
+    tx.rollback();
+    QCOMPARE(finalDb, balance.value(0, 0).toLongLong());
+    QCOMPARE(finalCr, balance.value(0, 1).toLongLong());
+    test::keepPrintout(r, QStringLiteral("FiseSah_2026_12"));
+}
+
 // ---------------------------------------------------------------------------
 
 void TestListeContabilePer::noSuperiorOrders()
@@ -676,7 +828,7 @@ void TestListeContabilePer::groupRegister()
 {
     const test::Group group(*m_fx);
 
-    run("ListRegJnHold", dates(QDate(2009, 6, 12), QDate(2009, 6, 3)));
+    run("ListRegJnHold", dates(QDate(2009, 6, 12), QDate(2009, 6, 20)));
     QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
     QCOMPARE(m_fx->layouts(), QStringList{"Reg_Jurnal_Lei_Holding"});
     auto* f = ui::FormRegistry::instance().get<TfrmListeContabilePer_nou>(kForm);

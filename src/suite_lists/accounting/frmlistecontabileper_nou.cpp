@@ -648,6 +648,14 @@ void TfrmListeContabilePer_nou::prepare(db::Dataset* ds, const QString& sql, con
     }
 }
 
+QList<std::pair<const QDateEdit*, const QDateEdit*>> TfrmListeContabilePer_nou::periodPickers() const
+{
+    QList<std::pair<const QDateEdit*, const QDateEdit*>> out = TListeContabile::periodPickers();
+    if (cxDateEdit3->isVisibleTo(this) && cxDateEdit4->isVisibleTo(this))
+        out.emplace_back(cxDateEdit3, cxDateEdit4);
+    return out;
+}
+
 void TfrmListeContabilePer_nou::runOk()
 {
     const QString raport = listbase::currentCatalogueRow().raport;

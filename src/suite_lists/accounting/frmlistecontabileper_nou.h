@@ -103,6 +103,9 @@ protected:
     void formShow() override;
     void runOk() override;
     void writePeriod(db::Connection& conn) override;
+    // The comparison period of the revenue and expense list beside the
+    // frame's.
+    QList<std::pair<const QDateEdit*, const QDateEdit*>> periodPickers() const override;
 
 private:
     static listbase::ListFormDescription describeForm();

@@ -284,7 +284,7 @@ TfrmList_postcalcul_per::TfrmList_postcalcul_per(QWidget* parent) : listbase::TL
     resize(420, 560);
 
     // The form stays open beside the catalogue: OK runs the current code.
-    keepOpenAfterOk(this, [this] { runOk(); });
+    keepOpenAfterOk(this);
     for (QDateEdit* e : {DateTimePicker2, DateTimePicker3})
         connect(e, &QDateEdit::dateChanged, this, [this] { ui::runReported([this] { DateTimePicker2Change(); }); });
 }

@@ -72,7 +72,7 @@ TfrmListMiscOb::TfrmListMiscOb(QWidget* parent) : listbase::TListForm(describe()
     if (auto* main = qobject_cast<QVBoxLayout*>(layout()))
         main->insertLayout(1, grid, 1);
     resize(460, 440);
-    keepOpenAfterOk(this, [this] { runOk(); });
+    keepOpenAfterOk(this);
 }
 
 QString TfrmListMiscOb::movementCondition(const QStringList& handing, const QStringList& receiving,

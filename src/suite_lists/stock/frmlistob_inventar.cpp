@@ -162,7 +162,7 @@ TfrmListOb_Inventar::TfrmListOb_Inventar(QWidget* parent) : listbase::TListForm(
         main->insertLayout(2, grid, 1);
     }
     resize(420, 440);
-    keepOpenAfterOk(this, [this] { runOk(); });
+    keepOpenAfterOk(this);
 }
 
 QString TfrmListOb_Inventar::pickCondition(const QString& column, const QStringList& values, db::Params& params)

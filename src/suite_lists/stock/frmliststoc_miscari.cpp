@@ -340,7 +340,7 @@ TfrmListStoc_Miscari::TfrmListStoc_Miscari(QWidget* parent) : listbase::TListFor
 
     // The form stays open beside the catalogue: OK runs the current code
     // and leaves it shown.
-    keepOpenAfterOk(this, [this] { runOk(); });
+    keepOpenAfterOk(this);
 
     db::Connection* conn = core::dmYRK ? core::dmYRK->conYRK : nullptr;
     auto* grid = new QGridLayout;

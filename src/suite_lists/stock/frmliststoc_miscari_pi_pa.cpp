@@ -57,7 +57,7 @@ TfrmListStoc_Miscari_PI_PA::TfrmListStoc_Miscari_PI_PA(QWidget* parent) : listba
 {
     chp->setText(QStringLiteral("Filtru partener"));
     // The form stays open beside the catalogue after OK.
-    keepOpenAfterOk(this, [this] { runOk(); });
+    keepOpenAfterOk(this);
 }
 
 } // namespace yrk::suite_lists

@@ -100,10 +100,10 @@ db::Dataset* makeLookup(QObject* owner, const char* name, const char* sql)
     return ds;
 }
 
-void keepOpenAfterOk(listbase::TListForm* form, std::function<void()> run)
+void keepOpenAfterOk(listbase::TListForm* form)
 {
     QObject::disconnect(form->BitBtn2, nullptr, form, nullptr);
-    QObject::connect(form->BitBtn2, &QPushButton::clicked, form, [run = std::move(run)] { ui::runReported(run); });
+    QObject::connect(form->BitBtn2, &QPushButton::clicked, form, &listbase::TListForm::okKeepingOpen);
     QObject::connect(form->BitBtn3, &QPushButton::clicked, form, &QWidget::close);
 }
 

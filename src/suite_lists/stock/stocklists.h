@@ -42,8 +42,8 @@ listbase::ListFormDescription objectListDescription(const char* className, const
 // A read-only lookup of the lists' connection, owned by `owner`.
 db::Dataset* makeLookup(QObject* owner, const char* name, const char* sql);
 
-// OK runs `run` (its failure reported) and leaves the form shown; Cancel
-// hides it.
-void keepOpenAfterOk(listbase::TListForm* form, std::function<void()> run);
+// OK runs the frame's step (a period upside down refused, a failure
+// reported) and leaves the form shown; Cancel hides it.
+void keepOpenAfterOk(listbase::TListForm* form);
 
 } // namespace yrk::suite_lists
