@@ -236,7 +236,6 @@ with per as (
 ), antet as (
     -- Header lines: payment links and advances, declarations' VAT and tax
     -- lines, the base and VAT of a document that has nothing else.
-    -- dir: the side of the document's own account, D debit, C credit.
     select p.data_doc, p.tip_doc, p.nr_doc,
            x.conts, x.conta, x.conts_coresp, x.conta_coresp, x.valoare_lei::double precision as valoare_lei,
            x.moneda, x.valoare, x.moneda_coresp, x.valoare_coresp, p.partener, x.explicatie
