@@ -14,10 +14,12 @@ struct DatasetAgainstBare {
 };
 
 // The dataset is left closed. The bare fetch runs on `raw`, which must see the
-// period the list wrote.
-inline DatasetAgainstBare measureDatasetAgainstBare(int runs, db::Dataset& ds, db::Connection& raw)
+// period the list wrote; it fetches `baseline` when given (a floor the list
+// is held to), else the list's own statement.
+inline DatasetAgainstBare measureDatasetAgainstBare(int runs, db::Dataset& ds, db::Connection& raw,
+                                                    const QString& baseline = {})
 {
-    BareFetch fetch(raw, ds.sql());
+    BareFetch fetch(raw, baseline.isEmpty() ? ds.sql() : baseline);
     DatasetAgainstBare out;
     out.pair = measurePair(
         runs,
@@ -34,9 +36,10 @@ inline DatasetAgainstBare measureDatasetAgainstBare(int runs, db::Dataset& ds, d
     return out;
 }
 
-inline void printDatasetAgainstBare(const Pair& pair)
+inline void printDatasetAgainstBare(const Pair& pair, const char* baseline = nullptr)
 {
-    print("  the list's statement read into its dataset", "  bare libpq fetch of the same statement", pair);
+    print("  the list's statement read into its dataset",
+          baseline ? baseline : "  bare libpq fetch of the same statement", pair);
 }
 
 } // namespace yrk::bench

@@ -91,12 +91,14 @@ public:
     // The list's run measured: `run` once (its rows counted by `said`), then
     // the statement of the form's dataset `dsName` read into the dataset
     // against the same statement fetched through libpq alone on a connection
-    // of its own, timed in turns; then the whole run, for reference, under
+    // of its own (or against `baseline`, a statement named `baselineWhat`,
+    // when given), timed in turns; then the whole run, for reference, under
     // `whole`; then the plan of the statement, read as `view`.
     template <class Form>
     void measureList(Form& form, const QString& dsName, const std::function<void()>& run,
                      const std::function<void(int rows)>& said, const char* whole, const char* view,
-                     const QStringList& largeTables)
+                     const QStringList& largeTables, const QString& baseline = {},
+                     const char* baselineWhat = nullptr)
     {
         db::Connection raw(QStringLiteral("raw"));
         open(raw);
@@ -108,9 +110,9 @@ public:
         const report::ReportData* rows = recorder().lastRequest().connection(form.connectionName(dsName));
         said(rows ? rows->rowCount() : -1);
         // The baseline reads the period the list wrote (committed by its run).
-        const DatasetAgainstBare measured = measureDatasetAgainstBare(n, *ds, raw);
+        const DatasetAgainstBare measured = measureDatasetAgainstBare(n, *ds, raw, baseline);
         std::printf("%d rows fetched bare\n", measured.bareRows);
-        printDatasetAgainstBare(measured.pair);
+        printDatasetAgainstBare(measured.pair, baseline.isEmpty() ? nullptr : baselineWhat);
         print(whole, measure(n, [&]() -> double {
                   run();
                   return -1;

@@ -48,6 +48,11 @@ create table if not exists tip_doc (
     constraint tip_doc_pk primary key (tip_doc)
 );
 
+-- A document names a type of the catalogue: every list and the postings
+-- read a document through its type, so a type that is not there is refused
+-- (the program names the value and the table in its message).
+alter table doc add constraint doc_tip_doc_fk foreign key (tip_doc) references tip_doc (tip_doc) on update cascade;
+
 -- Kinds of a document within its type ("Taxare Inversa", "Marfa din aviz").
 create table if not exists tip_doc_fel (
     tip_doc                          varchar(7) not null,

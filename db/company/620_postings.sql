@@ -123,17 +123,42 @@ select distinct b.moneda, z.data_curs
 
 -- ---------------------------------------------------------------------------
 -- The posting lines of the documents of a period (o_contab_det), and of the
--- period in data_list (view_contab_det):
+-- period in data_list (view_contab_det). A document is posted when its own
+-- flag (doc.da_nu_contare, empty meaning yes) and its type's
+-- (tip_doc.da_nu_contare) both say so and it is not cancelled:
 --   purchases: debit the position's account, credit the document's; VAT:
---     debit the document's VAT account, credit the document's;
+--     debit the document's VAT account, credit the document's, or on a
+--     reverse-charge purchase (its kind, or the line's treatment "TI" as the
+--     purchase journal reads it) the collected VAT of cont_fix "TVA Taxare
+--     Inversa" (the supplier is owed the base only);
 --   sales (group "Clienti"): debit the document's account, credit the
 --     position's revenue account; VAT: debit the document's account, credit
 --     its VAT account;
---   the document's free posting lines (doc_contare) as they stand.
--- Every line carries one value for both sides, so the note of a document is
--- balanced whatever its accounts. eroare1 and eroare2 name a debit or credit
--- account that is missing or not in the chart, eroare3 a line without a
--- value in Lei.
+--   a document that names no VAT account uses its type's posting rule's
+--     (its currency's, else the one in Lei), else the deductible one (a
+--     sale the collected one) of cont_fix;
+--   payments: one line per link (doc_fin) debiting the paid document's
+--     account (its guarantee account for a guarantee link) and crediting the
+--     payment's own account; a collection the mirror image. The partner's
+--     side is settled at the paid document's rate, the payment's side at
+--     its own; the difference goes to the exchange-difference accounts
+--     (cont_fix). What a payment holds beyond its links is an advance:
+--     debit (credit for a collection) the partner's account in the
+--     payment's currency (part_mon_conta), or the document's direct
+--     counter account;
+--   a document without positions, free lines or links posts its header: a
+--     customs declaration its VAT lines (debit the line's VAT account,
+--     credit the declaration's) and tax lines, any other its base (value
+--     less VAT) against the direct counter account and its VAT against the
+--     VAT account;
+--   the document's free posting lines (doc_contare) as they stand, the
+--     credit side in its own currency.
+-- A goods receipt generated from an invoice is not posted: the receipt's
+-- type is not, and the invoice carries the goods and the VAT.
+-- Every line carries one value in Lei for both sides, so the note of a
+-- document is balanced whatever its accounts. eroare1 and eroare2 name a
+-- debit or credit account that is missing or not in the chart, eroare3 a
+-- line without a value in Lei.
 -- ---------------------------------------------------------------------------
 create function o_contab_det(pdata_incep date, pdata_sf date)
 returns table (conts varchar, conta varchar, conts_coresp varchar, conta_coresp varchar,
@@ -148,16 +173,160 @@ returns table (conts varchar, conta varchar, conts_coresp varchar, conta_coresp 
 language sql stable as $$
 with per as (
     select pdata_incep as data_incep, pdata_sf as data_sf
-), d as (
-    select doc.*, coalesce(doc.curs, 1) as k, t.grupa = 'Clienti' as vanzare,
+), d as materialized (
+    -- only the columns the lines read: a year of documents passes here
+    select doc.data_doc, doc.tip_doc, doc.nr_doc, doc.moneda, doc.val_mon, doc.val_mon_tva, doc.partener,
+           doc.conts_doc, doc.conta_doc, doc.conts_direct_coresp, doc.conta_direct_coresp, doc.com_int, doc.loc,
+           doc.activitate, doc.nr_obiect, doc.gr_chelt_ven_postc, doc.reprezentind, doc.imp_taxa,
+           doc.magazie_sursa, doc.da_nu_contare, doc.da_nu_in_postcalcul, doc.casa, doc.banca_eu,
+           doc.cont_banca_eu, doc.deb_cred, doc.eu_punct_lucru, doc.data_contab, doc.tip_tratare_tva,
+           coalesce(doc.curs, 1) as k, t.grupa = 'Clienti' as vanzare,
+           (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c or t.incasare_debcred)
+               as financiar,
+           (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare,
+           t.grupa is distinct from 'Clienti' and doc.tip_doc_fel = 'Taxare Inversa' as taxare_inversa,
            coalesce(doc.jurnal, t.jurnal) as jurnal_doc, t.aplicatie as aplicatie_doc,
+           -- the VAT account, when the document names none: collected VAT on
+           -- a sale, deductible VAT on anything else
+           coalesce(doc.conts_doc_tva, r.conts_doc_tva,
+                    case when t.grupa = 'Clienti' then tc.conts else tv.conts end) as conts_tva,
+           coalesce(doc.conta_doc_tva, r.conta_doc_tva,
+                    case when t.grupa = 'Clienti' then tc.conta else tv.conta end) as conta_tva,
            per.data_incep as per_incep, per.data_sf as per_sf
       from doc
       join tip_doc t on t.tip_doc = doc.tip_doc
      cross join per
+      left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
+                          where r.tip_doc = doc.tip_doc and r.conts_doc_tva is not null
+                          order by r.moneda = coalesce(doc.moneda, 'Lei') desc, r.moneda = 'Lei' desc
+                          limit 1) r on true
+      left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
+      left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
      where doc.data_doc between per.data_incep and per.data_sf
        and coalesce(doc.da_nu_contare, true)
+       and t.da_nu_contare
        and doc.data_anulare is null
+), h as materialized (
+    -- the documents that may be posted by their header: payments and
+    -- collections, and any other with a value on its header, when they have
+    -- neither positions nor free lines (a payment with free lines is posted
+    -- by them alone)
+    select d.*,
+           exists (select 1 from doc_poz p
+                    where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) as cu_poz
+      from d
+     where (d.financiar or coalesce(d.val_mon, 0) <> 0 or coalesce(d.val_mon_tva, 0) <> 0)
+       and not exists (select 1 from doc_contare c
+                        where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
+                          and not c.da_nu_view_contab_det)
+), plati as (
+    -- The links of the period's payments and collections that carry no note
+    -- of their own, each with its two values in Lei.
+    select d.data_doc, d.tip_doc, d.nr_doc, d.incasare, d.conts_doc, d.conta_doc, d.moneda,
+           coalesce(f.val_fin, 0) as val_fin, round((coalesce(f.val_fin, 0) * d.k)::numeric, 2) as lei_fin,
+           coalesce(case when f.da_nu_garantie then c.conts_gar end, c.conts_doc) as conts_part,
+           coalesce(case when f.da_nu_garantie then c.conta_gar end, c.conta_doc) as conta_part,
+           c.moneda as moneda_part, coalesce(f.val_com, 0) as val_part,
+           round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part,
+           coalesce(c.partener, d.partener) as partener
+      from h d
+      join doc_fin f on f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc
+      join doc c on c.data_doc = f.data_doc_com and c.tip_doc = f.tip_doc_com and c.nr_doc = f.nr_doc_com
+     where d.financiar
+), antet as (
+    -- Header lines: payment links and advances, declarations' VAT and tax
+    -- lines, the base and VAT of a document that has nothing else.
+    select p.data_doc, p.tip_doc, p.nr_doc,
+           x.conts, x.conta, x.conts_coresp, x.conta_coresp, x.valoare_lei::double precision as valoare_lei,
+           x.moneda, x.valoare, x.moneda_coresp, x.valoare_coresp, p.partener, x.explicatie
+      from plati p
+      left join cont_fix fav on fav.functionalitate_conts = 'Diferente de curs favorabile'
+      left join cont_fix nef on nef.functionalitate_conts = 'Diferente de curs nefavorabile'
+     cross join lateral (
+         -- payment: debit the partner, credit the payment's account
+         select p.conts_part, p.conta_part, p.conts_doc, p.conta_doc, least(p.lei_part, p.lei_fin),
+                p.moneda_part, p.val_part, p.moneda, p.val_fin, null::varchar
+          where not p.incasare
+         union all
+         select p.conts_doc, p.conta_doc, p.conts_part, p.conta_part, least(p.lei_part, p.lei_fin),
+                p.moneda, p.val_fin, p.moneda_part, p.val_part, null
+          where p.incasare
+         union all
+         -- the payment's account moved more Lei than the partner's: a loss
+         -- on a payment, a gain on a collection
+         select case when p.incasare then p.conts_doc else nef.conts end,
+                case when p.incasare then p.conta_doc else nef.conta end,
+                case when p.incasare then fav.conts else p.conts_doc end,
+                case when p.incasare then fav.conta else p.conta_doc end,
+                p.lei_fin - p.lei_part, 'Lei', (p.lei_fin - p.lei_part)::double precision, 'Lei',
+                (p.lei_fin - p.lei_part)::double precision, 'Diferente de curs'
+          where p.lei_fin > p.lei_part
+         union all
+         -- the partner's side moved more: a gain on a payment, a loss on a
+         -- collection
+         select case when p.incasare then nef.conts else p.conts_part end,
+                case when p.incasare then nef.conta else p.conta_part end,
+                case when p.incasare then p.conts_part else fav.conts end,
+                case when p.incasare then p.conta_part else fav.conta end,
+                p.lei_part - p.lei_fin, 'Lei', (p.lei_part - p.lei_fin)::double precision, 'Lei',
+                (p.lei_part - p.lei_fin)::double precision, 'Diferente de curs'
+          where p.lei_part > p.lei_fin
+     ) x(conts, conta, conts_coresp, conta_coresp, valoare_lei, moneda, valoare, moneda_coresp, valoare_coresp,
+         explicatie)
+    union all
+    -- what a payment or collection holds beyond its links: an advance
+    select d.data_doc, d.tip_doc, d.nr_doc,
+           case when d.incasare then d.conts_doc else coalesce(d.conts_direct_coresp, pm.conts_furn) end,
+           case when d.incasare then d.conta_doc else coalesce(d.conta_direct_coresp, pm.conta_furn) end,
+           case when d.incasare then coalesce(d.conts_direct_coresp, pm.conts_client) else d.conts_doc end,
+           case when d.incasare then coalesce(d.conta_direct_coresp, pm.conta_client) else d.conta_doc end,
+           round((r.rest * d.k)::numeric, 2)::double precision, d.moneda, r.rest, d.moneda, r.rest, d.partener,
+           'Avans'
+      from h d
+      left join part_mon_conta pm on pm.partener = d.partener and pm.moneda = coalesce(d.moneda, 'Lei')
+     cross join lateral (select coalesce(d.val_mon, 0)
+                                - coalesce((select sum(coalesce(f.val_fin, 0)) from doc_fin f
+                                             where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc
+                                               and f.nr_doc_fin = d.nr_doc), 0) as rest) r
+     where d.financiar and not d.cu_poz and round((r.rest * d.k)::numeric, 2) <> 0
+    union all
+    -- a customs declaration's VAT and taxes
+    select d.data_doc, d.tip_doc, d.nr_doc, coalesce(v.conts, d.conts_tva), coalesce(v.conta, d.conta_tva),
+           d.conts_doc, d.conta_doc, round((coalesce(v.val_tva, 0) * d.k)::numeric, 2)::double precision,
+           d.moneda, coalesce(v.val_tva, 0), d.moneda, coalesce(v.val_tva, 0), d.partener, 'TVA'
+      from h d
+      join dvi_tva v on v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
+     where not d.financiar and not d.cu_poz
+    union all
+    select d.data_doc, d.tip_doc, d.nr_doc, coalesce(x.conts, d.conts_direct_coresp),
+           coalesce(x.conta, d.conta_direct_coresp), d.conts_doc, d.conta_doc,
+           round((coalesce(x.valoare, 0) * d.k)::numeric, 2)::double precision,
+           d.moneda, coalesce(x.valoare, 0), d.moneda, coalesce(x.valoare, 0), d.partener, x.imp_taxa
+      from h d
+      join dvi_chelt x on x.data_doc = d.data_doc and x.tip_doc = d.tip_doc and x.nr_doc = d.nr_doc
+     where not d.financiar and not d.cu_poz
+    union all
+    -- any other document with nothing but its header: base and VAT
+    select d.data_doc, d.tip_doc, d.nr_doc,
+           case when s.tva and d.vanzare then d.conts_doc when s.tva then d.conts_tva
+                when d.vanzare then d.conts_doc else d.conts_direct_coresp end,
+           case when s.tva and d.vanzare then d.conta_doc when s.tva then d.conta_tva
+                when d.vanzare then d.conta_doc else d.conta_direct_coresp end,
+           case when s.tva and d.vanzare then d.conts_tva when d.vanzare then d.conts_direct_coresp
+                else d.conts_doc end,
+           case when s.tva and d.vanzare then d.conta_tva when d.vanzare then d.conta_direct_coresp
+                else d.conta_doc end,
+           round((s.val * d.k)::numeric, 2)::double precision, d.moneda, s.val, d.moneda, s.val, d.partener,
+           case when s.tva then 'TVA' end
+      from h d
+     cross join lateral (values (false, coalesce(d.val_mon, 0) - coalesce(d.val_mon_tva, 0)),
+                                (true, coalesce(d.val_mon_tva, 0))) s(tva, val)
+     where not d.financiar and not d.cu_poz
+       and not exists (select 1 from dvi_tva v where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc
+                                                  and v.nr_doc = d.nr_doc)
+       and not exists (select 1 from dvi_chelt x where x.data_doc = d.data_doc and x.tip_doc = d.tip_doc
+                                                    and x.nr_doc = d.nr_doc)
+       and round((s.val * d.k)::numeric, 2) <> 0
 ), linii as (
     select d.data_doc, d.tip_doc, d.nr_doc, p.scv,
            case when d.vanzare then d.conts_doc else p.conts end as conts,
@@ -166,6 +335,7 @@ with per as (
            case when d.vanzare then p.conta_venit else d.conta_doc end as conta_coresp,
            round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2)::double precision as valoare_lei,
            d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) as valoare,
+           d.moneda as moneda_coresp, coalesce(p.cant, 0) * coalesce(p.pret, 0) as valoare_coresp,
            coalesce(p.com_int, d.com_int) as com_int, coalesce(p.loc, d.loc) as loc,
            coalesce(p.activitate, d.activitate) as activitate, p.lot, p.articol, p.detaliu_articol,
            coalesce(p.nr_obiect, d.nr_obiect) as nr_obiect,
@@ -177,12 +347,19 @@ with per as (
       join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
     union all
     select d.data_doc, d.tip_doc, d.nr_doc, p.scv,
-           case when d.vanzare then d.conts_doc else d.conts_doc_tva end,
-           case when d.vanzare then d.conta_doc else d.conta_doc_tva end,
-           case when d.vanzare then d.conts_doc_tva else d.conts_doc end,
-           case when d.vanzare then d.conta_doc_tva else d.conta_doc end,
+           case when d.vanzare then d.conts_doc else d.conts_tva end,
+           case when d.vanzare then d.conta_doc else d.conta_tva end,
+           case when d.vanzare then d.conts_tva
+                when d.taxare_inversa or coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva) = 'TI'
+                    then ti.conts
+                else d.conts_doc end,
+           case when d.vanzare then d.conta_tva
+                when d.taxare_inversa or coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva) = 'TI'
+                    then ti.conta
+                else d.conta_doc end,
            round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
                  2)::double precision,
+           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
            d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
            d.com_int, d.loc, d.activitate, null, 'TVA', null, null, null,
            d.reprezentind, d.jurnal_doc, d.aplicatie_doc, d.partener, d.imp_taxa, d.magazie_sursa,
@@ -190,11 +367,24 @@ with per as (
            d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
       from d
       join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+      left join articol a on a.articol = p.articol
+      left join cont_fix ti on ti.functionalitate_conts = 'TVA Taxare Inversa'
      where coalesce(p.proc_tva, 0) <> 0
+    union all
+    select d.data_doc, d.tip_doc, d.nr_doc, null::integer,
+           a.conts, a.conta, a.conts_coresp, a.conta_coresp, a.valoare_lei,
+           a.moneda, a.valoare, a.moneda_coresp, a.valoare_coresp,
+           d.com_int, d.loc, d.activitate, null, a.explicatie, null, d.nr_obiect, d.gr_chelt_ven_postc,
+           d.reprezentind, d.jurnal_doc, d.aplicatie_doc, a.partener, d.imp_taxa, d.magazie_sursa,
+           d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
+           d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
+      from antet a
+      join d on d.data_doc = a.data_doc and d.tip_doc = a.tip_doc and d.nr_doc = a.nr_doc
     union all
     select d.data_doc, d.tip_doc, d.nr_doc, c.scv,
            c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.valoare_lei,
            c.moneda_db, c.valoare_db,
+           coalesce(c.moneda_cr, c.moneda_db), case when c.moneda_cr is null then c.valoare_db else c.valoare_cr end,
            coalesce(c.com_int, d.com_int), coalesce(c.loc, d.loc), coalesce(c.activitate, d.activitate), null,
            null, c.explicatie, coalesce(c.nr_obiect, d.nr_obiect),
            coalesce(c.gr_chelt_ven_postc, d.gr_chelt_ven_postc),
@@ -208,7 +398,7 @@ with per as (
 )
 select l.conts, l.conta, l.conts_coresp, l.conta_coresp, l.valoare_lei, l.reprezentind,
        l.data_doc, l.tip_doc, l.nr_doc, l.com_int, l.loc, l.jurnal_doc::varchar(10) as jurnal,
-       l.moneda, l.valoare, l.moneda as moneda_coresp, l.valoare as valoare_coresp,
+       l.moneda, l.valoare, l.moneda_coresp, l.valoare_coresp,
        l.aplicatie_doc::varchar(50) as aplicatie, l.scv, l.articol::varchar(200) as articol, l.detaliu_articol,
        l.partener, l.imp_taxa, l.activitate, l.lot, l.magazie_sursa, l.da_nu_contare, l.da_nu_in_postcalcul,
        l.nr_obiect, l.gr_chelt_ven_postc, l.casa, l.banca_eu, l.cont_banca_eu, l.deb_cred, l.eu_punct_lucru,

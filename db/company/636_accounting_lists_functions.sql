@@ -93,18 +93,27 @@ with per as (
       from data_list
 ), linii as (
     select s.conts, s.conta, coalesce(v.eu_punct_lucru, '') as eu_punct_lucru, v.data_doc >= per.incep as in_luna,
-           case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end as db,
-           case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end as cr,
+           case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end as db,
+           case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end as cr,
            s.db_lei, s.cr_lei
       from per
      cross join lateral o_contab_det(per.incep_an, per.sf) v
-     cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conta), coalesce(v.valoare, 0),
-                                 0::double precision, coalesce(v.valoare_lei, 0), 0::double precision),
+     -- each side in its own currency: the credit side's may differ
+     cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conta), v.moneda,
+                                 coalesce(v.valoare, 0), 0::double precision, coalesce(v.valoare_lei, 0),
+                                 0::double precision),
                                 (o_cont_necompletat(v.conts_coresp), o_cont_necompletat(v.conta_coresp),
-                                 0::double precision, coalesce(v.valoare_coresp, 0),
+                                 v.moneda_coresp, 0::double precision, coalesce(v.valoare_coresp, 0),
                                  0::double precision, coalesce(v.valoare_lei, 0)))
-                        as s(conts, conta, db, cr, db_lei, cr_lei)
+                        as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
       left join conta ca on ca.conts = s.conts and ca.conta = s.conta
+), sume as (
+    -- a year of lines summed once by account, before the levels are
+    -- summed from these few rows
+    select conts, conta, eu_punct_lucru, in_luna, sum(db) as db, sum(cr) as cr, sum(db_lei) as db_lei,
+           sum(cr_lei) as cr_lei
+      from linii
+     group by conts, conta, eu_punct_lucru, in_luna
 ), miscari as (
     select c.conts, c.conta, ''::varchar as eu_punct_lucru,
            c.sold_db as init_db, c.sold_cr as init_cr, c.sold_db_lei as init_db_lei, c.sold_cr_lei as init_cr_lei,
@@ -120,7 +129,7 @@ with per as (
            case when in_luna then 0 else db_lei end, case when in_luna then 0 else cr_lei end,
            case when in_luna then db else 0 end, case when in_luna then cr else 0 end,
            case when in_luna then db_lei else 0 end, case when in_luna then cr_lei else 0 end
-      from linii
+      from sume
 )
 select grouping(m.conta, m.eu_punct_lucru) as nivel, m.conts::varchar(7) as conts, m.conta::varchar(25) as conta,
        m.eu_punct_lucru::varchar(50) as eu_punct_lucru,

@@ -177,6 +177,29 @@ comment on view inv_contare_echilibrata is
     'each posting line balances: debit and credit carry the same value in Lei';
 
 -- ---------------------------------------------------------------------------
+-- Postings: the ledger holds every document it should. A document flagged
+-- for posting (its own flag and its type's), not cancelled, with a value on
+-- its header, its positions or its free lines, posts at least one line
+-- with a value.
+-- ---------------------------------------------------------------------------
+create or replace view inv_contare_doc_postat as
+select d.data_doc, d.tip_doc, d.nr_doc, d.val_mon
+  from doc d
+  join tip_doc t on t.tip_doc = d.tip_doc and t.da_nu_contare
+ where coalesce(d.da_nu_contare, true) and d.data_anulare is null
+   and (coalesce(d.val_mon, 0) <> 0
+        or exists (select 1 from doc_poz p
+                    where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+                      and coalesce(p.cant, 0) * coalesce(p.pret, 0) <> 0)
+        or exists (select 1 from doc_contare c
+                    where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
+                      and not c.da_nu_view_contab_det and coalesce(c.valoare_lei, 0) <> 0))
+   and not exists (select 1 from o_contab_det(d.data_doc, d.data_doc) v
+                    where v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc and coalesce(v.valoare_lei, 0) <> 0);
+comment on view inv_contare_doc_postat is
+    'every document flagged for posting, of a posted type, with a value posts at least one line';
+
+-- ---------------------------------------------------------------------------
 -- Links point at documents that exist.
 -- ---------------------------------------------------------------------------
 -- (A generation link may name a source in another company of the group, so

@@ -6,6 +6,21 @@
 set client_min_messages = warning;
 
 -- ---------------------------------------------------------------------------
+-- Document types of the demo's documents that no module brings: a customer's
+-- foreign invoice (posted like the internal one), an expense report (its
+-- free lines posted), and a transfer note, a budget and a transport
+-- document, which are not posted.
+-- ---------------------------------------------------------------------------
+insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, urm_incasare, stoc_iesire, da_nu_contare, aplicatie,
+                     jurnal)
+values ('FactCE', 'Comercial', 'Clienti', 'Factura client extern', true, false, true, 'Clienti', 'JV'),
+       ('Decont', 'Financiar', 'Diverse', 'Decont de cheltuieli', false, false, true, 'Contabilitate', 'JD'),
+       ('BTF_SUZ', 'Stoc', 'Transferuri', 'Bon de transfer', false, false, false, 'Furnizori', null),
+       ('BVC_B', 'Buget', 'Buget', 'Buget de venituri si cheltuieli', false, false, false, 'Furnizori', null),
+       ('CMR', 'Comercial', 'Transport', 'Scrisoare de transport CMR', false, false, false, 'Furnizori', null)
+on conflict (tip_doc) do nothing;
+
+-- ---------------------------------------------------------------------------
 -- Own company
 -- ---------------------------------------------------------------------------
 insert into eu (cod_cci, atribut_fiscal, tip_societate, reg_comert_jud, reg_comert_nr, reg_comert_data,

@@ -762,7 +762,9 @@ void TestBalanteContabile::missingAccountsShow()
     QCOMPARE(test::sortedRows(r.connection("RDSCView_contab_bal_balanta_a_prez_sold"),
                               {"conts", "conta", "den_conta", "rulaj_db_lei", "rulaj_cr_lei"})
                  .filter(QRegularExpression("^(\\?|4111)\\|")),
-             (QStringList{"4111|4111||2528.00|0.00", "?|?|Cont necompletat|0.00|2528.00"}));
+             // the invoices' revenue has no account; their VAT goes to the
+             // collected VAT, the month's collections credit the customers
+             (QStringList{"4111|4111||2978.00|2528.00", "?|?|Cont necompletat|0.00|2600.00"}));
     const QString text = m_fx->reports().runner().runs().last().text;
     QVERIFY2(text.contains("Luna contabila: 03.2014   Perioada: 01.03.2014 - 31.03.2014"), qPrintable(text.left(400)));
     QVERIFY(text.contains("Balanta cu erori contare documente din aplicatii"));
@@ -776,7 +778,7 @@ void TestBalanteContabile::missingAccountsShow()
     QCOMPARE(test::sortedRows(m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_s"),
                               {"conts", "den_conts", "rulaj_cr_lei", "sold_cr_lei_recalc"})
                  .filter(QRegularExpression("^\\?\\|")),
-             QStringList{"?|Cont necompletat|2528.00|2528.00"});
+             QStringList{"?|Cont necompletat|2600.00|2600.00"});
 }
 
 // The demo's last closing is of March 2014: 2026 follows years never

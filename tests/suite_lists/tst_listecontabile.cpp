@@ -332,7 +332,9 @@ void TestListeContabile::choosersPrintThemselves_data()
     QTest::newRow("ledger of two accounts")
         << "ListCM" << "TfrmListeContabileAn" << "TfrmConts_select" << QStringList{"401", "5121"}
         << "RvConView_contab_carte_mare" << QStringList{"conts", "luna", "conts_coresp"}
-        << QStringList{"401|1|371", "401|1|4426", "401|1|628", "401|2|5121", "5121|1|411", "5121|2|401", "5121|3|411"};
+        // the year's collections from customers debit the bank too
+        << QStringList{"401|1|371",  "401|1|4426", "401|1|628",   "401|2|5121",  "5121|1|411",
+                       "5121|2|401", "5121|3|411", "5121|3|4111", "5121|4|4111", "5121|6|4111"};
     QTest::newRow("special sheet") << "ListFisaContSpec" << "TfrmListeContabileSpec" << "TfrmConta_spec_select"
                                    << QStringList{"8035|8035"} << "RvConView_conta_spec_fisa_cont"
                                    << QStringList{"conta", "sortare"} << QStringList{"8035|0", "8035|1", "8035|2"};

@@ -1,0 +1,574 @@
+// The general ledger against the subledgers it summarises, on both demo
+// companies: for every month with posted documents, the trial balance's
+// turnovers against statements over the documents themselves (the stock
+// entries, the purchase and sales journals, the supplier and customer
+// documents and their payments), every document flagged for posting in the
+// postings; and the postings of the cases that used to go wrong: a goods
+// receipt generated from an invoice, payments and collections (an exchange
+// difference, a guarantee, an advance), a document with only its header, a
+// document of an unknown type, a credit side in its own currency.
+
+#include "core/dmyrk.h"
+#include "nomenclatures/articol/registerforms.h"
+#include "payments/registerforms.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/errortext.h"
+#include "platform/report/reportoutput.h"
+#include "platform/report/reportproject.h"
+#include "receivablesfixture.h"
+#include "suite_lists/accounting/frmlistebalantecontabile.h"
+#include "support/testdatabase.h"
+#include "support/testmain.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <QMap>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+using namespace yrk;
+
+namespace {
+
+qint64 cents(const QVariant& v) { return std::llround(v.toDouble() * 100.0); }
+
+QString lei(qint64 c)
+{
+    return QString::number(c / 100.0, 'f', 2);
+}
+
+// The balance's figures of a month, by identity: the synthetic trial
+// balance's turnovers in Lei.
+const char* const kBalance = R"(
+select coalesce(sum(rulaj_db_lei) filter (where conts like '3%'), 0) as stoc_db,
+       coalesce(sum(rulaj_db_lei) filter (where conts = '4426'), 0) as tva_ded_db,
+       coalesce(sum(rulaj_cr_lei) filter (where conts = '4427'), 0) as tva_col_cr,
+       coalesce(sum(rulaj_cr_lei) filter (where conts like '40%'), 0) as furn_cr,
+       coalesce(sum(rulaj_db_lei) filter (where conts like '40%'), 0) as furn_db,
+       coalesce(sum(rulaj_db_lei) filter (where conts like '411%'), 0) as cl_db,
+       coalesce(sum(rulaj_cr_lei) filter (where conts like '411%'), 0) as cl_cr
+  from view_contab_bal_balanta_s
+)";
+
+// The same figures from the documents of the month, without the postings:
+//   stock: the stock entries of the receipts generated from the month's
+//     posted purchases (the stock movements), and for a purchase whose
+//     goods were not received yet its lines on stock accounts;
+//   deductible VAT: the purchase journal; collected VAT: the sales journal
+//     and the reverse charge of the purchase journal;
+//   suppliers and customers: the month's documents on the partner's account
+//     at their value in Lei (a credit note in red lessens it), and the
+//     payments and collections by their links at the paid document's rate,
+//     with what a payment holds beyond its links;
+//   each with the month's free posting lines on those accounts.
+const char* const kDocuments = R"(
+with p as (
+    select d.*, coalesce(d.curs, 1) as k, t.grupa = 'Clienti' as vanzare,
+           (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c or t.incasare_debcred)
+               as financiar,
+           (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare
+      from doc d
+      join tip_doc t on t.tip_doc = d.tip_doc
+     where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
+       and d.data_doc between :incep and :sf
+), intrari as (
+    select p.data_doc, p.tip_doc, p.nr_doc, sum(round((m.cant * m.pret_lei)::numeric, 2)) as v
+      from p
+      join doc_creare c on c.data_doc_sursa = p.data_doc and c.tip_doc_sursa = p.tip_doc
+                       and c.nr_doc_sursa = p.nr_doc
+      join stoc_miscare m on m.data_doc = c.data_doc and m.tip_doc = c.tip_doc and m.nr_doc = c.nr_doc
+     where m.cant > 0 and not p.vanzare
+     group by 1, 2, 3
+), stoc as (
+    select v from intrari
+    union all
+    select round((x.cant * x.pret * p.k)::numeric, 2)
+      from p
+      join doc_poz x on x.data_doc = p.data_doc and x.tip_doc = p.tip_doc and x.nr_doc = p.nr_doc
+     where not p.vanzare and x.conts like '3%'
+       and not exists (select 1 from intrari i where i.data_doc = p.data_doc and i.tip_doc = p.tip_doc
+                                                and i.nr_doc = p.nr_doc)
+), libere as (
+    select c.* from p
+      join doc_contare c on c.data_doc = p.data_doc and c.tip_doc = p.tip_doc and c.nr_doc = p.nr_doc
+     where not c.da_nu_view_contab_det
+), legaturi as (
+    select p.incasare, coalesce(case when f.da_nu_garantie then c.conts_gar end, c.conts_doc) as conts_part,
+           round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part
+      from p
+      join doc_fin f on f.data_doc_fin = p.data_doc and f.tip_doc_fin = p.tip_doc and f.nr_doc_fin = p.nr_doc
+      join doc c on c.data_doc = f.data_doc_com and c.tip_doc = f.tip_doc_com and c.nr_doc = f.nr_doc_com
+     where p.financiar
+), avans as (
+    select p.incasare,
+           coalesce(p.conts_direct_coresp, case when p.incasare then pm.conts_client else pm.conts_furn end)
+               as conts_part,
+           round(((coalesce(p.val_mon, 0)
+                   - coalesce((select sum(f.val_fin) from doc_fin f where f.data_doc_fin = p.data_doc
+                                 and f.tip_doc_fin = p.tip_doc and f.nr_doc_fin = p.nr_doc), 0)) * p.k)::numeric, 2)
+               as lei
+      from p
+      left join part_mon_conta pm on pm.partener = p.partener and pm.moneda = coalesce(p.moneda, 'Lei')
+     where p.financiar
+       and not exists (select 1 from doc_poz x where x.data_doc = p.data_doc and x.tip_doc = p.tip_doc
+                                                 and x.nr_doc = p.nr_doc)
+       and not exists (select 1 from libere c where c.data_doc = p.data_doc and c.tip_doc = p.tip_doc
+                                                and c.nr_doc = p.nr_doc)
+), parteneri as (
+    -- the value of a partner's document in Lei: its total, or its lines'
+    -- when its header has none; a reverse-charge invoice owes the base
+    -- only (its header counts the VAT, a line charged in reverse does not)
+    select p.vanzare, p.conts_doc,
+           round((coalesce(p.val_mon,
+                           (select sum(coalesce(x.cant, 0) * coalesce(x.pret, 0) * (1 + coalesce(x.proc_tva, 0) / 100))
+                              from doc_poz x
+                             where x.data_doc = p.data_doc and x.tip_doc = p.tip_doc and x.nr_doc = p.nr_doc), 0)
+                  * p.k)::numeric, 2)
+           - case when not p.vanzare and p.tip_doc_fel = 'Taxare Inversa'
+                  then round((coalesce(p.val_mon_tva, 0) * p.k)::numeric, 2) else 0 end as lei
+      from p
+     where not p.financiar
+       -- a note kept by its free lines alone is counted by them
+       and (exists (select 1 from doc_poz x where x.data_doc = p.data_doc and x.tip_doc = p.tip_doc
+                                              and x.nr_doc = p.nr_doc)
+            or not exists (select 1 from libere c where c.data_doc = p.data_doc and c.tip_doc = p.tip_doc
+                                                    and c.nr_doc = p.nr_doc))
+), transfer as (
+    -- goods of a delivery note moved into its invoice: the invoice's lines
+    -- on a supplier account
+    select round((x.cant * x.pret * p.k)::numeric, 2) as lei
+      from p
+      join doc_poz x on x.data_doc = p.data_doc and x.tip_doc = p.tip_doc and x.nr_doc = p.nr_doc
+     where not p.vanzare and x.conts like '40%'
+)
+select (select coalesce(sum(v), 0) from stoc)
+           + (select coalesce(sum(valoare_lei), 0) from libere where conts_db like '3%') as stoc_db,
+       (select coalesce(sum(valoare_lei), 0) from libere where conts_db = '4426') as tva_ded_libere,
+       (select coalesce(sum(valoare_lei), 0) from libere where conts_cr = '4427') as tva_col_libere,
+       (select coalesce(sum(lei), 0) from parteneri where not vanzare and conts_doc like '40%')
+           + (select coalesce(sum(lei_part), 0) from legaturi where incasare and conts_part like '40%')
+           + (select coalesce(sum(valoare_lei), 0) from libere where conts_cr like '40%') as furn_cr,
+       (select coalesce(sum(lei_part), 0) from legaturi where not incasare and conts_part like '40%')
+           + (select coalesce(sum(lei), 0) from avans where not incasare and conts_part like '40%')
+           + (select coalesce(sum(lei), 0) from transfer)
+           + (select coalesce(sum(valoare_lei), 0) from libere where conts_db like '40%') as furn_db,
+       (select coalesce(sum(lei), 0) from parteneri where vanzare and conts_doc like '411%')
+           + (select coalesce(sum(lei_part), 0) from legaturi where not incasare and conts_part like '411%')
+           + (select coalesce(sum(valoare_lei), 0) from libere where conts_db like '411%') as cl_db,
+       (select coalesce(sum(lei_part), 0) from legaturi where incasare and conts_part like '411%')
+           + (select coalesce(sum(lei), 0) from avans where incasare and conts_part like '411%')
+           + (select coalesce(sum(valoare_lei), 0) from libere where conts_cr like '411%') as cl_cr
+)";
+
+const char* const kJournals = R"(
+select (select coalesce(sum(val_doc_tva), 0) from view_jurnal_cump2007) as tva_ded,
+       (select coalesce(sum(x.tva), 0)
+          from view_jurnal_cump_linii x
+          join doc d on d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc
+          join data_list l on x.data_doc between l.data_incep and l.data_sf
+         where x.tratare = 'TI' or d.tip_doc_fel = 'Taxare Inversa') as tva_ti,
+       (select coalesce(sum(val_tva1 + val_tva2 + val_tva3), 0) from view_jurnal_vinz2007) as tva_col
+)";
+
+struct Company {
+    QString name;
+    QString templateName;
+    // Identity and month ("4427 2021-10") the demo's history cannot meet,
+    // each with its reason.
+    QMap<QString, QString> exceptions;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Company)
+
+class TestContareIdentitati : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyMonthAgrees_data();
+    void everyMonthAgrees();
+
+    void receiptOfAnInvoicePostsNothing();
+    void payments_data();
+    void payments();
+    void headerOnlyDocumentsPost();
+    void unknownTypeRefused();
+    void creditSideKeepsItsCurrency();
+    void decemberTrialBalance();
+};
+
+// ---------------------------------------------------------------------------
+
+void TestContareIdentitati::everyMonthAgrees_data()
+{
+    QTest::addColumn<Company>("company");
+    QMap<QString, QString> first{
+        // Customer invoices not flagged for posting stand in the sales
+        // journal; customer delivery notes post their VAT, the journal lists
+        // invoices only.
+        {"4427 2009-06", "customer invoices in the journal, not flagged for posting"},
+        {"4427 2014-06", "customer delivery notes posting their VAT"},
+        // The sales journal lists a customer invoice by its positions and in
+        // its own currency: invoices kept by their header, or in euro, are
+        // not in it as the postings have them.
+        {"4427 2019-03", "a customer invoice kept by its header only"},
+        {"4427 2021-01", "customer invoices kept by their header only"},
+        {"4427 2021-05", "a customer invoice kept by its header only"},
+        {"4427 2021-06", "customer invoices kept by their header only"},
+        {"4427 2021-07", "a customer invoice kept by its header only"},
+        {"4427 2021-08", "a customer invoice kept by its header only"},
+        {"4427 2021-09", "a customer invoice kept by its header only"},
+        {"4427 2021-10", "customer invoices kept by their header, one in euro"},
+        {"4427 2021-11", "a customer invoice kept by its header only"},
+        {"4427 2021-12", "customer invoices kept by their header, one in euro"},
+    };
+    // The second company holds the first one's history and its own.
+    QMap<QString, QString> second = first;
+    second.insert("4427 2026-12", "a customer delivery note posting its VAT");
+    QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), first};
+    QTest::newRow("yrk2") << Company{"yrk2", qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"), second};
+}
+
+// Turnovers first: they do not depend on how a year was opened.
+void TestContareIdentitati::everyMonthAgrees()
+{
+    QFETCH(Company, company);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, company.templateName);
+    auto conn = db.connect();
+
+    // Every document flagged for posting, of a posted type, with a value, is
+    // in the postings, and none is of a type the catalogue does not know.
+    const db::Result left = conn->exec(QStringLiteral(
+        "select data_doc::text || ' ' || tip_doc || ' ' || nr_doc from inv_contare_doc_postat"));
+    QStringList missing;
+    for (int i = 0; i < left.rowCount(); ++i)
+        missing << left.value(i, 0).toString();
+    QCOMPARE(missing, QStringList());
+    QCOMPARE(conn->scalar(QStringLiteral(
+                 "select count(*) from doc d where not exists (select 1 from tip_doc t where t.tip_doc = d.tip_doc)"))
+                 .toInt(),
+             0);
+
+    const db::Result months = conn->exec(QStringLiteral(R"(
+select distinct date_trunc('month', d.data_doc)::date
+  from doc d join tip_doc t on t.tip_doc = d.tip_doc
+ where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
+ order by 1)"));
+    QVERIFY(months.rowCount() >= 10);
+    QStringList broken;
+    int checked = 0;
+    for (int m = 0; m < months.rowCount(); ++m) {
+        const QDate first = months.value(m, 0).toDate();
+        const QDate last = first.addMonths(1).addDays(-1);
+        const QString month = first.toString("yyyy-MM");
+        // The lists' period: the month, its last day left to the balance.
+        conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, data_sf = :sf"),
+                   db::Params().set("incep", first).set("sf", last.addDays(-1)));
+        const db::Result b = conn->exec(QString::fromLatin1(kBalance));
+        const db::Result d =
+            conn->exec(QString::fromLatin1(kDocuments), db::Params().set("incep", first).set("sf", last));
+        conn->exec(QStringLiteral("update data_list set data_sf = :sf"), db::Params().set("sf", last));
+        const db::Result j = conn->exec(QString::fromLatin1(kJournals));
+        // A document's total against its lines each rounded to the ban,
+        // and a stock entry at its unit price in Lei: a few bani a month.
+        const auto check = [&](const QString& what, qint64 balance, qint64 documents, qint64 bani = 0) {
+            ++checked;
+            if (qAbs(balance - documents) > bani)
+                broken << QStringLiteral("%1 %2: balance %3, documents %4")
+                              .arg(what, month, lei(balance), lei(documents));
+        };
+        const auto bv = [&](const char* c) { return cents(b.value(0, QString::fromLatin1(c))); };
+        const auto dv = [&](const char* c) { return cents(d.value(0, QString::fromLatin1(c))); };
+        const auto jv = [&](const char* c) { return cents(j.value(0, QString::fromLatin1(c))); };
+        check("stoc", bv("stoc_db"), dv("stoc_db"), 10);
+        check("4426", bv("tva_ded_db"), jv("tva_ded") + dv("tva_ded_libere"));
+        check("4427", bv("tva_col_cr"), jv("tva_col") + jv("tva_ti") + dv("tva_col_libere"));
+        check("401 credit", bv("furn_cr"), dv("furn_cr"), 10);
+        check("401 debit", bv("furn_db"), dv("furn_db"));
+        check("4111 debit", bv("cl_db"), dv("cl_db"), 10);
+        check("4111 credit", bv("cl_cr"), dv("cl_cr"));
+    }
+    QVERIFY(checked > 0);
+    QStringList unexplained;
+    QStringList explained;
+    for (const QString& line : std::as_const(broken)) {
+        const QString key = line.section(u':', 0, 0);
+        (company.exceptions.contains(key) ? explained : unexplained) << line;
+    }
+    QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.join(u'\n')));
+    // An exception that no longer happens is dropped from the list.
+    QVERIFY2(explained.size() == company.exceptions.size(), qPrintable(explained.join(u'\n')));
+}
+
+// ---------------------------------------------------------------------------
+
+void TestContareIdentitati::receiptOfAnInvoicePostsNothing()
+{
+    test::TestDatabase db;
+    auto conn = db.connect();
+    // An invoice of the demo with the receipt generated from it.
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select c.data_doc_sursa, c.tip_doc_sursa, c.nr_doc_sursa, c.data_doc, c.nr_doc
+  from doc_creare c
+  join doc f on f.data_doc = c.data_doc_sursa and f.tip_doc = c.tip_doc_sursa and f.nr_doc = c.nr_doc_sursa
+ where c.tip_doc = 'NIR' and f.tip_doc = 'FactFI' and f.data_doc between date '2026-12-01' and date '2026-12-31'
+ order by 1, 3 limit 1)"));
+    QCOMPARE(r.rowCount(), 1);
+    const db::Params key = db::Params()
+                               .set("fd", r.value(0, 0))
+                               .set("ft", r.value(0, 1))
+                               .set("fn", r.value(0, 2))
+                               .set("nd", r.value(0, 3))
+                               .set("nn", r.value(0, 4));
+    // The receipt posts nothing, even flagged for posting on its own.
+    conn->exec(QStringLiteral("update doc set da_nu_contare = true where data_doc = :nd and tip_doc = 'NIR' "
+                              "and nr_doc = :nn"),
+               key);
+    QCOMPARE(conn->scalar(QStringLiteral("select count(*) from o_contab_det(:nd, :nd) where tip_doc = 'NIR' and "
+                                         "nr_doc = :nn"),
+                          key)
+                 .toInt(),
+             0);
+    // The invoice carries the goods at the value the receipt brought in.
+    const qint64 goods = cents(conn->scalar(
+        QStringLiteral("select sum(valoare_lei) from o_contab_det(:fd, :fd) where tip_doc = :ft and nr_doc = :fn "
+                       "and conts like '3%'"),
+        key));
+    const qint64 entries = cents(conn->scalar(QStringLiteral(R"(
+select sum(round((m.cant * m.pret_lei)::numeric, 2)) from stoc_miscare m
+ where m.data_doc = :nd and m.tip_doc = 'NIR' and m.nr_doc = :nn and m.cant > 0)"),
+                                              key));
+    QVERIFY(goods > 0);
+    QCOMPARE(goods, entries);
+    // A type not posted keeps its documents out whatever their own flag.
+    conn->exec(QStringLiteral("update tip_doc set da_nu_contare = false where tip_doc = :ft"), key);
+    QCOMPARE(conn->scalar(QStringLiteral("select count(*) from o_contab_det(:fd, :fd) where tip_doc = :ft and "
+                                         "nr_doc = :fn"),
+                          key)
+                 .toInt(),
+             0);
+    conn->exec(QStringLiteral("update tip_doc set da_nu_contare = true where tip_doc = :ft"), key);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestContareIdentitati::payments_data()
+{
+    // One invoice of 1,000 EUR at 4.90 (4,900 Lei on 401.EUR), paid or
+    // collected by one document; the lines expected of that document as
+    // "debit account|credit account|Lei", sorted.
+    QTest::addColumn<QString>("payType");
+    QTest::addColumn<QString>("payAccount");
+    QTest::addColumn<double>("payRate");
+    QTest::addColumn<double>("valFin");
+    QTest::addColumn<double>("valCom");
+    QTest::addColumn<double>("payValue");
+    QTest::addColumn<bool>("guarantee");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("bank payment at the invoice's rate")
+        << "OP_PL" << "5124.EUR" << 4.90 << 1000.0 << 1000.0 << 1000.0 << false
+        << QStringList{"401.EUR|5124.EUR|4900.00"};
+    QTest::newRow("a dearer euro: a loss")
+        << "OP_PL" << "5124.EUR" << 5.00 << 1000.0 << 1000.0 << 1000.0 << false
+        << QStringList{"401.EUR|5124.EUR|4900.00", "665|5124.EUR|100.00"};
+    QTest::newRow("a cheaper euro: a gain")
+        << "OP_PL" << "5124.EUR" << 4.80 << 1000.0 << 1000.0 << 1000.0 << false
+        << QStringList{"401.EUR|5124.EUR|4800.00", "401.EUR|765|100.00"};
+    QTest::newRow("paid in part, the rest an advance")
+        << "OP_PL" << "5124.EUR" << 4.90 << 600.0 << 600.0 << 1000.0 << false
+        << QStringList{"401.EUR|5124.EUR|1960.00", "401.EUR|5124.EUR|2940.00"};
+    QTest::newRow("the guarantee withheld")
+        << "OP_PL" << "5124.EUR" << 4.90 << 100.0 << 100.0 << 100.0 << true
+        << QStringList{"401.G|5124.EUR|490.00"};
+    QTest::newRow("the supplier pays back")
+        << "OP_INC" << "5124.EUR" << 4.90 << 200.0 << 200.0 << 200.0 << false
+        << QStringList{"5124.EUR|401.EUR|980.00"};
+}
+
+void TestContareIdentitati::payments()
+{
+    QFETCH(QString, payType);
+    QFETCH(QString, payAccount);
+    QFETCH(double, payRate);
+    QFETCH(double, valFin);
+    QFETCH(double, valCom);
+    QFETCH(double, payValue);
+    QFETCH(bool, guarantee);
+    QFETCH(QStringList, lines);
+    test::TestDatabase db;
+    auto conn = db.connect();
+    conn->execRaw(R"(
+insert into conta (conts, conta, moneda, den_conta) values ('401', '401.G', 'EUR', 'Garantii furnizori')
+on conflict do nothing;
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, da_nu_contare, conts_doc, conta_doc,
+                 conts_gar, conta_gar)
+values (date '2026-12-01', 'FactFI', 'T-PL-1', 'EUROTECH GMBH', 'EUR', 4.90, 1000, true, '401', '401.EUR',
+        '401', '401.G');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts, conta)
+values (date '2026-12-01', 'FactFI', 'T-PL-1', 1, 'Servicii', 1, 1000, 0, '628', '628');
+)");
+    conn->exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, da_nu_contare, conts_doc, conta_doc)
+values (date '2026-12-20', :tip, 'T-PL-2', 'EUROTECH GMBH', 'EUR', :curs, :val, true, '5124', :cont))"),
+               db::Params().set("tip", payType).set("curs", payRate).set("val", payValue).set("cont", payAccount));
+    conn->exec(QStringLiteral(R"(
+insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
+                     data_repartizare, da_nu_garantie)
+values (date '2026-12-20', :tip, 'T-PL-2', date '2026-12-01', 'FactFI', 'T-PL-1', :fin, :com, date '2026-12-20',
+        :gar))"),
+               db::Params().set("tip", payType).set("fin", valFin).set("com", valCom).set("gar", guarantee));
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select conta || '|' || conta_coresp || '|' || to_char(valoare_lei, 'FM999999990.00')
+  from o_contab_det(date '2026-12-20', date '2026-12-20')
+ where nr_doc = 'T-PL-2'
+ order by 1)"));
+    QStringList got;
+    for (int i = 0; i < r.rowCount(); ++i)
+        got << r.value(i, 0).toString();
+    QCOMPARE(got, lines);
+    // The payment's side in its own currency: what left the account.
+    const db::Result c = conn->exec(QStringLiteral(R"(
+select sum(case when conta_coresp = :cont then valoare_coresp else 0 end)
+       + sum(case when conta = :cont then valoare else 0 end)
+  from o_contab_det(date '2026-12-20', date '2026-12-20')
+ where nr_doc = 'T-PL-2' and moneda_coresp = 'EUR' or (nr_doc = 'T-PL-2' and moneda = 'EUR' and conta = :cont))"),
+                                    db::Params().set("cont", payAccount));
+    QCOMPARE(cents(c.value(0, 0)), std::llround(payValue * 100.0));
+}
+
+// ---------------------------------------------------------------------------
+
+// The demo's customs declaration of December 2026 has no positions: its
+// import VAT goes to deductible VAT against the customs' account, and its
+// duty against the account of the tax line.
+void TestContareIdentitati::headerOnlyDocumentsPost()
+{
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
+    auto conn = db.connect();
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select conta || '|' || conta_coresp || '|' || to_char(valoare_lei, 'FM999999990.00')
+  from o_contab_det(date '2026-12-01', date '2026-12-31')
+ where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'
+ order by 1)"));
+    QStringList got;
+    for (int i = 0; i < r.rowCount(); ++i)
+        got << r.value(i, 0).toString();
+    QCOMPARE(got, (QStringList{"4426|446.03|2058.02", "446.03|446.03|984.70"}));
+    // An invoice kept by its header: its base against the direct counter
+    // account, its VAT to deductible VAT.
+    const db::Result o = conn->exec(QStringLiteral(R"(
+select coalesce(conts, '?') || '|' || conta_coresp || '|' || to_char(valoare_lei, 'FM999999990.00')
+  from o_contab_det(date '2026-11-24', date '2026-11-24')
+ where nr_doc = 'OL-1002'
+ order by 1)"));
+    got.clear();
+    for (int i = 0; i < o.rowCount(); ++i)
+        got << o.value(i, 0).toString();
+    QCOMPARE(got, (QStringList{"4426|401|95.00", "?|401|500.00"}));
+}
+
+void TestContareIdentitati::unknownTypeRefused()
+{
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
+    auto conn = db.connect();
+    try {
+        conn->execRaw("insert into doc (data_doc, tip_doc, nr_doc) values (date '2026-12-01', 'FactXX', 'N-1')");
+        QFAIL("a document of a type the catalogue does not know was saved");
+    } catch (const db::DbError& e) {
+        QCOMPARE(db::userMessage(e).section(u'\n', 0, 0),
+                 QString("Valoarea FactXX a campului tip_doc nu exista in tabela tip_doc."));
+    }
+    QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc where nr_doc = 'N-1'")).toInt(), 0);
+}
+
+// A note moving euros into a euro account from a Lei one: the credit side
+// counts in its own currency in the balance's currency columns.
+void TestContareIdentitati::creditSideKeepsItsCurrency()
+{
+    test::TestDatabase db;
+    auto conn = db.connect();
+    conn->execRaw(R"(
+insert into doc (data_doc, tip_doc, nr_doc, moneda, curs, da_nu_contare, data_contab)
+values (date '2026-12-15', 'NC', 'T-CR-1', 'Lei', 1, true, date '2026-12-15');
+insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, jurnal, conts_db, conta_db, moneda_db, valoare_db,
+                         curs_db, conts_cr, conta_cr, moneda_cr, valoare_cr, curs_cr, valoare_lei)
+values (date '2026-12-15', 'NC', 'T-CR-1', 1, 'Schimb valutar', 'JD', '5121', '5121.01', 'Lei', 497, 1,
+        '5124', '5124.EUR', 'EUR', 100, 4.97, 497);
+update data_list set data_incep_bal = date '2026-12-01', data_incep = date '2026-12-01', data_sf = date '2026-12-30';
+)");
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select moneda_coresp, valoare_coresp from o_contab_det(date '2026-12-15', date '2026-12-15') where nr_doc = 'T-CR-1')"));
+    QCOMPARE(r.rowCount(), 1);
+    QCOMPARE(r.value(0, 0).toString(), QString("EUR"));
+    QCOMPARE(cents(r.value(0, 1)), 10000);
+    const qint64 before = cents(conn->scalar(QStringLiteral(
+        "select rulaj_cr from view_contab_bal_balanta_a_listare where conta = '5124.EUR'")));
+    conn->execRaw("delete from doc_contare where nr_doc = 'T-CR-1'");
+    const qint64 without = cents(conn->scalar(QStringLiteral(
+        "select coalesce(sum(rulaj_cr), 0) from view_contab_bal_balanta_a_listare where conta = '5124.EUR'")));
+    QCOMPARE(before - without, 10000);
+}
+
+// The analytic trial balance of December 2026 as the clerk prints it: the
+// stock, the suppliers and deductible VAT turn over what the receipts, the
+// invoices and payments and the purchase journal say (kept as PDF with
+// YRK_TEST_PRINTOUTS set).
+void TestContareIdentitati::decemberTrialBalance()
+{
+    test::ReceivablesFixture fx;
+    payments::registerForms();
+    nomenclatures::articol::registerSatelitiForms();
+    fx.showCatalogue(QStringLiteral("Contabilitate"));
+    auto& f = fx.form<suite_lists::TfrmListeBalanteContabile>(QStringLiteral("ListaBalA"),
+                                                                "TfrmListeBalanteContabile");
+    fx.reports().runner().clear();
+    f.cxDateEdit1->setDate(QDate(2026, 12, 1));
+    f.BitBtn2->click();
+    QCOMPARE(fx.reports().dialogs().messages(), QStringList());
+    const report::ReportRequest& r = fx.reports().runner().lastRequest();
+    const report::ReportData* a = r.connection("RDSCView_contab_bal_balanta_a_prez_sold");
+    QVERIFY(a && a->rowCount() > 0);
+    QMap<QString, qint64> deb, cr;
+    qint64 paidInTheYear = 0;
+    for (int i = 0; i < a->rowCount(); ++i) {
+        if (a->value(i, "conts").toString() == QLatin1String("401"))
+            paidInTheYear += cents(a->value(i, "total_rulaj_db_lei"));
+        deb[a->value(i, "conts").toString()] += cents(a->value(i, "rulaj_db_lei"));
+        cr[a->value(i, "conts").toString()] += cents(a->value(i, "rulaj_cr_lei"));
+    }
+    db::Connection& conn = *core::dmYRK->conYRK;
+    const db::Result d = conn.exec(QString::fromLatin1(kDocuments),
+                                   db::Params().set("incep", QDate(2026, 12, 1)).set("sf", QDate(2026, 12, 31)));
+    conn.exec(QStringLiteral("update data_list set data_incep = date '2026-12-01', data_sf = date '2026-12-31'"));
+    const db::Result j = conn.exec(QString::fromLatin1(kJournals));
+    qint64 stock = 0;
+    for (auto it = deb.cbegin(); it != deb.cend(); ++it)
+        if (it.key().startsWith(u'3'))
+            stock += it.value();
+    QVERIFY(deb.value("371") > 0);
+    QCOMPARE(stock, cents(d.value(0, "stoc_db")));
+    // the invoices' totals against their lines rounded one by one
+    QVERIFY(qAbs(cr.value("401") + cr.value("404") + cr.value("408") - cents(d.value(0, "furn_cr"))) <= 10);
+    QCOMPARE(deb.value("401") + deb.value("404") + deb.value("408"), cents(d.value(0, "furn_db")));
+    QVERIFY(paidInTheYear > 0); // the year's payments (December's are advances)
+    QCOMPARE(deb.value("4426"), cents(j.value(0, "tva_ded")) + cents(d.value(0, "tva_ded_libere")));
+    if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
+        QDir().mkpath(dir);
+        for (const auto& run : fx.reports().runner().runs()) {
+            QFile out(dir + "/" + run.request.layout + "_2026_12.pdf");
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(report::toPdf(report::renderReport(
+                report::ReportProject::load(run.request.project).layout(run.request.layout), run.request.connections,
+                run.request.params)));
+        }
+    }
+}
+
+YRK_TEST_MAIN(TestContareIdentitati)
+#include "tst_contareidentitati.moc"
