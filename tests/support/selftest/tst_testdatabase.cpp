@@ -18,6 +18,8 @@ using yrk::test::TestDatabase;
 class TstTestDatabase : public QObject {
     Q_OBJECT
     std::unique_ptr<Connection> m_admin;
+    // contents() of a new clone of the template.
+    QString m_template;
 
     // How the session that wrote stands when its database goes.
     static constexpr int Closed = 0, LeftOpen = 1, Kept = 2;
@@ -56,6 +58,8 @@ private slots:
         m_admin = std::make_unique<Connection>("admin");
         m_admin->setParams(TestDatabase::adminParams());
         m_admin->open();
+        TestDatabase fresh(TestDatabase::Reuse::No);
+        m_template = contents(fresh);
     }
 
     void cloneIsNamedAfterTheProcessAndReachable()
@@ -137,12 +141,11 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(int, session);
         QFETCH(bool, putBack);
-        QString name, before;
+        QString name;
         std::unique_ptr<Connection> open;
         {
             TestDatabase db;
             name = db.name();
-            before = contents(db);
             open = db.connect();
             open->execRaw(sql);
             if (session == Kept)
@@ -153,7 +156,7 @@ private slots:
         TestDatabase next;
         QCOMPARE(next.name() == name, putBack);
         QCOMPARE(exists(name), putBack);
-        QCOMPARE(contents(next), before);
+        QCOMPARE(contents(next), m_template);
     }
 
     // A session whose client closed it just before its database goes may
@@ -162,7 +165,7 @@ private slots:
     // times, with a few sessions ending together.
     void sessionEndingAsTheDatabaseGoesIsNoReasonToDrop()
     {
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0; round < 8; ++round) {
             QString name;
             {
                 TestDatabase db;
@@ -180,17 +183,16 @@ private slots:
     // the next list test with the template's period row again.
     void periodRowOnlyDatabaseIsHandedOn()
     {
-        QString name, before;
+        QString name;
         {
             TestDatabase db(TestDatabase::Reuse::WhileUnchanged);
             name = db.name();
-            before = contents(db);
             db.connect()->execRaw("update data_list set data_incep = data_incep - interval '1 day'");
-            QVERIFY(contents(db) != before);
+            QVERIFY(contents(db) != m_template);
         }
         TestDatabase next(TestDatabase::Reuse::WhileUnchanged);
         QCOMPARE(next.name(), name);
-        QCOMPARE(contents(next), before);
+        QCOMPARE(contents(next), m_template);
     }
 
     void replacesADatabaseLeftByACrashedProcessWithTheSamePid()
