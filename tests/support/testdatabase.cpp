@@ -455,9 +455,9 @@ bool rewriteTables(AdminSession& db, const std::map<QByteArray, Rows>& tables)
 }
 
 // Puts the template's rows back into the tables written since the database
-// was handed over and every sequence at the template's value; whether the
-// database is the template's state again.
-bool putBack(AdminSession& db, const QString& tpl, const TemplateState& state)
+// was handed over and, when SEQUENCESMOVED, every sequence at the template's
+// value; whether the database is the template's state again.
+bool putBack(AdminSession& db, const QString& tpl, const TemplateState& state, bool sequencesMoved)
 {
     // No session is writing any more (restoreForReuse ended them, and those
     // a fixture keeps are idle), and what cannot be put back row by row (a
@@ -480,7 +480,7 @@ bool putBack(AdminSession& db, const QString& tpl, const TemplateState& state)
     // The rewrite moves the rewritten tables' sequences again: they are
     // reset after it.
     QList<QByteArrayList> now;
-    if (!rewriteTables(db, tables) || db.value(state.setSequences).isNull()
+    if (!rewriteTables(db, tables) || (sequencesMoved && db.value(state.setSequences).isNull())
         || db.value("select " + resets.join(", ")).isNull() || !db.rows(kStateSql, &now) || now.size() != 1)
         return false;
     return now.at(0) == QByteArrayList{"0", "0", state.sequences, state.database};
@@ -593,7 +593,7 @@ bool TestDatabase::restoreForReuse()
     // sessions first, needs. Any other write drops the database with them.
     if (!periodAtMost && (m_reuse != Reuse::Restored || !m_keptSessions.isEmpty()))
         return false;
-    return putBack(db, m_template, state);
+    return putBack(db, m_template, state, s.at(2) != state.sequences);
 }
 
 yrk::db::ConnectionParams TestDatabase::adminParams(const QString& database)
