@@ -30,9 +30,9 @@ create sequence yrk_test_scrieri_perioada;
 comment on sequence yrk_test_scrieri_perioada is
     'statements that wrote to the period row data_list (test databases only)';
 
--- What a test program cannot put back by rewriting the written tables'
--- rows (a table emptied by TRUNCATE, which the statistics of written rows do
--- not show; a definition changed): such a database is dropped, not reused.
+-- What a test program does not put back by rewriting the written tables'
+-- rows (a table emptied by TRUNCATE; a definition changed): such a database
+-- is dropped, not reused.
 create sequence yrk_test_definitii;
 comment on sequence yrk_test_definitii is
     'statements that truncated a table or changed a definition (test databases only)';

@@ -429,8 +429,8 @@ bool pristineRows(const QString& tpl, const QByteArray& table, bool partitioned,
         p.session = std::make_unique<AdminSession>(p.database);
     }
     QByteArray data;
-    if (!p.session->copyOut(partitioned ? "copy (select * from " + table + ") to stdout" : "copy " + table + " to stdout",
-                            &data))
+    const QByteArray source = partitioned ? "(select * from " + table + ")" : table;
+    if (!p.session->copyOut("copy " + source + " to stdout", &data))
         return false;
     p.tables[table] = data;
     *rows = data;
