@@ -8,6 +8,13 @@
 -- later, so the counter errs towards checking. The triggers are enabled
 -- ALWAYS: a session running with session_replication_role = replica still
 -- counts its writes.
+--
+-- Each table also has a sequence of its own, yrk_test_t<the table's oid>,
+-- moved by every statement that writes to that table: a test database
+-- handed from test to test gets the template's rows back in exactly the
+-- tables whose sequence moved, as soon as the statement ran and whether or
+-- not its session is still open or its transaction was committed. (The
+-- oids of a clone are the template's.)
 
 --
 -- The writes of the period row of the lists (data_list, which every list run
@@ -23,9 +30,9 @@ create sequence yrk_test_scrieri_perioada;
 comment on sequence yrk_test_scrieri_perioada is
     'statements that wrote to the period row data_list (test databases only)';
 
--- What a test program cannot put back by rewriting the written tables'
--- rows (a table emptied by TRUNCATE, which the statistics of written rows do
--- not show; a definition changed): such a database is dropped, not reused.
+-- What a test program does not put back by rewriting the written tables'
+-- rows (a table emptied by TRUNCATE; a definition changed): such a database
+-- is dropped, not reused.
 create sequence yrk_test_definitii;
 comment on sequence yrk_test_definitii is
     'statements that truncated a table or changed a definition (test databases only)';
@@ -36,6 +43,7 @@ language plpgsql
 as $$
 begin
     perform nextval(tg_argv[0]);
+    perform nextval(tg_argv[1]);
     if tg_op = 'TRUNCATE' then
         perform nextval('yrk_test_definitii');
     end if;
@@ -43,7 +51,8 @@ begin
 end;
 $$;
 
--- Counts the writes of one table (ordinary or partitioned).
+-- Counts the writes of one table (ordinary or partitioned), and records
+-- that it was written in its own sequence.
 create function yrk_test_numara_scrieri(tabel regclass)
 returns void
 language plpgsql
@@ -51,9 +60,11 @@ as $$
 declare
     contor text := case when tabel = to_regclass('data_list') then 'yrk_test_scrieri_perioada'
                         else 'yrk_test_scrieri' end;
+    scris text := format('public.%I', 'yrk_test_t' || tabel::oid);
 begin
+    execute format('create sequence %s', scris);
     execute format('create trigger yrk_test_scrieri after insert or update or delete or truncate on %s '
-                   'for each statement execute function yrk_test_scriere(%L)', tabel, contor);
+                   'for each statement execute function yrk_test_scriere(%L, %L)', tabel, contor, scris);
     execute format('alter table %s enable always trigger yrk_test_scrieri', tabel);
 end;
 $$;

@@ -10,7 +10,6 @@
 #include <libpq-fe.h>
 
 #include <atomic>
-#include <optional>
 #include <map>
 #include <vector>
 #include <stdexcept>
@@ -241,34 +240,58 @@ AdminSession databaseSession(const TestDatabase& database)
     return AdminSession(c);
 }
 
-// Every sequence's state (but the write counters'), as one text.
-const char* const kSequencesSql =
-    "select coalesce(md5(string_agg(format('%I.%I=%s', schemaname, sequencename, last_value), ',' "
+// What a test may have changed in a database, as one row: the write
+// counters (other tables and definitions, then the period row), every
+// sequence's state but the counters', and what no counter sees: the
+// database's own settings (alter database ... set, for any role), comment,
+// owner, privileges and connection limit, and its large objects.
+const char* const kStateSql =
+    "select (select case when is_called then last_value else 0 end from yrk_test_scrieri), "
+    "(select case when is_called then last_value else 0 end from yrk_test_scrieri_perioada), "
+    "(select coalesce(md5(string_agg(format('%I.%I=%s', schemaname, sequencename, last_value), ',' "
     "order by schemaname, sequencename)), '') from pg_sequences "
-    "where sequencename not like 'yrk\\_test\\_%'";
-// The period row's table, named as the statistics name tables; null when
-// the database has none.
+    "where sequencename not like 'yrk\\_test\\_%'), "
+    "(select md5(format('%L|%L|%L|%L|%L|%L|%L|%L|%L', d.datdba, d.datconnlimit, d.datallowconn, "
+    "d.datistemplate, d.datacl, shobj_description(d.oid, 'pg_database'), "
+    "(select string_agg(format('%s %s', s.setrole, s.setconfig), ',' order by s.setrole) "
+    "from pg_db_role_setting s where s.setdatabase = d.oid), "
+    "(select string_agg(format('%s %s %s %L', m.oid, m.lomowner, m.lomacl, "
+    "obj_description(m.oid, 'pg_largeobject')), ',' order by m.oid) from pg_largeobject_metadata m), "
+    "(select md5(string_agg(format('%s %s %s', l.loid, l.pageno, md5(l.data)), ',' "
+    "order by l.loid, l.pageno)) from pg_largeobject l))) "
+    "from pg_database d where d.datname = current_database())";
+// The period row's table, named as the written tables are; null when the
+// database has none.
 const char* const kPeriodTableSql =
     "select format('%I.%I', n.nspname, c.relname) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
     "where c.oid = to_regclass('data_list')";
-// The write counters: other tables and definitions, then the period row.
-const char* const kWritesSql =
-    "select (select case when is_called then last_value else 0 end from yrk_test_scrieri) || ' ' || "
-    "(select case when is_called then last_value else 0 end from yrk_test_scrieri_perioada)";
+// The tables written since the database was handed over, from the sequence
+// each table moves with every statement that writes to it
+// (scripts/test-writes.sql): the table, whether it is partitioned, its
+// sequence. A sequence whose table is gone has an empty name.
+const char* const kWrittenTablesSql =
+    "select coalesce(format('%I.%I', n.nspname, c.relname), ''), c.relkind = 'p', s.oid::regclass "
+    "from pg_class s "
+    "left join pg_class c on c.oid = substr(s.relname, length('yrk_test_t') + 1)::oid "
+    "left join pg_namespace n on n.oid = c.relnamespace "
+    "where s.relkind = 'S' and s.relname ~ '^yrk_test_t[0-9]+$' and pg_sequence_last_value(s.oid) is not null";
 
 // What every fresh clone of a template holds, read from the program's first
 // clone of it that may be reused.
 struct TemplateState {
     QByteArray sequences;
+    QByteArray database; // settings, comment, large objects (kStateSql)
     QByteArray periodTable; // null: no period row to put back
     // The statement that gives every sequence the template's value; null
     // when the template does not count what cannot be put back.
     QByteArray setSequences;
 };
 
-// Each table's rows as written since a database was handed over: the sum of
-// rows inserted, updated and deleted, by "schema.table".
-using WrittenRows = std::map<QByteArray, qint64>;
+// A table to rewrite: the template's rows as COPY text.
+struct Rows {
+    QByteArray data;
+    bool partitioned = false;
+};
 
 // The template's rows of the tables tests wrote, as COPY text, read from a
 // clone of the program's own that nobody writes to, made when first needed
@@ -293,8 +316,7 @@ public:
     }
     void put(const QString& tpl, const QString& name) { m_names[tpl] << name; }
     std::map<QString, TemplateState> states;
-    std::map<QString, Pristine> pristine;  // by template
-    std::map<QString, WrittenRows> counted; // by database: its counts when last put back
+    std::map<QString, Pristine> pristine; // by template
 
 private:
     std::map<QString, QStringList> m_names;
@@ -392,26 +414,9 @@ QByteArray setSequencesSql(AdminSession& db)
     return "select " + sets.join(", ");
 }
 
-// The rows each table of the database has had written (inserted, updated,
-// deleted) since it was made, as the server's statistics count them: a
-// session publishes its counts when it ends, so the database must have no
-// session but the caller's. Empty when they cannot be read.
-std::optional<WrittenRows> writtenRows(AdminSession& db)
-{
-    QList<QByteArrayList> rows;
-    if (db.value("select pg_stat_clear_snapshot()").isNull()
-        || !db.rows("select format('%I.%I', schemaname, relname), n_tup_ins + n_tup_upd + n_tup_del "
-                    "from pg_stat_user_tables where schemaname !~ '^pg_temp'",
-                    &rows))
-        return std::nullopt;
-    WrittenRows counts;
-    for (const QByteArrayList& r : rows)
-        counts[r.at(0)] = r.at(1).toLongLong();
-    return counts;
-}
-
-// The template's rows of TABLE, as COPY text.
-bool pristineRows(const QString& tpl, const QByteArray& table, QByteArray* rows)
+// The template's rows of TABLE, as COPY text (a partitioned table's, those
+// of all its partitions).
+bool pristineRows(const QString& tpl, const QByteArray& table, bool partitioned, QByteArray* rows)
 {
     Pristine& p = spares().pristine[tpl];
     if (const auto known = p.tables.find(table); known != p.tables.end()) {
@@ -424,7 +429,8 @@ bool pristineRows(const QString& tpl, const QByteArray& table, QByteArray* rows)
         p.session = std::make_unique<AdminSession>(p.database);
     }
     QByteArray data;
-    if (!p.session->copyOut("copy " + table + " to stdout", &data))
+    const QByteArray source = partitioned ? "(select * from " + table + ")" : table;
+    if (!p.session->copyOut("copy " + source + " to stdout", &data))
         return false;
     p.tables[table] = data;
     *rows = data;
@@ -435,12 +441,12 @@ bool pristineRows(const QString& tpl, const QByteArray& table, QByteArray* rows)
 // transaction, with the tables' triggers and foreign keys quiet (they would
 // act on the test's rows or refuse an order of tables); the write counters'
 // triggers still fire, and the caller resets them.
-bool rewriteTables(AdminSession& db, const std::map<QByteArray, QByteArray>& tables)
+bool rewriteTables(AdminSession& db, const std::map<QByteArray, Rows>& tables)
 {
     bool ok = db.exec("begin") && db.exec("set local session_replication_role = replica");
     for (auto it = tables.begin(); ok && it != tables.end(); ++it)
-        ok = db.exec("delete from " + it->first)
-             && (it->second.isEmpty() || db.copyIn("copy " + it->first + " from stdin", it->second));
+        ok = db.exec((it->second.partitioned ? "delete from " : "delete from only ") + it->first)
+             && (it->second.data.isEmpty() || db.copyIn("copy " + it->first + " from stdin", it->second.data));
     if (!ok || !db.exec("commit")) {
         db.exec("rollback");
         return false;
@@ -449,43 +455,35 @@ bool rewriteTables(AdminSession& db, const std::map<QByteArray, QByteArray>& tab
 }
 
 // Puts the template's rows back into the tables written since the database
-// NAME was handed over and every sequence at the template's value; whether
-// the database is the template's state again.
-bool putBack(AdminSession& db, const QString& name, const QString& tpl, const TemplateState& state)
+// was handed over and, when SEQUENCESMOVED, every sequence at the template's
+// value; whether the database is the template's state again.
+bool putBack(AdminSession& db, const QString& tpl, const TemplateState& state, bool sequencesMoved)
 {
-    const QByteArray& setSequences = state.setSequences;
-    // No session is writing any more (restoreForReuse ended them), and what
-    // cannot be put back row by row (a definition changed, a table emptied
-    // by TRUNCATE) was counted apart.
-    if (setSequences.isNull()
-        || db.value("select case when is_called then last_value else 0 end from yrk_test_definitii") != "0")
+    // No session is writing any more (restoreForReuse ended them, and those
+    // a fixture keeps are idle), and what cannot be put back row by row (a
+    // definition changed, a table emptied by TRUNCATE) was counted apart.
+    QList<QByteArrayList> written;
+    if (state.setSequences.isNull()
+        || db.value("select case when is_called then last_value else 0 end from yrk_test_definitii") != "0"
+        || !db.rows(kWrittenTablesSql, &written))
         return false;
-    const std::optional<WrittenRows> now = writtenRows(db);
-    if (!now)
-        return false;
-    const WrittenRows& before = spares().counted[name];
-    std::map<QByteArray, QByteArray> tables;
-    for (const auto& [table, rows] : *now) {
-        const auto was = before.find(table);
-        if (rows == (was == before.end() ? 0 : was->second))
-            continue;
-        if (!pristineRows(tpl, table, &tables[table]))
+    std::map<QByteArray, Rows> tables;
+    QByteArrayList resets{"setval('yrk_test_scrieri', 1, false)", "setval('yrk_test_scrieri_perioada', 1, false)",
+                          "setval('yrk_test_definitii', 1, false)"};
+    for (const QByteArrayList& w : written) {
+        Rows& rows = tables[w.at(0)];
+        rows.partitioned = w.at(1) == "t";
+        if (w.at(0).isEmpty() || !pristineRows(tpl, w.at(0), rows.partitioned, &rows.data))
             return false;
+        resets << "setval(" + db.literal(w.at(2)) + ", 1, false)";
     }
-    if (!rewriteTables(db, tables) || db.value(setSequences).isNull()
-        || db.value("select setval('yrk_test_scrieri', 1, false), setval('yrk_test_scrieri_perioada', 1, false), "
-                    "setval('yrk_test_definitii', 1, false)")
-               .isNull())
+    // The rewrite moves the rewritten tables' sequences again: they are
+    // reset after it.
+    QList<QByteArrayList> now;
+    if (!rewriteTables(db, tables) || (sequencesMoved && db.value(state.setSequences).isNull())
+        || db.value("select " + resets.join(", ")).isNull() || !db.rows(kStateSql, &now) || now.size() != 1)
         return false;
-    // The counts after putting back are where the next test starts; this
-    // session publishes its own as it goes idle after this statement.
-    if (db.value("select pg_stat_force_next_flush()").isNull())
-        return false;
-    const std::optional<WrittenRows> after = writtenRows(db);
-    if (!after)
-        return false;
-    spares().counted[name] = *after;
-    return db.value(kWritesSql) == "0 0" && db.value(kSequencesSql) == state.sequences;
+    return now.at(0) == QByteArrayList{"0", "0", state.sequences, state.database};
 }
 
 } // namespace
@@ -505,7 +503,11 @@ TestDatabase::TestDatabase(Reuse reuse, const QString& tpl) : m_template(tpl), m
     if (reuse != Reuse::No && !spares().states.count(tpl)) {
         AdminSession clone = databaseSession(*this);
         TemplateState& state = spares().states[tpl];
-        state.sequences = clone.value(kSequencesSql);
+        QList<QByteArrayList> now;
+        if (clone.rows(kStateSql, &now) && now.size() == 1 && now.at(0).at(0) == "0" && now.at(0).at(1) == "0") {
+            state.sequences = now.at(0).at(2);
+            state.database = now.at(0).at(3);
+        }
         state.periodTable = clone.value(kPeriodTableSql);
         QByteArray rows;
         if (!state.periodTable.isNull() && clone.copyOut("copy " + state.periodTable + " to stdout", &rows))
@@ -534,7 +536,6 @@ TestDatabase::~TestDatabase()
             spares().put(m_template, m_name);
             return;
         }
-        spares().counted.erase(m_name);
         detail::closeKeptSession(m_name);
         AdminSession& admin = serverSession();
         QString error;
@@ -547,41 +548,52 @@ TestDatabase::~TestDatabase()
 
 bool TestDatabase::restoreForReuse()
 {
-    auto state = spares().states.find(m_template);
-    if (state == spares().states.end() || state->second.sequences.isEmpty())
+    auto found = spares().states.find(m_template);
+    if (found == spares().states.end() || found->second.sequences.isEmpty())
         return false;
+    const TemplateState& state = found->second;
     AdminSession db = databaseSession(*this);
     {
-        // The test's sessions end first, with their temporary tables; the
-        // kept session of the checks stays, as the database's next test
-        // would open it again, and so do the sessions a fixture keeps.
+        // The test's sessions end first, with their temporary tables and
+        // whatever they left uncommitted; the kept session of the checks
+        // stays, as the database's next test would open it again, and so do
+        // the sessions a fixture keeps. A session that ended by itself
+        // between the listing and its termination (its client had just
+        // closed it) is no longer there when they are counted again.
         const QByteArray name = m_name.toUtf8();
         QByteArrayList kept{QByteArray::number(PQbackendPID(db.connection()))};
         for (const int pid : m_keptSessions)
             kept << QByteArray::number(pid);
-        const QByteArray left = serverSession().value(
-            "select count(*) filter (where not pg_terminate_backend(pid, 10000)) from pg_stat_activity "
-            "where datname = $1 and pid <> pg_backend_pid() and pid <> all($2::int[])",
-            {name, '{' + kept.join(',') + '}'});
-        if (left != "0")
+        const QList<QByteArray> params{name, '{' + kept.join(',') + '}'};
+        AdminSession& server = serverSession();
+        if (server.value("select count(*) filter (where not pg_terminate_backend(pid, 10000)) from pg_stat_activity "
+                         "where datname = $1 and pid <> pg_backend_pid() and pid <> all($2::int[])",
+                         params)
+                != "0"
+            && server.value("select count(*) from pg_stat_activity "
+                            "where datname = $1 and pid <> pg_backend_pid() and pid <> all($2::int[])",
+                            params)
+                   != "0")
             return false;
     }
-    const QList<QByteArray> writes = db.value(kWritesSql).split(' ');
-    if (writes.size() != 2)
+    QList<QByteArrayList> now;
+    if (!db.rows(kStateSql, &now) || now.size() != 1 || now.at(0).size() != 4)
         return false;
-    if (writes.at(0) == "0" && writes.at(1) == "0" && db.value(kSequencesSql) == state->second.sequences)
+    const QByteArrayList& s = now.at(0);
+    // The database's settings, comment and large objects are not put back.
+    if (s.at(3) != state.database)
+        return false;
+    const bool periodAtMost = s.at(0) == "0" && s.at(2) == state.sequences;
+    if (periodAtMost && s.at(1) == "0")
         return true;
-    if (m_reuse == Reuse::Restored)
-        return putBack(db, m_name, m_template, state->second);
-    if (writes.at(0) != "0" || db.value(kSequencesSql) != state->second.sequences)
+    // Sessions a fixture keeps are not ended, so nothing but the fixture
+    // vouches that what they did is over (a transaction of theirs still
+    // open would block the rewrite or write after it): at most the period
+    // row is put back under them, as the lists' fixture, which resets its
+    // sessions first, needs. Any other write drops the database with them.
+    if (!periodAtMost && (m_reuse != Reuse::Restored || !m_keptSessions.isEmpty()))
         return false;
-    const std::map<QByteArray, QByteArray>& pristine = spares().pristine[m_template].tables;
-    const auto period = pristine.find(state->second.periodTable);
-    if (state->second.periodTable.isNull() || period == pristine.end()
-        || !rewriteTables(db, {{period->first, period->second}})
-        || db.value("select setval('yrk_test_scrieri_perioada', 1, false)").isNull())
-        return false;
-    return db.value(kWritesSql) == "0 0";
+    return putBack(db, m_template, state, s.at(2) != state.sequences);
 }
 
 yrk::db::ConnectionParams TestDatabase::adminParams(const QString& database)

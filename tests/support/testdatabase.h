@@ -34,12 +34,18 @@ public:
     // Reuse::Restored, what TestDatabase() and TestDatabase(template) do:
     // when this database goes, its truths held, and no definition was
     // changed nor a table emptied by TRUNCATE, its sessions are closed, the
-    // tables written since it was handed over get the template's rows again
-    // (read once per program from a clone nobody writes to), every sequence
-    // gets the template's value, and the database waits for the program's
-    // next TestDatabase of the same template: putting back the few tables a
-    // test writes costs less than a new clone, its drop and new sessions
-    // that learn the catalogue afresh. Reuse::No always drops it.
+    // tables written since it was handed over (each table's own write
+    // counter shows it, whichever session wrote and whether or not it
+    // committed) get the template's rows again (read once per program from a
+    // clone nobody writes to), every sequence gets the template's value, and
+    // the database waits for the program's next TestDatabase of the same
+    // template: putting back the few tables a test writes costs less than a
+    // new clone, its drop and new sessions that learn the catalogue afresh.
+    //
+    // Either way, a database whose own settings (alter database ... set),
+    // comment, owner, privileges or large objects differ from a new clone's
+    // is dropped, and so is one with sessions kept (keepSessions()) when
+    // more than its period row was written. Reuse::No always drops it.
     enum class Reuse { No, WhileUnchanged, Restored };
 
     TestDatabase();
@@ -72,6 +78,8 @@ public:
     // transaction, temporary table, setting, prepared statement or LISTEN of
     // its own): they are not ended when the database is handed on. A new
     // session is a new server process, dearer than most tests' statements.
+    // Kept sessions are refused on a database written to beyond its period
+    // row: it is dropped with them rather than put back under them.
     void keepSessions(const QList<int>& backendPids) { m_keptSessions = backendPids; }
 
     // Parameters of a connection to DATABASE on the test server.

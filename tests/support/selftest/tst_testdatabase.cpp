@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <libpq-fe.h>
+
 using yrk::db::Connection;
 using yrk::test::TestDatabase;
 
@@ -16,6 +18,11 @@ using yrk::test::TestDatabase;
 class TstTestDatabase : public QObject {
     Q_OBJECT
     std::unique_ptr<Connection> m_admin;
+    // contents() of a new clone of the template.
+    QString m_template;
+
+    // How the session that wrote stands when its database goes.
+    static constexpr int Closed = 0, LeftOpen = 1, Kept = 2;
 
     bool exists(const QString& name)
     {
@@ -23,7 +30,8 @@ class TstTestDatabase : public QObject {
             == 1;
     }
 
-    // Every row of every table and every sequence's value, as one digest.
+    // Every row of every table, every sequence's value, and the database's
+    // own settings, comment and large objects, as one digest.
     static QString contents(const TestDatabase& db)
     {
         return db.connect()
@@ -33,6 +41,12 @@ class TstTestDatabase : public QObject {
                      "order by c.oid::regclass::text)) || (select md5(string_agg(format('%s=%s', sequencename, "
                      "last_value), ',' order by sequencename)) from pg_sequences "
                      "where sequencename not like 'yrk\\_test\\_%') "
+                     "|| (select md5(format('%L %L', shobj_description(d.oid, 'pg_database'), "
+                     "(select array_agg(s.setconfig order by s.setrole) from pg_db_role_setting s "
+                     "where s.setdatabase = d.oid))) from pg_database d where d.datname = current_database()) "
+                     "|| (select md5(format('%L %L', (select array_agg(oid order by oid) "
+                     "from pg_largeobject_metadata), (select array_agg(data order by loid, pageno) "
+                     "from pg_largeobject)))) "
                      "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                      "where c.relkind = 'r' and n.nspname = 'public'")
             .toString();
@@ -44,6 +58,8 @@ private slots:
         m_admin = std::make_unique<Connection>("admin");
         m_admin->setParams(TestDatabase::adminParams());
         m_admin->open();
+        TestDatabase fresh(TestDatabase::Reuse::No);
+        m_template = contents(fresh);
     }
 
     void cloneIsNamedAfterTheProcessAndReachable()
@@ -80,56 +96,103 @@ private slots:
     }
 
     // A database a test wrote rows to (its own and, through the tables'
-    // triggers, others) is put back as the template has it, every table and
+    // triggers, others), through a session closed or still open when the
+    // database goes, is put back as the template has it, every table and
     // sequence, and handed to the program's next test; one whose definitions
-    // changed or whose table was emptied by TRUNCATE is dropped instead.
+    // changed, whose table was emptied by TRUNCATE, whose own settings,
+    // comment or large objects changed, or whose session kept open for the
+    // next test wrote more than the period row, is dropped instead.
     void writtenDatabaseIsPutBackForTheNextTest_data()
     {
         QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("session");
         QTest::addColumn<bool>("putBack");
-        QTest::newRow("rows inserted, changed and deleted")
-            << "delete from doc_poz where tip_doc = 'FactFI';"
-               "update doc set curs = curs + 1;"
-               "select nextval(format('%I.%I', schemaname, sequencename)) from pg_sequences "
-               " where sequencename not like 'yrk\\_test\\_%'"
-            << true;
-        QTest::newRow("rows written in a transaction rolled back") << "begin; delete from doc_poz; rollback" << true;
-        QTest::newRow("a table emptied by truncate") << "truncate data_list" << false;
-        QTest::newRow("a table made") << "create table t_made_here (a int)" << false;
+        const QString writes = "delete from doc_poz where tip_doc = 'FactFI';"
+                               "update doc set curs = curs + 1;"
+                               "select nextval(format('%I.%I', schemaname, sequencename)) from pg_sequences "
+                               " where sequencename not like 'yrk\\_test\\_%'";
+        const QString period = "update data_list set data_incep = data_incep - interval '1 day'";
+        const auto onDatabase = [](const QString& command) {
+            return QStringLiteral("do $$ begin execute format('%1', current_database()); end $$").arg(command);
+        };
+        QTest::newRow("rows inserted, changed and deleted") << writes << Closed << true;
+        QTest::newRow("rows written in a transaction rolled back")
+            << "begin; delete from doc_poz; rollback" << Closed << true;
+        QTest::newRow("rows written through a session left open") << writes << LeftOpen << true;
+        QTest::newRow("rows left uncommitted in a session left open")
+            << "begin; delete from doc_poz; update doc set curs = curs + 1" << LeftOpen << true;
+        QTest::newRow("rows written through a session kept") << writes << Kept << false;
+        QTest::newRow("the period row written through a session kept") << period << Kept << true;
+        QTest::newRow("a table emptied by truncate") << "truncate data_list" << Closed << false;
+        QTest::newRow("a table made") << "create table t_made_here (a int)" << Closed << false;
+        QTest::newRow("a database setting")
+            << onDatabase("alter database %I set work_mem = ''8MB''") << Closed << false;
+        QTest::newRow("a setting of the login in the database")
+            << onDatabase("alter role current_user in database %I set work_mem = ''8MB''") << Closed << false;
+        QTest::newRow("a comment on the database")
+            << onDatabase("comment on database %I is ''scris de test''") << Closed << false;
+        QTest::newRow("a large object") << "select lo_from_bytea(0, '\\x01')" << Closed << false;
+        QTest::newRow("a large object made and removed")
+            << "select lo_unlink(lo_from_bytea(0, '\\x01'))" << Closed << true;
     }
 
     void writtenDatabaseIsPutBackForTheNextTest()
     {
         QFETCH(QString, sql);
+        QFETCH(int, session);
         QFETCH(bool, putBack);
-        QString name, before;
+        QString name;
+        std::unique_ptr<Connection> open;
         {
             TestDatabase db;
             name = db.name();
-            before = contents(db);
-            db.connect()->execRaw(sql);
+            open = db.connect();
+            open->execRaw(sql);
+            if (session == Kept)
+                db.keepSessions({PQbackendPID(open->handle())});
+            else if (session == Closed)
+                open.reset();
         }
         TestDatabase next;
         QCOMPARE(next.name() == name, putBack);
         QCOMPARE(exists(name), putBack);
-        QCOMPARE(contents(next), before);
+        QCOMPARE(contents(next), m_template);
+    }
+
+    // A session whose client closed it just before its database goes may
+    // end by itself between the listing of the sessions and their
+    // termination: the database is still handed on. A race, so tried a few
+    // times, with a few sessions ending together.
+    void sessionEndingAsTheDatabaseGoesIsNoReasonToDrop()
+    {
+        for (int round = 0; round < 8; ++round) {
+            QString name;
+            {
+                TestDatabase db;
+                name = db.name();
+                std::vector<std::unique_ptr<Connection>> sessions;
+                for (int i = 0; i < 3; ++i)
+                    sessions.push_back(db.connect());
+            }
+            TestDatabase next;
+            QCOMPARE(next.name(), name);
+        }
     }
 
     // A list's database whose only change is its period row is handed to
     // the next list test with the template's period row again.
     void periodRowOnlyDatabaseIsHandedOn()
     {
-        QString name, before;
+        QString name;
         {
             TestDatabase db(TestDatabase::Reuse::WhileUnchanged);
             name = db.name();
-            before = contents(db);
             db.connect()->execRaw("update data_list set data_incep = data_incep - interval '1 day'");
-            QVERIFY(contents(db) != before);
+            QVERIFY(contents(db) != m_template);
         }
         TestDatabase next(TestDatabase::Reuse::WhileUnchanged);
         QCOMPARE(next.name(), name);
-        QCOMPARE(contents(next), before);
+        QCOMPARE(contents(next), m_template);
     }
 
     void replacesADatabaseLeftByACrashedProcessWithTheSamePid()
