@@ -38,7 +38,9 @@ start_report_service() {
 
 yrk_ensure_packages
 yrk_lock
-yrk_build
+# The program and the report service only: the tests and benchmarks are
+# ./test.sh's (most of a whole build's steps).
+yrk_build furnizor yrk-report-service
 yrk_setup_databases
 yrk_unlock
 start_report_service

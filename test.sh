@@ -10,6 +10,7 @@ in_ci() { [[ ${CI:-} == true || ${CI:-} == 1 ]]; }
 
 yrk_ensure_packages
 yrk_lock
+# shellcheck disable=SC2119 # no target named: every one, the tests and benchmarks too
 yrk_build
 yrk_setup_databases
 yrk_step "Checking the test template $YRK_TEMPLATE_DB"

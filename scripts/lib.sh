@@ -86,6 +86,8 @@ yrk_cmakelists_hash() {
   (cd "$YRK_ROOT" && find "${dirs[@]}" -name CMakeLists.txt -print | LC_ALL=C sort | sha256sum | cut -d' ' -f1)
 }
 
+# yrk_build [TARGET...]: the given targets and what they link, else everything
+# (the tests and benchmarks too).
 yrk_build() {
   # ccache hits across clones only with paths made relative to the checkout
   # and the precompiled header's timestamps ignored.
@@ -131,11 +133,17 @@ yrk_build() {
     cmake "${args[@]}"
     printf '%s\n' "$lists" >"$stamp"
   fi
-  yrk_step "Building"
-  if [[ -n ${YRK_JOBS:-} ]]; then
-    cmake --build "$YRK_BUILD_DIR" --parallel "$(yrk_jobs)"
+  local targets=()
+  if (($# > 0)); then
+    yrk_step "Building $*"
+    targets=(--target "$@")
   else
-    cmake --build "$YRK_BUILD_DIR" # Ninja's own choice, from the cores
+    yrk_step "Building"
+  fi
+  if [[ -n ${YRK_JOBS:-} ]]; then
+    cmake --build "$YRK_BUILD_DIR" --parallel "$(yrk_jobs)" "${targets[@]}"
+  else
+    cmake --build "$YRK_BUILD_DIR" "${targets[@]}" # Ninja's own choice of jobs, from the cores
   fi
 }
 
@@ -514,8 +522,11 @@ yrk_db_rebuilt_on_change() {
   hash=$(yrk_sql_hash "$dir")
   # Demo rows are dated from the day they are made (yesterday's order, a
   # payment of six days ago): a test template is made again on a new day.
+  # It names the server it was built on (below), so it is made again when the
+  # cluster has moved to another port: nobody may connect to a template to
+  # rewrite it, and a clone being made meanwhile would fail.
   if [[ $kind == template ]]; then
-    hash="$hash $(sha256sum <"$YRK_TEST_TEMPLATE_SQL" | cut -d' ' -f1) $(date +%F)"
+    hash="$hash $(sha256sum <"$YRK_TEST_TEMPLATE_SQL" | cut -d' ' -f1) $(date +%F) $YRK_CLUSTER_HOST:$PG_PORT"
   fi
   if [[ $(yrk_stamp_read "$name") == "$hash" ]] && yrk_db_exists "$name"; then
     return 0
@@ -523,6 +534,51 @@ yrk_db_rebuilt_on_change() {
   yrk_step "Building database $name from ${dir#"$YRK_ROOT"/}"
   yrk_db_build "$name" "$dir" "$kind"
   yrk_stamp_write "$name" "$hash"
+}
+
+# The address other programs and databases reach the cluster at.
+YRK_CLUSTER_HOST=127.0.0.1
+
+# A company database names where the suite's general database lives
+# (config_yrk.ip_yrk_gen, port_yrk_gen) and the management database lists
+# where each company of the group lives (firma.server, port). Built from db/,
+# they name the server they were built on; the cluster may later be started
+# on another port (YRK_PGPORT, or the next free one when another checkout
+# holds the usual one), and the program would then read whatever listens on
+# the old port: another checkout's databases, or nothing. So every run
+# rewrites them where they differ, as long as they name this machine (an
+# address set by hand to another server is left alone); in the member list
+# only the companies whose database this cluster holds.
+# yrk_db_point_at_cluster DB company|mgm
+yrk_db_point_at_cluster() {
+  local db=$1 kind=$2 changed
+  if [[ $kind == mgm ]]; then
+    changed=$(yrk_psql_user "$db" -At -v host="$YRK_CLUSTER_HOST" -v port="$PG_PORT" <<'SQL'
+with changed as (
+    update firma f set server = :'host', port = :'port'::integer
+     where f.server in ('127.0.0.1', 'localhost', '::1')
+       and (f.server, f.port) is distinct from (:'host', :'port'::integer)
+       and exists (select 1 from pg_database d where d.datname = f.baza_date)
+       and not exists (select 1 from firma o
+                        where o.server = :'host' and o.port = :'port'::integer and o.baza_date = f.baza_date)
+    returning 1)
+select count(*) from changed;
+SQL
+    ) || yrk_die "cannot write the cluster's address into the member list of $db"
+  else
+    changed=$(yrk_psql_user "$db" -At -v host="$YRK_CLUSTER_HOST" -v port="$PG_PORT" <<'SQL'
+with changed as (
+    update config_yrk set ip_yrk_gen = :'host', port_yrk_gen = :'port'::integer
+     where ip_yrk_gen in ('127.0.0.1', 'localhost', '::1')
+       and (ip_yrk_gen, port_yrk_gen) is distinct from (:'host', :'port'::integer)
+    returning 1)
+select count(*) from changed;
+SQL
+    ) || yrk_die "cannot write the general database's address into $db"
+  fi
+  if [[ $changed != 0 ]]; then
+    yrk_step "$db now names this cluster, $YRK_CLUSTER_HOST:$PG_PORT"
+  fi
 }
 
 # Role, reference databases and the company database (created once; its data
@@ -547,6 +603,9 @@ yrk_db_setup() {
     yrk_step "Creating database $YRK_COMPANY2_DB from db/company and db/company2"
     yrk_db_build "$YRK_COMPANY2_DB" "$(yrk_company2_dirs)"
   fi
+  yrk_db_point_at_cluster "$YRK_COMPANY_DB" company
+  yrk_db_point_at_cluster "$YRK_COMPANY2_DB" company
+  yrk_db_point_at_cluster yrk_mgm mgm
 }
 
 yrk_db_template() {

@@ -12,6 +12,8 @@
 
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace yrk::bench {
 
@@ -27,11 +29,66 @@ inline db::ConnectionParams paramsFor(const QString& database)
     return {QStringLiteral("127.0.0.1"), port(), QStringLiteral("yrk"), QStringLiteral("tavrel"), database};
 }
 
-// Registers the screens and runs the start-up on `database`; `lockDir` holds
-// the instance lock for as long as the program runs. False (and said on
-// stderr) when the start-up failed.
+// Stops the benchmark with a message the program showed: nobody is there to
+// answer a dialog, and a measure taken after a failure measures nothing.
+[[noreturn]] inline void failWith(const char* kind, const QString& text)
+{
+    std::fprintf(stderr, "%s: %s\n", kind, qPrintable(text));
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+// The program's messages, kept instead of shown: a benchmark waits for no
+// one. A warning or an error stops it at once with its text; information is
+// kept in `last` for the benchmark to check; a question is answered yes.
+class QuietDialogs : public ui::Dialogs {
+public:
+    QString last;
+    void information(const QString& text, const QString&) override { last = text; }
+    void warning(const QString& text, const QString&) override { failWith("warning", text); }
+    void error(const QString& text, const QString&) override { failWith("error", text); }
+    bool question(const QString& text, const QString&) override
+    {
+        last = text;
+        return true;
+    }
+    bool inputBox(const QString&, const QString&, QString&) override { return false; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFiles(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+};
+
+// During the start-up every message stops the benchmark: the start-up shows
+// one only when it failed or cannot go on ("ruleaza deja", rights missing).
+class StartupDialogs : public QuietDialogs {
+public:
+    void information(const QString& text, const QString&) override { failWith("start-up", text); }
+    bool question(const QString& text, const QString&) override { failWith("start-up", text); }
+};
+
+// Points the general database named by `database` (config_yrk) at the
+// cluster the benchmark runs on, as the tests do: the template names the
+// server it was built on, which need not be this one.
+inline void pointGeneralDatabaseAtCluster(const QString& database)
+{
+    db::Connection conn(QStringLiteral("config"));
+    conn.setParams(paramsFor(database));
+    conn.open();
+    const db::ConnectionParams p = conn.params();
+    conn.exec(QStringLiteral("update config_yrk set ip_yrk_gen = :host, port_yrk_gen = :port"),
+              db::Params().set(QStringLiteral("host"), p.host).set(QStringLiteral("port"), p.port));
+}
+
+// Registers the screens and runs the start-up on `database`, its general
+// database pointed at this cluster; `lockDir` holds the instance lock for as
+// long as the program runs. Any message of the start-up stops the benchmark
+// with its text (start-up shows one only when it fails or cannot go on); the
+// benchmark's own messages are the QuietDialogs' from then on.
 inline bool startProgram(const QString& database, QTemporaryDir& lockDir)
 {
+    pointGeneralDatabaseAtCluster(database);
+    ui::setDialogs(std::make_shared<StartupDialogs>());
     core::registerForms();
     nomenclatures::registerForms();
     invoices::registerForms();
@@ -46,6 +103,7 @@ inline bool startProgram(const QString& database, QTemporaryDir& lockDir)
         std::fprintf(stderr, "start-up failed (%d)\n", rc);
         return false;
     }
+    ui::setDialogs(std::make_shared<QuietDialogs>());
     core::gLimba.clear();
     return true;
 }
@@ -81,24 +139,5 @@ inline void execScript(db::Connection& conn, const char* script, const QString& 
             conn.execRaw(stmt);
     }
 }
-
-// The program's messages, kept instead of shown: a benchmark waits for no one.
-class QuietDialogs : public ui::Dialogs {
-public:
-    QString last;
-    void information(const QString& text, const QString&) override { last = text; }
-    void warning(const QString& text, const QString&) override { last = text; }
-    void error(const QString& text, const QString&) override { last = text; }
-    bool question(const QString& text, const QString&) override
-    {
-        last = text;
-        return true;
-    }
-    bool inputBox(const QString&, const QString&, QString&) override { return false; }
-    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFiles(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
 
 } // namespace yrk::bench

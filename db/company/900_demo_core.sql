@@ -121,13 +121,16 @@ values ('Furnizori', date '2024-12-31', 'YRK', timestamp '2025-01-10 09:00:00',
         null, null, null, null, 'eTransport.exe');
 
 -- ---------------------------------------------------------------------------
--- Configuration: the general database lives on the same local server
+-- Configuration: the general database lives on the same server as this one,
+-- at the address the database is built through (127.0.0.1 over a local
+-- socket) and on the server's own port.
 -- ---------------------------------------------------------------------------
 insert into config_yrk (da_nu_ssl, path_opfv, ip_yrk_gen, port_yrk_gen, versiune_yrk, da_nu_super_login,
                         text_body_mail_fact_ci, text_body_mail_op_pl,
                         cod_bare_nr_incep, cod_bare_nr_sf,
                         text_body_mail_confirmare_sold, text_body_instiintare_plata)
-values (false, null, '127.0.0.1', 54329, '14.03.2025', false,
+values (false, null, coalesce(host(inet_server_addr()), '127.0.0.1'), current_setting('port')::integer,
+        '14.03.2025', false,
         'Buna ziua, va transmitem atasat factura emisa de societatea noastra.',
         'Buna ziua, va transmitem atasat ordinul de plata.',
         2000000000000, 2000000999999,

@@ -313,6 +313,11 @@ void TfrmRaport::formShow()
     buildClasses();
     dsRaport->requery();
     applyFilter();
+    // Every show starts at the first report of the selection: the row the
+    // list was read again on is the first of the class chosen before, which
+    // the selection of every class keeps wherever it falls.
+    dsRaport->first();
+    showPosition();
 }
 
 void TfrmRaport::formActivate() { core::traducereLaActivare(this); }

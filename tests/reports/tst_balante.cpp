@@ -426,7 +426,9 @@ void TestBalante::failingStatementLeavesPeriodAndClosesEverything()
 
 // A summary ("centralizat") prints one line per supplier and currency: the
 // sums of its detailed twin's documents, no document; the totals are per
-// currency.
+// currency and agree with the balance read straight from its view under the
+// lists' own condition (the partners followed for payment), so that a fault
+// both lists' statements share is caught too.
 void TestBalante::summaryIsTheDetailedListsSums_data()
 {
     QTest::addColumn<QString>("summary");
@@ -495,6 +497,19 @@ void TestBalante::summaryIsTheDetailedListsSums()
     for (auto it = perCurrency.cbegin(); it != perCurrency.cend(); ++it)
         totals << lineOf("Total general " + it.key(), it.value());
     QCOMPARE(printed.totals, totals);
+    // Each currency's sums as the view gives them for the period the run
+    // left in data_list.
+    QStringList fromView;
+    for (const QString& row : m_fx->column(
+             "select concat_ws('|', moneda, coalesce(sum(sold_initial), 0), coalesce(sum(val_mon), 0),"
+             " coalesce(sum(plata), 0), coalesce(sum(incasare), 0), coalesce(sum(sold_final), 0))"
+             " from view_partener_bal where urm_plata is true group by moneda order by moneda")) {
+        std::vector<double> values;
+        for (const QString& v : row.split(u'|').mid(1))
+            values.push_back(v.toDouble());
+        fromView << lineOf("Total general " + row.section(u'|', 0, 0), values);
+    }
+    QCOMPARE(printed.totals, fromView);
 }
 
 YRK_TEST_MAIN(TestBalante)

@@ -142,10 +142,19 @@ void TestListPeriodTwoClerks::otherClerkListsWhileTemplateChooserIsOpen()
 insert into raport_tipizate (tipizat, raport, den_raport)
 values ('Extr_CS_F', 'FExtrConfirmSold', 'Extras'), ('Extr_CS_F', 'FZFNeplFurnDAvans', 'Extras scurt');
 )");
-    // A list that waited on the first clerk would meet this bound.
-    const int bound = 3000;
-    m_clerks->setSharedRowWait(1, bound);
-    qint64 elapsedB = -1;
+    // A list that waited on the first clerk would meet this bound and say so.
+    m_clerks->setSharedRowWait(1, 3000);
+    // What happened, in order: the first clerk's chooser opening, the second
+    // clerk's click coming back with the runs printed by then, the first
+    // clerk's answer, his own click coming back.
+    QStringList events;
+    const auto shown = [](const QWidget& w) { return w.isVisible() ? QStringLiteral("yes") : QStringLiteral("no"); };
+    const auto printed = [this] {
+        QStringList layouts;
+        for (const auto& run : m_fx->runner().runs())
+            layouts << run.request.layout;
+        return layouts.join(u',');
+    };
     int openWhileAsked = -1;
     int openWhileAskedB = -1;
     QStringList messagesB;
@@ -153,6 +162,8 @@ values ('Extr_CS_F', 'FExtrConfirmSold', 'Extras'), ('Extr_CS_F', 'FZFNeplFurnDA
     QStringList unexpectedB;
     int pendingB = -1;
     m_script->expect("TfrmAlegeTipizat", [&](ui::Form& form) {
+        auto& dialog = static_cast<core::TfrmAlegeTipizat&>(form);
+        events << QStringLiteral("A asks, chooser shown: %1").arg(shown(dialog));
         openWhileAsked = m_clerks->openTransactions(0);
         // The second clerk lists while the first one's chooser is open; his
         // own chooser, when he has one, is answered by a script of its own.
@@ -165,28 +176,26 @@ values ('Extr_CS_F', 'FExtrConfirmSold', 'Extras'), ('Extr_CS_F', 'FZFNeplFurnDA
                     b.okButton()->click();
             });
         m_clerks->as(1, [&] {
-            auto& b = formOf(1, codeB, kEndB);
-            QElapsedTimer t;
-            t.start();
-            b.BitBtn2->click();
-            elapsedB = t.elapsed();
+            formOf(1, codeB, kEndB).BitBtn2->click();
             messagesB = m_fx->dialogs().messages();
         });
+        events << QStringLiteral("B done, printed: %1, chooser shown: %2").arg(printed()).arg(shown(dialog));
         shownB = scriptB.shownNames();
         unexpectedB = scriptB.unexpected();
         pendingB = scriptB.pending();
         // The first clerk's chooser still offers his templates, his cursor
         // where he left it.
         m_fx->selectCode("FZExtrConfirmSold");
-        auto& dialog = static_cast<core::TfrmAlegeTipizat&>(form);
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.dsTipizat->isOpen());
         QCOMPARE(dialog.dsTipizat->recordCount(), 2);
         QVERIFY(dialog.dsTipizat->locate("den_raport", "Extras"));
         dialog.okButton()->click();
+        events << QStringLiteral("A answers, printed: %1").arg(printed());
     });
     auto& a = formOf(0, "FZExtrConfirmSold", kEndA);
     a.BitBtn2->click();
+    events << QStringLiteral("A done, printed: %1").arg(printed());
 
     QCOMPARE(m_script->unexpected(), QStringList());
     QCOMPARE(m_script->pending(), 0);
@@ -197,9 +206,14 @@ values ('Extr_CS_F', 'FExtrConfirmSold', 'Extras'), ('Extr_CS_F', 'FZFNeplFurnDA
     QCOMPARE(openWhileAsked, 0);
     QCOMPARE(openWhileAskedB, templateB.isEmpty() ? -1 : 0);
     QVERIFY2(messagesB.isEmpty(), qPrintable(messagesB.join(" | ")));
-    // Finished inside the first clerk's chooser and without the busy message,
-    // which a wait on the first clerk would have ended in after the bound.
-    QVERIFY(elapsedB >= 0);
+    // The second clerk's list was printed before his click came back, while
+    // the first clerk's chooser was still shown and before he answered it: a
+    // list that waited for the first clerk, or was put off until he answered,
+    // would come back with nothing printed (or the busy message above).
+    QCOMPARE(events, (QStringList{QStringLiteral("A asks, chooser shown: yes"),
+                                  QStringLiteral("B done, printed: %1, chooser shown: yes").arg(layoutB),
+                                  QStringLiteral("A answers, printed: %1").arg(layoutB),
+                                  QStringLiteral("A done, printed: %1,FExtrConfirmSold").arg(layoutB)}));
     QVERIFY2(m_fx->dialogs().messages().isEmpty(), qPrintable(m_fx->dialogs().messages().join(" | ")));
 
     // Two runs, the second clerk's first; each read the period it wrote.

@@ -151,7 +151,11 @@ void TestRaport::everyShowStartsFromEveryClassAndCountsTheRows()
     QVERIFY(r.classButtons().value(0)->isChecked());
     QCOMPARE(r.classButtons().value(0)->text(), QString("Toate Clasele"));
     QCOMPARE(QString::number(r.dsRaport->recordCount()), active);
-    QVERIFY2(label->text().endsWith("  din " + active), qPrintable(label->text()));
+    // ... from its first report, whatever class was chosen before.
+    QCOMPARE(label->text(), "Inreg.1  din " + active);
+    QCOMPARE(r.dsRaport->value("den_raport").toString(),
+             m_fx->column("select min(den_raport) from raport where aplicatie = 'Furnizori' and not discontinued")
+                 .value(0));
 }
 
 // ---------------------------------------------------------------------------
