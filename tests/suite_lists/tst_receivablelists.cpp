@@ -762,11 +762,13 @@ select distinct (date_trunc('month', d.data_doc) + interval '1 month - 1 day')::
             rests[d->value(i, "partener").toString() + "|" + d->value(i, "moneda").toString()] +=
                 qRound64(d->value(i, "rest_mon_com").toDouble() * 100);
             const QString nr = d->value(i, "nr_doc").toString();
-            if (end == QDate(2021, 12, 31) && (nr.startsWith("NC-") || nr.startsWith("RT-") || nr.startsWith("EU-")))
+            if (end == kEnd && (nr.startsWith("NC-") || nr.startsWith("RT-") || nr.startsWith("EU-")))
                 added << nr + "|" + QString::number(d->value(i, "rest_mon_com").toDouble(), 'f', 2);
         }
         for (auto it = rests.begin(); it != rests.end();)
             it = it.value() == 0 ? rests.erase(it) : std::next(it);
+        if (end == kEnd)
+            keepPrintout("CLFNeincCliD_sold_clienti");
 
         db::Transaction tx(conn);
         conn.exec(QStringLiteral("update data_list set data_incep_bal = date '1900-01-01', data_sf_bal = :sf"),
