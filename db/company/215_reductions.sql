@@ -2,16 +2,41 @@
 -- beside the document tables.
 
 -- ---------------------------------------------------------------------------
+-- The value of a document's lines with their VAT, at cents: what a document
+-- whose header carries no value is worth, to every reader of its rest.
+-- ---------------------------------------------------------------------------
+create function o_doc_valoare_pozitii(pdata_doc date, ptip_doc varchar, pnr_doc varchar) returns numeric
+language sql stable as $$
+    select round(sum(coalesce(p.cant, 0) * coalesce(p.pret, 0) * (1 + coalesce(p.proc_tva, 0) / 100))::numeric, 2)
+      from doc_poz p
+     where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc
+$$;
+
+-- ---------------------------------------------------------------------------
 -- The current rest of every commercial document: what the partner is still
 -- owed once payments, collections and reductions are set off; scheduled
 -- payments do not count. Cancelled documents are left out.
+--   The value is the header's, or its lines' when the header has none.
+--   One rule for both sides: what goes the document's way settles it (a
+--   payment of a supplier's document, a collection of a customer's), what
+--   goes back the other way (a refund) owes again; guarantee links count as
+--   any other. A reduction lowers the black document and uses up the red one.
 -- ---------------------------------------------------------------------------
 create view view_doc_com_rest_curent as
 select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.conts_doc, d.conta_doc, d.eu_punct_lucru,
-       d.val_mon,
-       (coalesce(d.val_mon, 0) - coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_inc, 0)
+       coalesce(d.val_mon, v.valoare::double precision) as val_mon,
+       (v.valoare
+        - case when coalesce(t.urm_incasare, false) and not coalesce(t.urm_plata, false)
+               then coalesce(d.val_mon_inc, 0) + coalesce(d.val_mon_inc_gar, 0)
+                    - coalesce(d.val_mon_pl, 0) - coalesce(d.val_mon_pl_gar, 0)
+               else coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_pl_gar, 0)
+                    - coalesce(d.val_mon_inc, 0) - coalesce(d.val_mon_inc_gar, 0) end
         - coalesce(d.val_mon_dimin_negru, 0) + coalesce(d.val_mon_dimin_rosu, 0))::numeric(18,2) as rest_mon_com
   from doc d
+  left join tip_doc t on t.tip_doc = d.tip_doc
+  cross join lateral (
+      select coalesce(d.val_mon::numeric, o_doc_valoare_pozitii(d.data_doc, d.tip_doc, d.nr_doc), 0)::numeric(18,2)
+                 as valoare) v
  where d.data_anulare is null;
 
 -- ---------------------------------------------------------------------------

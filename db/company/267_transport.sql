@@ -67,15 +67,14 @@ insert into minut (minut) select g from generate_series(0, 59) g;
 
 -- ---------------------------------------------------------------------------
 -- What is left of every commercial document beside what was collected and
--- paid on it: a payment (supplier side) or a collection (client side)
--- settles the document, a reduction lowers it. Cancelled documents are left
--- out.
+-- paid on it: the current rest as the reductions and the rest lists read it
+-- (view_doc_com_rest_curent), with the two amounts beside it. Cancelled
+-- documents are left out.
 -- ---------------------------------------------------------------------------
 create view view_doc_com_rest_curent_0 as
-select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.val_mon,
+select r.data_doc, r.tip_doc, r.nr_doc, r.partener, r.moneda, r.val_mon,
        coalesce(d.val_mon_inc, 0) as val_mon_inc,
        coalesce(d.val_mon_pl, 0) as val_mon_pl,
-       (coalesce(d.val_mon, 0) - coalesce(d.val_mon_pl, 0) - coalesce(d.val_mon_inc, 0)
-        - coalesce(d.val_mon_dimin_negru, 0) + coalesce(d.val_mon_dimin_rosu, 0))::numeric(18,2) as rest_mon_com
-  from doc d
- where d.data_anulare is null;
+       r.rest_mon_com
+  from view_doc_com_rest_curent r
+  join doc d on d.data_doc = r.data_doc and d.tip_doc = r.tip_doc and d.nr_doc = r.nr_doc;

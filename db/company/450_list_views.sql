@@ -28,7 +28,10 @@ select d.data_doc, d.tip_doc, d.nr_doc,
 -- ---------------------------------------------------------------------------
 -- What settles a commercial document, dated: payments and collections
 -- linked to it (dated by the financial document), and reductions (the black
--- document is reduced, the red one is used up).
+-- document is reduced, the red one is used up). A reduction settles a
+-- document the way its side settles it: as a payment of a document followed
+-- for payment, as a collection of a customer's one, so that a balance
+-- subtracts it once on either side.
 -- ---------------------------------------------------------------------------
 create view view_doc_com_miscari as
 select f.data_doc_com, f.tip_doc_com, f.nr_doc_com, fd.data_doc as data_miscare,
@@ -41,13 +44,17 @@ select f.data_doc_com, f.tip_doc_com, f.nr_doc_com, fd.data_doc as data_miscare,
   join tip_doc t on t.tip_doc = fd.tip_doc
  where fd.data_anulare is null
 union all
-select r.data_doc_negru, r.tip_doc_negru, r.nr_doc_negru, coalesce(r.data_repartizare, r.data_doc_rosu),
-       coalesce(r.val_dimin, 0)::numeric(18,2), 0
-  from doc_dimin r
-union all
-select r.data_doc_rosu, r.tip_doc_rosu, r.nr_doc_rosu, coalesce(r.data_repartizare, r.data_doc_rosu),
-       (-coalesce(r.val_dimin, 0))::numeric(18,2), 0
-  from doc_dimin r;
+select x.data_doc_com, x.tip_doc_com, x.nr_doc_com, x.data_miscare,
+       case when c.urm_incasare and not c.urm_plata then 0 else x.val end::numeric(18,2),
+       case when c.urm_incasare and not c.urm_plata then x.val else 0 end::numeric(18,2)
+  from (select r.data_doc_negru as data_doc_com, r.tip_doc_negru as tip_doc_com, r.nr_doc_negru as nr_doc_com,
+               coalesce(r.data_repartizare, r.data_doc_rosu) as data_miscare, coalesce(r.val_dimin, 0) as val
+          from doc_dimin r
+        union all
+        select r.data_doc_rosu, r.tip_doc_rosu, r.nr_doc_rosu, coalesce(r.data_repartizare, r.data_doc_rosu),
+               -coalesce(r.val_dimin, 0)
+          from doc_dimin r) x
+  left join tip_doc c on c.tip_doc = x.tip_doc_com;
 
 -- The national bank's rate of a currency at a date (the last one known on or
 -- before it); 1 for lei.
@@ -265,7 +272,7 @@ select c.moneda, c.partener, c.data_doc, c.tip_doc, c.nr_doc, p.scv, p.articol,
 -- payments expected on it (bills of exchange not yet due).
 -- ---------------------------------------------------------------------------
 create view view_doc_com_rest_curent_cu_previz as
-select r.data_doc, r.tip_doc, r.nr_doc, d.val_mon, d.val_mon_inc, d.val_mon_pl, d.val_mon_inc_previz,
+select r.data_doc, r.tip_doc, r.nr_doc, r.val_mon, d.val_mon_inc, d.val_mon_pl, d.val_mon_inc_previz,
        d.val_mon_pl_previz, r.partener, p.gr_partener, coalesce(r.moneda, 'Lei') as moneda, r.rest_mon_com,
        t.urm_plata
   from view_doc_com_rest_curent r

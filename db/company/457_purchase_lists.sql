@@ -250,11 +250,12 @@ with dl as (select data_incep as incep, data_sf as sf from data_list limit 1),
 select x.*
   from view_jurnal_cump_linii x
   cross join dl
- where x.data_doc between dl.incep and dl.sf)
+ where x.data_doc between dl.incep and dl.sf),
+     b as (
 select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, pa.atribut_fiscal,
        d.da_nu_tva_la_incasare, d.da_nu_ue, d.eu_punct_lucru, d.partener_punct_lucru,
        min(x.loc)::varchar(25) as loc,
-       round((coalesce(d.val_mon, sum(x.baza + x.tva) / max(x.curs)) * max(x.curs))::numeric, 2) as val_doc,
+       sum(x.baza) as baza,
        sum(x.tva) as val_doc_tva,
        sum(x.baza) filter (where not d.da_nu_ue and x.tratare <> 'TI' and x.proc_tva >= 19) as val_baza_mare,
        sum(x.tva) filter (where not d.da_nu_ue and x.tratare <> 'TI' and x.proc_tva >= 19) as val_tva_mare,
@@ -289,7 +290,17 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, p
   from poz x
   join doc d on d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc
   left join partener pa on pa.partener = d.partener
- group by d.data_doc, d.tip_doc, d.nr_doc, pa.cod_cci, pa.atribut_fiscal;
+ group by d.data_doc, d.tip_doc, d.nr_doc, pa.cod_cci, pa.atribut_fiscal)
+-- A row's total comes from the same lines as its columns, so that the row
+-- adds up: every base and every VAT the row shows (the reverse-charge and
+-- EU purchases' VAT at the standard rate). A customs declaration's header
+-- holds its duties, and an invoice's header VAT may differ from its lines':
+-- neither is the row's total.
+select b.*,
+       (b.baza + coalesce(b.val_tva_mare, 0) + coalesce(b.val_tva_mica, 0) + coalesce(b.val_tva_mai_mica, 0)
+        + coalesce(b.val_tva_taxa_inversa, 0) + coalesce(b.val_tva_intracomunitara, 0)
+        + coalesce(b.val_tva_intracomunitara_servicii, 0)) as val_doc
+  from b;
 
 create view view_jurnal_cump2007 as
 select b.data_doc, b.tip_doc, b.nr_doc, b.tip_doc_fel, b.partener, b.cod_cci, b.atribut_fiscal,

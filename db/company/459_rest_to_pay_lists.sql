@@ -89,18 +89,20 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                 from doc_fin f
                 join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin and fd.nr_doc = f.nr_doc_fin
                 join tip_doc ft on ft.tip_doc = fd.tip_doc
-                -- A supplier's refund (a collection) linked to a document
-                -- followed for payment reverses what was paid on it, as on
-                -- the partner's balance.
+                -- One rule for both sides: a link going the document's way
+                -- settles it (a payment of a supplier's document, a
+                -- collection of a customer's); a refund going back the other
+                -- way reverses what was settled, as on the partner's balance.
                cross join lateral (
-                   select (case when t.urm_plata and (ft.incasare_b or ft.incasare_c or ft.incasare_debcred)
-                                then -1 else 1 end * coalesce(f.val_com, 0))::numeric(18,2) as achitat) s
+                   select (case when (t.urm_incasare and not t.urm_plata)
+                                     = (ft.incasare_b or ft.incasare_c or ft.incasare_debcred)
+                                then 1 else -1 end * coalesce(f.val_com, 0))::numeric(18,2) as achitat) s
                where f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc
                  and fd.data_anulare is null and fd.data_doc <= dl.sf_f
               union all
-              -- A reduction settles the black document; a supplier's
-              -- credit note is used up by it as well, so that the supplier's
-              -- rests subtract it once, as the partner's balance does.
+              -- A reduction settles the black document; the credit note is
+              -- used up by it as well, a supplier's or a customer's, so that
+              -- the rests subtract it once, as the partner's balance does.
               select coalesce(r.val_dimin, 0), 0
                 from doc_dimin r
                where r.data_doc_negru = d.data_doc and r.tip_doc_negru = d.tip_doc and r.nr_doc_negru = d.nr_doc
@@ -108,8 +110,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
               union all
               select -coalesce(r.val_dimin, 0), 0
                 from doc_dimin r
-               where t.urm_plata
-                 and r.data_doc_rosu = d.data_doc and r.tip_doc_rosu = d.tip_doc and r.nr_doc_rosu = d.nr_doc
+               where r.data_doc_rosu = d.data_doc and r.tip_doc_rosu = d.tip_doc and r.nr_doc_rosu = d.nr_doc
                  and coalesce(r.data_repartizare, r.data_doc_rosu) <= dl.sf_f) x) m on true
  where (t.urm_incasare or t.urm_plata) and d.data_anulare is null and d.data_doc <= dl.sf;
 

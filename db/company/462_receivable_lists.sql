@@ -8,7 +8,7 @@ set client_min_messages = warning;
 
 -- The forecast list reads the customers' documents only.
 create or replace view view_doc_com_rest_curent_cu_previz as
-select r.data_doc, r.tip_doc, r.nr_doc, d.val_mon, d.val_mon_inc, d.val_mon_pl, d.val_mon_inc_previz,
+select r.data_doc, r.tip_doc, r.nr_doc, r.val_mon, d.val_mon_inc, d.val_mon_pl, d.val_mon_inc_previz,
        d.val_mon_pl_previz, r.partener, p.gr_partener, coalesce(r.moneda, 'Lei') as moneda, r.rest_mon_com,
        t.urm_plata, t.urm_incasare
   from view_doc_com_rest_curent r

@@ -117,14 +117,14 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.val_mon_pl, coalesce(s.pl, 0) as suma_
 comment on view inv_plata_egal_legaturi is
     'what a document shows paid and collected equals the sum of its payment links in its currency';
 
+-- Read from the current rest the reductions and the rest lists read: the
+-- header's value or its lines', refunds netted, guarantee links counted.
 create or replace view inv_plata_peste_valoare as
-select d.data_doc, d.tip_doc, d.nr_doc, d.moneda, d.val_mon, d.val_mon_pl, d.val_mon_dimin_negru
-  from doc d
- where d.tip_doc in ('FactFI', 'FactFE')
-   and ((coalesce(d.val_mon, 0) >= 0
-        and coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_dimin_negru, 0) > coalesce(d.val_mon, 0) + 0.015)
-    or (coalesce(d.val_mon, 0) < 0
-        and coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_dimin_negru, 0) < coalesce(d.val_mon, 0) - 0.015));
+select r.data_doc, r.tip_doc, r.nr_doc, r.moneda, r.val_mon, r.rest_mon_com
+  from view_doc_com_rest_curent r
+ where r.tip_doc in ('FactFI', 'FactFE')
+   and ((coalesce(r.val_mon, 0) >= 0 and r.rest_mon_com < -0.015)
+     or (coalesce(r.val_mon, 0) < 0 and r.rest_mon_com > 0.015));
 comment on view inv_plata_peste_valoare is
     'an invoice is never paid and reduced beyond its value';
 

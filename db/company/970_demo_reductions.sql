@@ -20,14 +20,18 @@ values (current_date - 3, 'FactFI', 'BIM-R0001', 1, 'Laptop Nordica 15', 'BUC', 
        (current_date - 2, 'FactFI', 'DLC-R0001', 1, 'Transport marfa intern', 'ORE', -1, 500, 0, '628', '628.01', 'M01');
 
 -- The credit note of the second supplier reduces its two latest invoices
--- that are still owed: 150 of the newest, the rest of the one before.
+-- that are still owed and were entered with their totals (those valued by
+-- their lines are the postings' examples, which other checks rewrite): 150
+-- of the newest, the rest of the one before.
 insert into doc_dimin (data_doc_rosu, tip_doc_rosu, nr_doc_rosu, data_doc_negru, tip_doc_negru, nr_doc_negru,
                        val_dimin, data_repartizare, emitent, data_crono)
 select current_date - 3, 'FactFI', 'BIM-R0001', d.data_doc, d.tip_doc, d.nr_doc,
        case when n = 1 then 150 else 88 end, current_date - 3, 'YRK', (current_date - 3) + time '09:30'
   from (select d.*, row_number() over (order by d.data_doc desc, d.nr_doc desc) as n
           from view_doc_com_rest_curent d
-         where d.tip_doc = 'FactFI' and d.partener = 'BETA IMPORT SRL' and d.rest_mon_com > 150) d
+         where d.tip_doc = 'FactFI' and d.partener = 'BETA IMPORT SRL' and d.rest_mon_com > 150
+           and exists (select 1 from doc h where h.data_doc = d.data_doc and h.tip_doc = d.tip_doc
+                                            and h.nr_doc = d.nr_doc and h.val_mon is not null)) d
  where d.n <= 2;
 
 -- The latest transport invoice of the first supplier carries cost of its

@@ -17,6 +17,11 @@ InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
     if (const db::Field* fel = ds.findField(QStringLiteral("tip_doc_fel")))
         f.tipDocFel = fel->asString();
     f.valMon = num("val_mon");
+    // A header without a value is worth its lines, as the database reads it
+    // for every rest; a dataset that carries that value names it so.
+    const db::Field* valMon = ds.findField(QStringLiteral("val_mon"));
+    if (!valMon || valMon->isNull())
+        f.valMon = num("val_mon_pozitii");
     f.valMonTva = num("val_mon_tva");
     f.valMonMarfa = num("val_mon_marfa");
     f.valMonPl = num("val_mon_pl");

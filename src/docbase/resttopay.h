@@ -29,7 +29,8 @@ struct InvoiceFigures {
     double valMonDiminNegru = 0;
     double valMonDiminRosu = 0;
 
-    // From the current record of a dataset holding `doc` columns.
+    // From the current record of a dataset holding `doc` columns; an empty
+    // val_mon reads val_mon_pozitii (the lines' value) when the dataset has it.
     static InvoiceFigures fromDataset(const db::Dataset& ds);
 
     // The net reductions: black less red.

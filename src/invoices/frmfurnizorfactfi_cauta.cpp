@@ -27,6 +27,8 @@ docbase::SearchListSpec TfrmFurnizorFactFI_Cauta::description()
     s.datasetName = QStringLiteral("dsFactFI");
     s.sql = QStringLiteral(R"(
 select doc.*, partener.cod_cci,
+       case when doc.val_mon is null then o_doc_valoare_pozitii(doc.data_doc, doc.tip_doc, doc.nr_doc) end
+           as val_mon_pozitii,
        coalesce(doc.procedura_import in ('o_import_xml_efactura_furn', 'o_import_xml_efactura_furn_factura',
                                          'o_import_xml_efactura_furn_creditnote'), false) as este_efactura
   from doc
@@ -37,6 +39,8 @@ select doc.*, partener.cod_cci,
 )");
     s.sqlWorkPoint = QStringLiteral(R"(
 select doc.*, partener.cod_cci,
+       case when doc.val_mon is null then o_doc_valoare_pozitii(doc.data_doc, doc.tip_doc, doc.nr_doc) end
+           as val_mon_pozitii,
        coalesce(doc.procedura_import in ('o_import_xml_efactura_furn', 'o_import_xml_efactura_furn_factura',
                                          'o_import_xml_efactura_furn_creditnote'), false) as este_efactura
   from doc

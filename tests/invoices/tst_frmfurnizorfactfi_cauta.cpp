@@ -169,7 +169,12 @@ void TstFrmFurnizorFactFI_Cauta::rowsShowRestAndOrigin()
         "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) "
         "values (date '2024-03-05', 'OP_PL', 'OP-9', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 100);"
         "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, "
-        "val_com) values (date '2024-03-05', 'OP_PL', 'OP-9', date '2024-03-02', 'FactFI', 'L-2', 100, 100)"));
+        "val_com) values (date '2024-03-05', 'OP_PL', 'OP-9', date '2024-03-02', 'FactFI', 'L-2', 100, 100);"
+        // an invoice whose header carries no value owes its lines
+        "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, eu_punct_lucru) "
+        "values (date '2024-03-20', 'FactFI', 'L-5', 'BETA IMPORT SRL', 'Lei', 1, null, 'Sediu Bucuresti');"
+        "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
+        "values (date '2024-03-20', 'FactFI', 'L-5', 1, 'Transport marfa intern', 'ORE', 2, 50, 19)"));
     TfrmFurnizorFactFI_Cauta* l = list();
     l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31));
     l->Cauta();
@@ -182,7 +187,7 @@ void TstFrmFurnizorFactFI_Cauta::rowsShowRestAndOrigin()
                                                      ds->value("este_efactura").toBool() ? "e-Factura" : "-");
     QCOMPARE(rows, (QStringList{"L-1|O'BRIEN TRADING SRL|RO28601426|100|e-Factura",
                                 "L-2|ALFA DISTRIBUTIE SRL|RO12345674|138|e-Factura", "L-3|BETA IMPORT SRL|18473958|100|-",
-                                "L-4|BETA IMPORT SRL|18473958|50|-"}));
+                                "L-4|BETA IMPORT SRL|18473958|50|-", "L-5|BETA IMPORT SRL|18473958|119|-"}));
     // the grid's column of the rest
     QCOMPARE(l->grid()->column(l->grid()->columnOfField(QStringLiteral("rest_de_plata"))).caption,
              QStringLiteral("RestDePlata"));

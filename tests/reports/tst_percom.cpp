@@ -592,6 +592,7 @@ select distinct date_trunc('month', d.data_doc)::date
  where d.da_nu_jurnal_tva and d.data_anulare is null and d.data_doc > date '2007-01-31' order by 1)"));
     QVERIFY(months.rowCount() >= 15);
     int headerOnly = 0;
+    int declarations = 0;
     for (int m = 0; m < months.rowCount(); ++m) {
         const QDate first = months.value(m, 0).toDate();
         const QDate last = first.addMonths(1).addDays(-1);
@@ -626,13 +627,29 @@ select coalesce(sum(coalesce(x.b, h.b)), 0), coalesce(sum(coalesce(x.t, h.t)), 0
         const report::ReportData* j = rowsOf("RvDSCView_jurnal_cump2007");
         QVERIFY2(j, qPrintable(month));
         qint64 jBase = 0, jVat = 0;
+        // Each row adds up: its total is the bases and the VAT it prints.
+        QStringList notAddingUp{month};
         for (int i = 0; i < j->rowCount(); ++i) {
+            qint64 row = 0;
             for (const char* c : {"val_baza_mare", "val_baza_mica", "val_baza_mai_mica", "neimpozabile",
                                   "val_baza_taxa_inversa", "val_baza_intracomunitara",
-                                  "val_baza_intracomunitara_servicii"})
+                                  "val_baza_intracomunitara_servicii"}) {
                 jBase += qRound64(j->value(i, QString::fromLatin1(c)).toDouble() * 100);
+                row += qRound64(j->value(i, QString::fromLatin1(c)).toDouble() * 100);
+            }
             jVat += qRound64(j->value(i, "val_doc_tva").toDouble() * 100);
+            for (const char* c : {"val_tva_mare", "val_tva_mica", "val_tva_mai_mica", "val_tva_taxa_inversa",
+                                  "val_tva_intracomunitara", "val_tva_intracomunitara_servicii"})
+                row += qRound64(j->value(i, QString::fromLatin1(c)).toDouble() * 100);
+            const qint64 total = qRound64(j->value(i, "val_doc").toDouble() * 100);
+            if (total != row)
+                notAddingUp << QStringLiteral("%1 %2 <> %3").arg(j->value(i, "nr_doc").toString()).arg(total).arg(row);
+            if (j->value(i, "nr_doc").toString() == "10RO-CT-4471") {
+                QCOMPARE(total, Q_INT64_C(1288972)); // 10,831.70 + 2,058.02, not the duties of its header
+                ++declarations;
+            }
         }
+        QCOMPARE(notAddingUp, QStringList{month});
         QCOMPARE(QString("%1 %2 %3 %4").arg(month).arg(j->rowCount()).arg(jBase).arg(jVat),
                  QString("%1 %2 %3 %4").arg(month).arg(docs.value(0, 2).toInt()).arg(base).arg(vat));
 
@@ -652,6 +669,7 @@ select coalesce(sum(coalesce(x.b, h.b)), 0), coalesce(sum(coalesce(x.t, h.t)), 0
         QCOMPARE(QString("%1 %2 %3").arg(month).arg(pBase).arg(pVat), QString("%1 %2 %3").arg(month).arg(base).arg(vat));
     }
     QVERIFY(headerOnly >= 3); // the header-only invoices and the customs declaration
+    QCOMPARE(declarations, 1);
 }
 
 // March 2013 has invoices in Lei and in EUR: the lists of the documents'

@@ -61,6 +61,7 @@ private slots:
     void selectionTableLeftBehindIsReplaced();
 
     void restAfterBills();
+    void restAfterBillsIsTheRestLessOpenBills();
     void restAfterBillsOnAnotherCodeDoesNothing();
     void unshownRestIgnoresTheLastNarrowedRun();
 
@@ -294,6 +295,63 @@ void TestSmallLists::restAfterBills()
     const QStringList missing =
         test::amountsMissingFromPdf(req, "RvConRestPlata", {"val_mon", "val_mon_pl", "restplpreviz", "restpl"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(" / ")));
+}
+
+// Every document the rest-to-pay list owes, and only those, with its rest
+// after the bills of exchange: the current rest is the rest-to-pay list's,
+// an invoice valued by its lines keeps its value, a guarantee payment
+// settles, a supplier's refund owes again.
+void TestSmallLists::restAfterBillsIsTheRestLessOpenBills()
+{
+    auto conn = m_fx->database().connect();
+    conn->exec(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_pl_previz) values
+    (current_date - 9, 'FactFI', 'EF-LIN', 'TAROM SA', 'Lei', 1, null, 300),
+    (current_date - 8, 'FactFI', 'EF-GAR', 'TAROM SA', 'Lei', 1, 1190, 0),
+    (current_date - 7, 'FactFI', 'EF-RET', 'TAROM SA', 'Lei', 1, 500, 0),
+    (current_date - 6, 'OP_PL', 'EF-P1', 'TAROM SA', 'Lei', 1, 1761, 0),
+    (current_date - 5, 'OP_INC', 'EF-I1', 'TAROM SA', 'Lei', 1, 100, 0))");
+    conn->exec(R"(
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values (current_date - 9, 'FactFI', 'EF-LIN', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000, 19))");
+    conn->exec(R"(
+insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
+                     da_nu_garantie)
+values (current_date - 6, 'OP_PL', 'EF-P1', current_date - 9, 'FactFI', 'EF-LIN', 190, 190, false),
+       (current_date - 6, 'OP_PL', 'EF-P1', current_date - 8, 'FactFI', 'EF-GAR', 1071, 1071, false),
+       (current_date - 6, 'OP_PL', 'EF-P1', current_date - 8, 'FactFI', 'EF-GAR', 119, 119, true),
+       (current_date - 6, 'OP_PL', 'EF-P1', current_date - 7, 'FactFI', 'EF-RET', 500, 500, false),
+       (current_date - 5, 'OP_INC', 'EF-I1', current_date - 7, 'FactFI', 'EF-RET', 100, 100, false))");
+    listForm("TfrmListRestPlEfecte", "FZFNeplFurnEfecteD").BitBtn2->click();
+    QCOMPARE(m_fx->runner().count(), 1);
+    const report::ReportData* rows = m_fx->runner().lastRequest().connection("RvConRestPlata");
+    QVERIFY(rows);
+    QStringList listed;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        listed << QStringLiteral("%1|%2|%3|%4")
+                      .arg(rows->value(r, "tip_doc").toString(), rows->value(r, "nr_doc").toString(),
+                           QString::number(rows->value(r, "restplpreviz").toDouble(), 'f', 2),
+                           QString::number(rows->value(r, "restpl").toDouble(), 'f', 2));
+    listed.sort();
+    // The rest to pay at the list's date (it wrote today), less the bills
+    // still open on each document.
+    const db::Result want = conn->exec(R"(
+select r.tip_doc || '|' || r.nr_doc || '|' || r.rest_mon_com || '|'
+       || (r.rest_mon_com + coalesce(d.val_mon_pl_previz, 0) - coalesce(d.val_mon_inc_previz, 0))::numeric(18,2)
+  from view_doc_com_rest r
+  join doc d on d.data_doc = r.data_doc and d.tip_doc = r.tip_doc and d.nr_doc = r.nr_doc
+ where r.urm_plata
+   and (r.rest_mon_com + coalesce(d.val_mon_pl_previz, 0) - coalesce(d.val_mon_inc_previz, 0))::numeric(18,2) <> 0
+ order by 1)");
+    QStringList expected;
+    for (int r = 0; r < want.rowCount(); ++r)
+        expected << want.text(r, 0);
+    expected.sort();
+    QCOMPARE(listed, expected);
+    QVERIFY(listed.contains("FactFI|EF-LIN|1000.00|1300.00"));
+    QVERIFY(listed.contains("FactFI|EF-RET|100.00|100.00"));
+    QVERIFY(!listed.join(',').contains("EF-GAR"));
+    QVERIFY(listed.contains("FactFI|DF-301|8037.00|8037.00"));
 }
 
 void TestSmallLists::restAfterBillsOnAnotherCodeDoesNothing()

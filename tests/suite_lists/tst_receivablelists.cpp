@@ -7,9 +7,11 @@
 
 #include "core/choosers/multiselect.h"
 #include "core/corefixture.h"
+#include "core/dmyrk.h"
 #include "core/frmalegetipizat.h"
 #include "core/globals.h"
 #include "listbase/listform.h"
+#include "platform/db/connection.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -88,6 +91,7 @@ private slots:
     void bankBands();
     void bankTotalsPerCurrency();
     void boxesAndDates();
+    void restsEqualTheCustomerBalance();
     void screenshot();
 
 private:
@@ -709,6 +713,99 @@ void TestReceivableLists::boxesAndDates()
     gr.chbLei->setChecked(true);
     TfrmListClienti_FNeinc& due = form("CLFNeincGrFactCliDScadente");
     QVERIFY(!due.chbLei->isVisibleTo(&due) && !due.chbLei->isChecked());
+}
+
+// ---------------------------------------------------------------------------
+
+// At the end of every month with customer documents, the rests the list
+// prints, per customer and currency, are the customers' balance at that
+// date, and no document's balance stands above its value: a credit note
+// applied to an invoice is subtracted once, a refund paid back to a
+// customer owes again what it returned, a partial collection in EUR leaves
+// the rest in EUR.
+void TestReceivableLists::restsEqualTheCustomerBalance()
+{
+    db::Connection& conn = *core::dmYRK->conYRK;
+    conn.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, moneda, curs, val_mon, data_scadenta) values
+    ('2021-06-01', 'FactCI', 'NC-F1', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 2450, '2021-07-01'),
+    ('2021-06-10', 'FactCI', 'NC-R1', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, -450, '2021-06-10'),
+    ('2021-07-01', 'FactCI', 'RT-F1', 'YRK', 'YRK', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 100, '2021-07-15'),
+    ('2021-07-05', 'OP_INC', 'RT-I1', 'YRK', 'YRK', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 140, null),
+    ('2021-07-20', 'OP_PL', 'RT-P1', 'YRK', 'YRK', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 40, null),
+    ('2021-08-02', 'FactCI', 'EU-F1', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'EUR', 4.9, 1000, '2021-09-01'),
+    ('2021-09-15', 'OP_INC', 'EU-I1', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'EUR', 4.95, 400, null))"));
+    conn.exec(QStringLiteral(R"(
+insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com)
+values ('2021-07-05', 'OP_INC', 'RT-I1', '2021-07-01', 'FactCI', 'RT-F1', 140, 140),
+       ('2021-07-20', 'OP_PL', 'RT-P1', '2021-07-01', 'FactCI', 'RT-F1', 40, 40),
+       ('2021-09-15', 'OP_INC', 'EU-I1', '2021-08-02', 'FactCI', 'EU-F1', 400, 400))"));
+    conn.exec(QStringLiteral(R"(
+insert into doc_dimin (data_doc_rosu, tip_doc_rosu, nr_doc_rosu, data_doc_negru, tip_doc_negru, nr_doc_negru,
+                       val_dimin, data_repartizare, emitent)
+values ('2021-06-10', 'FactCI', 'NC-R1', '2021-06-01', 'FactCI', 'NC-F1', 450, '2021-06-10', 'YRK'))"));
+    const db::Result ends = conn.exec(QStringLiteral(R"(
+select distinct (date_trunc('month', d.data_doc) + interval '1 month - 1 day')::date
+  from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_incasare
+ where d.data_anulare is null order by 1)"));
+    QVERIFY(ends.rowCount() >= 15);
+    QStringList added;
+    for (int e = 0; e < ends.rowCount(); ++e) {
+        const QDate end = ends.value(e, 0).toDate();
+        fx().runner().clear();
+        run(form("CLFNeincCliD"), end);
+        QCOMPARE(fx().runner().count(), 1);
+        const report::ReportData* d = last().connection("RvCon_view_doc_com_rest");
+        QVERIFY(d);
+        QMap<QString, qint64> rests;
+        for (int i = 0; i < d->rowCount(); ++i) {
+            rests[d->value(i, "partener").toString() + "|" + d->value(i, "moneda").toString()] +=
+                qRound64(d->value(i, "rest_mon_com").toDouble() * 100);
+            const QString nr = d->value(i, "nr_doc").toString();
+            if (end == kEnd && (nr.startsWith("NC-") || nr.startsWith("RT-") || nr.startsWith("EU-")))
+                added << nr + "|" + QString::number(d->value(i, "rest_mon_com").toDouble(), 'f', 2);
+        }
+        for (auto it = rests.begin(); it != rests.end();)
+            it = it.value() == 0 ? rests.erase(it) : std::next(it);
+        if (end == kEnd)
+            keepPrintout("CLFNeincCliD_sold_clienti");
+
+        db::Transaction tx(conn);
+        conn.exec(QStringLiteral("update data_list set data_incep_bal = date '1900-01-01', data_sf_bal = :sf"),
+                  db::Params{{QStringLiteral("sf"), end}});
+        const db::Result bal = conn.exec(QStringLiteral(R"(
+select partener, moneda, sum(sold_final) from view_partener_bal where urm_incasare
+ group by partener, moneda having sum(sold_final) <> 0)"));
+        // The balance per document, as the customer balance by account
+        // lists it, beside the document's value.
+        const db::Result above = conn.exec(QStringLiteral(R"(
+select b.nr_doc || '|' || b.sold_final || '|' || v.valoare
+  from view_partener_bal_cont b
+  join view_doc_valoare v on v.data_doc = b.data_doc and v.tip_doc = b.tip_doc and v.nr_doc = b.nr_doc
+ where b.urm_incasare
+   and (case when v.valoare >= 0 then b.sold_final > v.valoare else b.sold_final < v.valoare end)
+ order by 1)"));
+        tx.rollback();
+        QMap<QString, qint64> balance;
+        for (int i = 0; i < bal.rowCount(); ++i)
+            balance[bal.text(i, 0) + "|" + bal.text(i, 1)] = qRound64(bal.value(i, 2).toDouble() * 100);
+        const auto lines = [&](const QMap<QString, qint64>& m) {
+            QStringList out{end.toString(Qt::ISODate)};
+            for (auto it = m.begin(); it != m.end(); ++it)
+                out << it.key() + "|" + QString::number(it.value());
+            return out;
+        };
+        QCOMPARE(lines(rests), lines(balance));
+        QStringList overValue{end.toString(Qt::ISODate)};
+        for (int i = 0; i < above.rowCount(); ++i)
+            overValue << above.text(i, 0);
+        QCOMPARE(overValue, QStringList{end.toString(Qt::ISODate)});
+    }
+    // At the end of the year: the invoice owes 2,450 less the note's 450,
+    // the note is used up, the refunded overpayment leaves nothing, the EUR
+    // invoice owes 600 EUR.
+    added.sort();
+    QCOMPARE(added, (QStringList{"EU-F1|600.00", "NC-F1|2000.00"}));
 }
 
 void TestReceivableLists::screenshot()

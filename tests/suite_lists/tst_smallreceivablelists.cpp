@@ -110,6 +110,7 @@ private slots:
     void dueDatePickersAtEveryShowing();
     void afterBillsOfExchangePrintedUnshown_data();
     void afterBillsOfExchangePrintedUnshown();
+    void afterBillsIsTheRestLessOpenBills();
     void guaranteesToRelease();
     void priceDeviationsBesideTheCatalogue();
     void priceDeviationsChooserNarrowsEveryLine();
@@ -310,6 +311,67 @@ void TestSmallReceivableLists::afterBillsOfExchangePrintedUnshown()
              (QStringList{"GAMMA RETAIL SRL|EF-1|1000.00|1300.00", "GAMMA RETAIL SRL|EF-2|500.00|300.00"}));
     QVERIFY(fx().runner().runs().last().text.contains(title));
     QVERIFY(!form->dataset("dsRestIncasat")->isOpen());
+}
+
+// Every customer document the receivable lists hold open, and only those,
+// with its rest after the bills of exchange: the current rest is the
+// receivable lists' one, an invoice valued by its lines keeps its value, a
+// guarantee collection settles, a fully collected invoice is not listed (it
+// was at twice its value), a refund paid back owes again.
+void TestSmallReceivableLists::afterBillsIsTheRestLessOpenBills()
+{
+    exec(R"(
+        insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, moneda, curs, val_mon, val_mon_inc_previz)
+        values (current_date - 9, 'FactCI', 'EI-LIN', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, null, 200),
+               (current_date - 8, 'FactCI', 'EI-GAR', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 1190, 0),
+               (current_date - 7, 'FactCI', 'EI-RET', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 300, 0),
+               (current_date - 6, 'OP_INC', 'EI-I1', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 1585, 0),
+               (current_date - 5, 'OP_PL', 'EI-P1', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 50, 0);
+        insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+        values (current_date - 9, 'FactCI', 'EI-LIN', 1, 'Abonament mentenanta anual', 'BUC', 1, 500, 19);
+        insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin,
+                             val_com, da_nu_garantie)
+        values (current_date - 6, 'OP_INC', 'EI-I1', current_date - 9, 'FactCI', 'EI-LIN', 95, 95, false),
+               (current_date - 6, 'OP_INC', 'EI-I1', current_date - 8, 'FactCI', 'EI-GAR', 1071, 1071, false),
+               (current_date - 6, 'OP_INC', 'EI-I1', current_date - 8, 'FactCI', 'EI-GAR', 119, 119, true),
+               (current_date - 6, 'OP_INC', 'EI-I1', current_date - 7, 'FactCI', 'EI-RET', 300, 300, false),
+               (current_date - 5, 'OP_PL', 'EI-P1', current_date - 7, 'FactCI', 'EI-RET', 50, 50, false);)");
+    fx().selectCode("CLFNeincCliEfecteD");
+    m_fx->newScript();
+    fx().raport().BitBtn1->click();
+    QCOMPARE(fx().runner().count(), 1);
+    const report::ReportData* rows = fx().runner().lastRequest().connection("Rv_ConRestIncasatEfecte");
+    QVERIFY(rows);
+    QStringList listed;
+    for (int r = 0; r < rows->rowCount(); ++r)
+        listed << QStringLiteral("%1|%2|%3|%4|%5")
+                      .arg(rows->value(r, "tip_doc").toString(), rows->value(r, "nr_doc").toString(),
+                           QString::number(rows->value(r, "val_mon").toDouble(), 'f', 2),
+                           QString::number(rows->value(r, "restincpreviz").toDouble(), 'f', 2),
+                           QString::number(rows->value(r, "restinc").toDouble(), 'f', 2));
+    listed.sort();
+    // What the receivable lists hold open at today, the day the list wrote,
+    // less the bills still open on each document.
+    auto conn = fx().database().connect();
+    conn->exec("update data_list set data_sf = current_date, data_sf_f = current_date");
+    const db::Result want = conn->exec(R"(
+select r.tip_doc || '|' || r.nr_doc || '|' || r.val_mon || '|' || r.rest_mon_com || '|'
+       || (r.rest_mon_com + coalesce(d.val_mon_inc_previz, 0) - coalesce(d.val_mon_pl_previz, 0))::numeric(18,2)
+  from view_doc_com_rest r
+  join doc d on d.data_doc = r.data_doc and d.tip_doc = r.tip_doc and d.nr_doc = r.nr_doc
+ where r.urm_incasare and r.tip_doc <> 'B_Casa'
+   and (r.rest_mon_com + coalesce(d.val_mon_inc_previz, 0) - coalesce(d.val_mon_pl_previz, 0))::numeric(18,2) <> 0
+ order by 1)");
+    QStringList expected;
+    for (int r = 0; r < want.rowCount(); ++r)
+        expected << want.text(r, 0);
+    expected.sort();
+    QCOMPARE(listed, expected);
+    QVERIFY(listed.contains("FactCI|EI-LIN|595.00|500.00|700.00"));
+    QVERIFY(listed.contains("FactCI|EI-RET|300.00|50.00|50.00"));
+    const QString all = listed.join(',');
+    QVERIFY(!all.contains("EI-GAR"));
+    QVERIFY(!all.contains("JV-14001"));
 }
 
 // ---------------------------------------------------------------------------

@@ -44,14 +44,13 @@ select data_doc, tip_doc, nr_doc, conts_doc, conta_doc, rest_mon_com::numeric(18
 )")
                 : QStringLiteral(R"(
 select * from (
-    select data_doc, tip_doc, nr_doc, conts_doc, conta_doc,
-           (coalesce(val_mon, 0) - coalesce(val_mon_pl, 0) + coalesce(val_mon_inc, 0)
-            - coalesce(val_mon_pl_previz, 0) + coalesce(val_mon_inc_previz, 0)
-            - coalesce(val_mon_dimin_negru, 0) + coalesce(val_mon_dimin_rosu, 0))::numeric(18,2) as rest,
-           eu_punct_lucru
-      from doc
-     where partener = :partener and tip_doc = :tip_doc and data_anulare is null
-       and not (data_doc = :data_doc and nr_doc = :nr_doc)) d
+    select r.data_doc, r.tip_doc, r.nr_doc, r.conts_doc, r.conta_doc,
+           (r.rest_mon_com - coalesce(d.val_mon_pl_previz, 0) + coalesce(d.val_mon_inc_previz, 0))::numeric(18,2) as rest,
+           r.eu_punct_lucru
+      from view_doc_com_rest_curent r
+      join doc d on d.data_doc = r.data_doc and d.tip_doc = r.tip_doc and d.nr_doc = r.nr_doc
+     where r.partener = :partener and r.tip_doc = :tip_doc
+       and not (r.data_doc = :data_doc and r.nr_doc = :nr_doc)) d
  where rest > 0
  order by data_doc, nr_doc
 )");
@@ -258,10 +257,14 @@ namespace {
 
 // The red invoice's remaining amount as its editor's "Rest" shows it: an
 // internal invoice counts its scheduled payments and its reverse-charge VAT,
-// an external one neither.
+// an external one neither. What was settled is the current rest's, the one
+// the black documents are chosen by: a header without a value is worth its
+// lines, a refund owes again, a guarantee link counts.
 double restInEditor(const db::Dataset& rosu)
 {
-    const docbase::InvoiceFigures f = docbase::InvoiceFigures::fromDataset(rosu);
+    docbase::InvoiceFigures f = docbase::InvoiceFigures::fromDataset(rosu);
+    f.valMon = rosu.value(QStringLiteral("rest_mon_com")).toDouble();
+    f.valMonPl = f.valMonInc = f.valMonDiminNegru = f.valMonDiminRosu = 0;
     return rosu.value(QStringLiteral("tip_doc")).toString() == QLatin1String("FactFE") ? docbase::soldNeacoperit(f)
                                                                                       : docbase::restDePlata(f);
 }
@@ -276,7 +279,12 @@ void TfrmDocDimin::propose(const QVariantMap& chosen)
     ds.setValue(QStringLiteral("nr_doc_rosu"), ds.param(QStringLiteral("nr_doc")));
     ds.setValue(QStringLiteral("emitent"), core::gEmitent);
     db::Dataset rosu(ds.connection());
-    rosu.setSql(QStringLiteral("select * from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"));
+    rosu.setSql(QStringLiteral(R"(
+select d.*, r.rest_mon_com
+  from doc d
+  join view_doc_com_rest_curent r on r.data_doc = d.data_doc and r.tip_doc = d.tip_doc and r.nr_doc = d.nr_doc
+ where d.data_doc = :data_doc and d.tip_doc = :tip_doc and d.nr_doc = :nr_doc
+)"));
     rosu.setReadOnly(true);
     for (const char* p : {"data_doc", "tip_doc", "nr_doc"})
         rosu.setParam(QString::fromLatin1(p), ds.param(QString::fromLatin1(p)),

@@ -25,6 +25,8 @@ private slots:
     void onlyARedInvoiceIsReduced();
     void chooserListsTheSupplierDocuments_data();
     void chooserListsTheSupplierDocuments();
+    void chooserRestIsTheCurrentRest_data();
+    void chooserRestIsTheCurrentRest();
     void proposedAmountIsTheSmallerRest_data();
     void proposedAmountIsTheSmallerRest();
     void chooserClosedWithoutOkChangesNothing();
@@ -133,6 +135,63 @@ void TstReductions::chooserListsTheSupplierDocuments()
     }
     QVERIFY(dlg && dlg->isVisible());
     QCOMPARE(pick(dlg, QString()), listed);
+}
+
+void TstReductions::chooserRestIsTheCurrentRest_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QStringList>("listed");
+    // BL is valued by its lines (1,190.00), BR was paid and 100 refunded, BG
+    // was paid with its guarantee
+    QTest::newRow("newer") << false
+                           << QStringList{"B300=300.00", "B800=800.00", "B0=0.00", "BL=1190.00", "BR=100.00", "BG=0.00"};
+    QTest::newRow("older") << true << QStringList{"B300=300.00", "B800=800.00", "BL=1190.00", "BR=100.00"};
+}
+
+// Both choosers read the rest the rest lists and the company's truth read:
+// a black invoice valued by its lines is owed its lines, a refund owes
+// again, a guarantee payment settles; a reduction of the invoice valued by
+// its lines leaves the truth holding, with its rest lowered.
+void TstReductions::chooserRestIsTheCurrentRest()
+{
+    QFETCH(bool, older);
+    QFETCH(QStringList, listed);
+    const QString f = test::ToolsFixture::kFurnizor;
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) values "
+              "('2024-03-06', 'FactFI', 'BL', '" + f + "', 'Lei', 1, null), "
+              "('2024-03-07', 'FactFI', 'BR', '" + f + "', 'Lei', 1, 500), "
+              "('2024-03-08', 'FactFI', 'BG', '" + f + "', 'Lei', 1, 600), "
+              "('2024-03-08', 'OP_PL', 'P1', '" + f + "', 'Lei', 1, 1100), "
+              "('2024-03-09', 'OP_INC', 'I1', '" + f + "', 'Lei', 1, 100)");
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
+              "('2024-03-06', 'FactFI', 'BL', 1, 'Transport marfa intern', 'ORE', 1, 1000, 19)");
+    m_fx.exec("insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, "
+              "val_fin, val_com, da_nu_garantie) values "
+              "('2024-03-08', 'OP_PL', 'P1', '2024-03-07', 'FactFI', 'BR', 500, 500, false), "
+              "('2024-03-08', 'OP_PL', 'P1', '2024-03-08', 'FactFI', 'BG', 500, 500, false), "
+              "('2024-03-08', 'OP_PL', 'P1', '2024-03-08', 'FactFI', 'BG', 100, 100, true), "
+              "('2024-03-09', 'OP_INC', 'I1', '2024-03-07', 'FactFI', 'BR', 100, 100, false)");
+    TfrmDocDimin* dlg = nullptr;
+    if (older) {
+        m_fx.open("R500");
+        dlg = qobject_cast<TfrmDocDimin*>(ui::FormRegistry::instance().get("TfrmDoc_Dimin"));
+        dlg->setRedInvoice(m_fx.editor()->context());
+        dlg->show();
+    } else {
+        dlg = openDialog();
+    }
+    QVERIFY(dlg && dlg->isVisible());
+    QCOMPARE(pick(dlg, older ? QString() : QStringLiteral("BL")), listed);
+    if (older)
+        return;
+    db::Dataset& ds = *dlg->dataset();
+    QCOMPARE(ds.value("val_dimin").toDouble(), 500.0);
+    ds.post();
+    QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join('\n')));
+    QCOMPARE(m_fx.rows("select nr_doc, rest_mon_com from view_doc_com_rest_curent where nr_doc in ('BL', 'R500') "
+                       "order by nr_doc"),
+             (QStringList{"BL|690.00", "R500|0.00"}));
+    QCOMPARE(m_fx.value("select count(*) from inv_plata_peste_valoare"), QStringLiteral("0"));
 }
 
 void TstReductions::proposedAmountIsTheSmallerRest_data()
