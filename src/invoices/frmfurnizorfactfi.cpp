@@ -83,8 +83,6 @@ docbase::EditorSpec TfrmFurnizorFactFI::description()
     s.className = QStringLiteral("TfrmFurnizorFactFI");
     s.caption = QStringLiteral("Factura Furnizor Intern");
     s.tipDoc = kTipDocFactFI;
-    // Without a rate the invoice keeps its currency and its rate.
-    s.currency.onMissing = docbase::CurrencyPick::KeepBoth;
     s.headerChoosers.insert({{QStringLiteral("comisionar"), QStringLiteral("TfrmEmitenti")},
                              {QStringLiteral("tip_doc_fel"), QStringLiteral("TfrmTip_doc_fel")}});
     s.headerSql = QStringLiteral(R"(
