@@ -902,7 +902,8 @@ values (date '2024-03-10', 'FactFI', 'PB-1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, '
         poz().post();
     }
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
-    QCOMPARE(m_fx.rows("select scv, um, cant, pret, proc_discont_emitent from doc_poz where nr_doc = 'PB-1' order by scv"),
+    QCOMPARE(m_fx.rows("select scv, um, cant, pret, proc_discont_emitent from doc_poz where nr_doc = 'PB-1' "
+                       "order by scv"),
              (QStringList{"1|BUC|24|1.55|3.13", "2|BAX|2|18.6|0"}));
 
     core::gDataCoContabilitate = QDate();
@@ -1097,7 +1098,8 @@ void TstFrmFurnizorFactFI::newInvoiceOwesNothingToTheOneBefore()
                   QStringLiteral("data_emitere, data_scadenta, val_mon, val_mon_tva, val_mon_marfa"),
                   QStringLiteral("date '2024-03-10', date '2024-04-09', 200, 30, 170"));
     m_fx.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
-                             "values (date '2024-03-10', 'FactFI', 'Z-30', 1, 'Monitor Nordica 24', 'BUC', 1, 150, 19)"));
+                             "values (date '2024-03-10', 'FactFI', 'Z-30', 1, 'Monitor Nordica 24', 'BUC', 1, 150, "
+                             "19)"));
     open(QStringLiteral("Z-30"));
     QCOMPARE(m_ed->ZileScadenta->text(), QStringLiteral("30"));
     QCOMPARE(poz().recordCount(), 1);
