@@ -9,7 +9,12 @@ set client_min_messages = warning;
 -- The article is pArticol, or the article whose code is pCodArt when
 -- pArticol is empty. The price is the supplier's price-list price for the
 -- article (partener_articol of pPartener) when there is one, otherwise the
--- article's own purchase price; a price kept in another currency is turned
+-- article's own purchase price. The price is per unit of the article (the
+-- unit a picked line takes): a list price per the supplier's unit
+-- (um_la_furnizor, holding coef_um_coresp_furn units of the article, e.g.
+-- a pack of 12 pieces) is divided by that factor; a list in the article's
+-- own unit, or without a factor above 0, is taken as it is. A price kept
+-- in another currency is turned
 -- into the document's through the document's rate (Lei through the rate,
 -- another currency through Lei at the national bank's rate of the document
 -- date). The discount is how far the price lies below the article's
@@ -37,6 +42,7 @@ declare
     lpret         double precision;
     lpret_ref     double precision;
     la            record;
+    lare_articol  boolean;
     lpa           record;
 begin
     larticol := nullif(trim(coalesce(particol, '')), '');
@@ -63,17 +69,25 @@ begin
     select a.pret_intrare_lei, a.pret_intrare_mon, coalesce(nullif(a.moneda, ''), 'Lei') as moneda
       into la
       from articol a where a.articol = larticol;
+    -- (a record with any column null is not "not null": the row is known
+    -- by found)
+    lare_articol := found;
 
-    select pa.pret_la_furnizor, pa.pret_la_furnizor_lei, coalesce(nullif(pa.moneda, ''), 'Lei') as moneda
+    select pa.pret_la_furnizor, pa.pret_la_furnizor_lei, coalesce(nullif(pa.moneda, ''), 'Lei') as moneda,
+           case when pa.coef_um_coresp_furn > 0
+                 and upper(trim(coalesce(pa.um_la_furnizor, ''))) is distinct from upper(trim(coalesce(a.um, '')))
+                then pa.coef_um_coresp_furn
+                else 1 end as coef_um
       into lpa
       from partener_articol pa
+      join articol a on a.articol = pa.articol
      where pa.partener = ppartener and pa.articol = larticol;
 
     if found then
         lpret := o_pret_in_moneda_doc(lpa.pret_la_furnizor, lpa.pret_la_furnizor_lei, lpa.moneda,
-                                      lmoneda, lcurs, pdatadoc);
+                                      lmoneda, lcurs, pdatadoc) / lpa.coef_um;
     end if;
-    if la is not null then
+    if lare_articol then
         lpret_ref := o_pret_in_moneda_doc(la.pret_intrare_mon, la.pret_intrare_lei, la.moneda,
                                           lmoneda, lcurs, pdatadoc);
     end if;

@@ -229,7 +229,6 @@ void TfrmContracteDrepturiAutor_Nou::alegeMoneda()
 {
     docbase::CurrencyPick how;
     how.missingRate = QStringLiteral("Completati cursul valutar al monedei la data documentului!");
-    how.onMissing = docbase::CurrencyPick::RateOne;
     docbase::pickCurrencyAndRate(*dsDoc, how);
 }
 

@@ -23,10 +23,11 @@ void pickCurrencyAndRate(db::Dataset& d, const CurrencyPick& how)
     if (!row)
         return;
     const QString moneda = row->value(QStringLiteral("moneda")).toString();
+    const QVariant monedaDoc = d.value(QStringLiteral("moneda"));
+    const QVariant cursDoc = d.value(QStringLiteral("curs"));
     const auto take = [&d](const QVariant& currency, const QVariant& rate) {
         d.edit();
-        if (currency.isValid())
-            d.setValue(QStringLiteral("moneda"), currency);
+        d.setValue(QStringLiteral("moneda"), currency);
         d.setValue(QStringLiteral("curs"), rate);
     };
     if (how.currencyFirst || how.rateTyped || moneda == QLatin1String("Lei"))
@@ -41,13 +42,9 @@ void pickCurrencyAndRate(db::Dataset& d, const CurrencyPick& how)
         return;
     const QVariant curs = rate->value(QStringLiteral("curs_bnr"));
     if (curs.isNull() || !curs.isValid() || curs.toDouble() <= 0) {
-        switch (how.onMissing) {
-        case CurrencyPick::KeepBoth:
-            break;
-        case CurrencyPick::RateOne:
-            take(QVariant(), 1.0);
-            break;
-        }
+        // What the currency-first editors took before asking goes back.
+        if (how.currencyFirst)
+            take(monedaDoc, cursDoc);
         ui::dialogs().information(how.missingRate);
         return;
     }

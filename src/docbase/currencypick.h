@@ -1,8 +1,10 @@
 #pragma once
 // The currency of a document's header and its rate: the currency chooser,
 // then, for a currency other than "Lei", the rate chooser at the document's
-// date. The editors differ only in what a closed rate chooser or a missing
-// rate leaves.
+// date. A currency without a rate at that date is not taken: the document
+// keeps its own currency and rate (a foreign currency at the rate 1 would be
+// a wrong value in Lei), and the user is told. The editors differ only in
+// what a closed rate chooser leaves and in the words of the message.
 
 #include <QDate>
 #include <QString>
@@ -19,14 +21,10 @@ namespace yrk::docbase {
 inline const QString kMesajLipsaCurs = QStringLiteral("Completati cursul valutar al monedei la data documentului!");
 
 struct CurrencyPick {
-    enum OnMissingRate {
-        KeepBoth, // currency and rate stay as they were
-        RateOne,  // the rate becomes 1, the currency stays
-    };
     QString missingRate = kMesajLipsaCurs; // told when the rate chooser gives no rate above 0
-    OnMissingRate onMissing = RateOne;
     // The currency is taken with the rate 1 before the rate is asked, so that
-    // a rate chooser closed without OK leaves it so.
+    // a rate chooser closed without OK leaves it so; a missing rate still
+    // puts back the currency and rate the document had.
     bool currencyFirst = false;
     // Only the currency is chosen, at the rate 1; the user types the rate.
     bool rateTyped = false;

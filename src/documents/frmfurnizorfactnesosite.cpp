@@ -50,10 +50,8 @@ docbase::EditorSpec TfrmFurnizorFactNesosite::description()
     docbase::EditorSpec s = TfrmAVZ_F::description();
     s.className = QStringLiteral("TfrmFurnizorFactNesosite");
     s.caption = QStringLiteral("Documente fara factura");
-    // The currency is taken at 1 before its rate is asked; without a rate it
-    // stays so.
-    s.currency = {QStringLiteral("Completati cursul monedei facturii la data facturii !"),
-                  docbase::CurrencyPick::KeepBoth, true};
+    // The currency is taken at 1 before its rate is asked.
+    s.currency = {QStringLiteral("Completati cursul monedei facturii la data facturii !"), true};
     s.headerSql = QString::fromUtf8(kLista);
     s.searchListClass = QStringLiteral("TfrmFurnizorFactNesosite_Cauta");
     s.helpPage = QStringLiteral("help_yrk/frmFurnizorFactNesosite.htm");

@@ -83,8 +83,6 @@ docbase::EditorSpec TfrmFurnizorFactFI::description()
     s.className = QStringLiteral("TfrmFurnizorFactFI");
     s.caption = QStringLiteral("Factura Furnizor Intern");
     s.tipDoc = kTipDocFactFI;
-    // Without a rate the invoice keeps its currency and its rate.
-    s.currency.onMissing = docbase::CurrencyPick::KeepBoth;
     s.headerChoosers.insert({{QStringLiteral("comisionar"), QStringLiteral("TfrmEmitenti")},
                              {QStringLiteral("tip_doc_fel"), QStringLiteral("TfrmTip_doc_fel")}});
     s.headerSql = QStringLiteral(R"(
@@ -329,8 +327,10 @@ select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:c
                 dsDoc->setValue(QStringLiteral("data_scadenta"), f.asDate().addDays(dsCalcule->zileScadenta));
         };
     };
-    // Any change of the header data recomputes the totals.
+    // Any change of the header data recomputes the totals, and so does a
+    // move to another header (a new one given up brings back the one before).
     connect(dsDoc, &Dataset::reset, this, [this] { CalcValFact(); });
+    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { CalcValFact(); });
     connect(dsDoc, &Dataset::stateChanged, this, [this](int) { CalcValFact(); });
     connect(dsDoc, &Dataset::rowChanged, this, [this](int) {
         CalcValFact();
@@ -591,6 +591,10 @@ void TfrmFurnizorFactFI::headerNewRecord()
 void TfrmFurnizorFactFI::headerBeforePost()
 {
     Dataset& d = *dsDoc;
+    // A supplier's invoice counts in his balance, rest to pay and statement:
+    // one without a supplier would count in none, and is not saved.
+    if (d.value(QStringLiteral("partener")).toString().trimmed().isEmpty())
+        throw db::UserError(kMesajFaraPartener);
     ui::WaitCursor wait;
     // Whatever happens below, the header is read again by the key it is
     // being saved under.

@@ -29,6 +29,8 @@ inline const QString kLei = QStringLiteral("Lei");
 // document's day, and when the issuer may not choose another work point.
 using docbase::kMesajLipsaCurs;
 using docbase::kMesajPunctLucru;
+// What the invoice editor says of an invoice saved without its supplier.
+inline const QString kMesajFaraPartener = QStringLiteral("Completati Partenerul");
 
 // The sums of the positions of one invoice, each rounded to 2 decimals.
 struct PositionSums {

@@ -122,10 +122,8 @@ docbase::EditorSpec TfrmFurnizorComanda::description()
     docbase::EditorSpec s = TfrmFurnizorComanda_pg::description();
     s.className = QStringLiteral("TfrmFurnizorComanda");
     s.caption = QStringLiteral("Comenzi Furnizor");
-    // The currency is taken at 1 before its rate is asked; without a rate it
-    // stays so.
-    s.currency = {QStringLiteral("Completati cursul monedei facturii la data facturii!"),
-                  docbase::CurrencyPick::KeepBoth, true};
+    // The currency is taken at 1 before its rate is asked.
+    s.currency = {QStringLiteral("Completati cursul monedei facturii la data facturii!"), true};
     s.headerSql = QString::fromUtf8(kLista);
     s.positionsSql = QString::fromUtf8(kPozitii);
     s.positionColumns = {grid::column("scv", "scv", {.lookup = true}),

@@ -280,8 +280,8 @@ private slots:
             << QVariant("Lei") << QVariant() << "Lei|1" << QStringList{"TfrmMoneda"} << QStringList{};
         QTest::newRow("EUR at its rate") << QVariant("EUR") << QVariant(4.9771) << "EUR|4.9771" << both
                                          << QStringList{};
-        QTest::newRow("no rate: the currency stays, the rate is 1, the user is told")
-            << QVariant("EUR") << QVariant(QMetaType(QMetaType::Double)) << "USD|1" << both
+        QTest::newRow("no rate: the currency and the rate stay, the user is told")
+            << QVariant("EUR") << QVariant(QMetaType(QMetaType::Double)) << "USD|4.5" << both
             << QStringList{"Completati cursul valutar al monedei la data documentului!"};
         QTest::newRow("rate picker closed: nothing changes")
             << QVariant("EUR") << QVariant(QStringLiteral("cancel")) << "USD|4.5" << both << QStringList{};

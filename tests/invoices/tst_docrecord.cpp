@@ -177,11 +177,12 @@ void TstDocRecord::priceOfAPickedArticle_data()
     QTest::addColumn<QString>("nrDoc");
     QTest::addColumn<QString>("result"); // pret_vanz_lei|discount|politica|moneda
 
-    // the demo price lists: ALFA sells the coffee at 58 Lei; BETA the laptop at 495 EUR (2463.37 Lei)
+    // the demo price lists: ALFA sells the coffee at 58 Lei (60 to buy: 3.33% under); BETA the laptop at 495
+    // EUR (2463.37 Lei)
     QTest::newRow("partner's list in the invoice's currency")
-        << "" << "" << "Cafea boabe Zarivo 1kg" << "ALFA DISTRIBUTIE SRL" << "T-1" << "58|0|dealer_poz|Lei";
+        << "" << "" << "Cafea boabe Zarivo 1kg" << "ALFA DISTRIBUTIE SRL" << "T-1" << "58|3.33|dealer_poz|Lei";
     QTest::newRow("article found by its code")
-        << "" << "CAF001" << "" << "ALFA DISTRIBUTIE SRL" << "T-1" << "58|0|dealer_poz|Lei";
+        << "" << "CAF001" << "" << "ALFA DISTRIBUTIE SRL" << "T-1" << "58|3.33|dealer_poz|Lei";
     QTest::newRow("EUR list on an EUR invoice")
         << "" << "" << "Laptop Nordica 15" << "BETA IMPORT SRL" << "T-2" << "495|1|dealer_poz|EUR";
     QTest::newRow("EUR list on a Lei invoice takes the Lei price, 1% under the purchase price")
@@ -191,6 +192,20 @@ void TstDocRecord::priceOfAPickedArticle_data()
            "where partener = 'ALFA DISTRIBUTIE SRL' and articol = 'Cafea boabe Zarivo 1kg';"
            "update doc set partener = 'ALFA DISTRIBUTIE SRL' where nr_doc = 'T-2';"
         << "" << "Cafea boabe Zarivo 1kg" << "ALFA DISTRIBUTIE SRL" << "T-2" << "12|0|dealer_poz|EUR";
+    // ALFA lists the water (1.6 Lei a piece to buy) at 18.6 Lei a pack of 12
+    QTest::newRow("a list per pack on a line in pieces: the pack's price by 12, under the purchase price")
+        << "" << "" << "Apa minerala Montebrun 0.5L" << "ALFA DISTRIBUTIE SRL" << "T-1" << "1.55|3.13|dealer_poz|Lei";
+    QTest::newRow("a list per pack on an EUR invoice: through the invoice's rate, then by 12")
+        << "update doc set partener = 'ALFA DISTRIBUTIE SRL' where nr_doc = 'T-2';"
+        << "" << "Apa minerala Montebrun 0.5L" << "ALFA DISTRIBUTIE SRL" << "T-2" << "0.31|3.13|dealer_poz|EUR";
+    QTest::newRow("a list in the article's own unit is taken as it is, whatever its factor")
+        << "update partener_articol set um_la_furnizor = 'buc' "
+           "where partener = 'ALFA DISTRIBUTIE SRL' and articol = 'Apa minerala Montebrun 0.5L';"
+        << "" << "Apa minerala Montebrun 0.5L" << "ALFA DISTRIBUTIE SRL" << "T-1" << "18.6|0|dealer_poz|Lei";
+    QTest::newRow("a list without a factor is taken as it is")
+        << "update partener_articol set coef_um_coresp_furn = null "
+           "where partener = 'ALFA DISTRIBUTIE SRL' and articol = 'Apa minerala Montebrun 0.5L';"
+        << "" << "Apa minerala Montebrun 0.5L" << "ALFA DISTRIBUTIE SRL" << "T-1" << "18.6|0|dealer_poz|Lei";
     QTest::newRow("no list: the article's purchase price, below it a discount")
         << "update articol set pret_intrare_lei = 80, moneda = 'Lei' where articol = 'Monitor Nordica 24';"
         << "" << "Monitor Nordica 24" << "GAMMA RETAIL SRL" << "T-1" << "80|0|dealer_poz|Lei";
@@ -204,7 +219,7 @@ void TstDocRecord::priceOfAPickedArticle_data()
     QTest::newRow("unknown article") << "" << "NU-EXISTA" << "" << "ALFA DISTRIBUTIE SRL" << "T-1"
                                      << "<null>|<null>|lista|<null>";
     QTest::newRow("a document not yet saved counts as Lei")
-        << "" << "" << "Cafea boabe Zarivo 1kg" << "ALFA DISTRIBUTIE SRL" << "NESALVAT" << "58|0|dealer_poz|Lei";
+        << "" << "" << "Cafea boabe Zarivo 1kg" << "ALFA DISTRIBUTIE SRL" << "NESALVAT" << "58|3.33|dealer_poz|Lei";
 }
 
 void TstDocRecord::priceOfAPickedArticle()

@@ -8,6 +8,7 @@
 #include "invoicefixture.h"
 #include "platform/ui/dbcontrols.h"
 #include "invoices/frmdocpozinitial.h"
+#include "invoices/frmemitnir.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QTreeView>
 #include <QLabel>
 #include <QMenu>
@@ -66,6 +68,8 @@ private slots:
     void cleanup();
 
     void newInvoiceTakesItsDefaultsAndSaveRules();
+    void invoiceWithoutASupplierIsNotSaved_data();
+    void invoiceWithoutASupplierIsNotSaved();
     void accountsOnSave_data();
     void accountsOnSave();
     void warehouseDefault_data();
@@ -93,13 +97,14 @@ private slots:
     void articlePickerChoosesTheList();
     void priceListRowInAnotherCurrency();
     void serverPriceOnlyForDealerPolicy();
+    void packPriceOnALineInPiecesAndItsReceipt();
     void costCentreKeepsTheInternalOrder();
     void articleCodeEntry_data();
     void articleCodeEntry();
     void initialPositionsListOpenAdvances();
     void kindChooserListsTheActiveKinds();
     void actionsSwitchOnWithTheirRegistration();
-    void newInvoiceAfterOneWithDaysToPay();
+    void newInvoiceOwesNothingToTheOneBefore();
     void buttonsWithoutAnUnsavedRecord();
     void templatesOfTheInvoiceCurrency_data();
     void templatesOfTheInvoiceCurrency();
@@ -113,6 +118,9 @@ private:
                        const QDate& data = kData);
     db::Dataset& doc() { return *m_ed->dsDoc; }
     db::Dataset& poz() { return *m_ed->dsDocPoz; }
+    // The totals as the header shows them: the computed sums, the
+    // differences, the reductions, the payments and the rest.
+    QString totalsShown() const;
 
     test::InvoiceFixture m_fx;
     TfrmFurnizorFactFI* m_ed = nullptr;
@@ -162,6 +170,18 @@ TfrmFurnizorFactFI* TstFrmFurnizorFactFI::open(const QString& nrDoc, const QDate
     return m_ed;
 }
 
+QString TstFrmFurnizorFactFI::totalsShown() const
+{
+    QStringList shown;
+    for (ui::DbEdit* e : m_ed->findChildren<ui::DbEdit*>())
+        if (e->dataset() == m_ed->dsDocPozSum)
+            shown << e->objectName() + u'=' + e->text();
+    shown.sort();
+    for (const char* box : {"dif_doc_calc", "dif_tva_calc", "dif_marfa_calc", "val_dimin", "val_incpl", "val_rest"})
+        shown << QString::fromLatin1(box) + u'=' + m_ed->findChild<QLineEdit*>(QString::fromLatin1(box))->text();
+    return shown.join(u' ');
+}
+
 // ------------------------------------------------------------------ header
 
 void TstFrmFurnizorFactFI::newInvoiceTakesItsDefaultsAndSaveRules()
@@ -194,6 +214,40 @@ void TstFrmFurnizorFactFI::newInvoiceTakesItsDefaultsAndSaveRules()
     QCOMPARE(doc().value("nr_doc").toString(), QStringLiteral("NF-1"));
     QCOMPARE(m_ed->vNrDoc, QStringLiteral("NF-1"));
     QCOMPARE(m_ed->vDataDoc, kData);
+}
+
+void TstFrmFurnizorFactFI::invoiceWithoutASupplierIsNotSaved_data()
+{
+    QTest::addColumn<QVariant>("partener");
+    QTest::newRow("no supplier") << QVariant();
+    QTest::newRow("only blanks") << QVariant(QStringLiteral("   "));
+}
+
+// An invoice counts in its supplier's balance, rest to pay and statement:
+// one without a supplier is refused, and the clerk keeps what he typed.
+void TstFrmFurnizorFactFI::invoiceWithoutASupplierIsNotSaved()
+{
+    QFETCH(QVariant, partener);
+    open(QString(), QDate());
+    m_ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+    doc().setValue("data_doc", kData);
+    doc().setValue("nr_doc", QStringLiteral("FP-1"));
+    doc().setValue("val_mon", 119.0);
+    doc().setValue("partener", partener);
+    m_ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Completati Partenerul"});
+    QCOMPARE(doc().state(), db::Dataset::Insert);
+    QCOMPARE(doc().value("nr_doc").toString(), QStringLiteral("FP-1"));
+    QCOMPARE(doc().value("val_mon").toDouble(), 119.0);
+    QCOMPARE(m_fx.value("select count(*) from doc where nr_doc = 'FP-1'"), QStringLiteral("0"));
+
+    // with its supplier the same invoice is saved
+    m_fx.dialogs().clear();
+    doc().setValue("partener", QStringLiteral("TEST FURNIZOR SRL"));
+    m_ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    QCOMPARE(m_fx.rows("select partener, val_mon from doc where nr_doc = 'FP-1'"),
+             QStringList{"TEST FURNIZOR SRL|119"});
 }
 
 void TstFrmFurnizorFactFI::accountsOnSave_data()
@@ -798,7 +852,8 @@ void TstFrmFurnizorFactFI::serverPriceOnlyForDealerPolicy()
     ScriptedChooser::answer(QStringLiteral("TfrmArticol"), cafea);
     m_ed->lookupPosition(QStringLiteral("articol"));
     QCOMPARE(poz().value("pret").toDouble(), 58.0);
-    QCOMPARE(poz().value("proc_discont_emitent").toDouble(), 0.0);
+    // 60 to buy: the list is 3.33% under
+    QCOMPARE(poz().value("proc_discont_emitent").toDouble(), 3.33);
     QCOMPARE(poz().value("conts").toString(), QStringLiteral("371"));
     QCOMPARE(poz().value("activitate").toString(), QStringLiteral("Comert"));
     poz().post();
@@ -814,6 +869,63 @@ void TstFrmFurnizorFactFI::serverPriceOnlyForDealerPolicy()
     QCOMPARE(poz().value("pret").toDouble(), 5.0);
     QVERIFY(poz().field(QStringLiteral("proc_discont_emitent")).isNull());
     poz().cancel();
+}
+
+// ALFA lists the water at 18.6 Lei a pack (BAX) of 12 bottles, and the pack
+// of the same water, sold as one article, at the same 18.6 a pack: a line
+// in pieces gets 1.55 a piece, a line in packs 18.6 a pack, and the
+// receipt of the invoice takes those prices into stock.
+void TstFrmFurnizorFactFI::packPriceOnALineInPiecesAndItsReceipt()
+{
+    m_fx.exec(QStringLiteral(R"(
+insert into articol (articol, um, proc_tva, da_nu_stocabil, conts_cump, conta_cump)
+values ('Bax apa Montebrun 12x0.5L', 'BAX', 9, true, '371', '371.01');
+insert into partener_articol (partener, articol, pret_la_furnizor, pret_la_furnizor_lei, moneda, um_la_furnizor,
+                              coef_um_coresp_furn)
+values ('ALFA DISTRIBUTIE SRL', 'Bax apa Montebrun 12x0.5L', 18.6, 18.6, 'Lei', 'BAX', 12);
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, magazie_sursa, emitent, operator)
+values (date '2024-03-10', 'FactFI', 'PB-1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'M01', 'YRK', 'YRK');
+)"));
+    open(QStringLiteral("PB-1"));
+    const struct {
+        const char* articol;
+        const char* um;
+        double cant;
+    } lines[] = {{"Apa minerala Montebrun 0.5L", "BUC", 24}, {"Bax apa Montebrun 12x0.5L", "BAX", 2}};
+    for (const auto& l : lines) {
+        poz().append();
+        ScriptedChooser::answer(QStringLiteral("TfrmArticol"),
+                                QVariantMap{{"articol", l.articol}, {"um", l.um}, {"proc_tva", 9.0},
+                                            {"conts_cump", "371"}, {"conta_cump", "371.01"}});
+        m_ed->lookupPosition(QStringLiteral("articol"));
+        poz().setValue("cant", l.cant);
+        poz().post();
+    }
+    QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    QCOMPARE(m_fx.rows("select scv, um, cant, pret, proc_discont_emitent from doc_poz where nr_doc = 'PB-1' "
+                       "order by scv"),
+             (QStringList{"1|BUC|24|1.55|3.13", "2|BAX|2|18.6|0"}));
+
+    core::gDataCoContabilitate = QDate();
+    core::gDataBlocareStoc = QDate();
+    // the receipt's dialog answered once it shows (and never after this test)
+    QTimer answer;
+    answer.setSingleShot(true);
+    connect(&answer, &QTimer::timeout, this, [] {
+        auto* f = qobject_cast<invoices::TfrmEmitNIR*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmEmitNIR")));
+        QVERIFY(f && f->isVisible());
+        f->nr_nir->setText(QStringLiteral("NIR-PB1"));
+        f->data_doc->setDate(kData);
+        f->setModalResult(ui::ModalResult::Ok);
+    });
+    answer.start(0);
+    m_ed->runEntry(QStringLiteral("Emitere NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a emis si operat in stoc NIR-ul:NIR-PB1"});
+    QCOMPARE(m_fx.rows("select articol, cant_intrata, pret_lei, cant_intrata * pret_lei from stoc "
+                       "where tip_doc_intrare = 'NIR' and nr_doc_intrare = 'NIR-PB1' order by scv_intrare"),
+             (QStringList{"Apa minerala Montebrun 0.5L|24.0000|1.5500|37.20000000",
+                          "Bax apa Montebrun 12x0.5L|2.0000|18.6000|37.20000000"}));
 }
 
 void TstFrmFurnizorFactFI::costCentreKeepsTheInternalOrder()
@@ -978,15 +1090,39 @@ void TstFrmFurnizorFactFI::actionsSwitchOnWithTheirRegistration()
     QVERIFY(m_ed->lookupButton(QStringLiteral("partener"))->isEnabled());
 }
 
-void TstFrmFurnizorFactFI::newInvoiceAfterOneWithDaysToPay()
+// "+" after an invoice with lines, stated totals and days to pay: the new one
+// shows none of them, saved or not; given up, the invoice before is back.
+void TstFrmFurnizorFactFI::newInvoiceOwesNothingToTheOneBefore()
 {
-    insertInvoice(QStringLiteral("Z-30"), QStringLiteral("data_emitere, data_scadenta"),
-                  QStringLiteral("date '2024-03-10', date '2024-04-09'"));
+    insertInvoice(QStringLiteral("Z-30"),
+                  QStringLiteral("data_emitere, data_scadenta, val_mon, val_mon_tva, val_mon_marfa"),
+                  QStringLiteral("date '2024-03-10', date '2024-04-09', 200, 30, 170"));
+    m_fx.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
+                             "values (date '2024-03-10', 'FactFI', 'Z-30', 1, 'Monitor Nordica 24', 'BUC', 1, 150, "
+                             "19)"));
     open(QStringLiteral("Z-30"));
     QCOMPARE(m_ed->ZileScadenta->text(), QStringLiteral("30"));
+    QCOMPARE(poz().recordCount(), 1);
+    const QString before = QStringLiteral("doc_sum=178.50 marfa_sum=150.00 tva_sum=28.50 dif_doc_calc=21.50 "
+                                          "dif_tva_calc=1.50 dif_marfa_calc=20.00 val_dimin=0.00 val_incpl=0.00 "
+                                          "val_rest=200.00");
+    QCOMPARE(totalsShown(), before);
+    const QString none = QStringLiteral("doc_sum= marfa_sum= tva_sum= dif_doc_calc=0.00 dif_tva_calc=0.00 "
+                                        "dif_marfa_calc=0.00 val_dimin=0.00 val_incpl=0.00 val_rest=0.00");
 
     m_ed->navAntet->button(ui::RecordNavigator::Insert)->click();
     QCOMPARE(m_ed->ZileScadenta->text(), QStringLiteral("0"));
+    QVERIFY(poz().isEmpty());
+    QCOMPARE(m_ed->gridPoz->view()->model()->rowCount(), 0);
+    QCOMPARE(totalsShown(), none);
+
+    // given up: the invoice before, with its lines and totals
+    m_ed->navAntet->button(ui::RecordNavigator::Cancel)->click();
+    QCOMPARE(doc().value("nr_doc").toString(), QStringLiteral("Z-30"));
+    QCOMPARE(poz().recordCount(), 1);
+    QCOMPARE(totalsShown(), before);
+
+    m_ed->navAntet->button(ui::RecordNavigator::Insert)->click();
     doc().setValue("data_doc", QDate(2024, 3, 12));
     doc().setValue("data_emitere", QDate(2024, 3, 12));
     doc().setValue("nr_doc", QStringLiteral("Z-0"));
@@ -996,6 +1132,10 @@ void TstFrmFurnizorFactFI::newInvoiceAfterOneWithDaysToPay()
     QCOMPARE(m_fx.rows("select data_emitere, data_scadenta from doc where nr_doc = 'Z-0'"),
              QStringList{"2024-03-12|2024-03-12"});
     QCOMPARE(m_ed->ZileScadenta->text(), QStringLiteral("0"));
+    QCOMPARE(doc().value("nr_doc").toString(), QStringLiteral("Z-0"));
+    QVERIFY(poz().isEmpty());
+    QCOMPARE(totalsShown(), none);
+    QCOMPARE(m_fx.value("select count(*) from doc_poz where nr_doc in ('Z-0', 'Z-30')"), QStringLiteral("1"));
 }
 
 void TstFrmFurnizorFactFI::buttonsWithoutAnUnsavedRecord()

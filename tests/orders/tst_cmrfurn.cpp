@@ -230,13 +230,13 @@ void TstCmrFurn::theCurrencyAndItsRate_data()
     QTest::addColumn<QString>("after"); // moneda|curs, in the note and in the table
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("USD at its rate") << "USD" << QVariant(4.3125) << "USD|4.3125" << QStringList{};
-    QTest::newRow("USD without a rate: the note's currency at 1")
-        << "USD" << QVariant(QMetaType(QMetaType::Double)) << "EUR|1"
+    QTest::newRow("USD without a rate: the note keeps its currency and rate")
+        << "USD" << QVariant(QMetaType(QMetaType::Double)) << "EUR|4.9735"
         << QStringList{"Completati cursul valutar al monedei la data documentului!"};
 }
 
 // A currency without a rate at the note's date leaves the note's own
-// currency, at the rate 1, and says so.
+// currency and rate, and says so.
 void TstCmrFurn::theCurrencyAndItsRate()
 {
     QFETCH(QString, currency);

@@ -241,13 +241,13 @@ void TstComenziFurnizor::currencyPick_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("Lei at 1") << "Lei" << QVariant() << "Lei|1" << QStringList{};
     QTest::newRow("EUR at its rate") << "EUR" << QVariant(4.9481) << "EUR|4.9481" << QStringList{};
-    QTest::newRow("EUR without a rate: the order's currency at 1")
-        << "EUR" << QVariant(QMetaType(QMetaType::Double)) << "USD|1"
+    QTest::newRow("EUR without a rate: the order keeps its currency and rate")
+        << "EUR" << QVariant(QMetaType(QMetaType::Double)) << "USD|4.2"
         << QStringList{"Completati cursul valutar al monedei la data documentului!"};
 }
 
 // "Moneda": the currency, then its rate at the order's date; a currency
-// without a rate that day leaves the order's own currency, at the rate 1.
+// without a rate that day leaves the order's own currency and rate.
 void TstComenziFurnizor::currencyPick()
 {
     QFETCH(QString, currency);

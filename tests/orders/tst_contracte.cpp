@@ -529,8 +529,8 @@ void TstContracte::leasingCurrencyAndRate_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("Lei at 1, no rate asked") << "Lei" << QVariant() << "Lei|1" << QStringList{};
     QTest::newRow("EUR at its rate") << "EUR" << QVariant(4.9481) << "EUR|4.9481" << QStringList{};
-    QTest::newRow("EUR without a rate: the contract's currency at 1, the user told")
-        << "EUR" << QVariant(QMetaType(QMetaType::Double)) << "USD|1"
+    QTest::newRow("EUR without a rate: the contract keeps its currency and rate, the user told")
+        << "EUR" << QVariant(QMetaType(QMetaType::Double)) << "USD|4.2"
         << QStringList{"Completati cursul valutar al monedei la data documentului!"};
     QTest::newRow("rate chooser cancelled: nothing taken") << "EUR" << QVariant(QStringLiteral("cancel"))
                                                            << "USD|4.2" << QStringList{};

@@ -44,6 +44,8 @@ private slots:
 
     void listStartsAfterItsDate();
     void everySaveMovesTheChronoDate();
+    void currencyTakenBeforeItsRate_data();
+    void currencyTakenBeforeItsRate();
     void datePickersShowTodayAndWriteWhenPicked();
     void emptyingUnlinksAndDeletesTheLines();
     void emptyingFailingMidwayLeavesEveryRow();
@@ -134,6 +136,36 @@ void TstFurnizorComanda::everySaveMovesTheChronoDate()
     m_ed->dsDoc->post();
     QCOMPARE(rows("select to_char(data_crono, 'dd.mm.yyyy hh24:mi'), curs::text from doc where nr_doc = 'DC-101'"),
              QStringList{"15.03.2024 11:45|1"});
+}
+
+void TstFurnizorComanda::currencyTakenBeforeItsRate_data()
+{
+    QTest::addColumn<QVariant>("rate"); // the rate chooser's curs_bnr: null = none that day, "cancel"
+    QTest::addColumn<QString>("after"); // moneda|curs, in the editor and in the table
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("EUR at its rate") << QVariant(4.9481) << "EUR|4.9481" << QStringList{};
+    QTest::newRow("EUR without a rate: the order keeps its currency and rate")
+        << QVariant(QMetaType(QMetaType::Double)) << "USD|4.2"
+        << QStringList{"Completati cursul monedei facturii la data facturii!"};
+    QTest::newRow("rate chooser cancelled: the currency taken at 1 stays")
+        << QVariant(QStringLiteral("cancel")) << "EUR|1" << QStringList{};
+}
+
+// The older editor takes the chosen currency at 1 before it asks the rate;
+// a currency with no rate that day is not left on the order at 1.
+void TstFurnizorComanda::currencyTakenBeforeItsRate()
+{
+    QFETCH(QVariant, rate);
+    QFETCH(QString, after);
+    m_fx.exec(QStringLiteral("update doc set moneda = 'USD', curs = 4.2 where nr_doc = 'DC-101'"));
+    stand(QStringLiteral("DC-101"));
+    ScriptedChooser::answerCurrency(QStringLiteral("EUR"), rate);
+    m_ed->lookupHeader(QStringLiteral("moneda"));
+    QTEST(messages(), "messages");
+    db::Dataset& d = *m_ed->dsDoc;
+    QCOMPARE(d.value("moneda").toString() + u'|' + QString::number(d.value("curs").toDouble()), after);
+    d.post();
+    QCOMPARE(rows("select moneda, curs::float8::text from doc where nr_doc = 'DC-101'"), QStringList{after});
 }
 
 void TstFurnizorComanda::datePickersShowTodayAndWriteWhenPicked()

@@ -447,6 +447,8 @@ void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
     }
     if (field == QLatin1String("moneda")) {
         QString moneda = d.value(QStringLiteral("moneda")).toString();
+        const QVariant monedaDoc = d.value(QStringLiteral("moneda"));
+        const QVariant cursDoc = d.value(QStringLiteral("curs"));
         if (const auto row = choose(QStringLiteral("TfrmMoneda"))) {
             d.edit();
             moneda = row->value(QStringLiteral("moneda")).toString();
@@ -461,8 +463,12 @@ void TfrmFurnizorFacturiExterne::lookupHeader(const QString& field)
             return;
         d.edit();
         const QVariant curs = rate->value(QStringLiteral("curs_bnr"));
-        if (db::isEmptyValue(curs)) {
-            d.setValue(QStringLiteral("curs"), 1.0);
+        if (db::isEmptyValue(curs) || curs.toDouble() <= 0) {
+            // A currency without a rate that day is not taken: the invoice
+            // keeps the currency and rate it had (a foreign currency at the
+            // rate 1 would be a wrong value in Lei).
+            d.setValue(QStringLiteral("moneda"), monedaDoc);
+            d.setValue(QStringLiteral("curs"), cursDoc);
             ui::dialogs().information(kMesajCurs);
             return;
         }

@@ -1214,7 +1214,10 @@ void Dataset::setMaster(Dataset* master, const std::vector<MasterLink>& links)
 
 void Dataset::masterChanged()
 {
-    if (!m_master || m_master->isEditing())
+    // A master record being edited keeps its detail until it is saved; a new
+    // one has no detail rows yet, and its detail shows none (not the rows of
+    // the record the master stood on before).
+    if (!m_master || m_master->state() == Edit)
         return;
     Params next = m_params;
     const bool masterHasRow = m_master->isOpen() && m_master->currentRow() >= 0;

@@ -219,8 +219,9 @@ void TstFrmFurnizorFacturiExterne::currencyThenRate_data()
     QTest::newRow("currency and rate") << QVariant("USD") << QVariant(4.6) << "USD|4.6" << "" << "USD";
     QTest::newRow("currency chooser cancelled") << QVariant() << QVariant(5.0) << "EUR|5" << "" << "EUR";
     QTest::newRow("rate chooser cancelled") << QVariant("USD") << QVariant() << "USD|4.9" << "" << "USD";
-    QTest::newRow("no rate at the invoice date") << QVariant("USD") << QVariant(QMetaType(QMetaType::Double))
-                                                 << "USD|1" << "Completati cursul monedei facturii la data facturii !"
+    QTest::newRow("no rate at the invoice date: the invoice keeps its currency and rate")
+        << QVariant("USD") << QVariant(QMetaType(QMetaType::Double)) << "EUR|4.9"
+        << "Completati cursul monedei facturii la data facturii !"
                                                  << "USD";
 }
 

@@ -274,6 +274,26 @@ private slots:
         later.open();
         QCOMPARE(later.recordCount(), 2);
         QCOMPARE(later.field("nr_doc").asString(), QString("F2"));
+
+        // a new master record has no detail rows: none of the record before
+        // it is shown; a cancelled one brings those back, a saved one its own
+        doc.append();
+        QCOMPARE(poz.recordCount(), 0);
+        doc.cancel();
+        QCOMPARE(doc.value("nr_doc").toString(), QString("F2"));
+        QCOMPARE(poz.recordCount(), 2);
+        doc.append();
+        doc.setValue("nr_doc", "F3");
+        QCOMPARE(poz.recordCount(), 0);
+        doc.post();
+        QCOMPARE(poz.recordCount(), 0);
+        QCOMPARE(poz.param("nr_doc").toString(), QString("F3"));
+        // an edited master keeps its detail while it is edited
+        doc.first();
+        doc.edit();
+        doc.setValue("partener", "Altul");
+        QCOMPARE(poz.recordCount(), 2);
+        doc.cancel();
     }
 
     void filterAndSort()
