@@ -556,13 +556,13 @@ const char* const kMargins = R"(
     values (date '2016-05-10', 'EUR', 4.5, 4.5, 4.5, 4.5), (date '2016-05-31', 'EUR', 5, 5, 5, 5)
     on conflict (data_curs, moneda) do update set curs_bnr = excluded.curs_bnr;
     insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, moneda, curs, val_mon, data_stoc)
-    values (date '2016-05-01', 'AvizFI', 'AD-E1', 'YRK', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, 500, timestamp '2016-05-01 10:00'),
+    values (date '2016-05-01', 'AVZ_F', 'AD-E1', 'YRK', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei', 1, 500, timestamp '2016-05-01 10:00'),
            (date '2016-05-10', 'FactCI', 'AD-V1', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 320, timestamp '2016-05-10 10:00');
     insert into stoc (magazie, articol, data_doc_intrare, tip_doc_intrare, nr_doc_intrare, scv_intrare, cant_intrata,
                       cant_sold, pret_lei, pret_vanz_lei)
-    values ('M01', 'ARTICOL ADAOS TEST', date '2016-05-01', 'AvizFI', 'AD-E1', 1, 10, 6, 50, 80);
+    values ('M01', 'ARTICOL ADAOS TEST', date '2016-05-01', 'AVZ_F', 'AD-E1', 1, 10, 6, 50, 80);
     insert into stoc_miscare (id_stoc, data_doc, tip_doc, nr_doc, scv, cant, pret_lei)
-    select id_stoc, date '2016-05-01', 'AvizFI', 'AD-E1', 1, 10, 50 from stoc where nr_doc_intrare = 'AD-E1'
+    select id_stoc, date '2016-05-01', 'AVZ_F', 'AD-E1', 1, 10, 50 from stoc where nr_doc_intrare = 'AD-E1'
     union all
     select id_stoc, date '2016-05-10', 'FactCI', 'AD-V1', 1, -4, 50 from stoc where nr_doc_intrare = 'AD-E1';)";
 

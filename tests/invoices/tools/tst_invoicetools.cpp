@@ -313,9 +313,9 @@ update doc set com_int = 'CI-T' where nr_doc = 'F1';
 update doc_poz set com_int = 'ALTA' where nr_doc = 'F1' and scv = 2;
 )");
     m_fx.invoice("F2", 50, "com_int", "'ALTA'");
-    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, com_int) values "
-              "('2024-03-10', 'FactFI', 'F2', 1, 'Cafea boabe Zarivo 1kg', 'CI-T'), "
-              "('2024-03-10', 'FactFI', 'F2', 2, 'Laptop Nordica 15', null)");
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, com_int, cant, pret) values "
+              "('2024-03-10', 'FactFI', 'F2', 1, 'Cafea boabe Zarivo 1kg', 'CI-T', 1, 30), "
+              "('2024-03-10', 'FactFI', 'F2', 2, 'Laptop Nordica 15', null, 1, 20)");
     m_fx.open("F1");
     QStringList listed;
     test::ToolsFixture::whenModal([&] {
@@ -341,10 +341,10 @@ insert into doc (data_doc, tip_doc, nr_doc, partener, val_mon) values
  ('2024-03-06', 'FactFI', 'MARFA2', 'TEST FURNIZOR SRL', 600),
  ('2024-03-07', 'FactFI', 'CU_NIR', 'TEST FURNIZOR SRL', 700),
  ('2024-03-07', 'NIR', 'N9', 'TEST FURNIZOR SRL', 700);
-insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, conts) values
- ('2024-03-05', 'FactFI', 'MARFA1', 1, 'Mouse Nordica fara fir', '371'),
- ('2024-03-06', 'FactFI', 'MARFA2', 1, 'Laptop Nordica 15', '371'),
- ('2024-03-07', 'FactFI', 'CU_NIR', 1, 'Laptop Nordica 15', '371');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, conts, cant, pret) values
+ ('2024-03-05', 'FactFI', 'MARFA1', 1, 'Mouse Nordica fara fir', '371', 1, 500),
+ ('2024-03-06', 'FactFI', 'MARFA2', 1, 'Laptop Nordica 15', '371', 1, 600),
+ ('2024-03-07', 'FactFI', 'CU_NIR', 1, 'Laptop Nordica 15', '371', 1, 700);
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 values ('2024-03-07', 'NIR', 'N9', '2024-03-07', 'FactFI', 'CU_NIR');
 )");

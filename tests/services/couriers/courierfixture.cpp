@@ -3,6 +3,8 @@
 namespace yrk::test {
 
 const char* const kDeliveryNote = R"(
+insert into tip_doc (tip_doc, denumire_doc, stoc_iesire, urm_incasare)
+values ('AvizCl', 'Aviz de expeditie client', true, true) on conflict (tip_doc) do nothing;
 insert into doc (data_doc, tip_doc, nr_doc, partener, magazie_sursa, moneda, val_mon)
 values ('2024-03-14', 'AvizCl', 'A''7', 'Client O''Brien', 'DSV', 'Lei', 120);
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant)

@@ -26,6 +26,12 @@ insert into partener (partener, da_nu_persoana_juridica, cod_cci, adresa, cod_po
                       reg_comert_nr, reg_comert_data)
 values ('Alfa&Beta <X>', true, 'RO123456', 'Str. Lunga 1', '500001', 'J08', '77', '2005-01-01'),
        ('Ion Popescu', false, '1800101080011', 'Str. Scurta 2', '500002', null, null, null);
+-- the kinds of payment the service knows that the demo's catalogue lacks,
+-- and one it does not know
+insert into tip_doc (tip_doc, denumire_doc)
+values ('PVComp', 'Proces verbal de compensare'), ('CardINC', 'Incasare cu cardul'),
+       ('DI_Casa', 'Dispozitie de incasare'), ('Foaie', 'Foaie de parcurs')
+on conflict (tip_doc) do nothing;
 insert into doc (data_doc, tip_doc, nr_doc, partener, operator, doc_id_ext, moneda, val_mon, data_scadenta)
 values ('2013-02-10', 'FactCI', '501', 'Alfa&Beta <X>', 'Tina', 9001, 'Lei', 100, '2013-03-10'),
        ('2013-02-11', 'FactCI', '502', 'Alfa&Beta <X>', 'Tina', 9002, 'Lei', 50, null),
