@@ -171,10 +171,12 @@ returns table (conts varchar, conta varchar, conts_coresp varchar, conta_coresp 
                cont_banca_eu varchar, deb_cred varchar, eu_punct_lucru varchar, eroare1 varchar, eroare2 varchar,
                eroare3 varchar, data_contare date, data_incep date, data_sf date)
 language sql stable as $$
-with per as (
-    select pdata_incep as data_incep, pdata_sf as data_sf
-), d as materialized (
-    -- only the columns the lines read: a year of documents passes here
+with d as not materialized (
+    -- only the columns the lines read. Not materialized: each branch below
+    -- joins it as the tables it reads, so that the planner counts the
+    -- lines of a year (the period's dates are the caller's, seen at
+    -- planning when it passes them as values) and hashes them rather than
+    -- taking a handful of rows for them
     select doc.data_doc, doc.tip_doc, doc.nr_doc, doc.moneda, doc.val_mon, doc.val_mon_tva, doc.partener,
            doc.conts_doc, doc.conta_doc, doc.conts_direct_coresp, doc.conta_direct_coresp, doc.com_int, doc.loc,
            doc.activitate, doc.nr_obiect, doc.gr_chelt_ven_postc, doc.reprezentind, doc.imp_taxa,
@@ -192,17 +194,16 @@ with per as (
                     case when t.grupa = 'Clienti' then tc.conts else tv.conts end) as conts_tva,
            coalesce(doc.conta_doc_tva, r.conta_doc_tva,
                     case when t.grupa = 'Clienti' then tc.conta else tv.conta end) as conta_tva,
-           per.data_incep as per_incep, per.data_sf as per_sf
+           pdata_incep as per_incep, pdata_sf as per_sf
       from doc
       join tip_doc t on t.tip_doc = doc.tip_doc
-     cross join per
       left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
                           where r.tip_doc = doc.tip_doc and r.conts_doc_tva is not null
                           order by r.moneda = coalesce(doc.moneda, 'Lei') desc, r.moneda = 'Lei' desc
                           limit 1) r on true
       left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
       left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
-     where doc.data_doc between per.data_incep and per.data_sf
+     where doc.data_doc between pdata_incep and pdata_sf
        and coalesce(doc.da_nu_contare, true)
        and t.da_nu_contare
        and doc.data_anulare is null
@@ -216,9 +217,11 @@ with per as (
                     where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) as cu_poz
       from d
      where (d.financiar or coalesce(d.val_mon, 0) <> 0 or coalesce(d.val_mon_tva, 0) <> 0)
-       and not exists (select 1 from doc_contare c
-                        where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
-                          and not c.da_nu_view_contab_det)
+       -- looked up by document: only the few documents with a header
+       -- value are probed, never the year's free lines hashed
+       and (select count(*) from doc_contare c
+             where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
+               and not c.da_nu_view_contab_det) = 0
 ), plati as (
     -- The links of the period's payments and collections that carry no note
     -- of their own, each with its two values in Lei.

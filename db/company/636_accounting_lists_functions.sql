@@ -83,6 +83,47 @@ select s.conts::varchar(7), s.conta::varchar(25),
  group by s.conts, s.conta, i.la_zi
 $$;
 
+-- The posting lines of pincep_an .. psf summed by account, work point and
+-- whether they fall in the month starting on pincep (in_luna): each side in
+-- its own currency (the credit side's may differ from the debit side's),
+-- the amount in the account's currency counted only when the side is in
+-- it; a side without its account under '?'. The lines are summed once by
+-- their pair of accounts before each side is counted. The statement is
+-- planned on each call with the period's dates as values, so that the
+-- planner counts a year of lines and hashes them (planned for any period,
+-- it takes the derivation for a handful of rows and sorts a year of lines
+-- on disk).
+create function o_contab_bal_rulaje(pincep_an date, pincep date, psf date)
+returns table (conts varchar, conta varchar, eu_punct_lucru varchar, in_luna boolean, db double precision,
+               cr double precision, db_lei double precision, cr_lei double precision)
+language plpgsql stable rows 1000 as $f$
+begin
+    return query execute $q$
+        with perechi as (
+            select v.conts, v.conta, v.conts_coresp, v.conta_coresp, v.moneda, v.moneda_coresp,
+                   coalesce(v.eu_punct_lucru, '') as eu_punct_lucru, v.data_doc >= $2 as in_luna,
+                   sum(coalesce(v.valoare, 0)) as valoare, sum(coalesce(v.valoare_coresp, 0)) as valoare_coresp,
+                   sum(coalesce(v.valoare_lei, 0)) as valoare_lei
+              from o_contab_det($1, $3) v
+             group by v.conts, v.conta, v.conts_coresp, v.conta_coresp, v.moneda, v.moneda_coresp,
+                      coalesce(v.eu_punct_lucru, ''), v.data_doc >= $2
+        )
+        select s.conts::varchar, s.conta::varchar, p.eu_punct_lucru::varchar, p.in_luna,
+               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end),
+               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end),
+               sum(s.db_lei), sum(s.cr_lei)
+          from perechi p
+         cross join lateral (values (o_cont_necompletat(p.conts), o_cont_necompletat(p.conta), p.moneda,
+                                     p.valoare, 0::double precision, p.valoare_lei, 0::double precision),
+                                    (o_cont_necompletat(p.conts_coresp), o_cont_necompletat(p.conta_coresp),
+                                     p.moneda_coresp, 0::double precision, p.valoare_coresp,
+                                     0::double precision, p.valoare_lei))
+                            as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
+          left join conta ca on ca.conts = s.conts and ca.conta = s.conta
+         group by s.conts, s.conta, p.eu_punct_lucru, p.in_luna
+    $q$ using pincep_an, pincep, psf;
+end $f$;
+
 -- The sums of every level at once: nivel 0 analytic per work point, 1
 -- analytic, 2 synthetic per work point, 3 synthetic.
 create view view_contab_bal_sume as
@@ -91,29 +132,8 @@ with per as (
            (date_trunc('month', data_sf) + interval '1 month - 1 day')::date as sf,
            date_trunc('year', data_incep_bal)::date as incep_an
       from data_list
-), linii as (
-    select s.conts, s.conta, coalesce(v.eu_punct_lucru, '') as eu_punct_lucru, v.data_doc >= per.incep as in_luna,
-           case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end as db,
-           case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end as cr,
-           s.db_lei, s.cr_lei
-      from per
-     cross join lateral o_contab_det(per.incep_an, per.sf) v
-     -- each side in its own currency: the credit side's may differ
-     cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conta), v.moneda,
-                                 coalesce(v.valoare, 0), 0::double precision, coalesce(v.valoare_lei, 0),
-                                 0::double precision),
-                                (o_cont_necompletat(v.conts_coresp), o_cont_necompletat(v.conta_coresp),
-                                 v.moneda_coresp, 0::double precision, coalesce(v.valoare_coresp, 0),
-                                 0::double precision, coalesce(v.valoare_lei, 0)))
-                        as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
-      left join conta ca on ca.conts = s.conts and ca.conta = s.conta
 ), sume as (
-    -- a year of lines summed once by account, before the levels are
-    -- summed from these few rows
-    select conts, conta, eu_punct_lucru, in_luna, sum(db) as db, sum(cr) as cr, sum(db_lei) as db_lei,
-           sum(cr_lei) as cr_lei
-      from linii
-     group by conts, conta, eu_punct_lucru, in_luna
+    select r.* from per cross join lateral o_contab_bal_rulaje(per.incep_an, per.incep, per.sf) r
 ), miscari as (
     select c.conts, c.conta, ''::varchar as eu_punct_lucru,
            c.sold_db as init_db, c.sold_cr as init_cr, c.sold_db_lei as init_db_lei, c.sold_cr_lei as init_cr_lei,

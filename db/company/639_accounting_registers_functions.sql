@@ -8,8 +8,10 @@ set client_min_messages = warning;
 
 -- Every posting line of a period seen from each of its two accounts: the
 -- debit account with its credit account as correspondent, and the credit
--- account with its debit account as correspondent. The amount in the
--- account's currency counts only when the line is in that currency. A side
+-- account with its debit account as correspondent. Each side keeps its own
+-- currency and value (the credit side's may differ from the debit side's);
+-- the amount in the account's currency counts only when the side is in
+-- that currency. A side
 -- whose account is missing is kept under '?' (o_cont_necompletat), as the
 -- trial balance and the ledger keep it, so that the sheets add up to them.
 create function o_contab_miscari(pdata_incep date, pdata_sf date)
@@ -22,18 +24,18 @@ language sql stable as $$
 select s.conts, s.conta, coalesce(ca.moneda, 'Lei')::varchar, s.conts_coresp, s.conta_coresp,
        v.data_doc, v.tip_doc, v.nr_doc, v.scv, coalesce(v.detaliu_articol, v.reprezentind), v.com_int, v.loc, v.partener, v.activitate, v.lot,
        v.data_contare,
-       case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end,
-       case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end,
+       case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end,
+       case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end,
        s.db_lei, s.cr_lei
   from o_contab_det(pdata_incep, pdata_sf) v
  cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conta),
                              o_cont_necompletat(v.conts_coresp), o_cont_necompletat(v.conta_coresp)))
                     as c(conts, conta, conts_coresp, conta_coresp)
- cross join lateral (values (c.conts, c.conta, c.conts_coresp, c.conta_coresp, coalesce(v.valoare, 0),
+ cross join lateral (values (c.conts, c.conta, c.conts_coresp, c.conta_coresp, v.moneda, coalesce(v.valoare, 0),
                              0::double precision, coalesce(v.valoare_lei, 0), 0::double precision),
-                            (c.conts_coresp, c.conta_coresp, c.conts, c.conta, 0::double precision,
+                            (c.conts_coresp, c.conta_coresp, c.conts, c.conta, v.moneda_coresp, 0::double precision,
                              coalesce(v.valoare_coresp, 0), 0::double precision, coalesce(v.valoare_lei, 0)))
-                    as s(conts, conta, conts_coresp, conta_coresp, db, cr, db_lei, cr_lei)
+                    as s(conts, conta, conts_coresp, conta_coresp, moneda, db, cr, db_lei, cr_lei)
   left join conta ca on ca.conts = s.conts and ca.conta = s.conta
 $$;
 

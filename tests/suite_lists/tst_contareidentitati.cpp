@@ -488,7 +488,8 @@ void TestContareIdentitati::unknownTypeRefused()
 }
 
 // A note moving euros into a euro account from a Lei one: the credit side
-// counts in its own currency in the balance's currency columns.
+// counts in its own currency in the balance's currency columns and on the
+// euro account's sheet.
 void TestContareIdentitati::creditSideKeepsItsCurrency()
 {
     test::TestDatabase db;
@@ -509,6 +510,17 @@ select moneda_coresp, valoare_coresp from o_contab_det(date '2026-12-15', date '
     QCOMPARE(cents(r.value(0, 1)), 10000);
     const qint64 before = cents(conn->scalar(QStringLiteral(
         "select rulaj_cr from view_contab_bal_balanta_a_listare where conta = '5124.EUR'")));
+    // The account sheets of the month: the euro account credited with its
+    // 100 EUR (497.00 Lei), the Lei account debited with its 497.00.
+    conn->execRaw("update data_list set data_incep_bal = date '2026-12-01', data_sf_bal = date '2026-12-31'");
+    const db::Result sheet = conn->exec(QStringLiteral(R"(
+select conta || '|' || moneda || '|' || round(valoare_db::numeric, 2) || '|' || round(valoare_cr::numeric, 2)
+       || '|' || round(valoare_db_lei::numeric, 2) || '|' || round(valoare_cr_lei::numeric, 2)
+  from view_contab_fisa_cont where nr_doc = 'T-CR-1' order by conta)"));
+    QStringList lines;
+    for (int i = 0; i < sheet.rowCount(); ++i)
+        lines << sheet.text(i, 0);
+    QCOMPARE(lines, (QStringList{"5121.01|Lei|497.00|0.00|497.00|0.00", "5124.EUR|EUR|0.00|100.00|0.00|497.00"}));
     conn->execRaw("delete from doc_contare where nr_doc = 'T-CR-1'");
     const qint64 without = cents(conn->scalar(QStringLiteral(
         "select coalesce(sum(rulaj_cr), 0) from view_contab_bal_balanta_a_listare where conta = '5124.EUR'")));

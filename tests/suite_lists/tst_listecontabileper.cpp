@@ -672,11 +672,11 @@ void TestListeContabilePer::workbooks_data()
                                                     << QStringList{"data_inregistrare", "data_reg_jurnal"} << 9
                                                     << QStringList{};
     // The movements and the opening of the day before the period: the years
-    // before 2009 were never closed, their postings open it (371, 401, 4111
-    // and the side without an account, "?").
+    // before 2009 were never closed, their postings open it (371, 4426, 4427,
+    // the payments' 5121 and the side without an account, "?").
     QTest::newRow("analytic sheets")
         << "FiseAnalitice" << kJune
-        << QStringList{"conts", "conta", "conts_coresp", "conta_coresp", "moneda", "den_conta"} << 31 << QStringList{};
+        << QStringList{"conts", "conta", "conts_coresp", "conta_coresp", "moneda", "den_conta"} << 34 << QStringList{};
     QTest::newRow("chess-board sheets by document") << "Fise Sah" << kJune
                                                     << QStringList{"conts", "conta", "moneda", "conts_coresp"} << 14
                                                     << QStringList{};
@@ -728,7 +728,7 @@ void TestListeContabilePer::workbooks()
 // The analytic sheets and the chess-board sheets keep what the trial balance
 // keeps, per account, in every month with postings of both demo companies:
 // the side of a posting line without an account is carried under "?"
-// (March 2014 credits no account with 2,528.00 of invoices), and a year
+// (March 2014 credits no account with 2,600.00 of invoices), and a year
 // after one never closed opens where the earlier postings leave it.
 void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
 {
@@ -741,7 +741,8 @@ void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
     QVERIFY(months >= 40);
 
     // The sheets of March 2014 as printed carry the unassigned side: the
-    // four invoices' 2,528.00 credited to "?" against 4111.
+    // five invoices' 2,600.00 credited to "?" against 4111 (the balance's
+    // "?" of the month).
     run("FiseAnalitice", dates(QDate(2014, 3, 1), QDate(2014, 3, 31)));
     const report::ReportData* fisa =
         m_fx->reports().runner().lastRequest().connection("rvdsview_contab_fisa_cont");
@@ -753,7 +754,7 @@ void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
             credit += qRound64(fisa->value(i, "valoare_cr_lei").toDouble() * 100);
             against.insert(fisa->value(i, "conts_coresp").toString());
         }
-    QCOMPARE(credit, 252800);
+    QCOMPARE(credit, 260000);
     QCOMPARE(against, QSet<QString>{"4111"});
 }
 
