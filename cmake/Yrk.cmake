@@ -139,7 +139,11 @@ function(yrk_add_test name)
   set_target_properties(${name} PROPERTIES AUTOUIC OFF AUTOMOC OFF UNITY_BUILD OFF)
   _yrk_moc_included(${name} ${A_SOURCES})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  # A test function that reads every month of both demo companies may run
+  # past QtTest's own five minutes on a machine of two busy cores: the
+  # program's limit (ctest's) is the one that counts.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=580000"
+                                          TIMEOUT 600)
   if(DEFINED YRK_TEST_COST_${name})
     set_tests_properties(${name} PROPERTIES COST ${YRK_TEST_COST_${name}})
   endif()
