@@ -75,11 +75,13 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
   -- joined back to doc by its key, the planner expected a single document
   -- and scanned the partners once per document.
   cross join lateral (
-      select coalesce(d.val_mon,
-                      (select sum(coalesce(pz.cant, 0) * coalesce(pz.pret, 0) * (1 + coalesce(pz.proc_tva, 0) / 100))
-                         from doc_poz pz
-                        where pz.data_doc = d.data_doc and pz.tip_doc = d.tip_doc and pz.nr_doc = d.nr_doc),
-                      0)::numeric(18,2) as valoare) v
+      select (coalesce(d.val_mon,
+                       (select sum(coalesce(pz.cant, 0) * coalesce(pz.pret, 0) * (1 + coalesce(pz.proc_tva, 0) / 100))
+                          from doc_poz pz
+                         where pz.data_doc = d.data_doc and pz.tip_doc = d.tip_doc and pz.nr_doc = d.nr_doc),
+                       0)
+              - case when d.tip_doc_fel = 'Taxare Inversa' and t.grupa is distinct from 'Clienti'
+                     then coalesce(d.val_mon_tva, 0) else 0 end)::numeric(18,2) as valoare) v
   left join partener p on p.partener = d.partener
   left join judet j on j.judet = p.adr_judet
   cross join dl

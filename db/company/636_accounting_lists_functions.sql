@@ -83,6 +83,27 @@ select s.conts::varchar(7), s.conta::varchar(25),
  group by s.conts, s.conta, i.la_zi
 $$;
 
+-- Where the opening of the year that starts on pincep_an comes from, in
+-- the words the balances print under their period: the closing stored for
+-- the day before, or an earlier closing carried forward by the postings
+-- after it, or every earlier posting when nothing was ever closed. An
+-- accountant comparing the balance with the partners' balances learns from
+-- it which history the opening stands on.
+create function o_conta_deschidere_sursa(pincep_an date)
+returns varchar language sql stable as $$
+    select (case
+        when max(c.data_sold) is null
+            then 'Sold initial: nicio inchidere inregistrata, calculat din toate inregistrarile anterioare'
+        when max(c.data_sold) = pincep_an - 1
+            then 'Sold initial: inchiderea din ' || to_char(max(c.data_sold), 'DD.MM.YYYY')
+        else 'Sold initial: anul ' || extract(year from pincep_an - 1)::integer
+             || ' nu a fost inchis, inchiderea din ' || to_char(max(c.data_sold), 'DD.MM.YYYY')
+             || ' reportata cu inregistrarile de dupa ea'
+    end)::varchar
+      from conta_sold c
+     where c.data_sold < pincep_an
+$$;
+
 -- The posting lines of pincep_an .. psf summed by account, work point and
 -- whether they fall in the month starting on pincep (in_luna): each side in
 -- its own currency (the credit side's may differ from the debit side's),

@@ -6,7 +6,10 @@
 // postings; and the postings of the cases that used to go wrong: a goods
 // receipt generated from an invoice, payments and collections (an exchange
 // difference, a guarantee, an advance), a document with only its header, a
-// document of an unknown type, a credit side in its own currency.
+// document of an unknown type, a credit side in its own currency. And the
+// closings: at every month's end the supplier and customer accounts against
+// the partners' balances of the same day, the differences the demo's stored
+// closings leave named with their reasons.
 
 #include "core/dmyrk.h"
 #include "nomenclatures/articol/registerforms.h"
@@ -27,6 +30,7 @@
 #include <QPushButton>
 
 #include <QMap>
+#include <QSet>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -175,12 +179,83 @@ select (select coalesce(sum(val_doc_tva), 0) from view_jurnal_cump2007) as tva_d
        (select coalesce(sum(val_tva1 + val_tva2 + val_tva3), 0) from view_jurnal_vinz2007) as tva_col
 )";
 
+// The closing of the partner accounts at the month's end (data_sf), in
+// Lei: suppliers on their credit side, customers on their debit side. A
+// delivery note's goods stand on 408 until invoiced and are no supplier's
+// document, so 408 is left out.
+const char* const kClosingLedger = R"(
+select coalesce(sum(sold_cr_lei_recalc - sold_db_lei_recalc)
+                    filter (where conts like '40%' and conts not like '408%'), 0) as furn,
+       coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where conts like '411%'), 0) as cl
+  from view_contab_bal_balanta_s
+)";
+
+// The same from the partners' side at that day: the partner balance of
+// each supplier's and customer's documents on those accounts (what is left
+// of them after their payments, collections and reductions), less the
+// advances (what a payment or a collection holds beyond its links to
+// documents issued by then, as the rest-to-pay lists show them), plus the
+// accounting notes written straight on those accounts, which no partner
+// document carries.
+const char* const kClosingPartners = R"(
+with sold as (
+    select coalesce(sum(sold_final_lei) filter (where urm_plata and conts_doc like '40%'
+                                                  and conts_doc not like '408%'), 0) as furn,
+           coalesce(sum(sold_final_lei) filter (where urm_incasare and not urm_plata
+                                                  and conts_doc like '411%'), 0) as cl
+      from view_partener_bal
+), avans as (
+    select (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare,
+           coalesce(p.conts_direct_coresp,
+                    case when t.incasare_b or t.incasare_c or t.incasare_debcred then pm.conts_client
+                         else pm.conts_furn end) as conts,
+           round(((coalesce(p.val_mon, 0)
+                   - coalesce((select sum(f.val_fin) from doc_fin f
+                                where f.data_doc_fin = p.data_doc and f.tip_doc_fin = p.tip_doc
+                                  and f.nr_doc_fin = p.nr_doc and f.data_doc_com <= :sf), 0))
+                  * coalesce(p.curs, 1))::numeric, 2) as lei
+      from doc p
+      join tip_doc t on t.tip_doc = p.tip_doc and t.da_nu_contare
+      left join part_mon_conta pm on pm.partener = p.partener and pm.moneda = coalesce(p.moneda, 'Lei')
+     where (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c or t.incasare_debcred)
+       and coalesce(p.da_nu_contare, true) and p.data_anulare is null and p.data_doc <= :sf
+       and not exists (select 1 from doc_poz x where x.data_doc = p.data_doc and x.tip_doc = p.tip_doc
+                                                 and x.nr_doc = p.nr_doc)
+), note as (
+    select c.* from doc p
+      join tip_doc t on t.tip_doc = p.tip_doc and t.da_nu_contare
+      join doc_contare c on c.data_doc = p.data_doc and c.tip_doc = p.tip_doc and c.nr_doc = p.nr_doc
+     where not c.da_nu_view_contab_det and coalesce(p.da_nu_contare, true) and p.data_anulare is null
+       and p.data_doc <= :sf
+)
+select (select furn from sold)
+           - (select coalesce(sum(lei), 0) from avans where not incasare and conts like '40%' and conts not like '408%')
+           + (select coalesce(sum(valoare_lei) filter (where conts_cr like '40%' and conts_cr not like '408%'), 0)
+                     - coalesce(sum(valoare_lei) filter (where conts_db like '40%' and conts_db not like '408%'), 0)
+                from note) as furn,
+       (select cl from sold)
+           - (select coalesce(sum(lei), 0) from avans where incasare and conts like '411%')
+           + (select coalesce(sum(valoare_lei) filter (where conts_db like '411%'), 0)
+                     - coalesce(sum(valoare_lei) filter (where conts_cr like '411%'), 0)
+                from note) as cl
+)";
+
+// A difference between the ledger's closing and the partners' side that
+// the demo's history holds from a month on, with its reason.
+struct Offset {
+    QString identity; // "401" or "4111"
+    QString from;     // "yyyy-MM"
+    qint64 cents;     // ledger less partners, from that month on
+    QString why;
+};
+
 struct Company {
     QString name;
     QString templateName;
     // Identity and month ("4427 2021-10") the demo's history cannot meet,
     // each with its reason.
     QMap<QString, QString> exceptions;
+    QList<Offset> offsets;
 };
 
 } // namespace
@@ -193,6 +268,8 @@ class TestContareIdentitati : public QObject {
 private slots:
     void everyMonthAgrees_data();
     void everyMonthAgrees();
+    void closingsAgree_data();
+    void closingsAgree();
 
     void receiptOfAnInvoicePostsNothing();
     void payments_data();
@@ -231,8 +308,8 @@ void TestContareIdentitati::everyMonthAgrees_data()
     // The second company holds the first one's history and its own.
     QMap<QString, QString> second = first;
     second.insert("4427 2026-12", "a customer delivery note posting its VAT");
-    QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), first};
-    QTest::newRow("yrk2") << Company{"yrk2", qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"), second};
+    QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), first, {}};
+    QTest::newRow("yrk2") << Company{"yrk2", qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"), second, {}};
 }
 
 // Turnovers first: they do not depend on how a year was opened.
@@ -304,6 +381,85 @@ select distinct date_trunc('month', d.data_doc)::date
     QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.join(u'\n')));
     // An exception that no longer happens is dropped from the list.
     QVERIFY2(explained.size() == company.exceptions.size(), qPrintable(explained.join(u'\n')));
+}
+
+// ---------------------------------------------------------------------------
+
+// Every year is opened, from the closing stored for its eve or from an
+// earlier closing carried forward by the postings after it (the balance
+// prints which): the closing of the partner accounts equals the partners'
+// balances at every month's end, but for what the stored closings
+// themselves hold apart from the documents, named below.
+void TestContareIdentitati::closingsAgree_data()
+{
+    QTest::addColumn<Company>("company");
+    const QList<Offset> history{
+        {"401", "2014-01", -380000,
+         "2014 opens from the closing stored for 31.12.2013, which lacks the 3,800.00 owed on 401 since the "
+         "notes of June 2009"},
+        {"401", "2026-12", -380248,
+         "the credit note BIM-R0001 (238 EUR at 4.97) reduces two invoices kept at 4.9441 and 4.9859: the "
+         "2.48 of exchange difference between the rates is posted nowhere"},
+        {"4111", "2014-01", -565000,
+         "2014 opens from the closing stored for 31.12.2013, which lacks the 5,650.00 the customers owe on 411 "
+         "since June 2009"},
+        {"4111", "2015-01", -610000,
+         "the later years open from the closing stored for 31.03.2014, whose 411.EUR holds a credit of 100 EUR "
+         "(450.00) that no document or posting of 2014 made"},
+    };
+    // The second company holds the first one's history and its own.
+    QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), {}, history};
+    QTest::newRow("yrk2") << Company{"yrk2", qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"), {}, history};
+}
+
+void TestContareIdentitati::closingsAgree()
+{
+    QFETCH(Company, company);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, company.templateName);
+    auto conn = db.connect();
+    const db::Result months = conn->exec(QStringLiteral(R"(
+select distinct date_trunc('month', d.data_doc)::date
+  from doc d join tip_doc t on t.tip_doc = d.tip_doc
+ where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
+ order by 1)"));
+    QVERIFY(months.rowCount() >= 10);
+    // The named difference of a month: the latest one in force.
+    const auto named = [&](const QString& identity, const QString& month) -> const Offset* {
+        const Offset* in = nullptr;
+        for (const Offset& o : std::as_const(company.offsets))
+            if (o.identity == identity && o.from <= month)
+                in = &o;
+        return in;
+    };
+    QStringList broken;
+    QSet<const Offset*> seen;
+    for (int m = 0; m < months.rowCount(); ++m) {
+        const QDate first = months.value(m, 0).toDate();
+        const QDate last = first.addMonths(1).addDays(-1);
+        const QString month = first.toString("yyyy-MM");
+        conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, "
+                                  "data_sf = :sf, data_sf_bal = :sf, data_sf_f = :sf"),
+                   db::Params().set("incep", first).set("sf", last));
+        const db::Result l = conn->exec(QString::fromLatin1(kClosingLedger));
+        const db::Result p = conn->exec(QString::fromLatin1(kClosingPartners), db::Params().set("sf", last));
+        for (const char* identity : {"401", "4111"}) {
+            const char* column = qstrcmp(identity, "401") == 0 ? "furn" : "cl";
+            const qint64 ledger = cents(l.value(0, QString::fromLatin1(column)));
+            const qint64 partners = cents(p.value(0, QString::fromLatin1(column)));
+            const Offset* o = named(QString::fromLatin1(identity), month);
+            if (o)
+                seen.insert(o);
+            // A document's total against its lines each rounded to the
+            // ban, over the years: a few bani.
+            if (qAbs(ledger - partners - (o ? o->cents : 0)) > 50)
+                broken << QStringLiteral("%1 %2: closing %3, partners %4%5")
+                              .arg(QString::fromLatin1(identity), month, lei(ledger), lei(partners),
+                                   o ? QStringLiteral(", named %1 (%2)").arg(lei(o->cents), o->why) : QString());
+        }
+    }
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+    // A named difference that no month shows any more is dropped.
+    QCOMPARE(seen.size(), company.offsets.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -542,7 +698,7 @@ void TestContareIdentitati::decemberTrialBalance()
     fx.reports().runner().clear();
     f.cxDateEdit1->setDate(QDate(2026, 12, 1));
     f.BitBtn2->click();
-    QCOMPARE(fx.reports().dialogs().messages(), QStringList());
+    QCOMPARE(fx.reports().dialogs().messages().join(u'|'), QString());
     const report::ReportRequest& r = fx.reports().runner().lastRequest();
     const report::ReportData* a = r.connection("RDSCView_contab_bal_balanta_a_prez_sold");
     QVERIFY(a && a->rowCount() > 0);
@@ -569,6 +725,13 @@ void TestContareIdentitati::decemberTrialBalance()
     QVERIFY(qAbs(cr.value("401") + cr.value("404") + cr.value("408") - cents(d.value(0, "furn_cr"))) <= 10);
     QCOMPARE(deb.value("401") + deb.value("404") + deb.value("408"), cents(d.value(0, "furn_db")));
     QVERIFY(paidInTheYear > 0); // the year's payments (December's are advances)
+    // The opening says which history it stands on: 2025 was never closed.
+    QCOMPARE(r.param("deschidere"),
+             QStringLiteral("Sold initial: anul 2025 nu a fost inchis, inchiderea din 31.03.2014 reportata cu "
+                            "inregistrarile de dupa ea"));
+    QVERIFY(report::toText(report::renderReport(report::ReportProject::load(r.project).layout(r.layout),
+                                                r.connections, r.params))
+                .contains(r.param("deschidere")));
     QCOMPARE(deb.value("4426"), cents(j.value(0, "tva_ded")) + cents(d.value(0, "tva_ded_libere")));
     if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
         QDir().mkpath(dir);

@@ -559,9 +559,20 @@ void TfrmListeBalanteContabile::runOk()
     if (!code || code->query == BalanceQuery::None)
         return;
 
+    // The company's own balances say which history their opening stands on
+    // (a stored closing, or earlier postings carried forward); the group's
+    // lists read other companies' books and print nothing of it.
+    const QString deschidere =
+        code->query == BalanceQuery::HA || code->query == BalanceQuery::HS
+            ? QString()
+            : core::dmYRK->conYRK
+                  ->scalar(QStringLiteral("select o_conta_deschidere_sursa(:an)"),
+                           db::Params().set(QStringLiteral("an"), QDate(start.year(), 1, 1), db::ParamType::Date))
+                  .toString();
     const QHash<QString, QString> values{{QStringLiteral("erbal"), erbal},
                                          {QStringLiteral("Intocmit"), intocmit},
-                                         {QStringLiteral("DirectorEconomic"), director}};
+                                         {QStringLiteral("DirectorEconomic"), director},
+                                         {QStringLiteral("deschidere"), deschidere}};
     if (code->query == BalanceQuery::HA || code->query == BalanceQuery::HS) {
         runHolding(*code, values);
         return;
@@ -626,6 +637,7 @@ void TfrmListeBalanteContabile::printLayouts(const BalanceCode& code, const QHas
     reportRun() = report::ReportRun(projectPath(*listCode));
     reportRun().setDataConnection(QStringLiteral("RvDSCraport_Semnaturi"), dsraport_semnaturi);
     const bool english = m_limba == QLatin1String("engleza");
+    reportRun().setParam(QStringLiteral("deschidere"), values.value(QStringLiteral("deschidere")));
     for (const BalanceLayout& l : code.layouts) {
         if (english && !l.english.isEmpty()) {
             runLayout(l.english);
