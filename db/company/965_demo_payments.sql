@@ -23,13 +23,15 @@ declare
     plata double precision;
 begin
     -- The oldest unpaid invoices of each currency: every other one paid in
-    -- full from its cash desk, the others by half.
+    -- full from its cash desk, the others by half; a reverse-charge invoice
+    -- without its VAT, which the supplier is not owed.
     for f in select d.* from doc d
               where d.tip_doc = 'FactFI' and coalesce(d.val_mon_pl, 0) = 0 and coalesce(d.val_mon, 0) > 0
               order by d.data_doc, d.nr_doc
               limit 6 loop
         i := i + 1;
-        plata := case when i % 2 = 1 then f.val_mon else round((f.val_mon / 2)::numeric, 2)::double precision end;
+        plata := f.val_mon - case when f.tip_doc_fel = 'Taxare Inversa' then coalesce(f.val_mon_tva, 0) else 0 end;
+        plata := case when i % 2 = 1 then plata else round((plata / 2)::numeric, 2)::double precision end;
         insert into doc (data_doc, tip_doc, nr_doc, casa, partener, moneda, curs, val_mon, conts_doc, conta_doc,
                          jurnal, eu_punct_lucru, reprezentind, da_nu_contare, da_nu_direct, emitent, operator,
                          data_crono)

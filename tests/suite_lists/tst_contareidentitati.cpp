@@ -275,6 +275,7 @@ private slots:
     void payments_data();
     void payments();
     void headerOnlyDocumentsPost();
+    void reverseChargeOwesTheBase();
     void unknownTypeRefused();
     void creditSideKeepsItsCurrency();
     void decemberTrialBalance();
@@ -627,6 +628,57 @@ select coalesce(conts, '?') || '|' || conta_coresp || '|' || to_char(valoare_lei
     for (int i = 0; i < o.rowCount(); ++i)
         got << o.value(i, 0).toString();
     QCOMPARE(got, (QStringList{"4426|401|95.00", "?|401|500.00"}));
+}
+
+// A purchase charged in reverse owes its supplier the base: the VAT is the
+// buyer's to declare (4426 against 4427). The supplier's account, the
+// partner balance and every rest say the same 1,000.00, and paying that
+// settles the invoice, never overpays it.
+void TestContareIdentitati::reverseChargeOwesTheBase()
+{
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
+    auto conn = db.connect();
+    conn->exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, val_mon_marfa, tip_doc_fel,
+                 conts_doc, conta_doc, da_nu_contare, jurnal)
+values (date '2026-12-15', 'FactFI', 'TI-0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1190, 190, 1000, 'Taxare Inversa',
+        '401', '401', true, 'JC'))"));
+    conn->exec(QStringLiteral(R"(
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, tip_tratare_tva)
+values (date '2026-12-15', 'FactFI', 'TI-0001', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000, 19, '628', '628',
+        'TaxInversa'))"));
+    conn->exec(QStringLiteral("update data_list set data_incep_bal = date '2026-12-01', data_incep = date '2026-12-01', "
+                              "data_sf = date '2026-12-31', data_sf_bal = date '2026-12-31', data_sf_f = date '2026-12-31'"));
+    const QString rests = QStringLiteral(R"(
+select (select rest_mon_com from view_doc_com_rest_curent where nr_doc = 'TI-0001')::numeric(18,2) || '|'
+       || (select rest_mon_com from view_doc_com_rest where nr_doc = 'TI-0001')::numeric(18,2) || '|'
+       || coalesce((select sold_final_lei from view_partener_bal where nr_doc = 'TI-0001'), 0)::numeric(18,2) || '|'
+       || (select coalesce(sum(case when conts_coresp = '401' then valoare_lei else 0 end)
+                           - sum(case when conts = '401' then valoare_lei else 0 end), 0)
+             from o_contab_det(date '2026-12-15', date '2026-12-20')
+            where nr_doc in ('TI-0001', 'TI-P0001'))::numeric(18,2))");
+    // the rests, the partner balance, and what the invoice puts on 401
+    QCOMPARE(conn->scalar(rests).toString(), QStringLiteral("1000.00|1000.00|1000.00|1000.00"));
+    const db::Result vat = conn->exec(QStringLiteral(R"(
+select conts || '|' || conts_coresp || '|' || to_char(sum(valoare_lei), 'FM999999990.00')
+  from o_contab_det(date '2026-12-15', date '2026-12-15')
+ where nr_doc = 'TI-0001' group by conts, conts_coresp order by 1)"));
+    QStringList got;
+    for (int i = 0; i < vat.rowCount(); ++i)
+        got << vat.value(i, 0).toString();
+    QCOMPARE(got, (QStringList{"4426|4427|190.00", "628|401|1000.00"}));
+
+    // Paid its base: settled, and no truth sees it overpaid.
+    conn->exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, conts_doc, conta_doc, da_nu_contare)
+values (date '2026-12-20', 'OP_PL', 'TI-P0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1000, '5121', '5121.01', true))"));
+    conn->exec(QStringLiteral(R"(
+insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
+                     data_repartizare, da_nu_garantie)
+values (date '2026-12-20', 'OP_PL', 'TI-P0001', date '2026-12-15', 'FactFI', 'TI-0001', 1000, 1000,
+        date '2026-12-20', false))"));
+    QCOMPARE(conn->scalar(rests).toString(), QStringLiteral("0.00|0.00|0.00|0.00"));
+    QCOMPARE(conn->scalar(QStringLiteral("select count(*) from inv_plata_peste_valoare")).toInt(), 0);
 }
 
 void TestContareIdentitati::unknownTypeRefused()
