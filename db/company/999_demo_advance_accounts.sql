@@ -1,0 +1,20 @@
+-- Company database: demo data. The partners the demo pays or collects in
+-- advance (payments and collections not linked to a document, or beyond
+-- their links) keep the account their advances post to, per currency, as
+-- every partner with documents in a currency should: without it the advance
+-- has no partner account and the trial balance shows it unassigned.
+
+set client_min_messages = warning;
+
+insert into part_mon_conta (partener, moneda, conts_client, conta_client, conts_furn, conta_furn, conts_avzf, conta_avzf)
+select v.partener, v.moneda, v.conts_client, v.conta_client, v.conts_furn, v.conta_furn, v.conts_avzf, v.conta_avzf
+  from (values ('DELTA CONSTRUCT SRL', 'Lei', null, null, '401', '401', null, null),
+               ('BETA IMPORT SRL', 'Lei', '4111', '4111', '401', '401', null, null),
+               ('TAROM SA', 'Lei', null, null, '401', '401', null, null),
+               ('HOTELBEDS SL', 'EUR', null, null, '401', '401.EUR', null, null),
+               ('WIZZ AIR HUNGARY LTD', 'EUR', null, null, '401', '401.EUR', null, null),
+               ('WIZZ AIR HUNGARY LTD', 'Lei', null, null, '401', '401', null, null),
+               ('GAMMA RETAIL SRL', 'EUR', '411', '411.EUR', null, null, null, null))
+       as v(partener, moneda, conts_client, conta_client, conts_furn, conta_furn, conts_avzf, conta_avzf)
+ where exists (select 1 from partener p where p.partener = v.partener)
+on conflict (partener, moneda) do nothing;
