@@ -179,6 +179,13 @@ select (select coalesce(sum(val_doc_tva), 0) from view_jurnal_cump2007) as tva_d
        (select coalesce(sum(val_tva1 + val_tva2 + val_tva3), 0) from view_jurnal_vinz2007) as tva_col
 )";
 
+// The months with posted documents, their first days.
+const char* const kMonths = R"(
+select distinct date_trunc('month', d.data_doc)::date
+  from doc d join tip_doc t on t.tip_doc = d.tip_doc
+ where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
+ order by 1)";
+
 // The closing of the partner accounts at the month's end (data_sf), in
 // Lei: suppliers on their credit side, customers on their debit side. A
 // delivery note's goods stand on 408 until invoiced and are no supplier's
@@ -333,11 +340,7 @@ void TestContareIdentitati::everyMonthAgrees()
                  .toInt(),
              0);
 
-    const db::Result months = conn->exec(QStringLiteral(R"(
-select distinct date_trunc('month', d.data_doc)::date
-  from doc d join tip_doc t on t.tip_doc = d.tip_doc
- where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
- order by 1)"));
+    const db::Result months = conn->exec(QString::fromLatin1(kMonths));
     QVERIFY(months.rowCount() >= 10);
     QStringList broken;
     int checked = 0;
@@ -418,11 +421,7 @@ void TestContareIdentitati::closingsAgree()
     QFETCH(Company, company);
     test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, company.templateName);
     auto conn = db.connect();
-    const db::Result months = conn->exec(QStringLiteral(R"(
-select distinct date_trunc('month', d.data_doc)::date
-  from doc d join tip_doc t on t.tip_doc = d.tip_doc
- where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
- order by 1)"));
+    const db::Result months = conn->exec(QString::fromLatin1(kMonths));
     QVERIFY(months.rowCount() >= 10);
     // The named difference of a month: the latest one in force.
     const auto named = [&](const QString& identity, const QString& month) -> const Offset* {
