@@ -48,18 +48,22 @@ create function o_conta_sold_la(pdata date, pdata_sf date)
 returns table (conts varchar, conta varchar, moneda varchar, den_conta varchar,
                sold_db double precision, sold_cr double precision,
                sold_db_lei double precision, sold_cr_lei double precision)
-language sql stable as $$
-with an as (select date_trunc('year', pdata)::date as incep_an),
-sume as (
+-- Planned on each call with the dates as values: inlined into a sheet's
+-- view with its dates unknown, the planner joined every payment link back to
+-- each of the year's documents one by one (1.3 s a month where 0.35 s do).
+language plpgsql stable as $f$
+begin
+    return query execute $q$
+with sume as (
     select c.conts, c.conta, c.sold_db - c.sold_cr as net, c.sold_db_lei - c.sold_cr_lei as net_lei
-      from an cross join lateral o_conta_deschidere(an.incep_an) c
+      from o_conta_deschidere($1) c
     union all
     select m.conts, m.conta, m.valoare_db - m.valoare_cr, m.valoare_db_lei - m.valoare_cr_lei
-      from an cross join lateral o_contab_miscari(an.incep_an, pdata - 1) m
-     where pdata > an.incep_an
+      from o_contab_miscari($1, $2 - 1) m
+     where $2 > $1
     union all
     select distinct m.conts, m.conta, 0, 0
-      from o_contab_miscari(pdata, pdata_sf) m
+      from o_contab_miscari($2, $3) m
 )
 select s.conts::varchar(7), s.conta::varchar(25), coalesce(ca.moneda, 'Lei')::varchar(3),
        coalesce(ca.den_conta, case when '?' in (s.conts, s.conta) then 'Cont necompletat' end)::varchar(100),
@@ -70,7 +74,8 @@ select s.conts::varchar(7), s.conta::varchar(25), coalesce(ca.moneda, 'Lei')::va
   from sume s
   left join conta ca on ca.conts = s.conts and ca.conta = s.conta
  group by s.conts, s.conta, ca.moneda, ca.den_conta
-$$;
+$q$ using date_trunc('year', pdata)::date, pdata, pdata_sf;
+end $f$;
 
 -- The general journal register of data_incep .. data_sf: one row per
 -- posting line, debit and credit side by side.
