@@ -588,12 +588,14 @@ yrk_db_setup() {
   yrk_db_rebuilt_on_change yrk_gen "$YRK_ROOT/db/gen"
   yrk_db_rebuilt_on_change yrk_mgm "$YRK_ROOT/db/mgm"
 
-  local hash
+  local hash pids=()
   hash=$(yrk_sql_hash "$YRK_ROOT/db/company")
+  # The two companies are built side by side: each load is one server
+  # process's work, and a machine of two cores builds both in the time of one.
   if ! yrk_db_exists "$YRK_COMPANY_DB"; then
     yrk_step "Creating database $YRK_COMPANY_DB from db/company"
-    yrk_db_build "$YRK_COMPANY_DB" "$YRK_ROOT/db/company"
-    yrk_stamp_write "$YRK_COMPANY_DB" "$hash"
+    (yrk_db_build "$YRK_COMPANY_DB" "$YRK_ROOT/db/company" && yrk_stamp_write "$YRK_COMPANY_DB" "$hash") &
+    pids+=($!)
   elif [[ $(yrk_stamp_read "$YRK_COMPANY_DB") != "$hash" ]]; then
     yrk_note "Note: db/company changed since $YRK_COMPANY_DB was created; its data is kept. To rebuild it"
     yrk_note "(losing its data): scripts/pg.sh psql -d postgres -c 'DROP DATABASE $YRK_COMPANY_DB WITH (FORCE)'"
@@ -601,17 +603,36 @@ yrk_db_setup() {
   fi
   if ! yrk_db_exists "$YRK_COMPANY2_DB"; then
     yrk_step "Creating database $YRK_COMPANY2_DB from db/company and db/company2"
-    yrk_db_build "$YRK_COMPANY2_DB" "$(yrk_company2_dirs)"
+    yrk_db_build "$YRK_COMPANY2_DB" "$(yrk_company2_dirs)" &
+    pids+=($!)
   fi
+  yrk_wait_all "${pids[@]}" || yrk_die "the company databases could not be built (the error above says why)"
   yrk_db_point_at_cluster "$YRK_COMPANY_DB" company
   yrk_db_point_at_cluster "$YRK_COMPANY2_DB" company
   yrk_db_point_at_cluster yrk_mgm mgm
 }
 
+# The test templates, side by side as the companies above.
 yrk_db_template() {
-  yrk_db_rebuilt_on_change "$YRK_TEMPLATE_DB" "$YRK_ROOT/db/company" template
-  yrk_db_rebuilt_on_change "$YRK_TEMPLATE2_DB" "$(yrk_company2_dirs)" template
-  yrk_db_rebuilt_on_change "$YRK_MGM_TEMPLATE_DB" "$YRK_ROOT/db/mgm" template
+  local pids=()
+  yrk_db_rebuilt_on_change "$YRK_TEMPLATE_DB" "$YRK_ROOT/db/company" template &
+  pids+=($!)
+  yrk_db_rebuilt_on_change "$YRK_TEMPLATE2_DB" "$(yrk_company2_dirs)" template &
+  pids+=($!)
+  yrk_db_rebuilt_on_change "$YRK_MGM_TEMPLATE_DB" "$YRK_ROOT/db/mgm" template &
+  pids+=($!)
+  yrk_wait_all "${pids[@]}" || yrk_die "the test templates could not be built (the error above says why)"
+}
+
+# Waits for every background job given by its process id; fails when any of
+# them failed, after all have ended (none is left writing a half-built
+# database behind the caller's error).
+yrk_wait_all() {
+  local pid failed=0
+  for pid in "$@"; do
+    wait "$pid" || failed=1
+  done
+  return "$failed"
 }
 
 # Test databases are named yrk_t_<pid>_<n>; those whose process is gone were
