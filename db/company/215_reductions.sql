@@ -13,12 +13,23 @@ language sql stable as $$
 $$;
 
 -- ---------------------------------------------------------------------------
+-- The part of a document's stated VAT its partner is not owed: all of it on
+-- a purchase charged in reverse (the buyer declares that VAT itself, the
+-- supplier gets the base only), none otherwise. Every reader of a
+-- document's value or rest subtracts it, so that they all say the same.
+-- ---------------------------------------------------------------------------
+create function o_doc_tva_nedatorata(ptip_doc_fel varchar, pgrupa varchar, pval_mon_tva double precision)
+returns double precision language sql immutable as $$
+    select case when ptip_doc_fel = 'Taxare Inversa' and pgrupa is distinct from 'Clienti'
+                then coalesce(pval_mon_tva, 0) else 0 end
+$$;
+
+-- ---------------------------------------------------------------------------
 -- The current rest of every commercial document: what the partner is still
 -- owed once payments, collections and reductions are set off; scheduled
 -- payments do not count. Cancelled documents are left out.
---   The value is the header's, or its lines' when the header has none; a
---   purchase charged in reverse owes its supplier the base only, its VAT
---   left out.
+--   The value is the header's, or its lines' when the header has none,
+--   less the VAT the partner is not owed (o_doc_tva_nedatorata).
 --   One rule for both sides: what goes the document's way settles it (a
 --   payment of a supplier's document, a collection of a customer's), what
 --   goes back the other way (a refund) owes again; guarantee links count as
@@ -28,8 +39,7 @@ create view view_doc_com_rest_curent as
 select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.conts_doc, d.conta_doc, d.eu_punct_lucru,
        coalesce(d.val_mon, v.valoare::double precision) as val_mon,
        (v.valoare
-        - case when d.tip_doc_fel = 'Taxare Inversa' and t.grupa is distinct from 'Clienti'
-               then coalesce(d.val_mon_tva, 0) else 0 end
+        - o_doc_tva_nedatorata(d.tip_doc_fel, t.grupa, d.val_mon_tva)::numeric
         - case when coalesce(t.urm_incasare, false) and not coalesce(t.urm_plata, false)
                then coalesce(d.val_mon_inc, 0) + coalesce(d.val_mon_inc_gar, 0)
                     - coalesce(d.val_mon_pl, 0) - coalesce(d.val_mon_pl_gar, 0)

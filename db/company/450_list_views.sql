@@ -14,10 +14,8 @@ on conflict do nothing;
 
 -- ---------------------------------------------------------------------------
 -- The value of a document: as stated on it, else the sum of its lines with
--- their VAT. A purchase charged in reverse owes the supplier its base only:
--- the VAT its header states is the buyer's own to declare, never paid to the
--- supplier, so it is no part of what the supplier is owed (the editors' rest
--- and the postings' supplier account leave it out alike).
+-- their VAT, less the VAT its partner is not owed (o_doc_tva_nedatorata: a
+-- purchase charged in reverse owes its supplier the base only).
 -- ---------------------------------------------------------------------------
 create view view_doc_valoare as
 select d.data_doc, d.tip_doc, d.nr_doc,
@@ -26,8 +24,7 @@ select d.data_doc, d.tip_doc, d.nr_doc,
                     from doc_poz p
                    where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc),
                  0)
-        - case when d.tip_doc_fel = 'Taxare Inversa' and t.grupa is distinct from 'Clienti'
-               then coalesce(d.val_mon_tva, 0) else 0 end)::numeric(18,2) as valoare
+        - o_doc_tva_nedatorata(d.tip_doc_fel, t.grupa, d.val_mon_tva))::numeric(18,2) as valoare
   from doc d
   left join tip_doc t on t.tip_doc = d.tip_doc;
 
