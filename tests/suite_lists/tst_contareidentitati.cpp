@@ -81,7 +81,7 @@ with p as (
      where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
        and d.data_doc between :incep and :sf
 ), intrari as (
-    select p.data_doc, p.tip_doc, p.nr_doc, sum(round((m.cant * m.pret_lei)::numeric, 2)) as v
+    select p.data_doc, p.tip_doc, p.nr_doc, sum(round((m.cant * m.pret_lei)::numeric, 2)) as v, count(*) as n
       from p
       join doc_creare c on c.data_doc_sursa = p.data_doc and c.tip_doc_sursa = p.tip_doc
                        and c.nr_doc_sursa = p.nr_doc
@@ -166,7 +166,20 @@ select (select coalesce(sum(v), 0) from stoc)
            + (select coalesce(sum(valoare_lei), 0) from libere where conts_db like '411%') as cl_db,
        (select coalesce(sum(lei_part), 0) from legaturi where incasare and conts_part like '411%')
            + (select coalesce(sum(lei), 0) from avans where incasare and conts_part like '411%')
-           + (select coalesce(sum(valoare_lei), 0) from libere where conts_cr like '411%') as cl_cr
+           + (select coalesce(sum(valoare_lei), 0) from libere where conts_cr like '411%') as cl_cr,
+       -- the amounts rounded to the ban one by one on each side (a stock
+       -- entry, a line's base and its VAT): each may move the month's sum
+       -- by half a ban from its total's
+       (select coalesce(sum(n), 0) from intrari)
+           + (select count(*) from p
+                join doc_poz x on x.data_doc = p.data_doc and x.tip_doc = p.tip_doc and x.nr_doc = p.nr_doc
+               where not p.vanzare and x.conts like '3%') as rotunjiri_stoc,
+       (select count(*) * 2 from p
+          join doc_poz x on x.data_doc = p.data_doc and x.tip_doc = p.tip_doc and x.nr_doc = p.nr_doc
+         where not p.financiar and not p.vanzare and p.conts_doc like '40%') as rotunjiri_furn,
+       (select count(*) * 2 from p
+          join doc_poz x on x.data_doc = p.data_doc and x.tip_doc = p.tip_doc and x.nr_doc = p.nr_doc
+         where not p.financiar and p.vanzare and p.conts_doc like '411%') as rotunjiri_cl
 )";
 
 const char* const kJournals = R"(
@@ -357,7 +370,8 @@ void TestContareIdentitati::everyMonthAgrees()
         conn->exec(QStringLiteral("update data_list set data_sf = :sf"), db::Params().set("sf", last));
         const db::Result j = conn->exec(QString::fromLatin1(kJournals));
         // A document's total against its lines each rounded to the ban,
-        // and a stock entry at its unit price in Lei: a few bani a month.
+        // and a stock entry at its unit price in Lei: half a ban for each
+        // amount rounded on its own, and the total's own half.
         const auto check = [&](const QString& what, qint64 balance, qint64 documents, qint64 bani = 0) {
             ++checked;
             if (qAbs(balance - documents) > bani)
@@ -367,12 +381,15 @@ void TestContareIdentitati::everyMonthAgrees()
         const auto bv = [&](const char* c) { return cents(b.value(0, QString::fromLatin1(c))); };
         const auto dv = [&](const char* c) { return cents(d.value(0, QString::fromLatin1(c))); };
         const auto jv = [&](const char* c) { return cents(j.value(0, QString::fromLatin1(c))); };
-        check("stoc", bv("stoc_db"), dv("stoc_db"), 10);
+        const auto rounding = [&](const char* c) {
+            return (d.value(0, QString::fromLatin1(c)).toLongLong() + 1) / 2 + 1;
+        };
+        check("stoc", bv("stoc_db"), dv("stoc_db"), rounding("rotunjiri_stoc"));
         check("4426", bv("tva_ded_db"), jv("tva_ded") + dv("tva_ded_libere"));
         check("4427", bv("tva_col_cr"), jv("tva_col") + jv("tva_ti") + dv("tva_col_libere"));
-        check("401 credit", bv("furn_cr"), dv("furn_cr"), 10);
+        check("401 credit", bv("furn_cr"), dv("furn_cr"), rounding("rotunjiri_furn"));
         check("401 debit", bv("furn_db"), dv("furn_db"));
-        check("4111 debit", bv("cl_db"), dv("cl_db"), 10);
+        check("4111 debit", bv("cl_db"), dv("cl_db"), rounding("rotunjiri_cl"));
         check("4111 credit", bv("cl_cr"), dv("cl_cr"));
     }
     QVERIFY(checked > 0);
@@ -618,10 +635,12 @@ select conta || '|' || conta_coresp || '|' || to_char(valoare_lei, 'FM999999990.
     QCOMPARE(got, (QStringList{"4426|446.03|2058.02", "446.03|446.03|984.70"}));
     // An invoice kept by its header: its base against the direct counter
     // account, its VAT to deductible VAT.
+    // (dated twenty days before the day the demo was built)
     const db::Result o = conn->exec(QStringLiteral(R"(
-select coalesce(conts, '?') || '|' || conta_coresp || '|' || to_char(valoare_lei, 'FM999999990.00')
-  from o_contab_det(date '2026-11-24', date '2026-11-24')
- where nr_doc = 'OL-1002'
+select coalesce(v.conts, '?') || '|' || v.conta_coresp || '|' || to_char(v.valoare_lei, 'FM999999990.00')
+  from doc d
+ cross join lateral o_contab_det(d.data_doc, d.data_doc) v
+ where d.nr_doc = 'OL-1002' and v.nr_doc = d.nr_doc
  order by 1)"));
     got.clear();
     for (int i = 0; i < o.rowCount(); ++i)
