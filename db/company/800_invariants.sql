@@ -194,8 +194,11 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.val_mon
         or exists (select 1 from doc_contare c
                     where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
                       and not c.da_nu_view_contab_det and coalesce(c.valoare_lei, 0) <> 0))
-   and not exists (select 1 from o_contab_det(d.data_doc, d.data_doc) v
-                    where v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc and coalesce(v.valoare_lei, 0) <> 0);
+   -- the postings of the whole history derived once and matched by key
+   -- (derived for each document's day, the truth cost twice as much)
+   and not exists (select 1 from o_contab_det(date '-infinity', date 'infinity') v
+                    where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
+                      and coalesce(v.valoare_lei, 0) <> 0);
 comment on view inv_contare_doc_postat is
     'every document flagged for posting, of a posted type, with a value posts at least one line';
 
@@ -228,12 +231,41 @@ comment on view inv_legaturi_orfane is
 
 -- ---------------------------------------------------------------------------
 -- All of them: one row per broken truth, with the first offending rows.
+--
+-- o_invariante_compileaza() writes o_invariante_incalcate() anew with one
+-- statement of its own for each truth defined when it runs: a session that
+-- checks again and again (the tests check after every test function) plans
+-- each truth once, where a statement built at every check is planned at
+-- every check, and planning the postings truth costs more than reading it.
+-- A truth defined after the last compilation is still read, by a statement
+-- built and planned at each check; one dropped since is no longer read.
 -- ---------------------------------------------------------------------------
+create or replace function o_invariante_compileaza()
+returns void
+language plpgsql
+as $g$
+declare
+    v record;
+    ramuri text := '';
+begin
+    for v in
+        select c.relname::text as rel
+          from pg_class c
+         where c.relkind = 'v' and c.relname like 'inv\_%' and c.relnamespace = current_schema()::regnamespace
+         order by c.relname
+    loop
+        ramuri := ramuri || format($r$
+        elsif v.rel = %L then
+            select count(*), string_agg(r::text, E'\n') filter (where rn <= 3)
+              into n, e
+              from (select x as r, row_number() over () as rn from %I x) y;$r$, v.rel, v.rel);
+    end loop;
+    execute format($f$
 create or replace function o_invariante_incalcate()
 returns table (nume text, regula text, randuri bigint, exemple text)
 language plpgsql
 stable
-as $$
+as $body$
 declare
     v record;
     n bigint;
@@ -242,12 +274,16 @@ begin
     for v in
         select c.relname::text as rel, coalesce(obj_description(c.oid, 'pg_class'), '') as rule
           from pg_class c
-         where c.relkind = 'v' and c.relname like 'inv\_%' and c.relnamespace = current_schema()::regnamespace
+         where c.relkind = 'v' and c.relname like 'inv\_%%' and c.relnamespace = current_schema()::regnamespace
          order by c.relname
     loop
-        execute format('select count(*), string_agg(r::text, E''\n'') filter (where rn <= 3)
-                          from (select x as r, row_number() over () as rn from %I x) y', v.rel)
-           into n, e;
+        if false then
+            null;%s
+        else
+            execute format('select count(*), string_agg(r::text, E''\n'') filter (where rn <= 3)
+                              from (select x as r, row_number() over () as rn from %%I x) y', v.rel)
+               into n, e;
+        end if;
         if n > 0 then
             nume := v.rel;
             regula := v.rule;
@@ -257,4 +293,9 @@ begin
         end if;
     end loop;
 end;
-$$;
+$body$;
+$f$, ramuri);
+end;
+$g$;
+
+do $$ begin perform o_invariante_compileaza(); end $$;
