@@ -31,6 +31,10 @@ YRK_TEMPLATE_DB=yrk1_tpl
 YRK_COMPANY2_DB=yrk2
 YRK_TEMPLATE2_DB=yrk2_tpl
 YRK_MGM_TEMPLATE_DB=yrk_mgm_tpl
+# The company's template with the general database's VATEX list in it: the
+# nomenclature screens' tests read that list through the company's own
+# database.
+YRK_GEN_TEMPLATE_DB=yrk1_gen_tpl
 
 # Set by yrk_pg_start for its callers: whether this run started the server,
 # and whether it created the cluster.
@@ -615,13 +619,59 @@ yrk_db_setup() {
 # The test templates, side by side as the companies above.
 yrk_db_template() {
   local pids=()
-  yrk_db_rebuilt_on_change "$YRK_TEMPLATE_DB" "$YRK_ROOT/db/company" template &
+  (yrk_db_rebuilt_on_change "$YRK_TEMPLATE_DB" "$YRK_ROOT/db/company" template && yrk_db_gen_template) &
   pids+=($!)
   yrk_db_rebuilt_on_change "$YRK_TEMPLATE2_DB" "$(yrk_company2_dirs)" template &
   pids+=($!)
   yrk_db_rebuilt_on_change "$YRK_MGM_TEMPLATE_DB" "$YRK_ROOT/db/mgm" template &
   pids+=($!)
   yrk_wait_all "${pids[@]}" || yrk_die "the test templates could not be built (the error above says why)"
+}
+
+# The company's template with the general database's VATEX list and its
+# demo rows (YRK_GEN_TEMPLATE_DB), made again whenever the company's
+# template is. A clone of the company's template with the two files run on
+# it: its write counters are set back to nothing written, so a test database
+# cloned from it is put back and handed on like any other (loading the list
+# into each test's database changed its definitions, and every test then
+# paid for a new clone).
+yrk_db_gen_template() {
+  local name=$YRK_GEN_TEMPLATE_DB tmp="${YRK_GEN_TEMPLATE_DB}__new" hash f
+  local files=("$YRK_ROOT/db/gen/110_nomenclatures_vatex.sql" "$YRK_ROOT/db/gen/910_demo_nomenclatures.sql")
+  hash="$(yrk_stamp_read "$YRK_TEMPLATE_DB") $(cat "${files[@]}" | sha256sum | cut -d' ' -f1)"
+  if [[ $(yrk_stamp_read "$name") == "$hash" ]] && yrk_db_exists "$name"; then
+    return 0
+  fi
+  yrk_step "Building database $name from $YRK_TEMPLATE_DB and the general database's VATEX list"
+  yrk_psql_admin -v db="$tmp" -v tpl="$YRK_TEMPLATE_DB" -v owner="$YRK_DB_USER" <<'SQL'
+DROP DATABASE IF EXISTS :"db" WITH (FORCE);
+CREATE DATABASE :"db" OWNER :"owner" TEMPLATE :"tpl" STRATEGY FILE_COPY;
+SQL
+  for f in "${files[@]}"; do
+    if ! yrk_psql_user "$tmp" -1 -f "$f" </dev/null; then
+      yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
+      yrk_die "${f#"$YRK_ROOT"/} failed on $name; it was left as it was"
+    fi
+  done
+  # Nothing written yet, as in the template it was cloned from; the new
+  # table frozen and analysed as the template's are.
+  if ! yrk_psql_user "$tmp" -At >/dev/null <<'SQL' \
+    || ! yrk_psql_user "$tmp" -c 'VACUUM (FREEZE, ANALYZE) vatex_eu' </dev/null; then
+SELECT setval(c.oid::regclass, 1, false)
+  FROM pg_class c
+ WHERE c.relkind = 'S' AND c.relname ~ '^yrk_test_(t[0-9]+|scrieri|scrieri_perioada|definitii)$';
+SQL
+    yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
+    yrk_die "cannot set $name's write counters back; it was left as it was"
+  fi
+  yrk_psql_admin -v db="$name" -v tmp="$tmp" <<'SQL'
+SELECT format('ALTER DATABASE %I IS_TEMPLATE false', datname)
+  FROM pg_database WHERE datname = :'db' AND datistemplate \gexec
+DROP DATABASE IF EXISTS :"db" WITH (FORCE);
+ALTER DATABASE :"tmp" RENAME TO :"db";
+ALTER DATABASE :"db" WITH IS_TEMPLATE true ALLOW_CONNECTIONS false;
+SQL
+  yrk_stamp_write "$name" "$hash"
 }
 
 # Waits for every background job given by its process id; fails when any of

@@ -10,7 +10,6 @@
 #include "platform/ui/form.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 #include <QTest>
 
@@ -23,15 +22,11 @@ void NomFixture::setUp(const QString& emitent)
     core::gPunctLucru = emitent == QLatin1String("YRK") ? QStringLiteral("Sediu Bucuresti")
                                                         : QStringLiteral("Punct Lucru Ploiesti");
     m_ui = std::make_unique<InstallDoubles>();
-    m_db = std::make_unique<TestDatabase>();
-    m_conn = m_db->connect();
     // The general database's VATEX list lives, for the test, in the test's
-    // own database.
-    for (const char* file : {"/db/gen/110_nomenclatures_vatex.sql", "/db/gen/910_demo_nomenclatures.sql"}) {
-        QFile f(QStringLiteral(YRK_SOURCE_DIR) + QLatin1String(file));
-        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
-        m_conn->execRaw(QString::fromUtf8(f.readAll()));
-    }
+    // own database: the template the set-up makes with it (db/gen's list
+    // and its demo rows on the company's template).
+    m_db = std::make_unique<TestDatabase>(qEnvironmentVariable("YRK_TEST_TEMPLATE_GEN", "yrk1_gen_tpl"));
+    m_conn = m_db->connect();
     core::dmYRK = new core::TdmYRK();
     for (db::Connection* c : {core::dmYRK->pgConn, core::dmYRK->conYRK, core::dmYRK->pgConnGrid,
                               core::dmYRK->pgConYrkGen})
