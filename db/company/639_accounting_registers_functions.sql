@@ -58,12 +58,13 @@ with sume as (
     select c.conts, c.conta, c.sold_db - c.sold_cr as net, c.sold_db_lei - c.sold_cr_lei as net_lei
       from o_conta_deschidere($1) c
     union all
-    select m.conts, m.conta, m.valoare_db - m.valoare_cr, m.valoare_db_lei - m.valoare_cr_lei
-      from o_contab_miscari($1, $2 - 1) m
-     where $2 > $1
-    union all
-    select distinct m.conts, m.conta, 0, 0
-      from o_contab_miscari($2, $3) m
+    -- the year's movements: those before pdata count, those of the period
+    -- only name their account (one derivation of the postings, not two:
+    -- planning it costs more than reading it)
+    select m.conts, m.conta,
+           case when m.data_doc < $2 then m.valoare_db - m.valoare_cr else 0 end,
+           case when m.data_doc < $2 then m.valoare_db_lei - m.valoare_cr_lei else 0 end
+      from o_contab_miscari($1, greatest($2 - 1, $3)) m
 )
 select s.conts::varchar(7), s.conta::varchar(25), coalesce(ca.moneda, 'Lei')::varchar(3),
        coalesce(ca.den_conta, case when '?' in (s.conts, s.conta) then 'Cont necompletat' end)::varchar(100),
