@@ -493,19 +493,20 @@ SQL
       yrk_die "${f#"$YRK_ROOT"/} failed; $name was left as it was"
     fi
   done < <(yrk_sql_files "$dir"; [[ $kind == template ]] && printf '%s\n' "$YRK_TEST_TEMPLATE_SQL")
-  if ! yrk_db_check_invariants "$tmp"; then
-    yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
-    yrk_die "the data of ${dir#"$YRK_ROOT"/} breaks the truths above; $name was left as it was"
-  fi
   # The planner's statistics and frozen rows from the start. Left to
   # autovacuum, a new database's tables are analysed whenever it comes round,
   # which for a template closed to connections right away may be never: every
   # clone then plans the lists without statistics (a purchase journal list
   # took 0.9 s a run instead of a few milliseconds), and reads set the rows'
-  # hint bits again in every clone.
+  # hint bits again in every clone. The truths are read after, planned with
+  # the statistics as every later reading of them is.
   if ! yrk_psql_user "$tmp" -c 'VACUUM (FREEZE, ANALYZE)' </dev/null; then
     yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
     yrk_die "cannot analyse the new $name; it was left as it was"
+  fi
+  if ! yrk_db_check_invariants "$tmp"; then
+    yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
+    yrk_die "the data of ${dir#"$YRK_ROOT"/} breaks the truths above; $name was left as it was"
   fi
   yrk_psql_admin -v db="$name" -v tmp="$tmp" <<'SQL'
 SELECT format('ALTER DATABASE %I IS_TEMPLATE false', datname)

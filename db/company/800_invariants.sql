@@ -194,11 +194,11 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.val_mon
         or exists (select 1 from doc_contare c
                     where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
                       and not c.da_nu_view_contab_det and coalesce(c.valoare_lei, 0) <> 0))
-   -- the postings of the whole history derived once and matched by key
-   -- (derived for each document's day, the truth cost twice as much)
-   and not exists (select 1 from o_contab_det(date '-infinity', date 'infinity') v
-                    where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
-                      and coalesce(v.valoare_lei, 0) <> 0);
+   -- derived for the document's own day: a few rows whatever the planner
+   -- knows of the tables (the whole history derived at once costs half as
+   -- much with statistics, and minutes on a database not yet analysed)
+   and not exists (select 1 from o_contab_det(d.data_doc, d.data_doc) v
+                    where v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc and coalesce(v.valoare_lei, 0) <> 0);
 comment on view inv_contare_doc_postat is
     'every document flagged for posting, of a posted type, with a value posts at least one line';
 

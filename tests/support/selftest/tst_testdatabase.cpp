@@ -245,6 +245,42 @@ private slots:
         yrk::test::skipInvariants("the test breaks the truths to see them reported");
     }
 
+    // The truths are read by statements written out when they were defined:
+    // one defined later is read all the same, and again once written out;
+    // one dropped is no longer read. The postings truth names a document
+    // whose value posts nothing (a header in euro at a rate of 0).
+    void truthsAreReadWhateverWhenDefined()
+    {
+        TestDatabase db;
+        auto conn = db.connect();
+        conn->execRaw("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, "
+                      "conts_doc, conta_doc) "
+                      "values (date '2026-12-10', 'FactFI', 'PROBA-1', 'TAROM SA', 'EUR', 0, 100, 19, '401', '401')");
+        QString broken = yrk::test::brokenInvariants(db);
+        QVERIFY2(broken.startsWith("broken truth inv_contare_doc_postat: every document flagged for posting"),
+                 qPrintable(broken));
+        QVERIFY2(broken.contains("PROBA-1"), qPrintable(broken));
+        conn->execRaw("delete from doc where nr_doc = 'PROBA-1'");
+        QCOMPARE(yrk::test::brokenInvariants(db), QString());
+
+        conn->execRaw("create view inv_zz_proba as select 7 as proba; "
+                      "comment on view inv_zz_proba is 'a truth defined after the others'");
+        const QString later = QStringLiteral("broken truth inv_zz_proba: a truth defined after the others (1 rows), "
+                                             "first:\n(7)");
+        QCOMPARE(yrk::test::brokenInvariants(db), later);
+        const auto compiled = [&] {
+            return conn->scalar("select position('from inv_zz_proba x' in "
+                                "pg_get_functiondef('o_invariante_incalcate()'::regprocedure)) > 0")
+                .toBool();
+        };
+        QVERIFY(!compiled());
+        conn->execRaw("select o_invariante_compileaza()");
+        QVERIFY(compiled());
+        QCOMPARE(yrk::test::brokenInvariants(db), later);
+        conn->execRaw("drop view inv_zz_proba");
+        QCOMPARE(yrk::test::brokenInvariants(db), QString());
+    }
+
     // A test that wrote only the lists' period row is not followed by the
     // truths: that holds only while no truth reads the row, through any of
     // the views it is made of.
