@@ -481,6 +481,31 @@ YRK_TEST_TEMPLATE_SQL=$YRK_ROOT/scripts/test-writes.sql
 # only when every file applied puts it in place of NAME, so that a failing
 # file leaves the previous database as it was. A template gets
 # YRK_TEST_TEMPLATE_SQL last, so that it covers every table of the folder.
+# A database being built (its name with __new) is dropped and the set-up
+# stops with MESSAGE; the database it was to replace is left as it was.
+# yrk_db_abandon TMP MESSAGE
+yrk_db_abandon() {
+  yrk_psql_admin -v db="$1" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
+  yrk_die "$2"
+}
+
+# The database built as TMP takes NAME's place; a template (KIND template)
+# is closed to connections: a single session on it makes every
+# CREATE DATABASE ... TEMPLATE fail.
+# yrk_db_install TMP NAME [template]
+yrk_db_install() {
+  local tmp=$1 name=$2 kind=${3:-}
+  yrk_psql_admin -v db="$name" -v tmp="$tmp" <<'SQL'
+SELECT format('ALTER DATABASE %I IS_TEMPLATE false', datname)
+  FROM pg_database WHERE datname = :'db' AND datistemplate \gexec
+DROP DATABASE IF EXISTS :"db" WITH (FORCE);
+ALTER DATABASE :"tmp" RENAME TO :"db";
+SQL
+  if [[ $kind == template ]]; then
+    yrk_psql_admin -v db="$name" <<<'ALTER DATABASE :"db" WITH IS_TEMPLATE true ALLOW_CONNECTIONS false;'
+  fi
+}
+
 yrk_db_build() {
   local name=$1 dir=$2 kind=${3:-} tmp="$1__new" f
   yrk_psql_admin -v db="$tmp" -v owner="$YRK_DB_USER" <<'SQL'
@@ -488,10 +513,8 @@ DROP DATABASE IF EXISTS :"db" WITH (FORCE);
 CREATE DATABASE :"db" OWNER :"owner" TEMPLATE template0;
 SQL
   while IFS= read -r f; do
-    if ! yrk_psql_user "$tmp" -1 -f "$f" </dev/null; then
-      yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
-      yrk_die "${f#"$YRK_ROOT"/} failed; $name was left as it was"
-    fi
+    yrk_psql_user "$tmp" -1 -f "$f" </dev/null \
+      || yrk_db_abandon "$tmp" "${f#"$YRK_ROOT"/} failed; $name was left as it was"
   done < <(yrk_sql_files "$dir"; [[ $kind == template ]] && printf '%s\n' "$YRK_TEST_TEMPLATE_SQL")
   # The planner's statistics and frozen rows from the start. Left to
   # autovacuum, a new database's tables are analysed whenever it comes round,
@@ -500,25 +523,11 @@ SQL
   # took 0.9 s a run instead of a few milliseconds), and reads set the rows'
   # hint bits again in every clone. The truths are read after, planned with
   # the statistics as every later reading of them is.
-  if ! yrk_psql_user "$tmp" -c 'VACUUM (FREEZE, ANALYZE)' </dev/null; then
-    yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
-    yrk_die "cannot analyse the new $name; it was left as it was"
-  fi
-  if ! yrk_db_check_invariants "$tmp"; then
-    yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
-    yrk_die "the data of ${dir#"$YRK_ROOT"/} breaks the truths above; $name was left as it was"
-  fi
-  yrk_psql_admin -v db="$name" -v tmp="$tmp" <<'SQL'
-SELECT format('ALTER DATABASE %I IS_TEMPLATE false', datname)
-  FROM pg_database WHERE datname = :'db' AND datistemplate \gexec
-DROP DATABASE IF EXISTS :"db" WITH (FORCE);
-ALTER DATABASE :"tmp" RENAME TO :"db";
-SQL
-  if [[ $kind == template ]]; then
-    # Nobody may connect to the template: a single session on it makes every
-    # CREATE DATABASE ... TEMPLATE fail.
-    yrk_psql_admin -v db="$name" <<<'ALTER DATABASE :"db" WITH IS_TEMPLATE true ALLOW_CONNECTIONS false;'
-  fi
+  yrk_psql_user "$tmp" -c 'VACUUM (FREEZE, ANALYZE)' </dev/null \
+    || yrk_db_abandon "$tmp" "cannot analyse the new $name; it was left as it was"
+  yrk_db_check_invariants "$tmp" \
+    || yrk_db_abandon "$tmp" "the data of ${dir#"$YRK_ROOT"/} breaks the truths above; $name was left as it was"
+  yrk_db_install "$tmp" "$name" "$kind"
 }
 
 # A database rebuilt whenever its folder's SQL changed (or it is missing).
@@ -649,10 +658,8 @@ DROP DATABASE IF EXISTS :"db" WITH (FORCE);
 CREATE DATABASE :"db" OWNER :"owner" TEMPLATE :"tpl" STRATEGY FILE_COPY;
 SQL
   for f in "${files[@]}"; do
-    if ! yrk_psql_user "$tmp" -1 -f "$f" </dev/null; then
-      yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
-      yrk_die "${f#"$YRK_ROOT"/} failed on $name; it was left as it was"
-    fi
+    yrk_psql_user "$tmp" -1 -f "$f" </dev/null \
+      || yrk_db_abandon "$tmp" "${f#"$YRK_ROOT"/} failed on $name; it was left as it was"
   done
   # Nothing written yet, as in the template it was cloned from; the new
   # table frozen and analysed as the template's are.
@@ -662,16 +669,9 @@ SELECT setval(c.oid::regclass, 1, false)
   FROM pg_class c
  WHERE c.relkind = 'S' AND c.relname ~ '^yrk_test_(t[0-9]+|scrieri|scrieri_perioada|definitii)$';
 SQL
-    yrk_psql_admin -v db="$tmp" <<<'DROP DATABASE IF EXISTS :"db" WITH (FORCE);' || true
-    yrk_die "cannot set $name's write counters back; it was left as it was"
+    yrk_db_abandon "$tmp" "cannot set $name's write counters back; it was left as it was"
   fi
-  yrk_psql_admin -v db="$name" -v tmp="$tmp" <<'SQL'
-SELECT format('ALTER DATABASE %I IS_TEMPLATE false', datname)
-  FROM pg_database WHERE datname = :'db' AND datistemplate \gexec
-DROP DATABASE IF EXISTS :"db" WITH (FORCE);
-ALTER DATABASE :"tmp" RENAME TO :"db";
-ALTER DATABASE :"db" WITH IS_TEMPLATE true ALLOW_CONNECTIONS false;
-SQL
+  yrk_db_install "$tmp" "$name" template
   yrk_stamp_write "$name" "$hash"
 }
 

@@ -247,6 +247,9 @@ as $g$
 declare
     v record;
     ramuri text := '';
+    -- how a truth is read: its rows counted, the first three kept
+    citire constant text := 'select count(*), string_agg(r::text, E''\n'') filter (where rn <= 3)
+              from (select x as r, row_number() over () as rn from %I x) y';
 begin
     for v in
         select c.relname::text as rel
@@ -256,9 +259,8 @@ begin
     loop
         ramuri := ramuri || format($r$
         elsif v.rel = %L then
-            select count(*), string_agg(r::text, E'\n') filter (where rn <= 3)
-              into n, e
-              from (select x as r, row_number() over () as rn from %I x) y;$r$, v.rel, v.rel);
+            %s
+              into n, e;$r$, v.rel, format(citire, v.rel));
     end loop;
     execute format($f$
 create or replace function o_invariante_incalcate()
@@ -280,9 +282,7 @@ begin
         if false then
             null;%s
         else
-            execute format('select count(*), string_agg(r::text, E''\n'') filter (where rn <= 3)
-                              from (select x as r, row_number() over () as rn from %%I x) y', v.rel)
-               into n, e;
+            execute format(%L, v.rel) into n, e;
         end if;
         if n > 0 then
             nume := v.rel;
@@ -294,7 +294,7 @@ begin
     end loop;
 end;
 $body$;
-$f$, ramuri);
+$f$, ramuri, citire);
 end;
 $g$;
 
