@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The set-up of run.sh without starting the program, plus the template
 # database the tests clone, then every test. Exits non-zero when anything fails.
+# Arguments go to ctest: ./test.sh -R tst_contare runs only the programs named so.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 # shellcheck source=scripts/lib.sh
@@ -46,7 +47,7 @@ fi
 
 yrk_step "Running the tests"
 status=0
-ctest --test-dir "$YRK_BUILD_DIR" --output-on-failure -j"$(yrk_jobs)" || status=$?
+ctest --test-dir "$YRK_BUILD_DIR" --output-on-failure -j"$(yrk_jobs)" "$@" || status=$?
 
 if ! in_ci && ! yrk_has_display; then
   yrk_display_hint
