@@ -1,4 +1,5 @@
 #include "reports/exportexcel_accounting_sheets.h"
+#include "reports/exportqueries.h"
 
 #include "core/errorreport.h"
 #include "platform/db/dataset.h"
@@ -49,8 +50,7 @@ window c as (partition by s.conts, s.conta, s.moneda),
     avans.pattern = PeriodPattern::E;
     avans.show = ShowRule::E;
     avans.gridConnection = true;
-    avans.sql = QStringLiteral(
-        R"(select * from view_sold_471_472 where conts = :pCont order by com_int, data_doc, tip_doc, nr_doc, conts, conta)");
+    avans.sql = exportQuery(QStringLiteral("TfrmExpExcelCheltVenAvans"));
     avans.sums = {QStringLiteral("valoare471_lei"), QStringLiteral("valoare472_lei"), QStringLiteral("profit")};
     avans.make = [](const ExportExcelSpec& s) -> ui::Form* { return new TfrmExpExcelCheltVenAvans(s); };
     l << avans;

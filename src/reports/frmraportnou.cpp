@@ -375,13 +375,18 @@ void TfrmRaportNou::print()
     if (code.isEmpty())
         return;
     checkVisibleDates();
-    if (code == kCodFaraPdf) {
-        ui::dialogs().information(kPdfIndisponibil);
+    // A period typed upside down is refused before anything is written or
+    // asked, as every list form refuses it.
+    if (!cxDateEdit1->isEmpty() && !cxDateEdit2->isEmpty() && cxDateEdit1->value() > cxDateEdit2->value()) {
+        ui::dialogs().information(kPerioadaInversata);
         return;
     }
     const PrintGroup* group = printGroup(code);
-    if (!group)
+    if (!group) {
+        // A row the launcher cannot print says so, with its code.
+        ui::dialogs().information(excelTarget(code) ? kDoarExcel.arg(code) : kCodNecunoscut.arg(code));
         return;
+    }
     const QHash<QString, QString> filters = checkedFilters(filtersRead(*group));
     const PrintPeriod period = resolvedPeriod();
 

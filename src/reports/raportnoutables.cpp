@@ -25,7 +25,8 @@ const QList<LayoutRow>& layoutRows()
           "rCLVanzariInPerCentr_Articol", "rDeclaratieIntrastat", "rFZJurnalCumpPL", "rFZJurnalCumpPLCercetare",
           "rFZJurnalCumpCumulat", "rFZJurnalCumpCuTVADeductibil", "rCLJurnalVanzariCuTVAInclus",
           "rCLJurnalVanzariCuTVAInclus_UENEU", "rCOCheltVenPeLoc", "rCOCheltVenInAvansPer",
-          "rFINListaCompensariInPer_Partener"}},
+          "rFINListaCompensariInPer_Partener", "JurnalCumparari"}},
+        {P::Period, {"partener", "moneda"}, {"FurnizoriSolduri"}},
         {P::Period, {"partener", "cont"},
          {"rCLBalFaraAvDet_ContPart", "rCLBalCuAvDet_ContPart", "rFZRestPlataCentr_MonedaContPart",
           "rCLBalFaraAvCentr_ContPart_Lei", "rCLBalFaraAvCentr_ContPart", "rCLBalFaraAvDet_ContPart_Lei",
@@ -133,6 +134,10 @@ QList<PrintGroup> makeGroups()
     dataList("supplier payments and advances",
              {"rFZPlatiInPerDer_MonedaFurnizor", "rFZPlatiInPerDer_MonedaContFurnizor", "rFZSolduriAvansuriFurnDet_ContFurn"},
              payments, plain);
+    // The supplier balance of the catalogue, for the period as the balance
+    // period.
+    dataList("supplier balance", {"FurnizoriSolduri"},
+             {piece("partener", "where partener in ("), piece("moneda", "where moneda in (")}, plain);
     dataList("advance balance", {"rFZBalAvDet_ContFurnizor"}, payments, atToday);
     dataList("rest to pay by due date", {"rFZRestPlataDet_MonedaScadenta"},
              {piece("partener", "where partener in ("), piece("moneda", "where moneda in (")}, atToday);
@@ -178,7 +183,7 @@ QList<PrintGroup> makeGroups()
         "accounting",
         {"rCOFiseSahDet_ContContCorespondent", "rCOFisaContDet", "rCoBal_Analitica", "rCoBalanta_A", "rCoBalanta_S",
          "rCoBal_AnaliticaValuta_4Egalitati", "rCoBal_Analitica_Cumumulata_Grup", "rCoBal_Cercetare",
-         "rCOFisaCont_Cercetare", "rCoRegJurnal_Cercetare", "rCOCheltVenPeLoc"},
+         "rCOFisaCont_Cercetare", "rCoRegJurnal_Cercetare", "rCOCheltVenPeLoc", "rCOCheltVenInAvansPer"},
         {piece("partener", "where partener in ("), piece("moneda", "where moneda_fin in ("),
          piece("cont", "where (conts, conta) in ("), piece("comanda", "where (com_int) in (")},
         plain);
@@ -219,7 +224,8 @@ QList<PrintGroup> makeGroups()
     doiParam("sales journals", {"rCLJurnalVanzariCuTVAInclus", "rCLJurnalVanzariCuTVAInclus_UENEU"},
              [](const PrintPeriod& p) { return QStringLiteral("Jurnal pentru Vanzari cu TVA inclus ") + monthTitle(p.start); },
              journalWhere, Preparation::PeriodWrite);
-    doiParam("purchase journals", {"rFZJurnalCumpPL", "rFZJurnalCumpPLCercetare", "rFZJurnalCumpCumulat"},
+    doiParam("purchase journals",
+             {"rFZJurnalCumpPL", "rFZJurnalCumpPLCercetare", "rFZJurnalCumpCumulat", "JurnalCumparari"},
              [](const PrintPeriod& p) { return QStringLiteral("Jurnal cumparari ") + monthTitle(p.start); },
              journalWhere, Preparation::PeriodWrite);
     doiParam("compensations", {"rFINListaCompensariInPer_Partener"},

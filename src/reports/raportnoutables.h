@@ -119,9 +119,14 @@ QString quotedDay(const QDate& d);
 // S formatted as the month's long name and the year ("martie 2024").
 QString monthTitle(const QDate& d);
 
-// The message shown instead of a PDF.
-inline const QString kPdfIndisponibil = QStringLiteral("PDF indisponibil. Folositi exportul in excel");
-inline const QString kCodFaraPdf = QStringLiteral("rCOCheltVenInAvansPer");
+// The messages shown instead of a PDF: a report that exists only as an
+// Excel export, a code the launcher has no print for (%1: the code), and a
+// period typed upside down.
+inline const QString kDoarExcel = QStringLiteral(
+    "Raportul \"%1\" nu are forma tiparita: se obtine doar prin exportul in Excel (butonul \"ExportExcel\").");
+inline const QString kCodNecunoscut = QStringLiteral(
+    "Raportul \"%1\" nu poate fi tiparit: codul nu este cunoscut de lansatorul de rapoarte.");
+inline const QString kPerioadaInversata = QStringLiteral("Data de inceput trebuie sa fie anterioara datei de sfarsit");
 
 // ------------------------------------------------------------ Excel export
 

@@ -195,8 +195,10 @@ void TestRaportNou::layoutOfEachCode_data()
                                       << QStringList{"comandaInt", "loc", "magazie", "articol", "cont"};
     QTest::newRow("research register's Excel key as its print code")
         << "frmExportExcelRegJurnal_Cercetare" << true << true << true << false << QStringList{"comanda"};
-    QTest::newRow("a code the launcher does not know") << "JurnalCumparari" << false << false << true << false
-                                                       << QStringList();
+    QTest::newRow("the catalogue's purchase journal") << "JurnalCumparari" << true << true << true << false
+                                                      << QStringList();
+    QTest::newRow("the catalogue's supplier balance")
+        << "FurnizoriSolduri" << true << true << true << false << QStringList{"partener", "moneda"};
 }
 
 void TestRaportNou::layoutOfEachCode()
@@ -442,9 +444,12 @@ void TestRaportNou::printRefusals_data()
                                  << "Data de inceput trebuie completata...";
     QTest::newRow("empty end") << "rFZJurnalCumpPL" << s << QDate() << "" << ""
                                << "Data de sfarsit trebuie completata...";
-    QTest::newRow("no PDF for the advance expenses")
-        << "rCOCheltVenInAvansPer" << s << e << "" << "" << "PDF indisponibil. Folositi exportul in excel";
-    QTest::newRow("a code in no group") << "JurnalCumparari" << s << e << "" << "" << "";
+    QTest::newRow("a period upside down") << "rCoBalanta_A" << e << s << "" << ""
+                                          << "Data de inceput trebuie sa fie anterioara datei de sfarsit";
+    QTest::newRow("a report that is only an Excel export")
+        << "frmExportExcelRegJurnal_Cercetare" << s << e << "" << ""
+        << "Raportul \"frmExportExcelRegJurnal_Cercetare\" nu are forma tiparita: se obtine doar prin exportul in "
+           "Excel (butonul \"ExportExcel\").";
     QTest::newRow("a typed word in the partners' box")
         << "rFZBalAvDet_ContFurnizor" << s << e << "partener" << "ALFA') or true or ('"
         << "Filtrul \"parteneri selectati\" trebuie sa contina valori intre apostrofuri despartite prin virgula, "

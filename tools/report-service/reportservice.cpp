@@ -8,10 +8,12 @@
 #include "platform/report/reportproject.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/soaperror.h"
+#include "reports/exportqueries.h"
 #include "whereclause.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -230,23 +232,75 @@ constexpr ListReport kListReports[] = {
 };
 
 // The reports of the launcher ("Liste Noi"): the rows each reads (a select
-// over the company's views, named as the launcher's where clause names it),
-// its title when the request brings none, the group its rows are printed in
-// and its columns ("field|Caption|sum"). A period report's six dates are
-// written into data_list for the reading alone and rolled back.
+// over the company's views, named as the launcher's where clause names it;
+// where the report has an Excel-export form, the rows that form exports),
+// its title when the request brings none, the groups its rows are printed in
+// and its columns. A period report's six dates are written into data_list for
+// the reading alone and rolled back.
+//
+// Groups: levels separated by ",", outermost first; a level is
+// "field[+key...][|header]" (a key is a further field whose change starts a
+// group, as the analytic account beside its synthetic one). Columns:
+// "field|Caption[|kind]", kind "sum" (an amount, summed per group and
+// currency), "lei" (an amount in Lei whatever the row's currency), "qty" (a
+// quantity, not summed), "pct" (a percentage).
+enum class PeriodLine {
+    Request,  // the dates the request brings
+    DataList, // the period of data_list, as the launcher wrote it before asking
+    AtEnd,    // "La data" the end of data_list's period
+};
+
 struct LauncherReport {
     QStringList codes;
-    const char* source;
+    QString source;
     const char* alias;
     const char* title;
     const char* group;
     QStringList columns;
+    const char* currency = "";
+    PeriodLine period = PeriodLine::Request;
+    bool summary = false; // the group sums alone, one line per innermost group
+    bool portrait = false;
 };
+
+// The launcher's reports that exist only as an Excel export: Print answers
+// where to find them.
+struct ExcelOnlyReport {
+    const char* code;
+    const char* name;
+};
+constexpr ExcelOnlyReport kExcelOnlyReports[] = {
+    {"frmExportExcelRegJurnal_Cercetare", "Registrul jurnal cercetare"},
+};
+
+// The columns of the trial balances: opening, turnover of the period, total
+// amounts and closing, each debit and credit, all in Lei.
+QStringList balanceColumns(const char* account, const char* name)
+{
+    return {QString::fromLatin1(account) + QStringLiteral("|Cont"), QString::fromLatin1(name) + QStringLiteral("|Denumire"),
+            QStringLiteral("sold_db_init_lei|Sold initial debitor|sum"),
+            QStringLiteral("sold_cr_init_lei|Sold initial creditor|sum"),
+            QStringLiteral("rulaj_db_lei|Rulaj debitor|sum"), QStringLiteral("rulaj_cr_lei|Rulaj creditor|sum"),
+            QStringLiteral("total_sume_db_lei|Total sume debitoare|sum"),
+            QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum"),
+            QStringLiteral("sold_db_lei|Sold final debitor|sum"), QStringLiteral("sold_cr_lei|Sold final creditor|sum")};
+}
+
+QString exportRows(const char* form)
+{
+    return reports::exportQuery(QString::fromLatin1(form));
+}
 
 const QList<LauncherReport>& launcherReports()
 {
+    // The register's columns: the base and VAT of each rate, in Lei.
+    const QStringList kSalesJournalColumns = {
+        "data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "partener|Client", "cod_cci|CIF",
+        "val_doc|Total document|sum", "val_baza1|Baza cota standard|sum", "val_tva1|TVA cota standard|sum",
+        "val_baza2|Baza 9%|sum", "val_tva2|TVA 9%|sum", "val_baza3|Baza 5%|sum", "val_tva3|TVA 5%|sum",
+        "val_baza_taxa_inversa|Taxare inversa|sum", "neimpozabile|Scutite|sum"};
     static const QList<LauncherReport> reports = {
-        {{"rFZJurnalCumpPL", "rFZJurnalCumpCumulat", "rFZJurnalCumpCuTVADeductibil"},
+        {{"rFZJurnalCumpPL", "rFZJurnalCumpCumulat", "rFZJurnalCumpCuTVADeductibil", "JurnalCumparari"},
          "select * from view_jurnal_cump2007 order by eu_punct_lucru, tip_jurnal_c, data_doc, nr_doc", "doc",
          "Jurnal de cumparari", "tip_jurnal_c",
          {"data_doc|Data", "nr_doc|Document", "partener|Furnizor", "cod_cci|CIF", "baza_tva_std|Baza cota standard|sum",
@@ -289,6 +343,109 @@ const QList<LauncherReport>& launcherReports()
          "abal_cercetare_det", "Fisa de cont cercetare", "conta_db",
          {"data_doc|Data", "nr_doc|Document", "partener|Partener", "com_int|Comanda", "conta_cr|Cont creditor",
           "suma|Suma|sum"}},
+
+        // The trial balances, as their Excel exports list them (every account).
+        {{"rCoBalanta_A"}, exportRows("TfrmExportExcelBalA"), "bal", "Balanta analitica",
+         "conts|Cont sintetic {conts} {den_conts}", balanceColumns("conta", "den_conta")},
+        {{"rCoBal_Analitica"}, exportRows("TfrmExportExcelViewContabBalAnTotaluriSCT"), "bal",
+         "Balanta analitica cu totaluri", "clasa|Clasa {clasa},conts|Cont sintetic {conts} {den_conts}",
+         balanceColumns("conta", "den_conta")},
+        {{"rCoBal_Analitica_Cumumulata_Grup"}, exportRows("TfrmExportExcelViewContabBalAnCumulatGrup"), "bal",
+         "Balanta analitica cumulata pe grupe de conturi", "conts|Cont sintetic {conts}",
+         balanceColumns("conta", "den_conta")},
+
+        // The sales journals, as their Excel export lists them; the second
+        // one apart for the customers of the Union and those outside it.
+        {{"rCLJurnalVanzariCuTVAInclus"}, exportRows("TfrmExportJurnalVanzTVAinclus"), "doc",
+         "Jurnal pentru vanzari cu TVA inclus", "", kSalesJournalColumns, "", PeriodLine::DataList},
+        {{"rCLJurnalVanzariCuTVAInclus_UENEU"},
+         QStringLiteral("select j.*, case when t.tara is null or t.tara in ('ROU', 'RO') then 'Romania' "
+                        "when t.da_nu_ue then 'Uniunea Europeana' else 'Din afara Uniunii Europene' end as zona "
+                        "from (") + exportRows("TfrmExportJurnalVanzTVAinclus")
+             + QStringLiteral(") j left join partener p on p.partener = j.partener "
+                              "left join tara t on t.tara = p.adr_cod_iso_tara or t.tara_2 = p.adr_cod_iso_tara "
+                              "order by zona, j.data_doc, j.nr_doc, j.tip_doc"),
+         "doc", "Jurnal pentru vanzari cu TVA inclus UE / non UE", "zona|Clienti: {zona}", kSalesJournalColumns, "",
+         PeriodLine::DataList},
+
+        // What customers owe, per document and summed per partner.
+        {{"rCLRestIncFaraAvDet_MonedaContPart"}, exportRows("TfrmExportExcelViewDocComRest"), "rest",
+         "Rest de incasat pe moneda, cont, client", "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc},partener",
+         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "data_scadenta|Scadenta", "val_mon|Valoare|sum",
+          "rest_mon_com|Rest de incasat|sum"},
+         "moneda", PeriodLine::AtEnd},
+        {{"rCLRestIncFaraAvCentr_MonedaContPart"}, exportRows("TfrmExportExcelCentrViewDocComRest"), "rest",
+         "Rest de incasat centralizat pe moneda, cont, client", "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}",
+         {"partener|Client", "nr_doc|Nr. documente", "val_mon|Valoare|sum", "rest_mon_com|Rest de incasat|sum"},
+         "moneda", PeriodLine::AtEnd},
+        // The financial instruments (bills, promissory notes) still to be
+        // collected today, as the program's list of the same rests reads them.
+        {{"rCLRestIncEfFinanciareDet_MonedaGrPartPart"},
+         "select data_doc, tip_doc, nr_doc, val_mon, val_mon_inc, val_mon_inc_previz, partener, gr_partener, moneda, "
+         "cast(coalesce(rest_mon_com, 0) + coalesce(val_mon_inc_previz, 0) - coalesce(val_mon_pl_previz, 0) "
+         "as numeric(18,2)) as restinc, rest_mon_com as restincpreviz from view_doc_com_rest_curent_cu_previz "
+         "where urm_incasare and tip_doc <> 'B_Casa' and cast(coalesce(rest_mon_com, 0) + coalesce(val_mon_inc_previz, 0) "
+         "- coalesce(val_mon_pl_previz, 0) as numeric(18,2)) <> 0 "
+         "order by moneda, gr_partener, partener, data_doc, tip_doc, nr_doc",
+         "rest", "Efecte financiare de incasat la zi", "moneda|Moneda: {moneda},gr_partener|Grupa: {gr_partener},partener",
+         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "val_mon|Valoare|sum", "val_mon_inc|Incasat|sum",
+          "val_mon_inc_previz|Efecte in curs|sum", "restinc|Rest de incasat|sum"},
+         "moneda", PeriodLine::AtEnd},
+
+        // The margin of the period per customer.
+        {{"rCLAdaosComInPerCentr"}, exportRows("TfrmExportAdaosComPer"), "adaos", "Adaos comercial in perioada centralizat",
+         "", {"partener|Client", "val_vanzare_lei|Vanzari lei|sum", "val_stoc_lei|Cost stoc lei|sum",
+              "val_adaos_lei|Adaos lei|sum", "proc_adaos|Adaos % din cost|pct"}},
+
+        // Costs and revenues.
+        {{"rCOCheltVenPeLoc"}, exportRows("TfrmExportExcelCheltVenPeLoc"), "loc",
+         "Cheltuieli si venituri pe locuri de cost", "loc|Loc de cost: {loc} {loc_detalii}",
+         {"conts|Cont sintetic", "conta|Cont", "cheltuieli_lei|Cheltuieli lei|sum", "venituri_lei|Venituri lei|sum",
+          "profit_lei|Rezultat lei|sum"}},
+        // Both accounts the export lists one at a time (471, then 472).
+        {{"rCOCheltVenInAvansPer"},
+         "select * from view_sold_471_472 order by conts, com_int, data_doc, tip_doc, nr_doc, conta", "avans",
+         "Cheltuieli si venituri in avans", "conts|Cont {conts},com_int|Comanda: {com_int}",
+         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "partener|Partener", "conta|Cont analitic",
+          "valoare471_lei|Sold 471 lei|sum", "valoare472_lei|Sold 472 lei|sum", "profit|Rezultat lei|sum"},
+         "", PeriodLine::AtEnd},
+
+        // The stock.
+        {{"rStocStocuriCurentePeMagContVechArt"}, exportRows("TfrmExportExcelStocCurent"), "stoc",
+         "Stocuri curente pe magazie, cont si vechime",
+         "magazie_sursa|Magazia {magazie_sursa} {den_magazie},conts_db+conta_db|Cont {conta_db},per_vechime|Vechime: {per_vechime}",
+         {"articol|Articol", "cod_art|Cod", "um|UM", "cant_sold|Cantitate|qty", "valoare_sold|Valoare|sum"}, "",
+         PeriodLine::AtEnd},
+        {{"rStocConsumDeMaterialePeDestinatii"}, exportRows("TfrmExportExcelConsumMateriale"), "consum",
+         "Consum de materiale pe destinatii",
+         "com_int|Comanda: {com_int} {den_comanda},loc|Loc de consum: {loc}",
+         {"an|An", "luna|Luna", "magazie_sursa|Magazia", "conta_db|Cont", "articol|Articol", "um|UM",
+          "cant|Cantitate|qty", "valoare_stoc|Valoare|sum"}},
+        {{"rStocConsumMaterialePeDestinatii_Centralizat"}, exportRows("TfrmExportExcelConsumMateriale"), "consum",
+         "Consum de materiale pe destinatii centralizat", "com_int|Comanda: {com_int} {den_comanda},loc|Loc de consum: {loc}",
+         {"an|An", "luna|Luna", "articol|Articol", "valoare_stoc|Valoare|sum"}, "", PeriodLine::Request, true},
+        // The stock card, as the program's own stock-card list reads it: per
+        // warehouse and article, the opening line and every movement.
+        {{"rStocFisaMagazie"},
+         "select f.*, coalesce(f.cant_sold_init, 0) + coalesce(f.cant_i, 0) - coalesce(f.cant_e, 0) as cant_sold_final, "
+         "coalesce(f.valoare_sold_init, 0) + coalesce(f.valoare_stoc_i, 0) - coalesce(f.valoare_stoc_e, 0) "
+         "as val_sold_final, m.den_magazie from view_stoc_la_data_balanta_fisa f "
+         "left join magazie m on m.magazie = f.magazie_sursa "
+         "order by f.magazie_sursa, f.articol, f.um, f.pret, f.conts_stoc, f.conta_stoc, f.sortare, f.data_doc, "
+         "f.tip_doc desc, f.nr_doc",
+         "fisa", "Fisa de magazie", "magazie_sursa|Magazia {magazie_sursa} {den_magazie},articol+um|Articol: {articol} ({um})",
+         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "pret|Pret|pct", "cant_sold_init|Stoc initial|qty",
+          "cant_i|Intrari|qty", "cant_e|Iesiri|qty", "valoare_sold_init|Valoare initiala|sum",
+          "valoare_stoc_i|Valoare intrari|sum", "valoare_stoc_e|Valoare iesiri|sum", "val_sold_final|Valoare finala|sum"},
+         "", PeriodLine::DataList},
+
+        // The supplier balance, as the program's balance per supplier reads it.
+        {{"FurnizoriSolduri"},
+         "select * from view_partener_bal where urm_plata order by moneda, partener, data_sortare, nr_sortare",
+         "view_partener_bal", "Solduri furnizori", "moneda|Moneda: {moneda},partener",
+         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "sold_initial|Sold initial|sum", "val_mon|Facturat|sum",
+          "plata|Platit|sum", "sold_final|Sold final|sum", "sold_final_lei|Sold final lei|lei"},
+         "moneda"},
     };
     return reports;
 }
@@ -304,15 +461,21 @@ const LauncherReport* launcherReport(const QString& code)
 ReportLayout launcherLayout(const LauncherReport& r, const QString& title, report::ReportData& data)
 {
     ReportLayout l = ReportLayout::generic(QStringLiteral("lista"), title);
-    l.page.orientation = QPageLayout::Landscape;
+    l.page.orientation = r.portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
     report::ReportSection& s = l.body.front();
     for (const QString& c : r.columns) {
         const QStringList parts = c.split(u'|');
         report::ReportColumnSpec col;
         col.field = parts.value(0);
         col.caption = parts.value(1);
-        col.sum = parts.value(2) == QLatin1String("sum");
+        const QString kind = parts.value(2);
+        col.sum = kind == QLatin1String("sum") || kind == QLatin1String("lei");
+        col.lei = kind == QLatin1String("lei");
         if (col.sum)
+            col.format = QStringLiteral("#,##0.00");
+        else if (kind == QLatin1String("qty"))
+            col.format = QStringLiteral("#,##0.###");
+        else if (kind == QLatin1String("pct"))
             col.format = QStringLiteral("#,##0.00");
         s.columns.push_back(col);
     }
@@ -320,10 +483,31 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
         for (int c = kMaxListColumns; c < data.columnCount(); ++c)
             data.setVisible(c, false);
     }
-    if (*r.group)
-        s.groups.push_back(report::ReportGroupSpec{QString::fromLatin1(r.group), {}, {}, {}});
+    // Wide registers keep every column on the page in a smaller type.
+    if (s.columns.size() > 9)
+        l.fontSize = 7.5;
+    for (const QString& level : QString::fromLatin1(r.group).split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype bar = level.indexOf(u'|');
+        QStringList fields = level.left(bar < 0 ? level.size() : bar).split(u'+');
+        report::ReportGroupSpec g;
+        g.field = fields.takeLast();
+        g.keys = fields;
+        if (bar >= 0)
+            g.header = level.mid(bar + 1);
+        s.groups.push_back(g);
+    }
+    s.currency = QString::fromLatin1(r.currency);
+    s.summary = r.summary;
     s.totals = QStringLiteral("Total general");
     return l;
+}
+
+const ExcelOnlyReport* excelOnlyReport(const QString& code)
+{
+    for (const ExcelOnlyReport& r : kExcelOnlyReports)
+        if (code == QLatin1String(r.code))
+            return &r;
+    return nullptr;
 }
 
 const QByteArray kListProject = R"json({ "layouts": [ {
@@ -852,6 +1036,12 @@ private:
                 header.append(QStringLiteral("Partener: %1").arg(partner));
         }
 
+        if (const ExcelOnlyReport* excel = excelOnlyReport(m_report)) {
+            throw Fault{QStringLiteral("Raportul \"%1\" (%2) nu are forma tiparita: se obtine doar prin exportul in "
+                                       "Excel (butonul \"ExportExcel\" din \"Liste Noi\").")
+                            .arg(m_report, QString::fromLatin1(excel->name)),
+                        true};
+        }
         if (const LauncherReport* launcher = launcherReport(m_report))
             return launcherList(conn, *launcher, title, where, header);
 
@@ -918,10 +1108,13 @@ private:
                             QStringList header)
     {
         const QString alias = QString::fromLatin1(r.alias);
-        const QString source = QStringLiteral("(") + QString::fromLatin1(r.source) + QStringLiteral(") as ") + quoted(alias);
+        const QString source = QStringLiteral("(") + r.source + QStringLiteral(") as ") + quoted(alias);
         QStringList columns;
         {
-            const db::Result shape = conn.exec(QStringLiteral("select * from %1 limit 0").arg(source));
+            db::Params shapeParams;
+            if (r.source.contains(QLatin1String(":pContS")))
+                shapeParams.set(QStringLiteral("pContS"), QStringLiteral("%"));
+            const db::Result shape = conn.exec(QStringLiteral("select * from %1 limit 0").arg(source), shapeParams);
             for (int c = 0; c < shape.columnCount(); ++c)
                 columns << shape.columnName(c);
         }
@@ -954,13 +1147,31 @@ private:
                     throw Fault{e.message(), false};
                 }
             }
+            // The export forms' rows name their account prefix: every account.
+            if (r.source.contains(QLatin1String(":pContS")))
+                condition.params.set(QStringLiteral("pContS"), QStringLiteral("%"));
             rows = conn.exec(QStringLiteral("select * from %1 %2").arg(source, condition.sql), condition.params);
+            if (r.period != PeriodLine::Request) {
+                // The period the rows were read for, as data_list holds it.
+                const db::Result period = conn.exec(QStringLiteral("select data_incep, data_sf from data_list limit 1"));
+                header.erase(std::remove_if(header.begin(), header.end(),
+                                            [](const QString& line) {
+                                                return line.startsWith(QLatin1String("Perioada:"));
+                                            }),
+                             header.end());
+                const QDate start = period.rowCount() ? period.value(0, 0).toDate() : QDate();
+                const QDate end = period.rowCount() ? period.value(0, 1).toDate() : QDate();
+                if (r.period == PeriodLine::AtEnd && end.isValid())
+                    header.prepend(QStringLiteral("La data: %1").arg(day(end)));
+                else if (r.period == PeriodLine::DataList && start.isValid() && end.isValid())
+                    header.prepend(QStringLiteral("Perioada: %1 - %2").arg(day(start), day(end)));
+            }
         }
         if (!where.trimmed().isEmpty())
             header.append(QStringLiteral("Filtru: %1").arg(where.trimmed()));
         ReportData data = ReportData::fromResult(rows);
         ReportLayout layout = launcherLayout(r, title.isEmpty() ? QString::fromLatin1(r.title) : title, data);
-        layout.header.prepend(QStringLiteral("{eu.eu}"));
+        layout.header.prepend(QStringLiteral("{eu.eu}   CIF: {eu.cod_cci}"));
         for (const QString& line : header)
             layout.header.append(literal(line));
         const DataConnections connections{{QStringLiteral("lista"), data}, {QStringLiteral("eu"), ownCompany(conn)}};

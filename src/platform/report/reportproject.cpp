@@ -1,5 +1,7 @@
 #include "platform/report/reportproject.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -77,6 +79,11 @@ QStringList searchBases(const QString& normalized)
         if (QDir(appDir) != QDir(bases.first()))
             bases.append(appDir);
     }
+    // The folder the program was built from, which holds the projects: a
+    // program started from any other folder still finds them.
+    const QString built = QStringLiteral(YRK_REPORT_PROJECTS_BASE);
+    if (!built.isEmpty() && std::none_of(bases.cbegin(), bases.cend(), [&](const QString& b) { return QDir(b) == QDir(built); }))
+        bases.append(built);
     return bases;
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace yrk::report;
@@ -105,9 +106,27 @@ private slots:
             ReportProject::load(QStringLiteral("rpt_yrk\\Rv_Lipsa.rav"));
             QFAIL("no error");
         } catch (const ReportError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Proiectul de raport \"rpt_yrk\\Rv_Lipsa.rav\" nu exista (cautat in %1 si %2).")
-                                      .arg(QDir::currentPath(), QCoreApplication::applicationDirPath()));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Proiectul de raport \"rpt_yrk\\Rv_Lipsa.rav\" nu exista (cautat in %1 si %2 si %3).")
+                         .arg(QDir::currentPath(), QCoreApplication::applicationDirPath(),
+                              QStringLiteral(YRK_SOURCE_DIR)));
         }
+    }
+
+    // A program started in a folder of the clerk's own, away from the
+    // projects and from the program: the invoice's project is the one kept
+    // with the program's sources.
+    void projectsFoundFromAnotherFolder()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+        const QString name = QStringLiteral("rpt_yrk\\Rv_Furnizori_Autofacturare.rav");
+        QCOMPARE(ReportProject::resolve(name),
+                 QFileInfo(QStringLiteral(YRK_SOURCE_DIR "/rpt_yrk/Rv_Furnizori_Autofacturare.rav")).absoluteFilePath());
+        QVERIFY(!ReportProject::load(name).layoutNames().isEmpty());
     }
 
     void layoutsByNameInAnyCase()
