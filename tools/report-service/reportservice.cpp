@@ -243,7 +243,8 @@ constexpr ListReport kListReports[] = {
 // group, as the analytic account beside its synthetic one). Columns:
 // "field|Caption[|kind]", kind "sum" (an amount, summed per group and
 // currency), "lei" (an amount in Lei whatever the row's currency), "qty" (a
-// quantity, not summed), "pct" (a percentage).
+// quantity, not summed), "pct" (a percentage); a fourth part gives the
+// column's width, where contents alone would squeeze a name.
 enum class PeriodLine {
     Request,  // the dates the request brings
     DataList, // the period of data_list, as the launcher wrote it before asking
@@ -295,7 +296,7 @@ const QList<LauncherReport>& launcherReports()
 {
     // The register's columns: the base and VAT of each rate, in Lei.
     const QStringList kSalesJournalColumns = {
-        "data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "partener|Client", "cod_cci|CIF",
+        "data_doc|Data||7", "tip_doc|Tip||5", "nr_doc|Document||9", "partener|Client||20", "cod_cci|CIF||10",
         "val_doc|Total document|sum", "val_baza1|Baza cota standard|sum", "val_tva1|TVA cota standard|sum",
         "val_baza2|Baza 9%|sum", "val_tva2|TVA 9%|sum", "val_baza3|Baza 5%|sum", "val_tva3|TVA 5%|sum",
         "val_baza_taxa_inversa|Taxare inversa|sum", "neimpozabile|Scutite|sum"};
@@ -370,7 +371,7 @@ const QList<LauncherReport>& launcherReports()
 
         // What customers owe, per document and summed per partner.
         {{"rCLRestIncFaraAvDet_MonedaContPart"}, exportRows("TfrmExportExcelViewDocComRest"), "rest",
-         "Rest de incasat pe moneda, cont, client", "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc},partener",
+         "Rest de incasat pe moneda, cont, client", "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc},partener|Client: {partener}",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "data_scadenta|Scadenta", "val_mon|Valoare|sum",
           "rest_mon_com|Rest de incasat|sum"},
          "moneda", PeriodLine::AtEnd},
@@ -387,7 +388,7 @@ const QList<LauncherReport>& launcherReports()
          "where urm_incasare and tip_doc <> 'B_Casa' and cast(coalesce(rest_mon_com, 0) + coalesce(val_mon_inc_previz, 0) "
          "- coalesce(val_mon_pl_previz, 0) as numeric(18,2)) <> 0 "
          "order by moneda, gr_partener, partener, data_doc, tip_doc, nr_doc",
-         "rest", "Efecte financiare de incasat la zi", "moneda|Moneda: {moneda},gr_partener|Grupa: {gr_partener},partener",
+         "rest", "Efecte financiare de incasat la zi", "moneda|Moneda: {moneda},gr_partener|Grupa: {gr_partener},partener|Client: {partener}",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "val_mon|Valoare|sum", "val_mon_inc|Incasat|sum",
           "val_mon_inc_previz|Efecte in curs|sum", "restinc|Rest de incasat|sum"},
          "moneda", PeriodLine::AtEnd},
@@ -433,7 +434,7 @@ const QList<LauncherReport>& launcherReports()
          "left join magazie m on m.magazie = f.magazie_sursa "
          "order by f.magazie_sursa, f.articol, f.um, f.pret, f.conts_stoc, f.conta_stoc, f.sortare, f.data_doc, "
          "f.tip_doc desc, f.nr_doc",
-         "fisa", "Fisa de magazie", "magazie_sursa|Magazia {magazie_sursa} {den_magazie},articol+um|Articol: {articol} ({um})",
+         "fisa", "Fisa de magazie", "magazie_sursa|Magazia {magazie_sursa} {den_magazie},um+articol|Articol: {articol} ({um})",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "pret|Pret|pct", "cant_sold_init|Stoc initial|qty",
           "cant_i|Intrari|qty", "cant_e|Iesiri|qty", "valoare_sold_init|Valoare initiala|sum",
           "valoare_stoc_i|Valoare intrari|sum", "valoare_stoc_e|Valoare iesiri|sum", "val_sold_final|Valoare finala|sum"},
@@ -442,7 +443,7 @@ const QList<LauncherReport>& launcherReports()
         // The supplier balance, as the program's balance per supplier reads it.
         {{"FurnizoriSolduri"},
          "select * from view_partener_bal where urm_plata order by moneda, partener, data_sortare, nr_sortare",
-         "view_partener_bal", "Solduri furnizori", "moneda|Moneda: {moneda},partener",
+         "view_partener_bal", "Solduri furnizori", "moneda|Moneda: {moneda},partener|Furnizor: {partener}",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "sold_initial|Sold initial|sum", "val_mon|Facturat|sum",
           "plata|Platit|sum", "sold_final|Sold final|sum", "sold_final_lei|Sold final lei|lei"},
          "moneda"},
@@ -469,6 +470,7 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
         col.field = parts.value(0);
         col.caption = parts.value(1);
         const QString kind = parts.value(2);
+        col.width = parts.value(3).toDouble(); // empty: sized by its contents
         col.sum = kind == QLatin1String("sum") || kind == QLatin1String("lei");
         col.lei = kind == QLatin1String("lei");
         if (col.sum)
@@ -1151,6 +1153,12 @@ private:
             if (r.source.contains(QLatin1String(":pContS")))
                 condition.params.set(QStringLiteral("pContS"), QStringLiteral("%"));
             rows = conn.exec(QStringLiteral("select * from %1 %2").arg(source, condition.sql), condition.params);
+            // Amounts of several currencies print per currency: no single
+            // reporting currency heads them.
+            if (*r.currency)
+                header.erase(std::remove_if(header.begin(), header.end(),
+                                            [](const QString& line) { return line.startsWith(QLatin1String("Moneda:")); }),
+                             header.end());
             if (r.period != PeriodLine::Request) {
                 // The period the rows were read for, as data_list holds it.
                 const db::Result period = conn.exec(QStringLiteral("select data_incep, data_sf from data_list limit 1"));
