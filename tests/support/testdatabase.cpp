@@ -569,12 +569,22 @@ bool TestDatabase::restoreForReuse()
         if (server.value("select count(*) filter (where not pg_terminate_backend(pid, 10000)) from pg_stat_activity "
                          "where datname = $1 and pid <> pg_backend_pid() and pid <> all($2::int[])",
                          params)
-                != "0"
-            && server.value("select count(*) from pg_stat_activity "
-                            "where datname = $1 and pid <> pg_backend_pid() and pid <> all($2::int[])",
-                            params)
-                   != "0")
-            return false;
+            != "0") {
+            // On a busy machine a session whose client just left may still
+            // be on its way out when it is counted again: it is given a few
+            // moments before the database is given up.
+            bool gone = false;
+            for (int attempt = 0; attempt < 20 && !gone; ++attempt) {
+                if (attempt > 0)
+                    QThread::msleep(50);
+                gone = server.value("select count(*) from pg_stat_activity "
+                                    "where datname = $1 and pid <> pg_backend_pid() and pid <> all($2::int[])",
+                                    params)
+                    == "0";
+            }
+            if (!gone)
+                return false;
+        }
     }
     QList<QByteArrayList> now;
     if (!db.rows(kStateSql, &now) || now.size() != 1 || now.at(0).size() != 4)
