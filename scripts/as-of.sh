@@ -44,7 +44,8 @@ if [[ -z ${YRK_AS_OF_DAY:-} ]]; then
 
   # The waits that must bypass libfaketime (scripts/faketime-waits.c), built
   # into the as-of cluster's folder: its server's user reads it from there.
-  YRK_CLUSTER=as-of
+  # YRK_AS_OF_CLUSTER names another, for two days run side by side.
+  YRK_CLUSTER=${YRK_AS_OF_CLUSTER:-as-of}
   # shellcheck source=scripts/lib.sh
   source scripts/lib.sh
   yrk_pg_paths
@@ -63,7 +64,7 @@ if [[ -z ${YRK_AS_OF_DAY:-} ]]; then
   # Whole days from today (UTC dates, so a change of summer time moves nothing).
   days=$((($(date -ud "$day" +%s) - $(date -ud "$(date +%F)" +%s)) / 86400))
   yrk_step "Tests as of $day: the clock moved by $days days"
-  export YRK_AS_OF_DAY=$day YRK_CLUSTER=as-of
+  export YRK_AS_OF_DAY=$day YRK_CLUSTER
   unset YRK_PGPORT # it names the usual cluster's port
   # Files keep their real times (NO_FAKE_STAT): the build and the stamps
   # are not fooled.
