@@ -78,10 +78,12 @@ fi
 # shellcheck source=scripts/lib.sh
 source scripts/lib.sh
 
-# The cluster is stopped at the end, whatever happens; under CI, one created
-# outside the checkout is removed.
+# The server this run started is stopped at the end, whatever happens (one
+# found running belongs to another run of the same cluster, still going);
+# under CI, a cluster created outside the checkout is removed.
 # shellcheck disable=SC2317 # called by the trap
 cleanup() {
+  [[ -n $PG_STARTED ]] || return 0
   yrk_pg_stop >/dev/null || true
   if [[ ( ${CI:-} == true || ${CI:-} == 1 ) && -n $PG_CREATED && $PG_BASE == /tmp/* ]]; then
     rm -rf "$PG_BASE"
