@@ -32,18 +32,7 @@ if in_ci && [[ -n $PG_STARTED ]]; then
   trap cleanup EXIT
 fi
 
-export YRK_TEST_PGHOST=127.0.0.1
-export YRK_TEST_PGPORT=$PG_PORT
-export YRK_TEST_PGUSER=$YRK_DB_USER
-export YRK_TEST_PGPASSWORD=$YRK_DB_PASSWORD
-export YRK_TEST_TEMPLATE=$YRK_TEMPLATE_DB
-export QT_QPA_PLATFORM=offscreen
-# Qt wants a private runtime folder.
-if [[ -z ${XDG_RUNTIME_DIR:-} || ! -d $XDG_RUNTIME_DIR || ! -O $XDG_RUNTIME_DIR
-  || $(stat -c %a "$XDG_RUNTIME_DIR") != 700 ]]; then
-  export XDG_RUNTIME_DIR=/tmp/yrk-runtime-$EUID
-  install -d -m 0700 "$XDG_RUNTIME_DIR"
-fi
+yrk_test_env
 
 yrk_step "Running the tests"
 status=0

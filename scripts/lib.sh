@@ -10,7 +10,22 @@
 YRK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 YRK_LOCAL=$YRK_ROOT/.local
 YRK_BUILD_DIR=$YRK_ROOT/build
-YRK_STAMPS=$YRK_LOCAL/stamps
+# Which cluster of the checkout: "pg", the one the program and ./test.sh use,
+# or another one of its own (scripts/as-of.sh keeps "as-of", whose server
+# reads another day as today). Each has its own folder, set-up lock and
+# stamps, so that one never makes the other's databases be built again.
+YRK_CLUSTER=${YRK_CLUSTER:-pg}
+[[ $YRK_CLUSTER =~ ^[a-z][a-z0-9-]*$ ]] || {
+  printf 'error: YRK_CLUSTER must be a short name such as pg, not %s\n' "$YRK_CLUSTER" >&2
+  exit 1
+}
+if [[ $YRK_CLUSTER == pg ]]; then
+  YRK_STAMPS=$YRK_LOCAL/stamps
+  YRK_SETUP_LOCK=$YRK_LOCAL/setup.lock
+else
+  YRK_STAMPS=$YRK_LOCAL/stamps-$YRK_CLUSTER
+  YRK_SETUP_LOCK=$YRK_LOCAL/setup-$YRK_CLUSTER.lock
+fi
 
 YRK_PACKAGES=(
   build-essential clang cmake ninja-build pkg-config ccache lld
@@ -19,9 +34,16 @@ YRK_PACKAGES=(
   libxlsxwriter-dev libzip-dev libpoppler-qt6-dev poppler-utils
   libcurl4-openssl-dev libssh-dev libgtest-dev
   xvfb xauth fonts-dejavu-core python3-aiosmtpd python3-pyftpdlib
+  faketime
 )
 
-YRK_DEFAULT_PGPORT=54329
+# Another cluster of the checkout looks for its port above those the
+# checkouts' own clusters take.
+if [[ $YRK_CLUSTER == pg ]]; then
+  YRK_DEFAULT_PGPORT=54329
+else
+  YRK_DEFAULT_PGPORT=54379
+fi
 YRK_DB_USER=yrk
 YRK_DB_PASSWORD=tavrel
 YRK_COMPANY_DB=yrk1
@@ -170,10 +192,10 @@ yrk_jobs() {
 
 yrk_lock() {
   mkdir -p "$YRK_LOCAL"
-  exec 8>"$YRK_LOCAL/setup.lock"
+  exec 8>"$YRK_SETUP_LOCK"
   if ! flock -n 8; then
     yrk_note "Waiting for another set-up in this checkout to finish..."
-    flock -w 1800 8 || yrk_die "another set-up in $YRK_ROOT holds $YRK_LOCAL/setup.lock"
+    flock -w 1800 8 || yrk_die "another set-up in $YRK_ROOT holds $YRK_SETUP_LOCK"
   fi
 }
 
@@ -215,22 +237,22 @@ yrk_as_owner() {
 yrk_pg_paths() {
   PG_BIN=$(yrk_pg_bin)
   mkdir -p "$YRK_LOCAL"
-  PG_BASE=$YRK_LOCAL/pg
+  PG_BASE=$YRK_LOCAL/$YRK_CLUSTER
   PG_OWNER=
   if ((EUID == 0)); then
     local hash
     hash=$(printf '%s' "$YRK_ROOT" | sha256sum | cut -c1-12)
     if [[ -d $PG_BASE/data ]]; then
       PG_OWNER=$(stat -c %U "$PG_BASE/data")
-    elif [[ -d /tmp/yrk-pg-$hash/data ]]; then
-      PG_BASE=/tmp/yrk-pg-$hash
+    elif [[ -d /tmp/yrk-$YRK_CLUSTER-$hash/data ]]; then
+      PG_BASE=/tmp/yrk-$YRK_CLUSTER-$hash
       PG_OWNER=$(stat -c %U "$PG_BASE/data")
     else
       PG_OWNER=postgres
       id -u "$PG_OWNER" >/dev/null 2>&1 || yrk_die "user postgres does not exist (is the postgresql package installed?)"
       # A checkout below a folder closed to other users (a clone in /root)
       # cannot hold the cluster.
-      yrk_as_owner test -x "$YRK_LOCAL" || PG_BASE=/tmp/yrk-pg-$hash
+      yrk_as_owner test -x "$YRK_LOCAL" || PG_BASE=/tmp/yrk-$YRK_CLUSTER-$hash
     fi
     [[ $PG_OWNER != root ]] || yrk_die "$PG_BASE/data belongs to root; PostgreSQL cannot run as root"
   fi
@@ -595,12 +617,17 @@ SQL
   fi
 }
 
-# Role, reference databases and the company database (created once; its data
-# is kept from then on).
-yrk_db_setup() {
+# Role and reference databases.
+yrk_db_setup_reference() {
   yrk_ensure_role
   yrk_db_rebuilt_on_change yrk_gen "$YRK_ROOT/db/gen"
   yrk_db_rebuilt_on_change yrk_mgm "$YRK_ROOT/db/mgm"
+}
+
+# Role, reference databases and the company database (created once; its data
+# is kept from then on).
+yrk_db_setup() {
+  yrk_db_setup_reference
 
   local hash pids=()
   hash=$(yrk_sql_hash "$YRK_ROOT/db/company")
@@ -702,6 +729,22 @@ yrk_drop_stale_test_dbs() {
 yrk_setup_databases() {
   yrk_pg_start
   yrk_db_setup
+}
+
+# What the test programs read to find the cluster and the templates, and the
+# private runtime folder Qt wants.
+yrk_test_env() {
+  export YRK_TEST_PGHOST=127.0.0.1
+  export YRK_TEST_PGPORT=$PG_PORT
+  export YRK_TEST_PGUSER=$YRK_DB_USER
+  export YRK_TEST_PGPASSWORD=$YRK_DB_PASSWORD
+  export YRK_TEST_TEMPLATE=$YRK_TEMPLATE_DB
+  export QT_QPA_PLATFORM=offscreen
+  if [[ -z ${XDG_RUNTIME_DIR:-} || ! -d $XDG_RUNTIME_DIR || ! -O $XDG_RUNTIME_DIR
+    || $(stat -c %a "$XDG_RUNTIME_DIR") != 700 ]]; then
+    export XDG_RUNTIME_DIR=/tmp/yrk-runtime-$EUID
+    install -d -m 0700 "$XDG_RUNTIME_DIR"
+  fi
 }
 
 yrk_has_display() {

@@ -194,31 +194,47 @@ select * from view_stoc_misc where ie = 'E';
 -- Balance of the period per stock account, warehouse, article, unit and
 -- cost: opening stock (before data_incep), entries, exits and closing stock
 -- (at data_sf), quantities and values at cost.
+--
+-- Each value is the sum of the lots' own values, each rounded to the ban as
+-- the stock at a date values a lot (view_stoc_la_data): the closing value of
+-- a month is the stock's value at the month's end, and the opening the one
+-- at the day before, whichever lots share a cost. Rounding the group's
+-- quantity times the cost instead drifted from it by a ban for every two lots
+-- of one cost (two lines of one receipt at the same cost).
 -- ---------------------------------------------------------------------------
 create view view_stoc_la_data_balanta_ampuc as
 select b.conts_stoc, b.conta_stoc, b.magazie_sursa, m.eu_punct_lucru, b.articol, a.cod_art, a.grupa_articol,
        b.um, b.pret, a.pret_amanunt::numeric as pret_amanunt,
-       b.cant_sold_init, round(b.cant_sold_init * b.pret, 2) as valoare_sold_init,
-       b.cant_i, round(b.cant_i * b.pret, 2) as valoare_stoc_i,
-       b.cant_e, round(b.cant_e * b.pret, 2) as valoare_stoc_e,
+       b.cant_sold_init, b.valoare_sold_init,
+       b.cant_i, b.valoare_stoc_i,
+       b.cant_e, b.valoare_stoc_e,
        b.cant_sold_init + b.cant_i - b.cant_e as cant_sold_final,
-       round((b.cant_sold_init + b.cant_i - b.cant_e) * b.pret, 2) as valoare_stoc_final,
+       b.valoare_stoc_final,
        b.data_ies, b.data_incep, b.data_sf
-  from (select di.conts as conts_stoc, di.conta as conta_stoc, s.magazie as magazie_sursa, s.articol,
-               coalesce(di.um, ar.um) as um, s.pret_lei as pret,
-               sum(case when sm.data_doc < l.data_incep then sm.cant else 0 end) as cant_sold_init,
-               sum(case when sm.data_doc >= l.data_incep and sm.cant > 0 then sm.cant else 0 end) as cant_i,
-               sum(case when sm.data_doc >= l.data_incep and sm.cant < 0 then -sm.cant else 0 end) as cant_e,
-               max(case when sm.data_doc >= l.data_incep and sm.cant < 0 then sm.data_doc end) as data_ies,
-               l.data_incep, l.data_sf
-          from data_list l
-          join stoc_miscare sm on sm.data_doc <= l.data_sf
-          join stoc s on s.id_stoc = sm.id_stoc
-          join articol ar on ar.articol = s.articol
-          left join doc_poz di on di.data_doc = s.data_doc_intrare and di.tip_doc = s.tip_doc_intrare
-                              and di.nr_doc = s.nr_doc_intrare and di.scv = s.scv_intrare
-         group by di.conts, di.conta, s.magazie, s.articol, coalesce(di.um, ar.um), s.pret_lei,
-                  l.data_incep, l.data_sf) b
+  from (select lot.conts_stoc, lot.conta_stoc, lot.magazie_sursa, lot.articol, lot.um, lot.pret,
+               sum(lot.cant_sold_init) as cant_sold_init,
+               sum(round(lot.cant_sold_init * lot.pret, 2)) as valoare_sold_init,
+               sum(lot.cant_i) as cant_i, sum(round(lot.cant_i * lot.pret, 2)) as valoare_stoc_i,
+               sum(lot.cant_e) as cant_e, sum(round(lot.cant_e * lot.pret, 2)) as valoare_stoc_e,
+               sum(round((lot.cant_sold_init + lot.cant_i - lot.cant_e) * lot.pret, 2)) as valoare_stoc_final,
+               max(lot.data_ies) as data_ies, lot.data_incep, lot.data_sf
+          from (select s.id_stoc, di.conts as conts_stoc, di.conta as conta_stoc, s.magazie as magazie_sursa,
+                       s.articol, coalesce(di.um, ar.um) as um, s.pret_lei as pret,
+                       sum(case when sm.data_doc < l.data_incep then sm.cant else 0 end) as cant_sold_init,
+                       sum(case when sm.data_doc >= l.data_incep and sm.cant > 0 then sm.cant else 0 end) as cant_i,
+                       sum(case when sm.data_doc >= l.data_incep and sm.cant < 0 then -sm.cant else 0 end) as cant_e,
+                       max(case when sm.data_doc >= l.data_incep and sm.cant < 0 then sm.data_doc end) as data_ies,
+                       l.data_incep, l.data_sf
+                  from data_list l
+                  join stoc_miscare sm on sm.data_doc <= l.data_sf
+                  join stoc s on s.id_stoc = sm.id_stoc
+                  join articol ar on ar.articol = s.articol
+                  left join doc_poz di on di.data_doc = s.data_doc_intrare and di.tip_doc = s.tip_doc_intrare
+                                      and di.nr_doc = s.nr_doc_intrare and di.scv = s.scv_intrare
+                 group by s.id_stoc, di.conts, di.conta, s.magazie, s.articol, coalesce(di.um, ar.um), s.pret_lei,
+                          l.data_incep, l.data_sf) lot
+         group by lot.conts_stoc, lot.conta_stoc, lot.magazie_sursa, lot.articol, lot.um, lot.pret,
+                  lot.data_incep, lot.data_sf) b
   join magazie m on m.magazie = b.magazie_sursa
   join articol a on a.articol = b.articol
  where b.cant_sold_init <> 0 or b.cant_i <> 0 or b.cant_e <> 0;

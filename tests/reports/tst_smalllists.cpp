@@ -333,8 +333,15 @@ values (current_date - 6, 'OP_PL', 'EF-P1', current_date - 9, 'FactFI', 'EF-LIN'
                            QString::number(rows->value(r, "restplpreviz").toDouble(), 'f', 2),
                            QString::number(rows->value(r, "restpl").toDouble(), 'f', 2));
     listed.sort();
-    // The rest to pay at the list's date (it wrote today), less the bills
-    // still open on each document.
+    // The rest to pay, less the bills still open on each document. The list
+    // reads the current rest, every document and settlement whatever its day:
+    // it is the rest at the last day anything is dated, not at today (the
+    // demo dates the work invoice CTR-0002 on the 2nd of the month it is
+    // built in, after today when built on the 1st).
+    conn->exec(R"(
+update data_list set data_sf = x.d, data_sf_f = x.d
+  from (select max(d) as d
+          from (select max(data_doc) as d from doc union all select max(data_doc_fin) from doc_fin) y) x)");
     const db::Result want = conn->exec(R"(
 select r.tip_doc || '|' || r.nr_doc || '|' || r.rest_mon_com || '|'
        || (r.rest_mon_com + coalesce(d.val_mon_pl_previz, 0) - coalesce(d.val_mon_inc_previz, 0))::numeric(18,2)

@@ -188,7 +188,7 @@ private slots:
     void chessBoardSheetsClose_data();
     void chessBoardSheetsClose();
     void sheetsKeepWhatTheBalanceKeeps();
-    void chessBoardOfDecember();
+    void chessBoardOfLastMonth();
     void workbooks_data();
     void workbooks();
     void noSuperiorOrders();
@@ -758,13 +758,18 @@ void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
     QCOMPARE(against, QSet<QString>{"4111"});
 }
 
-// The chess-board sheets of December 2026 as printed: per account, the
-// closing is the opening and the month's turnover, the turnover is the sum of
-// the lines printed beside it, and the closings of all accounts balance
-// (debit = credit), with the side without an account under "?".
-void TestListeContabilePer::chessBoardOfDecember()
+// The chess-board sheets of the month before the build day's as printed: per
+// account, the closing is the opening and the month's turnover, the turnover
+// is the sum of the lines printed beside it, and the closings of all accounts
+// balance (debit = credit), with the side without an account under "?". The
+// demo is dated from the day it is built: the month before that day's is a
+// whole month of its documents on any day.
+void TestListeContabilePer::chessBoardOfLastMonth()
 {
-    run("FiseSahCentralizate", dates(QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    const QDate today = m_fx->reports().today();
+    const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    run("FiseSahCentralizate", dates(first, last));
     const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
     const report::ReportData* opening = r.connection("RDSCdssah_incep");
     const report::ReportData* lines = r.connection("RvDsdssahrulaj");
@@ -793,18 +798,20 @@ void TestListeContabilePer::chessBoardOfDecember()
     QVERIFY(unassigned);
     QCOMPARE(turnoverDb, turnoverCr);
     QCOMPARE(finalDb, finalCr);
-    // The closings add up to the trial balance of December, summed apart.
+    // The closings add up to the trial balance of the same days, summed apart.
     db::Connection& conn = *core::dmYRK->conYRK;
     db::Transaction tx(conn);
-    conn.exec(QStringLiteral("update data_list set data_incep_bal = date '2026-12-01', data_incep = date '2026-12-01', "
-                             "data_sf = date '2026-12-30'"));
+    // The sheets' period ends the day before the month's last day (the form's
+    // own reading of its pickers); the balance is read over the same days.
+    conn.exec(QStringLiteral("update data_list set data_incep_bal = :a, data_incep = :a, data_sf = :b"),
+              db::Params().set("a", first).set("b", last.addDays(-1)));
     const db::Result balance = conn.exec(QStringLiteral(R"(
 select round(sum(sold_db_lei_recalc)::numeric * 100)::bigint, round(sum(sold_cr_lei_recalc)::numeric * 100)::bigint
   from view_contab_bal_balanta_a_listare)"));
     tx.rollback();
     QCOMPARE(finalDb, balance.value(0, 0).toLongLong());
     QCOMPARE(finalCr, balance.value(0, 1).toLongLong());
-    test::keepPrintout(r, QStringLiteral("FiseSah_2026_12"));
+    test::keepPrintout(r, QStringLiteral("FiseSah_last_month"));
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 using namespace yrk;
 using test::pick;
@@ -59,6 +60,7 @@ private slots:
     void withoutMovement();
     void stockSheetClosesEachLine_data();
     void stockSheetClosesEachLine();
+    void balanceClosesAtTheStockOfTheMonthsEnd();
     void workbooks_data();
     void workbooks();
     void messageCodesKeepTheFormOpen();
@@ -437,6 +439,67 @@ void TestStocMiscari::stockSheetClosesEachLine()
     QVERIFY2(text.contains("Articol: Vopsea alba 5L (BUC)  Pret: 50,0000"), qPrintable(text));
     QVERIFY2(text.contains("Articol: Vopsea alba 5L (BUC)  Pret: 60,0000"), qPrintable(text));
     QVERIFY2(text.contains("Sold Vopsea alba 5L la pretul 60,0000"), qPrintable(text));
+}
+
+// Every month of the demo's stock: the balance's closing value per warehouse,
+// article and stock account is the stock's value at the month's end (each
+// lot's quantity times its cost, rounded to the ban), and its opening the
+// stock's value at the month before's end. Two lots of one cost (two lines of
+// one receipt) are valued each on its own in both: a balance that rounded the
+// two lots' quantity times the cost once was a ban off for every such pair
+// (the demo's laptops and monitors, whose receipts repeat a line at a cost
+// of four decimals).
+void TestStocMiscari::balanceClosesAtTheStockOfTheMonthsEnd()
+{
+    db::Connection& conn = *core::dmYRK->conYRK;
+    const db::Result span = conn.exec(QStringLiteral(
+        "select date_trunc('month', min(data_doc))::date, date_trunc('month', max(data_doc))::date from stoc_miscare"));
+    QDate month = span.value(0, 0).toDate();
+    const QDate last = span.value(0, 1).toDate();
+    QVERIFY(month.isValid() && last > month);
+
+    const auto cents = [](const QVariant& v) { return qRound64(v.toDouble() * 100); };
+    QMap<QString, qint64> stockBefore; // nothing before the first month
+    QStringList differences;
+    int months = 0;
+    db::Transaction tx(conn);
+    for (; month <= last; month = month.addMonths(1), ++months) {
+        conn.exec(QStringLiteral("update data_list set data_incep = :a, data_sf = :b"),
+                  db::Params().set("a", month).set("b", month.addMonths(1).addDays(-1)));
+        const db::Result balance = conn.exec(QStringLiteral(
+            "select magazie_sursa || '|' || articol || '|' || coalesce(conts_stoc, '?'),"
+            "       sum(valoare_sold_init), sum(valoare_stoc_final)"
+            "  from view_stoc_la_data_balanta_ampuc group by 1"));
+        const db::Result stock = conn.exec(QStringLiteral(
+            "select magazie_sursa || '|' || articol || '|' || coalesce(conts_db, '?'), sum(valoare_sold)"
+            "  from view_stoc_la_data group by 1"));
+        QMap<QString, qint64> opening, closing, stockAtEnd;
+        for (int r = 0; r < balance.rowCount(); ++r) {
+            if (const qint64 v = cents(balance.value(r, 1)))
+                opening[balance.text(r, 0)] = v;
+            if (const qint64 v = cents(balance.value(r, 2)))
+                closing[balance.text(r, 0)] = v;
+        }
+        for (int r = 0; r < stock.rowCount(); ++r)
+            if (const qint64 v = cents(stock.value(r, 1)))
+                stockAtEnd[stock.text(r, 0)] = v;
+        const QString name = month.toString(QStringLiteral("yyyy-MM"));
+        for (const auto& [what, ours, stockValues] :
+             {std::tuple{"closing", &closing, &stockAtEnd}, std::tuple{"opening", &opening, &stockBefore}}) {
+            QStringList keys = ours->keys() + stockValues->keys();
+            keys.removeDuplicates();
+            for (const QString& key : keys)
+                if (ours->value(key) != stockValues->value(key))
+                    differences << QStringLiteral("%1 %2 %3: balance %4, stock %5")
+                                       .arg(name, QLatin1String(what), key)
+                                       .arg(ours->value(key))
+                                       .arg(stockValues->value(key));
+        }
+        stockBefore = stockAtEnd;
+    }
+    tx.rollback();
+    QVERIFY(months > 1);
+    QCOMPARE(differences.join(u'\n'), QString());
 }
 
 void TestStocMiscari::workbooks_data()
