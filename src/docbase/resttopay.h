@@ -47,8 +47,9 @@ double soldNeacoperit(const InvoiceFigures& f);
 double restNeachitat(const InvoiceFigures& f);
 
 // restNeachitat less the scheduled payments and plus the scheduled
-// collections: what the supplier is still owed once the schedule runs. The
-// editor's totals, the lists' "rest de plata" and the reductions show it.
+// collections: what the supplier is still owed once the schedule runs, by
+// the header's amounts alone. The header lists' "rest de plata" shows it,
+// and the editor's totals while an invoice is new (restInEditor otherwise).
 double restDePlata(const InvoiceFigures& f);
 
 // The rest an invoice editor shows, from the document's current rest as the
