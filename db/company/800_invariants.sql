@@ -203,6 +203,26 @@ comment on view inv_contare_doc_postat is
     'every document flagged for posting, of a posted type, with a value posts at least one line';
 
 -- ---------------------------------------------------------------------------
+-- Postings: every synthetic account a posting line names is in the chart
+-- (conts), so that the trial balance prints it with its name, class and
+-- side. A side left without an account stands under '?' and is the posting
+-- check's to report, as is an analytic account mistyped on a document's
+-- line ("Cont debit inexistent"): the clerk mends those in the period. The
+-- whole history at once: a few hundred milliseconds on an analysed database,
+-- which every reader of the truths is.
+-- ---------------------------------------------------------------------------
+create or replace view inv_contare_cont_in_plan as
+select s.conts, count(*) as linii, min(v.data_doc) as prima_data,
+       min(v.tip_doc || ' ' || v.nr_doc) as document
+  from o_contab_det(date '0001-01-01', date '9999-12-31') v
+ cross join lateral (values (v.conts), (v.conts_coresp)) s(conts)
+ where o_cont_necompletat(s.conts) <> '?'
+   and not exists (select 1 from conts c where c.conts = s.conts)
+ group by s.conts;
+comment on view inv_contare_cont_in_plan is
+    'every synthetic account a posting line names is in the chart of accounts (a side without one aside)';
+
+-- ---------------------------------------------------------------------------
 -- Links point at documents that exist.
 -- ---------------------------------------------------------------------------
 -- (A generation link may name a source in another company of the group, so

@@ -202,6 +202,8 @@ values ('101', '101', 'Lei', 'Capital subscris varsat', null, null, 'EQ01', fals
        ('411', '411', 'Lei', 'Clienti interni', null, null, 'AR01', false),
        ('411', '411.EUR', 'EUR', 'Clienti externi in euro', null, null, 'AR02', false),
        ('411', '411.USD', 'USD', 'Clienti externi in dolari', null, null, 'AR02', true),
+       ('4111', '4111', 'Lei', 'Clienti', null, null, 'AR01', false),
+       ('4111', '4111.01', 'Lei', 'Clienti gestiunea generala', null, null, 'AR01', false),
        ('4426', '4426', 'Lei', 'TVA deductibila', null, null, null, false),
        ('4427', '4427', 'Lei', 'TVA colectata', null, null, null, false),
        ('4428', '4428', 'Lei', 'TVA neexigibila', null, null, null, false),
@@ -250,7 +252,9 @@ values (1, 'Baza impozabila 19%', 'Baza achizitii 19%', true, true, false),
 insert into imp_taxa (imp_taxa, conts, conta, proc_taxa, data_aplicare, data_abrogare, baza_legala, discontinued)
 values ('Taxa de mediu', '446', '446.01', 2, date '2016-01-01', null, 'OUG 196/2005', false),
        ('Accize', '446', '446.02', null, date '2016-01-01', null, 'Codul fiscal, titlul VIII', false),
-       ('Taxa vamala', '446', '446.03', 10, date '2007-01-01', null, 'Codul vamal', false),
+       -- the duty is part of what the imported goods cost: the tax's line of a
+       -- customs declaration debits the cost, the declaration owes it on 446
+       ('Taxa vamala', '607', '607', 10, date '2007-01-01', null, 'Codul vamal', false),
        ('Taxa timbru verde', '446', '446.01', 1, date '2008-07-01', date '2013-01-01', 'OUG 50/2008', true);
 
 insert into tip_benef_taxe (tip_benef_taxe, discontinued)

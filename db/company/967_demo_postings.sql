@@ -20,6 +20,16 @@ values ('401', '401', 'engleza', 'Domestic suppliers'),
        ('628', '628.01', 'engleza', 'Third-party services'),
        ('707', '707', 'engleza', 'Revenue from sale of goods');
 
+-- The accounts the interest of the bank deposits posts to, in the chart.
+insert into conta (conts, conta, moneda, den_conta, discontinued)
+values ('5187', '5187', 'Lei', 'Dobanzi de incasat', false),
+       ('766', '766', 'Lei', 'Venituri din dobanzi', false)
+on conflict (conts, conta) do nothing;
+insert into conts (conts, den_conts, tip_conts, prez_sold_bal, clasa_conts)
+values ('5187', 'Dobanzi de incasat', 'Activ', 'D', 'Financiar'),
+       ('766', 'Venituri din dobanzi', 'Pasiv', 'C', 'Financiar')
+on conflict (conts) do nothing;
+
 insert into canal_vanzare (canal_vanzare, gr_canal_vanzare)
 values ('Online', 'Digital'), ('Magazin', 'Retail'), ('Distribuitori', 'En gros');
 

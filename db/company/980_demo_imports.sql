@@ -20,6 +20,12 @@ values ('GTA', 'GTA TRAVEL LTD'),
        ('HOTELSPRO', 'HOTELSPRO LTD');
 -- TRAVCO has no row: its statements cannot be generated until one is set.
 
+-- The travel services' cost account, in the chart as every account the
+-- articles and settings post to.
+insert into conta (conts, conta, moneda, den_conta, discontinued)
+values ('604', '604.TUR', 'Lei', 'Cheltuieli cu servicii turistice', false)
+on conflict (conts, conta) do nothing;
+
 insert into cont_fix (functionalitate_conts, conts, conta, discontinued)
 values ('Turism Furnizori', '604', '604.TUR', false)
 on conflict do nothing;

@@ -68,8 +68,12 @@ values (current_date - 5, 'DVI', '10RO-CT-4471', 'YRK', 'YRK', 'BIROUL VAMAL CON
         'Lei', 1, current_date - 5, current_date - 5, current_date - 5 + time '14:00', true, true,
         9847, 0, '446', '446.03', '4426', '4426', 'JC', false, 'Monitoare PACIFIC TRADING');
 
+-- The duty's line takes its accounts from the tax, as the tax picker copies
+-- them: it debits the goods' cost and credits the declaration's 446.03.
 insert into dvi_chelt (data_doc, tip_doc, nr_doc, imp_taxa, valoare, conts, conta)
-values (current_date - 5, 'DVI', '10RO-CT-4471', 'Taxa vamala', 984.70, '446', '446.03');
+select current_date - 5, 'DVI', '10RO-CT-4471', t.imp_taxa, 984.70, t.conts, t.conta
+  from imp_taxa t
+ where t.imp_taxa = 'Taxa vamala';
 insert into dvi_tva (data_doc, tip_doc, nr_doc, proc_tva, val_baza_impozitare_tva, val_tva, conts, conta)
 values (current_date - 5, 'DVI', '10RO-CT-4471', 19, 10831.70, 2058.02, '4426', '4426');
 

@@ -4,8 +4,9 @@
 -- catalogue's accounting codes, and a first quarter of 2014 posted by notes
 -- (no other demo uses that year): the year opens from the closing of 2013,
 -- January has a note at each of two work points (one on the month's last
--- day) and a euro line, February and March one note each; the three months
--- are closed.
+-- day) and a euro line, February and March one note each. The closings of
+-- the three months are computed from the postings once every demo row is
+-- loaded (999_zz_demo_closings.sql).
 -- ---------------------------------------------------------------------------
 
 insert into lang (lang, lang_den, da_nu_traducere_articol)
@@ -132,9 +133,6 @@ select x.data_doc, 'NC', x.nr_doc, x.scv, x.explicatie, 'JD', x.cdb, x.adb, x.mo
                (date '2014-03-20', 'BAL-1403', 1, 'Incasare client', '5121', '5121.01', '411', '411',
                 'Lei', 1500.0, 1.0, 1500.0))
        as x(data_doc, nr_doc, scv, explicatie, cdb, adb, ccr, acr, moneda, valoare, curs, lei);
-
-select o_conta_sold_inchidere(date '2014-01-31'), o_conta_sold_inchidere(date '2014-02-28'),
-       o_conta_sold_inchidere(date '2014-03-31');
 
 -- The ledger, the special accounts and the exchange differences in the
 -- catalogue.

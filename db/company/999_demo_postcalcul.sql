@@ -58,6 +58,11 @@ values ('706', '706', 'Lei', 'Venituri din prestari de servicii', false),
        ('708', '708', 'Lei', 'Venituri din activitati diverse', false)
 on conflict do nothing;
 
+insert into conts (conts, den_conts, tip_conts, prez_sold_bal, clasa_conts)
+values ('706', 'Venituri din prestari de servicii', 'Pasiv', 'C', 'Financiar'),
+       ('708', 'Venituri din activitati diverse', 'Pasiv', 'C', 'Financiar')
+on conflict (conts) do nothing;
+
 insert into com_int (com_int, den_comanda, data_incep, data_sf, com_int_sup, partener, loc, moneda, eu_punct_lucru,
                      val_comanda, nr_ore_manopera, da_nu_regie, emitent_com_int, data_emitere)
 values ('PC-PROIECT', 'Amenajare sediu client', date '2017-01-01', null, null, 'DELTA CONSTRUCT SRL', 'DEPOZIT',

@@ -51,6 +51,12 @@ double restDePlata(const InvoiceFigures& f)
     return restNeachitat(f) - f.valMonPlPreviz + f.valMonIncPreviz;
 }
 
+double restInEditor(const InvoiceFigures& f, double restMonCom, double valoareSalvata, bool valMonTyped)
+{
+    const double valoare = valMonTyped ? f.valMon : valoareSalvata;
+    return restMonCom + (valoare - valoareSalvata) - f.valMonPlPreviz + f.valMonIncPreviz;
+}
+
 double restPropus(const InvoiceFigures& f)
 {
     double rest = roundHalfEven(soldNeacoperit(f), 2);

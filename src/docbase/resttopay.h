@@ -47,9 +47,20 @@ double soldNeacoperit(const InvoiceFigures& f);
 double restNeachitat(const InvoiceFigures& f);
 
 // restNeachitat less the scheduled payments and plus the scheduled
-// collections: what the supplier is still owed once the schedule runs. The
-// editor's totals, the lists' "rest de plata" and the reductions show it.
+// collections: what the supplier is still owed once the schedule runs, by
+// the header's amounts alone. The header lists' "rest de plata" shows it,
+// and the editor's totals while an invoice is new (restInEditor otherwise).
 double restDePlata(const InvoiceFigures& f);
+
+// The rest an invoice editor shows, from the document's current rest as the
+// database keeps it for every list, truth and chooser (restMonCom: the value
+// of its header, or of its lines when the header states none, less the VAT
+// its supplier is not owed, what was paid and collected, guarantees
+// included, and the reductions): less the scheduled payments and plus the
+// scheduled collections of the header, as restDePlata. `valoareSalvata` is
+// the value that rest was read for; a value typed in the header since moves
+// the rest by as much (an empty one stands for the saved value).
+double restInEditor(const InvoiceFigures& f, double restMonCom, double valoareSalvata, bool valMonTyped);
 
 // restNeachitat as a payment generator proposes it: the sum rounded to cents
 // (ties to even), the reverse-charge VAT rounded and taken off after.

@@ -292,6 +292,15 @@ select data_doc_com, tip_doc_com, nr_doc_com, sum(val_com) as val_com_sum
  group by data_doc_com, tip_doc_com, nr_doc_com
 )"), true);
 
+    // The rest the lists, the truths and the choosers read: a header without
+    // a value is worth its lines, guarantee payments count.
+    dsDocRest = readOnlyDataset("dsDocRest", QStringLiteral(R"(
+select data_doc, tip_doc, nr_doc, val_mon as valoare, rest_mon_com
+  from view_doc_com_rest_curent
+ where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
+)"), true);
+    connect(dsDocRest, &Dataset::reset, this, [this] { CalcValFact(); });
+
     dsCalcule = new CalculeRecord(this);
     dsCalcule->setObjectName(QStringLiteral("dsCalcule"));
 
@@ -536,6 +545,7 @@ void TfrmFurnizorFactFI::beforeOpenDocument()
 void TfrmFurnizorFactFI::afterOpenDocument()
 {
     openOrRefresh(dsDocFinSum);
+    openOrRefresh(dsDocRest);
     applyBudgetVisibility();
 }
 
@@ -549,7 +559,7 @@ void TfrmFurnizorFactFI::applyBudgetVisibility()
 
 void TfrmFurnizorFactFI::formClose()
 {
-    for (Dataset* ds : {dsDocPozSum, dsDocFinSum, dsDocDiminSum, dsRegulaContare, dsPartMonConta})
+    for (Dataset* ds : {dsDocPozSum, dsDocFinSum, dsDocDiminSum, dsDocRest, dsRegulaContare, dsPartMonConta})
         ds->close();
     dsCalcule->close();
     DocumentEditorForm::formClose();
@@ -558,7 +568,7 @@ void TfrmFurnizorFactFI::formClose()
 void TfrmFurnizorFactFI::refreshDocument()
 {
     DocumentEditorForm::refreshDocument();
-    for (Dataset* ds : {dsDocPozSum, dsDocDiminSum, dsDocFinSum})
+    for (Dataset* ds : {dsDocPozSum, dsDocDiminSum, dsDocFinSum, dsDocRest})
         if (ds->isOpen())
             ds->refresh();
 }
@@ -569,7 +579,24 @@ void TfrmFurnizorFactFI::CalcValFact()
 {
     if (!dsCalcule->isOpen())
         return;
-    dsCalcule->setTotals(calcValFact(docbase::InvoiceFigures::fromDataset(*dsDoc), PositionSums::fromDataset(*dsDocPozSum)));
+    const docbase::InvoiceFigures h = docbase::InvoiceFigures::fromDataset(*dsDoc);
+    Totals t = calcValFact(h, PositionSums::fromDataset(*dsDocPozSum));
+    t.valRest = restCurent(h, t.valRest);
+    dsCalcule->setTotals(t);
+}
+
+double TfrmFurnizorFactFI::restCurent(const docbase::InvoiceFigures& h, double restHeader) const
+{
+    // A new invoice is in no list yet; the rest read for another invoice
+    // (the header moved before the rest followed it) is not this one's.
+    if (dsDoc->state() == Dataset::Insert || !dsDocRest->isOpen() || dsDocRest->isEmpty())
+        return restHeader;
+    for (const char* k : {"data_doc", "tip_doc", "nr_doc"})
+        if (dsDocRest->value(QString::fromLatin1(k)) != dsDoc->value(QString::fromLatin1(k)))
+            return restHeader;
+    return docbase::restInEditor(h, dsDocRest->value(QStringLiteral("rest_mon_com")).toDouble(),
+                                 dsDocRest->value(QStringLiteral("valoare")).toDouble(),
+                                 !dsDoc->field(QStringLiteral("val_mon")).isNull());
 }
 
 // ================================================================ header rules
@@ -624,6 +651,8 @@ void TfrmFurnizorFactFI::headerBeforePost()
 void TfrmFurnizorFactFI::headerAfterPost()
 {
     dsDoc->refresh();
+    // the saved header's rest: a new invoice is in the lists now
+    openOrRefresh(dsDocRest);
 }
 
 void TfrmFurnizorFactFI::headerScrolled()
@@ -703,6 +732,7 @@ void TfrmFurnizorFactFI::positionBeforePost()
 void TfrmFurnizorFactFI::positionAfterChange()
 {
     openOrRefresh(dsDocPozSum);
+    openOrRefresh(dsDocRest);
     CalcValFact();
     // The header may carry values the database changed; an unsaved header
     // edit is left to its user.

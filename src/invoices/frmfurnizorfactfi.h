@@ -32,6 +32,7 @@ public:
     db::Dataset* dsDocPozSum = nullptr;     // the position sums
     db::Dataset* dsDocDiminSum = nullptr;   // reductions of the invoice
     db::Dataset* dsDocFinSum = nullptr;     // payments of the invoice
+    db::Dataset* dsDocRest = nullptr;       // the invoice's current rest, as the lists read it
     CalculeRecord* dsCalcule = nullptr;     // the totals record
     db::Dataset* dsRegulaContare = nullptr; // posting rule of "FactFI" in a currency
     db::Dataset* dsPartMonConta = nullptr;  // the partner's accounts in a currency
@@ -44,6 +45,9 @@ public:
     // ------------------------------------------------------------ totals
     // Recomputes the totals record from the header row and the position sums.
     virtual void CalcValFact();
+    // The rest of the totals: the current rest of the saved invoice, or the
+    // header's arithmetic while it is new.
+    double restCurent(const docbase::InvoiceFigures& h, double restHeader) const;
     void recalcTotals() override { CalcValFact(); }
     void refreshDocument() override;
 

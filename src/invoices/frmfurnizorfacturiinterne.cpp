@@ -187,12 +187,14 @@ TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFu
     // The list keeps a saved invoice where it is: it is not read again.
     dsDoc->afterPost = [this](Dataset&) {
         updateInregistrare();
+        openOrRefresh(dsDocRest);
         if (CodArt && isVisible())
             CodArt->setFocus();
     };
     dsDocPoz->afterPost = [this](Dataset&) { positionSaved(); };
     dsDocPoz->afterDelete = [this](Dataset&) {
         openOrRefresh(dsDocPozSum);
+        openOrRefresh(dsDocRest);
         CalcValFact();
     };
 
@@ -225,7 +227,9 @@ void TfrmFurnizorFacturiInterne::CalcValFact()
 {
     if (!dsCalcule->isOpen())
         return;
-    Totals t = calcValFact(docbase::InvoiceFigures::fromDataset(*dsDoc), PositionSums::fromDataset(*dsDocPozSum));
+    const docbase::InvoiceFigures h = docbase::InvoiceFigures::fromDataset(*dsDoc);
+    Totals t = calcValFact(h, PositionSums::fromDataset(*dsDocPozSum));
+    t.valRest = restCurent(h, t.valRest);
     for (double* v : {&t.difDocCalc, &t.difMarfaCalc, &t.difTvaCalc, &t.valDimin, &t.valIncpl, &t.valRest})
         *v = core::roundHalfEven(*v, 4);
     dsCalcule->setTotals(t);
@@ -334,6 +338,7 @@ void TfrmFurnizorFacturiInterne::positionSaved()
 {
     const QVariant scv = dsDocPoz->value(QStringLiteral("scv"));
     openOrRefresh(dsDocPozSum);
+    openOrRefresh(dsDocRest);
     CalcValFact();
     dsDocPoz->locate(QStringLiteral("scv"), scv);
 }

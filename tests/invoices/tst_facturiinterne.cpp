@@ -268,11 +268,13 @@ void TstFacturiInterne::totalsToFourDecimals()
     m_fx.exec("update doc set val_mon = 10.123456, val_mon_marfa = 10.123456 where nr_doc = 'P-1'");
     show();
     QCOMPARE(m_ed->dsCalcule->totals.difDocCalc, 10.1235);
-    QCOMPARE(m_ed->dsCalcule->totals.valRest, 10.1235);
-    // the rest of an exact half goes to the even neighbour
+    // the rest is the invoice's current rest, the lists' one, kept in bani
+    QCOMPARE(m_ed->dsCalcule->totals.valRest, 10.12);
+    // an exact half goes to the even neighbour
     m_fx.exec("update doc set val_mon = 0.00025 where nr_doc = 'P-1'");
     m_ed->runShowSequence();
-    QCOMPARE(m_ed->dsCalcule->totals.valRest, 0.0002);
+    QCOMPARE(m_ed->dsCalcule->totals.difDocCalc, 0.0002);
+    QCOMPARE(m_ed->dsCalcule->totals.valRest, 0.0);
 }
 
 void TstFacturiInterne::cancelAsksFirst()
@@ -390,6 +392,10 @@ void TstFacturiInterne::chequeGeneratedFromTheOlderEditor()
 void TstFacturiInterne::settlementPaymentPostsToTheCashJournal()
 {
     m_fx.exec("update doc set jurnal = 'JC' where nr_doc = 'P-1'");
+    // the treasury advances' account the clerk types, in the company's chart
+    m_fx.exec("insert into conts (conts, den_conts, tip_conts, prez_sold_bal) "
+              "values ('542', 'Avansuri de trezorerie', 'Activ', 'D'); "
+              "insert into conta (conts, conta, moneda, den_conta) values ('542', '542', 'Lei', 'Avansuri de trezorerie')");
     show();
     QString shown;
     QTimer::singleShot(0, [&shown] {

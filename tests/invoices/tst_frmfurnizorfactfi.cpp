@@ -79,6 +79,7 @@ private slots:
     void keyThatDoesNotExistStartsANewInvoice();
     void restToPayPerKind_data();
     void restToPayPerKind();
+    void restIsTheListsRest();
     void positionSumsAndDifferences_data();
     void positionSumsAndDifferences();
     void lineValueDerivesThePrice();
@@ -437,6 +438,58 @@ void TstFrmFurnizorFactFI::restToPayPerKind()
     QCOMPARE(doc().value("rest_de_plata").toDouble(), rest);
     QCOMPARE(m_ed->dsCalcule->totals.valRest, rest);
     QTEST(m_ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), "shown");
+}
+
+// The rest the editor shows is the one the lists, the truths and the
+// choosers read (view_doc_com_rest_curent), typed as a clerk would: a new
+// invoice with one line of 24 x 1.55 at 9% owes 37.20 + 3.348 = 40.548,
+// 40.55 in bani, before its supplier's total is typed; a guarantee withheld
+// from it (10.00) is paid as any other payment, 30.55 left.
+void TstFrmFurnizorFactFI::restIsTheListsRest()
+{
+    const QString listed = QStringLiteral(
+        "select coalesce(sum(rest_mon_com), 0)::numeric(18,2) from view_doc_com_rest_curent where nr_doc = 'RL-1'");
+    const auto restShown = [&] { return m_ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(); };
+    open(QString(), QDate());
+    m_ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+    doc().setValue("data_doc", kData);
+    doc().setValue("nr_doc", QStringLiteral("RL-1"));
+    doc().setValue("partener", QStringLiteral("TEST FURNIZOR SRL"));
+    m_ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    QCOMPARE(restShown(), QStringLiteral("0.00"));
+
+    poz().append();
+    poz().setValue("articol", QStringLiteral("Cafea boabe Zarivo 1kg"));
+    poz().setValue("cant", 24.0);
+    poz().setValue("pret", 1.55);
+    poz().setValue("proc_tva", 9.0);
+    poz().post();
+    QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    QCOMPARE(m_fx.value(listed), QStringLiteral("40.55"));
+    QCOMPARE(m_ed->dsCalcule->totals.valRest, 40.55);
+    QCOMPARE(restShown(), QStringLiteral("40.55"));
+
+    // The guarantee withheld, linked as such.
+    m_fx.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon)
+values (date '2024-03-12', 'OP_PL', 'RL-G', 'TEST FURNIZOR SRL', 'Lei', 1, 10);
+insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
+                     da_nu_garantie)
+values (date '2024-03-12', 'OP_PL', 'RL-G', date '2024-03-10', 'FactFI', 'RL-1', 10, 10, true))"));
+    m_ed->refreshDocument();
+    QCOMPARE(m_fx.value(listed), QStringLiteral("30.55"));
+    QCOMPARE(restShown(), QStringLiteral("30.55"));
+
+    // The supplier's total typed in the header moves the rest as it is
+    // typed; saved, the lists read the same.
+    doc().edit();
+    doc().setValue("val_mon", 50.0);
+    QCOMPARE(restShown(), QStringLiteral("40.00"));
+    m_ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    QCOMPARE(m_fx.value(listed), QStringLiteral("40.00"));
+    QCOMPARE(restShown(), QStringLiteral("40.00"));
 }
 
 void TstFrmFurnizorFactFI::positionSumsAndDifferences_data()

@@ -80,7 +80,8 @@ private slots:
             f->pressOk();
         });
         QVERIFY(choose("TfrmConta", {{"vConts", "41%"}}));
-        QCOMPARE(shown, (QStringList{"411", "411.EUR"}));
+        // the customers' 411 and 4111 (the inactive 411.USD hidden)
+        QCOMPARE(shown, (QStringList{"411", "411.EUR", "4111", "4111.01"}));
         QCOMPARE(ui::FormRegistry::instance().get<TfrmConta>("TfrmConta")->vConts, QString());
 
         // The next use, without a pattern, lists every account again.
@@ -106,7 +107,7 @@ private slots:
             f->pressOk();
         });
         const auto row = choose("TfrmConta_part", {{"conts", "411%"}, {"moneda", "EUR"}});
-        QCOMPARE(shown, (QStringList{"411", "411.EUR", "411.VECHI"}));
+        QCOMPARE(shown, (QStringList{"411", "411.EUR", "411.VECHI", "4111", "4111.01"}));
         QVERIFY(row);
         QCOMPARE(row->value("conts").toString(), QString("411"));
         QCOMPARE(row->value("conta").toString(), QString("411.EUR"));

@@ -764,7 +764,8 @@ void TestBalanteContabile::missingAccountsShow()
                  .filter(QRegularExpression("^(\\?|4111)\\|")),
              // the invoices' revenue has no account; their VAT goes to the
              // collected VAT, the month's collections credit the customers
-             (QStringList{"4111|4111||2978.00|2528.00", "?|?|Cont necompletat|0.00|2600.00"}));
+             // (4111 by its name in the chart)
+             (QStringList{"4111|4111|Clienti|2978.00|2528.00", "?|?|Cont necompletat|0.00|2600.00"}));
     const QString text = m_fx->reports().runner().runs().last().text;
     QVERIFY2(text.contains("Luna contabila: 03.2014   Perioada: 01.03.2014 - 31.03.2014"), qPrintable(text.left(400)));
     QVERIFY(text.contains("Balanta cu erori contare documente din aplicatii"));

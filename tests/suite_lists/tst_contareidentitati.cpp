@@ -46,6 +46,14 @@ QString lei(qint64 c)
     return QString::number(c / 100.0, 'f', 2);
 }
 
+// How far a sum of amounts each rounded to the ban on its own may stand from
+// the same sum rounded once: half a ban for each such amount, and the
+// total's own half.
+qint64 roundingAllowance(qint64 amountsRoundedAlone)
+{
+    return (amountsRoundedAlone + 1) / 2 + 1;
+}
+
 // The balance's figures of a month, by identity: the synthetic trial
 // balance's turnovers in Lei.
 const char* const kBalance = R"(
@@ -260,13 +268,24 @@ select (select furn from sold)
                 from note) as cl
 )";
 
-// A difference between the ledger's closing and the partners' side that
-// the demo's history holds from a month on, with its reason.
+// A difference between the ledger's closing and the partners' side that a
+// document of the demo holds from its month on, with its reason. The month
+// and the amount are read from the document (the demo dates it from the day
+// it is built, at that day's rates).
 struct Offset {
     QString identity; // "401" or "4111"
-    QString from;     // "yyyy-MM"
-    qint64 cents;     // ledger less partners, from that month on
+    QString document; // the document's number
+    // one row: the document's month ("yyyy-MM") and the difference in Lei,
+    // ledger less partners, from that month on; the document's number is :nr
+    QString amount;
     QString why;
+};
+
+// An offset read from its document.
+struct NamedOffset {
+    const Offset* offset;
+    QString from;
+    qint64 cents;
 };
 
 struct Company {
@@ -291,14 +310,18 @@ private slots:
     void closingsAgree_data();
     void closingsAgree();
 
+    void postingLinesMoveSomething_data();
+    void postingLinesMoveSomething();
+
     void receiptOfAnInvoicePostsNothing();
     void payments_data();
     void payments();
     void headerOnlyDocumentsPost();
+    void customsDutyReachesTheCost();
     void reverseChargeOwesTheBase();
     void unknownTypeRefused();
     void creditSideKeepsItsCurrency();
-    void decemberTrialBalance();
+    void latestMonthTrialBalance();
 };
 
 // ---------------------------------------------------------------------------
@@ -408,25 +431,51 @@ void TestContareIdentitati::everyMonthAgrees()
 
 // Every year is opened, from the closing stored for its eve or from an
 // earlier closing carried forward by the postings after it (the balance
-// prints which): the closing of the partner accounts equals the partners'
-// balances at every month's end, but for what the stored closings
-// themselves hold apart from the documents, named below.
+// prints which; the demo computes its closings of 2014 from the postings
+// once all its rows are loaded, the one of 2013 is given): the closing of the partner accounts equals the
+// partners' balances at every month's end, but for what a document holds
+// apart from the postings, named below.
 void TestContareIdentitati::closingsAgree_data()
 {
     QTest::addColumn<Company>("company");
+    // What a note of June 2009 leaves on a partner account and the closing
+    // given for 31.12.2013 (the capital, the bank and the goods only) does
+    // not carry into 2014: from the month after that closing, ledger less
+    // partners is what the note put on the account's side of the identity
+    // (the suppliers' credit, the customers' debit), with its sign changed.
+    const auto nota = [](const char* account, const char* side, const char* other) {
+        return QStringLiteral(R"(
+select to_char((select min(data_sold) from conta_sold) + 1, 'YYYY-MM'),
+       coalesce(sum(c.valoare_lei) filter (where c.conts_%3 = '%1'), 0)
+       - coalesce(sum(c.valoare_lei) filter (where c.conts_%2 = '%1'), 0)
+  from doc_contare c
+ where c.tip_doc = 'NotaC' and c.nr_doc = :nr
+   and c.data_doc < (select min(data_sold) from conta_sold))")
+            .arg(QString::fromLatin1(account), QString::fromLatin1(side), QString::fromLatin1(other));
+    };
     const QList<Offset> history{
-        {"401", "2014-01", -380000,
-         "2014 opens from the closing stored for 31.12.2013, which lacks the 3,800.00 owed on 401 since the "
-         "notes of June 2009"},
-        {"401", "2026-12", -380248,
-         "the credit note BIM-R0001 (238 EUR at 4.97) reduces two invoices kept at 4.9441 and 4.9859: the "
-         "2.48 of exchange difference between the rates is posted nowhere"},
-        {"4111", "2014-01", -565000,
-         "2014 opens from the closing stored for 31.12.2013, which lacks the 5,650.00 the customers owe on 411 "
-         "since June 2009"},
-        {"4111", "2015-01", -610000,
-         "the later years open from the closing stored for 31.03.2014, whose 411.EUR holds a credit of 100 EUR "
-         "(450.00) that no document or posting of 2014 made"},
+        // TUR-NC1 owes its suppliers 2,000 + 500 + 800 + 400 + 100 on 401:
+        // -3,800.00 on the ledger's credit side
+        {"401", "TUR-NC1", nota("401", "cr", "db"),
+         "the closing given for 31.12.2013 lacks what the note of June 2009 owes its suppliers on 401"},
+        // and its customers owe 3,000 + 1,200 + 1,000 + 450 on 411: the
+        // ledger's debit side short by 5,650.00
+        {"4111", "TUR-NC1", nota("411", "db", "cr"),
+         "the closing given for 31.12.2013 lacks what the customers owe on 411 by the note of June 2009"},
+        // The note's 238 EUR post at its own rate on 401.EUR; the partners'
+        // side takes each reduced invoice down at that invoice's rate. Its
+        // reductions carry no exchange difference (val_dif_curs is empty),
+        // so the difference between the rates is posted nowhere.
+        {"401", "BIM-R0001", QStringLiteral(R"(
+select to_char(r.data_doc, 'YYYY-MM'),
+       sum(round((x.val_dimin * n.curs)::numeric, 2)) - round((sum(x.val_dimin) * r.curs)::numeric, 2)
+  from doc r
+  join doc_dimin x on x.data_doc_rosu = r.data_doc and x.tip_doc_rosu = r.tip_doc and x.nr_doc_rosu = r.nr_doc
+  join doc n on n.data_doc = x.data_doc_negru and n.tip_doc = x.tip_doc_negru and n.nr_doc = x.nr_doc_negru
+ where r.tip_doc = 'FactFI' and r.nr_doc = :nr and x.val_dif_curs is null
+ group by r.data_doc, r.curs)"),
+         "the credit note reduces two euro invoices kept at other rates than its own, and no exchange "
+         "difference is posted for it"},
     };
     // The second company holds the first one's history and its own.
     QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), {}, history};
@@ -440,13 +489,24 @@ void TestContareIdentitati::closingsAgree()
     auto conn = db.connect();
     const db::Result months = conn->exec(QString::fromLatin1(kMonths));
     QVERIFY(months.rowCount() >= 10);
-    // The named difference of a month: the latest one in force.
-    const auto named = [&](const QString& identity, const QString& month) -> const Offset* {
-        const Offset* in = nullptr;
-        for (const Offset& o : std::as_const(company.offsets))
-            if (o.identity == identity && o.from <= month)
-                in = &o;
-        return in;
+    QList<NamedOffset> offsets;
+    for (const Offset& o : std::as_const(company.offsets)) {
+        const db::Result r = conn->exec(o.amount, db::Params().set("nr", o.document));
+        QVERIFY2(r.rowCount() == 1, qPrintable(o.document));
+        offsets << NamedOffset{&o, r.value(0, 0).toString(), cents(r.value(0, 1))};
+        QVERIFY2(offsets.last().cents != 0, qPrintable(o.document));
+    }
+    // The named differences of a month: every one in force, summed.
+    const auto named = [&](const QString& identity, const QString& month, QSet<const Offset*>* seen,
+                           QString* why) {
+        qint64 c = 0;
+        for (const NamedOffset& o : std::as_const(offsets))
+            if (o.offset->identity == identity && o.from <= month) {
+                c += o.cents;
+                seen->insert(o.offset);
+                *why += QStringLiteral(", named %1 for %2 (%3)").arg(lei(o.cents), o.offset->document, o.offset->why);
+            }
+        return c;
     };
     QStringList broken;
     QSet<const Offset*> seen;
@@ -463,15 +523,13 @@ void TestContareIdentitati::closingsAgree()
             const char* column = qstrcmp(identity, "401") == 0 ? "furn" : "cl";
             const qint64 ledger = cents(l.value(0, QString::fromLatin1(column)));
             const qint64 partners = cents(p.value(0, QString::fromLatin1(column)));
-            const Offset* o = named(QString::fromLatin1(identity), month);
-            if (o)
-                seen.insert(o);
+            QString why;
+            const qint64 offset = named(QString::fromLatin1(identity), month, &seen, &why);
             // A document's total against its lines each rounded to the
             // ban, over the years: a few bani.
-            if (qAbs(ledger - partners - (o ? o->cents : 0)) > 50)
+            if (qAbs(ledger - partners - offset) > 50)
                 broken << QStringLiteral("%1 %2: closing %3, partners %4%5")
-                              .arg(QString::fromLatin1(identity), month, lei(ledger), lei(partners),
-                                   o ? QStringLiteral(", named %1 (%2)").arg(lei(o->cents), o->why) : QString());
+                              .arg(QString::fromLatin1(identity), month, lei(ledger), lei(partners), why);
         }
     }
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
@@ -481,17 +539,49 @@ void TestContareIdentitati::closingsAgree()
 
 // ---------------------------------------------------------------------------
 
+void TestContareIdentitati::postingLinesMoveSomething_data()
+{
+    QTest::addColumn<QString>("templateName");
+    QTest::newRow("yrk1") << test::TestDatabase::templateName();
+    QTest::newRow("yrk2") << qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl");
+}
+
+// A posting line whose debit and credit are the same analytic account moves
+// nothing: an account set on a document that should have been another one
+// (the customs duty on the customs' own account, once). The demo holds none
+// in its whole history.
+void TestContareIdentitati::postingLinesMoveSomething()
+{
+    QFETCH(QString, templateName);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+    auto conn = db.connect();
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select v.data_doc::text || ' ' || v.tip_doc || ' ' || v.nr_doc || ' ' || v.conta || ' '
+       || to_char(v.valoare_lei, 'FM999999990.00')
+  from o_contab_det(date '0001-01-01', date '9999-12-31') v
+ where v.conts = v.conts_coresp and v.conta = v.conta_coresp
+ order by 1)"));
+    QStringList same;
+    for (int i = 0; i < r.rowCount(); ++i)
+        same << r.value(i, 0).toString();
+    QCOMPARE(same, QStringList());
+    QVERIFY(conn->scalar(QStringLiteral("select count(*) from o_contab_det(date '0001-01-01', date '9999-12-31')"))
+                .toInt() > 100);
+}
+
+// ---------------------------------------------------------------------------
+
 void TestContareIdentitati::receiptOfAnInvoicePostsNothing()
 {
     test::TestDatabase db;
     auto conn = db.connect();
-    // An invoice of the demo with the receipt generated from it.
+    // The latest invoice of the demo with a receipt generated from it.
     const db::Result r = conn->exec(QStringLiteral(R"(
 select c.data_doc_sursa, c.tip_doc_sursa, c.nr_doc_sursa, c.data_doc, c.nr_doc
   from doc_creare c
   join doc f on f.data_doc = c.data_doc_sursa and f.tip_doc = c.tip_doc_sursa and f.nr_doc = c.nr_doc_sursa
- where c.tip_doc = 'NIR' and f.tip_doc = 'FactFI' and f.data_doc between date '2026-12-01' and date '2026-12-31'
- order by 1, 3 limit 1)"));
+ where c.tip_doc = 'NIR' and f.tip_doc = 'FactFI'
+ order by 1 desc, 3 limit 1)"));
     QCOMPARE(r.rowCount(), 1);
     const db::Params key = db::Params()
                                .set("fd", r.value(0, 0))
@@ -513,12 +603,16 @@ select c.data_doc_sursa, c.tip_doc_sursa, c.nr_doc_sursa, c.data_doc, c.nr_doc
         QStringLiteral("select sum(valoare_lei) from o_contab_det(:fd, :fd) where tip_doc = :ft and nr_doc = :fn "
                        "and conts like '3%'"),
         key));
-    const qint64 entries = cents(conn->scalar(QStringLiteral(R"(
-select sum(round((m.cant * m.pret_lei)::numeric, 2)) from stoc_miscare m
+    const db::Result e = conn->exec(QStringLiteral(R"(
+select sum(round((m.cant * m.pret_lei)::numeric, 2)), count(*) from stoc_miscare m
  where m.data_doc = :nd and m.tip_doc = 'NIR' and m.nr_doc = :nn and m.cant > 0)"),
-                                              key));
+                                    key);
+    const qint64 entries = cents(e.value(0, 0));
     QVERIFY(goods > 0);
-    QCOMPARE(goods, entries);
+    // each stock entry rounded to the ban on its own
+    QVERIFY2(qAbs(goods - entries) <= roundingAllowance(e.value(0, 1).toLongLong()),
+             qPrintable(QStringLiteral("%1 %2: goods %3, stock entries %4")
+                            .arg(r.value(0, 2).toString(), r.value(0, 0).toString(), lei(goods), lei(entries))));
     // A type not posted keeps its documents out whatever their own flag.
     conn->exec(QStringLiteral("update tip_doc set da_nu_contare = false where tip_doc = :ft"), key);
     QCOMPARE(conn->scalar(QStringLiteral("select count(*) from o_contab_det(:fd, :fd) where tip_doc = :ft and "
@@ -617,22 +711,28 @@ select sum(case when conta_coresp = :cont then valoare_coresp else 0 end)
 
 // ---------------------------------------------------------------------------
 
-// The demo's customs declaration of December 2026 has no positions: its
-// import VAT goes to deductible VAT against the customs' account, and its
-// duty against the account of the tax line.
+// The posting lines of the demo's customs declaration 10RO-CT-4471, read on
+// its own day, "debit|credit|Lei", sorted.
+const char* const kDeclarationLines = R"(
+select v.conta || '|' || v.conta_coresp || '|' || to_char(v.valoare_lei, 'FM999999990.00')
+  from doc d
+ cross join lateral o_contab_det(d.data_doc, d.data_doc) v
+ where d.tip_doc = 'DVI' and d.nr_doc = '10RO-CT-4471' and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
+ order by 1)";
+
+// The demo's customs declaration has no positions: its import VAT goes to
+// deductible VAT against the customs' account, and its duty, on the account
+// of the tax line, against the same.
 void TestContareIdentitati::headerOnlyDocumentsPost()
 {
     test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
     auto conn = db.connect();
-    const db::Result r = conn->exec(QStringLiteral(R"(
-select conta || '|' || conta_coresp || '|' || to_char(valoare_lei, 'FM999999990.00')
-  from o_contab_det(date '2026-12-01', date '2026-12-31')
- where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'
- order by 1)"));
+    const db::Result r = conn->exec(QString::fromLatin1(kDeclarationLines));
     QStringList got;
     for (int i = 0; i < r.rowCount(); ++i)
         got << r.value(i, 0).toString();
-    QCOMPARE(got, (QStringList{"4426|446.03|2058.02", "446.03|446.03|984.70"}));
+    // VAT 2,058.02 and the duty 984.70 (its tax line), both owed to customs
+    QCOMPARE(got, (QStringList{"4426|446.03|2058.02", "607|446.03|984.70"}));
     // An invoice kept by its header: its base against the direct counter
     // account, its VAT to deductible VAT.
     // (dated twenty days before the day the demo was built)
@@ -646,6 +746,46 @@ select coalesce(v.conts, '?') || '|' || v.conta_coresp || '|' || to_char(v.valoa
     for (int i = 0; i < o.rowCount(); ++i)
         got << o.value(i, 0).toString();
     QCOMPARE(got, (QStringList{"4426|401|95.00", "?|401|500.00"}));
+}
+
+// The customs duty of 10RO-CT-4471 (its tax line "Taxa vamala", 984.70)
+// reaches the goods' cost: the line takes the cost account the tax
+// nomenclature gives the duty, and the declaration owes it to customs on
+// 446. Its purchase-journal row is the import VAT and its base (10,831.70 +
+// 2,058.02 = 12,889.72), never the duty; its rest is the duty, the import
+// VAT aside: nothing was paid, 984.70.
+void TestContareIdentitati::customsDutyReachesTheCost()
+{
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
+    auto conn = db.connect();
+    QCOMPARE(conn->scalar(QStringLiteral("select conts || '/' || conta from imp_taxa where imp_taxa = 'Taxa vamala'"))
+                 .toString(),
+             QStringLiteral("607/607"));
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select v.conts || '/' || v.conta || '|' || v.conts_coresp || '/' || v.conta_coresp || '|'
+       || to_char(v.valoare_lei, 'FM999999990.00')
+  from doc d
+ cross join lateral o_contab_det(d.data_doc, d.data_doc) v
+ where d.tip_doc = 'DVI' and d.nr_doc = '10RO-CT-4471' and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
+   and v.conts <> '4426')"));
+    QCOMPARE(r.rowCount(), 1);
+    QCOMPARE(r.value(0, 0).toString(), QStringLiteral("607/607|446/446.03|984.70"));
+
+    const QDate day = conn->scalar(QStringLiteral(
+                              "select data_doc from doc where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"))
+                          .toDate();
+    QVERIFY(day.isValid());
+    conn->exec(QStringLiteral("update data_list set data_incep = :incep, data_sf = :sf"),
+               db::Params().set("incep", QDate(day.year(), day.month(), 1)).set("sf", day));
+    const db::Result j = conn->exec(QStringLiteral(
+        "select to_char(val_doc, 'FM999999990.00') || '|' || to_char(val_doc_tva, 'FM999999990.00') "
+        "from view_jurnal_cump2007 where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"));
+    QCOMPARE(j.rowCount(), 1);
+    QCOMPARE(j.value(0, 0).toString(), QStringLiteral("12889.72|2058.02"));
+    QCOMPARE(conn->scalar(QStringLiteral("select rest_mon_com::text from view_doc_com_rest_curent "
+                                         "where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"))
+                 .toString(),
+             QStringLiteral("984.70"));
 }
 
 // A purchase charged in reverse owes its supplier the base: the VAT is the
@@ -753,20 +893,30 @@ select conta || '|' || moneda || '|' || round(valoare_db::numeric, 2) || '|' || 
     QCOMPARE(before - without, 10000);
 }
 
-// The analytic trial balance of December 2026 as the clerk prints it: the
-// stock, the suppliers and deductible VAT turn over what the receipts, the
-// invoices and payments and the purchase journal say (kept as PDF with
-// YRK_TEST_PRINTOUTS set).
-void TestContareIdentitati::decemberTrialBalance()
+// The analytic trial balance of the demo's latest month with goods received
+// on an invoice (the demo dates it from the day it is built) as the clerk
+// prints it: the stock, the suppliers and deductible VAT turn over what the
+// receipts, the invoices and payments and the purchase journal say (kept as
+// PDF with YRK_TEST_PRINTOUTS set).
+void TestContareIdentitati::latestMonthTrialBalance()
 {
     test::ReceivablesFixture fx;
     payments::registerForms();
     nomenclatures::articol::registerSatelitiForms();
+    db::Connection& conn = *core::dmYRK->conYRK;
+    const QDate first = conn.scalar(QStringLiteral(R"(
+select date_trunc('month', max(f.data_doc))::date
+  from doc_creare c
+  join doc f on f.data_doc = c.data_doc_sursa and f.tip_doc = c.tip_doc_sursa and f.nr_doc = c.nr_doc_sursa
+ where c.tip_doc = 'NIR' and f.tip_doc = 'FactFI')"))
+                            .toDate();
+    QVERIFY(first.isValid());
+    const QDate last = first.addMonths(1).addDays(-1);
     fx.showCatalogue(QStringLiteral("Contabilitate"));
     auto& f = fx.form<suite_lists::TfrmListeBalanteContabile>(QStringLiteral("ListaBalA"),
                                                                 "TfrmListeBalanteContabile");
     fx.reports().runner().clear();
-    f.cxDateEdit1->setDate(QDate(2026, 12, 1));
+    f.cxDateEdit1->setDate(first);
     f.BitBtn2->click();
     QCOMPARE(fx.reports().dialogs().messages().join(u'|'), QString());
     const report::ReportRequest& r = fx.reports().runner().lastRequest();
@@ -780,25 +930,35 @@ void TestContareIdentitati::decemberTrialBalance()
         deb[a->value(i, "conts").toString()] += cents(a->value(i, "rulaj_db_lei"));
         cr[a->value(i, "conts").toString()] += cents(a->value(i, "rulaj_cr_lei"));
     }
-    db::Connection& conn = *core::dmYRK->conYRK;
-    const db::Result d = conn.exec(QString::fromLatin1(kDocuments),
-                                   db::Params().set("incep", QDate(2026, 12, 1)).set("sf", QDate(2026, 12, 31)));
-    conn.exec(QStringLiteral("update data_list set data_incep = date '2026-12-01', data_sf = date '2026-12-31'"));
+    const db::Result d =
+        conn.exec(QString::fromLatin1(kDocuments), db::Params().set("incep", first).set("sf", last));
+    conn.exec(QStringLiteral("update data_list set data_incep = :incep, data_sf = :sf"),
+              db::Params().set("incep", first).set("sf", last));
     const db::Result j = conn.exec(QString::fromLatin1(kJournals));
     qint64 stock = 0;
     for (auto it = deb.cbegin(); it != deb.cend(); ++it)
         if (it.key().startsWith(u'3'))
             stock += it.value();
+    const QString month = first.toString(QStringLiteral("yyyy-MM"));
+    const auto near = [&](const char* what, qint64 balance, qint64 documents, qint64 allowance) {
+        if (qAbs(balance - documents) > allowance)
+            QFAIL(qPrintable(QStringLiteral("%1 %2: balance %3, documents %4")
+                                 .arg(QString::fromLatin1(what), month, lei(balance), lei(documents))));
+    };
     QVERIFY(deb.value("371") > 0);
-    QCOMPARE(stock, cents(d.value(0, "stoc_db")));
-    // the invoices' totals against their lines rounded one by one
-    QVERIFY(qAbs(cr.value("401") + cr.value("404") + cr.value("408") - cents(d.value(0, "furn_cr"))) <= 10);
+    // a stock entry at its unit price in Lei, an invoice's total against its
+    // lines: each amount rounded on its own, as every month's identities
+    near("stoc", stock, cents(d.value(0, "stoc_db")), roundingAllowance(d.value(0, "rotunjiri_stoc").toLongLong()));
+    near("401 credit", cr.value("401") + cr.value("404") + cr.value("408"), cents(d.value(0, "furn_cr")),
+         roundingAllowance(d.value(0, "rotunjiri_furn").toLongLong()));
     QCOMPARE(deb.value("401") + deb.value("404") + deb.value("408"), cents(d.value(0, "furn_db")));
-    QVERIFY(paidInTheYear > 0); // the year's payments (December's are advances)
-    // The opening says which history it stands on: 2025 was never closed.
+    QVERIFY(paidInTheYear > 0); // the year's payments
+    // The opening says which history it stands on: the year before was never
+    // closed, the latest closing is the demo's 31.03.2014.
     QCOMPARE(r.param("deschidere"),
-             QStringLiteral("Sold initial: anul 2025 nu a fost inchis, inchiderea din 31.03.2014 reportata cu "
-                            "inregistrarile de dupa ea"));
+             QStringLiteral("Sold initial: anul %1 nu a fost inchis, inchiderea din 31.03.2014 reportata cu "
+                            "inregistrarile de dupa ea")
+                 .arg(first.year() - 1));
     QVERIFY(report::toText(report::renderReport(report::ReportProject::load(r.project).layout(r.layout),
                                                 r.connections, r.params))
                 .contains(r.param("deschidere")));
@@ -806,7 +966,7 @@ void TestContareIdentitati::decemberTrialBalance()
     if (const QString dir = qEnvironmentVariable("YRK_TEST_PRINTOUTS"); !dir.isEmpty()) {
         QDir().mkpath(dir);
         for (const auto& run : fx.reports().runner().runs()) {
-            QFile out(dir + "/" + run.request.layout + "_2026_12.pdf");
+            QFile out(dir + "/" + run.request.layout + "_" + first.toString(QStringLiteral("yyyy_MM")) + ".pdf");
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(report::toPdf(report::renderReport(
                 report::ReportProject::load(run.request.project).layout(run.request.layout), run.request.connections,

@@ -255,18 +255,17 @@ void TfrmDocDimin::prepareLookup(const nomenclatures::Lookup& lookup)
 // since the dialog opened count and the editor's list may have moved on.
 namespace {
 
-// The red invoice's remaining amount as its editor's "Rest" shows it: an
-// internal invoice counts its scheduled payments and its reverse-charge VAT,
-// an external one neither. What was settled is the current rest's, the one
-// the black documents are chosen by: a header without a value is worth its
-// lines, a refund owes again, a guarantee link counts.
+// The red invoice's remaining amount as its editor's "Rest" shows it: the
+// current rest, the one the black documents are chosen by (a header without
+// a value is worth its lines, a refund owes again, a guarantee link counts,
+// the VAT of a reverse charge is not owed), and for an internal invoice its
+// scheduled payments.
 double restInEditor(const db::Dataset& rosu)
 {
-    docbase::InvoiceFigures f = docbase::InvoiceFigures::fromDataset(rosu);
-    f.valMon = rosu.value(QStringLiteral("rest_mon_com")).toDouble();
-    f.valMonPl = f.valMonInc = f.valMonDiminNegru = f.valMonDiminRosu = 0;
-    return rosu.value(QStringLiteral("tip_doc")).toString() == QLatin1String("FactFE") ? docbase::soldNeacoperit(f)
-                                                                                      : docbase::restDePlata(f);
+    const double rest = rosu.value(QStringLiteral("rest_mon_com")).toDouble();
+    if (rosu.value(QStringLiteral("tip_doc")).toString() == QLatin1String("FactFE"))
+        return rest;
+    return docbase::restInEditor(docbase::InvoiceFigures::fromDataset(rosu), rest, 0, false);
 }
 
 } // namespace

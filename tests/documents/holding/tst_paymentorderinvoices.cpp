@@ -189,6 +189,10 @@ void TstPaymentOrderInvoices::selfInvoiceMadeOnce()
 {
     // One standard rate, whatever the date.
     m_f.exec(QStringLiteral("delete from tva where gr_tva = 1; insert into tva (proc_tva, gr_tva) values (19, 1);"));
+    // The advances to suppliers the self-invoice posts to, in the chart.
+    m_f.exec(QStringLiteral("insert into conts (conts, den_conts) values ('409', 'Furnizori - debitori'); "
+                            "insert into conta (conts, conta, moneda, den_conta) "
+                            "values ('409', '409', 'Lei', 'Furnizori - debitori');"));
     TfrmAutofacturareDinOP* f = advances();
     f->list()->last();
     m_f.dialogs().answerQuestion(true);

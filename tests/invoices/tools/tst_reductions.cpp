@@ -205,6 +205,12 @@ void TstReductions::proposedAmountIsTheSmallerRest_data()
     // are already scheduled to come back
     QTest::newRow("red invoice with a scheduled refund")
         << "B800" << 300.0 << "update doc set val_mon_inc_previz = 200 where nr_doc = 'R500'";
+    // a red invoice charged in reverse, -595 of which VAT -95, gives back
+    // its base only (the VAT is the buyer's to declare): 500, its VAT taken
+    // off once
+    QTest::newRow("red invoice charged in reverse")
+        << "B800" << 500.0
+        << "update doc set tip_doc_fel = 'Taxare Inversa', val_mon = -595, val_mon_tva = -95 where nr_doc = 'R500'";
 }
 
 void TstReductions::proposedAmountIsTheSmallerRest()

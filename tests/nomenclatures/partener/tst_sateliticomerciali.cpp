@@ -50,7 +50,8 @@ void TestSatelitiComerciali::accountChooserFollowsKindAndCurrency_data()
     QTest::addColumn<QString>("conta");
     QTest::newRow("supplier, euro") << "EUR" << "conta_furn" << QStringList{"401", "401.EUR", "404", "408"} << "401"
                                     << "401.EUR";
-    QTest::newRow("customer, lei") << "Lei" << "conts_client" << QStringList{"411"} << "411" << "411";
+    QTest::newRow("customer, lei") << "Lei" << "conts_client" << QStringList{"411", "4111", "4111.01"} << "411"
+                                   << "411";
     QTest::newRow("delivery notes, euro") << "EUR" << "conts_avzf" << QStringList{"401", "401.EUR", "404", "408"}
                                           << "401" << "401.EUR";
 }
