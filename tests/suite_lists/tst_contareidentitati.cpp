@@ -80,6 +80,12 @@ with p as (
       join tip_doc t on t.tip_doc = d.tip_doc
      where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
        and d.data_doc between :incep and :sf
+       -- an external invoice with an invoice in Lei based on it is that
+       -- invoice's sale: counted once, by the Lei invoice
+       and not (d.tip_doc = 'FactCE'
+                and exists (select 1 from doc i
+                             where i.tip_doc = 'FactCI' and i.data_anulare is null and i.data_doc_baza = d.data_doc
+                               and i.tip_doc_baza = d.tip_doc and i.nr_doc_baza = d.nr_doc))
 ), intrari as (
     select p.data_doc, p.tip_doc, p.nr_doc, sum(round((m.cant * m.pret_lei)::numeric, 2)) as v, count(*) as n
       from p
@@ -102,7 +108,15 @@ with p as (
       join doc_contare c on c.data_doc = p.data_doc and c.tip_doc = p.tip_doc and c.nr_doc = p.nr_doc
      where not c.da_nu_view_contab_det
 ), legaturi as (
-    select p.incasare, coalesce(case when f.da_nu_garantie then c.conts_gar end, c.conts_doc) as conts_part,
+    -- a collection of an external invoice settles the account of its
+    -- invoice in Lei, when it has one
+    select p.incasare,
+           coalesce(case when f.da_nu_garantie then c.conts_gar end,
+                    (select i.conts_doc from doc i
+                      where c.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_anulare is null
+                        and i.data_doc_baza = c.data_doc and i.tip_doc_baza = c.tip_doc and i.nr_doc_baza = c.nr_doc
+                      order by i.data_doc, i.nr_doc limit 1),
+                    c.conts_doc) as conts_part,
            round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part
       from p
       join doc_fin f on f.data_doc_fin = p.data_doc and f.tip_doc_fin = p.tip_doc and f.nr_doc_fin = p.nr_doc
@@ -182,8 +196,24 @@ select (select coalesce(sum(v), 0) from stoc)
          where not p.financiar and p.vanzare and p.conts_doc like '411%') as rotunjiri_cl
 )";
 
+// The VAT of the month's journals: deductible, every VAT column of the
+// purchase journal (the lines' VAT and the intra-community VAT the buyer
+// owes); collected, the sales journal, the reverse charge, and the
+// intra-community VAT of the invoices no posted self-invoice carries (a
+// self-invoice is a row of the sales journal).
 const char* const kJournals = R"(
-select (select coalesce(sum(val_doc_tva), 0) from view_jurnal_cump2007) as tva_ded,
+select (select coalesce(sum(coalesce(val_doc_tva, 0) + coalesce(val_tva_intracomunitara, 0)
+                            + coalesce(val_tva_intracomunitara_servicii, 0)), 0)
+          from view_jurnal_cump2007) as tva_ded,
+       (select coalesce(sum(coalesce(j.val_tva_intracomunitara, 0) + coalesce(j.val_tva_intracomunitara_servicii, 0)),
+                        0)
+          from view_jurnal_cump2007 j
+         where not exists (select 1 from doc_creare c
+                             join doc a on a.data_doc = c.data_doc and a.tip_doc = c.tip_doc and a.nr_doc = c.nr_doc
+                            where c.data_doc_sursa = j.data_doc and c.tip_doc_sursa = j.tip_doc
+                              and c.nr_doc_sursa = j.nr_doc and a.tip_doc = 'FactCI'
+                              and a.tip_doc_fel = 'Autofacturare' and a.data_anulare is null
+                              and coalesce(a.da_nu_contare, true))) as tva_ue,
        (select coalesce(sum(x.tva), 0)
           from view_jurnal_cump_linii x
           join doc d on d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc
@@ -269,12 +299,20 @@ struct Offset {
     QString why;
 };
 
+// A document the identities must leave out, with the amount it moves on
+// one identity and the reason; its month is read from the document.
+struct Excused {
+    QString identity; // "4427", ...
+    QString tipDoc;
+    QString nrDoc;
+    qint64 cents; // the documents' side less the ledger's, for that month
+    QString why;
+};
+
 struct Company {
     QString name;
     QString templateName;
-    // Identity and month ("4427 2021-10") the demo's history cannot meet,
-    // each with its reason.
-    QMap<QString, QString> exceptions;
+    QList<Excused> excused;
     QList<Offset> offsets;
 };
 
@@ -306,31 +344,15 @@ private slots:
 void TestContareIdentitati::everyMonthAgrees_data()
 {
     QTest::addColumn<Company>("company");
-    QMap<QString, QString> first{
-        // Customer invoices not flagged for posting stand in the sales
-        // journal; customer delivery notes post their VAT, the journal lists
-        // invoices only.
-        {"4427 2009-06", "customer invoices in the journal, not flagged for posting"},
-        {"4427 2014-06", "customer delivery notes posting their VAT"},
-        // The sales journal lists a customer invoice by its positions and in
-        // its own currency: invoices kept by their header, or in euro, are
-        // not in it as the postings have them.
-        {"4427 2019-03", "a customer invoice kept by its header only"},
-        {"4427 2021-01", "customer invoices kept by their header only"},
-        {"4427 2021-05", "a customer invoice kept by its header only"},
-        {"4427 2021-06", "customer invoices kept by their header only"},
-        {"4427 2021-07", "a customer invoice kept by its header only"},
-        {"4427 2021-08", "a customer invoice kept by its header only"},
-        {"4427 2021-09", "a customer invoice kept by its header only"},
-        {"4427 2021-10", "customer invoices kept by their header, one in euro"},
-        {"4427 2021-11", "a customer invoice kept by its header only"},
-        {"4427 2021-12", "customer invoices kept by their header, one in euro"},
+    const QList<Excused> history{
+        // the tourism invoice's line of 900.00 at 9% stands in the sales
+        // journal with its 81.00 of VAT, but the demo does not flag the
+        // invoice for posting
+        {"4427", "FactCI", "TUR-FC2", 8100, "a 2009 invoice in the sales journal, not flagged for posting"},
     };
     // The second company holds the first one's history and its own.
-    QMap<QString, QString> second = first;
-    second.insert("4427 2026-12", "a customer delivery note posting its VAT");
-    QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), first, {}};
-    QTest::newRow("yrk2") << Company{"yrk2", qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"), second, {}};
+    QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), history, {}};
+    QTest::newRow("yrk2") << Company{"yrk2", qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"), history, {}};
 }
 
 // Turnovers first: they do not depend on how a year was opened.
@@ -355,6 +377,15 @@ void TestContareIdentitati::everyMonthAgrees()
 
     const db::Result months = conn->exec(QString::fromLatin1(kMonths));
     QVERIFY(months.rowCount() >= 10);
+    // The excused documents by identity and month, the month their own.
+    QMap<QString, qint64> excused;
+    for (const Excused& e : std::as_const(company.excused)) {
+        const db::Result r = conn->exec(QStringLiteral("select to_char(data_doc, 'YYYY-MM') from doc "
+                                                       "where tip_doc = :tip and nr_doc = :nr"),
+                                        db::Params().set("tip", e.tipDoc).set("nr", e.nrDoc));
+        QVERIFY2(r.rowCount() == 1, qPrintable(e.tipDoc + u' ' + e.nrDoc));
+        excused[e.identity + u' ' + r.value(0, 0).toString()] += e.cents;
+    }
     QStringList broken;
     int checked = 0;
     for (int m = 0; m < months.rowCount(); ++m) {
@@ -374,6 +405,7 @@ void TestContareIdentitati::everyMonthAgrees()
         // amount rounded on its own, and the total's own half.
         const auto check = [&](const QString& what, qint64 balance, qint64 documents, qint64 bani = 0) {
             ++checked;
+            documents -= excused.value(what + u' ' + month);
             if (qAbs(balance - documents) > bani)
                 broken << QStringLiteral("%1 %2: balance %3, documents %4")
                               .arg(what, month, lei(balance), lei(documents));
@@ -386,22 +418,14 @@ void TestContareIdentitati::everyMonthAgrees()
         };
         check("stoc", bv("stoc_db"), dv("stoc_db"), rounding("rotunjiri_stoc"));
         check("4426", bv("tva_ded_db"), jv("tva_ded") + dv("tva_ded_libere"));
-        check("4427", bv("tva_col_cr"), jv("tva_col") + jv("tva_ti") + dv("tva_col_libere"));
+        check("4427", bv("tva_col_cr"), jv("tva_col") + jv("tva_ti") + jv("tva_ue") + dv("tva_col_libere"));
         check("401 credit", bv("furn_cr"), dv("furn_cr"), rounding("rotunjiri_furn"));
         check("401 debit", bv("furn_db"), dv("furn_db"));
         check("4111 debit", bv("cl_db"), dv("cl_db"), rounding("rotunjiri_cl"));
         check("4111 credit", bv("cl_cr"), dv("cl_cr"));
     }
     QVERIFY(checked > 0);
-    QStringList unexplained;
-    QStringList explained;
-    for (const QString& line : std::as_const(broken)) {
-        const QString key = line.section(u':', 0, 0);
-        (company.exceptions.contains(key) ? explained : unexplained) << line;
-    }
-    QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.join(u'\n')));
-    // An exception that no longer happens is dropped from the list.
-    QVERIFY2(explained.size() == company.exceptions.size(), qPrintable(explained.join(u'\n')));
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
 }
 
 // ---------------------------------------------------------------------------
