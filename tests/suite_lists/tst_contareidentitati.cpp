@@ -448,9 +448,9 @@ void TestContareIdentitati::closingsAgree_data()
         {"4111", "2014-01", -565000,
          "2014 opens from the closing stored for 31.12.2013, which lacks the 5,650.00 the customers owe on 411 "
          "since June 2009"},
-        {"4111", "2015-01", -610000,
-         "the later years open from the closing stored for 31.03.2014, whose 411.EUR holds a credit of 100 EUR "
-         "(450.00) that no document or posting of 2014 made"},
+        // (the external invoice JV-14E01 is owed through its Lei invoice
+        // JV-14003, collected: the 100 EUR (450.00) the partners' side used
+        // to hold for it on top of the 5,650.00 is gone)
     };
     // The second company holds the first one's history and its own.
     QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), {}, history};
