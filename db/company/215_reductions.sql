@@ -48,6 +48,22 @@ select distinct on (e.data_doc, e.tip_doc, e.nr_doc)
  order by e.data_doc, e.tip_doc, e.nr_doc, i.data_doc, i.nr_doc;
 
 -- ---------------------------------------------------------------------------
+-- The documents that have no rest of their own, left out of every rest and
+-- partner balance: an external invoice owed through its Lei invoice (above),
+-- and a self-invoice (a customer invoice of kind "Autofacturare"): the
+-- company invoices itself the VAT it owes on a purchase from abroad, which
+-- it declares and deducts at once; nobody owes it anything, and the
+-- supplier is owed through the purchase invoice.
+-- ---------------------------------------------------------------------------
+create view view_doc_fara_rest as
+select g.data_doc, g.tip_doc, g.nr_doc from view_factce_geaman g
+union all
+select d.data_doc, d.tip_doc, d.nr_doc
+  from doc d
+  join tip_doc t on t.tip_doc = d.tip_doc
+ where t.grupa = 'Clienti' and d.tip_doc_fel = 'Autofacturare';
+
+-- ---------------------------------------------------------------------------
 -- The current rest of every commercial document: what the partner is still
 -- owed once payments, collections and reductions are set off; scheduled
 -- payments do not count. Cancelled documents are left out.
@@ -82,10 +98,10 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.conts_doc, d.con
       select coalesce(d.val_mon::numeric, o_doc_valoare_pozitii(d.data_doc, d.tip_doc, d.nr_doc), 0)::numeric(18,2)
                  as valoare) v
  where d.data_anulare is null
-   -- an external invoice with its Lei invoice is owed through that one
-   and not (d.tip_doc = 'FactCE'
-            and exists (select 1 from view_factce_geaman g
-                         where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc));
+   -- an external invoice with its Lei invoice is owed through that one, a
+   -- self-invoice by no one
+   and not exists (select 1 from view_doc_fara_rest g
+                    where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc);
 
 -- ---------------------------------------------------------------------------
 -- Goods-invoice hierarchy: the invoice (data_doc, tip_doc, nr_doc), a

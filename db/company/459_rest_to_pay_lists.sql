@@ -128,8 +128,9 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                where r.data_doc_rosu = d.data_doc and r.tip_doc_rosu = d.tip_doc and r.nr_doc_rosu = d.nr_doc
                  and coalesce(r.data_repartizare, r.data_doc_rosu) <= dl.sf_f) x) m on true
  where (t.urm_incasare or t.urm_plata) and d.data_anulare is null and d.data_doc <= dl.sf
-   -- an external invoice with its Lei invoice is owed through that one
-   and not exists (select 1 from view_factce_geaman g
+   -- an external invoice with its Lei invoice is owed through that one, a
+   -- self-invoice by no one (view_doc_fara_rest)
+   and not exists (select 1 from view_doc_fara_rest g
                     where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc);
 
 create or replace view view_doc_com_rest_ps as
@@ -271,8 +272,9 @@ b as (
            where x.data_doc_com = d.data_doc and x.tip_doc_com = d.tip_doc and x.nr_doc_com = d.nr_doc) m on true
      where (t.urm_plata or t.urm_incasare) and d.data_anulare is null and d.data_doc <= dl.sf
        -- an external invoice with its Lei invoice: its collections are
-       -- the Lei invoice's (view_doc_com_miscari)
-       and not exists (select 1 from view_factce_geaman g
+       -- the Lei invoice's (view_doc_com_miscari); a self-invoice is owed
+       -- by no one (view_doc_fara_rest)
+       and not exists (select 1 from view_doc_fara_rest g
                         where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc)
 ),
 s as (

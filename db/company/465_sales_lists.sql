@@ -176,8 +176,9 @@ select d.partener, coalesce(d.moneda, 'Lei')::varchar(3) as moneda, d.data_doc, 
   left join doc f on f.data_doc = l.data_doc_fin and f.tip_doc = l.tip_doc_fin and f.nr_doc = l.nr_doc_fin
  where d.data_doc between dl.incep and dl.sf and d.data_anulare is null
    and (l.data_doc_fin is null or f.data_anulare is null)
-   -- an external invoice with its Lei invoice is owed through that one
-   and not exists (select 1 from view_factce_geaman g
+   -- an external invoice with its Lei invoice is owed through that one, a
+   -- self-invoice by no one (view_doc_fara_rest)
+   and not exists (select 1 from view_doc_fara_rest g
                     where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc);
 
 -- The subcontracting invoices issued in the period: the goods, the VAT, the

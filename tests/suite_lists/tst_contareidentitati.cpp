@@ -792,7 +792,12 @@ void TestContareIdentitati::postingJournalAndRest_data()
         << QDate(2013, 3, 12) << "FactFI" << "JC-1303C" << QString()
         << QStringList{"371|401|878.00", "4426|4427|210.72", "4426|4427|52.68", "628|401|219.50"}
         << "1097.50|263.40" << QString() << "0.00|0.00|0.00";
-}
+    // JC-1205E from the European Union, a service of 300 EUR at 4.40 =
+    // 1,320.00, with its self-invoice AF-1201: the invoice posts the
+    // service alone; its 1,320.00 x 24% = 316.80 of VAT stands in the
+    // purchase journal and posts once, through the self-invoice.
+    QTest::newRow("JC-1205E EU invoice with its self-invoice")
+        << QDate(2012, 5, 14) << "FactFI" << "JC-1205E" << QString() << QStringList{"628|401|1320.00"}
         << "1320.00|316.80" << QString() << "0.00|0.00|0.00";
     // AF-1201, made by the self-invoice function from JC-1205E, whose line
     // and header state no rate: the standard 24% of 2012 on the 1,320.00;
