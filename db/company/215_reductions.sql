@@ -25,6 +25,45 @@ returns double precision language sql immutable as $$
 $$;
 
 -- ---------------------------------------------------------------------------
+-- An external customer invoice (FactCE) and its invoice in Lei (the FactCI
+-- based on it: data_doc_baza, tip_doc_baza, nr_doc_baza), neither
+-- cancelled, are one sale. The Lei invoice is the one that counts, as the
+-- sales journal lists it: it posts the sale and is owed; the external
+-- invoice posts nothing and owes nothing of its own, and what is collected
+-- on it settles the Lei invoice, converted at the two rates (k: one unit of
+-- the external invoice's currency in the Lei invoice's). An external
+-- invoice without its Lei invoice posts and is owed in its own currency.
+-- Every reader of postings, values and rests of customer documents takes
+-- the pair from here.
+-- ---------------------------------------------------------------------------
+create view view_factce_geaman as
+select distinct on (e.data_doc, e.tip_doc, e.nr_doc)
+       e.data_doc, e.tip_doc, e.nr_doc,
+       i.data_doc as data_doc_lei, i.tip_doc as tip_doc_lei, i.nr_doc as nr_doc_lei,
+       i.conts_doc as conts_doc_lei, i.conta_doc as conta_doc_lei, coalesce(i.moneda, 'Lei') as moneda_lei,
+       coalesce(e.curs, 1) / coalesce(nullif(i.curs, 0), 1) as k
+  from doc e
+  join doc i on i.data_doc_baza = e.data_doc and i.tip_doc_baza = e.tip_doc and i.nr_doc_baza = e.nr_doc
+ where e.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and e.data_anulare is null and i.data_anulare is null
+ order by e.data_doc, e.tip_doc, e.nr_doc, i.data_doc, i.nr_doc;
+
+-- ---------------------------------------------------------------------------
+-- The documents that have no rest of their own, left out of every rest and
+-- partner balance: an external invoice owed through its Lei invoice (above),
+-- and a self-invoice (a customer invoice of kind "Autofacturare"): the
+-- company invoices itself the VAT it owes on a purchase from abroad, which
+-- it declares and deducts at once; nobody owes it anything, and the
+-- supplier is owed through the purchase invoice.
+-- ---------------------------------------------------------------------------
+create view view_doc_fara_rest as
+select g.data_doc, g.tip_doc, g.nr_doc from view_factce_geaman g
+union all
+select d.data_doc, d.tip_doc, d.nr_doc
+  from doc d
+  join tip_doc t on t.tip_doc = d.tip_doc
+ where t.grupa = 'Clienti' and d.tip_doc_fel = 'Autofacturare';
+
+-- ---------------------------------------------------------------------------
 -- The current rest of every commercial document: what the partner is still
 -- owed once payments, collections and reductions are set off; scheduled
 -- payments do not count. Cancelled documents are left out.
@@ -45,13 +84,24 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.conts_doc, d.con
                     - coalesce(d.val_mon_pl, 0) - coalesce(d.val_mon_pl_gar, 0)
                else coalesce(d.val_mon_pl, 0) + coalesce(d.val_mon_pl_gar, 0)
                     - coalesce(d.val_mon_inc, 0) - coalesce(d.val_mon_inc_gar, 0) end
-        - coalesce(d.val_mon_dimin_negru, 0) + coalesce(d.val_mon_dimin_rosu, 0))::numeric(18,2) as rest_mon_com
+        - coalesce(d.val_mon_dimin_negru, 0) + coalesce(d.val_mon_dimin_rosu, 0)
+        -- what was collected on the external invoice of a Lei invoice
+        - coalesce((select sum((coalesce(e.val_mon_inc, 0) + coalesce(e.val_mon_inc_gar, 0)
+                                - coalesce(e.val_mon_pl, 0) - coalesce(e.val_mon_pl_gar, 0)) * g.k)
+                      from view_factce_geaman g
+                      join doc e on e.data_doc = g.data_doc and e.tip_doc = g.tip_doc and e.nr_doc = g.nr_doc
+                     where g.data_doc_lei = d.data_doc and g.tip_doc_lei = d.tip_doc and g.nr_doc_lei = d.nr_doc
+                       and d.tip_doc = 'FactCI'), 0)::numeric)::numeric(18,2) as rest_mon_com
   from doc d
   left join tip_doc t on t.tip_doc = d.tip_doc
   cross join lateral (
       select coalesce(d.val_mon::numeric, o_doc_valoare_pozitii(d.data_doc, d.tip_doc, d.nr_doc), 0)::numeric(18,2)
                  as valoare) v
- where d.data_anulare is null;
+ where d.data_anulare is null
+   -- an external invoice with its Lei invoice is owed through that one, a
+   -- self-invoice by no one
+   and not exists (select 1 from view_doc_fara_rest g
+                    where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc);
 
 -- ---------------------------------------------------------------------------
 -- Goods-invoice hierarchy: the invoice (data_doc, tip_doc, nr_doc), a

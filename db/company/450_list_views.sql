@@ -36,15 +36,21 @@ select d.data_doc, d.tip_doc, d.nr_doc,
 -- for payment, as a collection of a customer's one, so that a balance
 -- subtracts it once on either side.
 -- ---------------------------------------------------------------------------
+-- A link to an external invoice that has its Lei invoice settles the Lei
+-- invoice, at the two invoices' rates (view_factce_geaman).
 create view view_doc_com_miscari as
-select f.data_doc_com, f.tip_doc_com, f.nr_doc_com, fd.data_doc as data_miscare,
-       case when t.incasare_b or t.incasare_c or t.incasare_debcred then 0 else coalesce(f.val_com, 0) end
-           ::numeric(18,2) as plata,
-       case when t.incasare_b or t.incasare_c or t.incasare_debcred then coalesce(f.val_com, 0) else 0 end
-           ::numeric(18,2) as incasare
+select coalesce(g.data_doc_lei, f.data_doc_com) as data_doc_com,
+       coalesce(g.tip_doc_lei, f.tip_doc_com)::varchar(7) as tip_doc_com,
+       coalesce(g.nr_doc_lei, f.nr_doc_com)::varchar(15) as nr_doc_com, fd.data_doc as data_miscare,
+       case when t.incasare_b or t.incasare_c or t.incasare_debcred then 0
+            else coalesce(f.val_com, 0) * coalesce(g.k, 1) end::numeric(18,2) as plata,
+       case when t.incasare_b or t.incasare_c or t.incasare_debcred then coalesce(f.val_com, 0) * coalesce(g.k, 1)
+            else 0 end::numeric(18,2) as incasare
   from doc_fin f
   join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin and fd.nr_doc = f.nr_doc_fin
   join tip_doc t on t.tip_doc = fd.tip_doc
+  left join view_factce_geaman g
+    on g.data_doc = f.data_doc_com and g.tip_doc = f.tip_doc_com and g.nr_doc = f.nr_doc_com
  where fd.data_anulare is null
 union all
 select x.data_doc_com, x.tip_doc_com, x.nr_doc_com, x.data_miscare,

@@ -101,6 +101,20 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                where f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc
                  and fd.data_anulare is null and fd.data_doc <= dl.sf_f
               union all
+              -- what was collected (or paid back) on the external invoice of
+              -- a Lei invoice settles the Lei invoice at the two rates
+              select s.achitat * g.k, case when f.da_nu_garantie then s.achitat * g.k else 0 end
+                from view_factce_geaman g
+                join doc_fin f on f.data_doc_com = g.data_doc and f.tip_doc_com = g.tip_doc
+                              and f.nr_doc_com = g.nr_doc
+                join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin and fd.nr_doc = f.nr_doc_fin
+                join tip_doc ft on ft.tip_doc = fd.tip_doc
+               cross join lateral (
+                   select (case when (ft.incasare_b or ft.incasare_c or ft.incasare_debcred) then 1 else -1 end
+                           * coalesce(f.val_com, 0))::numeric(18,2) as achitat) s
+               where g.data_doc_lei = d.data_doc and g.tip_doc_lei = d.tip_doc and g.nr_doc_lei = d.nr_doc
+                 and fd.data_anulare is null and fd.data_doc <= dl.sf_f
+              union all
               -- A reduction settles the black document; the credit note is
               -- used up by it as well, a supplier's or a customer's, so that
               -- the rests subtract it once, as the partner's balance does.
@@ -113,7 +127,11 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                 from doc_dimin r
                where r.data_doc_rosu = d.data_doc and r.tip_doc_rosu = d.tip_doc and r.nr_doc_rosu = d.nr_doc
                  and coalesce(r.data_repartizare, r.data_doc_rosu) <= dl.sf_f) x) m on true
- where (t.urm_incasare or t.urm_plata) and d.data_anulare is null and d.data_doc <= dl.sf;
+ where (t.urm_incasare or t.urm_plata) and d.data_anulare is null and d.data_doc <= dl.sf
+   -- an external invoice with its Lei invoice is owed through that one, a
+   -- self-invoice by no one (view_doc_fara_rest)
+   and not exists (select 1 from view_doc_fara_rest g
+                    where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc);
 
 create or replace view view_doc_com_rest_ps as
 select r.data_doc, r.tip_doc, r.nr_doc, r.partener, r.gr_partener, r.zona, r.judet, r.localit, r.comisionar_default,
@@ -253,6 +271,11 @@ b as (
             from view_doc_com_miscari x
            where x.data_doc_com = d.data_doc and x.tip_doc_com = d.tip_doc and x.nr_doc_com = d.nr_doc) m on true
      where (t.urm_plata or t.urm_incasare) and d.data_anulare is null and d.data_doc <= dl.sf
+       -- an external invoice with its Lei invoice: its collections are
+       -- the Lei invoice's (view_doc_com_miscari); a self-invoice is owed
+       -- by no one (view_doc_fara_rest)
+       and not exists (select 1 from view_doc_fara_rest g
+                        where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc)
 ),
 s as (
     select b.*,

@@ -6,38 +6,63 @@ set client_min_messages = warning;
 -- ---------------------------------------------------------------------------
 -- The base of the journals: the internal customer invoices of the period
 -- (an external invoice is listed through its lei twin, the internal invoice
--- based on it), not cancelled and meant for the VAT journal. The standard
--- rate is any rate of 19% or more (19, 20, 24 over the years), the reduced
--- ones 9% and 5%; reverse charge and exempt lines stand apart.
+-- based on it), not cancelled and meant for the VAT journal, in Lei at the
+-- invoice's rate. An invoice's lines: each position's base and VAT, each
+-- rounded to the ban as the postings round them; an invoice kept without
+-- positions goes in by its header, its value less its VAT as the base and
+-- the rate read from the two, as the postings and the purchase journal take
+-- it. The standard rate is any rate of 19% or more (19, 20, 24 over the
+-- years), the reduced ones from 6% (9%) and below (5%); reverse charge and
+-- exempt lines stand apart.
 -- ---------------------------------------------------------------------------
 create view view_jurnal_vinz_baza as
 with dl as (select data_incep as incep, data_sf as sf from data_list limit 1),
+     f as (
+select d.*, coalesce(d.curs, 1) as k
+  from doc d
+  cross join dl
+ where d.tip_doc = 'FactCI' and d.data_anulare is null and coalesce(d.da_nu_jurnal_tva, true)
+   and d.data_doc between dl.incep and dl.sf),
      poz as (
 select p.data_doc, p.tip_doc, p.nr_doc, cast(coalesce(p.proc_tva, 0) as numeric) as proc_tva,
-       round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) as numeric), 2) as baza
-  from doc_poz p
-)
+       round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) * f.k as numeric), 2) as baza,
+       round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * f.k as numeric), 2)
+           as tva
+  from f
+  join doc_poz p on p.data_doc = f.data_doc and p.tip_doc = f.tip_doc and p.nr_doc = f.nr_doc
+union all
+select f.data_doc, f.tip_doc, f.nr_doc, case when h.baza <> 0 then round(h.tva / h.baza * 100) else 0 end,
+       h.baza, h.tva
+  from f
+ cross join lateral (
+     select round(cast((coalesce(f.val_mon, 0) - coalesce(f.val_mon_tva, 0)) * f.k as numeric), 2) as baza,
+            round(cast(coalesce(f.val_mon_tva, 0) * f.k as numeric), 2) as tva) h
+ where not exists (select 1 from doc_poz p where p.data_doc = f.data_doc and p.tip_doc = f.tip_doc
+                                              and p.nr_doc = f.nr_doc)
+   and (h.baza <> 0 or h.tva <> 0))
 select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d.da_nu_tva_la_incasare,
        d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa,
        coalesce(sum(case when x.proc_tva >= 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa' then x.baza end), 0)
            as val_baza1,
-       coalesce(sum(case when x.proc_tva >= 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
-                         then round(x.baza * x.proc_tva / 100, 2) end), 0) as val_tva1,
-       coalesce(sum(case when x.proc_tva = 9 then x.baza end), 0) as val_baza2,
-       coalesce(sum(case when x.proc_tva = 9 then round(x.baza * x.proc_tva / 100, 2) end), 0) as val_tva2,
-       coalesce(sum(case when x.proc_tva = 5 then x.baza end), 0) as val_baza3,
-       coalesce(sum(case when x.proc_tva = 5 then round(x.baza * x.proc_tva / 100, 2) end), 0) as val_tva3,
+       coalesce(sum(case when x.proc_tva >= 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa' then x.tva end), 0)
+           as val_tva1,
+       coalesce(sum(case when x.proc_tva >= 6 and x.proc_tva < 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
+                         then x.baza end), 0) as val_baza2,
+       coalesce(sum(case when x.proc_tva >= 6 and x.proc_tva < 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
+                         then x.tva end), 0) as val_tva2,
+       coalesce(sum(case when x.proc_tva > 0 and x.proc_tva < 6 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
+                         then x.baza end), 0) as val_baza3,
+       coalesce(sum(case when x.proc_tva > 0 and x.proc_tva < 6 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
+                         then x.tva end), 0) as val_tva3,
        coalesce(sum(case when d.tip_doc_fel = 'Taxare Inversa' then x.baza end), 0) as val_baza_taxa_inversa,
        coalesce(sum(case when x.proc_tva = 0 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa' then x.baza end), 0)
            as neimpozabile,
        coalesce(max(x.proc_tva), 0)::integer as gr_proc_tva,
        dl.incep as data_incep_list, dl.sf as data_sf_list
-  from doc d
+  from f d
   cross join dl
   left join partener pa on pa.partener = d.partener
   left join poz x on x.data_doc = d.data_doc and x.tip_doc = d.tip_doc and x.nr_doc = d.nr_doc
- where d.tip_doc = 'FactCI' and d.data_anulare is null and coalesce(d.da_nu_jurnal_tva, true)
-   and d.data_doc between dl.incep and dl.sf
  group by d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d.da_nu_tva_la_incasare,
           d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa, dl.incep, dl.sf;
 
@@ -136,10 +161,25 @@ select d.partener, coalesce(d.moneda, 'Lei')::varchar(3) as moneda, d.data_doc, 
   from doc d
   cross join dl
   join tip_doc t on t.tip_doc = d.tip_doc and (t.urm_incasare or t.urm_plata)
-  left join doc_fin l on l.data_doc_com = d.data_doc and l.tip_doc_com = d.tip_doc and l.nr_doc_com = d.nr_doc
+  -- a Lei invoice is settled by its external invoice's links as well, at
+  -- the two rates (view_factce_geaman)
+  left join (select x.data_doc_fin, x.tip_doc_fin, x.nr_doc_fin, x.data_doc_com, x.tip_doc_com, x.nr_doc_com,
+                    x.val_com, x.val_fin
+               from doc_fin x
+             union all
+             select x.data_doc_fin, x.tip_doc_fin, x.nr_doc_fin, g.data_doc_lei, g.tip_doc_lei, g.nr_doc_lei,
+                    x.val_com * g.k, x.val_fin
+               from doc_fin x
+               join view_factce_geaman g
+                 on g.data_doc = x.data_doc_com and g.tip_doc = x.tip_doc_com and g.nr_doc = x.nr_doc_com) l
+    on l.data_doc_com = d.data_doc and l.tip_doc_com = d.tip_doc and l.nr_doc_com = d.nr_doc
   left join doc f on f.data_doc = l.data_doc_fin and f.tip_doc = l.tip_doc_fin and f.nr_doc = l.nr_doc_fin
  where d.data_doc between dl.incep and dl.sf and d.data_anulare is null
-   and (l.data_doc_fin is null or f.data_anulare is null);
+   and (l.data_doc_fin is null or f.data_anulare is null)
+   -- an external invoice with its Lei invoice is owed through that one, a
+   -- self-invoice by no one (view_doc_fara_rest)
+   and not exists (select 1 from view_doc_fara_rest g
+                    where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc);
 
 -- The subcontracting invoices issued in the period: the goods, the VAT, the
 -- whole and the subcontracted work (the lines of articles not kept in

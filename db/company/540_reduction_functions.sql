@@ -204,6 +204,9 @@ $$;
 -- o_cl_gen_factci_din_factce: the self-invoice (a customer invoice of kind
 -- ptip_doc_fel to the own company) of a supplier invoice: the same lines,
 -- at the invoice's rate, with the VAT the buyer owes; linked to the invoice.
+-- A line of an invoice from the European Union states no rate (its supplier
+-- charged none), nor does its header: the self-invoice owes the standard
+-- rate of the invoice's day on it, as the purchase journal computes it.
 -- ---------------------------------------------------------------------------
 create or replace function o_cl_gen_factci_din_factce(pdata_doc date, ptip_doc text, pnr_doc text, pemitent text,
                                                       poperator text, pdata_doc_sursa date, ptip_doc_sursa text,
@@ -249,7 +252,8 @@ begin
     select pdata_doc, ptip_doc, pnr_doc, p.scv, p.articol, p.detaliu_articol, p.um, p.cant,
            round((coalesce(p.pret, 0) * lcurs)::numeric, 4)::double precision, p.pret,
            round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * lcurs)::numeric, 2)::double precision,
-           coalesce(nullif(p.proc_tva, 0), s.proc_tva), p.tip_tratare_tva, p.com_int, p.loc,
+           coalesce(nullif(p.proc_tva, 0), nullif(s.proc_tva, 0), o_jurnal_cota_mare(pdata_doc_sursa)),
+           p.tip_tratare_tva, p.com_int, p.loc,
            p.data_doc, p.tip_doc, p.nr_doc, p.scv
       from doc_poz p
      where p.data_doc = pdata_doc_sursa and p.tip_doc = ptip_doc_sursa and p.nr_doc = pnr_doc_sursa;

@@ -194,9 +194,52 @@ with d as not materialized (
                     case when t.grupa = 'Clienti' then tc.conts else tv.conts end) as conts_tva,
            coalesce(doc.conta_doc_tva, r.conta_doc_tva,
                     case when t.grupa = 'Clienti' then tc.conta else tv.conta end) as conta_tva,
-           pdata_incep as per_incep, pdata_sf as per_sf
+           pdata_incep as per_incep, pdata_sf as per_sf,
+           -- a customer invoice made from a delivery note that is posted:
+           -- the note's accounts, which the invoice takes back
+           av.conts_doc as conts_aviz, av.conta_doc as conta_aviz, av.conts_tva as conts_aviz_tva,
+           av.conta_tva as conta_aviz_tva, av.conts_doc is not null or av.conts_tva is not null as din_aviz,
+           -- a self-invoice of a purchase: it posts the VAT the buyer owes,
+           -- the purchase carries its base
+           coalesce(t.grupa = 'Clienti' and doc.tip_doc_fel = 'Autofacturare'
+                    and exists (select 1 from doc_creare c
+                                  join doc s on s.data_doc = c.data_doc_sursa and s.tip_doc = c.tip_doc_sursa
+                                            and s.nr_doc = c.nr_doc_sursa
+                                  join tip_doc st on st.tip_doc = s.tip_doc
+                                 where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc
+                                   and c.nr_doc = doc.nr_doc and st.grupa is distinct from 'Clienti'), false)
+               as autofactura,
+           -- an invoice from the European Union owes its VAT itself (at the
+           -- standard rate, as the purchase journal computes it) unless a
+           -- posted self-invoice made from it does
+           coalesce(t.grupa is distinct from 'Clienti' and doc.da_nu_ue
+                    and not exists (select 1 from doc_creare c
+                                      join doc a on a.data_doc = c.data_doc and a.tip_doc = c.tip_doc
+                                                and a.nr_doc = c.nr_doc
+                                      join tip_doc at on at.tip_doc = a.tip_doc
+                                     where c.data_doc_sursa = doc.data_doc and c.tip_doc_sursa = doc.tip_doc
+                                       and c.nr_doc_sursa = doc.nr_doc and at.grupa = 'Clienti'
+                                       and a.tip_doc_fel = 'Autofacturare' and a.data_anulare is null
+                                       and coalesce(a.da_nu_contare, true) and at.da_nu_contare), false)
+               as tva_ue
       from doc
       join tip_doc t on t.tip_doc = doc.tip_doc
+      left join lateral (
+          select a.conts_doc, a.conta_doc,
+                 coalesce(a.conts_doc_tva, ra.conts_doc_tva) as conts_tva,
+                 coalesce(a.conta_doc_tva, ra.conta_doc_tva) as conta_tva
+            from doc_creare c
+            join doc a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa and a.nr_doc = c.nr_doc_sursa
+            join tip_doc at on at.tip_doc = a.tip_doc
+            left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
+                                where r.tip_doc = a.tip_doc and r.conts_doc_tva is not null
+                                order by r.moneda = coalesce(a.moneda, 'Lei') desc, r.moneda = 'Lei' desc
+                                limit 1) ra on true
+           where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc and c.nr_doc = doc.nr_doc
+             and a.tip_doc = 'AVZ_C' and a.data_anulare is null and coalesce(a.da_nu_contare, true)
+             and at.da_nu_contare
+           order by c.data_doc_sursa, c.nr_doc_sursa
+           limit 1) av on t.grupa = 'Clienti'
       left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
                           where r.tip_doc = doc.tip_doc and r.conts_doc_tva is not null
                           order by r.moneda = coalesce(doc.moneda, 'Lei') desc, r.moneda = 'Lei' desc
@@ -207,6 +250,10 @@ with d as not materialized (
        and coalesce(doc.da_nu_contare, true)
        and t.da_nu_contare
        and doc.data_anulare is null
+       -- an external invoice with its Lei invoice: the Lei invoice posts
+       -- the sale (view_factce_geaman)
+       and not exists (select 1 from view_factce_geaman g
+                        where g.data_doc = doc.data_doc and g.tip_doc = doc.tip_doc and g.nr_doc = doc.nr_doc)
 ), h as materialized (
     -- the documents that may be posted by their header: payments and
     -- collections, and any other with a value on its header, when they have
@@ -227,14 +274,18 @@ with d as not materialized (
     -- of their own, each with its two values in Lei.
     select d.data_doc, d.tip_doc, d.nr_doc, d.incasare, d.conts_doc, d.conta_doc, d.moneda,
            coalesce(f.val_fin, 0) as val_fin, round((coalesce(f.val_fin, 0) * d.k)::numeric, 2) as lei_fin,
-           coalesce(case when f.da_nu_garantie then c.conts_gar end, c.conts_doc) as conts_part,
-           coalesce(case when f.da_nu_garantie then c.conta_gar end, c.conta_doc) as conta_part,
-           c.moneda as moneda_part, coalesce(f.val_com, 0) as val_part,
+           -- a link to an external invoice with its Lei invoice settles
+           -- the Lei invoice's account
+           coalesce(case when f.da_nu_garantie then c.conts_gar end, g.conts_doc_lei, c.conts_doc) as conts_part,
+           coalesce(case when f.da_nu_garantie then c.conta_gar end, g.conta_doc_lei, c.conta_doc) as conta_part,
+           coalesce(case when not f.da_nu_garantie then g.moneda_lei end, c.moneda) as moneda_part,
+           coalesce(f.val_com, 0) * case when f.da_nu_garantie then 1 else coalesce(g.k, 1) end as val_part,
            round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part,
            coalesce(c.partener, d.partener) as partener
       from h d
       join doc_fin f on f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc
       join doc c on c.data_doc = f.data_doc_com and c.tip_doc = f.tip_doc_com and c.nr_doc = f.nr_doc_com
+      left join view_factce_geaman g on g.data_doc = c.data_doc and g.tip_doc = c.tip_doc and g.nr_doc = c.nr_doc
      where d.financiar
 ), antet as (
     -- Header lines: payment links and advances, declarations' VAT and tax
@@ -334,8 +385,10 @@ with d as not materialized (
     select d.data_doc, d.tip_doc, d.nr_doc, p.scv,
            case when d.vanzare then d.conts_doc else p.conts end as conts,
            case when d.vanzare then d.conta_doc else p.conta end as conta,
-           case when d.vanzare then p.conts_venit else d.conts_doc end as conts_coresp,
-           case when d.vanzare then p.conta_venit else d.conta_doc end as conta_coresp,
+           case when d.vanzare and d.din_aviz then d.conts_aviz when d.vanzare then p.conts_venit
+                else d.conts_doc end as conts_coresp,
+           case when d.vanzare and d.din_aviz then d.conta_aviz when d.vanzare then p.conta_venit
+                else d.conta_doc end as conta_coresp,
            round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2)::double precision as valoare_lei,
            d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) as valoare,
            d.moneda as moneda_coresp, coalesce(p.cant, 0) * coalesce(p.pret, 0) as valoare_coresp,
@@ -348,10 +401,14 @@ with d as not materialized (
            d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
       from d
       join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+     where not d.autofactura
     union all
+    -- VAT: a sale debits its partner's account, a self-invoice the
+    -- deductible VAT (the buyer owes and deducts it at once), a purchase
+    -- its VAT account
     select d.data_doc, d.tip_doc, d.nr_doc, p.scv,
-           case when d.vanzare then d.conts_doc else d.conts_tva end,
-           case when d.vanzare then d.conta_doc else d.conta_tva end,
+           case when d.autofactura then tv.conts when d.vanzare then d.conts_doc else d.conts_tva end,
+           case when d.autofactura then tv.conta when d.vanzare then d.conta_doc else d.conta_tva end,
            case when d.vanzare then d.conts_tva
                 when d.taxare_inversa or coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva) = 'TI'
                     then ti.conts
@@ -372,7 +429,44 @@ with d as not materialized (
       join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
       left join articol a on a.articol = p.articol
       left join cont_fix ti on ti.functionalitate_conts = 'TVA Taxare Inversa'
+      left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
      where coalesce(p.proc_tva, 0) <> 0
+    union all
+    -- an invoice made from a delivery note takes the note's VAT off the VAT
+    -- not yet due: the note debited its account with it, the invoice
+    -- credits it back (its positions credit the note's account with the
+    -- base), so the sale's revenue and VAT are booked once
+    select d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.conts_aviz_tva, d.conta_aviz_tva, d.conts_aviz, d.conta_aviz,
+           round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
+                 2)::double precision,
+           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
+           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
+           d.com_int, d.loc, d.activitate, null, 'TVA', null, null, null,
+           d.reprezentind, d.jurnal_doc, d.aplicatie_doc, d.partener, d.imp_taxa, d.magazie_sursa,
+           d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
+           d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
+      from d
+      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+     where d.vanzare and d.din_aviz and coalesce(p.proc_tva, 0) <> 0
+    union all
+    -- the VAT of an invoice from the European Union that no self-invoice
+    -- carries: deductible against collected, each line's base in Lei at the
+    -- standard rate of the invoice's day
+    select d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.conts_tva, d.conta_tva, tc.conts, tc.conta,
+           round(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2)
+                 * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)::double precision,
+           'Lei', round(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2)
+                        * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)::double precision,
+           'Lei', round(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2)
+                        * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)::double precision,
+           d.com_int, d.loc, d.activitate, null, 'TVA', null, null, null,
+           d.reprezentind, d.jurnal_doc, d.aplicatie_doc, d.partener, d.imp_taxa, d.magazie_sursa,
+           d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
+           d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
+      from d
+      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+      left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
+     where d.tva_ue and coalesce(p.cant, 0) * coalesce(p.pret, 0) <> 0
     union all
     select d.data_doc, d.tip_doc, d.nr_doc, null::integer,
            a.conts, a.conta, a.conts_coresp, a.conta_coresp, a.valoare_lei,

@@ -180,7 +180,7 @@ comment on view inv_contare_echilibrata is
 -- Postings: the ledger holds every document it should. A document flagged
 -- for posting (its own flag and its type's), not cancelled, with a value on
 -- its header, its positions or its free lines, posts at least one line
--- with a value.
+-- with a value; an external invoice posted through its Lei invoice aside.
 -- ---------------------------------------------------------------------------
 create or replace view inv_contare_doc_postat as
 select d.data_doc, d.tip_doc, d.nr_doc, d.val_mon
@@ -194,6 +194,9 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.val_mon
         or exists (select 1 from doc_contare c
                     where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
                       and not c.da_nu_view_contab_det and coalesce(c.valoare_lei, 0) <> 0))
+   -- an external invoice with its Lei invoice: that one posts the sale
+   and not exists (select 1 from view_factce_geaman g
+                    where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc)
    -- derived for the document's own day: a few rows whatever the planner
    -- knows of the tables (the whole history derived at once costs half as
    -- much with statistics, and minutes on a database not yet analysed)

@@ -135,6 +135,23 @@ values (date '2014-06-05', 'AVZ_C', 'AV-14001', 1, 'Mouse Nordica fara fir', 'BU
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 values (date '2014-06-06', 'FactCI', 'JV-14010', date '2014-06-05', 'AVZ_C', 'AV-14001');
 
+-- A customer delivery note posts the goods delivered and not yet invoiced:
+-- its value on 418 against the revenue and the VAT not yet due (4428), as
+-- the supplier's note posts to 408 and 4428; the invoice made from it
+-- (doc_creare) credits 418 back and moves the VAT to 4427. The notes carry
+-- their type's accounts, as the default posting fills them.
+insert into conta (conts, conta, moneda, den_conta, discontinued)
+values ('418', '418', 'Lei', 'Clienti - facturi de intocmit', false)
+on conflict (conts, conta) do nothing;
+insert into conts (conts, den_conts, tip_conts, prez_sold_bal, clasa_conts)
+values ('418', 'Clienti - facturi de intocmit', 'Activ', 'D', 'Financiar')
+on conflict (conts) do nothing;
+insert into regula_contare (tip_doc, moneda, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva)
+values ('AVZ_C', 'Lei', '418', '418', '4428', '4428')
+on conflict do nothing;
+update doc set conts_doc = '418', conta_doc = '418', conts_doc_tva = '4428', conta_doc_tva = '4428'
+ where tip_doc = 'AVZ_C' and nr_doc in ('AV-14001', 'AV-14002', 'AV-14003');
+
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
                      data_repartizare, da_nu_garantie)
 values (date '2014-06-30', 'OP_INC', 'JV-14P03', date '2014-06-06', 'FactCI', 'JV-14010', 372, 372,

@@ -63,3 +63,7 @@ values (current_date - 1, 'FactCI', 'VRN-1001', 1, 'Palet lemn EUR 1200x800', 'P
        (date '2024-12-15', 'FactCI', 'VRN-0950', 1, 'Palet lemn EUR 1200x800', null, 'PAL', 2, 50, 19),
        (current_date - 1, 'FactCI', 'VRN-1002', 1, 'Palet lemn EUR 1200x800', null, 'PAL', 2, 50, 19),
        (current_date - 1, 'FactCI', 'VRN-1003', 1, 'Palet lemn EUR 1200x800', null, 'PAL', 2, 50, 19);
+-- The delivery note is not invoiced yet: its goods stand on 418, its VAT not
+-- yet due on 4428 (its type's accounts).
+update doc set conts_doc = '418', conta_doc = '418', conts_doc_tva = '4428', conta_doc_tva = '4428'
+ where tip_doc = 'AVZ_C' and nr_doc = 'VRN-A0201';

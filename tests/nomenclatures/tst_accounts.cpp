@@ -79,9 +79,10 @@ private slots:
             shown = gridColumn(f, "conta");
             f->pressOk();
         });
-        QVERIFY(choose("TfrmConta", {{"vConts", "41%"}}));
-        // the customers' 411 and 4111 (the inactive 411.USD hidden)
-        QCOMPARE(shown, (QStringList{"411", "411.EUR", "4111", "4111.01"}));
+        // the synthetic accounts of three digits from 41: the customers
+        // (411) and the invoices still to be made (418)
+        QVERIFY(choose("TfrmConta", {{"vConts", "41_"}}));
+        QCOMPARE(shown, (QStringList{"411", "411.EUR", "418"}));
         QCOMPARE(ui::FormRegistry::instance().get<TfrmConta>("TfrmConta")->vConts, QString());
 
         // The next use, without a pattern, lists every account again.

@@ -236,35 +236,36 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
     // data_list before: the whole year 2014 as another list left it
     const QStringList rest{"nr_doc", "partener", "rest_mon_com"};
     // the payments are counted up to the end date, whatever financial end
-    // another list left
+    // another list left. The external invoice JV-14E01 (100 EUR at 4.5) is
+    // owed through its Lei invoice JV-14003 (450.00, based on it): that one
+    // is the rest, JV-14E01 none of its own.
     QTest::newRow("rests to collect the day before the payments")
         << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 30)
         << "2014-03-01 2014-03-30 2014-01-01 2014-03-30 2014-01-01 2014-12-31" << rest
-        << QStringList{"JV-14E01|BETA IMPORT SRL|100.00", "TUR-FC1|CLIENT TURISM 2009|1600.00",
+        << QStringList{"TUR-FC1|CLIENT TURISM 2009|1600.00",
                        "TUR-FC2|CLIENT TURISM 2009|1081.00", "TUR-FC4|CLIENT TURISM 2009|500.00",
                        "JV-14001|ALFA DISTRIBUTIE SRL|1240.00",
                        "JV-14003|BETA IMPORT SRL|450.00", "JV-14002|GAMMA RETAIL SRL|838.00"};
-    // the travel agency's invoices of 2009 are never collected in the demo,
-    // nor the euro invoice of March
+    // the travel agency's invoices of 2009 are never collected in the demo;
+    // the euro invoice of March is collected through its Lei invoice
+    // (JV-14P01 collects JV-14003's 450.00)
     QTest::newRow("rests to collect at the end of March: the March invoices collected")
         << "TfrmExportExcelViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
         << "2014-03-01 2014-03-31 2014-01-01 2014-03-31 2014-01-01 2014-12-31" << rest
-        << QStringList{"JV-14E01|BETA IMPORT SRL|100.00", "TUR-FC1|CLIENT TURISM 2009|1600.00",
+        << QStringList{"TUR-FC1|CLIENT TURISM 2009|1600.00",
                        "TUR-FC2|CLIENT TURISM 2009|1081.00", "TUR-FC4|CLIENT TURISM 2009|500.00"};
     const QStringList centr{"moneda", "conts_doc", "partener", "nr_doc", "val_mon", "rest_mon_com", "data_sf_f"};
     QTest::newRow("rests to collect, summed, the day before the payments")
         << "TfrmExportExcelCentrViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 30)
         << "2014-03-01 2014-03-30 2014-01-01 2014-03-30 2014-01-01 2014-12-31" << centr
-        << QStringList{"EUR|4111|BETA IMPORT SRL|1|100.00|100.00|2014-03-30",
-                       "Lei|411|CLIENT TURISM 2009|3|3181.00|3181.00|2014-03-30",
+        << QStringList{"Lei|411|CLIENT TURISM 2009|3|3181.00|3181.00|2014-03-30",
                        "Lei|4111|ALFA DISTRIBUTIE SRL|1|1240.00|1240.00|2014-03-30",
                        "Lei|4111|BETA IMPORT SRL|1|450.00|450.00|2014-03-30",
                        "Lei|4111|GAMMA RETAIL SRL|1|838.00|838.00|2014-03-30"};
     QTest::newRow("rests to collect, summed, after the payments")
         << "TfrmExportExcelCentrViewDocComRest" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
         << "2014-03-01 2014-03-31 2014-01-01 2014-03-31 2014-01-01 2014-12-31" << centr
-        << QStringList{"EUR|4111|BETA IMPORT SRL|1|100.00|100.00|2014-03-31",
-                       "Lei|411|CLIENT TURISM 2009|3|3181.00|3181.00|2014-03-31"};
+        << QStringList{"Lei|411|CLIENT TURISM 2009|3|3181.00|3181.00|2014-03-31"};
     QTest::newRow("supplier invoices still to pay, summed")
         << "TfrmExportExcelCentrViewDocComRestFZ" << QDate(2013, 3, 1) << QDate(2013, 3, 31)
         << "2013-03-01 2013-03-31 2014-01-01 2013-03-31 2014-01-01 2014-12-31" << centr

@@ -764,8 +764,13 @@ void TestBalanteContabile::missingAccountsShow()
                  .filter(QRegularExpression("^(\\?|4111)\\|")),
              // the invoices' revenue has no account; their VAT goes to the
              // collected VAT, the month's collections credit the customers
-             // (4111 by its name in the chart)
-             (QStringList{"4111|4111|Clienti|2978.00|2528.00", "?|?|Cont necompletat|0.00|2600.00"}));
+             // (4111 by its name in the chart).
+             // 4111 debit: JV-14001 1,000.00 + 240.00, JV-14002 500.00 +
+             // 200.00 + 120.00 + 18.00, JV-14003 450.00 (the Lei invoice of
+             // JV-14E01, which posts nothing of its own) = 2,528.00; credit:
+             // collection JV-14P01 of the three, 2,528.00. "?": the revenue
+             // 1,000.00 + 500.00 + 200.00 + 450.00 = 2,150.00.
+             (QStringList{"4111|4111|Clienti|2528.00|2528.00", "?|?|Cont necompletat|0.00|2150.00"}));
     const QString text = m_fx->reports().runner().runs().last().text;
     QVERIFY2(text.contains("Luna contabila: 03.2014   Perioada: 01.03.2014 - 31.03.2014"), qPrintable(text.left(400)));
     QVERIFY(text.contains("Balanta cu erori contare documente din aplicatii"));
@@ -779,7 +784,7 @@ void TestBalanteContabile::missingAccountsShow()
     QCOMPARE(test::sortedRows(m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_s"),
                               {"conts", "den_conts", "rulaj_cr_lei", "sold_cr_lei_recalc"})
                  .filter(QRegularExpression("^\\?\\|")),
-             QStringList{"?|Cont necompletat|2600.00|2600.00"});
+             QStringList{"?|Cont necompletat|2150.00|2150.00"});
 }
 
 // The demo's last closing is of March 2014: 2026 follows years never

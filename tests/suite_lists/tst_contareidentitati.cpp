@@ -88,6 +88,12 @@ with p as (
       join tip_doc t on t.tip_doc = d.tip_doc
      where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
        and d.data_doc between :incep and :sf
+       -- an external invoice with an invoice in Lei based on it is that
+       -- invoice's sale: counted once, by the Lei invoice
+       and not (d.tip_doc = 'FactCE'
+                and exists (select 1 from doc i
+                             where i.tip_doc = 'FactCI' and i.data_anulare is null and i.data_doc_baza = d.data_doc
+                               and i.tip_doc_baza = d.tip_doc and i.nr_doc_baza = d.nr_doc))
 ), intrari as (
     select p.data_doc, p.tip_doc, p.nr_doc, sum(round((m.cant * m.pret_lei)::numeric, 2)) as v, count(*) as n
       from p
@@ -110,7 +116,15 @@ with p as (
       join doc_contare c on c.data_doc = p.data_doc and c.tip_doc = p.tip_doc and c.nr_doc = p.nr_doc
      where not c.da_nu_view_contab_det
 ), legaturi as (
-    select p.incasare, coalesce(case when f.da_nu_garantie then c.conts_gar end, c.conts_doc) as conts_part,
+    -- a collection of an external invoice settles the account of its
+    -- invoice in Lei, when it has one
+    select p.incasare,
+           coalesce(case when f.da_nu_garantie then c.conts_gar end,
+                    (select i.conts_doc from doc i
+                      where c.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_anulare is null
+                        and i.data_doc_baza = c.data_doc and i.tip_doc_baza = c.tip_doc and i.nr_doc_baza = c.nr_doc
+                      order by i.data_doc, i.nr_doc limit 1),
+                    c.conts_doc) as conts_part,
            round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part
       from p
       join doc_fin f on f.data_doc_fin = p.data_doc and f.tip_doc_fin = p.tip_doc and f.nr_doc_fin = p.nr_doc
@@ -190,8 +204,24 @@ select (select coalesce(sum(v), 0) from stoc)
          where not p.financiar and p.vanzare and p.conts_doc like '411%') as rotunjiri_cl
 )";
 
+// The VAT of the month's journals: deductible, every VAT column of the
+// purchase journal (the lines' VAT and the intra-community VAT the buyer
+// owes); collected, the sales journal, the reverse charge, and the
+// intra-community VAT of the invoices no posted self-invoice carries (a
+// self-invoice is a row of the sales journal).
 const char* const kJournals = R"(
-select (select coalesce(sum(val_doc_tva), 0) from view_jurnal_cump2007) as tva_ded,
+select (select coalesce(sum(coalesce(val_doc_tva, 0) + coalesce(val_tva_intracomunitara, 0)
+                            + coalesce(val_tva_intracomunitara_servicii, 0)), 0)
+          from view_jurnal_cump2007) as tva_ded,
+       (select coalesce(sum(coalesce(j.val_tva_intracomunitara, 0) + coalesce(j.val_tva_intracomunitara_servicii, 0)),
+                        0)
+          from view_jurnal_cump2007 j
+         where not exists (select 1 from doc_creare c
+                             join doc a on a.data_doc = c.data_doc and a.tip_doc = c.tip_doc and a.nr_doc = c.nr_doc
+                            where c.data_doc_sursa = j.data_doc and c.tip_doc_sursa = j.tip_doc
+                              and c.nr_doc_sursa = j.nr_doc and a.tip_doc = 'FactCI'
+                              and a.tip_doc_fel = 'Autofacturare' and a.data_anulare is null
+                              and coalesce(a.da_nu_contare, true))) as tva_ue,
        (select coalesce(sum(x.tva), 0)
           from view_jurnal_cump_linii x
           join doc d on d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc
@@ -288,12 +318,20 @@ struct NamedOffset {
     qint64 cents;
 };
 
+// A document the identities must leave out, with the amount it moves on
+// one identity and the reason; its month is read from the document.
+struct Excused {
+    QString identity; // "4427", ...
+    QString tipDoc;
+    QString nrDoc;
+    qint64 cents; // the documents' side less the ledger's, for that month
+    QString why;
+};
+
 struct Company {
     QString name;
     QString templateName;
-    // Identity and month ("4427 2021-10") the demo's history cannot meet,
-    // each with its reason.
-    QMap<QString, QString> exceptions;
+    QList<Excused> excused;
     QList<Offset> offsets;
 };
 
@@ -319,6 +357,8 @@ private slots:
     void headerOnlyDocumentsPost();
     void customsDutyReachesTheCost();
     void reverseChargeOwesTheBase();
+    void postingJournalAndRest_data();
+    void postingJournalAndRest();
     void unknownTypeRefused();
     void creditSideKeepsItsCurrency();
     void latestMonthTrialBalance();
@@ -329,31 +369,15 @@ private slots:
 void TestContareIdentitati::everyMonthAgrees_data()
 {
     QTest::addColumn<Company>("company");
-    QMap<QString, QString> first{
-        // Customer invoices not flagged for posting stand in the sales
-        // journal; customer delivery notes post their VAT, the journal lists
-        // invoices only.
-        {"4427 2009-06", "customer invoices in the journal, not flagged for posting"},
-        {"4427 2014-06", "customer delivery notes posting their VAT"},
-        // The sales journal lists a customer invoice by its positions and in
-        // its own currency: invoices kept by their header, or in euro, are
-        // not in it as the postings have them.
-        {"4427 2019-03", "a customer invoice kept by its header only"},
-        {"4427 2021-01", "customer invoices kept by their header only"},
-        {"4427 2021-05", "a customer invoice kept by its header only"},
-        {"4427 2021-06", "customer invoices kept by their header only"},
-        {"4427 2021-07", "a customer invoice kept by its header only"},
-        {"4427 2021-08", "a customer invoice kept by its header only"},
-        {"4427 2021-09", "a customer invoice kept by its header only"},
-        {"4427 2021-10", "customer invoices kept by their header, one in euro"},
-        {"4427 2021-11", "a customer invoice kept by its header only"},
-        {"4427 2021-12", "customer invoices kept by their header, one in euro"},
+    const QList<Excused> history{
+        // the tourism invoice's line of 900.00 at 9% stands in the sales
+        // journal with its 81.00 of VAT, but the demo does not flag the
+        // invoice for posting
+        {"4427", "FactCI", "TUR-FC2", 8100, "a 2009 invoice in the sales journal, not flagged for posting"},
     };
     // The second company holds the first one's history and its own.
-    QMap<QString, QString> second = first;
-    second.insert("4427 2026-12", "a customer delivery note posting its VAT");
-    QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), first, {}};
-    QTest::newRow("yrk2") << Company{"yrk2", qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"), second, {}};
+    QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), history, {}};
+    QTest::newRow("yrk2") << Company{"yrk2", qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"), history, {}};
 }
 
 // Turnovers first: they do not depend on how a year was opened.
@@ -378,6 +402,15 @@ void TestContareIdentitati::everyMonthAgrees()
 
     const db::Result months = conn->exec(QString::fromLatin1(kMonths));
     QVERIFY(months.rowCount() >= 10);
+    // The excused documents by identity and month, the month their own.
+    QMap<QString, qint64> excused;
+    for (const Excused& e : std::as_const(company.excused)) {
+        const db::Result r = conn->exec(QStringLiteral("select to_char(data_doc, 'YYYY-MM') from doc "
+                                                       "where tip_doc = :tip and nr_doc = :nr"),
+                                        db::Params().set("tip", e.tipDoc).set("nr", e.nrDoc));
+        QVERIFY2(r.rowCount() == 1, qPrintable(e.tipDoc + u' ' + e.nrDoc));
+        excused[e.identity + u' ' + r.value(0, 0).toString()] += e.cents;
+    }
     QStringList broken;
     int checked = 0;
     for (int m = 0; m < months.rowCount(); ++m) {
@@ -397,6 +430,7 @@ void TestContareIdentitati::everyMonthAgrees()
         // amount rounded on its own, and the total's own half.
         const auto check = [&](const QString& what, qint64 balance, qint64 documents, qint64 bani = 0) {
             ++checked;
+            documents -= excused.value(what + u' ' + month);
             if (qAbs(balance - documents) > bani)
                 broken << QStringLiteral("%1 %2: balance %3, documents %4")
                               .arg(what, month, lei(balance), lei(documents));
@@ -409,22 +443,14 @@ void TestContareIdentitati::everyMonthAgrees()
         };
         check("stoc", bv("stoc_db"), dv("stoc_db"), rounding("rotunjiri_stoc"));
         check("4426", bv("tva_ded_db"), jv("tva_ded") + dv("tva_ded_libere"));
-        check("4427", bv("tva_col_cr"), jv("tva_col") + jv("tva_ti") + dv("tva_col_libere"));
+        check("4427", bv("tva_col_cr"), jv("tva_col") + jv("tva_ti") + jv("tva_ue") + dv("tva_col_libere"));
         check("401 credit", bv("furn_cr"), dv("furn_cr"), rounding("rotunjiri_furn"));
         check("401 debit", bv("furn_db"), dv("furn_db"));
         check("4111 debit", bv("cl_db"), dv("cl_db"), rounding("rotunjiri_cl"));
         check("4111 credit", bv("cl_cr"), dv("cl_cr"));
     }
     QVERIFY(checked > 0);
-    QStringList unexplained;
-    QStringList explained;
-    for (const QString& line : std::as_const(broken)) {
-        const QString key = line.section(u':', 0, 0);
-        (company.exceptions.contains(key) ? explained : unexplained) << line;
-    }
-    QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.join(u'\n')));
-    // An exception that no longer happens is dropped from the list.
-    QVERIFY2(explained.size() == company.exceptions.size(), qPrintable(explained.join(u'\n')));
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
 }
 
 // ---------------------------------------------------------------------------
@@ -837,6 +863,152 @@ values (date '2026-12-20', 'OP_PL', 'TI-P0001', date '2026-12-15', 'FactFI', 'TI
         date '2026-12-20', false))"));
     QCOMPARE(conn->scalar(rests).toString(), QStringLiteral("0.00|0.00|0.00|0.00"));
     QCOMPARE(conn->scalar(QStringLiteral("select count(*) from inv_plata_peste_valoare")).toInt(), 0);
+}
+
+// ---------------------------------------------------------------------------
+
+// The documents whose sale or VAT used to post twice or not at all, each read
+// three ways: its posting lines ("debit|credit|Lei", sorted, an account left
+// empty as "?"), its row in its VAT journal ("base|VAT" in Lei, "-" for
+// none) and the rest of the document that is owed ("current|lists|partner
+// balance" in the document's currency, "-" where it is not owed at all).
+void TestContareIdentitati::postingJournalAndRest_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("tipDoc");
+    QTest::addColumn<QString>("nrDoc");
+    QTest::addColumn<QString>("setup"); // statements run first
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<QString>("restOf"); // "tip nr" whose rest is read; empty: the document itself
+    QTest::addColumn<QString>("rest");
+    // JV-14E01: 100 EUR at 4.50 to BETA IMPORT, with its Lei invoice JV-14003
+    // (4.5 x 100.00 = 450.00 at 0%) based on it: one sale. The external
+    // invoice posts nothing, is in no journal and is owed through JV-14003.
+    QTest::newRow("JV-14E01 external invoice with its Lei invoice")
+        << QDate(2014, 3, 20) << "FactCE" << "JV-14E01" << QString() << QStringList() << "-" << QString()
+        << "-|-|-";
+    // JV-14003 posts the sale once: 450.00 on 4111 (its line names no
+    // revenue account), a journal row of 450.00 without VAT, collected in
+    // full by JV-14P01 (450.00 of its 2,528.00).
+    QTest::newRow("JV-14003 Lei invoice of JV-14E01")
+        << QDate(2014, 3, 20) << "FactCI" << "JV-14003" << QString() << QStringList{"4111|?|450.00"}
+        << "450.00|0.00" << QString() << "0.00|0.00|0.00";
+    // The same 450.00 collected on the external invoice instead (100 EUR at
+    // its 4.50): JV-14P01 credits JV-14003's 4111 with 450.00 (beside its
+    // 1,240.00 and 838.00 for JV-14001 and JV-14002), and JV-14003 is settled.
+    QTest::newRow("JV-14P01 collecting JV-14E01 settles JV-14003")
+        << QDate(2014, 3, 31) << "OP_INC" << "JV-14P01"
+        << "update doc_fin set tip_doc_com = 'FactCE', nr_doc_com = 'JV-14E01', val_com = 100 "
+           "where tip_doc_fin = 'OP_INC' and nr_doc_fin = 'JV-14P01' and nr_doc_com = 'JV-14003'"
+        << QStringList{"5121|4111|1240.00", "5121|4111|450.00", "5121|4111|838.00"} << "-" << "FactCI JV-14003"
+        << "0.00|0.00|0.00";
+    // AV-14001: 3 x 100.00 at 24% = 300.00 + 72.00, goods delivered and not
+    // invoiced yet: 418 against the revenue and the VAT not yet due (4428);
+    // a note is in no journal and owed by no one.
+    QTest::newRow("AV-14001 delivery note")
+        << QDate(2014, 6, 5) << "AVZ_C" << "AV-14001" << QString() << QStringList{"418|4428|72.00", "418|707|300.00"}
+        << "-" << QString() << "-|-|-";
+    // JV-14010, made from AV-14001: 4111 takes the 372.00 against 418 (the
+    // base) and 4427 (the VAT), and the 72.00 moves from 4428 back to 418;
+    // so 707 300.00 and 4427 72.00 once. Collected by JV-14P03 (372.00).
+    QTest::newRow("JV-14010 invoice made from AV-14001")
+        << QDate(2014, 6, 6) << "FactCI" << "JV-14010" << QString()
+        << QStringList{"4111|418|300.00", "4111|4427|72.00", "4428|418|72.00"} << "300.00|72.00" << QString()
+        << "0.00|0.00|0.00";
+    // CR-21011, kept by its header: 2,000 EUR with 320 EUR of VAT at 4.947:
+    // base 1,680 x 4.947 = 8,310.96, VAT 320 x 4.947 = 1,583.04 (19%), the
+    // base against no revenue account; not collected: 2,000 EUR owed.
+    QTest::newRow("CR-21011 header-only invoice in euro")
+        << QDate(2021, 10, 1) << "FactCI" << "CR-21011" << QString()
+        << QStringList{"411.EUR|4427|1583.04", "411.EUR|?|8310.96"} << "8310.96|1583.04" << QString()
+        << "2000.00|2000.00|2000.00";
+    // JC-1303C from the European Union, 250 EUR at 4.39, no self-invoice:
+    // goods 20 x 10 x 4.39 = 878.00 and a service 50 x 4.39 = 219.50, its
+    // VAT at the standard 24% of 2013 posted by the invoice itself (878.00 x
+    // 24% = 210.72, 219.50 x 24% = 52.68, deductible against collected), the
+    // supplier owed the 250 EUR, paid by OPJ006.
+    QTest::newRow("JC-1303C EU invoice without a self-invoice")
+        << QDate(2013, 3, 12) << "FactFI" << "JC-1303C" << QString()
+        << QStringList{"371|401|878.00", "4426|4427|210.72", "4426|4427|52.68", "628|401|219.50"}
+        << "1097.50|263.40" << QString() << "0.00|0.00|0.00";
+    // JC-1205E from the European Union, a service of 300 EUR at 4.40 =
+    // 1,320.00, with its self-invoice AF-1201: the invoice posts the
+    // service alone; its 1,320.00 x 24% = 316.80 of VAT stands in the
+    // purchase journal and posts once, through the self-invoice.
+    QTest::newRow("JC-1205E EU invoice with its self-invoice")
+        << QDate(2012, 5, 14) << "FactFI" << "JC-1205E" << QString() << QStringList{"628|401|1320.00"}
+        << "1320.00|316.80" << QString() << "0.00|0.00|0.00";
+    // AF-1201, made by the self-invoice function from JC-1205E, whose line
+    // and header state no rate: the standard 24% of 2012 on the 1,320.00;
+    // it posts that VAT deductible against collected, is a row of the sales
+    // journal, and nobody owes it: no rest, no partner balance.
+    QTest::newRow("AF-1201 self-invoice of JC-1205E")
+        << QDate(2012, 5, 14) << "FactCI" << "AF-1201" << QString() << QStringList{"4426|4427|316.80"}
+        << "1320.00|316.80" << QString() << "-|-|-";
+    // The self-invoice cancelled: JC-1205E posts the 316.80 itself.
+    QTest::newRow("JC-1205E with its self-invoice cancelled")
+        << QDate(2012, 5, 14) << "FactFI" << "JC-1205E"
+        << "update doc set data_anulare = date '2012-05-20' where tip_doc = 'FactCI' and nr_doc = 'AF-1201'"
+        << QStringList{"4426|4427|316.80", "628|401|1320.00"} << "1320.00|316.80" << QString() << "0.00|0.00|0.00";
+}
+
+void TestContareIdentitati::postingJournalAndRest()
+{
+    QFETCH(QDate, day);
+    QFETCH(QString, tipDoc);
+    QFETCH(QString, nrDoc);
+    QFETCH(QString, setup);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, journal);
+    QFETCH(QString, restOf);
+    QFETCH(QString, rest);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
+    auto conn = db.connect();
+    if (!setup.isEmpty())
+        conn->execRaw(setup);
+    const QDate first(day.year(), day.month(), 1);
+    conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, data_sf = :sf, "
+                              "data_sf_bal = :sf, data_sf_f = :sf"),
+               db::Params().set("incep", first).set("sf", first.addMonths(1).addDays(-1)));
+    const db::Params key = db::Params().set("d", day).set("t", tipDoc).set("n", nrDoc);
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select coalesce(conta, '?') || '|' || coalesce(conta_coresp, '?') || '|' || to_char(valoare_lei, 'FM999999990.00')
+  from o_contab_det(:d, :d)
+ where tip_doc = :t and nr_doc = :n
+ order by 1)"),
+                                    key);
+    QStringList got;
+    for (int i = 0; i < r.rowCount(); ++i)
+        got << r.text(i, 0);
+    QCOMPARE(got, lines);
+    // the sales journal's row, or the purchase journal's with its
+    // intra-community VAT
+    QCOMPARE(conn->scalar(QStringLiteral(R"(
+select coalesce(
+    (select (val_baza1 + val_baza2 + val_baza3 + val_baza_taxa_inversa + neimpozabile)::numeric(18,2) || '|'
+            || (val_tva1 + val_tva2 + val_tva3)::numeric(18,2)
+       from view_jurnal_vinz_baza where tip_doc = :t and nr_doc = :n),
+    (select (x.val_doc - x.tva)::numeric(18,2) || '|' || x.tva::numeric(18,2)
+       from (select val_doc, coalesce(val_doc_tva, 0) + coalesce(val_tva_intracomunitara, 0)
+                             + coalesce(val_tva_intracomunitara_servicii, 0) as tva
+               from view_jurnal_cump2007 where tip_doc = :t and nr_doc = :n) x),
+    '-'))"),
+                          key)
+                 .toString(),
+             journal);
+    const db::Params owed = restOf.isEmpty()
+                                ? key
+                                : db::Params().set("t", restOf.section(u' ', 0, 0)).set("n", restOf.section(u' ', 1));
+    QCOMPARE(conn->scalar(QStringLiteral(R"(
+select coalesce((select c.rest_mon_com::text from view_doc_com_rest_curent c join tip_doc t on t.tip_doc = c.tip_doc
+                  where (t.urm_incasare or t.urm_plata) and c.tip_doc = :t and c.nr_doc = :n), '-') || '|'
+    || coalesce((select r.rest_mon_com::text from view_doc_com_rest r where r.tip_doc = :t and r.nr_doc = :n), '-')
+    || '|' || coalesce((select sum(b.sold_final)::numeric(18,2)::text from view_partener_bal b
+                         where b.tip_doc = :t and b.nr_doc = :n), '-'))"),
+                          owed)
+                 .toString(),
+             rest);
 }
 
 void TestContareIdentitati::unknownTypeRefused()

@@ -741,8 +741,10 @@ void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
     QVERIFY(months >= 40);
 
     // The sheets of March 2014 as printed carry the unassigned side: the
-    // five invoices' 2,600.00 credited to "?" against 4111 (the balance's
-    // "?" of the month).
+    // revenue lines of the invoices without an account credited to "?"
+    // against 4111 (the balance's "?" of the month): JV-14001 1,000.00,
+    // JV-14002 500.00 + 200.00, JV-14003 450.00 = 2,150.00 (the external
+    // invoice JV-14E01 is posted by its Lei invoice JV-14003).
     run("FiseAnalitice", dates(QDate(2014, 3, 1), QDate(2014, 3, 31)));
     const report::ReportData* fisa =
         m_fx->reports().runner().lastRequest().connection("rvdsview_contab_fisa_cont");
@@ -754,7 +756,7 @@ void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
             credit += qRound64(fisa->value(i, "valoare_cr_lei").toDouble() * 100);
             against.insert(fisa->value(i, "conts_coresp").toString());
         }
-    QCOMPARE(credit, 260000);
+    QCOMPARE(credit, 215000);
     QCOMPARE(against, QSet<QString>{"4111"});
 }
 

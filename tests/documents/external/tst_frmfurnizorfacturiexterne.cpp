@@ -552,6 +552,9 @@ void TstFrmFurnizorFacturiExterne::selfInvoiceRefusals()
                              "da_nu_repartizabil_marfa) values ('2024-03-01', 'FactFE', 'E1', 1, 'Consultanta fiscala', "
                              "'ORE', 1, 10, false), ('2024-03-01', 'FactFE', 'E1', 2, '%1', 'BUC', 1, 10, %2)")
                   .arg(articol, repartizabil ? "true" : "false"));
+    // the demo holds a self-invoice of its own (AF-1201): none is added
+    const QString selfInvoices =
+        m_fx.value("select count(*) from doc where tip_doc = 'FactCI' and partener = (select eu from eu)");
     open("E1");
     int shownRows = -1;
     answerModal("TfrmDoc_poz_Marfa", ui::ModalResult::Ok, [&](ui::Form* f) {
@@ -564,7 +567,7 @@ void TstFrmFurnizorFacturiExterne::selfInvoiceRefusals()
     // the list of what stands in the way shows only those positions
     QCOMPARE(shownRows, numar.isEmpty() ? -1 : 1);
     QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'FactCI' and partener = (select eu from eu)"),
-             QStringLiteral("0"));
+             selfInvoices);
 }
 
 void TstFrmFurnizorFacturiExterne::cancellingAGenerationAsksAndTakesAllOrNothing()

@@ -201,7 +201,10 @@ void TstPaymentOrderInvoices::selfInvoiceMadeOnce()
     f->list()->last();
     f->btnGenerareAutofacturare->click();
 
-    const QString nr = m_f.value(QStringLiteral("select nr_doc from doc where tip_doc_fel = 'Autofacturare'"));
+    // the order's self-invoice is a supplier invoice (the demo's customer
+    // self-invoice AF-1201 is of the same kind)
+    const QString nr = m_f.value(
+        QStringLiteral("select nr_doc from doc where tip_doc = 'FactFI' and tip_doc_fel = 'Autofacturare'"));
     const QString date = m_f.value(QStringLiteral("select to_char(current_date - 8, 'DD.MM.YYYY')"));
     const QString question =
         QStringLiteral("Sunteti sigur ca doriti autofacturarea la furnizorul: DELTA CONSTRUCT SRL");

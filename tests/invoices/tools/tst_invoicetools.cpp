@@ -85,6 +85,9 @@ void TstInvoiceTools::selfInvoiceOnlyFromTheEuropeanUnion()
 void TstInvoiceTools::selfInvoiceNeedsANumber()
 {
     m_fx.exec("update doc set da_nu_ue = true where nr_doc = 'F1'");
+    // the demo holds a self-invoice of its own (AF-1201): none is added
+    const QString selfInvoices =
+        m_fx.value("select count(*) from doc where tip_doc = 'FactCI' and partener = (select eu from eu)");
     m_fx.open("F1");
     test::ToolsFixture::whenModal([] {
         auto& dlg = invoices::emitNir();
@@ -94,7 +97,7 @@ void TstInvoiceTools::selfInvoiceNeedsANumber()
     m_fx.run("Autofacturare");
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Numar document necompletat!"});
     QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'FactCI' and partener = (select eu from eu)"),
-             QStringLiteral("0"));
+             selfInvoices);
 }
 
 void TstInvoiceTools::selfInvoiceGenerated()
@@ -111,13 +114,18 @@ void TstInvoiceTools::selfInvoiceGenerated()
     m_fx.run("Autofacturare");
     QCOMPARE(proposed, (QStringList{"1", "2024-03-10", "1"}));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"S-a generat Factura Client 1"});
+    // the self-invoices to the own company beside the demo's AF-1201; the
+    // VAT: the goods' 2 x 10.00 at their 19% = 3.80, the transport's 100.00,
+    // stating no rate (nor does the header), at the standard 19% of
+    // 10.03.2024 = 19.00, as the purchase journal prints an EU invoice's VAT:
+    // 22.80 on the base of 120
     QCOMPARE(m_fx.rows("select d.nr_doc, d.data_doc, d.tip_doc_fel, d.partener = e.eu, d.emitent, d.operator, "
                        "d.val_mon_marfa, d.val_mon_tva from doc d cross join eu e "
-                       "where d.tip_doc = 'FactCI' and d.partener = e.eu"),
-             QStringList{"1|2024-03-10|Autofacturare|t|YRK|OPERATOR2|120|3.8"});
+                       "where d.tip_doc = 'FactCI' and d.partener = e.eu and d.nr_doc <> 'AF-1201'"),
+             QStringList{"1|2024-03-10|Autofacturare|t|YRK|OPERATOR2|120|22.8"});
     QCOMPARE(m_fx.rows("select c.nr_doc_sursa from doc_creare c join doc d on d.data_doc = c.data_doc and "
                        "d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc where c.tip_doc = 'FactCI' and "
-                       "d.partener = (select eu from eu)"), QStringList{"F1"});
+                       "d.partener = (select eu from eu) and d.nr_doc <> 'AF-1201'"), QStringList{"F1"});
 }
 
 // ------------------------------------------------------------------ small tools
