@@ -87,16 +87,14 @@ select r.raport, r.den_raport, 'Contabilitate', 'Balante', r.grupa, false
        as r(raport, den_raport, grupa)
 on conflict do nothing;
 
--- The year 2014 opens with the closing of 2013.
-insert into conta_sold (data_sold, conts, conta, sold_db, sold_cr, sold_db_lei, sold_cr_lei, sold_db_recalc,
-                        sold_cr_recalc, sold_db_lei_recalc, sold_cr_lei_recalc)
-values (date '2013-12-31', '101', '101', 0, 10000, 0, 10000, 0, 10000, 0, 10000),
-       (date '2013-12-31', '5121', '5121.01', 8000, 0, 8000, 0, 8000, 0, 8000, 0),
-       (date '2013-12-31', '371', '371.01', 2000, 0, 2000, 0, 2000, 0, 2000, 0);
-
+-- The capital paid in December 2013, in cash to the bank and in goods; the
+-- closing of 2013 that opens 2014 is computed from the postings with the
+-- rest of the demo's closings (999_zz_demo_closings.sql).
 insert into doc (data_doc, tip_doc, nr_doc, emitent, reprezentind, moneda, curs, da_nu_contare, data_contab,
                  eu_punct_lucru)
-values (date '2014-01-10', 'NC', 'BAL-1401', 'YRK', 'Note ianuarie', 'Lei', 1, true, date '2014-01-10',
+values (date '2013-12-02', 'NC', 'BAL-1312', 'YRK', 'Aport la capital', 'Lei', 1, true, date '2013-12-02',
+        'Sediu Bucuresti'),
+       (date '2014-01-10', 'NC', 'BAL-1401', 'YRK', 'Note ianuarie', 'Lei', 1, true, date '2014-01-10',
         'Sediu Bucuresti'),
        (date '2014-01-31', 'NC', 'BAL-1401P', 'YRK', 'Note ianuarie Ploiesti', 'Lei', 1, true, date '2014-01-31',
         'Punct Lucru Ploiesti'),
@@ -110,7 +108,11 @@ insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, jurnal, con
                          aplicatie, data_contare)
 select x.data_doc, 'NC', x.nr_doc, x.scv, x.explicatie, 'JD', x.cdb, x.adb, x.moneda, x.valoare, x.curs, x.ccr, x.acr,
        x.moneda, x.valoare, x.curs, x.lei, 'Contabilitate', x.data_doc
-  from (values (date '2014-01-10', 'BAL-1401', 1, 'Marfuri receptionate', '371', '371.01', '401', '401',
+  from (values (date '2013-12-02', 'BAL-1312', 1, 'Aport in numerar', '5121', '5121.01', '101', '101',
+                'Lei', 8000.0, 1.0, 8000.0),
+               (date '2013-12-02', 'BAL-1312', 2, 'Aport in natura: marfuri', '371', '371.01', '101', '101',
+                'Lei', 2000.0, 1.0, 2000.0),
+               (date '2014-01-10', 'BAL-1401', 1, 'Marfuri receptionate', '371', '371.01', '401', '401',
                 'Lei', 3000.0, 1.0, 3000.0),
                (date '2014-01-10', 'BAL-1401', 2, 'TVA deductibila', '4426', '4426', '401', '401',
                 'Lei', 570.0, 1.0, 570.0),

@@ -439,7 +439,9 @@ void TestExportExcelLists::analyticBalanceWithTotals()
     QCOMPARE(f->dsList->param("pContS").toString(), QString("%"));
     const QStringList all = m_fx->column("select conts || '/' || conta from view_contab_bal_balanta_a_listare "
                                          "order by conts, conta");
-    QCOMPARE(all.size(), 12);
+    // January's 12 accounts and the 12 only the closing of 2013 holds (every
+    // account the postings before 2014 moved)
+    QCOMPARE(all.size(), 24);
     QStringList listed;
     for (const QString& r : test::rows(*f->dsList, {"conts", "conta"}))
         listed << r.section('|', 0, 0) + '/' + r.section('|', 1, 1);
@@ -454,12 +456,27 @@ void TestExportExcelLists::analyticBalanceWithTotals()
     QCOMPARE(f->dsList->param("pContS").toString(), QString("4%"));
     QCOMPARE(test::rows(*f->dsList, {"clasa", "conta", "sold_db_lei", "sold_cr_lei", "sold_db_lei_s", "sold_cr_lei_s",
                                      "sold_cr_lei_c", "sold_db_lei_t", "rulaj_db_lei_t"}),
-             (QStringList{"4|401|0|3870|0|3870|5270|20270|16770", "4|411|1950|0|1950|450|5270|20270|16770",
-                          "4|411.EUR|0|450|1950|450|5270|20270|16770", "4|4426|570|0|570|0|5270|20270|16770",
-                          "4|4427|0|950|0|950|5270|20270|16770"}));
+             // The finals: the opening of 2014 (every posting before it) and
+             // January's notes. 401: 3,919.00 owed at the end of 2013
+             // (TUR-NC1 3,800.00 and 119.00 of RP-1110A/RP-1111B/RP-1201E
+             // unpaid) + 3,870.00; 404.GAR: RPP-02's guarantee 119.00; 411:
+             // TUR-NC1 5,650.00 + 5,950.00 - 4,000.00; 4426: 2,756.00 of
+             // JC-0612/0804/0805/1303A/1303B + 570.00; 4427: 537.00 of
+             // JV-06001/06002 and JC-1303B + 950.00; 471 and 472: TUR-NC1
+             // and TUR-NC2. Class 4 on the credit: 7,789 + 450 + 1,487 +
+             // 1,200 = 10,926. Every debit final: 371 15,278 + 371.01 2,500
+             // + 404.GAR 119 + 411 7,600 + 4426 3,326 + 471 300 + 5121.01
+             // 12,000 + 607 2,900 + 628.01 3,400 + 628 219.50 + 665 50 + "?"
+             // 12,870 = 60,562.50. January's debit turnover is as before.
+             (QStringList{"4|401|0|7789|0|7789|10926|60562.5|16770", "4|401.EUR|0|0|0|7789|10926|60562.5|16770",
+                          "4|404|0|0|119|0|10926|60562.5|16770", "4|404.GAR|119|0|119|0|10926|60562.5|16770",
+                          "4|411|7600|0|7600|450|10926|60562.5|16770", "4|411.EUR|0|450|7600|450|10926|60562.5|16770",
+                          "4|4111|0|0|0|0|10926|60562.5|16770", "4|4426|3326|0|3326|0|10926|60562.5|16770",
+                          "4|4427|0|1487|0|1487|10926|60562.5|16770", "4|471|300|0|300|0|10926|60562.5|16770",
+                          "4|472|0|1200|0|1200|10926|60562.5|16770"}));
     f->cxTextEdit1->clear();
     search(f);
-    QCOMPARE(f->dsList->recordCount(), 12);
+    QCOMPARE(f->dsList->recordCount(), 24);
     f->close();
 }
 
@@ -476,7 +493,11 @@ void TestExportExcelLists::balanceWithSyntheticAndPreviousBalance()
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
     QCOMPARE(test::rows(*f->dsList, {"conta", "sold_db_prec_lei", "sold_cr_prec_lei", "rulaj_db_lei", "sold_db_lei",
                                      "sold_cr_lei", "sold_db_lei_conts", "sold_cr_lei_conts"}),
-             (QStringList{"411|1950|0|2000|3950|0|3500|0", "411.EUR|0|450|0|0|450|3500|0"}));
+             // 411 opened 2014 with TUR-NC1's 5,650.00 and closed January at
+             // 7,600.00; 4111 settled before 2014 (JV-06001 and JV-06002 by
+             // JV-06P01)
+             (QStringList{"411|7600|0|2000|9600|0|9150|0", "411.EUR|0|450|0|0|450|9150|0",
+                          "4111|0|0|0|0|0|0|0"}));
     f->close();
 }
 
@@ -497,7 +518,11 @@ void TestExportExcelLists::balanceByGroupAccount()
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
     QCOMPARE(test::rows(*f->dsList, {"conts", "conta", "nr_conturi", "total_sume_db_lei", "total_sume_cr_lei",
                                      "sold_db_lei", "sold_cr_lei"}),
-             (QStringList{"401|401|1|0|3870|0|3870", "411|411|2|5950|4450|1500|0", "442|442.TVA|2|570|950|0|380"}));
+             // the year's opening (every posting before 2014, as in
+             // analyticBalanceWithTotals) in the sums beside January's notes
+             (QStringList{"401|401|1|0|7789|0|7789", "401|401.EUR|1|0|0|0|0", "404|404|1|0|0|0|0",
+                          "404|404.GAR|1|119|0|119|0", "411|411|2|11600|4450|7150|0", "4111|4111|1|0|0|0|0",
+                          "442|442.TVA|2|3326|1487|1839|0", "471|471|1|300|0|300|0", "472|472|1|0|1200|0|1200"}));
     f->close();
     QVERIFY(!f->dsList->isOpen()); // closed with the window
 }

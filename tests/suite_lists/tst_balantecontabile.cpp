@@ -52,6 +52,16 @@ namespace {
 const QDate kJanuary(2014, 1, 15);
 const QDate kFebruary(2014, 2, 3);
 
+// January 2014's analytic balance lists the accounts its notes move (101 by
+// the opening only, 371.01, 401, 411, 411.EUR, 4426, 4427, 5121.01,
+// 5124.EUR, 607, 628.01, 707) and those only the year's opening holds: the
+// closing of 2013 keeps every account the postings before 2014 moved, a
+// settled one at nothing (371, 401.EUR, 404, 404.GAR, 4111, 471, 472, 5121,
+// 628, 665, 704 and "?"): 12 + 12. The synthetic balance: January's 11
+// accounts and 404, 4111, 471, 472, 665, 704, "?".
+constexpr int kJanuaryAnalytics = 24;
+constexpr int kJanuarySynthetics = 18;
+
 const QStringList kLeiColumns{"conts", "conta", "sold_db_init_lei", "sold_cr_init_lei", "rulaj_db_lei",
                               "rulaj_cr_lei", "sold_db_lei_recalc", "sold_cr_lei_recalc"};
 
@@ -209,33 +219,35 @@ void TestBalanteContabile::eachCode_data()
     QTest::addColumn<int>("rows");
     const QString a = "RDSCView_contab_bal_balanta_a_prez_sold";
     const QString s = "RDSCView_contab_bal_balanta_s";
-    QTest::newRow("ListaBalA") << "ListaBalA" << QStringList{"Balanta_A", "Balanta_A_Total"} << a << 12;
-    QTest::newRow("ListaBalA1") << "ListaBalA1" << QStringList{"Balanta_A", "Balanta_A_fara_recalc"} << a << 12;
+    QTest::newRow("ListaBalA") << "ListaBalA" << QStringList{"Balanta_A", "Balanta_A_Total"} << a << kJanuaryAnalytics;
+    QTest::newRow("ListaBalA1") << "ListaBalA1" << QStringList{"Balanta_A", "Balanta_A_fara_recalc"} << a << kJanuaryAnalytics;
     QTest::newRow("ListaBalASoldAnt") << "ListaBalASoldAnt" << QStringList{"Balanta_A", "Balanta_A_SolduriPrecedente"}
-                                      << a << 12;
+                                      << a << kJanuaryAnalytics;
     QTest::newRow("ListaBalARulajeAnt") << "ListaBalARulajeAnt"
-                                        << QStringList{"Balanta_A", "Balanta_A_RulajePrecedente"} << a << 12;
-    QTest::newRow("ListaBalALei") << "ListaBalALei" << QStringList{"Balanta_A"} << a << 12;
-    QTest::newRow("ListBalAValuta") << "ListBalAValuta" << QStringList{"Balanta_A_Valuta_Total"} << a << 12;
-    QTest::newRow("ListBalAValuta1") << "ListBalAValuta1" << QStringList{"Balanta_A_Valuta1"} << a << 12;
-    QTest::newRow("ListBalAValuta_FGCR") << "ListBalAValuta_FGCR" << QStringList{"Balanta_A_Valuta_FGCR"} << a << 12;
+                                        << QStringList{"Balanta_A", "Balanta_A_RulajePrecedente"} << a << kJanuaryAnalytics;
+    QTest::newRow("ListaBalALei") << "ListaBalALei" << QStringList{"Balanta_A"} << a << kJanuaryAnalytics;
+    QTest::newRow("ListBalAValuta") << "ListBalAValuta" << QStringList{"Balanta_A_Valuta_Total"} << a << kJanuaryAnalytics;
+    QTest::newRow("ListBalAValuta1") << "ListBalAValuta1" << QStringList{"Balanta_A_Valuta1"} << a << kJanuaryAnalytics;
+    QTest::newRow("ListBalAValuta_FGCR") << "ListBalAValuta_FGCR" << QStringList{"Balanta_A_Valuta_FGCR"} << a << kJanuaryAnalytics;
     QTest::newRow("ListBalAValuta_FGCR1") << "ListBalAValuta_FGCR1" << QStringList{"Balanta_A_Valuta_FGCR1"} << a
-                                          << 12;
-    QTest::newRow("ListBalAValutaCS") << "ListBalAValutaCS" << QStringList{"Balanta_A_Valuta_Total_1"} << a << 12;
+                                          << kJanuaryAnalytics;
+    QTest::newRow("ListBalAValutaCS") << "ListBalAValutaCS" << QStringList{"Balanta_A_Valuta_Total_1"} << a << kJanuaryAnalytics;
     QTest::newRow("ListaBalValutaRulajeAnt") << "ListaBalValutaRulajeAnt"
-                                             << QStringList{"Balanta_A_Valuta_RulajePrecedente"} << a << 12;
+                                             << QStringList{"Balanta_A_Valuta_RulajePrecedente"} << a << kJanuaryAnalytics;
     QTest::newRow("ListBalAValutaSpecial") << "ListBalAValutaSpecial" << QStringList{"Balanta_A_Valuta_Special"} << a
-                                           << 12;
+                                           << kJanuaryAnalytics;
     // One row per work point and account: the year's opening stands at no
-    // work point.
+    // work point. January's notes move 9 accounts at Sediu Bucuresti
+    // (BAL-1401) and 4 at Punct Lucru Ploiesti (BAL-1401P); the opening holds
+    // the 23 accounts the postings before 2014 moved.
     QTest::newRow("ListBalAValutaObiective") << "ListBalAValutaObiective"
                                              << QStringList{"Balanta_A_Valuta_Obiective"}
-                                             << "RvDSCView_contab_bal_balanta_a_prez_sold_com_int" << 16;
-    QTest::newRow("ListaBal") << "ListaBal" << QStringList{"Balanta_S"} << s << 11;
-    QTest::newRow("ListaBalSpecial") << "ListaBalSpecial" << QStringList{"Balanta_SSpecial"} << s << 11;
-    QTest::newRow("ListaBalGr") << "ListaBalGr" << QStringList{"Balanta_S_G"} << s << 11;
-    QTest::newRow("ListaBalClase") << "ListaBalClase" << QStringList{"Balanta_S_Clase"} << s << 11;
-    QTest::newRow("ListaBalGrSpecial") << "ListaBalGrSpecial" << QStringList{"Balanta_S_GSpecial"} << s << 11;
+                                             << "RvDSCView_contab_bal_balanta_a_prez_sold_com_int" << 9 + 4 + 23;
+    QTest::newRow("ListaBal") << "ListaBal" << QStringList{"Balanta_S"} << s << kJanuarySynthetics;
+    QTest::newRow("ListaBalSpecial") << "ListaBalSpecial" << QStringList{"Balanta_SSpecial"} << s << kJanuarySynthetics;
+    QTest::newRow("ListaBalGr") << "ListaBalGr" << QStringList{"Balanta_S_G"} << s << kJanuarySynthetics;
+    QTest::newRow("ListaBalClase") << "ListaBalClase" << QStringList{"Balanta_S_Clase"} << s << kJanuarySynthetics;
+    QTest::newRow("ListaBalGrSpecial") << "ListaBalGrSpecial" << QStringList{"Balanta_S_GSpecial"} << s << kJanuarySynthetics;
     QTest::newRow("ListBalValuta prints nothing") << "ListBalValuta" << QStringList{} << QString() << 0;
 }
 
@@ -294,32 +306,77 @@ void TestBalanteContabile::januaryAmounts()
     // The notes of January 31 count in January; the euro receipt is 450 lei
     // on both euro accounts; assets and expenses on the debit, equity and
     // revenue on the credit, third parties on the side of their balance.
+    // The year opens with the closing of 2013, every posting before 2014,
+    // per account:
+    //   101: the capital paid in, BAL-1312: 8,000.00 cash + 2,000.00 goods;
+    //   371: JC-0612 5,000.00, JC-0804 2,100.00, JC-0805 800.00, JC-1303A
+    //     3,000.00, JC-1303B 3,500.00, JC-1303C 878.00: 15,278.00;
+    //   371.01: BAL-1312 2,000.00;
+    //   401: TUR-NC1 owes 3,800.00; RP-1110A 1,190.00 + RP-1111B 2,380.00 +
+    //     RP-1201E 300.00 less RPP-01 500.00, RPA-01 300.00, RPP-02
+    //     2,951.00: 119.00; every other invoice paid in full: 3,919.00;
+    //   401.EUR: RP-1112C 4,300.00 paid by RPP-03; 404: RP-1112D 5,000.00
+    //     paid by RPP-04; 4111: JV-06001 119.00 + JV-06002 238.00 collected
+    //     by JV-06P01 357.00: all at nothing;
+    //   404.GAR: the guarantee RPP-02 kept, 119.00;
+    //   411: TUR-NC1 3,000 + 1,200 + 1,000 + 450: 5,650.00;
+    //   4426: JC-0612 950.00, JC-0804 399.00, JC-0805 72.00, JC-1303A 720.00,
+    //     JC-1303B 615.00: 2,756.00;
+    //   4427: JV-06001 19.00, JV-06002 38.00, JC-1303B's reverse charge
+    //     480.00: 537.00;
+    //   471: TUR-NC1 500.00 less TUR-NC2 200.00; 472: TUR-NC1 1,200.00;
+    //   5121: JV-06P01 357.00 collected less 26,643.50 paid (OPJ001 5,950.00,
+    //     OPJ002 2,499.00, OPJ003 872.00, RPP-01 500.00, RPA-01 300.00,
+    //     RPP-02 3,070.00, RPP-04 5,000.00, OPJ004 1,000.00, OPJ005 3,635.00,
+    //     OPJ006 1,097.50, OPJ-R 2,720.00): 26,286.50 credit;
+    //   5121.01: BAL-1312 8,000.00; 5124.EUR: RPP-03 4,350.00 paid (4,300.00
+    //     and its exchange difference 50.00 on 665);
+    //   607: TUR-NC1 400.00; 628: JC-1303C 219.50; 628.01: TUR-NC1 2,900.00 +
+    //     TUR-NC2 200.00; 704: TUR-NC1 4,000.00; 707: TUR-NC1 450.00;
+    //   ?: the invoices with no account on one side, RP-1110A 1,190.00 +
+    //     RP-1111B 2,380.00 + RP-1112C 4,300.00 + RP-1112D 5,000.00 + RP-1201E
+    //     300.00 on the debit, JV-06001 100.00 + JV-06002 200.00 on the
+    //     credit: 12,870.00 debit.
     QCOMPARE(test::sortedRows(a, kLeiColumns),
              (QStringList{"101|101|0.00|10000.00|0.00|0.00|0.00|10000.00",
                           "371|371.01|2000.00|0.00|3000.00|2500.00|2500.00|0.00",
-                          "401|401|0.00|0.00|0.00|3870.00|0.00|3870.00",
+                          "371|371|15278.00|0.00|0.00|0.00|15278.00|0.00",
+                          "401|401.EUR|0.00|0.00|0.00|0.00|0.00|0.00",
+                          "401|401|0.00|3919.00|0.00|3870.00|0.00|7789.00",
+                          "404|404.GAR|119.00|0.00|0.00|0.00|119.00|0.00",
+                          "404|404|0.00|0.00|0.00|0.00|0.00|0.00",
+                          "4111|4111|0.00|0.00|0.00|0.00|0.00|0.00",
                           "411|411.EUR|0.00|0.00|0.00|450.00|0.00|450.00",
-                          "411|411|0.00|0.00|5950.00|4000.00|1950.00|0.00",
-                          "4426|4426|0.00|0.00|570.00|0.00|570.00|0.00",
-                          "4427|4427|0.00|0.00|0.00|950.00|0.00|950.00",
+                          "411|411|5650.00|0.00|5950.00|4000.00|7600.00|0.00",
+                          "4426|4426|2756.00|0.00|570.00|0.00|3326.00|0.00",
+                          "4427|4427|0.00|537.00|0.00|950.00|0.00|1487.00",
+                          "471|471|300.00|0.00|0.00|0.00|300.00|0.00",
+                          "472|472|0.00|1200.00|0.00|0.00|0.00|1200.00",
                           "5121|5121.01|8000.00|0.00|4000.00|0.00|12000.00|0.00",
-                          "5124|5124.EUR|0.00|0.00|450.00|0.00|450.00|0.00",
-                          "607|607|0.00|0.00|2500.00|0.00|2500.00|0.00",
-                          "628|628.01|0.00|0.00|300.00|0.00|300.00|0.00",
-                          "707|707|0.00|0.00|0.00|5000.00|0.00|5000.00"}));
+                          "5121|5121|0.00|26286.50|0.00|0.00|0.00|26286.50",
+                          "5124|5124.EUR|0.00|4350.00|450.00|0.00|0.00|3900.00",
+                          "607|607|400.00|0.00|2500.00|0.00|2900.00|0.00",
+                          "628|628.01|3100.00|0.00|300.00|0.00|3400.00|0.00",
+                          "628|628|219.50|0.00|0.00|0.00|219.50|0.00",
+                          "665|665|50.00|0.00|0.00|0.00|50.00|0.00",
+                          "704|704|0.00|4000.00|0.00|0.00|0.00|4000.00",
+                          "707|707|0.00|450.00|0.00|5000.00|0.00|5450.00",
+                          "?|?|12870.00|0.00|0.00|0.00|12870.00|0.00"}));
     QCOMPARE(test::sortedRows(a, {"conta", "moneda", "rulaj_db", "rulaj_cr", "clasa", "clasa_conts", "den_conts"})
                  .filter("EUR"),
-             (QStringList{"411.EUR|EUR|0.00|100.00|4|Financiar|Clienti",
+             (QStringList{"401.EUR|EUR|0.00|0.00|4|Financiar|Furnizori",
+                          "411.EUR|EUR|0.00|100.00|4|Financiar|Clienti",
                           "5124.EUR|EUR|100.00|0.00|5|Financiar|Banca Transilvania - euro"}));
 
-    // The synthetic balance nets its analytics: 411 is 1950 debit less 450
-    // credit.
+    // The synthetic balance nets its analytics: 411 is 7,600 debit less 450
+    // credit; 371 is 15,278 on 371 and 2,500 on 371.01.
     m_fx->reports().dialogs().clear();
     TfrmListeBalanteContabile& s = form("ListaBal");
     run(s, kJanuary);
     const report::ReportData* sd = m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_s");
-    QCOMPARE(test::sortedRows(sd, {"conts", "clasa", "grupa", "sold_db_lei_recalc", "sold_cr_lei_recalc"}).filter(QRegularExpression("^(411|371)")),
-             (QStringList{"371|3|37|2500.00|0.00", "411|4|41|1500.00|0.00"}));
+    QCOMPARE(test::sortedRows(sd, {"conts", "clasa", "grupa", "sold_db_lei_recalc", "sold_cr_lei_recalc"})
+                 .filter(QRegularExpression("^(411|371)\\|")),
+             (QStringList{"371|3|37|17778.00|0.00", "411|4|41|7150.00|0.00"}));
 }
 
 void TestBalanteContabile::februaryCarriesTheYear()
@@ -341,11 +398,12 @@ void TestBalanteContabile::pattern_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("accounts");
-    QTest::newRow("revenue class") << "ListaBalA" << "7%" << QStringList{"707"};
+    QTest::newRow("revenue class") << "ListaBalA" << "7%" << QStringList{"704", "707"};
     QTest::newRow("no wildcard added") << "ListaBalA" << "40" << QStringList{};
     QTest::newRow("exact account") << "ListaBal" << "401" << QStringList{"401"};
     QTest::newRow("apostrophe is text") << "ListaBalGr" << "4'%" << QStringList{};
-    QTest::newRow("work points") << "ListBalAValutaObiective" << "37%" << QStringList{"371", "371", "371"};
+    // 371.01 at both work points, 371 and 371.01 in the opening
+    QTest::newRow("work points") << "ListBalAValutaObiective" << "37%" << QStringList{"371", "371", "371", "371"};
 }
 
 void TestBalanteContabile::pattern()
@@ -391,8 +449,11 @@ void TestBalanteContabile::selection_data()
     QTest::addColumn<QStringList>("picked");
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<QStringList>("listed");
-    const QStringList all{"101|101",   "371|371.01", "401|401",   "411|411",     "411|411.EUR", "4426|4426",
-                          "4427|4427", "5121|5121.01", "5124|5124.EUR", "607|607", "628|628.01", "707|707"};
+    const QStringList all{"101|101",     "371|371",     "371|371.01",   "401|401",       "401|401.EUR", "404|404",
+                          "404|404.GAR", "4111|4111",   "411|411",      "411|411.EUR",   "4426|4426",   "4427|4427",
+                          "471|471",     "472|472",     "5121|5121",    "5121|5121.01",  "5124|5124.EUR",
+                          "607|607",     "628|628",     "628|628.01",   "665|665",       "704|704",     "707|707",
+                          "?|?"};
     QTest::newRow("two analytics") << "ListaBalA" << "TfrmConta_select" << QStringList{"401|401", "5121|5121.01"}
                                    << false << QStringList{"401|401", "5121|5121.01"};
     QTest::newRow("none selected lists all") << "ListaBalA" << "TfrmConta_select" << QStringList{} << false << all;
@@ -453,7 +514,7 @@ void TestBalanteContabile::selectionLastsOneRun()
     f.chcont->setChecked(false);
     TfrmListeBalanteContabile& again = form("ListaBalA");
     run(again, kJanuary);
-    QCOMPARE(conta().size(), 12);
+    QCOMPARE(conta().size(), kJanuaryAnalytics);
 }
 
 void TestBalanteContabile::workPoints()
@@ -782,9 +843,12 @@ void TestBalanteContabile::missingAccountsShow()
     TfrmListeBalanteContabile& s = form("ListaBal");
     run(s, QDate(2014, 3, 10));
     QCOMPARE(test::sortedRows(m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_s"),
-                              {"conts", "den_conts", "rulaj_cr_lei", "sold_cr_lei_recalc"})
+                              {"conts", "den_conts", "rulaj_cr_lei", "sold_db_lei_recalc", "sold_cr_lei_recalc"})
                  .filter(QRegularExpression("^\\?\\|")),
-             QStringList{"?|Cont necompletat|2150.00|2150.00"});
+             // the year opened with 12,870.00 on "?" (the invoices before
+             // 2014 with no account on one side); March's revenue without an
+             // account (2,150.00, above) credits it: 10,720.00 debit left
+             QStringList{"?|Cont necompletat|2150.00|10720.00|0.00"});
 }
 
 // The demo's last closing is of March 2014: 2026 follows years never
@@ -848,19 +912,19 @@ void TestBalanteContabile::exportOfCodes_data()
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<int>("rows");
     QTest::newRow("E-A1") << "ListaBalA" << ""
-                          << QStringList{"data_incep_bal", "clasa_conts", "conts", "conta", "den_conta"} << 12;
+                          << QStringList{"data_incep_bal", "clasa_conts", "conts", "conta", "den_conta"} << kJanuaryAnalytics;
     // The previous balances are read in the chart's names when a language
     // is chosen.
     QTest::newRow("E-A2 in English") << "ListaBalASoldAnt" << "engleza"
                                      << QStringList{"data_incep_bal", "conts", "conta", "den_conta",
                                                     "sold_db_anterior_lei"}
-                                     << 12;
+                                     << kJanuaryAnalytics;
     QTest::newRow("E-S") << "ListaBal" << "" << QStringList{"conts", "den_conts", "sold_db_init_lei",
                                                             "sold_cr_init_lei", "rulaj_db_lei"}
-                         << 11;
+                         << kJanuarySynthetics;
     QTest::newRow("groups in English") << "ListaBalGr" << "engleza"
                                        << QStringList{"clasa", "grupa", "subgrupa", "clasa_conts", "data_incep_bal"}
-                                       << 11;
+                                       << kJanuarySynthetics;
 }
 
 void TestBalanteContabile::exportOfCodes()
@@ -903,13 +967,14 @@ void TestBalanteContabile::groupBalances_data()
     const QDateTime dayBefore(QDate(2014, 1, 30), QTime(23, 59, 59, 999));
     const QDateTime last(QDate(2014, 1, 31), QTime(23, 59, 59, 999));
     QTest::newRow("analytic, pattern gets its wildcard")
-        << "ListaBalA_Holding" << "40" << false << dayBefore << QStringList{"401", "401"};
+        << "ListaBalA_Holding" << "40" << false << dayBefore
+        << QStringList{"401", "401", "401", "401", "404", "404", "404", "404"};
     QTest::newRow("analytic workbook ignores the pattern")
         << "ListaBalALei_Holding" << "40" << true << dayBefore << QStringList{};
     QTest::newRow("currency to the month's last day") << "ListBalAValuta_Holdi" << "5124" << false << last
                                                        << QStringList{"5124", "5124"};
     QTest::newRow("groups read this run's pattern") << "ListaBalGr_Holding" << "7" << false << last
-                                                    << QStringList{"707", "707"};
+                                                    << QStringList{"704", "704", "707", "707"};
 }
 
 void TestBalanteContabile::groupBalances()
@@ -945,7 +1010,7 @@ void TestBalanteContabile::groupBalances()
     if (workbook) {
         QCOMPARE(m_fx->reports().dialogs().messages(), QStringList{"Exportat in " + file + ".xlsx"});
         const auto sheet = xlsx::Reader::readFirstSheet(file + ".xlsx");
-        QCOMPARE(int(sheet.size()), 1 + 24);
+        QCOMPARE(int(sheet.size()), 1 + 2 * kJanuaryAnalytics);
         QCOMPARE(sheet.at(0).value(0).toString(), QString("firma"));
     } else {
         QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());

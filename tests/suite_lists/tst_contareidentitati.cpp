@@ -457,37 +457,15 @@ void TestContareIdentitati::everyMonthAgrees()
 
 // Every year is opened, from the closing stored for its eve or from an
 // earlier closing carried forward by the postings after it (the balance
-// prints which; the demo computes its closings of 2014 from the postings
-// once all its rows are loaded, the one of 2013 is given): the closing of the partner accounts equals the
-// partners' balances at every month's end, but for what a document holds
-// apart from the postings, named below.
+// prints which; the demo computes every closing it stores from the postings
+// once all its rows are loaded, the one of 2013 with the whole history
+// before it): the closing of the partner accounts equals the partners'
+// balances at every month's end, but for what a document holds apart from
+// the postings, named below.
 void TestContareIdentitati::closingsAgree_data()
 {
     QTest::addColumn<Company>("company");
-    // What a note of June 2009 leaves on a partner account and the closing
-    // given for 31.12.2013 (the capital, the bank and the goods only) does
-    // not carry into 2014: from the month after that closing, ledger less
-    // partners is what the note put on the account's side of the identity
-    // (the suppliers' credit, the customers' debit), with its sign changed.
-    const auto nota = [](const char* account, const char* side, const char* other) {
-        return QStringLiteral(R"(
-select to_char((select min(data_sold) from conta_sold) + 1, 'YYYY-MM'),
-       coalesce(sum(c.valoare_lei) filter (where c.conts_%3 = '%1'), 0)
-       - coalesce(sum(c.valoare_lei) filter (where c.conts_%2 = '%1'), 0)
-  from doc_contare c
- where c.tip_doc = 'NotaC' and c.nr_doc = :nr
-   and c.data_doc < (select min(data_sold) from conta_sold))")
-            .arg(QString::fromLatin1(account), QString::fromLatin1(side), QString::fromLatin1(other));
-    };
     const QList<Offset> history{
-        // TUR-NC1 owes its suppliers 2,000 + 500 + 800 + 400 + 100 on 401:
-        // -3,800.00 on the ledger's credit side
-        {"401", "TUR-NC1", nota("401", "cr", "db"),
-         "the closing given for 31.12.2013 lacks what the note of June 2009 owes its suppliers on 401"},
-        // and its customers owe 3,000 + 1,200 + 1,000 + 450 on 411: the
-        // ledger's debit side short by 5,650.00
-        {"4111", "TUR-NC1", nota("411", "db", "cr"),
-         "the closing given for 31.12.2013 lacks what the customers owe on 411 by the note of June 2009"},
         // The note's 238 EUR post at its own rate on 401.EUR; the partners'
         // side takes each reduced invoice down at that invoice's rate. Its
         // reductions carry no exchange difference (val_dif_curs is empty),

@@ -614,12 +614,25 @@ void TestListeContabilePer::chessBoardSheetsClose()
     const QStringList side{"conta", "sold_db_lei", "sold_cr_lei", "rulaj_db_lei", "rulaj_cr_lei",
                            "sold_final_db_lei", "sold_final_cr_lei"};
     const QStringList got = test::sortedRows(sheets, side);
-    // Debit turnover larger than a credit opening, a credit turnover, a
+    // A debit turnover lessening a credit opening, a credit turnover, a
     // credit turnover adding to a credit opening, an account in euro with no
-    // turnover.
-    for (const QString& row : QStringList{"401|0.00|3870.00|3570.00|0.00|0.00|300.00",
+    // turnover. The openings carry the closing of 2013, every posting before
+    // 2014:
+    //   401: 3,919.00 credit at the end of 2013: TUR-NC1 owes its suppliers
+    //     3,800.00; RP-1110A 1,190.00 + RP-1111B 2,380.00 + RP-1201E 300.00
+    //     less what RPP-01 500.00, RPA-01 300.00 and RPP-02 2,951.00 paid on
+    //     401 (RPP-02 kept 119.00 on 404.GAR as a guarantee): 119.00; every
+    //     other invoice paid in full (JC-0612 by OPJ001, JC-0804 by OPJ002,
+    //     JC-0805 by OPJ003, JC-1303A/B/C 8,452.50 by OPJ004-006 and OPJ-R).
+    //     With January's 3,000 + 570 + 300 (BAL-1401, BAL-1401P) 7,789.00
+    //     credit; February pays 3,570.00 (BAL-1402): 4,219.00 credit;
+    //   707: TUR-NC1 450.00 and January's 5,000.00 (BAL-1401): 5,450.00;
+    //     February sells 2,000.00 (BAL-1402): 7,450.00;
+    //   5121.01: the capital paid in (BAL-1312 8,000.00) and January's
+    //     4,000.00 collected (BAL-1401): 12,000.00; February pays 3,570.00.
+    for (const QString& row : QStringList{"401|0.00|7789.00|3570.00|0.00|0.00|4219.00",
                                           "5121.01|12000.00|0.00|0.00|3570.00|8430.00|0.00",
-                                          "707|0.00|5000.00|0.00|2000.00|0.00|7000.00",
+                                          "707|0.00|5450.00|0.00|2000.00|0.00|7450.00",
                                           "411.EUR|0.00|450.00|0.00|0.00|0.00|450.00"})
         QVERIFY2(got.contains(row), qPrintable(got.join('\n')));
     QVERIFY(test::sortedRows(sheets, {"conta", "moneda", "sold_cr", "sold_final_cr"}).contains("411.EUR|EUR|100.00|100.00"));
@@ -645,7 +658,7 @@ void TestListeContabilePer::chessBoardSheetsClose()
     }
     // The printed sheet of 401 ends its heading with the closing.
     const auto money = [](double v) { return report::formatValue(v, "#,##0.00"); };
-    const QString closing401 = "Sold final  D " + money(0) + "  C " + money(300);
+    const QString closing401 = "Sold final  D " + money(0) + "  C " + money(4219);
     const QString text = runs.first().text;
     const int at = text.indexOf("Cont 401 401");
     QVERIFY2(at >= 0, qPrintable(text.left(600)));
