@@ -167,15 +167,21 @@ QStringList totalsPerCurrency(const report::ReportRequest& request, const QStrin
 
 QString amount(double value) { return report::formatValue(QVariant(value), QStringLiteral("#,##0.00")); }
 
-QString pdfText(const report::ReportRequest& request)
+QString pdfText(const QByteArray& pdf)
 {
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(report::toPdf(rendered(request)));
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
     if (!doc)
-        return QStringLiteral("<no PDF>");
+        return {};
     QStringList pages;
     for (int i = 0; i < doc->numPages(); ++i)
         pages << doc->page(i)->text(QRectF());
     return pages.join(u'\n');
+}
+
+QString pdfText(const report::ReportRequest& request)
+{
+    const QString text = pdfText(report::toPdf(rendered(request)));
+    return text.isNull() ? QStringLiteral("<no PDF>") : text;
 }
 
 QStringList amountsMissingFromPdf(const report::ReportRequest& request, const QString& connection,

@@ -63,6 +63,8 @@ SumLines sumLines(const report::ReportRequest& request);
 QStringList totalsPerCurrency(const report::ReportRequest& request, const QString& connection);
 // An amount as the lists print it ("#,##0.00").
 QString amount(double value);
+// The text of a PDF's pages (null when it is no PDF).
+QString pdfText(const QByteArray& pdf);
 // The text of the request's report printed to PDF, page after page, as a
 // reader copies it out of the file.
 QString pdfText(const report::ReportRequest& request);

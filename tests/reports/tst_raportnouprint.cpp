@@ -34,16 +34,7 @@ using reports::TfrmRaportNou;
 
 namespace {
 
-QString pdfText(const QByteArray& pdf)
-{
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
-    if (!doc)
-        return {};
-    QString text;
-    for (int i = 0; i < doc->numPages(); ++i)
-        text += doc->page(i)->text(QRectF()) + u'\n';
-    return text;
-}
+using test::pdfText;
 
 // With YRK_TEST_PRINTOUTS naming a folder, a print-out is left there to be
 // looked at.
