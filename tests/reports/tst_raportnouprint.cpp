@@ -36,6 +36,13 @@ namespace {
 
 using test::pdfText;
 
+// The print-out's last "Total general" line, empty when it has none.
+QString grandTotalLine(const QString& text)
+{
+    const qsizetype at = text.lastIndexOf(QStringLiteral("Total general"));
+    return at < 0 ? QString() : text.mid(at, text.indexOf(u'\n', at) - at);
+}
+
 // With YRK_TEST_PRINTOUTS naming a folder, a print-out is left there to be
 // looked at.
 void keep(const QByteArray& pdf, const QString& name)
@@ -261,9 +268,8 @@ private slots:
                                         firstOfMonth(m_fx->today()).addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
         QVERIFY2(text.contains(period), qPrintable(text.left(400)));
         QVERIFY(text.contains(QStringLiteral("Balanta analitica")));
-        const qsizetype total = text.lastIndexOf(QStringLiteral("Total general"));
-        QVERIFY(total >= 0);
-        const QString totalLine = text.mid(total, text.indexOf(u'\n', total) - total);
+        const QString totalLine = grandTotalLine(text);
+        QVERIFY(!totalLine.isEmpty());
         for (const QString& amount : expected)
             QVERIFY2(totalLine.contains(amount), qPrintable(amount + QStringLiteral(" not in ") + totalLine));
     }
@@ -291,9 +297,8 @@ private slots:
         const QString text = pdfText(pdf);
         QVERIFY2(message.isEmpty(), qPrintable(message));
         QVERIFY(text.contains(QStringLiteral("Jurnal pentru Vanzari cu TVA inclus ") + reports::monthTitle(s)));
-        const qsizetype total = text.lastIndexOf(QStringLiteral("Total general"));
-        QVERIFY(total >= 0);
-        const QString totalLine = text.mid(total, text.indexOf(u'\n', total) - total);
+        const QString totalLine = grandTotalLine(text);
+        QVERIFY(!totalLine.isEmpty());
         for (const QString& amount : expected)
             QVERIFY2(totalLine.contains(amount), qPrintable(amount + QStringLiteral(" not in ") + totalLine));
     }
@@ -308,9 +313,8 @@ private slots:
         const QString text = pdfText(print(QStringLiteral("rStocFisaMagazie"), message));
         QVERIFY2(message.isEmpty(), qPrintable(message));
         QVERIFY(text.contains(QStringLiteral("Fisa de magazie")));
-        const qsizetype total = text.lastIndexOf(QStringLiteral("Total general"));
-        QVERIFY(total >= 0);
-        const QString totalLine = text.mid(total, text.indexOf(u'\n', total) - total);
+        const QString totalLine = grandTotalLine(text);
+        QVERIFY(!totalLine.isEmpty());
         for (const QString& amount : expected)
             QVERIFY2(totalLine.contains(amount), qPrintable(amount + QStringLiteral(" not in ") + totalLine));
     }
