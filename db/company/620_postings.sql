@@ -171,7 +171,68 @@ returns table (conts varchar, conta varchar, conts_coresp varchar, conta_coresp 
                cont_banca_eu varchar, deb_cred varchar, eu_punct_lucru varchar, eroare1 varchar, eroare2 varchar,
                eroare3 varchar, data_contare date, data_incep date, data_sf date)
 language sql stable as $$
-with d as not materialized (
+with x as materialized (
+    -- the few documents of the period that post in a way of their own,
+    -- found once: a customer invoice made from a posted delivery note (the
+    -- note's accounts, which the invoice takes back), a self-invoice of a
+    -- purchase (it posts the VAT the buyer owes, the purchase carries its
+    -- base), an invoice from the European Union (it owes its VAT itself, at
+    -- the standard rate as the purchase journal computes it, unless a posted
+    -- self-invoice made from it does) and an external invoice with its Lei
+    -- invoice (the Lei invoice posts the sale: view_factce_geaman). Each
+    -- branch below joins d again; these lookups, planned in d, were planned
+    -- once per branch and cost more to plan than the postings cost to read.
+    select doc.data_doc, doc.tip_doc, doc.nr_doc,
+           av.conts_doc as conts_aviz, av.conta_doc as conta_aviz, av.conts_tva as conts_aviz_tva,
+           av.conta_tva as conta_aviz_tva, av.conts_doc is not null or av.conts_tva is not null as din_aviz,
+           coalesce(t.grupa = 'Clienti' and doc.tip_doc_fel = 'Autofacturare'
+                    and exists (select 1 from doc_creare c
+                                  join doc s on s.data_doc = c.data_doc_sursa and s.tip_doc = c.tip_doc_sursa
+                                            and s.nr_doc = c.nr_doc_sursa
+                                  join tip_doc st on st.tip_doc = s.tip_doc
+                                 where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc
+                                   and c.nr_doc = doc.nr_doc and st.grupa is distinct from 'Clienti'), false)
+               as autofactura,
+           coalesce(t.grupa is distinct from 'Clienti' and doc.da_nu_ue
+                    and not exists (select 1 from doc_creare c
+                                      join doc a on a.data_doc = c.data_doc and a.tip_doc = c.tip_doc
+                                                and a.nr_doc = c.nr_doc
+                                      join tip_doc at on at.tip_doc = a.tip_doc
+                                     where c.data_doc_sursa = doc.data_doc and c.tip_doc_sursa = doc.tip_doc
+                                       and c.nr_doc_sursa = doc.nr_doc and at.grupa = 'Clienti'
+                                       and a.tip_doc_fel = 'Autofacturare' and a.data_anulare is null
+                                       and coalesce(a.da_nu_contare, true) and at.da_nu_contare), false)
+               as tva_ue,
+           exists (select 1 from view_factce_geaman g
+                    where g.data_doc = doc.data_doc and g.tip_doc = doc.tip_doc and g.nr_doc = doc.nr_doc)
+               as geaman
+      from doc
+      join tip_doc t on t.tip_doc = doc.tip_doc
+      left join lateral (
+          select a.conts_doc, a.conta_doc,
+                 coalesce(a.conts_doc_tva, ra.conts_doc_tva) as conts_tva,
+                 coalesce(a.conta_doc_tva, ra.conta_doc_tva) as conta_tva
+            from doc_creare c
+            join doc a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa and a.nr_doc = c.nr_doc_sursa
+            join tip_doc at on at.tip_doc = a.tip_doc
+            left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
+                                where r.tip_doc = a.tip_doc and r.conts_doc_tva is not null
+                                order by r.moneda = coalesce(a.moneda, 'Lei') desc, r.moneda = 'Lei' desc
+                                limit 1) ra on true
+           where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc and c.nr_doc = doc.nr_doc
+             and a.tip_doc = 'AVZ_C' and a.data_anulare is null and coalesce(a.da_nu_contare, true)
+             and at.da_nu_contare
+           order by c.data_doc_sursa, c.nr_doc_sursa
+           limit 1) av on t.grupa = 'Clienti'
+     where doc.data_doc between pdata_incep and pdata_sf
+       and doc.data_anulare is null
+       and (doc.da_nu_ue
+            or t.grupa = 'Clienti'
+               and (doc.tip_doc = 'FactCE'
+                    or exists (select 1 from doc_creare c
+                                where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc
+                                  and c.nr_doc = doc.nr_doc)))
+), d as not materialized (
     -- only the columns the lines read. Not materialized: each branch below
     -- joins it as the tables it reads, so that the planner counts the
     -- lines of a year (the period's dates are the caller's, seen at
@@ -195,51 +256,11 @@ with d as not materialized (
            coalesce(doc.conta_doc_tva, r.conta_doc_tva,
                     case when t.grupa = 'Clienti' then tc.conta else tv.conta end) as conta_tva,
            pdata_incep as per_incep, pdata_sf as per_sf,
-           -- a customer invoice made from a delivery note that is posted:
-           -- the note's accounts, which the invoice takes back
-           av.conts_doc as conts_aviz, av.conta_doc as conta_aviz, av.conts_tva as conts_aviz_tva,
-           av.conta_tva as conta_aviz_tva, av.conts_doc is not null or av.conts_tva is not null as din_aviz,
-           -- a self-invoice of a purchase: it posts the VAT the buyer owes,
-           -- the purchase carries its base
-           coalesce(t.grupa = 'Clienti' and doc.tip_doc_fel = 'Autofacturare'
-                    and exists (select 1 from doc_creare c
-                                  join doc s on s.data_doc = c.data_doc_sursa and s.tip_doc = c.tip_doc_sursa
-                                            and s.nr_doc = c.nr_doc_sursa
-                                  join tip_doc st on st.tip_doc = s.tip_doc
-                                 where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc
-                                   and c.nr_doc = doc.nr_doc and st.grupa is distinct from 'Clienti'), false)
-               as autofactura,
-           -- an invoice from the European Union owes its VAT itself (at the
-           -- standard rate, as the purchase journal computes it) unless a
-           -- posted self-invoice made from it does
-           coalesce(t.grupa is distinct from 'Clienti' and doc.da_nu_ue
-                    and not exists (select 1 from doc_creare c
-                                      join doc a on a.data_doc = c.data_doc and a.tip_doc = c.tip_doc
-                                                and a.nr_doc = c.nr_doc
-                                      join tip_doc at on at.tip_doc = a.tip_doc
-                                     where c.data_doc_sursa = doc.data_doc and c.tip_doc_sursa = doc.tip_doc
-                                       and c.nr_doc_sursa = doc.nr_doc and at.grupa = 'Clienti'
-                                       and a.tip_doc_fel = 'Autofacturare' and a.data_anulare is null
-                                       and coalesce(a.da_nu_contare, true) and at.da_nu_contare), false)
-               as tva_ue
+           x.conts_aviz, x.conta_aviz, x.conts_aviz_tva, x.conta_aviz_tva, coalesce(x.din_aviz, false) as din_aviz,
+           coalesce(x.autofactura, false) as autofactura, coalesce(x.tva_ue, false) as tva_ue
       from doc
       join tip_doc t on t.tip_doc = doc.tip_doc
-      left join lateral (
-          select a.conts_doc, a.conta_doc,
-                 coalesce(a.conts_doc_tva, ra.conts_doc_tva) as conts_tva,
-                 coalesce(a.conta_doc_tva, ra.conta_doc_tva) as conta_tva
-            from doc_creare c
-            join doc a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa and a.nr_doc = c.nr_doc_sursa
-            join tip_doc at on at.tip_doc = a.tip_doc
-            left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
-                                where r.tip_doc = a.tip_doc and r.conts_doc_tva is not null
-                                order by r.moneda = coalesce(a.moneda, 'Lei') desc, r.moneda = 'Lei' desc
-                                limit 1) ra on true
-           where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc and c.nr_doc = doc.nr_doc
-             and a.tip_doc = 'AVZ_C' and a.data_anulare is null and coalesce(a.da_nu_contare, true)
-             and at.da_nu_contare
-           order by c.data_doc_sursa, c.nr_doc_sursa
-           limit 1) av on t.grupa = 'Clienti'
+      left join x on x.data_doc = doc.data_doc and x.tip_doc = doc.tip_doc and x.nr_doc = doc.nr_doc
       left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
                           where r.tip_doc = doc.tip_doc and r.conts_doc_tva is not null
                           order by r.moneda = coalesce(doc.moneda, 'Lei') desc, r.moneda = 'Lei' desc
@@ -250,10 +271,7 @@ with d as not materialized (
        and coalesce(doc.da_nu_contare, true)
        and t.da_nu_contare
        and doc.data_anulare is null
-       -- an external invoice with its Lei invoice: the Lei invoice posts
-       -- the sale (view_factce_geaman)
-       and not exists (select 1 from view_factce_geaman g
-                        where g.data_doc = doc.data_doc and g.tip_doc = doc.tip_doc and g.nr_doc = doc.nr_doc)
+       and x.geaman is not true
 ), h as materialized (
     -- the documents that may be posted by their header: payments and
     -- collections, and any other with a value on its header, when they have
