@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
 # The CI run on a machine of two cores: .ci/run on a fresh clone of the
 # committed HEAD, as CI runs it (CI=true, no terminal), with the build, the
-# database and the tests held to two cores (taskset) and two jobs, and by
-# default without ccache, so that the build is a cold one. Prints the build
-# time, the test time, the whole run's time and the ten slowest test programs.
+# database and the tests held to two cores (taskset) and two jobs, and
+# without ccache, so that the build is a cold one. Prints the build time, the
+# test time, the whole run's time and the ten slowest test programs.
 #
 #   scripts/ci-budget.sh                 # cores 0 and 1
 #   YRK_BUDGET_CORES=0-7 scripts/ci-budget.sh
-#   YRK_BUDGET_CCACHE=1 scripts/ci-budget.sh
-#
-# YRK_BUDGET_CCACHE=1 lets the build read the machine's ccache, as CI's own
-# run on a machine that has built the project before does; without it the
-# build is the cold one of a machine that never has.
 #
 # The clone and its log stay in the folder printed at the end (the log is
 # run.log, every line stamped with the seconds since the start).
@@ -44,16 +39,13 @@ git clone -q --no-checkout "$root" "$work/src"
 git -C "$work/src" checkout -q --detach "$head"
 log=$work/run.log
 
-echo "Commit $head, cores $cores ($jobs jobs), ccache $([[ ${YRK_BUDGET_CCACHE:-} == 1 ]] && echo on || echo off), in $work/src"
+echo "Commit $head, cores $cores ($jobs jobs), in $work/src"
 start=${EPOCHREALTIME/./}
 status=0
 # Every line stamped with the seconds since the start, as it comes.
 (
   cd "$work/src"
-  if [[ ${YRK_BUDGET_CCACHE:-} != 1 ]]; then
-    export CCACHE_DISABLE=1
-  fi
-  CI=true YRK_JOBS=$jobs taskset -c "$cores" .ci/run 2>&1
+  CI=true CCACHE_DISABLE=1 YRK_JOBS=$jobs taskset -c "$cores" .ci/run 2>&1
 ) | while IFS= read -r line; do
   tenths=$(((${EPOCHREALTIME/./} - start) / 100000))
   printf '%6d.%d %s\n' $((tenths / 10)) $((tenths % 10)) "$line"
@@ -70,7 +62,7 @@ after_build=$(awk -v b="${compile:-0}" '$2 == "==>" && $1 + 0 > b + 0 && $0 !~ /
 tests=$(stamp_of "==> Running the tests")
 
 echo
-echo "Budget on cores $cores ($jobs jobs), ccache $([[ ${YRK_BUDGET_CCACHE:-} == 1 ]] && echo on || echo off), commit ${head:0:12}:"
+echo "Budget on cores $cores ($jobs jobs), commit ${head:0:12}:"
 if [[ -n $build && -n $after_build ]]; then
   awk -v a="$build" -v b="$after_build" 'BEGIN { printf "  build            %6.0f s\n", b - a }'
 fi
