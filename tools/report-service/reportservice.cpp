@@ -296,7 +296,7 @@ const QList<LauncherReport>& launcherReports()
 {
     // The register's columns: the base and VAT of each rate, in Lei.
     const QStringList kSalesJournalColumns = {
-        "data_doc|Data||11", "tip_doc|Tip||7", "nr_doc|Document||14", "partener|Client||20", "cod_cci|CIF||13",
+        "data_doc|Data||13", "tip_doc|Tip||7", "nr_doc|Document||14", "partener|Client||20", "cod_cci|CIF||14",
         "val_doc|Total document|sum", "val_baza1|Baza cota standard|sum", "val_tva1|TVA cota standard|sum",
         "val_baza2|Baza 9%|sum", "val_tva2|TVA 9%|sum", "val_baza3|Baza 5%|sum", "val_tva3|TVA 5%|sum",
         "val_baza_taxa_inversa|Taxare inversa|sum", "neimpozabile|Scutite|sum"};
