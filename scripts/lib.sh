@@ -403,13 +403,6 @@ yrk_pg_start() {
   # queries are planned as expensive (functions called per row), so the
   # server spent seconds compiling a query that runs in milliseconds.
   opts+=" -c jit=off"
-  # A CI run's cluster lives for that run alone. Autovacuum there analyses
-  # test databases that live for seconds (their templates were analysed when
-  # built, and a clone has their statistics), and each analysis makes the
-  # session that checks the truths plan them again.
-  if [[ ${CI:-} == true || ${CI:-} == 1 ]]; then
-    opts+=" -c autovacuum=off"
-  fi
   if ! yrk_as_owner "$PG_BIN/pg_ctl" -D "$PG_DATA" -l "$PG_LOG" -w -t 60 -s -o "$opts" start 8>&-; then
     tail -n 20 "$PG_LOG" >&2 || true
     yrk_die "PostgreSQL did not start (log: $PG_LOG)"
