@@ -437,12 +437,18 @@ bool pristineRows(const QString& tpl, const QByteArray& table, bool partitioned,
     return true;
 }
 
-// Replaces the rows of each table by the given COPY text, in one
+// Replaces the rows of each table of DATABASE by the given COPY text, in one
 // transaction, with the tables' triggers and foreign keys quiet (they would
 // act on the test's rows or refuse an order of tables); the write counters'
 // triggers still fire, and the caller resets them.
-bool rewriteTables(AdminSession& db, const std::map<QByteArray, Rows>& tables)
+//
+// It runs in a session of its own, never in the kept one: changing
+// session_replication_role empties the session's plan cache, and the kept
+// session would then plan every truth again at its next check, which costs
+// several times what reading them does.
+bool rewriteTables(const QString& database, const std::map<QByteArray, Rows>& tables)
 {
+    AdminSession db(database);
     bool ok = db.exec("begin") && db.exec("set local session_replication_role = replica");
     for (auto it = tables.begin(); ok && it != tables.end(); ++it)
         ok = db.exec((it->second.partitioned ? "delete from " : "delete from only ") + it->first)
@@ -457,7 +463,8 @@ bool rewriteTables(AdminSession& db, const std::map<QByteArray, Rows>& tables)
 // Puts the template's rows back into the tables written since the database
 // was handed over and, when SEQUENCESMOVED, every sequence at the template's
 // value; whether the database is the template's state again.
-bool putBack(AdminSession& db, const QString& tpl, const TemplateState& state, bool sequencesMoved)
+bool putBack(AdminSession& db, const QString& database, const QString& tpl, const TemplateState& state,
+             bool sequencesMoved)
 {
     // No session is writing any more (restoreForReuse ended them, and those
     // a fixture keeps are idle), and what cannot be put back row by row (a
@@ -480,7 +487,7 @@ bool putBack(AdminSession& db, const QString& tpl, const TemplateState& state, b
     // The rewrite moves the rewritten tables' sequences again: they are
     // reset after it.
     QList<QByteArrayList> now;
-    if (!rewriteTables(db, tables) || (sequencesMoved && db.value(state.setSequences).isNull())
+    if (!rewriteTables(database, tables) || (sequencesMoved && db.value(state.setSequences).isNull())
         || db.value("select " + resets.join(", ")).isNull() || !db.rows(kStateSql, &now) || now.size() != 1)
         return false;
     return now.at(0) == QByteArrayList{"0", "0", state.sequences, state.database};
@@ -603,7 +610,7 @@ bool TestDatabase::restoreForReuse()
     // sessions first, needs. Any other write drops the database with them.
     if (!periodAtMost && (m_reuse != Reuse::Restored || !m_keptSessions.isEmpty()))
         return false;
-    return putBack(db, m_template, state, s.at(2) != state.sequences);
+    return putBack(db, m_name, m_template, state, s.at(2) != state.sequences);
 }
 
 yrk::db::ConnectionParams TestDatabase::adminParams(const QString& database)
