@@ -482,7 +482,7 @@ yrk_stamp_write() {
 # A database without them (the reference ones) passes.
 yrk_db_check_invariants() {
   local db=$1 out
-  [[ $(yrk_psql_user "$db" -At <<<"SELECT to_regprocedure('o_invariante_incalcate()') IS NOT NULL;") == t ]] \
+  [[ $(yrk_psql_user "$db" -At <<<"SELECT to_regprocedure('o_invariante_incalcate(text[])') IS NOT NULL;") == t ]] \
     || return 0
   out=$(yrk_psql_user "$db" -At <<'SQL'
 SELECT format(E'%s: %s (%s rows)\n%s', nume, regula, randuri, exemple) FROM o_invariante_incalcate();

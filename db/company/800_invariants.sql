@@ -262,6 +262,8 @@ comment on view inv_legaturi_orfane is
 -- every check, and planning the postings truth costs more than reading it.
 -- A truth defined after the last compilation is still read, by a statement
 -- built and planned at each check; one dropped since is no longer read.
+-- Given the names of some truths, it reads only those (a check that knows
+-- what was written since the truths last held need not read the others).
 -- ---------------------------------------------------------------------------
 create or replace function o_invariante_compileaza()
 returns void
@@ -285,8 +287,11 @@ begin
             %s
               into n, e;$r$, v.rel, format(citire, v.rel));
     end loop;
+    -- the list of truths to read was added later: a database compiled
+    -- before has the function without it
+    drop function if exists o_invariante_incalcate();
     execute format($f$
-create or replace function o_invariante_incalcate()
+create or replace function o_invariante_incalcate(pnume text[] default null)
 returns table (nume text, regula text, randuri bigint, exemple text)
 language plpgsql
 stable
@@ -300,6 +305,7 @@ begin
         select c.relname::text as rel, coalesce(obj_description(c.oid, 'pg_class'), '') as rule
           from pg_class c
          where c.relkind = 'v' and c.relname like 'inv\_%%' and c.relnamespace = current_schema()::regnamespace
+           and (pnume is null or c.relname = any (pnume))
          order by c.relname
     loop
         if false then

@@ -29,6 +29,11 @@ struct Watched {
     // The template's count of writing statements when the truths last held:
     // a clone starts at the template's count, 0.
     long long checkedWrites = 0;
+    // Then, each written table's own count (its sequence yrk_test_t<oid>),
+    // by the table's oid, and the count of changed definitions: a clone has
+    // written no table and changed nothing.
+    std::map<QByteArray, QByteArray> checkedTables;
+    QByteArray checkedDefinitions = "0";
 };
 
 // One session per database for the checks, kept while the database lives.
@@ -114,13 +119,42 @@ long long writes(PGconn* c)
     return n;
 }
 
-QString check(const TestDatabase& database)
+// The count of writing statements of each written table a truth reads, by
+// the table's oid, and the count of changed definitions; false when the
+// database does not keep them.
+bool tableWrites(PGconn* c, std::map<QByteArray, QByteArray>* tables, QByteArray* definitions)
+{
+    PGresult* r = PQexec(c, "select tabel, scrieri from yrk_test_scrieri_citite()");
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    for (int i = 0; ok && i < PQntuples(r); ++i) {
+        if (PQgetisnull(r, i, 0))
+            *definitions = PQgetvalue(r, i, 1);
+        else
+            (*tables)[PQgetvalue(r, i, 0)] = PQgetvalue(r, i, 1);
+    }
+    PQclear(r);
+    return ok;
+}
+
+// The broken truths of DATABASE; with WRITTEN, the oids of the tables written
+// since they last held as an array's text, only those of the truths that
+// read one of them (or may read any: yrk_test_adevaruri).
+QString check(const TestDatabase& database, const QByteArray& written = {})
 {
     QString error;
     PGconn* c = session(database, &error);
     if (!c)
         return error;
-    PGresult* r = PQexec(c, "select nume, regula, randuri, exemple from o_invariante_incalcate()");
+    PGresult* r = nullptr;
+    if (written.isNull()) {
+        r = PQexec(c, "select nume, regula, randuri, exemple from o_invariante_incalcate()");
+    } else {
+        const char* values[] = {written.constData()};
+        r = PQexecParams(c,
+                         "select nume, regula, randuri, exemple "
+                         "from o_invariante_incalcate(yrk_test_adevaruri($1::oid[]::regclass[]))",
+                         1, nullptr, values, nullptr, nullptr, 0);
+    }
     QString message;
     if (PQresultStatus(r) == PGRES_TUPLES_OK) {
         for (int i = 0; i < PQntuples(r); ++i)
@@ -151,10 +185,33 @@ QString checkIfWritten(const TestDatabase& database, Watched& w)
     const long long n = writes(c);
     if (n >= 0 && n == w.checkedWrites)
         return {};
-    const QString message = check(database);
+    // Only the truths that read a table written since they last held are
+    // read again (the posting truths, the dearest, read none of the tables
+    // a program's start or a list writes); after a change of definition, or
+    // when the database cannot tell which tables were written, all of them.
+    std::map<QByteArray, QByteArray> tables;
+    QByteArray definitions;
+    const bool counted = n >= 0 && tableWrites(c, &tables, &definitions);
+    QByteArray written;
+    if (counted && definitions == w.checkedDefinitions) {
+        QByteArrayList oids;
+        for (const auto& [oid, count] : tables) {
+            const auto before = w.checkedTables.find(oid);
+            if (before == w.checkedTables.end() || before->second != count)
+                oids << oid;
+        }
+        // none: only the truths that may read any table
+        written = '{' + oids.join(',') + '}';
+    }
+    const QString message = check(database, written);
     // Broken truths stay broken until written again: reported at every check.
-    if (n >= 0 && message.isEmpty())
+    if (n >= 0 && message.isEmpty()) {
         w.checkedWrites = n;
+        if (counted) {
+            w.checkedTables = std::move(tables);
+            w.checkedDefinitions = definitions;
+        }
+    }
     return message;
 }
 

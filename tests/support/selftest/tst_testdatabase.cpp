@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(yrk::test::brokenInvariants(db), later);
         const auto compiled = [&] {
             return conn->scalar("select position('from inv_zz_proba x' in "
-                                "pg_get_functiondef('o_invariante_incalcate()'::regprocedure)) > 0")
+                                "pg_get_functiondef('o_invariante_incalcate(text[])'::regprocedure)) > 0")
                 .toBool();
         };
         QVERIFY(!compiled());
@@ -279,6 +279,69 @@ private slots:
         QCOMPARE(yrk::test::brokenInvariants(db), later);
         conn->execRaw("drop view inv_zz_proba");
         QCOMPARE(yrk::test::brokenInvariants(db), QString());
+    }
+
+    // After a test that wrote some tables, the checks read again the truths
+    // that read one of them, through a view or a function the planner
+    // writes into the truth's own statement (the postings' derivation reads
+    // the posting rules), and those that may read any table (they call a
+    // function of the company's own) or were defined after the template.
+    void truthsReadAgainAreThoseReadingAWrittenTable_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QStringList>("read");
+        const QStringList any{"inv_numere_finite", "inv_plata_peste_valoare", "inv_zz_proba"};
+        QTest::newRow("start and period") << "{config_yrk,super_login_log_apl,data_list}" << any;
+        QTest::newRow("stock") << "{stoc_miscare}"
+                               << any + QStringList{"inv_stoc_lot_miscari", "inv_stoc_receptie_operata",
+                                                    "inv_stoc_valoare"};
+        QTest::newRow("posting rules") << "{regula_contare}"
+                                       << any + QStringList{"inv_contare_cont_in_plan", "inv_contare_doc_postat"};
+        QTest::newRow("postings") << "{doc_contare}"
+                                  << any + QStringList{"inv_contare_cont_in_plan", "inv_contare_doc_postat",
+                                                       "inv_contare_echilibrata"};
+    }
+    void truthsReadAgainAreThoseReadingAWrittenTable()
+    {
+        QFETCH(QString, written);
+        QFETCH(QStringList, read);
+        TestDatabase db;
+        auto conn = db.connect();
+        conn->execRaw("create view inv_zz_proba as select 1 as proba where false");
+        const yrk::db::Result r =
+            conn->exec(QStringLiteral("select unnest(yrk_test_adevaruri(cast(:scrise as regclass[])))"),
+                       yrk::db::Params().set("scrise", written));
+        QStringList names;
+        for (int i = 0; i < r.rowCount(); ++i)
+            names << r.value(i, 0).toString();
+        read.sort();
+        QCOMPARE(names, read);
+    }
+
+    // A change of definition makes the checks read every truth, unless it
+    // only made or altered a table no truth reads (a test's own table).
+    void changesOfDefinitionThatMayChangeWhatATruthReads_data()
+    {
+        QTest::addColumn<QString>("ddl");
+        QTest::addColumn<bool>("readsAll");
+        QTest::newRow("own table") << "create table proba_t (n int primary key, v double precision); "
+                                      "alter table proba_t add column w int"
+                                   << false;
+        QTest::newRow("index on a read table") << "create index proba_i on doc_poz (cant)" << true;
+        QTest::newRow("column of a read table") << "alter table doc add column proba int" << true;
+        QTest::newRow("view") << "create view proba_v as select 1 as n" << true;
+        QTest::newRow("function") << "create function proba_f() returns int language sql as 'select 1'" << true;
+    }
+    void changesOfDefinitionThatMayChangeWhatATruthReads()
+    {
+        QFETCH(QString, ddl);
+        QFETCH(bool, readsAll);
+        TestDatabase db(TestDatabase::Reuse::No);
+        auto conn = db.connect();
+        conn->execRaw(ddl);
+        QVERIFY(conn->scalar("select last_value from yrk_test_definitii").toInt() > 0);
+        QCOMPARE(conn->scalar("select scrieri from yrk_test_scrieri_citite() where tabel is null").toInt() > 0,
+                 readsAll);
     }
 
     // A test that wrote only the lists' period row is not followed by the
