@@ -163,11 +163,14 @@ begin
     if current_setting('yrk.constrangeri_finit', true) = 'da' then
         return;
     end if;
+    -- A temporary table (a list's working table) gets no rule: looking for
+    -- its columns cost each list run a catalogue search for nothing.
     for o in
         select distinct objid
           from pg_event_trigger_ddl_commands()
          where object_type in ('table', 'table column')
            and command_tag in ('CREATE TABLE', 'CREATE TABLE AS', 'SELECT INTO', 'ALTER TABLE')
+           and coalesce(schema_name, '') not like 'pg\_temp%'
     loop
         perform o_adauga_constrangeri_finit(o.objid::regclass);
     end loop;
