@@ -29,9 +29,10 @@ struct Watched {
     // The template's count of writing statements when the truths last held:
     // a clone starts at the template's count, 0.
     long long checkedWrites = 0;
-    // Then, each written table's own count (its sequence yrk_test_t<oid>),
-    // by the table's oid, and the count of changed definitions: a clone has
-    // written no table and changed nothing.
+    // Then, the own count (its sequence yrk_test_t<oid>) of each written
+    // table a truth reads, by the table's oid, and the count of changes of
+    // definition that may change what a truth reads: a clone has written no
+    // table and changed nothing.
     std::map<QByteArray, QByteArray> checkedTables;
     QByteArray checkedDefinitions = "0";
 };
