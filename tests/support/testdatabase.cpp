@@ -1,6 +1,7 @@
 #include "support/testdatabase.h"
 
 #include "support/invariants.h"
+#include "support/sessionkeeper.h"
 
 #include <QByteArrayList>
 #include <QCoreApplication>
@@ -334,6 +335,7 @@ void Spares::dropAll()
         for (const QString& name : names)
             try {
                 detail::closeKeptSession(name);
+                SessionKeeper::instance().forget(name);
                 AdminSession& admin = serverSession();
                 admin.exec("drop database if exists " + admin.identifier(name) + " with (force)");
             } catch (const std::exception&) {
@@ -499,6 +501,7 @@ TestDatabase::TestDatabase() : TestDatabase(Reuse::Restored) {}
 
 TestDatabase::TestDatabase(Reuse reuse, const QString& tpl) : m_template(tpl), m_reuse(reuse)
 {
+    SessionKeeper::instance();
     if (reuse != Reuse::No) {
         m_name = spares().take(tpl);
         if (!m_name.isEmpty()) {
@@ -544,6 +547,7 @@ TestDatabase::~TestDatabase()
             return;
         }
         detail::closeKeptSession(m_name);
+        SessionKeeper::instance().forget(m_name);
         AdminSession& admin = serverSession();
         QString error;
         if (!admin.exec("drop database if exists " + admin.identifier(m_name) + " with (force)", &error))
@@ -570,6 +574,8 @@ bool TestDatabase::restoreForReuse()
         const QByteArray name = m_name.toUtf8();
         QByteArrayList kept{QByteArray::number(PQbackendPID(db.connection()))};
         for (const int pid : m_keptSessions)
+            kept << QByteArray::number(pid);
+        for (const int pid : SessionKeeper::instance().pids(m_name))
             kept << QByteArray::number(pid);
         const QList<QByteArray> params{name, '{' + kept.join(',') + '}'};
         AdminSession& server = serverSession();

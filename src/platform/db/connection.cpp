@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <libpq-fe.h>
+#include <utility>
 
 namespace yrk::db {
 
@@ -67,6 +68,28 @@ QString ConnectionParams::describe() const
 
 static void quietNotices(void*, const char*) {}
 
+static SessionKeeper* g_keeper = nullptr;
+
+void Connection::setSessionKeeper(SessionKeeper* keeper)
+{
+    g_keeper = keeper;
+}
+
+SessionKeeper* Connection::sessionKeeper()
+{
+    return g_keeper;
+}
+
+void Connection::release()
+{
+    PGconn* c = std::exchange(m_conn, nullptr);
+    // A session inside a transaction of ours is never handed on: ending it
+    // is what rolls the transaction back.
+    if (!(g_keeper && m_txDepth == 0 && g_keeper->keep(m_params.conninfo(), m_params.database, c)))
+        PQfinish(c);
+    m_txDepth = 0;
+}
+
 Connection::Connection(const QString& name, QObject* parent) : QObject(parent)
 {
     setObjectName(name);
@@ -75,7 +98,7 @@ Connection::Connection(const QString& name, QObject* parent) : QObject(parent)
 Connection::~Connection()
 {
     if (m_conn)
-        PQfinish(m_conn);
+        release();
 }
 
 void Connection::setParams(const ConnectionParams& params)
@@ -97,7 +120,10 @@ void Connection::open()
         throw DbError(QStringLiteral("Portul serverului nu este valid pentru serverul %1, baza de date %2.")
                           .arg(m_params.host, m_params.database),
                       QStringLiteral("08001"));
-    PGconn* c = PQconnectdb(m_params.conninfo().constData());
+    const QByteArray conninfo = m_params.conninfo();
+    PGconn* c = g_keeper ? g_keeper->take(conninfo, m_params.database) : nullptr;
+    if (!c)
+        c = PQconnectdb(conninfo.constData());
     if (PQstatus(c) != CONNECTION_OK) {
         QString reason = QString::fromUtf8(PQerrorMessage(c)).trimmed();
         PQfinish(c);
@@ -119,9 +145,7 @@ void Connection::close()
 {
     if (!m_conn)
         return;
-    PQfinish(m_conn);
-    m_conn = nullptr;
-    m_txDepth = 0;
+    release();
     emit closed();
 }
 

@@ -27,6 +27,19 @@ struct ConnectionParams {
     QString describe() const; // "server:port/database" for messages
 };
 
+// Where sessions come from and where they go. Without a keeper every open()
+// starts a session on the server and close() ends it. A keeper may take a
+// session that a connection no longer needs and hand it, made what a new
+// session is, to the next connection that opens with the same parameters.
+class SessionKeeper {
+public:
+    virtual ~SessionKeeper() = default;
+    // A kept session for these parameters, or nullptr to start a new one.
+    virtual pg_conn* take(const QByteArray& conninfo, const QString& database) = 0;
+    // True when the keeper took the session; otherwise the caller ends it.
+    virtual bool keep(const QByteArray& conninfo, const QString& database, pg_conn* session) = 0;
+};
+
 // One session with the server. Statements commit at once unless a
 // `Transaction` is active. A connection marked `connectOnFirstUse` opens
 // itself the first time a statement needs it.
@@ -50,6 +63,10 @@ public:
     void close();
     bool isOpen() const { return m_conn != nullptr; }
     void ensureOpen(); // opens when closed and connectOnFirstUse; else raises
+
+    // The keeper every connection asks (nullptr: none, the default).
+    static void setSessionKeeper(SessionKeeper* keeper);
+    static SessionKeeper* sessionKeeper();
 
     // Runs after every successful open.
     std::function<void(Connection&)> afterConnect;
@@ -78,6 +95,7 @@ private:
     friend class Transaction;
     Result run(const QByteArray& sql, const std::vector<WireValue>& values);
     void raiseFromResult(pg_result* res);
+    void release(); // ends the session or hands it to the keeper
 
     QString m_connectionString;
     ConnectionParams m_params;

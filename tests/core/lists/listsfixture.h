@@ -14,7 +14,6 @@
 #include <QQueue>
 #include <QStringList>
 #include <QTimer>
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -26,7 +25,8 @@ namespace yrk::test {
 // Every test gets a data module and forms of its own. While the tests of a
 // program get the same database (one that only lists read), the module's
 // three sessions are those of the test before, each left as a new session
-// starts; they are opened again when the database changes.
+// starts (support/sessionkeeper.h); new ones are opened when the database
+// changes.
 class ListsFixture {
 public:
     ListsFixture();
@@ -39,9 +39,6 @@ public:
 private:
     std::unique_ptr<InstallDoubles> m_ui;
     std::unique_ptr<TestDatabase> m_db;
-    QPointer<core::TdmYRK> m_module;
-    // What conYRK, pgConn and pgConnGrid were once the test had the module.
-    std::array<QPointer<db::Connection>, 3> m_sessions;
 };
 
 // Answers the modal forms as they appear. Each step names the form it

@@ -1,8 +1,8 @@
 // The lists' fixture hands the program's company sessions (conYRK, pgConn,
 // pgConnGrid) from one test to the next while the tests get the same
-// database. Each test must still find them as new sessions start, a data
-// module and forms of its own, and new sessions once the database changed or
-// a session was left unfit.
+// database (through the test programs' session keeper). Each test must still
+// find them as new sessions start, a data module and forms of its own, and
+// new sessions once the database changed or a session was left unfit.
 
 #include "core/dmyrk.h"
 #include "listsfixture.h"
@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 
 using namespace yrk;
 
@@ -24,13 +25,21 @@ QList<db::Connection*> sessions()
     return {core::dmYRK->conYRK, core::dmYRK->pgConn, core::dmYRK->pgConnGrid};
 }
 
-// The server process behind each session (opened when closed).
+// The server process behind each session (opened when closed), in the
+// sessions' order, and the same sorted: the three sessions have the same
+// parameters, so which of them gets which session handed on is no matter.
 QList<int> pids()
 {
     QList<int> out;
     for (db::Connection* c : sessions())
         out << c->scalar(QStringLiteral("select pg_backend_pid()")).toInt();
     return out;
+}
+
+QList<int> sorted(QList<int> list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
 }
 
 } // namespace
@@ -44,7 +53,7 @@ private slots:
     void moduleAndFormsAreNewEveryTest();
     void writtenDatabaseGetsNewSessions();
     void sessionLeftInTransactionIsNotHandedOn();
-    void deletedModuleTakesItsSessions();
+    void deletedModuleHandsItsSessionsOn();
     void sessionEndedMeanwhileIsOpenedAgain();
 };
 
@@ -82,7 +91,7 @@ void TestListsFixture::keptSessionStartsAsNew()
     }
     test::ListsFixture fx;
     QCOMPARE(fx.database().name(), database);
-    QCOMPARE(pids(), before);
+    QCOMPARE(sorted(pids()), sorted(before));
     const auto fresh = fx.database().connect();
     const QString expected = fresh->scalar(look).toString();
     for (db::Connection* c : sessions())
@@ -107,7 +116,7 @@ void TestListsFixture::moduleAndFormsAreNewEveryTest()
     QVERIFY(!module);
     QVERIFY(!chooser);
     test::ListsFixture fx;
-    QCOMPARE(pids(), before);
+    QCOMPARE(sorted(pids()), sorted(before));
     QVERIFY(!core::dmYRK->dsEu->isOpen());
     QVERIFY(!core::dmYRK->dsData_ListPg->isOpen());
     // Whatever the module runs goes through the sessions handed on.
@@ -152,9 +161,9 @@ void TestListsFixture::sessionLeftInTransactionIsNotHandedOn()
     }
     test::ListsFixture fx;
     const QList<int> after = pids();
-    QCOMPARE(after.at(0), before.at(0));
-    QVERIFY(after.at(1) != before.at(1));
-    QCOMPARE(after.at(2), before.at(2));
+    QVERIFY(!after.contains(before.at(1)));
+    QVERIFY(after.contains(before.at(0)));
+    QVERIFY(after.contains(before.at(2)));
     QCOMPARE(core::dmYRK->pgConn->scalar(QStringLiteral("select count(*) from pg_stat_activity where pid = :pid"),
                                          {{QStringLiteral("pid"), before.at(1)}})
                  .toInt(),
@@ -165,7 +174,10 @@ void TestListsFixture::sessionLeftInTransactionIsNotHandedOn()
              QStringLiteral("none"));
 }
 
-void TestListsFixture::deletedModuleTakesItsSessions()
+// A module the test deleted itself ended its sessions as the program does,
+// and they are handed on as any other: the fixture does not reach for the
+// module that is gone.
+void TestListsFixture::deletedModuleHandsItsSessionsOn()
 {
     QList<int> before;
     {
@@ -175,8 +187,7 @@ void TestListsFixture::deletedModuleTakesItsSessions()
         core::dmYRK = nullptr;
     }
     test::ListsFixture fx;
-    for (int pid : pids())
-        QVERIFY(!before.contains(pid));
+    QCOMPARE(sorted(pids()), sorted(before));
 }
 
 void TestListsFixture::sessionEndedMeanwhileIsOpenedAgain()
@@ -197,9 +208,9 @@ void TestListsFixture::sessionEndedMeanwhileIsOpenedAgain()
     test::ListsFixture fx;
     QCOMPARE(fx.database().name(), database);
     const QList<int> after = pids();
-    QVERIFY(after.at(0) != before.at(0));
-    QCOMPARE(after.at(1), before.at(1));
-    QCOMPARE(after.at(2), before.at(2));
+    QVERIFY(!after.contains(before.at(0)));
+    QVERIFY(after.contains(before.at(1)));
+    QVERIFY(after.contains(before.at(2)));
 }
 
 YRK_TEST_MAIN(TestListsFixture)

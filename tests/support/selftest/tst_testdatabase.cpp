@@ -143,10 +143,12 @@ private slots:
         QFETCH(bool, putBack);
         QString name;
         std::unique_ptr<Connection> open;
+        int pid = 0;
         {
             TestDatabase db;
             name = db.name();
             open = db.connect();
+            pid = PQbackendPID(open->handle());
             open->execRaw(sql);
             if (session == Kept)
                 db.keepSessions({PQbackendPID(open->handle())});
@@ -156,6 +158,10 @@ private slots:
         TestDatabase next;
         QCOMPARE(next.name() == name, putBack);
         QCOMPARE(exists(name), putBack);
+        // A session its connection ended is the next test's first, and sees
+        // the database as it was put back.
+        if (session == Closed && putBack)
+            QCOMPARE(PQbackendPID(next.connect()->handle()), pid);
         QCOMPARE(contents(next), m_template);
     }
 
