@@ -464,11 +464,15 @@ yrk_sql_files() {
 yrk_company2_dirs() { printf '%s\n' "$YRK_ROOT/db/company:$YRK_ROOT/db/company2"; }
 
 # One hash over the names and contents of a folder's SQL files.
+# (One sha256sum for every file: a process a file cost seconds.)
 yrk_sql_hash() {
-  local f
-  while IFS= read -r f; do
-    printf '%s %s\n' "$(sha256sum <"$f" | cut -d' ' -f1)" "${f##*/}"
-  done < <(yrk_sql_files "$1") | sha256sum | cut -d' ' -f1
+  local files=() h f
+  mapfile -t files < <(yrk_sql_files "$1")
+  if ((${#files[@]})); then
+    sha256sum -- "${files[@]}"
+  fi | while read -r h f; do
+    printf '%s %s\n' "$h" "${f##*/}"
+  done | sha256sum | cut -d' ' -f1
 }
 
 yrk_stamp_read() { cat "$YRK_STAMPS/$1.sha256" 2>/dev/null || true; }
@@ -511,6 +515,34 @@ yrk_db_abandon() {
   yrk_die "$2"
 }
 
+# yrk_db_load DB < FILES: runs the SQL files named on standard input, one a
+# line, in that order on DB, each as one transaction, all on one session: a
+# session a file (a new psql and a new server process, about 90 ms of the
+# processor here) cost more than most files. Between two files the session
+# is made new again (DISCARD ALL: no setting, temporary table or plan of one
+# file is left to the next). On the first file that fails it stops, leaves
+# the server's message on standard error and that file's name in
+# YRK_LOAD_FAILED.
+yrk_db_load() {
+  local db=$1 f q p progress status
+  progress=$(mktemp)
+  # Each name as one quoted argument of a psql meta-command.
+  p=${progress//\\/\\\\}
+  p="'${p//\'/\\\'}'"
+  while IFS= read -r f; do
+    q=${f//\\/\\\\}
+    q="'${q//\'/\\\'}'"
+    # The file's name goes to the progress file before the file runs.
+    printf '\\o %s\n\\qecho %s\n\\o\nbegin;\n\\i %s\ncommit;\ndiscard all;\n' "$p" "$q" "$q"
+  done | yrk_psql_user "$db" -f - && status=0 || status=$?
+  YRK_LOAD_FAILED=
+  if ((status != 0)); then
+    YRK_LOAD_FAILED=$(<"$progress")
+  fi
+  rm -f "$progress"
+  return "$status"
+}
+
 # The database built as TMP takes NAME's place; a template (KIND template)
 # is closed to connections: a single session on it makes every
 # CREATE DATABASE ... TEMPLATE fail.
@@ -529,15 +561,13 @@ SQL
 }
 
 yrk_db_build() {
-  local name=$1 dir=$2 kind=${3:-} tmp="$1__new" f
+  local name=$1 dir=$2 kind=${3:-} tmp="$1__new"
   yrk_psql_admin -v db="$tmp" -v owner="$YRK_DB_USER" <<'SQL'
 DROP DATABASE IF EXISTS :"db" WITH (FORCE);
 CREATE DATABASE :"db" OWNER :"owner" TEMPLATE template0;
 SQL
-  while IFS= read -r f; do
-    yrk_psql_user "$tmp" -1 -f "$f" </dev/null \
-      || yrk_db_abandon "$tmp" "${f#"$YRK_ROOT"/} failed; $name was left as it was"
-  done < <(yrk_sql_files "$dir"; [[ $kind == template ]] && printf '%s\n' "$YRK_TEST_TEMPLATE_SQL")
+  yrk_db_load "$tmp" < <(yrk_sql_files "$dir"; [[ $kind == template ]] && printf '%s\n' "$YRK_TEST_TEMPLATE_SQL") \
+    || yrk_db_abandon "$tmp" "${YRK_LOAD_FAILED#"$YRK_ROOT"/} failed; $name was left as it was"
   # The planner's statistics and frozen rows from the start. Left to
   # autovacuum, a new database's tables are analysed whenever it comes round,
   # which for a template closed to connections right away may be never: every
@@ -673,7 +703,7 @@ yrk_db_template() {
 # into each test's database changed its definitions, and every test then
 # paid for a new clone).
 yrk_db_gen_template() {
-  local name=$YRK_GEN_TEMPLATE_DB tmp="${YRK_GEN_TEMPLATE_DB}__new" hash f
+  local name=$YRK_GEN_TEMPLATE_DB tmp="${YRK_GEN_TEMPLATE_DB}__new" hash
   local files=("$YRK_ROOT/db/gen/110_nomenclatures_vatex.sql" "$YRK_ROOT/db/gen/910_demo_nomenclatures.sql")
   hash="$(yrk_stamp_read "$YRK_TEMPLATE_DB") $(cat "${files[@]}" | sha256sum | cut -d' ' -f1)"
   if [[ $(yrk_stamp_read "$name") == "$hash" ]] && yrk_db_exists "$name"; then
@@ -684,10 +714,8 @@ yrk_db_gen_template() {
 DROP DATABASE IF EXISTS :"db" WITH (FORCE);
 CREATE DATABASE :"db" OWNER :"owner" TEMPLATE :"tpl" STRATEGY FILE_COPY;
 SQL
-  for f in "${files[@]}"; do
-    yrk_psql_user "$tmp" -1 -f "$f" </dev/null \
-      || yrk_db_abandon "$tmp" "${f#"$YRK_ROOT"/} failed on $name; it was left as it was"
-  done
+  yrk_db_load "$tmp" < <(printf '%s\n' "${files[@]}") \
+    || yrk_db_abandon "$tmp" "${YRK_LOAD_FAILED#"$YRK_ROOT"/} failed on $name; it was left as it was"
   # Nothing written yet, as in the template it was cloned from; the new
   # table frozen and analysed as the template's are.
   if ! yrk_psql_user "$tmp" -At >/dev/null <<'SQL' \
