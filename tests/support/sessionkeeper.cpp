@@ -39,18 +39,16 @@ SessionKeeper& SessionKeeper::instance()
     return *keeper;
 }
 
-pg_conn* SessionKeeper::take(const QByteArray& conninfo, const QString& database)
+pg_conn* SessionKeeper::take(const QByteArray& conninfo)
 {
-    Q_UNUSED(database);
-    for (auto it = m_kept.rbegin(); it != m_kept.rend();) {
-        if (it->conninfo != conninfo) {
-            ++it;
+    // The latest kept first.
+    for (size_t i = m_kept.size(); i-- > 0;) {
+        if (m_kept[i].conninfo != conninfo)
             continue;
-        }
-        pg_conn* session = it->session;
-        it = decltype(it)(m_kept.erase(std::next(it).base()));
+        pg_conn* session = m_kept[i].session;
+        m_kept.erase(m_kept.begin() + std::ptrdiff_t(i));
         // Ended by the server meanwhile (a dropped database, a terminated
-        // process): the connection opens a new one.
+        // process): the next one, or the connection opens a new one.
         if (PQstatus(session) == CONNECTION_OK && succeeds(session, "", PGRES_EMPTY_QUERY))
             return session;
         PQfinish(session);

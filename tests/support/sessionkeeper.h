@@ -24,7 +24,7 @@ public:
     // The program's keeper, installed as every connection's on first use.
     static SessionKeeper& instance();
 
-    pg_conn* take(const QByteArray& conninfo, const QString& database) override;
+    pg_conn* take(const QByteArray& conninfo) override;
     bool keep(const QByteArray& conninfo, const QString& database, pg_conn* session) override;
 
     // The server processes of the sessions kept on DATABASE.

@@ -121,7 +121,7 @@ void Connection::open()
                           .arg(m_params.host, m_params.database),
                       QStringLiteral("08001"));
     const QByteArray conninfo = m_params.conninfo();
-    PGconn* c = g_keeper ? g_keeper->take(conninfo, m_params.database) : nullptr;
+    PGconn* c = g_keeper ? g_keeper->take(conninfo) : nullptr;
     if (!c)
         c = PQconnectdb(conninfo.constData());
     if (PQstatus(c) != CONNECTION_OK) {

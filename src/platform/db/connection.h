@@ -35,7 +35,7 @@ class SessionKeeper {
 public:
     virtual ~SessionKeeper() = default;
     // A kept session for these parameters, or nullptr to start a new one.
-    virtual pg_conn* take(const QByteArray& conninfo, const QString& database) = 0;
+    virtual pg_conn* take(const QByteArray& conninfo) = 0;
     // True when the keeper took the session; otherwise the caller ends it.
     virtual bool keep(const QByteArray& conninfo, const QString& database, pg_conn* session) = 0;
 };
