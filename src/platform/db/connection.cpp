@@ -75,17 +75,13 @@ void Connection::setSessionKeeper(SessionKeeper* keeper)
     g_keeper = keeper;
 }
 
-SessionKeeper* Connection::sessionKeeper()
-{
-    return g_keeper;
-}
-
 void Connection::release()
 {
     PGconn* c = std::exchange(m_conn, nullptr);
     // A session inside a transaction of ours is never handed on: ending it
     // is what rolls the transaction back.
-    if (!(g_keeper && m_txDepth == 0 && g_keeper->keep(m_params.conninfo(), m_params.database, c)))
+    // Kept under the parameters it was opened with, whatever they are now.
+    if (!(g_keeper && m_txDepth == 0 && g_keeper->keep(m_sessionConninfo, m_sessionDatabase, c)))
         PQfinish(c);
     m_txDepth = 0;
 }
@@ -133,6 +129,8 @@ void Connection::open()
     }
     PQsetNoticeProcessor(c, quietNotices, nullptr);
     m_conn = c;
+    m_sessionConninfo = conninfo;
+    m_sessionDatabase = m_params.database;
     m_txDepth = 0;
     m_tableOids.clear();
     m_tableColumns.clear();

@@ -66,7 +66,6 @@ public:
 
     // The keeper every connection asks (nullptr: none, the default).
     static void setSessionKeeper(SessionKeeper* keeper);
-    static SessionKeeper* sessionKeeper();
 
     // Runs after every successful open.
     std::function<void(Connection&)> afterConnect;
@@ -101,6 +100,9 @@ private:
     ConnectionParams m_params;
     bool m_connectOnFirstUse = false;
     pg_conn* m_conn = nullptr;
+    // What the open session was opened with.
+    QByteArray m_sessionConninfo;
+    QString m_sessionDatabase;
     int m_txDepth = 0;
     QHash<QString, unsigned int> m_tableOids;
     QHash<QString, QStringList> m_tableColumns;

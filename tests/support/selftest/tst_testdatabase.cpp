@@ -165,6 +165,19 @@ private slots:
         QCOMPARE(contents(next), m_template);
     }
 
+    // A session its connection ends is kept for the database it is on, even
+    // when the connection was pointed elsewhere meanwhile.
+    void endedSessionIsHandedOnForItsOwnDatabase()
+    {
+        TestDatabase first;
+        TestDatabase second;
+        std::unique_ptr<Connection> moved = first.connect();
+        moved->setParams(second.params());
+        moved->close();
+        QCOMPARE(second.connect()->scalar("select current_database()").toString(), second.name());
+        QCOMPARE(first.connect()->scalar("select current_database()").toString(), first.name());
+    }
+
     // A session whose client closed it just before its database goes may
     // end by itself between the listing of the sessions and their
     // termination: the database is still handed on. A race, so tried a few
