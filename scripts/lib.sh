@@ -537,7 +537,9 @@ yrk_db_load() {
   done | yrk_psql_user "$db" -f - && status=0 || status=$?
   YRK_LOAD_FAILED=
   if ((status != 0)); then
+    # Empty when psql failed before the first file (no session at all).
     YRK_LOAD_FAILED=$(<"$progress")
+    YRK_LOAD_FAILED=${YRK_LOAD_FAILED:-the session on $db}
   fi
   rm -f "$progress"
   return "$status"

@@ -568,7 +568,8 @@ bool TestDatabase::restoreForReuse()
         // The test's sessions end first, with their temporary tables and
         // whatever they left uncommitted; the kept session of the checks
         // stays, as the database's next test would open it again, and so do
-        // the sessions a fixture keeps. A session that ended by itself
+        // the sessions a fixture keeps and those the session keeper holds for
+        // the next test's connections. A session that ended by itself
         // between the listing and its termination (its client had just
         // closed it) is no longer there when they are counted again.
         const QByteArray name = m_name.toUtf8();

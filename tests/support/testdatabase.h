@@ -25,7 +25,8 @@ class TestDatabase {
 public:
     // Reuse::WhileUnchanged: when this database goes and nothing but the
     // period row of the lists (data_list) was written to it, its sessions are
-    // closed (but those kept with keepSessions()), the period row is put back
+    // closed (but those kept with keepSessions() and those the session keeper
+    // holds, support/sessionkeeper.h), the period row is put back
     // as the template has it, and the database waits for the program's next
     // TestDatabase of the same template and kind instead of a new clone: the
     // next test still gets the template's state (the write counters and every
@@ -33,7 +34,8 @@ public:
     //
     // Reuse::Restored, what TestDatabase() and TestDatabase(template) do:
     // when this database goes, its truths held, and no definition was
-    // changed nor a table emptied by TRUNCATE, its sessions are closed, the
+    // changed nor a table emptied by TRUNCATE, its sessions are closed (but
+    // those the session keeper holds: idle and reset, they hold nothing), the
     // tables written since it was handed over (each table's own write
     // counter shows it, whichever session wrote and whether or not it
     // committed) get the template's rows again (read once per program from a
