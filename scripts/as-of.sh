@@ -93,6 +93,18 @@ cleanup() {
 yrk_lock
 trap cleanup EXIT
 yrk_pg_start
+# The server must read the day as well: one started without the moved clock
+# (by scripts/pg.sh, or with a preload that did not reach it) would date the
+# demo from the real day, and the run would test nothing new.
+server_day=$(yrk_psql_admin -At <<<'SELECT current_date;') \
+  || yrk_die "the as-of server ($PG_DATA) does not answer 'select current_date'"
+if [[ $server_day != "$YRK_AS_OF_DAY" ]]; then
+  if [[ -n $PG_STARTED ]]; then
+    yrk_die "the as-of server ($PG_DATA) reads $server_day as today, not $YRK_AS_OF_DAY: libfaketime did not reach it"
+  fi
+  yrk_die "the as-of server already running on port $PG_PORT reads $server_day as today, not $YRK_AS_OF_DAY;" \
+    "stop it (YRK_CLUSTER=$YRK_CLUSTER scripts/pg.sh stop) and run again"
+fi
 # The tests read the reference databases and the templates; the company
 # databases the program opens are not needed.
 yrk_db_setup_reference

@@ -131,11 +131,13 @@ yrk_build() {
     type=CI
   fi
 
-  # The CI build is compiled by clang, which compiles this code (Qt's
-  # templates at -O0) in less than half the time GCC takes; a developer's
-  # build keeps the system's compiler, and CXX chooses another for either.
+  # Every build is compiled by clang when it is installed: it compiles this
+  # code in a fraction of GCC's time (Qt's templates at -O0 in less than
+  # half, the optimised developer's build with its debug information in
+  # about a fifth), and the program it makes runs as fast. CXX chooses
+  # another compiler.
   local compiler=()
-  if [[ $type == CI && -z ${CXX:-} ]] && command -v clang++ >/dev/null 2>&1; then
+  if [[ -z ${CXX:-} ]] && command -v clang++ >/dev/null 2>&1; then
     compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
   fi
 

@@ -710,7 +710,9 @@ void TestPerCom::journalPrintoutHoldsItsRows_data()
     QTest::addColumn<QDate>("start");
     QTest::addColumn<QDate>("end");
     QTest::newRow("March 2013") << "FurnJurnalCump4R1" << kMarch13 << kMarch13End;
-    QTest::newRow("a whole year") << "FurnJurnalCump4R1" << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+    // The demo's year of purchases is read from its rows (below): they are
+    // dated from the day the demo was built.
+    QTest::newRow("a whole year") << "FurnJurnalCump4R1" << QDate() << QDate();
 }
 
 void TestPerCom::journalPrintoutHoldsItsRows()
@@ -718,6 +720,17 @@ void TestPerCom::journalPrintoutHoldsItsRows()
     QFETCH(QString, code);
     QFETCH(QDate, start);
     QFETCH(QDate, end);
+    if (!start.isValid()) {
+        // The calendar year that holds most of the demo's purchase invoices
+        // (the year before its build day).
+        const int year = m_fx->column("select extract(year from data_doc)::int from doc where tip_doc = 'FactFI' "
+                                      "group by 1 order by count(*) desc, 1 desc limit 1")
+                             .value(0)
+                             .toInt();
+        QVERIFY(year > 0);
+        start = QDate(year, 1, 1);
+        end = QDate(year, 12, 31);
+    }
     auto& f = open(code, start, end);
     f.BitBtn2->click();
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
