@@ -147,6 +147,12 @@ function(yrk_add_test name)
   if(DEFINED YRK_TEST_COST_${name})
     set_tests_properties(${name} PROPERTIES COST ${YRK_TEST_COST_${name}})
   endif()
+  foreach(_half 1 2)
+    if(name IN_LIST YRK_BUILD_DAY_${_half})
+      set_tests_properties(${name} PROPERTIES LABELS "build-day;build-day-${_half}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY YRK_TESTS ${name})
 endfunction()
 
 # yrk_add_test_folder(DEPS ... [EXCEPT file ...]): the convention of a test

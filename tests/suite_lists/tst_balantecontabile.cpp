@@ -855,13 +855,17 @@ void TestBalanteContabile::missingAccountsShow()
              QStringList{"?|Cont necompletat|2150.00|10720.00|0.00"});
 }
 
-// The demo's last closing is of March 2014: 2026 follows years never
-// closed. Its balance opens with that closing carried forward by every
-// posting after it, where December 2025 closed, not at nothing; once 2025 is
-// closed, the year opens with that closing alone.
+// The demo's last closing is of March 2014: the year of the day follows
+// years never closed, the demo's postings of the year before among them (the
+// demo is dated from the day it is built). Its balance opens with that closing
+// carried forward by every posting after it, where December of the year
+// before closed, not at nothing; once that year is closed, the year opens with
+// that closing alone.
 void TestBalanteContabile::unclosedYearOpensWhereThePostingsLeaveIt()
 {
     db::Connection& conn = *core::dmYRK->conYRK;
+    const int year = m_fx->reports().today().year();
+    const db::Params yearBefore = db::Params().set("incep", QDate(year - 1, 1, 1)).set("sf", QDate(year - 1, 12, 31));
     QCOMPARE(conn.exec(QStringLiteral("select max(data_sold)::text from conta_sold")).text(0, 0),
              QString("2014-03-31"));
     const db::Result carried = conn.exec(QStringLiteral(R"(
@@ -869,17 +873,20 @@ select conts || '|' || conta, round(sum(net)::numeric * 100)::bigint
   from (select conts, conta, sold_db_lei - sold_cr_lei as net from conta_sold where data_sold = date '2014-03-31'
         union all
         select coalesce(nullif(btrim(conts), ''), '?'), coalesce(nullif(btrim(conta), ''), '?'), valoare_lei
-          from o_contab_det(date '2014-04-01', date '2025-12-31')
+          from o_contab_det(date '2014-04-01', :sf)
         union all
         select coalesce(nullif(btrim(conts_coresp), ''), '?'), coalesce(nullif(btrim(conta_coresp), ''), '?'),
                -valoare_lei
-          from o_contab_det(date '2014-04-01', date '2025-12-31')) x
+          from o_contab_det(date '2014-04-01', :sf)) x
  group by conts, conta
-having round(sum(net)::numeric, 2) <> 0)"));
+having round(sum(net)::numeric, 2) <> 0)"),
+                                         yearBefore);
     QMap<QString, qint64> expected;
     for (int i = 0; i < carried.rowCount(); ++i)
         expected.insert(carried.text(i, 0), carried.value(i, 1).toLongLong());
     QVERIFY(expected.size() > 5);
+    // the postings carried hold the demo's own of the year before
+    QVERIFY(conn.scalar(QStringLiteral("select count(*) from o_contab_det(:incep, :sf)"), yearBefore).toInt() > 0);
 
     const auto balances = [&](const QDate& month, const char* db, const char* cr) {
         TfrmListeBalanteContabile& f = form("ListaBalALei");
@@ -894,18 +901,19 @@ having round(sum(net)::numeric, 2) <> 0)"));
         }
         return out;
     };
-    const QMap<QString, qint64> opening = balances(QDate(2026, 1, 10), "sold_db_init_lei", "sold_cr_init_lei");
+    const QMap<QString, qint64> opening = balances(QDate(year, 1, 10), "sold_db_init_lei", "sold_cr_init_lei");
     QCOMPARE(opening, expected);
-    QCOMPARE(balances(QDate(2025, 12, 10), "sold_db_lei_recalc", "sold_cr_lei_recalc"), opening);
+    QCOMPARE(balances(QDate(year - 1, 12, 10), "sold_db_lei_recalc", "sold_cr_lei_recalc"), opening);
     const QString text = m_fx->reports().runner().runs().last().text;
     QVERIFY2(text.contains(test::amount(expected.value("371|371.01") / 100.0)), qPrintable(text.left(600)));
 
     // Closed, the year opens with its closing alone.
     conn.exec(QStringLiteral("insert into conta_sold (data_sold, conts, conta, sold_db, sold_cr, sold_db_lei, "
                              "sold_cr_lei, sold_db_recalc, sold_cr_recalc, sold_db_lei_recalc, sold_cr_lei_recalc) "
-                             "values (date '2025-12-31', '101', '101', 0, 5000, 0, 5000, 0, 5000, 0, 5000), "
-                             "(date '2025-12-31', '5121', '5121.01', 5000, 0, 5000, 0, 5000, 0, 5000, 0)"));
-    QCOMPARE(balances(QDate(2026, 1, 10), "sold_db_init_lei", "sold_cr_init_lei"),
+                             "values (:sf, '101', '101', 0, 5000, 0, 5000, 0, 5000, 0, 5000), "
+                             "(:sf, '5121', '5121.01', 5000, 0, 5000, 0, 5000, 0, 5000, 0)"),
+              yearBefore);
+    QCOMPARE(balances(QDate(year, 1, 10), "sold_db_init_lei", "sold_cr_init_lei"),
              (QMap<QString, qint64>{{"101|101", -500000}, {"5121|5121.01", 500000}}));
 }
 
