@@ -24,8 +24,10 @@ if [[ -z ${YRK_AS_OF_DAY:-} ]]; then
   (($# >= 1)) || usage
   day=$1
   shift
-  [[ $day =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] && date -ud "$day" +%F >/dev/null 2>&1 \
-    || { echo "error: the day must be a date written YYYY-MM-DD, not '$day'" >&2; exit 2; }
+  if ! [[ $day =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] || ! date -ud "$day" +%F >/dev/null 2>&1; then
+    echo "error: the day must be a date written YYYY-MM-DD, not '$day'" >&2
+    exit 2
+  fi
   [[ $(date -ud "$day" +%F) == "$day" ]] || { echo "error: $day is not a day of the calendar" >&2; exit 2; }
 
   # shellcheck source=scripts/lib.sh
