@@ -1,6 +1,5 @@
 #include "reports/raportnoutables.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace yrk::reports {
@@ -351,7 +350,10 @@ QString quotedDay(const QDate& d) { return u'\'' + d.toString(QStringLiteral("dd
 
 QString monthTitle(const QDate& d)
 {
-    return QLocale::system().monthName(d.month(), QLocale::LongFormat) + u' ' + QString::number(d.year());
+    // The titles are Romanian whatever language the workstation speaks.
+    static const char* const months[] = {"ianuarie", "februarie", "martie",     "aprilie",   "mai",      "iunie",
+                                         "iulie",    "august",    "septembrie", "octombrie", "noiembrie", "decembrie"};
+    return QString::fromLatin1(months[d.month() - 1]) + u' ' + QString::number(d.year());
 }
 
 const ExcelTarget* excelTarget(const QString& code)

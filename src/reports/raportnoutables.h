@@ -116,7 +116,8 @@ std::array<QDate, 6> sixDates(const PrintGroup& group, const PrintPeriod& period
 
 // "dd.MM.yyyy" between single quotes.
 QString quotedDay(const QDate& d);
-// S formatted as the month's long name and the year ("martie 2024").
+// S formatted as the month's Romanian name and the year ("martie 2024"),
+// whatever the workstation's language.
 QString monthTitle(const QDate& d);
 
 // The messages shown instead of a PDF: a report that exists only as an
