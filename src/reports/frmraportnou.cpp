@@ -346,16 +346,9 @@ void TfrmRaportNou::checkVisibleDates() const
 
 PrintPeriod TfrmRaportNou::resolvedPeriod() const
 {
-    PrintPeriod p;
-    p.today = ui::clock().today();
-    p.end = cxDateEdit2->isEmpty() ? p.today : cxDateEdit2->value();
-    p.start = cxDateEdit1->isEmpty() ? firstOfMonthRaport(p.end) : cxDateEdit1->value();
-    // A report asked at the end date alone (its start hidden, though the
-    // month buttons fill it) takes its rests the day before S: S is the day
-    // after the date asked, so that the rests are those of that date.
-    if (!cxDateEdit1->isVisibleTo(grpPerioada) && cxDateEdit2->isVisibleTo(grpPerioada))
-        p.start = p.end.addDays(1);
-    return p;
+    return resolvePeriod(cxDateEdit1->isEmpty() ? QDate() : cxDateEdit1->value(),
+                         cxDateEdit2->isEmpty() ? QDate() : cxDateEdit2->value(), cxDateEdit1->isVisibleTo(grpPerioada),
+                         cxDateEdit2->isVisibleTo(grpPerioada), ui::clock().today());
 }
 
 void TfrmRaportNou::writePeriod(const QDate& start, const QDate& end, const QDate& sfF)

@@ -346,6 +346,20 @@ std::array<QDate, 6> sixDates(const PrintGroup& group, const PrintPeriod& period
     return out;
 }
 
+PrintPeriod resolvePeriod(const QDate& start, const QDate& end, bool startShown, bool endShown, const QDate& today)
+{
+    PrintPeriod p;
+    p.today = today;
+    p.end = end.isValid() ? end : today;
+    p.start = start.isValid() ? start : QDate(p.end.year(), p.end.month(), 1);
+    // A report asked at the end date alone (its start hidden, though the
+    // month buttons fill it) takes its rests the day before S: S is the day
+    // after the date asked, so that the rests are those of that date.
+    if (!startShown && endShown)
+        p.start = p.end.addDays(1);
+    return p;
+}
+
 QString quotedDay(const QDate& d) { return u'\'' + d.toString(QStringLiteral("dd.MM.yyyy")) + u'\''; }
 
 QString monthTitle(const QDate& d)

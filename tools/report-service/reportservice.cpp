@@ -326,7 +326,7 @@ const QList<LauncherReport>& launcherReports()
     static const QList<LauncherReport> reports = {
         {{"rFZJurnalCumpPL", "rFZJurnalCumpCumulat", "rFZJurnalCumpCuTVADeductibil", "JurnalCumparari"},
          "select * from view_jurnal_cump2007 order by eu_punct_lucru, tip_jurnal_c, data_doc, nr_doc", "doc",
-         "Jurnal de cumparari", "tip_jurnal_c",
+         "Jurnal de cumparari", "tip_jurnal_c|Jurnal: {tip_jurnal_c}",
          {"data_doc|Data", "nr_doc|Document", "partener|Furnizor", "cod_cci|CIF", "baza_tva_std|Baza cota standard|sum",
           "tva_std|TVA cota standard|sum", "baza_tva_red|Baza cote reduse|sum", "tva_red|TVA cote reduse|sum",
           "baza_scutit|Scutit|sum", "val_doc|Total document|sum"}},
@@ -390,7 +390,7 @@ const QList<LauncherReport>& launcherReports()
           "iun|Iun|sum", "iul|Iul|sum", "aug|Aug|sum", "sep|Sep|sum", "oct|Oct|sum", "nov|Nov|sum", "dec|Dec|sum",
           "total|Total an|sum"}},
         {{"rFinBalantaDebitoriCreditori"}, "select * from view_balanta_deb_cred", "view_balanta_deb_cred",
-         "Balanta debitori si creditori", "", {}},
+         "Balanta debitori si creditori", "", {}, "", PeriodLine::DataList},
         {{"rCoBal_Cercetare"}, "select * from abalanta_cercetare_final order by conts, conta, com_int",
          "abalanta_cercetare_final", "Balanta cercetare", "conts|Cont sintetic {conts}",
          {"conta|Cont", "den_conta|Denumire", "com_int|Comanda", "sold_init_deb|Sold initial|sum",
@@ -481,8 +481,10 @@ const QList<LauncherReport>& launcherReports()
          {"an|An", "luna|Luna", "magazie_sursa|Magazia", "conta_db|Cont", "articol|Articol", "um|UM",
           "cant|Cantitate|qty", "valoare_stoc|Valoare|sum"}},
         {{"rStocConsumMaterialePeDestinatii_Centralizat"}, exportRows("TfrmExportExcelConsumMateriale"), "consum",
-         "Consum de materiale pe destinatii centralizat", "com_int|Comanda: {com_int} {den_comanda}|(fara comanda),loc|Loc de consum: {loc}|(fara loc de consum)",
-         {"an|An", "luna|Luna", "articol|Articol", "valoare_stoc|Valoare|sum"}, "", PeriodLine::Request, true},
+         "Consum de materiale pe destinatii centralizat",
+         "com_int|Comanda: {com_int} {den_comanda}|(fara comanda),loc|Loc de consum: {loc}|(fara loc de consum),"
+         "articol|Articol: {articol}",
+         {"articol|Articol", "valoare_stoc|Valoare|sum"}, "", PeriodLine::Request, true},
         // The stock card, as the program's own stock-card list reads it: per
         // warehouse and article, the opening line and every movement.
         {{"rStocFisaMagazie"},
@@ -1214,6 +1216,8 @@ private:
         ReportData data = ReportData::fromResult(rows);
         if (known) {
             ReportLayout layout = listProject().layout(m_report);
+            // The period and the filters the where clause chose, in words.
+            header.append(describeWhere(where));
             for (const QString& line : header)
                 layout.header.append(literal(line));
             const DataConnections connections{{QStringLiteral("lista"), data},
