@@ -108,6 +108,24 @@ struct RowCheck {
 #define LAST_MONTH(which)                                                                                             \
     "select max(d.data_doc) from doc d join tip_doc t on t.tip_doc = d.tip_doc where d.data_doc <= current_date"   \
     " and d.data_anulare is null and " which
+// The documents of one type dated in the period.
+#define DOCS_IN_PERIOD(type) "select d.nr_doc from doc d where d.tip_doc = '" type "' and d.data_doc between :s and :e"
+// The articles of the documents of the period that `which` keeps.
+#define ARTICLES(which)                                                                                               \
+    "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"               \
+    " and d.nr_doc = p.nr_doc join tip_doc t on t.tip_doc = d.tip_doc where " which " and d.data_doc between :s and :e"
+#define ADVANCE_TOTALS                                                                                                \
+    "select coalesce(d.moneda, 'Lei'), sum(d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f"             \
+    " where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc"                  \
+    " and coalesce(f.data_repartizare, d.data_doc) <= :e), 0))" SUPPLIER_ADVANCES " group by 1"
+#define LAST_PAYMENT                                                                                                  \
+    "select max(f.data_doc_fin) from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"      \
+    " and f.data_doc_fin <= current_date"
+#define NO_ADVANCE "select d.nr_doc from doc d where d.conts_avans is not null except select f.nr_doc_fin" SUPPLIER_PAYMENTS
+#define PAYMENT_TOTALS "select coalesce(fd.moneda, 'Lei'), sum(f.val_fin)" SUPPLIER_PAYMENTS " group by 1"
+// A consumption note of the current month may not have left the warehouse
+// yet: the last month before it.
+#define CONSUMPTION_MONTH LAST_MONTH("d.tip_doc = 'BC' and d.data_doc < date_trunc('month', current_date)")
 #define POSTED(where)                                                                                                 \
     "select c.conta_db from doc_contare c where c.data_doc between :s and :e and " where                            \
     " union select c.conta_cr from doc_contare c where c.data_doc between :s and :e and " where
@@ -124,28 +142,17 @@ const QList<RowCheck>& rowChecks()
          OWN_DOCS("urm_incasare", "urm_plata"), REST_TOTALS("urm_plata"), true},
         {"rFZSolduriAvansuriFurnDet_ContFurn", "", Shown::AtEnd, "select d.nr_doc" SUPPLIER_ADVANCES,
          OWN_DOCS("urm_incasare", "urm_plata"),
-         "select coalesce(d.moneda, 'Lei'), sum(d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f"
-         " where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc"
-         " and coalesce(f.data_repartizare, d.data_doc) <= :e), 0))" SUPPLIER_ADVANCES " group by 1",
-         true},
+         ADVANCE_TOTALS, true},
         {"rFZBalAvDet_ContFurnizor", "", Shown::Period, "select d.nr_doc" SUPPLIER_ADVANCES,
          OWN_DOCS("urm_incasare", "urm_plata"),
-         "select coalesce(d.moneda, 'Lei'), sum(d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f"
-         " where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc"
-         " and coalesce(f.data_repartizare, d.data_doc) <= :e), 0))" SUPPLIER_ADVANCES " group by 1",
-         true},
+         ADVANCE_TOTALS, true},
         // No advance is a payment of the period.
-        {"rFZPlatiInPerDer_MonedaFurnizor", "select max(f.data_doc_fin) from doc_fin f join tip_doc t on t.tip_doc = "
-                                            "f.tip_doc_com where t.urm_plata and f.data_doc_fin <= current_date",
+        {"rFZPlatiInPerDer_MonedaFurnizor", LAST_PAYMENT,
          Shown::Period, "select f.nr_doc_fin" SUPPLIER_PAYMENTS,
-         "select d.nr_doc from doc d where d.conts_avans is not null except select f.nr_doc_fin" SUPPLIER_PAYMENTS,
-         "select coalesce(fd.moneda, 'Lei'), sum(f.val_fin)" SUPPLIER_PAYMENTS " group by 1", true},
-        {"rFZPlatiInPerDer_MonedaContFurnizor", "select max(f.data_doc_fin) from doc_fin f join tip_doc t on "
-                                                "t.tip_doc = f.tip_doc_com where t.urm_plata and f.data_doc_fin <= "
-                                                "current_date",
+         NO_ADVANCE, PAYMENT_TOTALS, true},
+        {"rFZPlatiInPerDer_MonedaContFurnizor", LAST_PAYMENT,
          Shown::Period, "select coalesce(fd.conta_doc, fd.conts_doc)" SUPPLIER_PAYMENTS,
-         "select d.nr_doc from doc d where d.conts_avans is not null except select f.nr_doc_fin" SUPPLIER_PAYMENTS,
-         "select coalesce(fd.moneda, 'Lei'), sum(f.val_fin)" SUPPLIER_PAYMENTS " group by 1", true},
+         NO_ADVANCE, PAYMENT_TOTALS, true},
 
         // Customers: the detailed and the summed rest read the same documents.
         {"rCLRestIncFaraAvDet_MonedaContPart", "", Shown::AtEnd,
@@ -161,10 +168,10 @@ const QList<RowCheck>& rowChecks()
         {"rCLAdaosComInPerCentr", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Period,
          "select d.partener from doc d where d.tip_doc = 'FactCI' and d.data_doc between :s and :e"},
         {"rCLJurnalVanzariCuTVAInclus", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month,
-         "select d.nr_doc from doc d where d.tip_doc = 'FactCI' and d.data_doc between :s and :e",
+         DOCS_IN_PERIOD("FactCI"),
          OWN_DOCS("urm_plata", "urm_incasare")},
         {"rCLJurnalVanzariCuTVAInclus_UENEU", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month,
-         "select d.nr_doc from doc d where d.tip_doc = 'FactCI' and d.data_doc between :s and :e",
+         DOCS_IN_PERIOD("FactCI"),
          OWN_DOCS("urm_plata", "urm_incasare")},
 
         // Accounting.
@@ -180,37 +187,30 @@ const QList<RowCheck>& rowChecks()
         {"rCOFisaCont_Cercetare", "", Shown::Period, "select nr_doc from abal_cercetare_det"},
         {"rFZJurnalCumpPLCercetare", "", Shown::Month, "select nr_doc from abal_cercetare_det"},
 
-        // Stock. The consumption notes of a month before the current one: one
-        // of this month may not have left the warehouse yet.
+        // Stock.
         {"rStocFisaMagazie", "", Shown::Period,
-         "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"
-         " and d.nr_doc = p.nr_doc join tip_doc t on t.tip_doc = d.tip_doc where t.stoc_intrare"
-         " and d.data_doc between :s and :e"},
+         ARTICLES("t.stoc_intrare")},
         {"rStocStocuriCurentePeMagContVechArt", "", Shown::AtEnd,
-         "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"
-         " and d.nr_doc = p.nr_doc join tip_doc t on t.tip_doc = d.tip_doc where t.stoc_intrare"
-         " and d.data_doc between :s and :e"},
-        {"rStocConsumDeMaterialePeDestinatii", LAST_MONTH("d.tip_doc = 'BC' and d.data_doc < date_trunc('month', current_date)"), Shown::Period,
-         "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"
-         " and d.nr_doc = p.nr_doc where d.tip_doc = 'BC' and d.data_doc between :s and :e"},
-        {"rStocConsumMaterialePeDestinatii_Centralizat", LAST_MONTH("d.tip_doc = 'BC' and d.data_doc < date_trunc('month', current_date)"),
+         ARTICLES("t.stoc_intrare")},
+        {"rStocConsumDeMaterialePeDestinatii", CONSUMPTION_MONTH, Shown::Period,
+         ARTICLES("d.tip_doc = 'BC'")},
+        {"rStocConsumMaterialePeDestinatii_Centralizat", CONSUMPTION_MONTH,
          Shown::Period,
-         "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"
-         " and d.nr_doc = p.nr_doc where d.tip_doc = 'BC' and d.data_doc between :s and :e"},
+         ARTICLES("d.tip_doc = 'BC'")},
 
         // The purchase journals, the Intrastat declaration and the debtors'
         // balance: their title, period and documents.
         {"JurnalCumparari", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
-         "select d.nr_doc from doc d where d.tip_doc = 'FactFI' and d.data_doc between :s and :e",
+         DOCS_IN_PERIOD("FactFI"),
          OWN_DOCS("urm_incasare", "urm_plata")},
         {"rFZJurnalCumpPL", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
-         "select d.nr_doc from doc d where d.tip_doc = 'FactFI' and d.data_doc between :s and :e",
+         DOCS_IN_PERIOD("FactFI"),
          OWN_DOCS("urm_incasare", "urm_plata")},
         {"rFZJurnalCumpCumulat", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
-         "select d.nr_doc from doc d where d.tip_doc = 'FactFI' and d.data_doc between :s and :e",
+         DOCS_IN_PERIOD("FactFI"),
          OWN_DOCS("urm_incasare", "urm_plata")},
         {"rFZJurnalCumpCuTVADeductibil", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
-         "select d.nr_doc from doc d where d.tip_doc = 'FactFI' and d.data_doc between :s and :e",
+         DOCS_IN_PERIOD("FactFI"),
          OWN_DOCS("urm_incasare", "urm_plata")},
         {"rDeclaratieIntrastat", LAST_MONTH("d.tip_doc = 'FactFE'"), Shown::Month, ""},
         {"rFinBalantaDebitoriCreditori", "", Shown::Period, ""},
@@ -311,26 +311,12 @@ class TestRaportNouPrint : public QObject {
     QTemporaryDir m_temp;
     QByteArray m_oldTmp;
 
-    // Print on the launcher for `code` over the current month: the PDF it
-    // wrote, or empty with `message` holding what the clerk was told.
+    // Print on the launcher for `code` over the current month (or the
+    // month of `month`): the PDF it wrote, or empty with `message` holding
+    // what the clerk was told.
     QByteArray print(const QString& code, QString& message, const QDate& month = {})
     {
-        m_fx->dialogs().clear();
-        m_fx->lists().shell().clear();
-        if (!m_launcher->dsRaport_jr->locate(QStringLiteral("r_java_service"), code))
-            return {};
-        m_launcher->btnLunaCurenta->click();
-        if (month.isValid()) {
-            m_launcher->cxDateEdit1->setValue(month);
-            m_launcher->cxDateEdit2->setValue(month.addMonths(1).addDays(-1));
-        }
-        m_launcher->btnPrint->click();
-        message = m_fx->dialogs().lastMessage();
-        const auto calls = m_fx->lists().shell().calls();
-        if (calls.isEmpty())
-            return {};
-        QFile f(calls.last().file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return printOnLauncher(code, askedPeriod(code, month.isValid() ? month : m_fx->today()), message);
     }
 
     // The dates the launcher prints `code` with when the clerk asks for the
