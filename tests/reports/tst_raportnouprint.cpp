@@ -681,6 +681,25 @@ private slots:
             QVERIFY2(totalLine.contains(amount), qPrintable(amount + QStringLiteral(" not in ") + totalLine));
     }
 
+    // A period without rows prints the report's title, its period and a
+    // line that says no row was found, with no total; checked on a month a
+    // year ahead, which the tables say holds no payment.
+    void periodWithoutRowsSaysSo()
+    {
+        const QString code = QStringLiteral("rFZPlatiInPerDer_MonedaFurnizor");
+        const reports::PrintPeriod period = askedPeriod(code, m_fx->today().addYears(1));
+        QVERIFY(tokens(m_fx->database(), "select f.nr_doc_fin" SUPPLIER_PAYMENTS, period).isEmpty());
+        QString message;
+        const QString text = pdfText(printOnLauncher(code, period, message));
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        for (const QString& line :
+             {QStringLiteral("Plati in perioada pe moneda si furnizor"),
+              QStringLiteral("Perioada: %1 - %2").arg(day(period.start), day(period.end)),
+              QStringLiteral("Nu au fost gasite inregistrari pentru perioada si filtrele alese.")})
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in ") + text));
+        QVERIFY2(!text.contains(QStringLiteral("Total")), qPrintable(text));
+    }
+
     // A row a user added with a code nobody prints: its code and a clear
     // message, and the next row still prints.
     void unknownCodeIsNamed()
