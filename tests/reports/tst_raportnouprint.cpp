@@ -604,6 +604,24 @@ private slots:
         QVERIFY(!who.isEmpty());
         for (const QString& w : who)
             QVERIFY2(text.contains(w), qPrintable(w + QStringLiteral(" not in:\n") + text));
+        // One line per debtor and account: the accounts that moved in the
+        // month or hold a balance at its start (an account without its
+        // analytic code is its synthetic one).
+        const QString sides = QStringLiteral(
+            "select coalesce(nullif(c.conta_db, ''), c.conts_db) as cont, coalesce(c.partener, d.deb_cred) as who, "
+            "c.data_doc, c.valoare_lei as suma ") + postings + debit
+            + QStringLiteral(" union all select coalesce(nullif(c.conta_cr, ''), c.conts_cr), coalesce(c.partener, d.deb_cred), "
+                             "c.data_doc, -c.valoare_lei ") + postings + credit;
+        const db::Result lines = m_fx->database().exec(
+            QStringLiteral("select who, count(*) from (select cont, who from (%1) m group by cont, who having "
+                           "round(coalesce(sum(suma) filter (where data_doc < '%2'), 0)::numeric, 2) <> 0 "
+                           "or count(*) filter (where data_doc between '%2' and '%3') > 0) x group by who")
+                .arg(sides, first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate)));
+        QVERIFY(lines.rowCount() > 0);
+        for (int i = 0; i < lines.rowCount(); ++i) {
+            const QString w = lines.value(i, 0).toString();
+            QCOMPARE(linesStartingWith(text, w + u' ').size(), lines.value(i, 1).toInt());
+        }
         const auto sum = [&](const QString& side) {
             return test::amount(m_fx->database()
                                     .exec(QStringLiteral("select coalesce(sum(c.valoare_lei), 0)::float8 ") + postings + month + side)

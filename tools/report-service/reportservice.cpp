@@ -294,15 +294,15 @@ QStringList balanceColumns(const char* account, const char* name)
 // the total amounts, whose difference is the closing.
 QStringList analyticBalanceColumns()
 {
-    return {QStringLiteral("conta|Cont"), QStringLiteral("den_conta|Denumire"),
-            QStringLiteral("sold_db_init_lei|Sold initial an debitor|sum"),
-            QStringLiteral("sold_cr_init_lei|Sold initial an creditor|sum"),
-            QStringLiteral("total_rulaj_db_ant_lei|Rulaje precedente debitoare|sum"),
-            QStringLiteral("total_rulaj_cr_ant_lei|Rulaje precedente creditoare|sum"),
-            QStringLiteral("rulaj_db_lei|Rulaj luna debitor|sum"), QStringLiteral("rulaj_cr_lei|Rulaj luna creditor|sum"),
-            QStringLiteral("total_sume_db_lei|Total sume debitoare|sum"),
-            QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum"),
-            QStringLiteral("sold_db_lei|Sold final debitor|sum"), QStringLiteral("sold_cr_lei|Sold final creditor|sum")};
+    return {QStringLiteral("conta|Cont||12"), QStringLiteral("den_conta|Denumire||34"),
+            QStringLiteral("sold_db_init_lei|Sold initial an debitor|sum|11"),
+            QStringLiteral("sold_cr_init_lei|Sold initial an creditor|sum|11"),
+            QStringLiteral("total_rulaj_db_ant_lei|Rulaje precedente debitoare|sum|11"),
+            QStringLiteral("total_rulaj_cr_ant_lei|Rulaje precedente creditoare|sum|11"),
+            QStringLiteral("rulaj_db_lei|Rulaj luna debitor|sum|11"), QStringLiteral("rulaj_cr_lei|Rulaj luna creditor|sum|11"),
+            QStringLiteral("total_sume_db_lei|Total sume debitoare|sum|11"),
+            QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum|11"),
+            QStringLiteral("sold_db_lei|Sold final debitor|sum|11"), QStringLiteral("sold_cr_lei|Sold final creditor|sum|11")};
 }
 
 QString exportRows(const char* form)
@@ -397,13 +397,14 @@ const QList<LauncherReport>& launcherReports()
         // turnover and the closing of the period, each debit and credit, in
         // Lei as the postings hold them.
         {{"rFinBalantaDebitoriCreditori"},
-         "select b.conts, coalesce(nullif(b.conta, ''), b.conts) as cont, max(b.den_conta) as den_conta, b.deb_cred, "
+         "select b.conts, b.cont, max(b.den_conta) as den_conta, b.deb_cred, "
          "round(sum(b.sold_initial_db)::numeric, 2) as sold_initial_db, "
          "round(sum(b.sold_initial_cr)::numeric, 2) as sold_initial_cr, "
          "round(sum(b.rulaj_db)::numeric, 2) as rulaj_db, round(sum(b.rulaj_cr)::numeric, 2) as rulaj_cr, "
          "round(greatest(sum(b.sold), 0)::numeric, 2) as sold_final_db, "
          "round(greatest(-sum(b.sold), 0)::numeric, 2) as sold_final_cr "
-         "from view_balanta_deb_cred b group by b.conts, b.conta, b.deb_cred order by b.conts, b.conta, b.deb_cred",
+         "from (select v.*, coalesce(nullif(v.conta, ''), v.conts) as cont from view_balanta_deb_cred v) b "
+         "group by b.conts, b.cont, b.deb_cred order by b.conts, b.cont, b.deb_cred",
          "view_balanta_deb_cred", "Balanta debitori si creditori", "conts+cont|Cont {cont} {den_conta}|Total cont {cont}",
          {"deb_cred|Debitor / creditor", "sold_initial_db|Sold initial debitor|sum",
           "sold_initial_cr|Sold initial creditor|sum", "rulaj_db|Rulaj debitor|sum", "rulaj_cr|Rulaj creditor|sum",
