@@ -398,7 +398,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     }
 
     // The Intrastat declaration: its view over the month the catalogue wrote,
-    // laid out by the service's own layout.
+    // with that month, per country of dispatch by its code of three letters
+    // (a supplier may name it by two).
     void intrastatDeclaration()
     {
         const QDate today = QDate::currentDate();
@@ -411,11 +412,13 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
                                        last.toString(QStringLiteral("dd.MM.yyyy")));
         const QString text =
             pdfText(m_client->printRaportDoiParam(access(QStringLiteral("rDeclaratieIntrastat")), QString(), where));
-        QVERIFY2(text.contains(QStringLiteral("DECLARATIE INTRASTAT - INTRODUCERI")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("Tara de expediere: ES")));
+        QVERIFY2(text.contains(QStringLiteral("Declaratie Intrastat - introduceri")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Perioada: %1 - %2").arg(first.toString(QStringLiteral("dd.MM.yyyy")),
+                                                                       last.toString(QStringLiteral("dd.MM.yyyy")))));
+        QVERIFY(text.contains(QStringLiteral("Tara de expediere: ESP Spania")));
         QVERIFY(text.contains(QStringLiteral("AT-5501")));
         QVERIFY(!text.contains(QStringLiteral("AT-5502")));
-        QVERIFY(text.contains(QStringLiteral("Total declaratie")));
+        QVERIFY(text.contains(QStringLiteral("Total general")));
     }
 
     // Dates in the conditions are written day first, as the screens do.

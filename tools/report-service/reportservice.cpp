@@ -611,30 +611,6 @@ const ExcelOnlyReport* excelOnlyReport(const QString& code)
 }
 
 const QByteArray kListProject = R"json({ "layouts": [ {
-  "name": "rDeclaratieIntrastat",
-  "title": "DECLARATIE INTRASTAT - INTRODUCERI",
-  "page": { "size": "A4", "orientation": "landscape" },
-  "header": [ "{eu.eu}   CIF: {eu.cod_cci}", "{eu.adresa}, {eu.localit}" ],
-  "body": [ {
-    "connection": "lista",
-    "groups": [ { "field": "tara", "header": "Tara de expediere: {tara}" } ],
-    "columns": [
-      { "field": "data_doc", "caption": "Data", "width": 9, "format": "dd.MM.yyyy" },
-      { "field": "nr_doc", "caption": "Document", "width": 10 },
-      { "field": "partener", "caption": "Furnizor", "width": 20 },
-      { "field": "articol", "caption": "Articol", "width": 22 },
-      { "field": "poz_tarifara", "caption": "Cod NC", "width": 9 },
-      { "field": "tara_origine", "caption": "Origine", "width": 6 },
-      { "field": "natura_tranzactie", "caption": "Nat. tr.", "width": 5 },
-      { "field": "mod_transport", "caption": "Mod tr.", "width": 5 },
-      { "field": "greutate_neta", "caption": "Masa neta (kg)", "width": 9, "format": "#,##0.000", "sum": true },
-      { "field": "cant", "caption": "Cantitate", "width": 8, "format": "#,##0.###", "sum": true },
-      { "field": "val_lei", "caption": "Valoare facturata", "width": 11, "format": "#,##0.00", "sum": true },
-      { "field": "val_cu_transport_lei", "caption": "Valoare statistica", "width": 11, "format": "#,##0.00", "sum": true }
-    ],
-    "totals": "Total declaratie"
-  } ]
-}, {
   "name": "ExtrasContFurnizorDetaliat",
   "title": "EXTRAS DE CONT",
   "page": { "size": "A4", "orientation": "portrait" },
