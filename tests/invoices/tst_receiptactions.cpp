@@ -19,9 +19,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/soap/soaptransport.h"
-#include "report-service/reportservice.h"
-
-#include <poppler-qt6.h>
+#include "support/reportservicetransport.h"
 
 #include <QLineEdit>
 #include <QDateEdit>
@@ -564,38 +562,6 @@ void TstReceiptActions::printSelfInvoice()
     test::keepPrint(recorder->lastRequest(), QStringLiteral("Factura"));
 }
 
-namespace {
-
-// The report service itself behind the client: the request goes to the
-// service, which renders from the test's database.
-class ServiceTransport : public soap::SoapTransport {
-public:
-    explicit ServiceTransport(db::ConnectionParams server) : m_service(std::move(server)) {}
-    QByteArray post(const QUrl&, const QString&, const QByteArray& envelope, int, soap::SoapVersion) override
-    {
-        return m_service.handle(envelope).body;
-    }
-
-private:
-    reportservice::ReportService m_service;
-};
-
-QString pdfText(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<no file>");
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(f.readAll());
-    if (!doc)
-        return QStringLiteral("<not a PDF>");
-    QString text;
-    for (int i = 0; i < doc->numPages(); ++i)
-        text += doc->page(i)->text(QRectF()) + u'\n';
-    return text;
-}
-
-} // namespace
-
 void TstReceiptActions::selfInvoiceValuedByItsLines_data()
 {
     QTest::addColumn<QString>("tipizat");
@@ -622,7 +588,7 @@ void TstReceiptActions::selfInvoiceValuedByItsLines()
     QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
     db::ConnectionParams server = m_fx.db().params();
     server.database.clear();
-    soap::setTransport(std::make_shared<ServiceTransport>(server));
+    soap::setTransport(std::make_shared<test::ServiceTransport>(server));
     const QString previousBase = core::gBazaDate;
     core::gBazaDate = m_fx.db().name();
     const auto back = qScopeGuard([&] {
@@ -657,7 +623,9 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
         QCOMPARE(m_fx.ui().shell().calls().size(), 0);
     } else {
         QCOMPARE(m_fx.ui().shell().calls().size(), 1);
-        text = pdfText(m_fx.ui().shell().calls().last().file);
+        QFile f(m_fx.ui().shell().calls().last().file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        text = test::pdfPagesText(f.readAll());
     }
     QCOMPARE(recorder->count(), tipizat.contains(QLatin1String("proiect local")) ? 1 : 0);
     for (const QString& t : texts)

@@ -5,11 +5,10 @@
 #include "report-service/reportservice.h"
 #include "services/yrkwebreport.h"
 #include "platform/db/periodrow.h"
+#include "support/reportservicetransport.h"
 #include "support/testdatabase.h"
 #include "support/twoclerks.h"
 #include "support/testmain.h"
-
-#include <poppler-qt6.h>
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -58,13 +57,7 @@ create view v_test_pozitii as
 
 QString pdfText(const QByteArray& pdf)
 {
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
-    if (!doc)
-        return QStringLiteral("<not a PDF>");
-    QString text;
-    for (int i = 0; i < doc->numPages(); ++i)
-        text += doc->page(i)->text(QRectF()) + u'\n';
-    return text;
+    return yrk::test::pdfPagesText(pdf);
 }
 
 } // namespace

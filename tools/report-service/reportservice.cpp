@@ -277,32 +277,27 @@ constexpr ExcelOnlyReport kExcelOnlyReports[] = {
 };
 
 // The columns of the trial balances: opening, turnover of the period, total
-// amounts and closing, each debit and credit, all in Lei.
-QStringList balanceColumns(const char* account, const char* name)
+// amounts and closing, each debit and credit, all in Lei. With the months
+// before, each row adds up across its columns: the year's opening, the
+// turnover of the months before and the month's make the total amounts,
+// whose difference is the closing.
+QStringList balanceColumns(const char* account, const char* name, bool monthsBefore = false)
 {
-    return {QString::fromLatin1(account) + QStringLiteral("|Cont"), QString::fromLatin1(name) + QStringLiteral("|Denumire"),
-            QStringLiteral("sold_db_init_lei|Sold initial debitor|sum"),
-            QStringLiteral("sold_cr_init_lei|Sold initial creditor|sum"),
-            QStringLiteral("rulaj_db_lei|Rulaj debitor|sum"), QStringLiteral("rulaj_cr_lei|Rulaj creditor|sum"),
-            QStringLiteral("total_sume_db_lei|Total sume debitoare|sum"),
-            QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum"),
-            QStringLiteral("sold_db_lei|Sold final debitor|sum"), QStringLiteral("sold_cr_lei|Sold final creditor|sum")};
-}
-
-// The analytic trial balance: each row adds up across its columns, the
-// year's opening, the turnover of the months before and the month's making
-// the total amounts, whose difference is the closing.
-QStringList analyticBalanceColumns()
-{
-    return {QStringLiteral("conta|Cont||12"), QStringLiteral("den_conta|Denumire||34"),
-            QStringLiteral("sold_db_init_lei|Sold initial an debitor|sum|11"),
-            QStringLiteral("sold_cr_init_lei|Sold initial an creditor|sum|11"),
-            QStringLiteral("total_rulaj_db_ant_lei|Rulaje precedente debitoare|sum|11"),
-            QStringLiteral("total_rulaj_cr_ant_lei|Rulaje precedente creditoare|sum|11"),
-            QStringLiteral("rulaj_db_lei|Rulaj luna debitor|sum|11"), QStringLiteral("rulaj_cr_lei|Rulaj luna creditor|sum|11"),
-            QStringLiteral("total_sume_db_lei|Total sume debitoare|sum|11"),
-            QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum|11"),
-            QStringLiteral("sold_db_lei|Sold final debitor|sum|11"), QStringLiteral("sold_cr_lei|Sold final creditor|sum|11")};
+    const QString opening = monthsBefore ? QStringLiteral("Sold initial an") : QStringLiteral("Sold initial");
+    const QString turnover = monthsBefore ? QStringLiteral("Rulaj luna") : QStringLiteral("Rulaj");
+    QStringList c{QString::fromLatin1(account) + QStringLiteral("|Cont||12"),
+                  QString::fromLatin1(name) + QStringLiteral("|Denumire||34"),
+                  QStringLiteral("sold_db_init_lei|%1 debitor|sum|11").arg(opening),
+                  QStringLiteral("sold_cr_init_lei|%1 creditor|sum|11").arg(opening)};
+    if (monthsBefore)
+        c << QStringLiteral("total_rulaj_db_ant_lei|Rulaje precedente debitoare|sum|11")
+          << QStringLiteral("total_rulaj_cr_ant_lei|Rulaje precedente creditoare|sum|11");
+    return c << QStringLiteral("rulaj_db_lei|%1 debitor|sum|11").arg(turnover)
+             << QStringLiteral("rulaj_cr_lei|%1 creditor|sum|11").arg(turnover)
+             << QStringLiteral("total_sume_db_lei|Total sume debitoare|sum|11")
+             << QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum|11")
+             << QStringLiteral("sold_db_lei|Sold final debitor|sum|11")
+             << QStringLiteral("sold_cr_lei|Sold final creditor|sum|11");
 }
 
 QString exportRows(const char* form)
@@ -441,7 +436,7 @@ const QList<LauncherReport>& launcherReports()
 
         // The trial balances, as their Excel exports list them (every account).
         {{"rCoBalanta_A"}, exportRows("TfrmExportExcelBalA"), "bal", "Balanta analitica",
-         "conts|Cont sintetic {conts} {den_conts}", analyticBalanceColumns()},
+         "conts|Cont sintetic {conts} {den_conts}", balanceColumns("conta", "den_conta", true)},
         {{"rCoBal_Analitica"}, exportRows("TfrmExportExcelViewContabBalAnTotaluriSCT"), "bal",
          "Balanta analitica cu totaluri", "clasa|Clasa {clasa},conts|Cont sintetic {conts} {den_conts}",
          balanceColumns("conta", "den_conta")},
