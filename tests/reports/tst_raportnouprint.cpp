@@ -636,29 +636,38 @@ private slots:
         QVERIFY(total[2] != test::amount(0) || total[3] != test::amount(0));
     }
 
-    // The analytic trial balance of the current month, column by column as
-    // the program's own trial balance reads it (debit and credit apart, by
-    // position), and one account whose row adds up: the year's opening, the
-    // months before and the month make its total amounts.
+    // The analytic trial balance of the latest month up to today in which an
+    // account moves that moved in the months before, column by column as the
+    // program's own trial balance reads it (debit and credit apart, by
+    // position): that account, whose row adds up (the year's opening, the
+    // months before and the month make its total amounts, their difference
+    // the closing), and an account with a credit balance.
     void analyticTrialBalanceColumnByColumn()
     {
-        const QDate first = firstOfMonth(m_fx->today());
-        std::unique_ptr<db::Connection> c = m_fx->database().connect();
-        db::Params period;
-        for (const char* n : {"data_incep", "data_incep_f", "data_incep_bal"})
-            period.set(QString::fromLatin1(n), first, db::ParamType::Date);
-        for (const char* n : {"data_sf", "data_sf_f", "data_sf_bal"})
-            period.set(QString::fromLatin1(n), first.addMonths(1).addDays(-1), db::ParamType::Date);
-        db::writePeriodRow(*c, period);
         const QStringList cols{"sold_db_init_lei", "sold_cr_init_lei", "total_rulaj_db_ant_lei", "total_rulaj_cr_ant_lei",
                                "rulaj_db_lei", "rulaj_cr_lei", "total_sume_db_lei", "total_sume_cr_lei",
                                "sold_db_lei", "sold_cr_lei"};
-        const db::Result own = c->exec(QStringLiteral("select conta, %1 from view_contab_bal_balanta_a_prez_sold "
-                                                      "where conta in ('371.01', '4426') order by conta")
-                                           .arg(cols.join(u',')));
+        std::unique_ptr<db::Connection> c = m_fx->database().connect();
+        QDate first;
+        db::Result own;
+        for (int back = 0; back < 3 && own.rowCount() < 2; ++back) {
+            first = firstOfMonth(m_fx->today()).addMonths(-back);
+            db::Params period;
+            for (const char* n : {"data_incep", "data_incep_f", "data_incep_bal"})
+                period.set(QString::fromLatin1(n), first, db::ParamType::Date);
+            for (const char* n : {"data_sf", "data_sf_f", "data_sf_bal"})
+                period.set(QString::fromLatin1(n), first.addMonths(1).addDays(-1), db::ParamType::Date);
+            db::writePeriodRow(*c, period);
+            own = c->exec(QStringLiteral(
+                              "(select conta, %1 from view_contab_bal_balanta_a_prez_sold where total_rulaj_db_ant_lei <> 0 "
+                              "and rulaj_db_lei <> 0 order by conta limit 1) union all (select conta, %1 from "
+                              "view_contab_bal_balanta_a_prez_sold where sold_cr_lei <> 0 and rulaj_cr_lei <> 0 "
+                              "order by conta limit 1)")
+                              .arg(cols.join(u',')));
+        }
         QCOMPARE(own.rowCount(), 2);
         QString message;
-        const QByteArray pdf = print(QStringLiteral("rCoBalanta_A"), message);
+        const QByteArray pdf = print(QStringLiteral("rCoBalanta_A"), message, first);
         QVERIFY2(message.isEmpty(), qPrintable(message));
         const QString text = pdfText(pdf);
         QVERIFY(text.contains(QStringLiteral("Balanta analitica")));
@@ -672,11 +681,10 @@ private slots:
                 expected << test::amount(own.value(r, i + 1).toDouble());
             QCOMPARE(amountsOf(line[0]), expected);
         }
-        // 371.01 adds up: opening + months before + the month = total
-        // amounts, on the debit side (70,828.88 + 1,307,592.64 + 139,664.84
-        // = 1,518,086.36 on the demo's build day); closing = total debit -
-        // total credit.
-        const QStringList row = amountsOf(linesStartingWith(text, QStringLiteral("371.01 ")).value(0));
+        // The first account adds up on paper, on both sides (371.01 on the
+        // demo's build day: 70,828.88 + 1,307,592.64 + 139,664.84 =
+        // 1,518,086.36 debit), and closes at total debit - total credit.
+        const QStringList row = amountsOf(linesStartingWith(text, own.value(0, 0).toString() + u' ').value(0));
         QCOMPARE(row.size(), 10);
         const auto value = [](const QString& a) { return QString(a).remove(u'.').replace(u',', u'.').toDouble(); };
         for (int side = 0; side < 2; ++side)
