@@ -406,24 +406,22 @@ private slots:
     }
 
     // What a row prints, printed by the launcher for the month that starts
-    // on `month`; with the caption, the period asked and one Total general.
-    QString printedMonth(const QString& code, const QDate& month, const QString& caption)
+    // on `month`; `problem` says what of the caption, the period asked and
+    // the one Total general (every amount is in Lei) it lacks.
+    QString printedMonth(const QString& code, const QDate& month, const QString& caption, QString& problem)
     {
         QString message;
         const QByteArray pdf = print(code, message, month);
         keep(pdf, code + QStringLiteral("_") + month.toString(QStringLiteral("yyyy_MM")));
         const QString text = pdfText(pdf);
-        if (!message.isEmpty() || text.isEmpty()) {
-            QTest::qFail(qPrintable(code + QStringLiteral(": ") + message), __FILE__, __LINE__);
-            return {};
-        }
-        if (!text.contains(caption))
-            QTest::qFail(qPrintable(caption + QStringLiteral(" not in:\n") + text.left(600)), __FILE__, __LINE__);
-        if (!text.contains(monthPeriodLine(month)))
-            QTest::qFail(qPrintable(monthPeriodLine(month) + QStringLiteral(" not in:\n") + text.left(600)), __FILE__, __LINE__);
-        // The amounts are all in Lei: one Total general.
-        if (text.count(QStringLiteral("Total general")) != 1)
-            QTest::qFail(qPrintable(QStringLiteral("not one Total general:\n") + text), __FILE__, __LINE__);
+        if (!message.isEmpty() || text.isEmpty())
+            problem = code + QStringLiteral(": ") + message;
+        else if (!text.contains(caption))
+            problem = caption + QStringLiteral(" not in:\n") + text.left(600);
+        else if (!text.contains(monthPeriodLine(month)))
+            problem = monthPeriodLine(month) + QStringLiteral(" not in:\n") + text.left(600);
+        else if (text.count(QStringLiteral("Total general")) != 1)
+            problem = QStringLiteral("not one Total general:\n") + text;
         return text;
     }
 
@@ -435,37 +433,42 @@ private slots:
         QTest::addColumn<QString>("belongs"); // the month's documents it prints, by number
         QTest::addColumn<QString>("groups");  // its group captions, each printed once
         QTest::addColumn<QString>("absent");  // what it never prints
-        // The month of the intra-community acquisition AT-5501; its journal
-        // documents: the purchase documents kept in the VAT journal.
+        // The purchase documents kept in the VAT journal, with lines, of the
+        // month of a date (`shift` months later): `what` of each.
+        const auto journal = [](const QString& what, const QString& date, int shift = 0) {
+            return QStringLiteral("select distinct %1 from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata "
+                                  "where d.da_nu_jurnal_tva and d.data_anulare is null and exists (select 1 from doc_poz p "
+                                  "where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) "
+                                  "and date_trunc('month', d.data_doc) = date_trunc('month', (%2)) + interval '%3 month' ")
+                .arg(what, date)
+                .arg(shift);
+        };
+        // The month of the intra-community acquisition AT-5501; none of the
+        // month before is printed.
         const QString intracom = QStringLiteral("select data_doc from doc where nr_doc = 'AT-5501'");
-        const QString journal = QStringLiteral(
-            "select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata "
-            "where d.da_nu_jurnal_tva and d.data_anulare is null and exists (select 1 from doc_poz p where "
-            "p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) "
-            "and date_trunc('month', d.data_doc) = date_trunc('month', (%1)) ");
-        const QString previous = journal.arg(intracom).replace(QStringLiteral("date_trunc('month', (select"),
-                                                               QStringLiteral("date_trunc('month', interval '-1 month' + (select"));
-        QTest::newRow("journal") << "JurnalCumparari" << "Jurnal de cumparari" << intracom << journal.arg(intracom)
-                                 << "select distinct 'Jurnal: ' || coalesce(d.tip_jurnal_c, 'Deductibile') from (" + journal.arg(intracom).replace(QStringLiteral("select d.nr_doc"), QStringLiteral("select d.tip_jurnal_c")) + ") d"
-                                 << previous;
+        const QString numbers = QStringLiteral("d.nr_doc");
+        QTest::newRow("journal") << "JurnalCumparari" << "Jurnal de cumparari" << intracom << journal(numbers, intracom)
+                                 << journal(QStringLiteral("'Jurnal: ' || coalesce(d.tip_jurnal_c, 'Deductibile')"), intracom)
+                                 << journal(numbers, intracom, -1);
         QTest::newRow("per work point")
-            << "rFZJurnalCumpPL" << "Jurnal de cumparari pe punct de lucru" << intracom << journal.arg(intracom)
-            << "select distinct 'Punct de lucru: ' || d.eu_punct_lucru from (" + journal.arg(intracom).replace(QStringLiteral("select d.nr_doc"), QStringLiteral("select d.eu_punct_lucru")) + ") d"
-            << previous;
+            << "rFZJurnalCumpPL" << "Jurnal de cumparari pe punct de lucru" << intracom << journal(numbers, intracom)
+            << journal(QStringLiteral("'Punct de lucru: ' || d.eu_punct_lucru"), intracom) << journal(numbers, intracom, -1);
         // One line per supplier: the suppliers, never a document number.
-        QTest::newRow("cumulated")
-            << "rFZJurnalCumpCumulat" << "Jurnal de cumparari cumulat" << intracom
-            << "select distinct d.partener from (" + journal.arg(intracom).replace(QStringLiteral("select d.nr_doc"), QStringLiteral("select d.partener")) + ") d"
-            << QString() << journal.arg(intracom);
-        // VAT on payment: the month of the latest such document, with the
-        // earlier one a payment of that month settles; a document of the
-        // month under ordinary VAT is never printed.
+        QTest::newRow("cumulated") << "rFZJurnalCumpCumulat" << "Jurnal de cumparari cumulat" << intracom
+                                   << journal(QStringLiteral("d.partener"), intracom) << QString()
+                                   << journal(numbers, intracom);
+        // VAT on payment: the month of the latest such document, with those
+        // of earlier months a payment of that month settles; a document of
+        // the month under ordinary VAT is never printed.
         const QString onPayment = QStringLiteral("select max(data_doc) from doc where da_nu_tva_la_incasare and data_anulare is null");
         QTest::newRow("VAT on payment")
             << "rFZJurnalCumpCuTVADeductibil" << "Jurnal de cumparari cu TVA deductibila la plata" << onPayment
-            << "select d.nr_doc from doc d where d.da_nu_tva_la_incasare and d.data_anulare is null and (date_trunc('month', d.data_doc) = date_trunc('month', (" + onPayment + ")) or exists (select 1 from doc_fin l where l.data_doc_com = d.data_doc and l.tip_doc_com = d.tip_doc and l.nr_doc_com = d.nr_doc and date_trunc('month', l.data_doc_fin) = date_trunc('month', (" + onPayment + "))))"
-            << QString()
-            << journal.arg(onPayment) + QStringLiteral(" and not d.da_nu_tva_la_incasare");
+            << QStringLiteral("select d.nr_doc from doc d where d.da_nu_tva_la_incasare and d.data_anulare is null "
+                              "and (date_trunc('month', d.data_doc) = date_trunc('month', (%1)) or exists (select 1 "
+                              "from doc_fin l where l.data_doc_com = d.data_doc and l.tip_doc_com = d.tip_doc and "
+                              "l.nr_doc_com = d.nr_doc and date_trunc('month', l.data_doc_fin) = date_trunc('month', (%1))))")
+                   .arg(onPayment)
+            << QString() << journal(numbers, onPayment) + QStringLiteral(" and not d.da_nu_tva_la_incasare");
     }
 
     // Each purchase journal of the month prints the month's documents it
@@ -480,7 +483,9 @@ private slots:
         QFETCH(QString, absent);
         const QDate first = monthOf(month);
         QVERIFY(first.isValid());
-        const QString text = printedMonth(code, first, caption);
+        QString problem;
+        const QString text = printedMonth(code, first, caption, problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const QStringList present = column(belongs);
         QVERIFY(!present.isEmpty()); // the demo fills the month
         for (const QString& x : present)
@@ -557,7 +562,10 @@ private slots:
             "and coalesce(a.da_nu_stocabil, true) and ") + month;
         const QStringList countries = column(QStringLiteral("select distinct t.tara ") + arrivals);
         QVERIFY(countries.size() >= 2);
-        const QString text = printedMonth(QStringLiteral("rDeclaratieIntrastat"), first, QStringLiteral("Declaratie Intrastat"));
+        QString problem;
+        const QString text =
+            printedMonth(QStringLiteral("rDeclaratieIntrastat"), first, QStringLiteral("Declaratie Intrastat"), problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         for (const QString& c : countries)
             QCOMPARE(linesStartingWith(text, QStringLiteral("Tara de expediere: ") + c + u' ').size(), 1);
         QCOMPARE(linesStartingWith(text, QStringLiteral("Tara de expediere:")).size(), countries.size());
@@ -594,8 +602,10 @@ private slots:
         QVERIFY(first.isValid());
         const QString month = QStringLiteral("and c.data_doc between '%1' and '%2' ")
                                   .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        QString problem;
         const QString text = printedMonth(QStringLiteral("rFinBalantaDebitoriCreditori"), first,
-                                          QStringLiteral("Balanta debitori si creditori"));
+                                          QStringLiteral("Balanta debitori si creditori"), problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         for (const char* raw : {"eu_punct_lucru", "deb_cred", "sortare", "conts", "rulaj_db"})
             QVERIFY2(!text.contains(QLatin1String(raw)), raw);
         const QStringList who = column(QStringLiteral("select distinct coalesce(c.partener, d.deb_cred) ") + postings + month
