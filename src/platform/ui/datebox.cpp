@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace yrk::ui {
@@ -19,9 +20,10 @@ DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
 {
     setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     setCalendarPopup(true);
-    // A text the program or the calendar puts into the box ends the typing.
+    // A text the program or the calendar puts into the box ends the typing
+    // (the clerk's own keys reach the text unseen: applyToText).
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        if (m_typing && !m_forwarding)
+        if (m_typing)
             stopTyping();
     });
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate& d) {
@@ -131,10 +133,8 @@ void DateBox::applyToText(const std::function<void()>& edit)
 {
     // The date edit watches its text and cursor to keep them on its parts: a
     // text typed whole is none of its business until it is read.
-    m_forwarding = true;
     const QSignalBlocker quiet(lineEdit());
     edit();
-    m_forwarding = false;
 }
 
 void DateBox::forward(QKeyEvent* event)
@@ -153,18 +153,16 @@ bool DateBox::finishTyping()
     if (typed.isEmpty()) {
         // A box that shows its lowest date as empty may be left empty.
         if (!specialValueText().isEmpty()) {
-            m_reading = true;
+            const QScopedValueRollback reading(m_reading, true);
             setDate(minimumDate());
-            m_reading = false;
             return true;
         }
         refusal = QStringLiteral("Completati data in campul %1").arg(caption());
     } else {
         const QDate d = db::readDate(typed, clock().today());
         if (d.isValid() && d >= minimumDate() && d <= maximumDate()) {
-            m_reading = true;
+            const QScopedValueRollback reading(m_reading, true);
             setDate(d);
-            m_reading = false;
             return true;
         }
         refusal = QStringLiteral("'%1' nu este o data valida pentru campul %2").arg(typed, caption());

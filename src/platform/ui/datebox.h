@@ -61,7 +61,6 @@ private:
 
     QString m_caption;
     bool m_typing = false;     // a whole date is being typed as free text
-    bool m_forwarding = false; // the clerk's own key is being applied to the text
     bool m_reading = false;    // the date typed is being set
 };
 

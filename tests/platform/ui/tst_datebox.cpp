@@ -6,6 +6,7 @@
 
 #include "platform/ui/datebox.h"
 #include "support/datetyping.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
 
@@ -164,6 +165,7 @@ void TstDateBox::aClickElsewhereReadsTheDateFirst()
     p.box->setDate(kNov30);
     test::typeDate(p.box, "31.05.2026", Qt::Key_unknown);
     QVERIFY(p.box->isTyping());
+    test::keepScreenshot(&p.window, QStringLiteral("datebox-typing"));
     QTest::mouseClick(p.search, Qt::LeftButton);
     QCOMPARE(p.searched, QList<QDate>{kMay31});
 
