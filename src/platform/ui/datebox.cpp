@@ -235,24 +235,19 @@ void DateBox::keyPressEvent(QKeyEvent* event)
 {
     if (m_typing) {
         switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // A refused date does not press the window's default button.
-            if (finishTyping())
-                QDateEdit::keyPressEvent(event);
-            else
-                event->accept();
-            return;
         case Qt::Key_Escape:
             stopTyping();
             setDate(date());
             event->accept();
             return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            // the step starts from the date typed
+            // Enter and the steps act on the date typed; a refused date steps
+            // nothing and does not press the window's default button.
             if (finishTyping())
                 QDateEdit::keyPressEvent(event);
             else
