@@ -829,12 +829,8 @@ having round(sum(db)::numeric, 2) <> 0 or round(sum(cr)::numeric, 2) <> 0)"),
 // writes its warning on the balance.
 void TestBalanteContabile::missingAccountsShow()
 {
-    const QDate day = core::dmYRK->conYRK
-                          ->scalar(QStringLiteral("select data_doc from doc where tip_doc = 'FactFI' "
-                                                  "and nr_doc = 'CTR-ERR1'"))
-                          .toDate();
-    QVERIFY(day.isValid());
-    const QDate first(day.year(), day.month(), 1);
+    const QDate first = m_fx->missingAccountMonth();
+    QVERIFY(first.isValid());
     const QDate last = first.addMonths(1).addDays(-1);
     core::gDataCoContabilitate = first.addMonths(-2);
     test::execSql(m_fx->reports().database(),

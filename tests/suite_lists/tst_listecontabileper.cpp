@@ -761,12 +761,8 @@ void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
     // The sheets of CTR-ERR1's month as printed carry the unassigned side:
     // its first position, 10 x 12.50 = 125.00 without an account, debited
     // to "?" against the supplier (401) (the balance's "?" of the month).
-    const QDate day = core::dmYRK->conYRK
-                          ->scalar(QStringLiteral("select data_doc from doc where tip_doc = 'FactFI' "
-                                                  "and nr_doc = 'CTR-ERR1'"))
-                          .toDate();
-    QVERIFY(day.isValid());
-    const QDate first(day.year(), day.month(), 1);
+    const QDate first = m_fx->missingAccountMonth();
+    QVERIFY(first.isValid());
     run("FiseAnalitice", dates(first, first.addMonths(1).addDays(-1)));
     const report::ReportData* fisa =
         m_fx->reports().runner().lastRequest().connection("rvdsview_contab_fisa_cont");
