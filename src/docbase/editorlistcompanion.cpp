@@ -109,6 +109,9 @@ void EditorListCompanion::formShow()
         d.options.navigator = true;
         d.options.filterRow = false;
         d.options.deleteAllowed = !m_spec.readOnlyList;
+        // The document the editor saves stays the editor's own even when the
+        // list's filter hides it: the grid does not move the editor.
+        d.options.keepsWrittenRecord = true;
         if (!m_spec.columnSpecs.empty())
             d.columns = m_spec.columnSpecs;
         for (const auto& [field, caption] : m_spec.columns)

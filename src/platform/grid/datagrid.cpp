@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -577,7 +578,8 @@ void DataGrid::syncViewToDataset()
         col = vis.isEmpty() ? 0 : vis.first();
     }
     QModelIndex target = row >= 0 ? m_model->indexOfDatasetRow(row, col) : QModelIndex();
-    if (!target.isValid() && row >= 0 && m_model->recordCount() > 0) {
+    const bool keepRecord = m_placingWritten && m_options.keepsWrittenRecord;
+    if (!target.isValid() && row >= 0 && m_model->recordCount() > 0 && !keepRecord) {
         // The dataset's record is filtered out of the grid: the first record
         // of the grid becomes the current one.
         const int first = m_model->datasetRowAt(0);
@@ -626,8 +628,11 @@ void DataGrid::onDatasetStateChanged(int state)
         const bool ordered = !m_model->sortKeys().empty() || m_model->isGrouped();
         const bool dropped = m_model->filter().filters() && row >= 0 && row < m_ds->recordCount()
                              && m_model->positionOfDatasetRow(row) >= 0 && !m_model->acceptsRow(row);
-        if (ordered || dropped)
+        if (ordered || dropped) {
+            m_placingWritten = true;
+            const auto placed = qScopeGuard([this] { m_placingWritten = false; });
             m_model->rebuild();
+        }
     });
 }
 

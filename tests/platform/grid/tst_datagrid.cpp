@@ -369,6 +369,38 @@ private slots:
         QTest::newRow("inf") << "inf";
         QTest::newRow("-inf") << "-inf";
     }
+    // A record written that the filter drops: the grid hands its dataset
+    // its first record, unless the grid only shows a list whose current
+    // record another window edits, where the written record stays current.
+    void aWrittenRecordOutOfTheFilter_data()
+    {
+        QTest::addColumn<bool>("keepsWrittenRecord");
+        QTest::addColumn<QString>("current");
+        // active records A1, A2, C_1 (by nr); A1 made inactive leaves A2, C_1
+        QTest::newRow("the grid's first record") << false << "A2";
+        QTest::newRow("the record written") << true << "A1";
+    }
+
+    void aWrittenRecordOutOfTheFilter()
+    {
+        QFETCH(bool, keepsWrittenRecord);
+        QFETCH(QString, current);
+        GridOptions o;
+        o.keepsWrittenRecord = keepsWrittenRecord;
+        makeGrid(o);
+        m_grid->addFilterCondition("activ", FilterOperator::Equal, true);
+        QCOMPARE(codes(), (QStringList{"A1", "A2", "C_1"}));
+        QCOMPARE(currentCode(), QStringLiteral("A1"));
+        GridModel* m = m_grid->model();
+        QVERIFY(m->setData(m->indexOfPosition(0, col("activ")), Qt::Unchecked, Qt::CheckStateRole));
+        m_grid->postRecord();
+        QTRY_COMPARE(codes(), (QStringList{"A2", "C_1"}));
+        QCOMPARE(currentCode(), current);
+        // the grid shows a current row only when it is the dataset's
+        QCOMPARE(m_grid->view()->currentIndex().isValid(), !keepsWrittenRecord);
+        QCOMPARE(m_fx->scalar("select activ from t_art where cod = 'A1'").toBool(), false);
+    }
+
     void aRefusedValueKeepsWhatWasTypedAndSaysWhy()
     {
         QFETCH(QString, typed);
