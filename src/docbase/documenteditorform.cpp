@@ -424,6 +424,8 @@ QHBoxLayout* DocumentEditorForm::useListNavigation()
         v->addLayout(bar);
     connect(dsDoc, &Dataset::currentChanged, this, [this](int) { updateInregistrare(); });
     connect(dsDoc, &Dataset::reset, this, [this] { updateInregistrare(); });
+    // A saved or given-up record: the counter names the row the list stands on.
+    connect(dsDoc, &Dataset::stateChanged, this, [this](int) { updateInregistrare(); });
     return bar;
 }
 

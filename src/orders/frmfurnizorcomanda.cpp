@@ -182,8 +182,7 @@ TfrmFurnizorComanda::TfrmFurnizorComanda(QWidget* parent) : TfrmFurnizorComanda_
     finishUi();
 
     QHBoxLayout* bar = useListNavigation();
-    // The list keeps a saved order where it is; the totals follow the lines.
-    dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
+    // The totals follow the lines.
     dsDocPoz->afterDelete = [this](Dataset&) { docbase::openOrRefresh(dsDocPozSum); };
     // A date picked (not the showing's today) writes the order's field.
     // Four pickers a row, so that the editor fits a 1280-pixel screen.

@@ -129,7 +129,6 @@ TfrmFurnizorContract_Livrari::TfrmFurnizorContract_Livrari(docbase::EditorSpec s
     dsDoc->setParam(QStringLiteral("pDataS"), QVariant(), ParamType::Date);
     dsDoc->onNewRecord = [this](Dataset& d) { onNewContract(d); };
     dsDoc->beforePost = [this](Dataset& d) { headerBeforePost(d); };
-    dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
     dsDocPoz->onNewRecord = [this](Dataset& d) { onNewLine(d); };
     // A line is saved only with its unit, quantity, price and VAT rate.
     connect(dsDocPoz, &Dataset::opened, this, [this] {
