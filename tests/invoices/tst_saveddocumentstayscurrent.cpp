@@ -93,6 +93,31 @@ std::pair<int, int> counterOf(const QLabel* label)
     return m.hasMatch() ? std::pair{m.captured(1).toInt(), m.captured(2).toInt()} : std::pair{-1, -1};
 }
 
+// A line typed into the positions of the editor's current document, read
+// back from the positions' table: it is the saved document's.
+void typeLine(test::InvoiceFixture& fx, DocumentEditorForm* ed, const QDate& day, const QString& tipDoc)
+{
+    db::Dataset& poz = *ed->dsDocPoz;
+    try {
+    poz.append();
+    for (const auto& [field, value] : {std::pair<const char*, QVariant>{"articol", "Mouse Nordica fara fir"},
+                                       {"um", "BUC"}, {"cant", 2.0}, {"pret", 10.0}, {"proc_tva", 21.0},
+                                       {"imp_taxa", "Taxa vamala"}, {"valoare", 20.0}})
+        if (poz.findField(QString::fromLatin1(field)))
+            poz.setValue(QString::fromLatin1(field), value);
+    // where the editor numbers no line, the clerk types its number
+    if (poz.findField(QStringLiteral("scv")) && poz.field(QStringLiteral("scv")).isNull())
+        poz.setValue(QStringLiteral("scv"), 1);
+        poz.post();
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    QTest::qWait(50);
+    QCOMPARE(fx.rows("select data_doc, tip_doc, nr_doc from " + ed->spec().positionsTable
+                                                + " where nr_doc = 'H2TEST01'"),
+             QStringList{day.toString(Qt::ISODate) + u'|' + tipDoc + QStringLiteral("|H2TEST01")});
+}
+
 } // namespace
 
 class TstSavedDocumentStaysCurrent : public QObject {
@@ -291,12 +316,13 @@ void TstSavedDocumentStaysCurrent::listEditors()
     QCOMPARE(doc.currentRow(), place);
     QCOMPARE(doc.recordCount(), rows + 1);
     QCOMPARE(counterOf(ed->lblInregistrare), (std::pair{place + 1, rows + 1}));
-    // a line started now belongs to the saved document
+    // a line typed now is the saved document's, and the editor stays on it
     QCOMPARE(ed->dsDocPoz->recordCount(), 0);
-    ed->dsDocPoz->append();
-    QCOMPARE(ed->dsDocPoz->value("nr_doc").toString(), QStringLiteral("H2TEST01"));
-    QCOMPARE(ed->dsDocPoz->value("data_doc").toDate(), today);
-    ed->dsDocPoz->cancel();
+    typeLine(m_fx, ed, today, ed->spec().tipDoc);
+    QCOMPARE(doc.value("nr_doc").toString(), QStringLiteral("H2TEST01"));
+    // an editor that reads its list again after a line (the declaration,
+    // for the totals of its charges) finds the document in its sorted place
+    QCOMPARE(counterOf(ed->lblInregistrare), (std::pair{doc.currentRow() + 1, rows + 1}));
 }
 
 void TstSavedDocumentStaysCurrent::documentEditors_data()
@@ -309,6 +335,9 @@ void TstSavedDocumentStaysCurrent::documentEditors_data()
     QTest::newRow("transport order") << "TfrmFurnizorComandaTransport" << QStringList{"partener=TAROM SA"};
     QTest::newRow("leasing contract") << "TfrmFurnizorContract_Leasing" << QStringList{"partener=TAROM SA"};
     QTest::newRow("supplier delivery note") << "TfrmAVZ_F" << QStringList{"partener=TAROM SA", "magazie_sursa=M01"};
+    // its header is the list of the notes searched for, read again after
+    // every line for the totals the database keeps
+    QTest::newRow("CMR note") << "TfrmCMRfurn" << QStringList{"partener=TAROM SA"};
 }
 
 void TstSavedDocumentStaysCurrent::documentEditors()
@@ -322,6 +351,9 @@ void TstSavedDocumentStaysCurrent::documentEditors()
     ed->setDocumentKey(QDate(), QString(), QString());
     ed->show();
     db::Dataset& doc = *ed->dsDoc;
+    if (!doc.isOpen())
+        ed->runEntry(QStringLiteral("Cauta"));
+    QVERIFY(doc.isOpen());
     ed->navAntet->button(ui::RecordNavigator::Insert)->click();
     QCOMPARE(doc.state(), db::Dataset::Insert);
     type(ed, QStringLiteral("data_doc"), dayText(today));
@@ -338,11 +370,9 @@ void TstSavedDocumentStaysCurrent::documentEditors()
     QCOMPARE(doc.state(), db::Dataset::Browse);
     QCOMPARE(doc.value("nr_doc").toString(), QStringLiteral("H2TEST01"));
     QCOMPARE(doc.value("partener").toString(), QStringLiteral("TAROM SA"));
-    // a line started now belongs to it
-    ed->dsDocPoz->append();
-    QCOMPARE(ed->dsDocPoz->value("nr_doc").toString(), QStringLiteral("H2TEST01"));
-    QCOMPARE(ed->dsDocPoz->value("tip_doc").toString(), tipDoc);
-    ed->dsDocPoz->cancel();
+    // a line typed now is the saved document's, and the editor stays on it
+    typeLine(m_fx, ed, today, tipDoc);
+    QCOMPARE(doc.value("nr_doc").toString(), QStringLiteral("H2TEST01"));
 }
 
 YRK_TEST_MAIN(TstSavedDocumentStaysCurrent)

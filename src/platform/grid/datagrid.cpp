@@ -578,7 +578,7 @@ void DataGrid::syncViewToDataset()
         col = vis.isEmpty() ? 0 : vis.first();
     }
     QModelIndex target = row >= 0 ? m_model->indexOfDatasetRow(row, col) : QModelIndex();
-    const bool keepRecord = m_placingWritten && m_options.keepsWrittenRecord;
+    const bool keepRecord = m_options.keepsDatasetRecord && !m_applyingFilter;
     if (!target.isValid() && row >= 0 && m_model->recordCount() > 0 && !keepRecord) {
         // The dataset's record is filtered out of the grid: the first record
         // of the grid becomes the current one.
@@ -628,11 +628,8 @@ void DataGrid::onDatasetStateChanged(int state)
         const bool ordered = !m_model->sortKeys().empty() || m_model->isGrouped();
         const bool dropped = m_model->filter().filters() && row >= 0 && row < m_ds->recordCount()
                              && m_model->positionOfDatasetRow(row) >= 0 && !m_model->acceptsRow(row);
-        if (ordered || dropped) {
-            m_placingWritten = true;
-            const auto placed = qScopeGuard([this] { m_placingWritten = false; });
+        if (ordered || dropped)
             m_model->rebuild();
-        }
     });
 }
 
@@ -724,8 +721,11 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 void DataGrid::applyFilterNow()
 {
     m_filterDirty = false;
-    if (m_model)
+    if (m_model) {
+        m_applyingFilter = true;
+        const auto applied = qScopeGuard([this] { m_applyingFilter = false; });
         m_model->rebuild();
+    }
     m_filterPanel->rebuild();
     emit filterChanged();
 }

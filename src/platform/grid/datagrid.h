@@ -45,11 +45,12 @@ struct GridOptions {
     bool sorting = true;           // header clicks sort
     GroupFooterMode groupFooters = GroupFooterMode::WhenExpanded;
     int bestFitRows = 20;          // records measured for the widths of columns declared without one
-    // A record just written that the grid's filter no longer passes stays the
-    // dataset's current record (the grid then shows none as current) rather
-    // than handing the dataset the grid's first record: the grid of a list
-    // whose current record is a document another window shows and edits.
-    bool keepsWrittenRecord = false;
+    // The dataset's current record is a document another window shows and
+    // edits: a record the grid's filter does not let through stays current
+    // (the grid then shows none as current) when it is written, read again
+    // or opened; only a filter the user sets makes the first record it lets
+    // through the current one.
+    bool keepsDatasetRecord = false;
 };
 
 // A grid as a screen declares it.
@@ -268,7 +269,7 @@ private:
     int m_positionBeforeInsert = -1;
     int m_lastState = 0;
     bool m_replacePending = false;
-    bool m_placingWritten = false; // the grid places a record just written again
+    bool m_applyingFilter = false; // a filter the user set is being applied
     bool m_fitted = false;
     int m_filterUpdateDepth = 0;
     bool m_filterDirty = false;
