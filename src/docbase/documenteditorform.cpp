@@ -435,7 +435,7 @@ void DocumentEditorForm::updateInregistrare()
         return;
     const int count = dsDoc->isOpen() ? dsDoc->recordCount() : 0;
     const int row = dsDoc->isOpen() ? dsDoc->currentRow() : -1;
-    lblInregistrare->setText(QStringLiteral("Inreg.") + QString::number(row + 1) + QStringLiteral(" din ")
+    lblInregistrare->setText(QStringLiteral("Inreg.") + QString::number(row + 1) + m_spec.counterJoin
                              + QString::number(count));
 }
 
