@@ -67,6 +67,18 @@ void type(DocumentEditorForm* ed, const QString& field, const QString& text)
     ed->dsDoc->setValue(field, d.isValid() ? QVariant(d) : QVariant(text));
 }
 
+// "+" and a new header typed: its date, its number, then the other fields
+// as field=text.
+void typeNewHeader(DocumentEditorForm* ed, const QString& nr, const QDate& day, const QStringList& fields)
+{
+    ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+    QCOMPARE(ed->dsDoc->state(), db::Dataset::Insert);
+    type(ed, QStringLiteral("data_doc"), dayText(day));
+    type(ed, QStringLiteral("nr_doc"), nr);
+    for (const QString& f : fields)
+        type(ed, f.section(u'=', 0, 0), f.section(u'=', 1));
+}
+
 // The companion list the menu shows over an editor whose header is a list.
 EditorListCompanion* companionOf(DocumentEditorForm* ed)
 {
@@ -204,12 +216,7 @@ void TstSavedDocumentStaysCurrent::invoiceEditors()
     }
     QCOMPARE(doc.value("nr_doc").toString(), QStringLiteral("T-BETA-2"));
 
-    ed->navAntet->button(ui::RecordNavigator::Insert)->click();
-    QCOMPARE(doc.state(), db::Dataset::Insert);
-    type(ed, QStringLiteral("data_doc"), dayText(today));
-    type(ed, QStringLiteral("nr_doc"), QStringLiteral("H2TEST01"));
-    type(ed, QStringLiteral("partener"), QStringLiteral("TAROM SA"));
-    type(ed, QStringLiteral("magazie_sursa"), QStringLiteral("M01"));
+    typeNewHeader(ed, QStringLiteral("H2TEST01"), today, {"partener=TAROM SA", "magazie_sursa=M01"});
     ed->navAntet->button(ui::RecordNavigator::Post)->click();
     // what the windows do once the save is over (a list placing the saved
     // row again in its filter and order) is done too
@@ -256,7 +263,7 @@ void TstSavedDocumentStaysCurrent::listEditors_data()
     // way: the order and the note re-bind their statement only when it names
     // one document, the customs declaration and the external invoice read
     // their list from a date and remember the saved key for the next showing,
-    // the voucher keeps its own save rules and counter.
+    // the voucher checks its customer itself and words its counter otherwise.
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QStringList>("fields"); // field=text typed into a new header
     QTest::newRow("older supplier order") << "TfrmFurnizorComanda" << QStringList{"partener=TAROM SA"};
@@ -278,17 +285,9 @@ void TstSavedDocumentStaysCurrent::listEditors()
     QVERIFY(ed);
     ed->show();
     db::Dataset& doc = *ed->dsDoc;
-    const auto typeHeader = [&](const QString& nr, const QDate& day) {
-        ed->navAntet->button(ui::RecordNavigator::Insert)->click();
-        QCOMPARE(doc.state(), db::Dataset::Insert);
-        type(ed, QStringLiteral("data_doc"), dayText(day));
-        type(ed, QStringLiteral("nr_doc"), nr);
-        for (const QString& f : std::as_const(fields))
-            type(ed, f.section(u'=', 0, 0), f.section(u'=', 1));
-    };
     // two documents of the editor's own, and the list read again with them
     for (const auto& [nr, back] : {std::pair{"T-DOC-1", 2}, {"T-DOC-2", 1}}) {
-        typeHeader(QString::fromLatin1(nr), today.addDays(-back));
+        typeNewHeader(ed, QString::fromLatin1(nr), today.addDays(-back), fields);
         ed->navAntet->button(ui::RecordNavigator::Post)->click();
     }
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
@@ -303,7 +302,7 @@ void TstSavedDocumentStaysCurrent::listEditors()
     const int place = doc.currentRow();
     const int rows = doc.recordCount();
 
-    typeHeader(QStringLiteral("H2TEST01"), today);
+    typeNewHeader(ed, QStringLiteral("H2TEST01"), today, fields);
     ed->navAntet->button(ui::RecordNavigator::Post)->click();
     QTest::qWait(50);
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
@@ -354,12 +353,7 @@ void TstSavedDocumentStaysCurrent::documentEditors()
     if (!doc.isOpen())
         ed->runEntry(QStringLiteral("Cauta"));
     QVERIFY(doc.isOpen());
-    ed->navAntet->button(ui::RecordNavigator::Insert)->click();
-    QCOMPARE(doc.state(), db::Dataset::Insert);
-    type(ed, QStringLiteral("data_doc"), dayText(today));
-    type(ed, QStringLiteral("nr_doc"), QStringLiteral("H2TEST01"));
-    for (const QString& f : std::as_const(fields))
-        type(ed, f.section(u'=', 0, 0), f.section(u'=', 1));
+    typeNewHeader(ed, QStringLiteral("H2TEST01"), today, fields);
     ed->navAntet->button(ui::RecordNavigator::Post)->click();
     QTest::qWait(50);
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
