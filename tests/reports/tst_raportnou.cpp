@@ -299,7 +299,8 @@ void TestRaportNou::printGroups_data()
     QTest::addColumn<QString>("dataList");  // data_incep|data_sf after, or "" when untouched
 
     const QDate s(2024, 3, 15), e(2024, 5, 10);
-    const QString march = QLocale::system().monthName(3, QLocale::LongFormat) + " 2024";
+    // the month in Romanian whatever the workstation's language
+    const QString march = "martie 2024";
     QTest::newRow("no filter set: empty where")
         << "rFZBalAvDet_ContFurnizor" << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QStringList()
         << "printRaportDataList" << "" << ""
@@ -342,10 +343,11 @@ void TestRaportNou::printGroups_data()
         << QStringList{"partener='A'", "moneda='EUR'", "grPartener='G'"} << "printRaportDataList" << ""
         << "where case when partener in ('A') then true end  and moneda in ('EUR')  and gr_partener in ('G')"
         << QStringList{"2024-04-20", "2024-04-20", "2024-04-20", "2024-04-20", "2024-04-20", "2024-04-20"} << "";
-    QTest::newRow("end only: the hidden start is the first of the end's month")
+    // the rests are taken at the end date asked: S-1 is that date
+    QTest::newRow("end only: the rests at the end date")
         << "rFZRestPlataDet_MonedaScadenta" << QDate() << QDate(2024, 3, 31) << QStringList()
         << "printRaportDataList" << "" << ""
-        << QStringList{"2024-04-20", "2024-02-29", "2024-04-20", "2024-02-29", "2024-03-01", "2024-03-31"} << "";
+        << QStringList{"2024-04-20", "2024-03-31", "2024-04-20", "2024-03-31", "2024-04-01", "2024-03-31"} << "";
 }
 
 void TestRaportNou::printGroups()
