@@ -234,12 +234,21 @@ with x as materialized (
                       and a.tip_doc = case when t.grupa = 'Clienti' then 'AVZ_C' else 'AVZ_F' end
                       and a.data_anulare is null and a.da_nu_contare is not false and at.da_nu_contare)
            and t.grupa in ('Clienti', 'Furnizori') as din_aviz
-      from doc
+      from (-- the candidates, each kind read by what the planner can count:
+            -- documents from the European Union, external invoices, and
+            -- documents made from others
+            select k.data_doc, k.tip_doc, k.nr_doc from doc k
+             where k.data_doc between pdata_incep and pdata_sf and k.da_nu_ue
+            union
+            select k.data_doc, k.tip_doc, k.nr_doc from doc k
+             where k.data_doc between pdata_incep and pdata_sf and k.tip_doc = 'FactCE'
+            union
+            select c.data_doc, c.tip_doc, c.nr_doc from doc_creare c
+             where c.data_doc between pdata_incep and pdata_sf) k
+      join doc on doc.data_doc = k.data_doc and doc.tip_doc = k.tip_doc and doc.nr_doc = k.nr_doc
       join tip_doc t on t.tip_doc = doc.tip_doc
-     where doc.data_doc between pdata_incep and pdata_sf
-       and doc.data_anulare is null
-       and (doc.da_nu_ue
-            or t.grupa = 'Clienti' and doc.tip_doc = 'FactCE'
+     where doc.data_anulare is null
+       and (doc.da_nu_ue or t.grupa = 'Clienti' and doc.tip_doc = 'FactCE'
             or exists (select 1 from doc_creare c
                         where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc and c.nr_doc = doc.nr_doc))
 ), av as materialized (
@@ -579,15 +588,16 @@ with x as materialized (
            case when s.partener_cr then s.conta_dif_curs else s.conta_part end,
            case when s.partener_cr then s.conts_part else s.conts_dif_curs end,
            case when s.partener_cr then s.conta_part else s.conta_dif_curs end,
-           s.lei::double precision, 'Lei', s.lei::double precision, 'Lei', s.lei::double precision,
-           r.com_int, r.loc, r.activitate, null, 'Diferente de curs', null, r.nr_obiect, r.gr_chelt_ven_postc,
+           s.lei::double precision, 'Lei'::varchar, s.lei::double precision, 'Lei'::varchar, s.lei::double precision,
+           r.com_int, r.loc, r.activitate, null, 'Diferente de curs'::varchar, null, r.nr_obiect,
+           r.gr_chelt_ven_postc,
            r.reprezentind, coalesce(r.jurnal, rt.jurnal), rt.aplicatie, s.partener, r.imp_taxa, r.magazie_sursa,
            r.da_nu_contare, r.da_nu_in_postcalcul, r.casa, r.banca_eu, r.cont_banca_eu, r.deb_cred,
            r.eu_punct_lucru, s.data_set, pdata_incep, pdata_sf
       from (select z.data_doc_rosu, z.tip_doc_rosu, z.nr_doc_rosu, coalesce(z.data_repartizare, z.data_doc_rosu)
                        as data_set,
-                   nullif(btrim(z.conts_dif_curs), '') as conts_dif_curs,
-                   nullif(btrim(z.conta_dif_curs), '') as conta_dif_curs,
+                   nullif(btrim(z.conts_dif_curs), '')::varchar as conts_dif_curs,
+                   nullif(btrim(z.conta_dif_curs), '')::varchar as conta_dif_curs,
                    round(abs(z.val_dif_curs)::numeric, 2) as lei,
                    -- the partner's account credited: a supplier's loss, a
                    -- customer's gain is debited to it

@@ -113,11 +113,14 @@ $$;
 -- planned on each call with the period's dates as values, so that the
 -- planner counts a year of lines and hashes them (planned for any period,
 -- it takes the derivation for a handful of rows and sorts a year of lines
--- on disk).
+-- on disk). It runs with room to hash: the planner cannot know how few
+-- pairs of accounts a year's lines hold, and with the default working
+-- memory it sorts the year's lines on disk to group them and looks their
+-- documents' free lines up note by note; with room it hashes both.
 create function o_contab_bal_rulaje(pincep_an date, pincep date, psf date)
 returns table (conts varchar, conta varchar, eu_punct_lucru varchar, in_luna boolean, db double precision,
                cr double precision, db_lei double precision, cr_lei double precision)
-language plpgsql stable rows 1000 as $f$
+language plpgsql stable rows 1000 set work_mem = '32MB' as $f$
 begin
     return query execute $q$
         with perechi as (
