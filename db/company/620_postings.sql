@@ -121,6 +121,18 @@ select distinct b.moneda, z.data_curs
    and not exists (select 1 from curs c
                     where c.moneda = b.moneda and c.data_curs = z.data_curs and c.curs_bnr is not null);
 
+-- The VAT account a document's type posts by (regula_contare): the rule of
+-- the document's currency, else the one in Lei. A single statement, so
+-- that the planner reads it in place in the derivation below.
+create function o_contab_regula_tva(ptip_doc varchar, pmoneda varchar)
+returns table (conts_doc_tva varchar, conta_doc_tva varchar)
+language sql stable as $$
+    select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
+     where r.tip_doc = ptip_doc and r.conts_doc_tva is not null
+     order by r.moneda = coalesce(pmoneda, 'Lei') desc, r.moneda = 'Lei' desc
+     limit 1
+$$;
+
 -- ---------------------------------------------------------------------------
 -- The posting lines of the documents of a period (o_contab_det), and of the
 -- period in data_list (view_contab_det). A document is posted when its own
@@ -277,10 +289,7 @@ with x as materialized (
            join doc a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa and a.nr_doc = c.nr_doc_sursa
            join tip_doc at on at.tip_doc = a.tip_doc
            join doc_poz n on n.data_doc = a.data_doc and n.tip_doc = a.tip_doc and n.nr_doc = a.nr_doc
-           left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
-                               where r.tip_doc = a.tip_doc and r.conts_doc_tva is not null
-                               order by r.moneda = coalesce(a.moneda, 'Lei') desc, r.moneda = 'Lei' desc
-                               limit 1) r on true
+           left join lateral o_contab_regula_tva(a.tip_doc, a.moneda) r on true
            left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
            left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
           where c.data_doc = p.data_doc and c.tip_doc = p.tip_doc and c.nr_doc = p.nr_doc
@@ -325,10 +334,7 @@ with x as materialized (
       from doc
       join tip_doc t on t.tip_doc = doc.tip_doc
       left join x on x.data_doc = doc.data_doc and x.tip_doc = doc.tip_doc and x.nr_doc = doc.nr_doc
-      left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
-                          where r.tip_doc = doc.tip_doc and r.conts_doc_tva is not null
-                          order by r.moneda = coalesce(doc.moneda, 'Lei') desc, r.moneda = 'Lei' desc
-                          limit 1) r on true
+      left join lateral o_contab_regula_tva(doc.tip_doc, doc.moneda) r on true
       left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
       left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
      where doc.data_doc between pdata_incep and pdata_sf
