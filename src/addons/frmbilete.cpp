@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/globals.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -51,10 +52,7 @@ TfrmBilete::TfrmBilete(QWidget* parent) : NomenclatureForm(description(), parent
     setObjectName(QStringLiteral("frmBilete"));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("De la data"), this));
-    cxDateEdit1 = new QDateEdit(this);
-    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit1->setCalendarPopup(true);
-    cxDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    cxDateEdit1 = ui::dateBox(this, "cxDateEdit1");
     row->addWidget(cxDateEdit1);
     btnCauta = new QPushButton(QStringLiteral("Cauta"), this);
     btnCauta->setObjectName(QStringLiteral("btnCauta"));

@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -61,10 +62,7 @@ QueryAnalysis::QueryAnalysis(QueryAnalysisSpec spec, QWidget* parent)
     if (m_query.date.start != ListDate::None) {
         auto* g = new QGroupBox(m_query.date.group, this);
         auto* gl = new QHBoxLayout(g);
-        dateEdit = new QDateEdit(g);
-        dateEdit->setObjectName(m_query.date.objectName);
-        dateEdit->setCalendarPopup(true);
-        dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        dateEdit = ui::dateBox(g, m_query.date.objectName);
         // 01.01.1900 stands for "no date yet"
         dateEdit->setMinimumDate(QDate(1899, 12, 30));
         dateEdit->setDate(QDate(1900, 1, 1));

@@ -14,6 +14,7 @@
 #include "platform/ui/services.h"
 #include "linelinks.h"
 #include "searchlistform.h"
+#include "platform/ui/datebox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -440,18 +441,12 @@ void DocumentEditorForm::updateInregistrare()
 QDateEdit* DocumentEditorForm::addDatePicker(QHBoxLayout* bar, const QString& caption, const char* name,
                                              std::function<void(const QDate&)> picked)
 {
-    auto* p = new QDateEdit(pnlAntet);
-    p->setObjectName(QString::fromLatin1(name));
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    ui::DateBox* p = ui::dateBox(pnlAntet, name);
     // the stretch and the counter stay last
     const int at = std::max(0, bar->count() - 2);
     bar->insertWidget(at, new QLabel(caption, pnlAntet));
     bar->insertWidget(at + 1, p);
-    connect(p, &QDateEdit::dateChanged, this, [p, picked](const QDate& d) {
-        if (p->hasFocus() || p->calendarWidget()->isVisible())
-            core::runReported([&] { picked(d); });
-    });
+    connect(p, &ui::DateBox::dateEdited, this, [picked](const QDate& d) { core::runReported([&] { picked(d); }); });
     return p;
 }
 

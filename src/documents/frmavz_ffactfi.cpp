@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -124,11 +125,9 @@ TfrmAVZ_FFactFI::TfrmAVZ_FFactFI(QWidget* parent) : ui::Form(parent)
 
     auto* l = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    DataDeLa = new QDateEdit(QDate(1900, 1, 1), this);
-    DataDeLa->setObjectName(QStringLiteral("DataDeLa"));
+    DataDeLa = ui::dateBox(this, "DataDeLa");
     DataDeLa->setMinimumDate(QDate(1900, 1, 1));
-    DataDeLa->setCalendarPopup(true);
-    DataDeLa->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DataDeLa->setDate(QDate(1900, 1, 1));
     btnCauta = magnifier(this);
     connect(btnCauta, &QToolButton::clicked, this, [this] { core::runReported([this] { Cauta(); }); });
     top->addWidget(new QLabel(QStringLiteral("De la:"), this));
@@ -230,10 +229,7 @@ TfrmVerifAVZ_FFactFI::TfrmVerifAVZ_FFactFI(QWidget* parent) : ui::Form(parent)
     auto* top = new QHBoxLayout;
     auto* box = new QGroupBox(QStringLiteral("Analiza Avize emise pana la Data"), this);
     auto* bl = new QHBoxLayout(box);
-    DataPanaLa = new QDateEdit(box);
-    DataPanaLa->setObjectName(QStringLiteral("DataPanaLa"));
-    DataPanaLa->setCalendarPopup(true);
-    DataPanaLa->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DataPanaLa = ui::dateBox(box, "DataPanaLa");
     btnCauta = magnifier(box);
     connect(btnCauta, &QToolButton::clicked, this, [this] { core::runReported([this] { Cauta(); }); });
     bl->addWidget(DataPanaLa);

@@ -8,6 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -57,12 +58,8 @@ TfrmGenerareAvizStorno::TfrmGenerareAvizStorno(QWidget* parent) : NomenclatureFo
     setObjectName(QStringLiteral("frmGenerareAvizStorno"));
     auto* grp = new QGroupBox(QStringLiteral("PARAMETRII"), this);
     auto* g = new QGridLayout(grp);
-    DataInceput = new QDateEdit(grp);
-    DataInceput->setObjectName(QStringLiteral("DataInceput"));
-    DataInceput->setCalendarPopup(true);
-    DataSfarsit = new QDateEdit(grp);
-    DataSfarsit->setObjectName(QStringLiteral("DataSfarsit"));
-    DataSfarsit->setCalendarPopup(true);
+    DataInceput = ui::dateBox(grp, "DataInceput");
+    DataSfarsit = ui::dateBox(grp, "DataSfarsit");
     edPartener = new QLineEdit(QStringLiteral("AlegePartener"), grp);
     edPartener->setObjectName(QStringLiteral("edPartener"));
     btnPartener = new QPushButton(QStringLiteral("Partener"), grp);

@@ -1,4 +1,5 @@
 #include "frmalegedata.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -16,10 +17,7 @@ TfrmAlegeData::TfrmAlegeData(QWidget* parent)
     Label1 = new QLabel(QStringLiteral("Alegeti Data Replica Factura Turism"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     l->addWidget(Label1);
-    cxDateEdit1 = new QDateEdit(this);
-    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit1->setCalendarPopup(true);
-    cxDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    cxDateEdit1 = ui::dateBox(this, "cxDateEdit1");
     l->addWidget(cxDateEdit1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);

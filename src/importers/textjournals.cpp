@@ -14,6 +14,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -99,10 +100,7 @@ TextJournalForm::TextJournalForm(TextJournalSpec spec, QWidget* parent)
     } else if (m_spec.input == TextJournalSpec::FromDate) {
         auto* row = new QHBoxLayout;
         row->addWidget(new QLabel(QStringLiteral("Data de la care se importa"), this));
-        edtDataIncep = new QDateEdit(this);
-        edtDataIncep->setObjectName(QStringLiteral("cxDateEdit1"));
-        edtDataIncep->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        edtDataIncep->setCalendarPopup(true);
+        edtDataIncep = ui::dateBox(this, "cxDateEdit1");
         row->addWidget(edtDataIncep);
         row->addStretch(1);
         l->addLayout(row);

@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/traducere.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -22,13 +23,8 @@ PeriodDialog::PeriodDialog(QWidget* parent) : ui::Form(parent)
     dsDataList->setUpdateTable(QStringLiteral("data_list"), {QStringLiteral("data_incep")});
 
     auto* l = new QFormLayout(this);
-    for (auto* box : {&DataInceput, &DataSfarsit}) {
-        *box = new QDateEdit(this);
-        (*box)->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        (*box)->setCalendarPopup(true);
-    }
-    DataInceput->setObjectName(QStringLiteral("DataInceput"));
-    DataSfarsit->setObjectName(QStringLiteral("DataSfarsit"));
+    DataInceput = ui::dateBox(this, "DataInceput");
+    DataSfarsit = ui::dateBox(this, "DataSfarsit");
     l->addRow(QStringLiteral("DataInceput"), DataInceput);
     l->addRow(QStringLiteral("DataSfarsit"), DataSfarsit);
     btnOk = new QPushButton(QStringLiteral("Ok"), this);

@@ -5,6 +5,7 @@
 #include "core/traducere.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -22,10 +23,7 @@ TfrmEmitNIR::TfrmEmitNIR(QWidget* parent) : ui::Form(parent)
     auto* l = new QGridLayout(this);
 
     lblDataDoc = new QLabel(QStringLiteral("DataDoc"), this);
-    data_doc = new QDateEdit(this);
-    data_doc->setObjectName(QStringLiteral("data_doc"));
-    data_doc->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    data_doc->setCalendarPopup(true);
+    data_doc = ui::dateBox(this, "data_doc");
     l->addWidget(lblDataDoc, 0, 0);
     l->addWidget(data_doc, 0, 1);
 

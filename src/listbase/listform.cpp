@@ -10,6 +10,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,14 +100,8 @@ TListForm::TListForm(ListFormDescription description, QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2 = new QLabel(m_d.endCaption, this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    cxDateEdit1 = new QDateEdit(this);
-    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit2 = new QDateEdit(this);
-    cxDateEdit2->setObjectName(QStringLiteral("cxDateEdit2"));
-    for (QDateEdit* e : {cxDateEdit1, cxDateEdit2}) {
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        e->setCalendarPopup(true);
-    }
+    cxDateEdit1 = ui::dateBox(this, "cxDateEdit1");
+    cxDateEdit2 = ui::dateBox(this, "cxDateEdit2");
     const auto box = [this](const char* name, const QString& caption, bool shown) {
         auto* b = new QCheckBox(caption, this);
         b->setObjectName(QString::fromLatin1(name));

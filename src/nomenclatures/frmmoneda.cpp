@@ -6,6 +6,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -48,10 +49,7 @@ TfrmMoneda::TfrmMoneda(QWidget* parent) : NomenclatureForm(specTfrmMoneda(), par
     group->setObjectName(QStringLiteral("cxGroupBox2"));
     auto* row = new QHBoxLayout(group);
     auto* label = new QLabel(QStringLiteral("Data Curs"), group);
-    m_dataCurs = new QDateEdit(group);
-    m_dataCurs->setObjectName(QStringLiteral("cxDataCurs"));
-    m_dataCurs->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_dataCurs->setCalendarPopup(true);
+    m_dataCurs = ui::dateBox(group, "cxDataCurs");
     m_dataCurs->setMinimumDate(kNoDate);
     m_dataCurs->setSpecialValueText(QStringLiteral(" "));
     auto* import = new QPushButton(QStringLiteral("PreluareCursBNR"), group);

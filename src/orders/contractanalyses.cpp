@@ -8,6 +8,7 @@
 #include "platform/db/periodrow.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -169,11 +170,9 @@ TfrmContr_Cmd_FactFI::TfrmContr_Cmd_FactFI(QWidget* parent) : AnalysisForm(descr
     addResultDataset(dsDoc_Poz);
     addResultDataset(dsDoc_Poz_Fact);
 
-    DataDeLa = new QDateEdit(QDate(1900, 1, 1), this);
-    DataDeLa->setObjectName(QStringLiteral("DataDeLa"));
+    DataDeLa = ui::dateBox(this, "DataDeLa");
     DataDeLa->setMinimumDate(QDate(1900, 1, 1));
-    DataDeLa->setCalendarPopup(true);
-    DataDeLa->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DataDeLa->setDate(QDate(1900, 1, 1));
     topRow()->insertWidget(0, new QLabel(QStringLiteral("De la:"), this));
     topRow()->insertWidget(1, DataDeLa);
 

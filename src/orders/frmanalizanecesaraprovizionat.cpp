@@ -14,6 +14,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -75,11 +76,7 @@ const QString kDepasiti = QStringLiteral("Valoare neacceptata! Depasiti stocul m
 
 QDateEdit* datePicker(QWidget* parent, const QString& name)
 {
-    auto* p = new QDateEdit(parent);
-    p->setObjectName(name);
-    p->setCalendarPopup(true);
-    p->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return p;
+    return ui::dateBox(parent, name);
 }
 
 QDate lastDay(const QDate& d)

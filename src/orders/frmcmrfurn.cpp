@@ -13,6 +13,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -168,10 +169,7 @@ void TfrmCMRfurn::buildHeader()
     auto* top = new QHBoxLayout;
     auto* cautare = new QGroupBox(QStringLiteral("Cautare CMR de la"), pnlAntet);
     auto* cl = new QHBoxLayout(cautare);
-    dtpCautare = new QDateEdit(cautare);
-    dtpCautare->setObjectName(QStringLiteral("dtpCautare"));
-    dtpCautare->setCalendarPopup(true);
-    dtpCautare->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtpCautare = ui::dateBox(cautare, "dtpCautare");
     cl->addWidget(dtpCautare);
     cl->addWidget(makeButton({QStringLiteral("Cauta")}, cautare));
     top->addWidget(cautare);
@@ -179,10 +177,7 @@ void TfrmCMRfurn::buildHeader()
     auto* gen = new QGroupBox(QStringLiteral("Genereaza document - stabilirea parametrilor"), pnlAntet);
     auto* gl = new QHBoxLayout(gen);
     gl->addWidget(new QLabel(QStringLiteral("Data"), gen));
-    dtpData = new QDateEdit(gen);
-    dtpData->setObjectName(QStringLiteral("dtpData"));
-    dtpData->setCalendarPopup(true);
-    dtpData->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtpData = ui::dateBox(gen, "dtpData");
     // The lowest date stands for "none chosen" and shows as an empty box.
     dtpData->setMinimumDate(QDate(1900, 1, 1));
     dtpData->setSpecialValueText(QStringLiteral(" "));

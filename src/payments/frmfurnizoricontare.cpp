@@ -10,6 +10,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/screenfit.h"
 #include "platform/report/reportrun.h"
+#include "platform/ui/datebox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -151,9 +152,7 @@ FurnizoriContareForm::FurnizoriContareForm(ContareDescription description, QWidg
         } else if (f == QLatin1String("data_pvr")) {
             // A date editor: only a whole date reaches the row, so a date
             // being typed never raises a message.
-            auto* d = new QDateEdit(this);
-            d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            d->setCalendarPopup(true);
+            auto* d = new ui::DateBox(this);
             d->setMinimumDate(kNoDate);
             d->setSpecialValueText(QStringLiteral(" "));
             d->setDate(kNoDate);

@@ -13,6 +13,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -61,10 +62,7 @@ select postcalcul_rulaj.*,
 )"));
     dspostcalcul_rulaj->setReadOnly(true);
 
-    LunaPostcalcul = new QDateEdit(this);
-    LunaPostcalcul->setObjectName(QStringLiteral("LunaPostcalcul"));
-    LunaPostcalcul->setDisplayFormat(QStringLiteral("MM.yyyy"));
-    LunaPostcalcul->setCalendarPopup(true);
+    LunaPostcalcul = ui::dateBox(this, "LunaPostcalcul", "MM.yyyy");
     btnCauta = new QPushButton(QStringLiteral("cauta"), this);
     btnCauta->setObjectName(QStringLiteral("btnCauta"));
     btnCauta->setToolTip(QStringLiteral("cauta"));

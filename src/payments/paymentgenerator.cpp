@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -36,10 +37,7 @@ PaymentGenerator::PaymentGenerator(const GeneratorDescription& description, QWid
         QWidget* w = nullptr;
         switch (b.kind) {
         case BoxKind::Date: {
-            auto* d = new QDateEdit(this);
-            d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-            d->setCalendarPopup(true);
-            w = d;
+            w = new ui::DateBox(this);
             break;
         }
         case BoxKind::Check:
@@ -724,9 +722,7 @@ TfrmDIV_PLdinDocCom::TfrmDIV_PLdinDocCom(QWidget* parent) : ui::Form(parent)
     setWindowTitle(QStringLiteral("DIV_PL"));
     auto* l = new QFormLayout(this);
     l->addRow(new QLabel(QStringLiteral("Se va genera un document DIV_PL cu:"), this));
-    Data = new QDateEdit(this);
-    Data->setObjectName(QStringLiteral("Data"));
-    Data->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    Data = ui::dateBox(this, "Data");
     l->addRow(QStringLiteral("Data"), Data);
     Valoare = new QLineEdit(this);
     Valoare->setObjectName(QStringLiteral("Valoare"));

@@ -5,15 +5,19 @@
 
 namespace yrk::reports {
 
-namespace {
+QString restDocumente(const QString& which)
+{
+    return QStringLiteral(R"(select v.* from view_doc_com_rest v where %1 and v.rest_mon_com <> 0 order by v.moneda, v.conts_doc, v.conta_doc, v.partener, v.data_doc, v.tip_doc, v.nr_doc)")
+        .arg(which);
+}
 
-// The documents still to be settled at data_list's end dates, summed per
-// currency, account and partner; `which` keeps the documents of the list.
-QString restCentralizat(const char* which)
+QString restCentralizat(const QString& which)
 {
     return QStringLiteral(R"(select v.moneda, v.conts_doc, v.conta_doc, v.partener, count(*) as nr_doc, sum(v.val_mon)::numeric(18,2) as val_mon, sum(v.rest_mon_com)::numeric(18,2) as rest_mon_com, max(v.data_sf) as data_sf, max(v.data_sf_f) as data_sf_f from view_doc_com_rest v where %1 and v.rest_mon_com <> 0 group by v.moneda, v.conts_doc, v.conta_doc, v.partener order by v.moneda, v.conts_doc, v.conta_doc, v.partener)")
-        .arg(QString::fromLatin1(which));
+        .arg(which);
 }
+
+namespace {
 
 const QHash<QString, QString>& queries()
 {
@@ -43,8 +47,8 @@ const QHash<QString, QString>& queries()
         };
         for (const auto& [name, sql] : fixed)
             t.insert(QString::fromLatin1(name), QString::fromUtf8(sql));
-        t.insert(QStringLiteral("TfrmExportExcelCentrViewDocComRest"), restCentralizat("v.urm_incasare"));
-        t.insert(QStringLiteral("TfrmExportExcelCentrViewDocComRestFZ"), restCentralizat("v.tip_doc = 'FactFI'"));
+        t.insert(QStringLiteral("TfrmExportExcelCentrViewDocComRest"), restCentralizat(QStringLiteral("v.urm_incasare")));
+        t.insert(QStringLiteral("TfrmExportExcelCentrViewDocComRestFZ"), restCentralizat(QStringLiteral("v.tip_doc = 'FactFI'")));
         return t;
     }();
     return table;

@@ -13,4 +13,13 @@ namespace yrk::reports {
 // Empty for a form that keeps its query to itself.
 QString exportQuery(const QString& className);
 
+// The commercial documents still to be settled at data_list's end dates
+// (every rest that is not zero), one row per document, and the same summed
+// per currency, account and partner; `which` is the condition that keeps the
+// documents of the list ("v.urm_plata": those followed for payment). A
+// detailed list and its summary built on the same condition count the same
+// documents.
+QString restDocumente(const QString& which);
+QString restCentralizat(const QString& which);
+
 } // namespace yrk::reports

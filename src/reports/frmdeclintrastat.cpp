@@ -9,6 +9,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -56,14 +57,8 @@ select x.*, (x.val_factfi_lei_la_curs_data_nir + x.val_alte_chelt_transport_disc
  order by x.data_doc, x.tip_doc, x.nr_doc, x.scv)"));
 
     auto* period = new QGroupBox(QStringLiteral(" Perioada dorita "), this);
-    cxDateEdit1 = new QDateEdit(period);
-    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit2 = new QDateEdit(period);
-    cxDateEdit2->setObjectName(QStringLiteral("cxDateEdit2"));
-    for (QDateEdit* e : {cxDateEdit1, cxDateEdit2}) {
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        e->setCalendarPopup(true);
-    }
+    cxDateEdit1 = ui::dateBox(period, "cxDateEdit1");
+    cxDateEdit2 = ui::dateBox(period, "cxDateEdit2");
     btnCauta = new QPushButton(QStringLiteral("Cauta"), period);
     auto* pl = new QHBoxLayout(period);
     pl->addWidget(new QLabel(QStringLiteral("DataInceput"), period));

@@ -6,6 +6,7 @@
 #include "platform/db/params.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -20,10 +21,7 @@ TfrmDialogListaDeclaratieIntrastat::TfrmDialogListaDeclaratieIntrastat(QWidget* 
     setWindowTitle(QStringLiteral("Declaratie Intrastat"));
     auto* title = new QLabel(QStringLiteral("Raportare Intrastat"), this);
     auto* label = new QLabel(QStringLiteral("Luna de Raportare"), this);
-    cxDateEdit1 = new QDateEdit(this);
-    cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
-    cxDateEdit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    cxDateEdit1->setCalendarPopup(true);
+    cxDateEdit1 = ui::dateBox(this, "cxDateEdit1");
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);

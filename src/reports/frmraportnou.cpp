@@ -346,11 +346,9 @@ void TfrmRaportNou::checkVisibleDates() const
 
 PrintPeriod TfrmRaportNou::resolvedPeriod() const
 {
-    PrintPeriod p;
-    p.today = ui::clock().today();
-    p.end = cxDateEdit2->isEmpty() ? p.today : cxDateEdit2->value();
-    p.start = cxDateEdit1->isEmpty() ? firstOfMonthRaport(p.end) : cxDateEdit1->value();
-    return p;
+    return resolvePeriod(cxDateEdit1->isEmpty() ? QDate() : cxDateEdit1->value(),
+                         cxDateEdit2->isEmpty() ? QDate() : cxDateEdit2->value(), cxDateEdit1->isVisibleTo(grpPerioada),
+                         cxDateEdit2->isVisibleTo(grpPerioada), ui::clock().today());
 }
 
 void TfrmRaportNou::writePeriod(const QDate& start, const QDate& end, const QDate& sfF)

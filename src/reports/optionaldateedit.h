@@ -2,17 +2,16 @@
 // A date edit that may also hold no date: the report launcher's period
 // fields and those of its Excel-export forms start empty and say so.
 
+#include "platform/ui/datebox.h"
+
 #include <QDate>
-#include <QDateEdit>
 
 namespace yrk::reports {
 
-class OptionalDateEdit : public QDateEdit {
+class OptionalDateEdit : public ui::DateBox {
 public:
-    explicit OptionalDateEdit(QWidget* parent = nullptr) : QDateEdit(parent)
+    explicit OptionalDateEdit(QWidget* parent = nullptr) : ui::DateBox(parent)
     {
-        setCalendarPopup(true);
-        setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         setMinimumDate(QDate(1900, 1, 1));
         setSpecialValueText(QStringLiteral(" "));
         clearValue();

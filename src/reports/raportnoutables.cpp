@@ -1,6 +1,5 @@
 #include "reports/raportnoutables.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace yrk::reports {
@@ -347,11 +346,28 @@ std::array<QDate, 6> sixDates(const PrintGroup& group, const PrintPeriod& period
     return out;
 }
 
+PrintPeriod resolvePeriod(const QDate& start, const QDate& end, bool startShown, bool endShown, const QDate& today)
+{
+    PrintPeriod p;
+    p.today = today;
+    p.end = end.isValid() ? end : today;
+    p.start = start.isValid() ? start : QDate(p.end.year(), p.end.month(), 1);
+    // A report asked at the end date alone (its start hidden, though the
+    // month buttons fill it) takes its rests the day before S: S is the day
+    // after the date asked, so that the rests are those of that date.
+    if (!startShown && endShown)
+        p.start = p.end.addDays(1);
+    return p;
+}
+
 QString quotedDay(const QDate& d) { return u'\'' + d.toString(QStringLiteral("dd.MM.yyyy")) + u'\''; }
 
 QString monthTitle(const QDate& d)
 {
-    return QLocale::system().monthName(d.month(), QLocale::LongFormat) + u' ' + QString::number(d.year());
+    // The titles are Romanian whatever language the workstation speaks.
+    static const char* const months[] = {"ianuarie", "februarie", "martie",     "aprilie",   "mai",      "iunie",
+                                         "iulie",    "august",    "septembrie", "octombrie", "noiembrie", "decembrie"};
+    return QString::fromLatin1(months[d.month() - 1]) + u' ' + QString::number(d.year());
 }
 
 const ExcelTarget* excelTarget(const QString& code)

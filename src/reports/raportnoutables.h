@@ -100,6 +100,13 @@ struct PrintGroup {
     Preparation preparation = Preparation::None;
 };
 
+// The dates of a print from the launcher's two date edits (an invalid date
+// for an empty one) and whether each is shown: an empty end is today, an
+// empty start the first of the end's month; a report shown its end date
+// alone is asked at that date (S is the day after it, for S-1 is the date
+// its rests are taken at).
+PrintPeriod resolvePeriod(const QDate& start, const QDate& end, bool startShown, bool endShown, const QDate& today);
+
 // The group printing `code`; nullptr when the code prints nothing.
 const PrintGroup* printGroup(const QString& code);
 const QList<PrintGroup>& printGroups();
@@ -116,7 +123,8 @@ std::array<QDate, 6> sixDates(const PrintGroup& group, const PrintPeriod& period
 
 // "dd.MM.yyyy" between single quotes.
 QString quotedDay(const QDate& d);
-// S formatted as the month's long name and the year ("martie 2024").
+// S formatted as the month's Romanian name and the year ("martie 2024"),
+// whatever the workstation's language.
 QString monthTitle(const QDate& d);
 
 // The messages shown instead of a PDF: a report that exists only as an

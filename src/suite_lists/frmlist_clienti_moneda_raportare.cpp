@@ -11,6 +11,7 @@
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
 #include "suite_lists/datalistdates.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -143,10 +144,8 @@ TfrmList_Clienti_Moneda_Raportare::TfrmList_Clienti_Moneda_Raportare(QWidget* pa
     auto* radios = new QVBoxLayout(RadioGroup1);
     radios->addWidget(rbIstoric);
     radios->addWidget(rbImpus);
-    DateTimePicker3 = new QDateEdit(kNoDate, this);
-    DateTimePicker3->setObjectName(QStringLiteral("DateTimePicker3"));
-    DateTimePicker3->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DateTimePicker3->setCalendarPopup(true);
+    DateTimePicker3 = ui::dateBox(this, "DateTimePicker3");
+    DateTimePicker3->setDate(kNoDate);
     DateTimePicker3->setVisible(false);
     Label33 = new QLabel(QStringLiteral("Moneda de Raportare"), this);
     DBEdit33 = new QLineEdit(this);

@@ -3,6 +3,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/services.h"
 #include "suite_lists/datalistdates.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -69,19 +70,13 @@ TfrmListClienti_FNeinc_PerScad::TfrmListClienti_FNeinc_PerScad(QWidget* parent)
     Label3->setObjectName(QStringLiteral("Label3"));
     Label4 = new QLabel(QStringLiteral("Data Sfarsit Scadenta"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    DateTimePicker3 = new QDateEdit(this);
-    DateTimePicker3->setObjectName(QStringLiteral("DateTimePicker3"));
-    DateTimePicker4 = new QDateEdit(this);
-    DateTimePicker4->setObjectName(QStringLiteral("DateTimePicker4"));
+    DateTimePicker3 = ui::dateBox(this, "DateTimePicker3");
+    DateTimePicker4 = ui::dateBox(this, "DateTimePicker4");
     auto* grid = new QGridLayout;
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(DateTimePicker3, 0, 1);
     grid->addWidget(Label4, 1, 0);
     grid->addWidget(DateTimePicker4, 1, 1);
-    for (QDateEdit* e : {DateTimePicker3, DateTimePicker4}) {
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        e->setCalendarPopup(true);
-    }
     static_cast<QVBoxLayout*>(layout())->insertLayout(1, grid);
 }
 

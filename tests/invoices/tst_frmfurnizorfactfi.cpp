@@ -17,6 +17,7 @@
 #include "nomenclatures/nomenclatureform.h"
 
 #include "gridtools/frmgridstyle.h"
+#include "support/datetyping.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -90,6 +91,8 @@ private slots:
     void guardsRefuseWithAnUnsavedRecord();
     void leavingAPanelWithAnUnsavedRecord();
     void dateRules();
+    void typedDueDate_data();
+    void typedDueDate();
     void currencyAndRate_data();
     void currencyAndRate();
     void partnerBringsCurrencyAndDueDate();
@@ -742,6 +745,61 @@ void TstFrmFurnizorFactFI::dateRules()
     QCOMPARE(doc().value("data_emitere").toDate(), QDate(2024, 3, 14));
     QCOMPARE(doc().value("data_scadenta").toDate(), QDate(2024, 3, 14));
     doc().cancel();
+}
+
+// The due date typed into its box as the clerk types it is the due date the
+// invoice keeps and counts its days by; a day that does not exist is refused
+// with the field's name and the invoice keeps its due date.
+void TstFrmFurnizorFactFI::typedDueDate_data()
+{
+    QTest::addColumn<bool>("empty"); // no due date yet, else 30.04.2024
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("due");
+    QTest::addColumn<QString>("days"); // from the issue date, 31.03.2024
+    QTest::addColumn<QString>("message");
+    const QString refused = QStringLiteral("'%1' nu este o valoare valida pentru campul data_scadenta");
+    QTest::newRow("31 May over 30 April") << false << "31.05.2024" << QDate(2024, 5, 31) << "61" << "";
+    QTest::newRow("digits alone") << false << "31052024" << QDate(2024, 5, 31) << "61" << "";
+    QTest::newRow("slashes") << false << "31/05/2024" << QDate(2024, 5, 31) << "61" << "";
+    QTest::newRow("short day, month and year") << false << "1.6.24" << QDate(2024, 6, 1) << "62" << "";
+    QTest::newRow("pasted with a time") << false << " 31.05.2024 10:00" << QDate(2024, 5, 31) << "61" << "";
+    QTest::newRow("into an empty box") << true << "31.05.2024" << QDate(2024, 5, 31) << "61" << "";
+    QTest::newRow("digits into an empty box") << true << "31052024" << QDate(2024, 5, 31) << "61" << "";
+    QTest::newRow("31 April") << false << "31.04.2024" << QDate(2024, 4, 30) << "30" << refused.arg("31.04.2024");
+    QTest::newRow("month 13") << false << "31.13.2024" << QDate(2024, 4, 30) << "30" << refused.arg("31.13.2024");
+    QTest::newRow("letters") << false << "mai" << QDate(2024, 4, 30) << "30" << refused.arg("mai");
+}
+
+void TstFrmFurnizorFactFI::typedDueDate()
+{
+    QFETCH(bool, empty);
+    QFETCH(QString, typed);
+    QFETCH(QDate, due);
+    QFETCH(QString, days);
+    QFETCH(QString, message);
+    insertInvoice(QStringLiteral("DD-1"), QStringLiteral("data_emitere, data_scadenta"),
+                  empty ? QStringLiteral("date '2024-03-31', null") : QStringLiteral("date '2024-03-31', date '2024-04-30'"));
+    open(QStringLiteral("DD-1"));
+    ui::DbEdit* box = m_ed->edit(QStringLiteral("data_scadenta"));
+    QCOMPARE(box->text(), empty ? QString() : QStringLiteral("30.04.2024"));
+    test::focusBox(box);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+
+    QCOMPARE(m_fx.dialogs().messages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(doc().value("data_scadenta").toDate(), due);
+    QCOMPARE(m_ed->ZileScadenta->text(), days);
+    if (!message.isEmpty()) {
+        // what was typed stays in the box to be corrected
+        QCOMPARE(box->text(), typed);
+        doc().cancel();
+        QCOMPARE(m_fx.value("select data_scadenta from doc where nr_doc = 'DD-1'"), QStringLiteral("2024-04-30"));
+        return;
+    }
+    doc().post();
+    QCOMPARE(m_fx.value("select data_scadenta from doc where nr_doc = 'DD-1'"), due.toString(Qt::ISODate));
 }
 
 // ------------------------------------------------------------------ lookups

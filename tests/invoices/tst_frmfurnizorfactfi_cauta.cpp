@@ -16,6 +16,7 @@
 
 #include "gridtools/frm_export_grid.h"
 #include "gridtools/frmgridstyle.h"
+#include "support/datetyping.h"
 #include "support/testmain.h"
 
 #include <QDateEdit>
@@ -61,6 +62,8 @@ private slots:
 
     void showingProposesThePeriod_data();
     void showingProposesThePeriod();
+    void typedPeriodFindsItsInvoices_data();
+    void typedPeriodFindsItsInvoices();
     void workPointOfTheIssuer_data();
     void workPointOfTheIssuer();
     void rowsShowRestAndOrigin();
@@ -136,6 +139,47 @@ void TstFrmFurnizorFactFI_Cauta::showingProposesThePeriod()
     QVERIFY(!l->dsFactFI()->isOpen());
     l->btnCauta->click();
     QVERIFY(l->dsFactFI()->isOpen());
+}
+
+// The period typed as the clerk types it over the one shown is the period
+// searched: the last day of March typed over 29 February is 31 March, and the
+// invoice of that day is found.
+void TstFrmFurnizorFactFI_Cauta::typedPeriodFindsItsInvoices_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("invoices");
+    QTest::addColumn<QString>("message");
+    const QStringList march{"L-1", "L-2", "L-3", "L-4", "L-31"};
+    QTest::newRow("31 March over 29 February") << "01.03.2024" << "31.03.2024" << march << "";
+    QTest::newRow("digits alone") << "01032024" << "31032024" << march << "";
+    QTest::newRow("pasted with a time") << "1.3.24" << "31.03.2024 23:59" << march << "";
+    QTest::newRow("31 April") << "01.03.2024" << "31.04.2024" << QStringList{}
+                              << "'31.04.2024' nu este o data valida pentru campul DataSfarsit";
+}
+
+void TstFrmFurnizorFactFI_Cauta::typedPeriodFindsItsInvoices()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QStringList, invoices);
+    QFETCH(QString, message);
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, moneda, curs, val_mon) "
+                             "values (date '2024-03-31', 'FactFI', 'L-31', 'BETA IMPORT SRL', 'Sediu Bucuresti', "
+                             "'Lei', 1, 10)"));
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 2, 1), QDate(2024, 2, 29));
+    test::typeDate(l->DataInceput, start);
+    test::typeDate(l->DataSfarsit, end);
+    if (!message.isEmpty()) {
+        QCOMPARE(m_fx.dialogs().messages(), QStringList{message});
+        QCOMPARE(l->DataSfarsit->date(), QDate(2024, 2, 29));
+        return;
+    }
+    QTest::mouseClick(l->btnCauta, Qt::LeftButton);
+    QVERIFY(m_fx.dialogs().messages().isEmpty());
+    QCOMPARE(l->DataSfarsit->date(), QDate(2024, 3, 31));
+    QCOMPARE(numbers(), invoices);
 }
 
 void TstFrmFurnizorFactFI_Cauta::workPointOfTheIssuer_data()

@@ -15,6 +15,7 @@
 #include "reports/frmfiltru.h"
 #include "reports/frmraportnou.h"
 #include "reportsfixture.h"
+#include "support/datetyping.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
 
@@ -77,6 +78,8 @@ private slots:
     void printRequestBytes();
     void printRefusals_data();
     void printRefusals();
+    void typedPeriodIsThePeriodPrinted_data();
+    void typedPeriodIsThePeriodPrinted();
     void printServiceFailures_data();
     void printServiceFailures();
     void printShellErrorIsShown();
@@ -299,7 +302,8 @@ void TestRaportNou::printGroups_data()
     QTest::addColumn<QString>("dataList");  // data_incep|data_sf after, or "" when untouched
 
     const QDate s(2024, 3, 15), e(2024, 5, 10);
-    const QString march = QLocale::system().monthName(3, QLocale::LongFormat) + " 2024";
+    // the month in Romanian whatever the workstation's language
+    const QString march = "martie 2024";
     QTest::newRow("no filter set: empty where")
         << "rFZBalAvDet_ContFurnizor" << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QStringList()
         << "printRaportDataList" << "" << ""
@@ -342,10 +346,11 @@ void TestRaportNou::printGroups_data()
         << QStringList{"partener='A'", "moneda='EUR'", "grPartener='G'"} << "printRaportDataList" << ""
         << "where case when partener in ('A') then true end  and moneda in ('EUR')  and gr_partener in ('G')"
         << QStringList{"2024-04-20", "2024-04-20", "2024-04-20", "2024-04-20", "2024-04-20", "2024-04-20"} << "";
-    QTest::newRow("end only: the hidden start is the first of the end's month")
+    // the rests are taken at the end date asked: S-1 is that date
+    QTest::newRow("end only: the rests at the end date")
         << "rFZRestPlataDet_MonedaScadenta" << QDate() << QDate(2024, 3, 31) << QStringList()
         << "printRaportDataList" << "" << ""
-        << QStringList{"2024-04-20", "2024-02-29", "2024-04-20", "2024-02-29", "2024-03-01", "2024-03-31"} << "";
+        << QStringList{"2024-04-20", "2024-03-31", "2024-04-20", "2024-03-31", "2024-04-01", "2024-03-31"} << "";
 }
 
 void TestRaportNou::printGroups()
@@ -429,6 +434,60 @@ void TestRaportNou::printRequestBytes()
     const QString sent = QString::fromUtf8(m_fake->lastRequest().envelope);
     QVERIFY2(sent == QString::fromUtf8(expected), qPrintable(sent));
     QCOMPARE(m_fake->lastRequest().timeoutMs, 600000);
+}
+
+// The period typed as the clerk types it (over a period of November, or into
+// empty boxes) is the period the purchase journal is printed for and writes.
+void TestRaportNou::typedPeriodIsThePeriodPrinted_data()
+{
+    QTest::addColumn<bool>("empty"); // the boxes start empty, else they hold November 2026
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("message"); // empty: printed for May 2026
+    QTest::newRow("31 May over 30 November") << false << "01.05.2026" << "31.05.2026" << "";
+    QTest::newRow("digits over November") << false << "01052026" << "31052026" << "";
+    QTest::newRow("into empty boxes") << true << "01.05.2026" << "31.05.2026" << "";
+    QTest::newRow("digits into empty boxes") << true << "01052026" << "31052026" << "";
+    QTest::newRow("slashes and a short year") << true << "1.5.26" << "31/05/2026" << "";
+    QTest::newRow("31 November")
+        << false << "01.05.2026" << "31.11.2026" << "'31.11.2026' nu este o data valida pentru campul DataSfarsit";
+    QTest::newRow("letters into an empty box")
+        << true << "01.05.2026" << "mai" << "'mai' nu este o data valida pentru campul DataSfarsit";
+}
+
+void TestRaportNou::typedPeriodIsThePeriodPrinted()
+{
+    QFETCH(bool, empty);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, message);
+    setToday(QDate(2026, 12, 15));
+    sql("update data_list set data_incep = null, data_sf = null, data_sf_f = null");
+    select("rFZJurnalCumpPL");
+    launcher().cxDateEdit1->setValue(empty ? QDate() : QDate(2026, 11, 1));
+    launcher().cxDateEdit2->setValue(empty ? QDate() : QDate(2026, 11, 30));
+
+    test::typeDate(launcher().cxDateEdit1, start);
+    test::typeDate(launcher().cxDateEdit2, end);
+    if (!message.isEmpty()) {
+        // the box keeps what it held, and nothing was asked or written
+        QCOMPARE(m_fx->dialogs().messages(), QStringList{message});
+        QCOMPARE(launcher().cxDateEdit1->value(), QDate(2026, 5, 1));
+        QCOMPARE(launcher().cxDateEdit2->value(), empty ? QDate() : QDate(2026, 11, 30));
+        QCOMPARE(m_fake->requests().size(), 0);
+        QCOMPARE(data_list().value("data_incep"), QString());
+        return;
+    }
+    m_fake->answer(pdfAnswer("printRaportDoiParam"));
+    launcher().btnPrint->click();
+
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(m_fake->requests().size(), 1);
+    QCOMPARE(elementText(m_fake->lastRequest().envelope, "pWhere"),
+             QString(" (doc.data_doc between '01.05.2026' and '31.05.2026') "));
+    QCOMPARE(data_list().value("data_incep"), QString("2026-05-01"));
+    QCOMPARE(data_list().value("data_sf"), QString("2026-05-31"));
+    test::keepScreenshot(&launcher(), QStringLiteral("raportnou-perioada"));
 }
 
 void TestRaportNou::printRefusals_data()

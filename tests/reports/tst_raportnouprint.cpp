@@ -1,9 +1,10 @@
 // Every report the launcher ("Liste Noi") offers, printed through the real
 // report service: on the first demo company by the launcher's own Print, on
-// the second by the requests the launcher's tables make for the same rows.
-// The trial balance, the stock card and the sales journal of the current
-// month carry the totals of the rows their export (or the program's list)
-// reads for the same period.
+// the second by the requests the launcher makes for the same rows. One table
+// says what each row's print-out must show, checked against the company's
+// tables rather than the query the service prints from. The trial balance,
+// the stock card and the sales journal carry the totals of the rows their
+// export (or the program's list) reads for the same period.
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
@@ -26,8 +27,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace yrk;
 using reports::TfrmRaportNou;
@@ -36,12 +39,238 @@ namespace {
 
 using test::pdfText;
 
+// ---------------------------------------------------------------------------
+// What each launcher row prints. The queries read the company's tables (the
+// documents, their payments and postings), not the rows the service prints
+// from; they take the period printed as :s and :e.
+
+// The line that names the period of a print-out.
+enum class Shown {
+    Period, // "Perioada: S - E"
+    AtEnd,  // "La data: E", a report of what is left at a date
+    Month,  // "Perioada: " the first and last day of S's month (the journals)
+};
+
+struct RowCheck {
+    const char* code;
+    // A day of the month to print, where the demo fills it; empty: the
+    // current month.
+    const char* month;
+    Shown shown;
+    // Documents, partners or accounts of which at least one is printed; a
+    // query that finds none asks for the line that says no row was found
+    // (empty: not checked).
+    const char* belongs;
+    // None of these is printed.
+    const char* foreign = "";
+    // The currency and amount of each "Total general <currency>".
+    const char* totals = "";
+    // Amounts in several currencies: every "Total general" names one.
+    bool currencies = false;
+};
+
+// An invoice still open at :e, by its own value and the payments linked to it
+// up to that day; `followed` is the flag of its document type.
+#define OPEN_DOCS(followed)                                                                                           \
+    " from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." followed " and d.data_doc <= :e"                \
+    " and d.data_anulare is null and d.val_mon - coalesce((select sum(f.val_com) from doc_fin f"                    \
+    " where f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc"                  \
+    " and f.data_doc_fin <= :e), 0) > 1"
+// The documents of one side (customers or suppliers) that the other side
+// never uses.
+#define OWN_DOCS(followed, other)                                                                                     \
+    "select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." followed                          \
+    " except select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." other
+#define OWN_ACCOUNTS(followed, fallback, other, otherFallback)                                                        \
+    "select coalesce(d.conta_doc, d.conts_doc, '" fallback "') from doc d join tip_doc t on t.tip_doc = d.tip_doc"  \
+    " where t." followed " except select coalesce(d.conta_doc, d.conts_doc, '" otherFallback "') from doc d"        \
+    " join tip_doc t on t.tip_doc = d.tip_doc where t." other
+// The payments of the period to the documents followed for payment, by the
+// currency of the payment.
+#define SUPPLIER_PAYMENTS                                                                                             \
+    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                    \
+    " and fd.nr_doc = f.nr_doc_fin join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"                  \
+    " and fd.data_anulare is null and f.data_doc_fin between :s and :e"
+// An advance paid to a supplier: a payment on an advance account, less what
+// was allotted to invoices up to :e.
+#define SUPPLIER_ADVANCES                                                                                             \
+    " from doc d join tip_doc t on t.tip_doc = d.tip_doc where d.conts_avans is not null and d.data_anulare is null" \
+    " and d.data_doc <= :e and (t.plata_b or t.plata_c or t.plata_debcred) and d.val_mon - coalesce((select"        \
+    " sum(f.val_fin) from doc_fin f where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc"                \
+    " and f.nr_doc_fin = d.nr_doc and coalesce(f.data_repartizare, d.data_doc) <= :e), 0) <> 0"
+// The rests as the program's rests view takes them at :e (it holds the
+// rules a rest follows: the value from the lines, the VAT not owed), summed
+// per currency here.
+#define REST_TOTALS(followed)                                                                                         \
+    "select moneda, sum(rest_mon_com) from view_doc_com_rest where " followed " and rest_mon_com <> 0"              \
+    " group by moneda"
+// The last month up to today holding a document of the types `which` keeps.
+#define LAST_MONTH(which)                                                                                             \
+    "select max(d.data_doc) from doc d join tip_doc t on t.tip_doc = d.tip_doc where d.data_doc <= current_date"   \
+    " and d.data_anulare is null and " which
+// The documents of one type dated in the period.
+#define DOCS_IN_PERIOD(type) "select d.nr_doc from doc d where d.tip_doc = '" type "' and d.data_doc between :s and :e"
+// The articles of the documents of the period that `which` keeps.
+#define ARTICLES(which)                                                                                               \
+    "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"               \
+    " and d.nr_doc = p.nr_doc join tip_doc t on t.tip_doc = d.tip_doc where " which " and d.data_doc between :s and :e"
+#define ADVANCE_TOTALS                                                                                                \
+    "select coalesce(d.moneda, 'Lei'), sum(d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f"             \
+    " where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc"                  \
+    " and coalesce(f.data_repartizare, d.data_doc) <= :e), 0))" SUPPLIER_ADVANCES " group by 1"
+#define LAST_PAYMENT                                                                                                  \
+    "select max(f.data_doc_fin) from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"      \
+    " and f.data_doc_fin <= current_date"
+#define NO_ADVANCE "select d.nr_doc from doc d where d.conts_avans is not null except select f.nr_doc_fin" SUPPLIER_PAYMENTS
+#define PAYMENT_TOTALS "select coalesce(fd.moneda, 'Lei'), sum(f.val_fin)" SUPPLIER_PAYMENTS " group by 1"
+// A consumption note of the current month may not have left the warehouse
+// yet: the last month before it.
+#define CONSUMPTION_MONTH LAST_MONTH("d.tip_doc = 'BC' and d.data_doc < date_trunc('month', current_date)")
+#define POSTED(where)                                                                                                 \
+    "select c.conta_db from doc_contare c where c.data_doc between :s and :e and " where                            \
+    " union select c.conta_cr from doc_contare c where c.data_doc between :s and :e and " where
+
+const QList<RowCheck>& rowChecks()
+{
+    static const QList<RowCheck> rows = {
+        // Suppliers: balances, rests, advances and payments.
+        {"FurnizoriSolduri", "", Shown::Period,
+         "select d.partener" OPEN_DOCS("urm_plata"), OWN_DOCS("urm_incasare", "urm_plata"), "", true},
+        {"rFZRestPlataCentr_MonedaContPart", "", Shown::AtEnd, "select d.partener" OPEN_DOCS("urm_plata"),
+         OWN_ACCOUNTS("urm_incasare", "411", "urm_plata", "401"), REST_TOTALS("urm_plata"), true},
+        {"rFZRestPlataDet_MonedaScadenta", "", Shown::AtEnd, "select d.nr_doc" OPEN_DOCS("urm_plata"),
+         OWN_DOCS("urm_incasare", "urm_plata"), REST_TOTALS("urm_plata"), true},
+        {"rFZSolduriAvansuriFurnDet_ContFurn", "", Shown::AtEnd, "select d.nr_doc" SUPPLIER_ADVANCES,
+         OWN_DOCS("urm_incasare", "urm_plata"),
+         ADVANCE_TOTALS, true},
+        {"rFZBalAvDet_ContFurnizor", "", Shown::Period, "select d.nr_doc" SUPPLIER_ADVANCES,
+         OWN_DOCS("urm_incasare", "urm_plata"),
+         ADVANCE_TOTALS, true},
+        // No advance is a payment of the period.
+        {"rFZPlatiInPerDer_MonedaFurnizor", LAST_PAYMENT,
+         Shown::Period, "select f.nr_doc_fin" SUPPLIER_PAYMENTS,
+         NO_ADVANCE, PAYMENT_TOTALS, true},
+        {"rFZPlatiInPerDer_MonedaContFurnizor", LAST_PAYMENT,
+         Shown::Period, "select coalesce(fd.conta_doc, fd.conts_doc)" SUPPLIER_PAYMENTS,
+         NO_ADVANCE, PAYMENT_TOTALS, true},
+
+        // Customers: the detailed and the summed rest read the same documents.
+        {"rCLRestIncFaraAvDet_MonedaContPart", "", Shown::AtEnd,
+         "select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t.urm_incasare and d.data_doc <= :e"
+         " and d.data_anulare is null and d.val_mon - coalesce((select sum(f.val_com) from doc_fin f"
+         " where f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc"
+         " and f.data_doc_fin <= :e), 0) between 0.01 and 0.5",
+         OWN_DOCS("urm_plata", "urm_incasare"), REST_TOTALS("urm_incasare"), true},
+        {"rCLRestIncFaraAvCentr_MonedaContPart", "", Shown::AtEnd, "select d.partener" OPEN_DOCS("urm_incasare"),
+         OWN_ACCOUNTS("urm_plata", "401", "urm_incasare", "411"), REST_TOTALS("urm_incasare"), true},
+        {"rCLRestIncEfFinanciareDet_MonedaGrPartPart", "", Shown::AtEnd, "select d.nr_doc" OPEN_DOCS("urm_incasare"),
+         OWN_DOCS("urm_plata", "urm_incasare"), "", true},
+        {"rCLAdaosComInPerCentr", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Period,
+         "select d.partener from doc d where d.tip_doc = 'FactCI' and d.data_doc between :s and :e"},
+        {"rCLJurnalVanzariCuTVAInclus", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month,
+         DOCS_IN_PERIOD("FactCI"),
+         OWN_DOCS("urm_plata", "urm_incasare")},
+        {"rCLJurnalVanzariCuTVAInclus_UENEU", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month,
+         DOCS_IN_PERIOD("FactCI"),
+         OWN_DOCS("urm_plata", "urm_incasare")},
+
+        // Accounting.
+        {"rCOCheltVenPeLoc", "", Shown::Period, POSTED("(c.conts_db like '6%' or c.conts_cr like '7%')")},
+        {"rCOCheltVenInAvansPer", "", Shown::AtEnd,
+         "select c.com_int from doc_contare c where c.data_doc <= :e and c.com_int is not null and "
+         "(c.conts_db in ('471', '472') or c.conts_cr in ('471', '472'))"},
+        {"rCoBalanta_A", "", Shown::Period, POSTED("true")},
+        {"rCoBal_Analitica", "", Shown::Period, POSTED("true")},
+        {"rCoBal_Analitica_Cumumulata_Grup", "", Shown::Period, POSTED("true")},
+        // The research registers: the demo holds no research order.
+        {"rCoBal_Cercetare", "", Shown::Period, "select nr_doc from abal_cercetare_det"},
+        {"rCOFisaCont_Cercetare", "", Shown::Period, "select nr_doc from abal_cercetare_det"},
+        {"rFZJurnalCumpPLCercetare", "", Shown::Month, "select nr_doc from abal_cercetare_det"},
+
+        // Stock.
+        {"rStocFisaMagazie", "", Shown::Period,
+         ARTICLES("t.stoc_intrare")},
+        {"rStocStocuriCurentePeMagContVechArt", "", Shown::AtEnd,
+         ARTICLES("t.stoc_intrare")},
+        {"rStocConsumDeMaterialePeDestinatii", CONSUMPTION_MONTH, Shown::Period,
+         ARTICLES("d.tip_doc = 'BC'")},
+        {"rStocConsumMaterialePeDestinatii_Centralizat", CONSUMPTION_MONTH,
+         Shown::Period,
+         ARTICLES("d.tip_doc = 'BC'")},
+
+        // The purchase journals, the Intrastat declaration and the debtors'
+        // balance: their title, period and documents.
+        {"JurnalCumparari", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
+         DOCS_IN_PERIOD("FactFI"),
+         OWN_DOCS("urm_incasare", "urm_plata")},
+        {"rFZJurnalCumpPL", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
+         DOCS_IN_PERIOD("FactFI"),
+         OWN_DOCS("urm_incasare", "urm_plata")},
+        {"rFZJurnalCumpCumulat", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
+         DOCS_IN_PERIOD("FactFI"),
+         OWN_DOCS("urm_incasare", "urm_plata")},
+        {"rFZJurnalCumpCuTVADeductibil", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
+         DOCS_IN_PERIOD("FactFI"),
+         OWN_DOCS("urm_incasare", "urm_plata")},
+        {"rDeclaratieIntrastat", LAST_MONTH("d.tip_doc = 'FactFE'"), Shown::Month, ""},
+        {"rFinBalantaDebitoriCreditori", "", Shown::Period, ""},
+    };
+    return rows;
+}
+
+const RowCheck* rowCheck(const QString& code)
+{
+    for (const RowCheck& r : rowChecks())
+        if (code == QLatin1String(r.code))
+            return &r;
+    return nullptr;
+}
+
+// The first column of a query's rows, trimmed and without empty values.
+QStringList tokens(const test::TestDatabase& db, const char* sql, const reports::PrintPeriod& p)
+{
+    QStringList out;
+    if (!*sql)
+        return out;
+    db::Params params;
+    params.set(QStringLiteral("s"), p.start, db::ParamType::Date);
+    params.set(QStringLiteral("e"), p.end, db::ParamType::Date);
+    const db::Result r = db.exec(
+        QStringLiteral("select distinct x::text from (%1) q(x) where x is not null").arg(QString::fromUtf8(sql)), params);
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString t = r.value(i, 0).toString().trimmed();
+        if (!t.isEmpty())
+            out << t;
+    }
+    return out;
+}
+
+// `word` stands in the text as a whole: not inside a longer code or number.
+bool printed(const QString& text, const QString& word)
+{
+    const QRegularExpression re(QStringLiteral(R"((?<![\w.,/-])%1(?![\w/-]|[.,]\w))")
+                                    .arg(QRegularExpression::escape(word)));
+    return re.match(text).hasMatch();
+}
+
+// Every line of the text that starts with "Total general".
+QStringList grandTotalLines(const QString& text)
+{
+    QStringList out;
+    for (const QString& line : text.split(u'\n'))
+        if (line.trimmed().startsWith(QLatin1String("Total general")))
+            out << line.trimmed();
+    return out;
+}
+
 // The print-out's last "Total general" line, empty when it has none.
 QString grandTotalLine(const QString& text)
 {
-    const qsizetype at = text.lastIndexOf(QStringLiteral("Total general"));
-    return at < 0 ? QString() : text.mid(at, text.indexOf(u'\n', at) - at);
+    const QStringList lines = grandTotalLines(text);
+    return lines.isEmpty() ? QString() : lines.last();
 }
+
+QString day(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
 // With YRK_TEST_PRINTOUTS naming a folder, a print-out is left there to be
 // looked at.
@@ -75,25 +304,53 @@ class TestRaportNouPrint : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::ReportsFixture> m_fx;
+    std::unique_ptr<test::TestDatabase> m_second;
     std::unique_ptr<reportservice::ReportService> m_service;
     std::unique_ptr<reportservice::HttpServer> m_http;
     TfrmRaportNou* m_launcher = nullptr;
     QTemporaryDir m_temp;
     QByteArray m_oldTmp;
 
-    // Print on the launcher for `code` over the current month: the PDF it
-    // wrote, or empty with `message` holding what the clerk was told.
+    // Print on the launcher for `code` over the current month (or the
+    // month of `month`): the PDF it wrote, or empty with `message` holding
+    // what the clerk was told.
     QByteArray print(const QString& code, QString& message, const QDate& month = {})
+    {
+        return printOnLauncher(code, askedPeriod(code, month.isValid() ? month : m_fx->today()), message);
+    }
+
+    // The dates the launcher prints `code` with when the clerk asks for the
+    // month of `month`: the dates it shows are set, the hidden ones keep
+    // what its layout gives them.
+    reports::PrintPeriod askedPeriod(const QString& code, const QDate& month) const
+    {
+        const QDate s = firstOfMonth(month), e = s.addMonths(1).addDays(-1), t = m_fx->today();
+        const auto layout = reports::launchLayout(code);
+        const reports::PeriodMode mode = layout ? layout->period : reports::PeriodMode::None;
+        switch (mode) {
+        case reports::PeriodMode::Period:
+        case reports::PeriodMode::PeriodToday: return reports::resolvePeriod(s, e, true, true, t);
+        case reports::PeriodMode::EndOnly: return reports::resolvePeriod({}, e, false, true, t);
+        case reports::PeriodMode::TodayHidden: return reports::resolvePeriod(t, t, false, false, t);
+        case reports::PeriodMode::None: break;
+        }
+        return reports::resolvePeriod({}, {}, false, false, t);
+    }
+
+    // The first company's print-out, by the launcher's Print with the dates
+    // it shows set to the period.
+    QByteArray printOnLauncher(const QString& code, const reports::PrintPeriod& p, QString& message)
     {
         m_fx->dialogs().clear();
         m_fx->lists().shell().clear();
-        if (!m_launcher->dsRaport_jr->locate(QStringLiteral("r_java_service"), code))
+        if (!m_launcher->dsRaport_jr->locate(QStringLiteral("r_java_service"), code)) {
+            message = QStringLiteral("not in the catalogue");
             return {};
-        m_launcher->btnLunaCurenta->click();
-        if (month.isValid()) {
-            m_launcher->cxDateEdit1->setValue(month);
-            m_launcher->cxDateEdit2->setValue(month.addMonths(1).addDays(-1));
         }
+        if (m_launcher->cxDateEdit1->isVisibleTo(m_launcher))
+            m_launcher->cxDateEdit1->setValue(p.start);
+        if (m_launcher->cxDateEdit2->isVisibleTo(m_launcher))
+            m_launcher->cxDateEdit2->setValue(p.end);
         m_launcher->btnPrint->click();
         message = m_fx->dialogs().lastMessage();
         const auto calls = m_fx->lists().shell().calls();
@@ -103,26 +360,81 @@ class TestRaportNouPrint : public QObject {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    // The second company's print-out, by the requests the launcher makes
+    // for the row, its period written first as Print writes it.
+    QByteArray printByRequest(const QString& code, const reports::PrintPeriod& period, QString& message)
+    {
+        const reports::PrintGroup* group = reports::printGroup(code);
+        if (!group) {
+            message = reports::excelTarget(code) ? reports::kDoarExcel.arg(code) : reports::kCodNecunoscut.arg(code);
+            return {};
+        }
+        services::YrkWebReport client(std::make_shared<soap::HttpSoapTransport>());
+        client.setUrl(services::YrkWebReport::serviceUrl(QStringLiteral("http"), core::gServerRapoarte));
+        services::accessClass a;
+        a.user = QStringLiteral("YRK");
+        a.password = QStringLiteral("kqz");
+        a.dataBase = m_second->name();
+        a.fileType = QStringLiteral("pdf");
+        a.reportName = code;
+        try {
+            if (group->dataList) {
+                const auto d = reports::sixDates(*group, period);
+                services::paramDataList p;
+                p.dataIncep = services::YrkWebReport::atNoon(d[0]);
+                p.dataSf = services::YrkWebReport::atNoon(d[1]);
+                p.dataIncepFin = services::YrkWebReport::atNoon(d[2]);
+                p.dataSfFin = services::YrkWebReport::atNoon(d[3]);
+                p.dataIncepBal = services::YrkWebReport::atNoon(d[4]);
+                p.dataSfBal = services::YrkWebReport::atNoon(d[5]);
+                p.monedaRaportare = QStringLiteral("Lei");
+                p.cursRaportare = 1;
+                p.whereClause = reports::assembleWhere(*group, {});
+                return client.printRaportDataList(a, p, 600000);
+            }
+            if (group->preparation != reports::Preparation::None) {
+                std::unique_ptr<db::Connection> c = m_second->connect();
+                db::Params w;
+                w.set(QStringLiteral("data_incep"), period.start, db::ParamType::Date);
+                w.set(QStringLiteral("data_sf"), period.end, db::ParamType::Date);
+                db::writePeriodRow(*c, w);
+            }
+            return client.printRaportDoiParam(a, group->title(period), group->where(period, {}));
+        } catch (const services::Exception& e) {
+            message = e.message();
+        }
+        return {};
+    }
+
+    // data_list as a period report writes it: every period S to E.
+    void writePeriod(const test::TestDatabase& db, const reports::PrintPeriod& p)
+    {
+        std::unique_ptr<db::Connection> c = db.connect();
+        db::Params period;
+        for (const char* n : {"data_incep", "data_incep_f", "data_incep_bal"})
+            period.set(QString::fromLatin1(n), p.start, db::ParamType::Date);
+        for (const char* n : {"data_sf", "data_sf_f", "data_sf_bal"})
+            period.set(QString::fromLatin1(n), p.end, db::ParamType::Date);
+        db::writePeriodRow(*c, period);
+    }
+
     // The sums of `columns` over the rows of `sql` with data_list holding
     // the current month in all three periods.
     QStringList exportTotals(const QString& sql, const QStringList& columns, const QDate& month = {})
     {
         const QDate s = month.isValid() ? month : firstOfMonth(m_fx->today());
-        const QDate e = s.addMonths(1).addDays(-1);
+        reports::PrintPeriod p;
+        p.start = s;
+        p.end = s.addMonths(1).addDays(-1);
+        writePeriod(m_fx->database(), p);
         std::unique_ptr<db::Connection> c = m_fx->database().connect();
-        db::Params period;
-        for (const char* n : {"data_incep", "data_incep_f", "data_incep_bal"})
-            period.set(QString::fromLatin1(n), s, db::ParamType::Date);
-        for (const char* n : {"data_sf", "data_sf_f", "data_sf_bal"})
-            period.set(QString::fromLatin1(n), e, db::ParamType::Date);
-        db::writePeriodRow(*c, period);
         QStringList sums;
         for (const QString& col : columns)
             sums << QStringLiteral("round(coalesce(sum(%1), 0)::numeric, 2)::float8").arg(col);
-        db::Params p;
+        db::Params params;
         if (sql.contains(QLatin1String(":pContS")))
-            p.set(QStringLiteral("pContS"), QStringLiteral("%"));
-        const db::Result r = c->exec(QStringLiteral("select %1 from (%2) x").arg(sums.join(u','), sql), p);
+            params.set(QStringLiteral("pContS"), QStringLiteral("%"));
+        const db::Result r = c->exec(QStringLiteral("select %1 from (%2) x").arg(sums.join(u','), sql), params);
         QStringList out;
         for (int i = 0; i < columns.size(); ++i)
             out << test::amount(r.value(0, i).toDouble());
@@ -133,6 +445,7 @@ private slots:
     void initTestCase()
     {
         m_fx = std::make_unique<test::ReportsFixture>();
+        m_second = std::make_unique<test::TestDatabase>(QStringLiteral("yrk2_tpl"));
         db::ConnectionParams server = m_fx->database().params();
         server.database.clear();
         m_service = std::make_unique<reportservice::ReportService>(server);
@@ -156,97 +469,146 @@ private slots:
         soap::setTransport(nullptr);
         qputenv("TMPDIR", m_oldTmp);
         m_http.reset();
+        m_second.reset();
         m_fx.reset();
     }
 
-    // Every active row of the first company: a PDF, or for the report that
-    // exists only as an Excel export the message that says so.
-    void everyLauncherRowPrints()
+    // Every active row of both demo companies, on a period the demo fills
+    // for it: the print-out names its report and the period as asked, shows
+    // what the company's tables say belongs there and nothing that does
+    // not, in Romanian words, with one currency on each grand total and, for
+    // the rests, advances and payments, each currency's total as summed
+    // from the documents.
+    void everyLauncherRowPrintsItsReport_data()
     {
-        const QStringList codes = activeCodes(m_fx->database());
-        QCOMPARE(codes.size(), 32); // the demo's launcher: 34 rows, two discontinued
-        QStringList failed;
-        for (const QString& code : codes) {
-            QString message;
-            const QByteArray pdf = print(code, message);
-            if (code == QLatin1String("frmExportExcelRegJurnal_Cercetare")) {
-                if (message != reports::kDoarExcel.arg(code) || !pdf.isEmpty())
-                    failed << code + QStringLiteral(": ") + message;
-                continue;
-            }
-            const QString text = pdfText(pdf);
-            if (text.isEmpty() || !message.isEmpty())
-                failed << code + QStringLiteral(": ") + message;
-            else if (!text.contains(QStringLiteral("Pagina 1 din")))
-                failed << code + QStringLiteral(": no page footer");
-            keep(pdf, code);
-        }
-        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u'\n')));
+        QTest::addColumn<int>("company");
+        QTest::addColumn<QString>("code");
+        const QStringList first = activeCodes(m_fx->database());
+        QCOMPARE(first.size(), 32); // the demo's launcher: 34 rows, two discontinued
+        for (int c = 0; c < 2; ++c)
+            for (const QString& code : c == 0 ? first : activeCodes(*m_second))
+                QTest::newRow(qPrintable(QStringLiteral("yrk%1 %2").arg(c + 1).arg(code))) << c << code;
     }
 
-    // The second company, with the requests the launcher's tables make for
-    // each row over the current month, its period written first as Print
-    // writes it.
-    void everyRowOfTheSecondCompanyPrints()
+    void everyLauncherRowPrintsItsReport()
     {
-        test::TestDatabase second(QStringLiteral("yrk2_tpl"));
-        std::unique_ptr<db::Connection> c = second.connect();
-        services::YrkWebReport client(std::make_shared<soap::HttpSoapTransport>());
-        client.setUrl(services::YrkWebReport::serviceUrl(QStringLiteral("http"), core::gServerRapoarte));
-        services::accessClass a;
-        a.user = QStringLiteral("YRK");
-        a.password = QStringLiteral("kqz");
-        a.dataBase = second.name();
-        a.fileType = QStringLiteral("pdf");
-        reports::PrintPeriod period;
-        period.today = m_fx->today();
-        period.start = firstOfMonth(period.today);
-        period.end = period.start.addMonths(1).addDays(-1);
+        QFETCH(int, company);
+        QFETCH(QString, code);
+        const test::TestDatabase& db = company == 0 ? m_fx->database() : *m_second;
+        const QString caption =
+            db.exec(QStringLiteral("select den_raport from raport_jr where r_java_service = :c"), {{"c", code}})
+                .value(0, 0)
+                .toString();
 
-        const QStringList codes = activeCodes(second);
-        QVERIFY(!codes.isEmpty());
-        QStringList failed;
-        for (const QString& code : codes) {
-            const reports::PrintGroup* group = reports::printGroup(code);
-            if (!group) {
-                if (!reports::excelTarget(code))
-                    failed << code + QStringLiteral(": no print and no Excel export");
-                continue;
-            }
-            a.reportName = code;
-            try {
-                QByteArray pdf;
-                if (group->dataList) {
-                    const auto d = reports::sixDates(*group, period);
-                    services::paramDataList p;
-                    p.dataIncep = services::YrkWebReport::atNoon(d[0]);
-                    p.dataSf = services::YrkWebReport::atNoon(d[1]);
-                    p.dataIncepFin = services::YrkWebReport::atNoon(d[2]);
-                    p.dataSfFin = services::YrkWebReport::atNoon(d[3]);
-                    p.dataIncepBal = services::YrkWebReport::atNoon(d[4]);
-                    p.dataSfBal = services::YrkWebReport::atNoon(d[5]);
-                    p.monedaRaportare = QStringLiteral("Lei");
-                    p.cursRaportare = 1;
-                    p.whereClause = reports::assembleWhere(*group, {});
-                    pdf = client.printRaportDataList(a, p, 600000);
-                } else {
-                    if (group->preparation != reports::Preparation::None) {
-                        db::Params w;
-                        w.set(QStringLiteral("data_incep"), period.start, db::ParamType::Date);
-                        w.set(QStringLiteral("data_sf"), period.end, db::ParamType::Date);
-                        db::writePeriodRow(*c, w);
-                    }
-                    pdf = client.printRaportDoiParam(a, group->title(period), group->where(period, {}));
-                }
-                if (pdfText(pdf).isEmpty())
-                    failed << code + QStringLiteral(": no text");
-                keep(pdf, QStringLiteral("yrk2_") + code);
-            } catch (const services::Exception& e) {
-                failed << code + QStringLiteral(": ") + e.message();
+        QString message;
+        if (code == QLatin1String("frmExportExcelRegJurnal_Cercetare")) {
+            // The register exists only as an Excel export, and says so.
+            const QByteArray pdf = company == 0 ? printOnLauncher(code, askedPeriod(code, m_fx->today()), message)
+                                                : printByRequest(code, askedPeriod(code, m_fx->today()), message);
+            QCOMPARE(message, reports::kDoarExcel.arg(code));
+            QVERIFY(pdf.isEmpty());
+            return;
+        }
+        const RowCheck* check = rowCheck(code);
+        QVERIFY2(check, "a launcher row without its row in the table of what it prints");
+
+        QDate month = m_fx->today();
+        if (*check->month) {
+            month = db.exec(QString::fromUtf8(check->month)).value(0, 0).toDate();
+            QVERIFY2(month.isValid(), "the demo holds no month for the row");
+        }
+        const reports::PrintPeriod period = askedPeriod(code, month);
+        const QByteArray pdf =
+            company == 0 ? printOnLauncher(code, period, message) : printByRequest(code, period, message);
+        keep(pdf, QStringLiteral("yrk%1_%2").arg(company + 1).arg(code));
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Pagina 1 din")), qPrintable(text.left(300)));
+
+        // Its title: the catalogue's caption, or the title the launcher sends.
+        const reports::PrintGroup* group = reports::printGroup(code);
+        const QString sent = group && !group->dataList ? group->title(period) : QString();
+        const QString title = sent.isEmpty() ? caption : sent;
+        QVERIFY2(text.contains(title, Qt::CaseInsensitive),
+                 qPrintable(title + QStringLiteral(" not in ") + text.left(300)));
+
+        // Its period, the right way round.
+        QString periodLine;
+        switch (check->shown) {
+        case Shown::Period:
+            periodLine = QStringLiteral("Perioada: %1 - %2").arg(day(period.start), day(period.end));
+            break;
+        case Shown::AtEnd:
+            periodLine = QStringLiteral("La data: %1")
+                             .arg(day(reports::launchLayout(code)->period == reports::PeriodMode::TodayHidden
+                                          ? period.today
+                                          : period.end));
+            break;
+        case Shown::Month:
+            periodLine = QStringLiteral("Perioada: %1 - %2")
+                             .arg(day(firstOfMonth(period.start)),
+                                  day(firstOfMonth(period.start).addMonths(1).addDays(-1)));
+            break;
+        }
+        QVERIFY2(text.contains(periodLine), qPrintable(periodLine + QStringLiteral(" not in ") + text.left(300)));
+
+        // Romanian words only: no SQL, no field name, no English month, no
+        // code cut short.
+        QVERIFY2(!text.contains(QStringLiteral("Filtru:")), qPrintable(text.left(400)));
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text.mid(text.indexOf(QChar(0x2026)) - 40, 50)));
+        static const QRegularExpression fieldCaption(QStringLiteral(R"((?:^|\n)\s*[a-z]+_[a-z_]+:)"));
+        QVERIFY2(!fieldCaption.match(text).hasMatch(), qPrintable(fieldCaption.match(text).captured()));
+        for (int m = 1; m <= 12; ++m) {
+            const QString english = QLocale(QLocale::English).monthName(m);
+            QVERIFY2(!printed(text, english), qPrintable(english));
+        }
+
+        // Its rows: at least one the tables say belongs there, none that
+        // does not; a period without rows says so in words.
+        if (*check->belongs) {
+            const QStringList belongs = tokens(db, check->belongs, period);
+            if (belongs.isEmpty()) {
+                QVERIFY2(text.contains(QStringLiteral("Nu au fost gasite inregistrari")), qPrintable(text.left(400)));
+                QVERIFY2(grandTotalLines(text).isEmpty(), qPrintable(text.left(400)));
+            } else {
+                QVERIFY2(std::any_of(belongs.cbegin(), belongs.cend(), [&](const QString& w) { return printed(text, w); }),
+                         qPrintable(QStringLiteral("none of ") + belongs.mid(0, 8).join(u',') + QStringLiteral(" in ")
+                                    + text.left(600)));
             }
         }
-        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u'\n')));
+        for (const QString& w : tokens(db, check->foreign, period))
+            QVERIFY2(!printed(text, w), qPrintable(w + QStringLiteral(" does not belong in ") + code));
+
+        // One currency on each grand total.
+        static const QRegularExpression namedCurrency(
+            QStringLiteral(R"(^Total general (?:echivalent Lei|Lei|EUR|USD|GBP|CHF)(?=\s|$))"));
+        for (const QString& line : grandTotalLines(text)) {
+            if (check->currencies)
+                QVERIFY2(namedCurrency.match(line).hasMatch(), qPrintable(line));
+            else
+                QVERIFY2(!line.contains(QLatin1String("EUR")) && !line.contains(QLatin1String("USD")), qPrintable(line));
+        }
+        // Each currency's total as the documents sum it.
+        if (*check->totals) {
+            writePeriod(db, period);
+            db::Params params;
+            params.set(QStringLiteral("s"), period.start, db::ParamType::Date);
+            params.set(QStringLiteral("e"), period.end, db::ParamType::Date);
+            const db::Result sums = db.exec(QString::fromUtf8(check->totals), params);
+            QVERIFY(sums.rowCount() > 0);
+            const QStringList lines = grandTotalLines(text);
+            for (int i = 0; i < sums.rowCount(); ++i) {
+                const QString currency = sums.value(i, 0).toString();
+                const QString amount = test::amount(sums.value(i, 1).toDouble());
+                const auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const QString& l) {
+                    return l.startsWith(QStringLiteral("Total general ") + currency + u' ');
+                });
+                QVERIFY2(line != lines.cend(), qPrintable(currency + QStringLiteral(": no total in ") + lines.join(u'\n')));
+                QVERIFY2(printed(*line, amount), qPrintable(amount + QStringLiteral(" not in ") + *line));
+            }
+        }
     }
+
 
     // The trial balance of the current month prints the totals its Excel
     // export sums, and it closes: opening, turnover, total amounts and
@@ -317,6 +679,25 @@ private slots:
         QVERIFY(!totalLine.isEmpty());
         for (const QString& amount : expected)
             QVERIFY2(totalLine.contains(amount), qPrintable(amount + QStringLiteral(" not in ") + totalLine));
+    }
+
+    // A period without rows prints the report's title, its period and a
+    // line that says no row was found, with no total; checked on a month a
+    // year ahead, which the tables say holds no payment.
+    void periodWithoutRowsSaysSo()
+    {
+        const QString code = QStringLiteral("rFZPlatiInPerDer_MonedaFurnizor");
+        const reports::PrintPeriod period = askedPeriod(code, m_fx->today().addYears(1));
+        QVERIFY(tokens(m_fx->database(), "select f.nr_doc_fin" SUPPLIER_PAYMENTS, period).isEmpty());
+        QString message;
+        const QString text = pdfText(printOnLauncher(code, period, message));
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        for (const QString& line :
+             {QStringLiteral("Plati in perioada pe moneda si furnizor"),
+              QStringLiteral("Perioada: %1 - %2").arg(day(period.start), day(period.end)),
+              QStringLiteral("Nu au fost gasite inregistrari pentru perioada si filtrele alese.")})
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in ") + text));
+        QVERIFY2(!text.contains(QStringLiteral("Total")), qPrintable(text));
     }
 
     // A row a user added with a code nobody prints: its code and a clear

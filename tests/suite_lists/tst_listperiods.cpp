@@ -9,6 +9,7 @@
 #include "platform/ui/form.h"
 #include "receivablesfixture.h"
 #include "reports/frmraport.h"
+#include "support/datetyping.h"
 #include "support/testmain.h"
 
 #include <QDateEdit>
@@ -58,6 +59,8 @@ private slots:
     void upsideDownRefused_data();
     void upsideDownRefused();
     void twoEndDatesInEitherOrder();
+    void typedPeriodIsTheListsPeriod_data();
+    void typedPeriodIsTheListsPeriod();
 
 private:
     // The form of `code` shown in the catalogue row of that code (as the
@@ -209,6 +212,51 @@ void TestListPeriods::twoEndDatesInEitherOrder()
     f.BitBtn2->click();
     QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
     QCOMPARE(m_fx->reports().runner().count(), 1);
+}
+
+// The period typed as the clerk types it over the one the form shows is the
+// period the list is run for; a day that does not exist is refused as the box
+// is left, the box keeps its date and nothing is written.
+void TestListPeriods::typedPeriodIsTheListsPeriod_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("period"); // data_incep and data_sf written; empty: refused
+    QTest::addColumn<QString>("message");
+    QTest::newRow("31 May over 30 November") << "01.05.2026" << "31.05.2026" << "2026-05-01 2026-05-31" << "";
+    QTest::newRow("digits alone") << "01052026" << "31052026" << "2026-05-01 2026-05-31" << "";
+    QTest::newRow("slashes and a short year") << "1/5/26" << "31/05/2026" << "2026-05-01 2026-05-31" << "";
+    QTest::newRow("31 November") << "01.05.2026" << "31.11.2026" << ""
+                                 << "'31.11.2026' nu este o data valida pentru campul Data Sfarsit DocumentComercial";
+}
+
+void TestListPeriods::typedPeriodIsTheListsPeriod()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QString, period);
+    QFETCH(QString, message);
+    listbase::TListForm& f = show(QStringLiteral("TfrmListeFurnizori_PerCom"), QStringLiteral("FurnJurnalCump4R1"));
+    f.cxDateEdit1->setDate(QDate(2026, 11, 1));
+    f.cxDateEdit2->setDate(QDate(2026, 11, 30));
+    const QString before = m_fx->reports().dataList();
+    const QString written = writes();
+
+    test::typeDate(f.cxDateEdit1, start);
+    test::typeDate(f.cxDateEdit2, end);
+    if (period.isEmpty()) {
+        QCOMPARE(m_fx->reports().dialogs().messages(), QStringList{message});
+        QCOMPARE(f.cxDateEdit1->date(), QDate(2026, 5, 1));
+        QCOMPARE(f.cxDateEdit2->date(), QDate(2026, 11, 30));
+        QCOMPARE(m_fx->reports().dataList(), before);
+        QCOMPARE(writes(), written);
+        return;
+    }
+    f.BitBtn2->click();
+
+    QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+    QCOMPARE(m_fx->reports().runner().count(), 1);
+    QCOMPARE(m_fx->reports().dataList().section(u' ', 0, 1), period);
 }
 
 YRK_TEST_MAIN(TestListPeriods)

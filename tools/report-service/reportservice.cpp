@@ -27,6 +27,9 @@ using report::ReportLayout;
 using soap::XmlElement;
 
 const QString kNamespace = QStringLiteral("http://yrkWebReport/");
+// What a launcher report prints in place of its table when no row answers
+// its period and filters.
+const QString kNoRows = QStringLiteral("Nu au fost gasite inregistrari pentru perioada si filtrele alese.");
 constexpr int kMaxListColumns = 12;
 
 // A request the service cannot serve; `client` marks the caller's mistake.
@@ -237,10 +240,13 @@ constexpr ListReport kListReports[] = {
 // its title when the request brings none, the groups its rows are printed in
 // and its columns. A period report's six dates are written into data_list for
 // the reading alone and rolled back.
+// `currency` names the field of each row's currency: the sums are kept apart
+// per currency, and every total names its currency.
 //
 // Groups: levels separated by ",", outermost first; a level is
-// "field[+key...][|header]" (a key is a further field whose change starts a
-// group, as the analytic account beside its synthetic one). Columns:
+// "field[+key...][|header[|none]]" (a key is a further field whose change
+// starts a group, as the analytic account beside its synthetic one; `none`
+// names a group whose field holds no value, as "(fara loc de cost)"). Columns:
 // "field|Caption[|kind]", kind "sum" (an amount, summed per group and
 // currency), "lei" (an amount in Lei whatever the row's currency), "qty" (a
 // quantity, not summed), "pct" (a percentage); a fourth part gives the
@@ -249,6 +255,7 @@ enum class PeriodLine {
     Request,  // the dates the request brings
     DataList, // the period of data_list, as the launcher wrote it before asking
     AtEnd,    // "La data" the end of data_list's period
+    Balance,  // the balance period of data_list (data_incep_bal - data_sf_bal)
 };
 
 struct LauncherReport {
@@ -300,10 +307,26 @@ const QList<LauncherReport>& launcherReports()
         "val_doc|Total document|sum", "val_baza1|Baza cota standard|sum", "val_tva1|TVA cota standard|sum",
         "val_baza2|Baza 9%|sum", "val_tva2|TVA 9%|sum", "val_baza3|Baza 5%|sum", "val_tva3|TVA 5%|sum",
         "val_baza_taxa_inversa|Taxare inversa|sum", "neimpozabile|Scutite|sum"};
+    // The supplier advances, with the currency where the launcher's filter
+    // names it.
+    const QString kSupplierAdvances = QStringLiteral(
+        "select b.*, b.moneda as moneda_fin from view_balanta_avans b where b.clientfurnizor = 'Furnizori' "
+        "order by b.moneda, b.conts_avans, b.conta_avans, b.partener, b.data_doc, b.tip_doc, b.nr_doc");
+    const char* const kAdvanceGroups =
+        "moneda|Moneda: {moneda},conts_avans+conta_avans|Cont avans {conta_avans},partener|Furnizor: {partener}";
+    // The payments of data_list's financial period to the documents followed
+    // for payment (the suppliers' invoices); an advance is no payment of an
+    // invoice and is not among them.
+    const QString kSupplierPayments = QStringLiteral(
+        "select p.*, p.conts_doc as conts_avans, p.conta_doc as conta_avans from view_inc_pl_per p "
+        "where p.urm_plata");
+    const QStringList kPaymentColumns = {
+        "data_doc_fin|Data", "tip_doc_fin|Tip", "nr_doc_fin|Document plata", "conta_doc|Cont plata",
+        "data_doc_com|Data factura", "nr_doc_com|Factura", "val_fin|Suma platita|sum", "val_fin_lei|Suma lei|lei"};
     static const QList<LauncherReport> reports = {
         {{"rFZJurnalCumpPL", "rFZJurnalCumpCumulat", "rFZJurnalCumpCuTVADeductibil", "JurnalCumparari"},
          "select * from view_jurnal_cump2007 order by eu_punct_lucru, tip_jurnal_c, data_doc, nr_doc", "doc",
-         "Jurnal de cumparari", "tip_jurnal_c",
+         "Jurnal de cumparari", "tip_jurnal_c|Jurnal: {tip_jurnal_c}",
          {"data_doc|Data", "nr_doc|Document", "partener|Furnizor", "cod_cci|CIF", "baza_tva_std|Baza cota standard|sum",
           "tva_std|TVA cota standard|sum", "baza_tva_red|Baza cote reduse|sum", "tva_red|TVA cote reduse|sum",
           "baza_scutit|Scutit|sum", "val_doc|Total document|sum"}},
@@ -312,36 +335,70 @@ const QList<LauncherReport>& launcherReports()
          "doc", "Jurnal de cumparari - cercetare", "com_int",
          {"data_doc|Data", "nr_doc|Document", "partener|Furnizor", "tip_jurnal_incdtp|Jurnal", "val_doc|Valoare|sum",
           "tva|TVA|sum", "tva_taxare_inversa|TVA taxare inversa|sum"}},
-        {{"rFZSolduriAvansuriFurnDet_ContFurn", "rFZBalAvDet_ContFurnizor", "rFZPlatiInPerDer_MonedaFurnizor",
-          "rFZPlatiInPerDer_MonedaContFurnizor"},
-         "select b.*, b.moneda as moneda_fin from view_balanta_avans b where b.clientfurnizor = 'Furnizori' "
-         "order by b.conts_avans, b.conta_avans, b.partener, b.data_doc, b.nr_doc",
-         "view_balanta_avans", "Avansuri furnizori", "conta_avans",
-         {"partener|Furnizor", "data_doc|Data", "nr_doc|Document", "moneda|Moneda", "sold_initial|Sold initial|sum",
+        // The advances paid to suppliers, per currency, advance account and
+        // supplier: their turnover over the balance period, and what is left
+        // of them at its end.
+        {{"rFZBalAvDet_ContFurnizor"}, kSupplierAdvances, "view_balanta_avans", "Balanta avansuri furnizori pe cont",
+         kAdvanceGroups,
+         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "nr_doc_com|Factura", "sold_initial|Sold initial|sum",
           "avans_perioada|Avansuri|sum", "repartizare_avans_perioada|Repartizat|sum", "sold_final|Sold final|sum",
-          "sold_final_lei|Sold final lei|sum"}},
-        {{"rFZRestPlataCentr_MonedaContPart", "rFZRestPlataDet_MonedaScadenta"},
-         "select b.*, p.gr_partener from view_partener_bal_cont b left join partener p on p.partener = b.partener "
-         "where b.sold_final <> 0 order by b.moneda, b.conts_doc, b.partener, b.data_sortare, b.nr_sortare",
-         "view_partener_bal_cont", "Rest de plata furnizori", "moneda",
-         {"conta_doc|Cont", "partener|Furnizor", "data_doc|Data", "nr_doc|Document", "val_mon|Valoare|sum",
-          "plata|Platit|sum", "sold_final|Rest de plata|sum", "sold_final_lei|Rest lei|sum"}},
+          "sold_final_lei|Sold final lei|lei"},
+         "moneda", PeriodLine::Balance},
+        {{"rFZSolduriAvansuriFurnDet_ContFurn"},
+         QStringLiteral("select * from (") + kSupplierAdvances + QStringLiteral(") a where a.sold_final <> 0"),
+         "view_balanta_avans", "Solduri avansuri furnizori pe cont", kAdvanceGroups,
+         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "nr_doc_com|Factura", "sold_final|Sold|sum",
+          "sold_final_lei|Sold lei|lei"},
+         "moneda", PeriodLine::AtEnd},
+
+        // The payments to suppliers of the financial period, each against
+        // the invoice it pays; the advance accounts the launcher's account
+        // filter names are the accounts the payments were made from.
+        {{"rFZPlatiInPerDer_MonedaFurnizor"},
+         QStringLiteral("select * from (") + kSupplierPayments
+             + QStringLiteral(") p order by p.moneda_fin, p.partener, p.data_doc_fin, p.tip_doc_fin, p.nr_doc_fin"),
+         "plati", "Plati in perioada pe moneda si furnizor",
+         "moneda_fin|Moneda: {moneda_fin},partener|Furnizor: {partener}", kPaymentColumns, "moneda_fin"},
+        {{"rFZPlatiInPerDer_MonedaContFurnizor"},
+         QStringLiteral("select * from (") + kSupplierPayments
+             + QStringLiteral(") p order by p.moneda_fin, p.conts_doc, p.conta_doc, p.partener, p.data_doc_fin, "
+                              "p.tip_doc_fin, p.nr_doc_fin"),
+         "plati", "Plati in perioada pe moneda, cont, furnizor",
+         "moneda_fin|Moneda: {moneda_fin},conts_doc+conta_doc|Cont {conta_doc},partener|Furnizor: {partener}",
+         kPaymentColumns, "moneda_fin"},
+
+        // What the company owes its suppliers at the end date: one line per
+        // supplier, account and currency, and every document by its due date.
+        {{"rFZRestPlataCentr_MonedaContPart"}, reports::restCentralizat(QStringLiteral("v.urm_plata")), "rest",
+         "Rest de plata centralizat pe moneda, cont, furnizor",
+         "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}",
+         {"partener|Furnizor", "nr_doc|Nr. documente", "val_mon|Valoare|sum", "rest_mon_com|Rest de plata|sum"},
+         "moneda", PeriodLine::AtEnd},
+        {{"rFZRestPlataDet_MonedaScadenta"},
+         QStringLiteral("select * from (") + reports::restDocumente(QStringLiteral("v.urm_plata"))
+             + QStringLiteral(") r order by r.moneda, r.data_scadenta nulls last, r.partener, r.data_doc, r.tip_doc, "
+                              "r.nr_doc"),
+         "rest", "Rest de plata pe moneda si scadenta",
+         "moneda|Moneda: {moneda},data_scadenta|Scadenta: {data_scadenta}|(fara scadenta)",
+         {"data_scadenta|Scadenta", "nr_zile_scadenta_intirz|Zile depasite", "partener|Furnizor", "conta_doc|Cont",
+          "data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "val_mon|Valoare|sum", "rest_mon_com|Rest de plata|sum"},
+         "moneda", PeriodLine::AtEnd},
         {{"rVanzariAbonamentePeAn_UJ"},
          "select * from view_vanzari_abonamente_an order by partener, articol", "view_vanzari_abonamente_an",
-         "Vanzari abonamente pe an", "partener",
+         "Vanzari abonamente pe an", "partener|Client: {partener}",
          {"articol|Abonament", "ian|Ian|sum", "feb|Feb|sum", "mar|Mar|sum", "apr|Apr|sum", "mai|Mai|sum",
           "iun|Iun|sum", "iul|Iul|sum", "aug|Aug|sum", "sep|Sep|sum", "oct|Oct|sum", "nov|Nov|sum", "dec|Dec|sum",
           "total|Total an|sum"}},
         {{"rFinBalantaDebitoriCreditori"}, "select * from view_balanta_deb_cred", "view_balanta_deb_cred",
-         "Balanta debitori si creditori", "", {}},
+         "Balanta debitori si creditori", "", {}, "", PeriodLine::DataList},
         {{"rCoBal_Cercetare"}, "select * from abalanta_cercetare_final order by conts, conta, com_int",
-         "abalanta_cercetare_final", "Balanta cercetare", "conts",
+         "abalanta_cercetare_final", "Balanta cercetare", "conts|Cont sintetic {conts}",
          {"conta|Cont", "den_conta|Denumire", "com_int|Comanda", "sold_init_deb|Sold initial|sum",
           "rulaj_deb|Rulaj debitor|sum", "rulaj_cred|Rulaj creditor|sum", "sold_fin_deb|Sold final|sum"}},
         {{"rCOFisaCont_Cercetare", "rCoRegJurnal_Cercetare"},
          "select d.*, d.conts_db as conts, d.conta_db as conta from abal_cercetare_det d "
          "order by d.conts_db, d.conta_db, d.data_doc, d.nr_doc",
-         "abal_cercetare_det", "Fisa de cont cercetare", "conta_db",
+         "abal_cercetare_det", "Fisa de cont cercetare", "conta_db|Cont {conta_db}",
          {"data_doc|Data", "nr_doc|Document", "partener|Partener", "com_int|Comanda", "conta_cr|Cont creditor",
           "suma|Suma|sum"}},
 
@@ -370,12 +427,13 @@ const QList<LauncherReport>& launcherReports()
          PeriodLine::DataList},
 
         // What customers owe, per document and summed per partner.
-        {{"rCLRestIncFaraAvDet_MonedaContPart"}, exportRows("TfrmExportExcelViewDocComRest"), "rest",
+        // Both read the same documents: every rest that is not zero.
+        {{"rCLRestIncFaraAvDet_MonedaContPart"}, reports::restDocumente(QStringLiteral("v.urm_incasare")), "rest",
          "Rest de incasat pe moneda, cont, client", "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc},partener|Client: {partener}",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "data_scadenta|Scadenta", "val_mon|Valoare|sum",
           "rest_mon_com|Rest de incasat|sum"},
          "moneda", PeriodLine::AtEnd},
-        {{"rCLRestIncFaraAvCentr_MonedaContPart"}, exportRows("TfrmExportExcelCentrViewDocComRest"), "rest",
+        {{"rCLRestIncFaraAvCentr_MonedaContPart"}, reports::restCentralizat(QStringLiteral("v.urm_incasare")), "rest",
          "Rest de incasat centralizat pe moneda, cont, client", "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}",
          {"partener|Client", "nr_doc|Nr. documente", "val_mon|Valoare|sum", "rest_mon_com|Rest de incasat|sum"},
          "moneda", PeriodLine::AtEnd},
@@ -388,7 +446,7 @@ const QList<LauncherReport>& launcherReports()
          "where urm_incasare and tip_doc <> 'B_Casa' and cast(coalesce(rest_mon_com, 0) + coalesce(val_mon_inc_previz, 0) "
          "- coalesce(val_mon_pl_previz, 0) as numeric(18,2)) <> 0 "
          "order by moneda, gr_partener, partener, data_doc, tip_doc, nr_doc",
-         "rest", "Efecte financiare de incasat la zi", "moneda|Moneda: {moneda},gr_partener|Grupa: {gr_partener},partener|Client: {partener}",
+         "rest", "Efecte financiare de incasat la zi", "moneda|Moneda: {moneda},gr_partener|Grupa: {gr_partener}|(fara grupa),partener|Client: {partener}",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "val_mon|Valoare|sum", "val_mon_inc|Incasat|sum",
           "val_mon_inc_previz|Efecte in curs|sum", "restinc|Rest de incasat|sum"},
          "moneda", PeriodLine::AtEnd},
@@ -400,31 +458,33 @@ const QList<LauncherReport>& launcherReports()
 
         // Costs and revenues.
         {{"rCOCheltVenPeLoc"}, exportRows("TfrmExportExcelCheltVenPeLoc"), "loc",
-         "Cheltuieli si venituri pe locuri de cost", "loc|Loc de cost: {loc} {loc_detalii}",
+         "Cheltuieli si venituri pe locuri de cost", "loc|Loc de cost: {loc} {loc_detalii}|(fara loc de cost)",
          {"conts|Cont sintetic", "conta|Cont", "cheltuieli_lei|Cheltuieli lei|sum", "venituri_lei|Venituri lei|sum",
           "profit_lei|Rezultat lei|sum"}},
         // Both accounts the export lists one at a time (471, then 472).
         {{"rCOCheltVenInAvansPer"},
          "select * from view_sold_471_472 order by conts, com_int, data_doc, tip_doc, nr_doc, conta", "avans",
-         "Cheltuieli si venituri in avans", "conts|Cont {conts},com_int|Comanda: {com_int}",
+         "Cheltuieli si venituri in avans", "conts|Cont {conts},com_int|Comanda: {com_int}|(fara comanda)",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "partener|Partener", "conta|Cont analitic",
           "valoare471_lei|Sold 471 lei|sum", "valoare472_lei|Sold 472 lei|sum", "profit|Rezultat lei|sum"},
          "", PeriodLine::AtEnd},
 
         // The stock.
         {{"rStocStocuriCurentePeMagContVechArt"}, exportRows("TfrmExportExcelStocCurent"), "stoc",
-         "Stocuri curente pe magazie, cont si vechime",
+         "Stocuri curente pe magazie, cont, vechime",
          "magazie_sursa|Magazia {magazie_sursa} {den_magazie},conts_db+conta_db|Cont {conta_db},per_vechime|Vechime: {per_vechime}",
          {"articol|Articol", "cod_art|Cod", "um|UM", "cant_sold|Cantitate|qty", "valoare_sold|Valoare|sum"}, "",
          PeriodLine::AtEnd},
         {{"rStocConsumDeMaterialePeDestinatii"}, exportRows("TfrmExportExcelConsumMateriale"), "consum",
          "Consum de materiale pe destinatii",
-         "com_int|Comanda: {com_int} {den_comanda},loc|Loc de consum: {loc}",
+         "com_int|Comanda: {com_int} {den_comanda}|(fara comanda),loc|Loc de consum: {loc}|(fara loc de consum)",
          {"an|An", "luna|Luna", "magazie_sursa|Magazia", "conta_db|Cont", "articol|Articol", "um|UM",
           "cant|Cantitate|qty", "valoare_stoc|Valoare|sum"}},
         {{"rStocConsumMaterialePeDestinatii_Centralizat"}, exportRows("TfrmExportExcelConsumMateriale"), "consum",
-         "Consum de materiale pe destinatii centralizat", "com_int|Comanda: {com_int} {den_comanda},loc|Loc de consum: {loc}",
-         {"an|An", "luna|Luna", "articol|Articol", "valoare_stoc|Valoare|sum"}, "", PeriodLine::Request, true},
+         "Consum de materiale pe destinatii centralizat",
+         "com_int|Comanda: {com_int} {den_comanda}|(fara comanda),loc|Loc de consum: {loc}|(fara loc de consum),"
+         "articol|Articol: {articol}",
+         {"articol|Articol", "valoare_stoc|Valoare|sum"}, "", PeriodLine::Request, true},
         // The stock card, as the program's own stock-card list reads it: per
         // warehouse and article, the opening line and every movement.
         {{"rStocFisaMagazie"},
@@ -494,11 +554,16 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
         report::ReportGroupSpec g;
         g.field = fields.takeLast();
         g.keys = fields;
-        if (bar >= 0)
-            g.header = level.mid(bar + 1);
+        if (bar >= 0) {
+            const QStringList texts = level.mid(bar + 1).split(u'|');
+            g.header = texts.value(0);
+            g.none = texts.value(1);
+        }
         s.groups.push_back(g);
     }
     s.currency = QString::fromLatin1(r.currency);
+    s.currencyNamed = !s.currency.isEmpty();
+    s.emptyText = kNoRows;
     s.summary = r.summary;
     s.totals = QStringLiteral("Total general");
     return l;
@@ -657,6 +722,74 @@ QString day(const QDate& d)
 QString literal(const QString& s)
 {
     return QString(s).replace(u'{', QStringLiteral("{{")).replace(u'}', QStringLiteral("}}"));
+}
+
+// What a where clause of the launcher chooses, in words, one line per filter
+// ("Parteneri: ALFA SRL, BETA SRL"; an account pair by its analytic account;
+// a date range as the period), in the order of the clause.
+QStringList describeWhere(const QString& where)
+{
+    static const QList<QPair<QStringList, QString>> names = {
+        {{"partener", "deb_cred"}, "Parteneri"},
+        {{"moneda", "moneda_fin"}, "Monede"},
+        {{"conts_doc", "conts_avans", "conts", "conts_stoc", "conts_db", "conts_db_mif"}, "Conturi"},
+        {{"gr_partener"}, "Grupe parteneri"},
+        {{"gr_doc"}, "Grupe document"},
+        {{"magazie", "magazie_sursa"}, "Magazii"},
+        {{"articol"}, "Articole"},
+        {{"loc", "cod_locm"}, "Locuri"},
+        {{"com_int"}, "Comenzi"},
+    };
+    static const QRegularExpression inList(QStringLiteral(R"((\([^()]*\)|[\w.]+)\s+in\s*\()"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression between(
+        QStringLiteral(R"([\w.]*data\w*\s+between\s+'([^']*)'\s+and\s+'([^']*)')"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList lines;
+    for (auto m = between.globalMatch(where); m.hasNext();) {
+        const auto b = m.next();
+        lines << QStringLiteral("Perioada: %1 - %2").arg(b.captured(1), b.captured(2));
+    }
+    for (auto it = inList.globalMatch(where); it.hasNext();) {
+        const auto m = it.next();
+        QString column = m.captured(1);
+        const bool pairs = column.startsWith(u'(');
+        column = column.remove(u'(').remove(u')').split(u',').first().trimmed();
+        column = column.mid(column.lastIndexOf(u'.') + 1).toLower();
+        // The literals up to the list's closing parenthesis.
+        QStringList values;
+        int depth = 1;
+        int inPair = 0;
+        for (qsizetype i = m.capturedEnd(); i < where.size() && depth > 0; ++i) {
+            const QChar c = where[i];
+            if (c == u'\'') {
+                QString v;
+                for (++i; i < where.size(); ++i) {
+                    if (where[i] == u'\'' && i + 1 < where.size() && where[i + 1] == u'\'') {
+                        v += u'\'';
+                        ++i;
+                    } else if (where[i] == u'\'') {
+                        break;
+                    } else {
+                        v += where[i];
+                    }
+                }
+                // Of an account pair the analytic account, which names both.
+                if (!pairs || inPair++ % 2 == 1)
+                    values << v;
+            } else if (c == u'(') {
+                ++depth;
+            } else if (c == u')') {
+                --depth;
+            }
+        }
+        QString name = QStringLiteral("Selectie");
+        for (const auto& [columns, caption] : names)
+            if (columns.contains(column))
+                name = caption;
+        lines << name + QStringLiteral(": ") + values.join(QStringLiteral(", "));
+    }
+    return lines;
 }
 
 bool relationExists(db::Connection& conn, const QString& name)
@@ -1083,6 +1216,8 @@ private:
         ReportData data = ReportData::fromResult(rows);
         if (known) {
             ReportLayout layout = listProject().layout(m_report);
+            // The period and the filters the where clause chose, in words.
+            header.append(describeWhere(where));
             for (const QString& line : header)
                 layout.header.append(literal(line));
             const DataConnections connections{{QStringLiteral("lista"), data},
@@ -1161,7 +1296,7 @@ private:
                              header.end());
             if (r.period != PeriodLine::Request) {
                 // The period the rows were read for, as data_list holds it.
-                const db::Result period = conn.exec(QStringLiteral("select data_incep, data_sf from data_list limit 1"));
+                const db::Result period = conn.exec(QStringLiteral("select data_incep, data_sf, data_incep_bal, data_sf_bal from data_list limit 1"));
                 header.erase(std::remove_if(header.begin(), header.end(),
                                             [](const QString& line) {
                                                 return line.startsWith(QLatin1String("Perioada:"));
@@ -1169,14 +1304,24 @@ private:
                              header.end());
                 const QDate start = period.rowCount() ? period.value(0, 0).toDate() : QDate();
                 const QDate end = period.rowCount() ? period.value(0, 1).toDate() : QDate();
+                const QDate balStart = period.rowCount() ? period.value(0, 2).toDate() : QDate();
+                const QDate balEnd = period.rowCount() ? period.value(0, 3).toDate() : QDate();
                 if (r.period == PeriodLine::AtEnd && end.isValid())
                     header.prepend(QStringLiteral("La data: %1").arg(day(end)));
+                else if (r.period == PeriodLine::Balance && balStart.isValid() && balEnd.isValid())
+                    header.prepend(QStringLiteral("Perioada: %1 - %2").arg(day(balStart), day(balEnd)));
                 else if (r.period == PeriodLine::DataList && start.isValid() && end.isValid())
                     header.prepend(QStringLiteral("Perioada: %1 - %2").arg(day(start), day(end)));
             }
         }
-        if (!where.trimmed().isEmpty())
-            header.append(QStringLiteral("Filtru: %1").arg(where.trimmed()));
+        // The filters in words: what was chosen, never the condition's SQL.
+        for (const QString& line : describeWhere(where)) {
+            const bool period = line.startsWith(QLatin1String("Perioada:"));
+            if (!period || std::none_of(header.cbegin(), header.cend(), [](const QString& h) {
+                    return h.startsWith(QLatin1String("Perioada:")) || h.startsWith(QLatin1String("La data:"));
+                }))
+                header.append(line);
+        }
         ReportData data = ReportData::fromResult(rows);
         ReportLayout layout = launcherLayout(r, title.isEmpty() ? QString::fromLatin1(r.title) : title, data);
         layout.header.prepend(QStringLiteral("{eu.eu}   CIF: {eu.cod_cci}"));

@@ -8,6 +8,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -140,9 +141,7 @@ select doc.*, c.nr_doc as nr_dvi
     auto* per = new QGroupBox(QStringLiteral(" Perioada de analizat "), this);
     auto* pl = new QHBoxLayout(per);
     pl->addWidget(new QLabel(QStringLiteral("De la"), per));
-    DeLa = new QDateEdit(per);
-    DeLa->setObjectName(QStringLiteral("DeLa"));
-    DeLa->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DeLa = ui::dateBox(per, "DeLa");
     pl->addWidget(DeLa);
     btnCauta = new QPushButton(QStringLiteral("Cauta"), per);
     btnCauta->setObjectName(QStringLiteral("btnCauta"));

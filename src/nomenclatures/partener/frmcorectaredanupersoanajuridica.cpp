@@ -7,6 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/ui/datebox.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -37,15 +38,10 @@ TfrmCorectareDaNuPersoanaJuridica::TfrmCorectareDaNuPersoanaJuridica(QWidget* pa
     auto* layout = new QVBoxLayout(this);
     auto* perioada = new QGroupBox(QStringLiteral("Perioada"), this);
     auto* hp = new QHBoxLayout(perioada);
-    m_inceput = new QDateEdit(perioada);
-    m_inceput->setObjectName(QStringLiteral("cxDateEditInceput"));
-    m_sfarsit = new QDateEdit(perioada);
-    m_sfarsit->setObjectName(QStringLiteral("cxDateEditSfarsit"));
-    for (QDateEdit* d : {m_inceput, m_sfarsit}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_inceput = ui::dateBox(perioada, "cxDateEditInceput");
+    m_sfarsit = ui::dateBox(perioada, "cxDateEditSfarsit");
+    for (QDateEdit* d : {m_inceput, m_sfarsit})
         hp->addWidget(d);
-    }
     auto* cautaB = new QPushButton(QStringLiteral("Cauta"), perioada);
     connect(cautaB, &QPushButton::clicked, this, [this] { core::runReported([this] { cauta(); }); });
     hp->addWidget(cautaB);

@@ -1,6 +1,7 @@
 #include "typedtext.h"
 
 #include <QRegularExpression>
+#include <QTime>
 #include <cmath>
 
 namespace yrk::db {
@@ -43,17 +44,34 @@ int fullYear(int twoDigitYear, const QDate& today)
 
 QDate readDate(const QString& text, const QDate& today)
 {
+    // The day comes first, then the month and the year, with one separator
+    // between them (spaces around it come with a paste); or the eight or six
+    // digits without separators; or the year first with dashes, as exports
+    // write it. A time of day after the date (a pasted moment) must be a time,
+    // and is dropped: the day is the date.
+    struct Spelling {
+        QRegularExpression pattern;
+        int day, month, year, hour; // capture numbers
+    };
+    static const QString time = QStringLiteral(R"((?:(?:\s+|T)(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,6})?)?)?$)");
+    static const Spelling spellings[] = {
+        {QRegularExpression(QStringLiteral(R"(^(\d{1,2})\s*([./-])\s*(\d{1,2})\s*\2\s*(\d{4}|\d{2}))") + time), 1, 3, 4, 5},
+        {QRegularExpression(QStringLiteral(R"(^(\d{2})(\d{2})(\d{4}|\d{2}))") + time), 1, 2, 3, 4},
+        {QRegularExpression(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2}))") + time), 3, 2, 1, 4},
+    };
     const QString s = text.trimmed();
-    for (const char* fmt : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd", "dd/MM/yyyy"}) {
-        const QDate d = QDate::fromString(s, QLatin1String(fmt));
-        if (d.isValid())
-            return d;
+    for (const Spelling& sp : spellings) {
+        const QRegularExpressionMatch m = sp.pattern.match(s);
+        if (!m.hasMatch())
+            continue;
+        const int h = sp.hour;
+        if (m.hasCaptured(h) && !QTime(m.captured(h).toInt(), m.captured(h + 1).toInt(), m.captured(h + 2).toInt()).isValid())
+            return {};
+        // a two-digit year is placed around today: Qt would place it in the 1900s
+        const QString y = m.captured(sp.year);
+        const int year = y.size() == 2 ? fullYear(y.toInt(), today) : y.toInt();
+        return QDate(year, m.captured(sp.month).toInt(), m.captured(sp.day).toInt()); // invalid: no such day
     }
-    // a two-digit year: read by hand, since Qt would place it in the 1900s
-    static const QRegularExpression shortYear(QStringLiteral(R"(^(\d{1,2})\.(\d{1,2})\.(\d{2})$)"));
-    const QRegularExpressionMatch m = shortYear.match(s);
-    if (m.hasMatch())
-        return QDate(fullYear(m.captured(3).toInt(), today), m.captured(2).toInt(), m.captured(1).toInt());
     return {};
 }
 

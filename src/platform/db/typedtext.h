@@ -18,8 +18,11 @@ std::optional<double> readNumber(const QString& text);
 // from ninety years back to ten years ahead, so "85" is 1985 and "05" is 2005.
 int fullYear(int twoDigitYear, const QDate& today = QDate::currentDate());
 
-// A date as the clerk writes it: dd.MM.yyyy, d.M.yyyy, yyyy-MM-dd, dd/MM/yyyy or
-// dd.MM.yy (the year read by fullYear). An invalid date when none fits.
+// A date as the clerk types or pastes it: day, month and year with points,
+// slashes or dashes (d.M.yyyy, dd/MM/yyyy, 1.5.26), the eight or six digits
+// alone (31052026, 310526), or yyyy-MM-dd; a two-digit year read by fullYear,
+// spaces around and a time of day after the date ignored. An invalid date when
+// none fits or the day is not in its month (31.11.2026), never another day.
 QDate readDate(const QString& text, const QDate& today = QDate::currentDate());
 
 } // namespace yrk::db

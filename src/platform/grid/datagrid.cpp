@@ -2,6 +2,7 @@
 
 #include "platform/db/error.h"
 #include "platform/db/errortext.h"
+#include "platform/db/typedtext.h"
 #include "platform/grid/gridview_p.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
@@ -912,7 +913,7 @@ void DataGrid::onFilterRowEdited(int column, const QString& text)
                     c.value = d;
                 }
             } else if (t == db::FieldType::Date || t == db::FieldType::DateTime) {
-                const QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+                const QDate d = db::readDate(s);
                 if (d.isValid()) {
                     c.op = FilterOperator::Equal;
                     c.value = d;

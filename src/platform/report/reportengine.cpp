@@ -366,6 +366,14 @@ private:
         return cells;
     }
 
+    // A group's value as its captions print it; a group without a value is
+    // named by its `none` text when it has one.
+    static QString groupValue(const ReportGroupSpec& g, const ReportData& data, int row, int column)
+    {
+        const QString v = formatValue(data.value(row, column));
+        return v.trimmed().isEmpty() && !g.none.isEmpty() ? g.none : v;
+    }
+
     void emitSection(const ReportSection& section, const ReportData& data, const QList<int>& rows)
     {
         if (section.isTabular())
@@ -475,6 +483,11 @@ private:
         }
         if (cols.empty())
             return;
+        if (rows.isEmpty() && !section.emptyText.isEmpty()) {
+            addLine(expand(section.emptyText));
+            add(RenderedBlock::Gap);
+            return;
+        }
         const int tableIndex = int(m_out.tables.size());
         m_out.tables.append(table);
         add(RenderedBlock::Heading, QString(), tableIndex);
@@ -515,7 +528,10 @@ private:
             if (tally.currencies.size() <= 1) {
                 Sums none;
                 none.reset(cols.size());
-                line(tally.currencies.isEmpty() ? none : tally.sums.value(tally.currencies.first()), caption, false);
+                const bool named = section.currencyNamed && kind == RenderedBlock::Total && !tally.currencies.isEmpty()
+                    && !tally.currencies.first().isEmpty();
+                line(tally.currencies.isEmpty() ? none : tally.sums.value(tally.currencies.first()),
+                     named ? caption + u' ' + tally.currencies.first() : caption, false);
                 return;
             }
             Sums lei;
@@ -535,9 +551,8 @@ private:
             for (size_t level = levels; level-- > from;) {
                 const ReportGroupSpec& g = section.groups[level];
                 if (anySum || (g.footer && !g.footer->isEmpty())) {
-                    const QString caption = g.footer
-                        ? expand(*g.footer)
-                        : QStringLiteral("Total ") + formatValue(data.value(lastRow, groupCols[level]));
+                    const QString caption = g.footer ? expand(*g.footer)
+                                                     : QStringLiteral("Total ") + groupValue(g, data, lastRow, groupCols[level]);
                     addSums(RenderedBlock::GroupFooter, caption, groupSums[level]);
                 }
                 groupSums[level].reset();
@@ -575,8 +590,10 @@ private:
             const size_t headed = section.summary ? levels - 1 : levels;
             for (size_t level = changed; level < headed; ++level) {
                 const ReportGroupSpec& g = section.groups[level];
-                const QString header = g.header.isEmpty()
-                    ? data.caption(groupCols[level]) + QStringLiteral(": ") + formatValue(data.value(r, groupCols[level]))
+                const bool valueless = !g.none.isEmpty() && formatValue(data.value(r, groupCols[level])).trimmed().isEmpty();
+                const QString header = valueless ? g.none
+                    : g.header.isEmpty()
+                    ? data.caption(groupCols[level]) + QStringLiteral(": ") + groupValue(g, data, r, groupCols[level])
                     : expand(g.header);
                 add(RenderedBlock::GroupHeader, header, tableIndex);
             }

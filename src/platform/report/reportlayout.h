@@ -44,6 +44,8 @@ struct ReportGroupSpec {
     QStringList keys;              // further fields whose change also starts a group (the
                                    // synthetic account beside its analytic code)
     QString header;                // empty: the field's caption and value
+    QString none;                  // what a group whose field holds no value is called, as
+                                   // "(fara loc de cost)": its header and its footer's name
     std::optional<QString> footer; // unset: "Total " and the value, when a column sums
     bool newPage = false;          // each value after the first starts a page
 };
@@ -69,6 +71,12 @@ struct ReportSection {
     // ("Total general echivalent Lei"). A list run with its Lei conversion
     // (parameter ConversieLei set) has every amount in Lei and one line.
     QString currency;
+    // The total names its currency even when every row has the same one
+    // ("Total general EUR"), so that no reader takes a total for Lei.
+    bool currencyNamed = false;
+    // Printed in place of the table when the section has no row: a bare
+    // heading over a zero total tells the reader nothing.
+    QString emptyText;
     std::vector<QPair<QString, QString>> link; // detail field, master field
     std::vector<ReportSection> detail;          // none or one
 

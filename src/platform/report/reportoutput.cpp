@@ -54,16 +54,20 @@ bool isTableRow(RenderedBlock::Kind k)
         || k == RenderedBlock::Total;
 }
 
-// One line of text in a cell, cut short with an ellipsis when it does not
-// fit; an amount (right-aligned) is never cut, for a total read as
-// "62.434,..." says less than its rows: it is drawn narrower to fit whole.
+// One line of text in a cell. An amount (right-aligned) is never cut, for a
+// total read as "62.434,..." says less than its rows: it is drawn narrower to
+// fit whole. A text a little too wide (an account or fiscal code, a name) is
+// drawn narrower as well, down to three fifths of its width, for a code cut
+// short names another; only a text longer than that is cut with an ellipsis.
 // Placed by its baseline: the rows of a long list are drawn this way rather
 // than through the general text layout, which costs several times more.
 void drawLine(QPainter& p, const QFontMetricsF& fm, const QRectF& cell, Qt::Alignment align, const QString& text)
 {
     QString shown = text;
     double width = fm.horizontalAdvance(shown);
-    if (width > cell.width() && (align & Qt::AlignRight) && cell.width() > 0) {
+    constexpr double kNarrowest = 0.6;
+    if (width > cell.width() && cell.width() > 0
+        && ((align & Qt::AlignRight) || cell.width() >= width * kNarrowest)) {
         const double baseline = cell.top() + (cell.height() - fm.height()) / 2 + fm.ascent();
         p.save();
         p.translate(cell.left(), baseline);

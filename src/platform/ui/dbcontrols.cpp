@@ -60,7 +60,7 @@ QVariant parseFieldText(const QString& raw, FieldType type, bool& ok)
         return {};
     switch (type) {
     case FieldType::Date: {
-        const QDate d = db::readDate(text);
+        const QDate d = db::readDate(text, clock().today());
         ok = d.isValid();
         return ok ? QVariant(d) : QVariant();
     }
@@ -70,7 +70,7 @@ QVariant parseFieldText(const QString& raw, FieldType type, bool& ok)
             if (dt.isValid())
                 return dt;
         }
-        const QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        const QDate d = db::readDate(text, clock().today());
         if (d.isValid())
             return QDateTime(d, QTime(0, 0));
         ok = false;
@@ -343,7 +343,7 @@ bool FieldBinder::write(QWidget* w)
     if (!ok) {
         const QString typed = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
                                                           : qobject_cast<QComboBox*>(w)->currentText();
-        dialogs().error(QStringLiteral("'%1' nu este o valoare valida").arg(typed));
+        dialogs().error(QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(typed, field));
         return false;
     }
     try {

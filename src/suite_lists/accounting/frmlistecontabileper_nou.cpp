@@ -9,6 +9,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
 #include "suite_lists/accounting/accountchoosers.h"
+#include "platform/ui/datebox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -428,14 +429,8 @@ TfrmListeContabilePer_nou::TfrmListeContabilePer_nou(QWidget* parent)
     Label3->setObjectName(QStringLiteral("Label3"));
     Label4 = new QLabel(QStringLiteral("Data Sf Ant   "), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    cxDateEdit3 = new QDateEdit(this);
-    cxDateEdit3->setObjectName(QStringLiteral("cxDateEdit3"));
-    cxDateEdit4 = new QDateEdit(this);
-    cxDateEdit4->setObjectName(QStringLiteral("cxDateEdit4"));
-    for (QDateEdit* e : {cxDateEdit3, cxDateEdit4}) {
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        e->setCalendarPopup(true);
-    }
+    cxDateEdit3 = ui::dateBox(this, "cxDateEdit3");
+    cxDateEdit4 = ui::dateBox(this, "cxDateEdit4");
     if (auto* grid = findChild<QGridLayout*>()) {
         grid->addWidget(Label3, 2, 0);
         grid->addWidget(cxDateEdit3, 2, 1);

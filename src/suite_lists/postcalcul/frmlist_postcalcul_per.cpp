@@ -7,6 +7,7 @@
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
 #include "suite_lists/stock/stocklists.h"
+#include "platform/ui/datebox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -237,10 +238,7 @@ TfrmList_postcalcul_per::TfrmList_postcalcul_per(QWidget* parent) : listbase::TL
     chbXLS = chbxls;
     chbXLS->setObjectName(QStringLiteral("chbXLS"));
     chbXLS->setText(QStringLiteral("Export XLS"));
-    DateTimePicker3 = new QDateEdit(this);
-    DateTimePicker3->setObjectName(QStringLiteral("DateTimePicker3"));
-    DateTimePicker3->setDisplayFormat(QStringLiteral("yyyy"));
-    DateTimePicker3->setCalendarPopup(true);
+    DateTimePicker3 = ui::dateBox(this, "DateTimePicker3", "yyyy");
     // Until the first showing sets the catalogue's period.
     for (QDateEdit* e : {DateTimePicker1, DateTimePicker2, DateTimePicker3})
         e->setDate(kUnset);

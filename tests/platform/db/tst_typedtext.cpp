@@ -64,6 +64,47 @@ private slots:
         QFETCH(QDate, date);
         QCOMPARE(readDate(text, today), date);
     }
+
+    // A whole date as the clerk types or pastes it is that day, or no date at
+    // all: a day not in its month is never moved into it.
+    void wholeDates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        const QDate may31(2026, 5, 31);
+        QTest::newRow("points") << "31.05.2026" << may31;
+        QTest::newRow("eight digits") << "31052026" << may31;
+        QTest::newRow("six digits") << "310526" << may31;
+        QTest::newRow("slashes") << "31/05/2026" << may31;
+        QTest::newRow("dashes") << "31-05-2026" << may31;
+        QTest::newRow("short day, month and year") << "1.5.26" << QDate(2026, 5, 1);
+        QTest::newRow("ISO") << "2026-05-31" << may31;
+        QTest::newRow("pasted with spaces") << "  31.05.2026 \t" << may31;
+        QTest::newRow("spaces around the points") << "31 . 05 . 2026" << may31;
+        QTest::newRow("a time after it") << "31.05.2026 10:00" << may31;
+        QTest::newRow("seconds after it") << "31.05.2026 23:59:59" << may31;
+        QTest::newRow("an ISO moment") << "2026-05-31T10:00:00.000" << may31;
+        QTest::newRow("29 February of a leap year") << "29.02.2028" << QDate(2028, 2, 29);
+        QTest::newRow("31 November") << "31.11.2026" << QDate();
+        QTest::newRow("day 0") << "00.05.2026" << QDate();
+        QTest::newRow("month 13") << "31.13.2026" << QDate();
+        QTest::newRow("29 February of another year") << "29.02.2026" << QDate();
+        QTest::newRow("31 November in digits") << "31112026" << QDate();
+        QTest::newRow("letters") << "abc" << QDate();
+        QTest::newRow("letters after a date") << "31.05.2026x" << QDate();
+        QTest::newRow("no year") << "31.05" << QDate();
+        QTest::newRow("two separators") << "31.05/2026" << QDate();
+        QTest::newRow("a three-digit year") << "31.05.202" << QDate();
+        QTest::newRow("an hour that is none") << "31.05.2026 25:00" << QDate();
+        QTest::newRow("seven digits") << "3105202" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+    void wholeDates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(readDate(text, QDate(2026, 12, 14)), date);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTypedText)

@@ -396,6 +396,47 @@ private slots:
         QCOMPARE(m_fx->scalar("select pret from t_art where nr = 1").toDouble(), 10.5);
     }
 
+    // A date typed into a date cell as the clerk types it is that day; a day
+    // that does not exist is refused with the field's name and the record
+    // keeps its date.
+    void aDateTypedInACellIsThatDay_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored"); // null: refused
+        QTest::newRow("points") << "31.05.2024" << QDate(2024, 5, 31);
+        QTest::newRow("digits alone") << "31052024" << QDate(2024, 5, 31);
+        QTest::newRow("slashes") << "31/05/2024" << QDate(2024, 5, 31);
+        QTest::newRow("short day, month and year") << "1.5.24" << QDate(2024, 5, 1);
+        QTest::newRow("pasted with a time") << "31.05.2024 10:00" << QDate(2024, 5, 31);
+        QTest::newRow("31 April") << "31.04.2024" << QDate();
+        QTest::newRow("month 13") << "31.13.2024" << QDate();
+    }
+    void aDateTypedInACellIsThatDay()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        const QString code = currentCode();
+        const QDate before = m_ds->field("data_doc").asDate();
+        QTreeView* v = m_grid->view();
+        const QModelIndex cell = m_grid->model()->indexOfPosition(0, col("data_doc"));
+        v->setCurrentIndex(cell);
+        v->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(v->indexWidget(cell));
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (!stored.isValid()) {
+            QTRY_COMPARE(m_doubles->dialogs().messages(),
+                         QStringList{"'" + typed + "' nu este o valoare valida pentru campul data_doc"});
+            QCOMPARE(m_ds->field("data_doc").asDate(), before);
+            return;
+        }
+        m_grid->postRecord();
+        QVERIFY(m_doubles->dialogs().messages().isEmpty());
+        QCOMPARE(m_fx->scalar("select data_doc from t_art where cod = '" + code + "'").toDate(), stored);
+    }
+
     void deleteAsksFirst()
     {
         GridOptions o;

@@ -329,6 +329,78 @@ private slots:
         QVERIFY2(pages[0].contains(QChar(0x2026)), qPrintable(pages[0])); // the narrow name column
     }
 
+    // A code a little wider than its column is drawn narrower, whole: a
+    // code cut short names another account.
+    void codesPrintedWhole()
+    {
+        ReportData d({QStringLiteral("cont"), QStringLiteral("valoare")});
+        d.appendRow({QStringLiteral("408.ALFAWWW"), 10.0});
+        ReportLayout l = ReportLayout::generic(QStringLiteral("c"), QStringLiteral("Conturi"));
+        ReportColumnSpec cont;
+        cont.field = QStringLiteral("cont");
+        cont.caption = QStringLiteral("Cont");
+        cont.width = 10;
+        ReportColumnSpec valoare;
+        valoare.field = QStringLiteral("valoare");
+        valoare.caption = QStringLiteral("Valoare");
+        valoare.width = 100;
+        l.body.front().columns = {cont, valoare};
+        const QStringList pages = pdfPages(toPdf(renderReport(l, {{QStringLiteral("c"), d}}, {})));
+        QVERIFY2(pages[0].contains(QStringLiteral("408.ALFAWWW")), qPrintable(pages[0]));
+        QVERIFY2(!pages[0].contains(QChar(0x2026)), qPrintable(pages[0]));
+    }
+
+    // What a list declares for its readers: a group without a value named
+    // as such, a total that names its one currency, and in place of an empty
+    // table the line that says so, without a zero total.
+    void groupsTotalsAndEmptyListsInWords_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QStringList>("lines"); // headers and sum lines, in order
+        QTest::newRow("rows") << false
+                              << QStringList{"Loc: DEPOZIT", "Total DEPOZIT|30,00", "(fara loc de cost)",
+                                             "Total (fara loc de cost)|5,00", "Total general EUR|35,00"};
+        QTest::newRow("no row") << true << QStringList{"Nu sunt inregistrari."};
+    }
+
+    void groupsTotalsAndEmptyListsInWords()
+    {
+        QFETCH(bool, empty);
+        QFETCH(QStringList, lines);
+        ReportData d({QStringLiteral("loc"), QStringLiteral("moneda"), QStringLiteral("valoare")});
+        if (!empty) {
+            d.appendRow({QStringLiteral("DEPOZIT"), QStringLiteral("EUR"), 30.0});
+            d.appendRow({QVariant(), QStringLiteral("EUR"), 5.0});
+        }
+        ReportLayout l = ReportLayout::generic(QStringLiteral("c"), QStringLiteral("Locuri"));
+        ReportSection& s = l.body.front();
+        ReportColumnSpec loc;
+        loc.field = QStringLiteral("loc");
+        ReportColumnSpec valoare;
+        valoare.field = QStringLiteral("valoare");
+        valoare.format = QStringLiteral("#,##0.00");
+        valoare.sum = true;
+        s.columns = {loc, valoare};
+        ReportGroupSpec g;
+        g.field = QStringLiteral("loc");
+        g.header = QStringLiteral("Loc: {loc}");
+        g.none = QStringLiteral("(fara loc de cost)");
+        s.groups = {g};
+        s.currency = QStringLiteral("moneda");
+        s.currencyNamed = true;
+        s.totals = QStringLiteral("Total general");
+        s.emptyText = QStringLiteral("Nu sunt inregistrari.");
+        const RenderedReport r = renderReport(l, {{QStringLiteral("c"), d}}, {});
+        QStringList got;
+        for (const RenderedBlock& b : r.blocks) {
+            if (b.kind == RenderedBlock::GroupHeader || (b.kind == RenderedBlock::Text && b.text != r.title))
+                got << b.text;
+            else if (b.kind == RenderedBlock::GroupFooter || b.kind == RenderedBlock::Total)
+                got << b.cells.join(u'|');
+        }
+        QCOMPARE(got, lines);
+    }
+
     void pdfTextHasNoLigatures()
     {
         ReportData d({QStringLiteral("den")});

@@ -163,7 +163,7 @@ void TstDbControls::aRefusedValueStaysTyped()
     auto* data = new ui::DbEdit(ds.get(), QStringLiteral("data_doc"), &w);
     data->setText(QStringLiteral("31.02.2024"));
     QVERIFY(!data->commit());
-    QCOMPARE(m_ui->dialogs().messages(), QStringList{"'31.02.2024' nu este o valoare valida"});
+    QCOMPARE(m_ui->dialogs().messages(), QStringList{"'31.02.2024' nu este o valoare valida pentru campul data_doc"});
     // nothing typed is lost: the box keeps it for the user to correct
     QCOMPARE(data->text(), QStringLiteral("31.02.2024"));
     QCOMPARE(ds->value(QStringLiteral("data_doc")).toDate(), QDate(2024, 3, 5));
