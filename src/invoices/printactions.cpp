@@ -85,16 +85,26 @@ void printNir(DocumentContext& ctx)
 }
 
 // "Print Factura": the invoice printed by the buyer in the supplier's name,
-// from the local project, with its payments and its total in words. No
-// template prints the project's default; a single one prints as it says
-// (the report service or the project); among several the user picks one and
-// it runs in the project.
+// from the local project, with its payments and its total in words; the
+// total is the header's value, or its lines' when the header holds none.
+// No template prints the project's default; the one template there is, or
+// the one the user picks among several, prints where it is kept: through
+// the report service or from the project.
 void printAutofacturare(DocumentContext& ctx)
 {
     const DocumentKey key = ctx.key();
     if (!key.isValid())
         throw db::UserError(QStringLiteral("Nu exista document curent"));
     const QString moneda = ctx.headerValue(QStringLiteral("moneda")).toString();
+
+    const core::TemplateChoice choice = core::chooseTemplateByCount(kTipizatFactura, moneda != QLatin1String("Lei"));
+    if (choice.outcome == core::TemplateChoice::Cancelled)
+        return;
+    if (choice.outcome == core::TemplateChoice::Chosen && choice.tipizat.da_nu_r_java_service) {
+        showShellError(core::procedures().printDoc(key.dataDoc, key.tipDoc, key.nrDoc, false,
+                                                   choice.tipizat.r_java_service.trimmed()));
+        return;
+    }
 
     db::Dataset fin(core::dmYRK->pgConn);
     fin.setSql(QStringLiteral(R"(
@@ -112,37 +122,19 @@ select * from view_print_doc where data_doc = :data_doc and tip_doc = :tip_doc a
         ds->setParam(QStringLiteral("nr_doc"), key.nrDoc, db::ParamType::Text);
         ds->open();
     }
+    // The stored invoice's value, as the print-out's total states it.
+    print.first();
+    const double valMon = print.value(QStringLiteral("val_mon")).toDouble();
     report::ReportRun run(QStringLiteral("rpt_yrk\\Rv_Furnizori_Autofacturare.rav"));
     run.setDataConnection(QStringLiteral("dsview_print_doc"), &print);
     run.setDataConnection(QStringLiteral("dsDoc_fin_show"), &fin);
-    run.setParam(QStringLiteral("SumaInLitere3"),
-                 core::ScrieSumaInLitere(ctx.headerValue(QStringLiteral("val_mon")).toDouble(), moneda));
+    run.setParam(QStringLiteral("SumaInLitere3"), core::ScrieSumaInLitere(valMon, moneda));
     // A currency invoice states its Lei equivalent at the document's rate.
-    const double valMon = ctx.headerValue(QStringLiteral("val_mon")).toDouble();
     const double curs = ctx.headerValue(QStringLiteral("curs")).toDouble();
     run.setParam(QStringLiteral("ValoareLei"),
                  report::formatValue(std::round(valMon * curs * 100.0) / 100.0, QStringLiteral("#,##0.00")));
-
-    core::TfrmAlegeTipizat& chooser = core::alegeTipizat();
-    chooser.openTemplates(kTipizatFactura, moneda != QLatin1String("Lei"));
-    db::Dataset& t = *chooser.dsTipizat;
-    if (t.isEmpty()) {
-        run.execute(QStringLiteral("Report1"));
-        return;
-    }
-    if (t.recordCount() == 1) {
-        t.first();
-        if (t.value(QStringLiteral("da_nu_r_java_service")).toBool()) {
-            showShellError(core::procedures().printDoc(key.dataDoc, key.tipDoc, key.nrDoc, false,
-                                                       t.value(QStringLiteral("r_java_service")).toString()));
-        } else {
-            run.execute(t.value(QStringLiteral("raport")).toString());
-        }
-        return;
-    }
-    if (chooser.showModal() != ui::ModalResult::Ok)
-        return;
-    run.execute(t.value(QStringLiteral("raport")).toString());
+    const QString raport = choice.outcome == core::TemplateChoice::Chosen ? choice.tipizat.raport.trimmed() : QString();
+    run.execute(raport.isEmpty() ? QStringLiteral("Report1") : raport);
 }
 
 // A read-only dataset of one document on the program's connection, by the

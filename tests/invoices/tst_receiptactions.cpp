@@ -5,6 +5,7 @@
 // once) through the server functions.
 
 #include "core/dmyrk.h"
+#include "core/frmalegetipizat.h"
 #include "core/globals.h"
 #include "docbase/documentaction.h"
 #include "invoicefixture.h"
@@ -17,6 +18,8 @@
 #include "platform/report/reportproject.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/soap/soaptransport.h"
+#include "support/reportservicetransport.h"
 
 #include <QLineEdit>
 #include <QDateEdit>
@@ -54,6 +57,8 @@ private slots:
     void printNirWithoutReceipt();
     void printInvoiceGuards();
     void printSelfInvoice();
+    void selfInvoiceValuedByItsLines_data();
+    void selfInvoiceValuedByItsLines();
     void olderPrintNir();
 
     void stockMethods_data();
@@ -555,6 +560,84 @@ void TstReceiptActions::printSelfInvoice()
     run(QStringLiteral("Print Factura"));
     QCOMPARE(recorder->lastRequest().layout, QStringLiteral("Report1"));
     test::keepPrint(recorder->lastRequest(), QStringLiteral("Factura"));
+}
+
+void TstReceiptActions::selfInvoiceValuedByItsLines_data()
+{
+    QTest::addColumn<QString>("tipizat");
+    QTest::addColumn<QStringList>("texts");
+    // One line of 24 x 1.55 Lei at 9 %: 37.20 Lei, VAT 37.20 x 9 % = 3.348,
+    // 3.35; the invoice is worth 40.55 Lei, though its header holds no value.
+    QTest::newRow("local project") << "Factura furnizor (proiect local)"
+                                   << QStringList{"FACTURA (AUTOFACTURARE)", "Furnizor: TAROM SA", "37,20", "3,35",
+                                                  "Total de plata: 40,55 Lei", "Adica: patruzeci Lei 55 %"};
+    QTest::newRow("report service") << "Factura furnizor (serviciu rapoarte)"
+                                    << QStringList{"FACTURA", "Furnizor: TAROM SA", "Seria si nr.: TR-4055", "37,20",
+                                                   "3,35", "Total fara TVA: 37,20 Lei", "Total TVA: 3,35 Lei",
+                                                   "Total de plata: 40,55 Lei"};
+}
+
+// "Print Factura" of an invoice whose header holds no value: its total and
+// the total in words are its lines'; each template of the chooser prints
+// where it is kept, the local project or the report service.
+void TstReceiptActions::selfInvoiceValuedByItsLines()
+{
+    QFETCH(QString, tipizat);
+    QFETCH(QStringList, texts);
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+    db::ConnectionParams server = m_fx.db().params();
+    server.database.clear();
+    soap::setTransport(std::make_shared<test::ServiceTransport>(server));
+    const QString previousBase = core::gBazaDate;
+    core::gBazaDate = m_fx.db().name();
+    const auto back = qScopeGuard([&] {
+        QDir::setCurrent(previousDir);
+        soap::setTransport(nullptr);
+        core::gBazaDate = previousBase;
+    });
+    report::InstallRecordingReportRunner recorder;
+    recorder->setRendering(true);
+    m_fx.exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs, emitent, operator)
+values (date '2024-03-15', 'FactFI', 'TR-4055', 'TAROM SA', 'Sediu Bucuresti', 'T1', 'Lei', 1, 'YRK', 'OPERATOR2');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie) values
+ (date '2024-03-15', 'FactFI', 'TR-4055', 1, 'Cafea boabe Zarivo 1kg', 'KG', 24, 1.55, 9, '371', '371.01', 'T1');
+)"));
+    QCOMPARE(m_fx.value(QStringLiteral("select val_mon is null from doc where nr_doc = 'TR-4055'")), QStringLiteral("t"));
+    openInvoice(QStringLiteral("TR-4055"));
+    // Several templates for invoices in Lei: the clerk picks one.
+    QTimer::singleShot(0, [tipizat] {
+        auto* f = qobject_cast<core::TfrmAlegeTipizat*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmAlegeTipizat")));
+        QVERIFY(f && f->isVisible());
+        QVERIFY(f->dsTipizat->locate(QStringLiteral("den_raport"), tipizat));
+        f->setModalResult(ui::ModalResult::Ok);
+    });
+    run(QStringLiteral("Print Factura"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QString text;
+    if (recorder->count() > 0) {
+        QCOMPARE(recorder->lastRequest().layout, QStringLiteral("Report1"));
+        test::keepPrint(recorder->lastRequest(), QStringLiteral("FacturaValoareDinPozitii"));
+        text = recorder->runs().last().text;
+        QCOMPARE(m_fx.ui().shell().calls().size(), 0);
+    } else {
+        QCOMPARE(m_fx.ui().shell().calls().size(), 1);
+        QFile f(m_fx.ui().shell().calls().last().file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pdf = f.readAll();
+        text = test::pdfPagesText(pdf);
+        if (const QString dir = qEnvironmentVariable("YRK_SCREENSHOTS"); !dir.isEmpty()) {
+            QFile keep(QDir(dir).filePath(QStringLiteral("FacturaServiciuValoareDinPozitii.pdf")));
+            if (keep.open(QIODevice::WriteOnly))
+                keep.write(pdf);
+        }
+    }
+    QCOMPARE(recorder->count(), tipizat.contains(QLatin1String("proiect local")) ? 1 : 0);
+    for (const QString& t : texts)
+        QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + text));
+    // The stored invoice is left as it was: its header still holds no value.
+    QCOMPARE(m_fx.value(QStringLiteral("select val_mon is null from doc where nr_doc = 'TR-4055'")), QStringLiteral("t"));
 }
 
 // "Print NIR" of the older editor: the first receipt of the invoice from the

@@ -16,10 +16,9 @@
 #include "platform/soap/soaptransport.h"
 #include "platform/ui/dbcontrols.h"
 #include "report-service/reportservice.h"
+#include "support/reportservicetransport.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
-
-#include <poppler-qt6.h>
 
 #include <QFile>
 #include <QPushButton>
@@ -40,29 +39,9 @@ const QDate kAzi(2024, 3, 15); // the fixture's clock
 const QByteArray kPdfAnswer =
     R"(<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body><ns2:printDocResponse xmlns:ns2="http://yrkWebReport/"><return>JVBERi0xLjQ=</return></ns2:printDocResponse></soap:Body></soap:Envelope>)";
 
-// The report service itself behind the client: the request goes to the
-// service, which renders from the test's database.
-class ServiceTransport : public soap::SoapTransport {
-public:
-    explicit ServiceTransport(db::ConnectionParams server) : m_service(std::move(server)) {}
-    QByteArray post(const QUrl&, const QString&, const QByteArray& envelope, int, soap::SoapVersion) override
-    {
-        return m_service.handle(envelope).body;
-    }
-
-private:
-    reportservice::ReportService m_service;
-};
-
 QString pdfText(const QByteArray& pdf)
 {
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
-    if (!doc)
-        return QStringLiteral("<not a PDF>");
-    QString text;
-    for (int i = 0; i < doc->numPages(); ++i)
-        text += doc->page(i)->text(QRectF()) + u'\n';
-    return text.simplified();
+    return test::pdfPagesText(pdf).simplified();
 }
 
 QString days(const QDate& due)
@@ -648,7 +627,7 @@ void TstComandaTransport::printOutsAreRealForms()
     QFETCH(QStringList, texts);
     db::ConnectionParams server = m_fx.db().params();
     server.database.clear();
-    soap::setTransport(std::make_shared<ServiceTransport>(server));
+    soap::setTransport(std::make_shared<test::ServiceTransport>(server));
     core::gBazaDate = m_fx.db().name();
     open(QStringLiteral("TR-18001"), QDate(2018, 3, 1));
     m_ed->runEntry(report == QLatin1String("rCmd_Transport_Zazo") ? QStringLiteral("Print Comanda Transport")

@@ -206,14 +206,30 @@ const QList<RowCheck>& rowChecks()
         {"rFZJurnalCumpPL", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
          DOCS_IN_PERIOD("FactFI"),
          OWN_DOCS("urm_incasare", "urm_plata")},
+        // One line per supplier: never a document.
         {"rFZJurnalCumpCumulat", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
-         DOCS_IN_PERIOD("FactFI"),
-         OWN_DOCS("urm_incasare", "urm_plata")},
-        {"rFZJurnalCumpCuTVADeductibil", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
-         DOCS_IN_PERIOD("FactFI"),
-         OWN_DOCS("urm_incasare", "urm_plata")},
-        {"rDeclaratieIntrastat", LAST_MONTH("d.tip_doc = 'FactFE'"), Shown::Month, ""},
-        {"rFinBalantaDebitoriCreditori", "", Shown::Period, ""},
+         "select d.partener from doc d where d.tip_doc = 'FactFI' and d.data_doc between :s and :e",
+         DOCS_IN_PERIOD("FactFI")},
+        // The documents under VAT on payment of the month and those a payment
+        // of the month settles; never one under the usual VAT.
+        {"rFZJurnalCumpCuTVADeductibil", LAST_MONTH("d.da_nu_tva_la_incasare"), Shown::Month,
+         "select d.nr_doc from doc d where d.da_nu_tva_la_incasare and d.data_anulare is null and (d.data_doc"
+         " between :s and :e or exists (select 1 from doc_fin f where f.data_doc_com = d.data_doc"
+         " and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin between :s and :e))",
+         DOCS_IN_PERIOD("FactFI") " and not d.da_nu_tva_la_incasare"},
+        // The arrivals from suppliers of the Union; never a Romanian one's.
+        {"rDeclaratieIntrastat", LAST_MONTH("d.tip_doc = 'FactFE'"), Shown::Month,
+         "select d.nr_doc from doc d join partener pa on pa.partener = d.partener join tara t on t.tara = pa.tara"
+         " or t.tara_2 = pa.tara where d.tip_doc in ('FactFI', 'FactFE') and t.da_nu_ue and t.tara <> 'ROU'"
+         " and d.data_doc between :s and :e",
+         "select d.nr_doc from doc d join partener pa on pa.partener = d.partener where d.tip_doc = 'FactFI'"
+         " and pa.tara in ('RO', 'ROU') and d.data_doc between :s and :e"},
+        // The debtors and creditors by name, never a column's.
+        {"rFinBalantaDebitoriCreditori", "", Shown::Period,
+         "select coalesce(c.partener, d.deb_cred) from doc_contare c join doc d on d.data_doc = c.data_doc"
+         " and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc where c.data_doc <= :e and (c.conts_db in"
+         " (select conts from deb_cred_conts) or c.conts_cr in (select conts from deb_cred_conts))",
+         "select unnest(array['deb_cred', 'eu_punct_lucru', 'sortare', 'rulaj_db'])"},
     };
     return rows;
 }
@@ -297,6 +313,42 @@ QStringList activeCodes(const test::TestDatabase& db)
 }
 
 QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+// "Perioada: 01.11.2026 - 30.11.2026" for the month that starts on `first`.
+QString monthPeriodLine(const QDate& first)
+{
+    return QStringLiteral("Perioada: %1 - %2")
+        .arg(first.toString(QStringLiteral("dd.MM.yyyy")), first.addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+// The text's lines that start with `start`.
+QStringList linesStartingWith(const QString& text, const QString& start)
+{
+    QStringList out;
+    for (const QString& line : text.split(u'\n'))
+        if (line.trimmed().startsWith(start))
+            out << line.trimmed();
+    return out;
+}
+
+// The amounts ("1.234,56", "-500,00") of a printed line, left to right.
+QStringList amountsOf(const QString& line)
+{
+    static const QRegularExpression re(QStringLiteral(R"((?<![\d.,])-?\d{1,3}(?:\.\d{3})*,\d{2}(?![\d]))"));
+    QStringList out;
+    for (auto it = re.globalMatch(line); it.hasNext();)
+        out << it.next().captured(0);
+    return out;
+}
+
+// Whether `run` stands in `amounts` as neighbours, in that order.
+bool hasRun(const QStringList& amounts, const QStringList& run)
+{
+    for (qsizetype i = 0; i + run.size() <= amounts.size(); ++i)
+        if (amounts.mid(i, run.size()) == run)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -726,6 +778,325 @@ private slots:
         m_launcher->btnPrint->click();
         QCOMPARE(m_fx->dialogs().lastMessage(), reports::kPerioadaInversata);
         QVERIFY(m_fx->lists().shell().calls().isEmpty());
+    }
+
+    // ------------------------------------------------------------------
+    // The purchase journals, the Intrastat declaration, the debtors and
+    // creditors and the analytic trial balance, each read as its reader
+    // reads it, against the tables.
+
+    // The first day of the month `sql` names (a date of that month).
+    QDate monthOf(const QString& sql)
+    {
+        const QDate d = m_fx->database().exec(sql).value(0, 0).toDate();
+        return d.isValid() ? firstOfMonth(d) : QDate();
+    }
+
+    QStringList column(const QString& sql)
+    {
+        QStringList out;
+        const db::Result r = m_fx->database().exec(sql);
+        for (int i = 0; i < r.rowCount(); ++i)
+            out << r.value(i, 0).toString();
+        return out;
+    }
+
+    // What a row prints, printed by the launcher for the month that starts
+    // on `month`; `problem` says what of the caption, the period asked and
+    // the one Total general (every amount is in Lei) it lacks.
+    QString printedMonth(const QString& code, const QDate& month, const QString& caption, QString& problem)
+    {
+        QString message;
+        const QByteArray pdf = print(code, message, month);
+        keep(pdf, code + QStringLiteral("_") + month.toString(QStringLiteral("yyyy_MM")));
+        const QString text = pdfText(pdf);
+        if (!message.isEmpty() || text.isEmpty())
+            problem = code + QStringLiteral(": ") + message;
+        else if (!text.contains(caption))
+            problem = caption + QStringLiteral(" not in:\n") + text.left(600);
+        else if (!text.contains(monthPeriodLine(month)))
+            problem = monthPeriodLine(month) + QStringLiteral(" not in:\n") + text.left(600);
+        else if (text.count(QStringLiteral("Total general")) != 1)
+            problem = QStringLiteral("not one Total general:\n") + text;
+        return text;
+    }
+
+    void purchaseJournals_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("month");   // a date of the month printed
+        QTest::addColumn<QString>("belongs"); // the month's documents it prints, by number
+        QTest::addColumn<QString>("groups");  // its group captions, each printed once
+        QTest::addColumn<QString>("absent");  // what it never prints
+        // The purchase documents kept in the VAT journal, with lines, of the
+        // month of a date (`shift` months later): `what` of each.
+        const auto journal = [](const QString& what, const QString& date, int shift = 0) {
+            return QStringLiteral("select distinct %1 from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata "
+                                  "where d.da_nu_jurnal_tva and d.data_anulare is null and exists (select 1 from doc_poz p "
+                                  "where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) "
+                                  "and date_trunc('month', d.data_doc) = date_trunc('month', (%2)) + interval '%3 month' ")
+                .arg(what, date)
+                .arg(shift);
+        };
+        // The month of the intra-community acquisition AT-5501; none of the
+        // month before is printed.
+        const QString intracom = QStringLiteral("select data_doc from doc where nr_doc = 'AT-5501'");
+        const QString numbers = QStringLiteral("d.nr_doc");
+        QTest::newRow("journal") << "JurnalCumparari" << "Jurnal de cumparari" << intracom << journal(numbers, intracom)
+                                 << journal(QStringLiteral("'Jurnal: ' || coalesce(d.tip_jurnal_c, 'Deductibile')"), intracom)
+                                 << journal(numbers, intracom, -1);
+        QTest::newRow("per work point")
+            << "rFZJurnalCumpPL" << "Jurnal de cumparari pe punct de lucru" << intracom << journal(numbers, intracom)
+            << journal(QStringLiteral("'Punct de lucru: ' || d.eu_punct_lucru"), intracom) << journal(numbers, intracom, -1);
+        // One line per supplier: the suppliers, never a document number.
+        QTest::newRow("cumulated") << "rFZJurnalCumpCumulat" << "Jurnal de cumparari cumulat" << intracom
+                                   << journal(QStringLiteral("d.partener"), intracom) << QString()
+                                   << journal(numbers, intracom);
+        // VAT on payment: the month of the latest such document, with those
+        // of earlier months a payment of that month settles; a document of
+        // the month under ordinary VAT is never printed.
+        const QString onPayment = QStringLiteral("select max(data_doc) from doc where da_nu_tva_la_incasare and data_anulare is null");
+        QTest::newRow("VAT on payment")
+            << "rFZJurnalCumpCuTVADeductibil" << "Jurnal de cumparari cu TVA deductibila la plata" << onPayment
+            << QStringLiteral("select d.nr_doc from doc d where d.da_nu_tva_la_incasare and d.data_anulare is null "
+                              "and (date_trunc('month', d.data_doc) = date_trunc('month', (%1)) or exists (select 1 "
+                              "from doc_fin l where l.data_doc_com = d.data_doc and l.tip_doc_com = d.tip_doc and "
+                              "l.nr_doc_com = d.nr_doc and date_trunc('month', l.data_doc_fin) = date_trunc('month', (%1))))")
+                   .arg(onPayment)
+            << QString() << journal(numbers, onPayment) + QStringLiteral(" and not d.da_nu_tva_la_incasare");
+    }
+
+    // Each purchase journal of the month prints the month's documents it
+    // lists (and those alone), in its own groups, each once.
+    void purchaseJournals()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, caption);
+        QFETCH(QString, month);
+        QFETCH(QString, belongs);
+        QFETCH(QString, groups);
+        QFETCH(QString, absent);
+        const QDate first = monthOf(month);
+        QVERIFY(first.isValid());
+        QString problem;
+        const QString text = printedMonth(code, first, caption, problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QStringList present = column(belongs);
+        QVERIFY(!present.isEmpty()); // the demo fills the month
+        for (const QString& x : present)
+            QVERIFY2(text.contains(x), qPrintable(x + QStringLiteral(" not in:\n") + text));
+        if (!groups.isEmpty()) {
+            const QStringList headers = column(groups);
+            QVERIFY(!headers.isEmpty());
+            for (const QString& h : headers)
+                QVERIFY2(linesStartingWith(text, h).size() == 1, qPrintable(h + QStringLiteral(" not once in:\n") + text));
+        }
+        const QStringList never = column(absent);
+        QVERIFY(!never.isEmpty());
+        for (const QString& x : never)
+            QVERIFY2(!text.contains(x), qPrintable(x + QStringLiteral(" printed:\n") + text));
+        // A month the demo fills: its totals are not zero.
+        QStringList totals = amountsOf(grandTotalLine(text));
+        totals.removeAll(test::amount(0));
+        QVERIFY2(!totals.isEmpty(), qPrintable(grandTotalLine(text)));
+    }
+
+    // The journal of the month of an intra-community acquisition prints its
+    // base and the VAT the buyer states for it, and the month's totals of
+    // those columns, worked out from the documents' lines.
+    void purchaseJournalPrintsIntraCommunityAcquisitions()
+    {
+        const QDate day = m_fx->database().exec(QStringLiteral("select data_doc from doc where nr_doc = 'AT-5501'")).value(0, 0).toDate();
+        QVERIFY(day.isValid());
+        const QDate first = firstOfMonth(day);
+        // Each line's base in Lei, at the invoice's rate; the VAT the buyer
+        // states at the standard rate of 19 %, line by line: AT-5501 is
+        // 100 x 2.50 + 40 x 5.375 = 465 EUR at 4.97, 1,242.50 + 1,068.55 =
+        // 2,311.05 Lei, VAT 236.08 + 203.02 = 439.10.
+        const QString lines = QStringLiteral(
+            "select d.nr_doc, round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2) as baza from doc d "
+            "join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
+            "join tip_doc td on td.tip_doc = d.tip_doc and td.urm_plata "
+            "where d.da_nu_ue and d.da_nu_jurnal_tva and d.data_anulare is null "
+            "and d.data_doc between '%1' and '%2'")
+                                  .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        const db::Result own = m_fx->database().exec(
+            QStringLiteral("select sum(baza)::float8, sum(round(baza * 19 / 100, 2))::float8 from (%1) l where nr_doc = 'AT-5501'").arg(lines));
+        QCOMPARE(test::amount(own.value(0, 0).toDouble()), test::amount(2311.05));
+        QCOMPARE(test::amount(own.value(0, 1).toDouble()), test::amount(439.10));
+        const db::Result month = m_fx->database().exec(
+            QStringLiteral("select sum(baza)::float8, sum(round(baza * 19 / 100, 2))::float8 from (%1) l").arg(lines));
+        for (const char* code : {"JurnalCumparari", "rFZJurnalCumpPL"}) {
+            QString message;
+            const QString text = pdfText(print(QString::fromLatin1(code), message, first));
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QStringList row = linesStartingWith(text, day.toString(QStringLiteral("dd.MM.yyyy")));
+            row = row.filter(QStringLiteral("AT-5501"));
+            QCOMPARE(row.size(), 1);
+            QVERIFY2(hasRun(amountsOf(row[0]), {test::amount(2311.05), test::amount(439.10)}), qPrintable(row[0]));
+            const QString total = grandTotalLine(text);
+            const QStringList intra{test::amount(month.value(0, 0).toDouble()), test::amount(month.value(0, 1).toDouble())};
+            QVERIFY2(hasRun(amountsOf(total), intra), qPrintable(intra.join(u' ') + QStringLiteral(" not in ") + total));
+        }
+    }
+
+    // The Intrastat declaration of the month: its period, each country of
+    // dispatch once, the suppliers of the Union only, and the invoiced value
+    // the documents' lines make.
+    void intrastatDeclarationPerCountry()
+    {
+        const QDate first = monthOf(QStringLiteral("select data_doc from doc where nr_doc = 'AT-5501'"));
+        const QString month = QStringLiteral("d.data_doc between '%1' and '%2'")
+                                  .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        const QString arrivals = QStringLiteral(
+            "from doc d join partener pa on pa.partener = d.partener "
+            "join tara t on t.tara = pa.tara or t.tara_2 = pa.tara "
+            "join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
+            "left join articol a on a.articol = p.articol "
+            "where d.tip_doc in ('FactFI', 'FactFE') and t.da_nu_ue and t.tara <> 'ROU' and d.data_anulare is null "
+            "and coalesce(a.da_nu_stocabil, true) and ") + month;
+        const QStringList countries = column(QStringLiteral("select distinct t.tara ") + arrivals);
+        QVERIFY(countries.size() >= 2);
+        QString problem;
+        const QString text =
+            printedMonth(QStringLiteral("rDeclaratieIntrastat"), first, QStringLiteral("Declaratie Intrastat"), problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        for (const QString& c : countries)
+            QCOMPARE(linesStartingWith(text, QStringLiteral("Tara de expediere: ") + c + u' ').size(), 1);
+        QCOMPARE(linesStartingWith(text, QStringLiteral("Tara de expediere:")).size(), countries.size());
+        for (const QString& nr : column(QStringLiteral("select distinct d.nr_doc ") + arrivals))
+            QVERIFY2(text.contains(nr), qPrintable(nr));
+        // A Romanian supplier's invoice of the month is no arrival.
+        const QStringList local = column(QStringLiteral(
+            "select d.nr_doc from doc d join partener pa on pa.partener = d.partener where d.tip_doc = 'FactFI' "
+            "and pa.tara in ('RO', 'ROU') and d.data_anulare is null and ") + month);
+        QVERIFY(!local.isEmpty());
+        for (const QString& nr : local)
+            QVERIFY2(!text.contains(nr), qPrintable(nr));
+        // The value invoiced: each line at the invoice's rate, in Lei.
+        const QString value = test::amount(m_fx->database()
+                                               .exec(QStringLiteral("select sum(round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2))::float8 ") + arrivals)
+                                               .value(0, 0)
+                                               .toDouble());
+        QVERIFY2(grandTotalLine(text).contains(value), qPrintable(value + QStringLiteral(" not in ") + grandTotalLine(text)));
+    }
+
+    // The debtors and creditors of the month they move in: each by name,
+    // per account, with its turnover from the postings; no column names.
+    void debtorsAndCreditorsWithTheirAmounts()
+    {
+        const QString postings = QStringLiteral(
+            "from doc_contare c join doc d on d.data_doc = c.data_doc and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc "
+            "where d.data_anulare is null and coalesce(c.partener, d.deb_cred) is not null ");
+        const QString debit = QStringLiteral("and c.conts_db in (select conts from deb_cred_conts) ");
+        const QString credit = QStringLiteral("and c.conts_cr in (select conts from deb_cred_conts) ");
+        // The month with the most postings of debtors and creditors.
+        const QDate first = monthOf(QStringLiteral("select date_trunc('month', c.data_doc)::date ") + postings
+                                    + QStringLiteral("and (c.conts_db in (select conts from deb_cred_conts) or c.conts_cr in "
+                                                     "(select conts from deb_cred_conts)) group by 1 order by count(*) desc, 1 desc limit 1"));
+        QVERIFY(first.isValid());
+        const QString month = QStringLiteral("and c.data_doc between '%1' and '%2' ")
+                                  .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        QString problem;
+        const QString text = printedMonth(QStringLiteral("rFinBalantaDebitoriCreditori"), first,
+                                          QStringLiteral("Balanta debitori si creditori"), problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        for (const char* raw : {"eu_punct_lucru", "deb_cred", "sortare", "conts", "rulaj_db"})
+            QVERIFY2(!text.contains(QLatin1String(raw)), raw);
+        const QStringList who = column(QStringLiteral("select distinct coalesce(c.partener, d.deb_cred) ") + postings + month
+                                       + QStringLiteral("and (c.conts_db in (select conts from deb_cred_conts) or c.conts_cr in "
+                                                        "(select conts from deb_cred_conts))"));
+        QVERIFY(!who.isEmpty());
+        for (const QString& w : who)
+            QVERIFY2(text.contains(w), qPrintable(w + QStringLiteral(" not in:\n") + text));
+        // One line per debtor and account: the accounts that moved in the
+        // month or hold a balance at its start (an account without its
+        // analytic code is its synthetic one).
+        const QString sides = QStringLiteral(
+            "select coalesce(nullif(c.conta_db, ''), c.conts_db) as cont, coalesce(c.partener, d.deb_cred) as who, "
+            "c.data_doc, c.valoare_lei as suma ") + postings + debit
+            + QStringLiteral(" union all select coalesce(nullif(c.conta_cr, ''), c.conts_cr), coalesce(c.partener, d.deb_cred), "
+                             "c.data_doc, -c.valoare_lei ") + postings + credit;
+        const db::Result lines = m_fx->database().exec(
+            QStringLiteral("select who, count(*) from (select cont, who from (%1) m group by cont, who having "
+                           "round(coalesce(sum(suma) filter (where data_doc < '%2'), 0)::numeric, 2) <> 0 "
+                           "or count(*) filter (where data_doc between '%2' and '%3') > 0) x group by who")
+                .arg(sides, first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate)));
+        QVERIFY(lines.rowCount() > 0);
+        for (int i = 0; i < lines.rowCount(); ++i) {
+            const QString w = lines.value(i, 0).toString();
+            QCOMPARE(linesStartingWith(text, w + u' ').size(), lines.value(i, 1).toInt());
+        }
+        const auto sum = [&](const QString& side) {
+            return test::amount(m_fx->database()
+                                    .exec(QStringLiteral("select coalesce(sum(c.valoare_lei), 0)::float8 ") + postings + month + side)
+                                    .value(0, 0)
+                                    .toDouble());
+        };
+        // Opening debit, opening credit, then the month's debit and credit.
+        const QStringList total = amountsOf(grandTotalLine(text));
+        QCOMPARE(total.size(), 6);
+        QCOMPARE(total[2], sum(debit));
+        QCOMPARE(total[3], sum(credit));
+        QVERIFY(total[2] != test::amount(0) || total[3] != test::amount(0));
+    }
+
+    // The analytic trial balance of the latest month up to today in which an
+    // account moves that moved in the months before, column by column as the
+    // program's own trial balance reads it (debit and credit apart, by
+    // position): that account, whose row adds up (the year's opening, the
+    // months before and the month make its total amounts, their difference
+    // the closing), and an account with a credit balance.
+    void analyticTrialBalanceColumnByColumn()
+    {
+        const QStringList cols{"sold_db_init_lei", "sold_cr_init_lei", "total_rulaj_db_ant_lei", "total_rulaj_cr_ant_lei",
+                               "rulaj_db_lei", "rulaj_cr_lei", "total_sume_db_lei", "total_sume_cr_lei",
+                               "sold_db_lei", "sold_cr_lei"};
+        std::unique_ptr<db::Connection> c = m_fx->database().connect();
+        QDate first;
+        db::Result own;
+        for (int back = 0; back < 3 && own.rowCount() < 2; ++back) {
+            first = firstOfMonth(m_fx->today()).addMonths(-back);
+            db::Params period;
+            for (const char* n : {"data_incep", "data_incep_f", "data_incep_bal"})
+                period.set(QString::fromLatin1(n), first, db::ParamType::Date);
+            for (const char* n : {"data_sf", "data_sf_f", "data_sf_bal"})
+                period.set(QString::fromLatin1(n), first.addMonths(1).addDays(-1), db::ParamType::Date);
+            db::writePeriodRow(*c, period);
+            own = c->exec(QStringLiteral(
+                              "(select conta, %1 from view_contab_bal_balanta_a_prez_sold where total_rulaj_db_ant_lei <> 0 "
+                              "and rulaj_db_lei <> 0 order by conta limit 1) union all (select conta, %1 from "
+                              "view_contab_bal_balanta_a_prez_sold where sold_cr_lei <> 0 and rulaj_cr_lei <> 0 "
+                              "order by conta limit 1)")
+                              .arg(cols.join(u',')));
+        }
+        QCOMPARE(own.rowCount(), 2);
+        QString message;
+        const QByteArray pdf = print(QStringLiteral("rCoBalanta_A"), message, first);
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        const QString text = pdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("Balanta analitica")));
+        QVERIFY(text.contains(monthPeriodLine(first)));
+        for (int r = 0; r < own.rowCount(); ++r) {
+            const QString account = own.value(r, 0).toString();
+            const QStringList line = linesStartingWith(text, account + u' ');
+            QCOMPARE(line.size(), 1);
+            QStringList expected;
+            for (int i = 0; i < cols.size(); ++i)
+                expected << test::amount(own.value(r, i + 1).toDouble());
+            QCOMPARE(amountsOf(line[0]), expected);
+        }
+        // The first account adds up on paper, on both sides (371.01 on the
+        // demo's build day: 70,828.88 + 1,307,592.64 + 139,664.84 =
+        // 1,518,086.36 debit), and closes at total debit - total credit.
+        const QStringList row = amountsOf(linesStartingWith(text, own.value(0, 0).toString() + u' ').value(0));
+        QCOMPARE(row.size(), 10);
+        const auto value = [](const QString& a) { return QString(a).remove(u'.').replace(u',', u'.').toDouble(); };
+        for (int side = 0; side < 2; ++side)
+            QCOMPARE(test::amount(value(row[side]) + value(row[2 + side]) + value(row[4 + side])), row[6 + side]);
+        QCOMPARE(test::amount(value(row[8]) - value(row[9])), test::amount(value(row[6]) - value(row[7])));
+        QVERIFY(value(row[2]) != 0 && value(row[4]) != 0);
     }
 };
 

@@ -395,6 +395,15 @@ private slots:
     void notesAndSetOffsPost();
     void notesStayOnTheirAccounts_data();
     void notesStayOnTheirAccounts();
+
+    void closedYears_data();
+    void closedYears();
+    void banksHoldWhatTheyPay_data();
+    void banksHoldWhatTheyPay();
+    void missingAccountsOnlyWhereNamed_data();
+    void missingAccountsOnlyWhereNamed();
+    void trialBalanceClosesEveryMonth_data();
+    void trialBalanceClosesEveryMonth();
 };
 
 // ---------------------------------------------------------------------------
@@ -756,8 +765,9 @@ void TestContareIdentitati::headerOnlyDocumentsPost()
     // VAT 2,058.02 and the duty 984.70 (its tax line), both owed to customs
     QCOMPARE(got, (QStringList{"4426|446.03|2058.02", "607|446.03|984.70"}));
     // An invoice kept by its header: its base against the direct counter
-    // account, its VAT to deductible VAT.
-    // (dated twenty days before the day the demo was built)
+    // account, its VAT to deductible VAT: OL-1002, the car's insurance,
+    // 595.00 with 95.00 of VAT, its base 500.00 on the services the clerk
+    // set (628). (dated twenty days before the day the demo was built)
     const db::Result o = conn->exec(QStringLiteral(R"(
 select coalesce(v.conts, '?') || '|' || v.conta_coresp || '|' || to_char(v.valoare_lei, 'FM999999990.00')
   from doc d
@@ -767,7 +777,7 @@ select coalesce(v.conts, '?') || '|' || v.conta_coresp || '|' || to_char(v.valoa
     got.clear();
     for (int i = 0; i < o.rowCount(); ++i)
         got << o.value(i, 0).toString();
-    QCOMPARE(got, (QStringList{"4426|401|95.00", "?|401|500.00"}));
+    QCOMPARE(got, (QStringList{"4426|401|95.00", "628|401|500.00"}));
 }
 
 // The customs duty of 10RO-CT-4471 (its tax line "Taxa vamala", 984.70)
@@ -884,11 +894,11 @@ void TestContareIdentitati::postingJournalAndRest_data()
     QTest::newRow("JV-14E01 external invoice with its Lei invoice")
         << QDate(2014, 3, 20) << "FactCE" << "JV-14E01" << QString() << QStringList() << "-" << QString()
         << "-|-|-";
-    // JV-14003 posts the sale once: 450.00 on 4111 (its line names no
-    // revenue account), a journal row of 450.00 without VAT, collected in
+    // JV-14003 posts the sale once: 450.00 on 4111 against its line's
+    // revenue (707), a journal row of 450.00 without VAT, collected in
     // full by JV-14P01 (450.00 of its 2,528.00).
     QTest::newRow("JV-14003 Lei invoice of JV-14E01")
-        << QDate(2014, 3, 20) << "FactCI" << "JV-14003" << QString() << QStringList{"4111|?|450.00"}
+        << QDate(2014, 3, 20) << "FactCI" << "JV-14003" << QString() << QStringList{"4111|707|450.00"}
         << "450.00|0.00" << QString() << "0.00|0.00|0.00";
     // The same 450.00 collected on the external invoice instead (100 EUR at
     // its 4.50): JV-14P01 credits JV-14003's 4111 with 450.00 (beside its
@@ -914,10 +924,11 @@ void TestContareIdentitati::postingJournalAndRest_data()
         << "0.00|0.00|0.00";
     // CR-21011, kept by its header: 2,000 EUR with 320 EUR of VAT at 4.947:
     // base 1,680 x 4.947 = 8,310.96, VAT 320 x 4.947 = 1,583.04 (19%), the
-    // base against no revenue account; not collected: 2,000 EUR owed.
+    // base against the revenue the clerk set (707); not collected: 2,000 EUR
+    // owed.
     QTest::newRow("CR-21011 header-only invoice in euro")
         << QDate(2021, 10, 1) << "FactCI" << "CR-21011" << QString()
-        << QStringList{"411.EUR|4427|1583.04", "411.EUR|?|8310.96"} << "8310.96|1583.04" << QString()
+        << QStringList{"411.EUR|4427|1583.04", "411.EUR|707|8310.96"} << "8310.96|1583.04" << QString()
         << "2000.00|2000.00|2000.00";
     // JC-1303C from the European Union, 250 EUR at 4.39, no self-invoice:
     // goods 20 x 10 x 4.39 = 878.00 and a service 50 x 4.39 = 219.50, its
@@ -1444,6 +1455,203 @@ select coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where conts
     }
     QVERIFY(notes);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
+}
+
+// ---------------------------------------------------------------------------
+// The demo's books as an accountant signs them, on both demo companies:
+// every year the history has ended is closed into its result, the money
+// paid out was there to pay, and only the documents kept to show the error
+// paths lack an account.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void addDemoCompanies()
+{
+    QTest::addColumn<QString>("templateName");
+    // The second company holds the first one's history and its own.
+    QTest::newRow("yrk1") << test::TestDatabase::templateName();
+    QTest::newRow("yrk2") << qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl");
+}
+
+QStringList column(const db::Result& r)
+{
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i)
+        out << r.text(i, 0);
+    return out;
+}
+
+} // namespace
+
+void TestContareIdentitati::closedYears_data() { addDemoCompanies(); }
+
+// Every year of the history that has ended is closed at its 31 December:
+// no year opens with an expense (class 6) or revenue (class 7) balance,
+// and the year's result (121) moves by what the year's revenues less its
+// expenses come to, its closing note aside.
+void TestContareIdentitati::closedYears()
+{
+    QFETCH(QString, templateName);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+    auto conn = db.connect();
+    const db::Result years = conn->exec(QStringLiteral(R"(
+select y from generate_series((select extract(year from min(data_doc))::integer from doc),
+                              extract(year from current_date)::integer) y)"));
+    QVERIFY(years.rowCount() >= 10);
+    QStringList held;
+    for (int i = 1; i < years.rowCount(); ++i)
+        held << column(conn->exec(QStringLiteral(R"(
+select :y || ' ' || conts || '.' || conta || ' ' || to_char(sum(sold_db_lei) - sum(sold_cr_lei), 'FM999999990.00')
+  from o_conta_deschidere(make_date(:y, 1, 1))
+ where conts like '6%' or conts like '7%'
+ group by conts, conta
+having abs(sum(sold_db_lei) - sum(sold_cr_lei)) >= 0.005)"),
+                                  db::Params().set("y", years.value(i, 0))));
+    QCOMPARE(held, QStringList());
+    // Per ended year: 121's credit less its debit, and the revenues' credit
+    // less the expenses' debit of every other posting of the year.
+    const db::Result r = conn->exec(QStringLiteral(R"(
+with y as (select generate_series((select extract(year from min(data_doc))::integer from doc),
+                                  extract(year from current_date)::integer - 1) as an),
+l as (
+    select y.an, v.nr_doc like 'INCH-%' and v.tip_doc = 'NC' as inchidere, s.conts, s.net
+      from y
+     cross join lateral o_contab_det(make_date(y.an, 1, 1), make_date(y.an, 12, 31)) v
+     cross join lateral (values (v.conts, coalesce(v.valoare_lei, 0)), (v.conts_coresp, -coalesce(v.valoare_lei, 0)))
+                        as s(conts, net)
+)
+select an || ' ' || to_char(coalesce(-sum(net) filter (where conts = '121'), 0), 'FM999999990.00') || ' '
+       || to_char(coalesce(-sum(net) filter (where not inchidere and (conts like '6%' or conts like '7%')), 0),
+                  'FM999999990.00')
+  from y left join l using (an)
+ group by an order by an)"));
+    QVERIFY(r.rowCount() >= 10);
+    QStringList differ;
+    int closed = 0;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QStringList f = r.text(i, 0).split(u' ');
+        if (f.value(1) != f.value(2))
+            differ << r.text(i, 0);
+        closed += f.value(1) != QLatin1String("0.00");
+    }
+    QCOMPARE(differ, QStringList());
+    QVERIFY(closed >= 5);
+}
+
+void TestContareIdentitati::banksHoldWhatTheyPay_data() { addDemoCompanies(); }
+
+// No bank account (512x) or cash desk (531x) stands in credit at any
+// month's end, in Lei or in its own currency.
+void TestContareIdentitati::banksHoldWhatTheyPay()
+{
+    QFETCH(QString, templateName);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+    auto conn = db.connect();
+    const db::Result r = conn->exec(QStringLiteral(R"(
+with l as (
+    select s.conts, s.conta, date_trunc('month', v.data_doc)::date as luna, sum(s.lei) as lei,
+           sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.val else 0 end) as val
+      from o_contab_det(date '0001-01-01', date '9999-12-31') v
+     cross join lateral (values (v.conts, v.conta, coalesce(v.valoare_lei, 0), v.moneda, coalesce(v.valoare, 0)),
+                                (v.conts_coresp, v.conta_coresp, -coalesce(v.valoare_lei, 0), v.moneda_coresp,
+                                 -coalesce(v.valoare_coresp, 0))) as s(conts, conta, lei, moneda, val)
+      left join conta ca on ca.conts = s.conts and ca.conta = s.conta
+     where s.conts like '512%' or s.conts like '531%'
+     group by 1, 2, 3
+), sold as (
+    select conts, conta, luna, sum(lei) over w as lei, sum(val) over w as val
+      from l window w as (partition by conts, conta order by luna)
+)
+select to_char(luna, 'YYYY-MM') || ' ' || conts || '.' || coalesce(conta, '?') || ' '
+       || to_char(lei, 'FM999999990.00') || ' ' || to_char(val, 'FM999999990.00')
+  from sold
+ order by luna, conta)"));
+    QVERIFY(r.rowCount() >= 20);
+    QStringList credit;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QStringList f = r.text(i, 0).split(u' ');
+        if (f.value(2).startsWith(u'-') || f.value(3).startsWith(u'-'))
+            credit << r.text(i, 0);
+    }
+    QCOMPARE(credit, QStringList());
+}
+
+void TestContareIdentitati::missingAccountsOnlyWhereNamed_data() { addDemoCompanies(); }
+
+// The documents that post a side without its account, synthetic or
+// analytic: only those the demo keeps to show that path, each with the test
+// that reads it. "?" stands in their months alone.
+void TestContareIdentitati::missingAccountsOnlyWhereNamed()
+{
+    QFETCH(QString, templateName);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+    auto conn = db.connect();
+    struct Named {
+        const char* document;
+        const char* why;
+    };
+    const Named named[] = {
+        // the period posting of the current month (tst_periodposting) and the
+        // posting check of its trial balance (tst_balantecontabile) show a
+        // position without an account, beside one on 602.99, outside the chart
+        {"FactFI CTR-ERR1", "a supply invoice whose first position has no account"},
+        // the debtors' balance (tst_balantadebitori) lists the note whose
+        // credit names 462 without its analytic
+        {"NC DC-006", "an expense paid by an employee, its credit analytic left empty"},
+    };
+    QStringList expected, months;
+    for (const Named& n : named) {
+        expected << QString::fromLatin1(n.document);
+        const QString m = conn->scalar(QStringLiteral("select to_char(data_doc, 'YYYY-MM') from doc "
+                                                      "where tip_doc || ' ' || nr_doc = :d"),
+                                       db::Params().set("d", QString::fromLatin1(n.document)))
+                              .toString();
+        QVERIFY2(!m.isEmpty(), n.why);
+        months << m;
+    }
+    months.sort();
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select distinct tip_doc || ' ' || nr_doc, to_char(data_doc, 'YYYY-MM')
+  from o_contab_det(date '0001-01-01', date '9999-12-31')
+ where conts is null or conta is null or conts_coresp is null or conta_coresp is null
+ order by 1)"));
+    QStringList got, gotMonths;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        got << r.text(i, 0);
+        gotMonths << r.text(i, 1);
+    }
+    expected.sort();
+    gotMonths.sort();
+    QCOMPARE(got, expected);
+    QCOMPARE(gotMonths, months);
+}
+
+void TestContareIdentitati::trialBalanceClosesEveryMonth_data() { addDemoCompanies(); }
+
+// The analytic trial balance of every month with postings closes: its
+// openings, turnovers and final balances each debit = credit.
+void TestContareIdentitati::trialBalanceClosesEveryMonth()
+{
+    QFETCH(QString, templateName);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+    auto conn = db.connect();
+    const db::Result months = conn->exec(QString::fromLatin1(kMonths));
+    QVERIFY(months.rowCount() >= 10);
+    QStringList open;
+    for (int m = 0; m < months.rowCount(); ++m) {
+        const QDate first = months.value(m, 0).toDate();
+        conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, data_sf = :sf"),
+                   db::Params().set("incep", first).set("sf", first.addMonths(1).addDays(-2)));
+        const db::Result b = conn->exec(QStringLiteral(R"(
+select round(sum(sold_db_init_lei - sold_cr_init_lei)::numeric, 2), round(sum(rulaj_db_lei - rulaj_cr_lei)::numeric, 2),
+       round(sum(sold_db_lei_recalc - sold_cr_lei_recalc)::numeric, 2)
+  from view_contab_bal_balanta_a_listare)"));
+        for (int c = 0; c < 3; ++c)
+            if (cents(b.value(0, c)) != 0)
+                open << QStringLiteral("%1 column %2: %3").arg(first.toString("yyyy-MM")).arg(c).arg(b.text(0, c));
+    }
+    QCOMPARE(open, QStringList());
 }
 
 YRK_TEST_MAIN(TestContareIdentitati)

@@ -5,11 +5,10 @@
 #include "report-service/reportservice.h"
 #include "services/yrkwebreport.h"
 #include "platform/db/periodrow.h"
+#include "support/reportservicetransport.h"
 #include "support/testdatabase.h"
 #include "support/twoclerks.h"
 #include "support/testmain.h"
-
-#include <poppler-qt6.h>
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -58,13 +57,7 @@ create view v_test_pozitii as
 
 QString pdfText(const QByteArray& pdf)
 {
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
-    if (!doc)
-        return QStringLiteral("<not a PDF>");
-    QString text;
-    for (int i = 0; i < doc->numPages(); ++i)
-        text += doc->page(i)->text(QRectF()) + u'\n';
-    return text;
+    return yrk::test::pdfPagesText(pdf);
 }
 
 } // namespace
@@ -398,7 +391,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     }
 
     // The Intrastat declaration: its view over the month the catalogue wrote,
-    // laid out by the service's own layout.
+    // with that month, per country of dispatch by its code of three letters
+    // (a supplier may name it by two).
     void intrastatDeclaration()
     {
         const QDate today = QDate::currentDate();
@@ -411,11 +405,13 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
                                        last.toString(QStringLiteral("dd.MM.yyyy")));
         const QString text =
             pdfText(m_client->printRaportDoiParam(access(QStringLiteral("rDeclaratieIntrastat")), QString(), where));
-        QVERIFY2(text.contains(QStringLiteral("DECLARATIE INTRASTAT - INTRODUCERI")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("Tara de expediere: ES")));
+        QVERIFY2(text.contains(QStringLiteral("Declaratie Intrastat - introduceri")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Perioada: %1 - %2").arg(first.toString(QStringLiteral("dd.MM.yyyy")),
+                                                                       last.toString(QStringLiteral("dd.MM.yyyy")))));
+        QVERIFY(text.contains(QStringLiteral("Tara de expediere: ESP Spania")));
         QVERIFY(text.contains(QStringLiteral("AT-5501")));
         QVERIFY(!text.contains(QStringLiteral("AT-5502")));
-        QVERIFY(text.contains(QStringLiteral("Total declaratie")));
+        QVERIFY(text.contains(QStringLiteral("Total general")));
     }
 
     // Dates in the conditions are written day first, as the screens do.

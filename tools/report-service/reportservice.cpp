@@ -230,7 +230,6 @@ struct ListReport {
     const char* relation;
 };
 constexpr ListReport kListReports[] = {
-    {"rDeclaratieIntrastat", "view_declaratie_intrastat"},
     {"ExtrasContFurnizorDetaliat", "view_extras_cont_partener"},
 };
 
@@ -244,18 +243,21 @@ constexpr ListReport kListReports[] = {
 // per currency, and every total names its currency.
 //
 // Groups: levels separated by ",", outermost first; a level is
-// "field[+key...][|header[|none]]" (a key is a further field whose change
-// starts a group, as the analytic account beside its synthetic one; `none`
-// names a group whose field holds no value, as "(fara loc de cost)"). Columns:
+// "field[+key...][|header[|none[|footer]]]" (a key is a further field whose
+// change starts a group, as the analytic account beside its synthetic one;
+// `none` names a group whose field holds no value, as "(fara loc de cost)";
+// the footer names the group's sums, by default "Total" and its value). Columns:
 // "field|Caption[|kind]", kind "sum" (an amount, summed per group and
 // currency), "lei" (an amount in Lei whatever the row's currency), "qty" (a
 // quantity, not summed), "pct" (a percentage); a fourth part gives the
 // column's width, where contents alone would squeeze a name.
 enum class PeriodLine {
-    Request,  // the dates the request brings
-    DataList, // the period of data_list, as the launcher wrote it before asking
-    AtEnd,    // "La data" the end of data_list's period
-    Balance,  // the balance period of data_list (data_incep_bal - data_sf_bal)
+    Request,    // the dates the request brings
+    DataList,   // the period of data_list, as the launcher wrote it before asking
+    AtEnd,      // "La data" the end of data_list's period
+    Balance,    // the balance period of data_list (data_incep_bal - data_sf_bal)
+    StartMonth, // data_list's period within the month of its start: the
+                // journals and the declaration read that month alone
 };
 
 struct LauncherReport {
@@ -282,16 +284,27 @@ constexpr ExcelOnlyReport kExcelOnlyReports[] = {
 };
 
 // The columns of the trial balances: opening, turnover of the period, total
-// amounts and closing, each debit and credit, all in Lei.
-QStringList balanceColumns(const char* account, const char* name)
+// amounts and closing, each debit and credit, all in Lei. With the months
+// before, each row adds up across its columns: the year's opening, the
+// turnover of the months before and the month's make the total amounts,
+// whose difference is the closing.
+QStringList balanceColumns(const char* account, const char* name, bool monthsBefore = false)
 {
-    return {QString::fromLatin1(account) + QStringLiteral("|Cont"), QString::fromLatin1(name) + QStringLiteral("|Denumire"),
-            QStringLiteral("sold_db_init_lei|Sold initial debitor|sum"),
-            QStringLiteral("sold_cr_init_lei|Sold initial creditor|sum"),
-            QStringLiteral("rulaj_db_lei|Rulaj debitor|sum"), QStringLiteral("rulaj_cr_lei|Rulaj creditor|sum"),
-            QStringLiteral("total_sume_db_lei|Total sume debitoare|sum"),
-            QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum"),
-            QStringLiteral("sold_db_lei|Sold final debitor|sum"), QStringLiteral("sold_cr_lei|Sold final creditor|sum")};
+    const QString opening = monthsBefore ? QStringLiteral("Sold initial an") : QStringLiteral("Sold initial");
+    const QString turnover = monthsBefore ? QStringLiteral("Rulaj luna") : QStringLiteral("Rulaj");
+    QStringList c{QString::fromLatin1(account) + QStringLiteral("|Cont||12"),
+                  QString::fromLatin1(name) + QStringLiteral("|Denumire||34"),
+                  QStringLiteral("sold_db_init_lei|%1 debitor|sum|11").arg(opening),
+                  QStringLiteral("sold_cr_init_lei|%1 creditor|sum|11").arg(opening)};
+    if (monthsBefore)
+        c << QStringLiteral("total_rulaj_db_ant_lei|Rulaje precedente debitoare|sum|11")
+          << QStringLiteral("total_rulaj_cr_ant_lei|Rulaje precedente creditoare|sum|11");
+    return c << QStringLiteral("rulaj_db_lei|%1 debitor|sum|11").arg(turnover)
+             << QStringLiteral("rulaj_cr_lei|%1 creditor|sum|11").arg(turnover)
+             << QStringLiteral("total_sume_db_lei|Total sume debitoare|sum|11")
+             << QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum|11")
+             << QStringLiteral("sold_db_lei|Sold final debitor|sum|11")
+             << QStringLiteral("sold_cr_lei|Sold final creditor|sum|11");
 }
 
 QString exportRows(const char* form)
@@ -323,13 +336,56 @@ const QList<LauncherReport>& launcherReports()
     const QStringList kPaymentColumns = {
         "data_doc_fin|Data", "tip_doc_fin|Tip", "nr_doc_fin|Document plata", "conta_doc|Cont plata",
         "data_doc_com|Data factura", "nr_doc_com|Factura", "val_fin|Suma platita|sum", "val_fin_lei|Suma lei|lei"};
+    const QString kPurchaseJournal = QStringLiteral(
+        "select j.*, (coalesce(j.val_baza_intracomunitara, 0) + coalesce(j.val_baza_intracomunitara_servicii, 0))"
+        "::numeric(18,2) as val_baza_intracom_total, (coalesce(j.val_tva_intracomunitara, 0) "
+        "+ coalesce(j.val_tva_intracomunitara_servicii, 0))::numeric(18,2) as val_tva_intracom_total "
+        "from view_jurnal_cump2007 j order by ");
+    const QStringList kPurchaseJournalColumns = {
+        "data_doc|Data||13", "nr_doc|Document||15", "partener|Furnizor||22", "cod_cci|CIF||16",
+        "val_doc|Total document|sum|12", "baza_tva_std|Baza cota std.|sum|11", "tva_std|TVA cota std.|sum|10",
+        "baza_tva_red|Baza cote red.|sum|10", "tva_red|TVA cote red.|sum|10",
+        "val_baza_intracom_total|Baza intracom.|sum|11", "val_tva_intracom_total|TVA intracom.|sum|10",
+        "val_baza_taxa_inversa|Baza tax. inv.|sum|11", "val_tva_taxa_inversa|TVA tax. inv.|sum|10",
+        "baza_scutit|Scutite|sum|11"};
     static const QList<LauncherReport> reports = {
-        {{"rFZJurnalCumpPL", "rFZJurnalCumpCumulat", "rFZJurnalCumpCuTVADeductibil", "JurnalCumparari"},
-         "select * from view_jurnal_cump2007 order by eu_punct_lucru, tip_jurnal_c, data_doc, nr_doc", "doc",
-         "Jurnal de cumparari", "tip_jurnal_c|Jurnal: {tip_jurnal_c}",
-         {"data_doc|Data", "nr_doc|Document", "partener|Furnizor", "cod_cci|CIF", "baza_tva_std|Baza cota standard|sum",
-          "tva_std|TVA cota standard|sum", "baza_tva_red|Baza cote reduse|sum", "tva_red|TVA cote reduse|sum",
-          "baza_scutit|Scutit|sum", "val_doc|Total document|sum"}},
+        // The purchase journal: every document of the month with each of
+        // its bases and VAT, the intra-community acquisitions and those
+        // charged in reverse among them; in journal sections, per own work
+        // point, or one line per supplier.
+        {{"JurnalCumparari"}, kPurchaseJournal + "j.tip_jurnal_c, j.data_doc, j.nr_doc", "doc", "Jurnal de cumparari",
+         "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c}", kPurchaseJournalColumns, "",
+         PeriodLine::StartMonth},
+        {{"rFZJurnalCumpPL"},
+         kPurchaseJournal + "j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.nr_doc", "doc", "Jurnal de cumparari pe punct de lucru",
+         "eu_punct_lucru|Punct de lucru: {eu_punct_lucru}|(fara punct de lucru)|Total punct de lucru {eu_punct_lucru},"
+         "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c}",
+         kPurchaseJournalColumns, "", PeriodLine::StartMonth},
+        {{"rFZJurnalCumpCumulat"}, kPurchaseJournal + "j.tip_jurnal_c, j.partener, j.data_doc, j.nr_doc", "doc", "Jurnal de cumparari cumulat",
+         "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c},partener|{partener}||{partener}",
+         QStringList{"partener|Furnizor||36"} + kPurchaseJournalColumns.mid(4), "", PeriodLine::StartMonth, true},
+        // The documents under VAT on payment: those of the month, those of
+        // earlier months a payment of the month settles (dated by that
+        // payment) and those whose VAT is still not due (dated at the
+        // start); what each payment makes deductible, and what stays due.
+        {{"rFZJurnalCumpCuTVADeductibil"},
+         "select case when j.provenienta = 'Perioada' then j.data_doc else coalesce(j.data_doc_fin, j.data_incep_list) "
+         "end as data_doc, j.data_doc as data_factura, j.tip_doc, j.nr_doc, j.partener, j.cod_cci, j.provenienta, "
+         "j.tip_jurnal_c, j.val_doc, j.val_doc_tva, j.data_doc_fin, j.nr_doc_fin, j.val_fin, "
+         "(coalesce(j.val_baza_mare, 0) + coalesce(j.val_baza_mica, 0) + coalesce(j.val_baza_mai_mica, 0))"
+         "::numeric(18,2) as baza_deductibila, (coalesce(j.val_tva_mare, 0) + coalesce(j.val_tva_mica, 0) "
+         "+ coalesce(j.val_tva_mai_mica, 0))::numeric(18,2) as tva_deductibila, j.sold_final_4428 "
+         "from view_jurnal_cump_plati j where j.da_nu_tva_la_incasare "
+         "order by j.tip_jurnal_c, coalesce(j.gr_proc_tva, 0), j.tip_deductibilitate, j.data_doc, j.nr_doc, "
+         "j.nr_doc_fin desc",
+         "doc", "Jurnal de cumparari cu TVA deductibila la plata",
+         "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c}",
+         {"data_factura|Data||13", "nr_doc|Document||15", "partener|Furnizor||20", "cod_cci|CIF||16",
+          "provenienta|Provenienta||24", "val_doc|Total document|sum|12", "val_doc_tva|TVA document|sum|11",
+          "data_doc_fin|Data plata||13", "nr_doc_fin|Plata||13", "val_fin|Platit|sum|12",
+          "baza_deductibila|Baza deductibila|sum|12", "tva_deductibila|TVA deductibila|sum|11",
+          "sold_final_4428|TVA neexigibila|sum|11"},
+         "", PeriodLine::StartMonth},
         {{"rFZJurnalCumpPLCercetare"},
          "select * from view_jurnal_cump_plati_cercetare order by eu_punct_lucru, tip_jurnal_incdtp, data_doc, nr_doc",
          "doc", "Jurnal de cumparari - cercetare", "com_int",
@@ -389,8 +445,41 @@ const QList<LauncherReport>& launcherReports()
          {"articol|Abonament", "ian|Ian|sum", "feb|Feb|sum", "mar|Mar|sum", "apr|Apr|sum", "mai|Mai|sum",
           "iun|Iun|sum", "iul|Iul|sum", "aug|Aug|sum", "sep|Sep|sum", "oct|Oct|sum", "nov|Nov|sum", "dec|Dec|sum",
           "total|Total an|sum"}},
-        {{"rFinBalantaDebitoriCreditori"}, "select * from view_balanta_deb_cred", "view_balanta_deb_cred",
-         "Balanta debitori si creditori", "", {}, "", PeriodLine::DataList},
+        // One line per debtor or creditor and account: the opening, the
+        // turnover and the closing of the period, each debit and credit, in
+        // Lei as the postings hold them.
+        {{"rFinBalantaDebitoriCreditori"},
+         "select b.conts, b.cont, max(b.den_conta) as den_conta, b.deb_cred, "
+         "round(sum(b.sold_initial_db)::numeric, 2) as sold_initial_db, "
+         "round(sum(b.sold_initial_cr)::numeric, 2) as sold_initial_cr, "
+         "round(sum(b.rulaj_db)::numeric, 2) as rulaj_db, round(sum(b.rulaj_cr)::numeric, 2) as rulaj_cr, "
+         "round(greatest(sum(b.sold), 0)::numeric, 2) as sold_final_db, "
+         "round(greatest(-sum(b.sold), 0)::numeric, 2) as sold_final_cr "
+         "from (select v.*, coalesce(nullif(v.conta, ''), v.conts) as cont from view_balanta_deb_cred v) b "
+         "group by b.conts, b.cont, b.deb_cred order by b.conts, b.cont, b.deb_cred",
+         "view_balanta_deb_cred", "Balanta debitori si creditori", "conts+cont|Cont {cont} {den_conta}||Total cont {cont}",
+         {"deb_cred|Debitor / creditor", "sold_initial_db|Sold initial debitor|sum",
+          "sold_initial_cr|Sold initial creditor|sum", "rulaj_db|Rulaj debitor|sum", "rulaj_cr|Rulaj creditor|sum",
+          "sold_final_db|Sold final debitor|sum", "sold_final_cr|Sold final creditor|sum"},
+         "", PeriodLine::DataList},
+        // The Intrastat declaration of the month's arrivals: per country of
+        // dispatch, once each, and per line of the declaration (tariff code,
+        // nature of transaction, mode of transport, country of origin).
+        {{"rDeclaratieIntrastat"},
+         "select i.*, coalesce(t.tara, i.tara) as tara_expediere, t.den_tara, "
+         "coalesce(i.poz_tarifara, '(fara cod NC)') as cod_nc from view_declaratie_intrastat i "
+         "left join tara t on t.tara = i.tara or t.tara_2 = i.tara "
+         "order by coalesce(t.tara, i.tara), i.poz_tarifara, i.natura_tranzactie, i.mod_transport, i.tara_origine, "
+         "i.data_doc, i.nr_doc, i.scv",
+         "intrastat", "Declaratie Intrastat - introduceri",
+         "tara_expediere|Tara de expediere: {tara_expediere} {den_tara}||Total {tara_expediere},"
+         "cod_nc+natura_tranzactie+mod_transport+tara_origine|Cod NC {cod_nc}   Natura tranzactiei "
+         "{natura_tranzactie}   Mod de transport {mod_transport}   Tara de origine {tara_origine}||Total cod NC {cod_nc}",
+         {"data_doc|Data||13", "nr_doc|Document||15", "partener|Furnizor||22", "articol|Articol||26",
+          "cant|Cantitate|qty",
+          "greutate_neta|Masa neta (kg)|sum", "val_lei|Valoare facturata|sum",
+          "val_cu_transport_lei|Valoare statistica|sum"},
+         "", PeriodLine::StartMonth},
         {{"rCoBal_Cercetare"}, "select * from abalanta_cercetare_final order by conts, conta, com_int",
          "abalanta_cercetare_final", "Balanta cercetare", "conts|Cont sintetic {conts}",
          {"conta|Cont", "den_conta|Denumire", "com_int|Comanda", "sold_init_deb|Sold initial|sum",
@@ -404,7 +493,7 @@ const QList<LauncherReport>& launcherReports()
 
         // The trial balances, as their Excel exports list them (every account).
         {{"rCoBalanta_A"}, exportRows("TfrmExportExcelBalA"), "bal", "Balanta analitica",
-         "conts|Cont sintetic {conts} {den_conts}", balanceColumns("conta", "den_conta")},
+         "conts|Cont sintetic {conts} {den_conts}", balanceColumns("conta", "den_conta", true)},
         {{"rCoBal_Analitica"}, exportRows("TfrmExportExcelViewContabBalAnTotaluriSCT"), "bal",
          "Balanta analitica cu totaluri", "clasa|Clasa {clasa},conts|Cont sintetic {conts} {den_conts}",
          balanceColumns("conta", "den_conta")},
@@ -558,6 +647,8 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
             const QStringList texts = level.mid(bar + 1).split(u'|');
             g.header = texts.value(0);
             g.none = texts.value(1);
+            if (texts.size() > 2)
+                g.footer = texts.value(2);
         }
         s.groups.push_back(g);
     }
@@ -578,30 +669,6 @@ const ExcelOnlyReport* excelOnlyReport(const QString& code)
 }
 
 const QByteArray kListProject = R"json({ "layouts": [ {
-  "name": "rDeclaratieIntrastat",
-  "title": "DECLARATIE INTRASTAT - INTRODUCERI",
-  "page": { "size": "A4", "orientation": "landscape" },
-  "header": [ "{eu.eu}   CIF: {eu.cod_cci}", "{eu.adresa}, {eu.localit}" ],
-  "body": [ {
-    "connection": "lista",
-    "groups": [ { "field": "tara", "header": "Tara de expediere: {tara}" } ],
-    "columns": [
-      { "field": "data_doc", "caption": "Data", "width": 9, "format": "dd.MM.yyyy" },
-      { "field": "nr_doc", "caption": "Document", "width": 10 },
-      { "field": "partener", "caption": "Furnizor", "width": 20 },
-      { "field": "articol", "caption": "Articol", "width": 22 },
-      { "field": "poz_tarifara", "caption": "Cod NC", "width": 9 },
-      { "field": "tara_origine", "caption": "Origine", "width": 6 },
-      { "field": "natura_tranzactie", "caption": "Nat. tr.", "width": 5 },
-      { "field": "mod_transport", "caption": "Mod tr.", "width": 5 },
-      { "field": "greutate_neta", "caption": "Masa neta (kg)", "width": 9, "format": "#,##0.000", "sum": true },
-      { "field": "cant", "caption": "Cantitate", "width": 8, "format": "#,##0.###", "sum": true },
-      { "field": "val_lei", "caption": "Valoare facturata", "width": 11, "format": "#,##0.00", "sum": true },
-      { "field": "val_cu_transport_lei", "caption": "Valoare statistica", "width": 11, "format": "#,##0.00", "sum": true }
-    ],
-    "totals": "Total declaratie"
-  } ]
-}, {
   "name": "ExtrasContFurnizorDetaliat",
   "title": "EXTRAS DE CONT",
   "page": { "size": "A4", "orientation": "portrait" },
@@ -1310,6 +1377,10 @@ private:
                     header.prepend(QStringLiteral("La data: %1").arg(day(end)));
                 else if (r.period == PeriodLine::Balance && balStart.isValid() && balEnd.isValid())
                     header.prepend(QStringLiteral("Perioada: %1 - %2").arg(day(balStart), day(balEnd)));
+                else if (r.period == PeriodLine::StartMonth && start.isValid() && end.isValid())
+                    header.prepend(QStringLiteral("Perioada: %1 - %2")
+                                       .arg(day(start), day(std::min(end, QDate(start.year(), start.month(),
+                                                                                 start.daysInMonth())))));
                 else if (r.period == PeriodLine::DataList && start.isValid() && end.isValid())
                     header.prepend(QStringLiteral("Perioada: %1 - %2").arg(day(start), day(end)));
             }
@@ -1322,6 +1393,10 @@ private:
                 }))
                 header.append(line);
         }
+        // A title the launcher makes for several reports ("Jurnal cumparari"
+        // and the month) is followed by the report's own name.
+        if (!title.isEmpty() && !title.startsWith(QString::fromLatin1(r.title), Qt::CaseInsensitive))
+            header.prepend(QString::fromLatin1(r.title));
         ReportData data = ReportData::fromResult(rows);
         ReportLayout layout = launcherLayout(r, title.isEmpty() ? QString::fromLatin1(r.title) : title, data);
         layout.header.prepend(QStringLiteral("{eu.eu}   CIF: {eu.cod_cci}"));
