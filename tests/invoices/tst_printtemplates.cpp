@@ -1,5 +1,6 @@
 // The print buttons that offer templates (the invoice printed by the buyer,
-// the older order, the cash receipt, the older editor's goods receipt):
+// the older order, the cash receipt, the older editor's goods receipt, the
+// delivery contract):
 // each template the clerk picks prints where it is kept, the report
 // service or the screen's report project, and the print-out is read back as
 // its reader reads it. A template kept nowhere is refused in words.
@@ -11,6 +12,7 @@
 #include "docbase/documentaction.h"
 #include "invoicefixture.h"
 #include "orders/frmfurnizorcomanda.h"
+#include "orders/frmfurnizorcontract.h"
 #include "payments/frmdocfinshow.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -80,9 +82,16 @@ values (date '2024-03-15', 'Ch_INC', 'CI-9', 'ALFA DISTRIBUTIE SRL', 'Lei', 234.
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com)
 values (date '2024-03-15', 'Ch_INC', 'CI-9', date '2024-03-15', 'FactFI', 'T-2', 134.5, 134.5),
        (date '2024-03-15', 'Ch_INC', 'CI-9', date '2024-03-15', 'FactFI', 'T-3', 100, 100);
+insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, emitent, operator, partener, moneda, curs)
+values (date '2024-03-01', 'Contr_F', 'CT-P1', 'Livrari', 'YRK', 'YRK', 'DELTA CONSTRUCT SRL', 'Lei', 1);
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
+values (date '2024-03-01', 'Contr_F', 'CT-P1', 1, 'Laptop Nordica 15', 'BUC', 2, 120, 19),
+       (date '2024-03-01', 'Contr_F', 'CT-P1', 2, 'Mouse Nordica fara fir', 'BUC', 3, 15, 9);
 insert into raport_tipizate (tipizat, raport, den_raport, r_java_service, da_nu_r_java_service, da_nu_valuta)
 values ('Ch_INC', null, 'Chitanta (serviciu rapoarte)', 'Ch_INC_Standard', true, false),
-       ('Ch_INC', 'CH_INC', 'Chitanta (proiect local)', null, false, false);
+       ('Ch_INC', 'CH_INC', 'Chitanta (proiect local)', null, false, false),
+       ('Cmd_L_F', null, 'Contract de livrare (serviciu rapoarte)', 'Contract_Livrare', true, false),
+       ('Cmd_L_F', 'Report1', 'Contract de livrare (proiect local)', null, false, false);
 )"));
     core::gNrZilePrezentareDoc = 3; // the older orders' list starts on 12.03.2024
 }
@@ -114,6 +123,16 @@ void TstPrintTemplates::print(const QString& chooser)
         QVERIFY(ed->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("DC-101")));
         m_fx.dialogs().clear();
         ed->runEntry(QStringLiteral("PrintComanda"));
+        return;
+    }
+    if (chooser == QLatin1String("contract")) {
+        auto* ed = ui::FormRegistry::instance().get<orders::TfrmFurnizorContract_Livrari>(
+            QStringLiteral("TfrmFurnizorContract_Livrari"));
+        ed->show();
+        ed->citesteDupa(QDate(2024, 2, 1));
+        QVERIFY(ed->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("CT-P1")));
+        m_fx.dialogs().clear();
+        ed->runEntry(QStringLiteral("Listare"));
         return;
     }
     openInvoice(chooser == QLatin1String("receipt") ? QStringLiteral("T-2") : QStringLiteral("T-1"));
@@ -168,6 +187,15 @@ void TstPrintTemplates::templatePrintsWhereItIsKept_data()
         << QStringList{"NOTA DE RECEPTIE SI CONSTATARE DE DIFERENTE", "NIR nr. P-1 din 15.03.2024",
                        "Document furnizor: FactFI nr. T-1 din 15.03.2024", "Cafea boabe Zarivo 1kg",
                        "Valoare fara TVA: 545,00", "TVA: 69,05", "Total: 614,05"};
+    // CT-P1, a contract, no invoice: 2 x 120 at 19 % = 240.00 + 45.60, 3 x 15
+    // at 9 % = 45.00 + 4.05; 285.00 + 49.65 = 334.65 Lei.
+    QTest::newRow("delivery contract, report service")
+        << "contract" << "Contract de livrare (serviciu rapoarte)" << ""
+        << QStringList{"Contract_Livrare", "Document Contr_F nr. CT-P1 din", "Partener: DELTA CONSTRUCT SRL",
+                       "Laptop Nordica 15", "Total document", "285,00", "49,65", "334,65"};
+    QTest::newRow("delivery contract, report project")
+        << "contract" << "Contract de livrare (proiect local)" << "Report1"
+        << QStringList{"CONTRACT DE LIVRARE", "CT-P1", "Total contract: 334,65"};
 }
 
 void TstPrintTemplates::templatePrintsWhereItIsKept()
@@ -216,7 +244,13 @@ void TstPrintTemplates::templatePrintsWhereItIsKept()
         QCOMPARE(m_fx.ui().shell().calls().size(), 1);
         QFile f(m_fx.ui().shell().calls().last().file);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        text = test::pdfPagesText(f.readAll());
+        const QByteArray pdf = f.readAll();
+        text = test::pdfPagesText(pdf);
+        if (const QString dir = qEnvironmentVariable("YRK_SCREENSHOTS"); !dir.isEmpty()) {
+            QFile keep(QDir(dir).filePath(QStringLiteral("Tipizat_%1.pdf").arg(chooser).replace(u' ', u'_')));
+            if (keep.open(QIODevice::WriteOnly))
+                keep.write(pdf);
+        }
     }
     for (const QString& t : texts)
         QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + text));
