@@ -17,14 +17,12 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/report/recordingreportrunner.h"
-#include "platform/soap/soaptransport.h"
 #include "support/keepprint.h"
 #include "support/reportservicetransport.h"
 #include "support/testmain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -204,18 +202,7 @@ void TstPrintTemplates::templatePrintsWhereItIsKept()
     QFETCH(QString, tipizat);
     QFETCH(QString, layout);
     QFETCH(QStringList, texts);
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
-    db::ConnectionParams server = m_fx.db().params();
-    server.database.clear();
-    soap::setTransport(std::make_shared<test::ServiceTransport>(server));
-    const QString previousBase = core::gBazaDate;
-    core::gBazaDate = m_fx.db().name();
-    const auto back = qScopeGuard([&] {
-        QDir::setCurrent(previousDir);
-        soap::setTransport(nullptr);
-        core::gBazaDate = previousBase;
-    });
+    const test::ServiceAtHand service(m_fx.db().params(), m_fx.db().name(), QStringLiteral(YRK_SOURCE_DIR));
     report::InstallRecordingReportRunner recorder;
     recorder->setRendering(true);
 
@@ -289,18 +276,7 @@ void TstPrintTemplates::templateKeptNowhereIsRefused()
     QFETCH(QString, service);
     QFETCH(bool, byService);
     QFETCH(QString, message);
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
-    db::ConnectionParams server = m_fx.db().params();
-    server.database.clear();
-    soap::setTransport(std::make_shared<test::ServiceTransport>(server));
-    const QString previousBase = core::gBazaDate;
-    core::gBazaDate = m_fx.db().name();
-    const auto back = qScopeGuard([&] {
-        QDir::setCurrent(previousDir);
-        soap::setTransport(nullptr);
-        core::gBazaDate = previousBase;
-    });
+    const test::ServiceAtHand service(m_fx.db().params(), m_fx.db().name(), QStringLiteral(YRK_SOURCE_DIR));
     report::InstallRecordingReportRunner recorder;
     recorder->setRendering(true);
     const QString tipizat = chooser == QLatin1String("order") ? QStringLiteral("Cmd_F")

@@ -584,18 +584,7 @@ void TstReceiptActions::selfInvoiceValuedByItsLines()
 {
     QFETCH(QString, tipizat);
     QFETCH(QStringList, texts);
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
-    db::ConnectionParams server = m_fx.db().params();
-    server.database.clear();
-    soap::setTransport(std::make_shared<test::ServiceTransport>(server));
-    const QString previousBase = core::gBazaDate;
-    core::gBazaDate = m_fx.db().name();
-    const auto back = qScopeGuard([&] {
-        QDir::setCurrent(previousDir);
-        soap::setTransport(nullptr);
-        core::gBazaDate = previousBase;
-    });
+    const test::ServiceAtHand service(m_fx.db().params(), m_fx.db().name(), QStringLiteral(YRK_SOURCE_DIR));
     report::InstallRecordingReportRunner recorder;
     recorder->setRendering(true);
     m_fx.exec(QStringLiteral(R"(

@@ -4,6 +4,7 @@
 // it answers is read back as its reader reads it. A test program that
 // includes this links the report service and poppler.
 
+#include "core/globals.h"
 #include "platform/db/connection.h"
 #include "platform/soap/soaptransport.h"
 #include "report-service/reportservice.h"
@@ -11,6 +12,7 @@
 #include <poppler-qt6.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <memory>
 
@@ -26,6 +28,33 @@ public:
 
 private:
     reportservice::ReportService m_service;
+};
+
+// For the length of a test: the program's report client reaches the service,
+// which renders from the test's company database, and the report projects
+// are found in the checkout, as the program finds them beside itself.
+class ServiceAtHand {
+public:
+    ServiceAtHand(db::ConnectionParams server, const QString& companyDatabase, const QString& projectsDir)
+        : m_previousDir(QDir::currentPath()), m_previousBase(core::gBazaDate)
+    {
+        QDir::setCurrent(projectsDir);
+        server.database.clear(); // each request names its database
+        soap::setTransport(std::make_shared<ServiceTransport>(std::move(server)));
+        core::gBazaDate = companyDatabase;
+    }
+    ~ServiceAtHand()
+    {
+        QDir::setCurrent(m_previousDir);
+        soap::setTransport(nullptr);
+        core::gBazaDate = m_previousBase;
+    }
+    ServiceAtHand(const ServiceAtHand&) = delete;
+    ServiceAtHand& operator=(const ServiceAtHand&) = delete;
+
+private:
+    QString m_previousDir;
+    QString m_previousBase;
 };
 
 // The text of every page, one page after the other.
