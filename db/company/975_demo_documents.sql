@@ -105,3 +105,14 @@ insert into discount_alte_transport (transport, proc_discount, discontinued)
 values ('CARGUS', 5, false),
        ('FAN COURIER', 3, false),
        ('DHL', 0, true);
+
+-- The accounts the clerk sets on the delivery notes: the goods received on
+-- 371, the maintenance service on 628, and on AV-202 its type's accounts
+-- (the goods not invoiced yet on 408, their VAT not yet due on 4428).
+update doc_poz set conts = '371', conta = '371.01'
+ where tip_doc = 'AVZ_F' and nr_doc in ('AV-200', 'AV-201', 'AV-202', 'BV-201', 'EV-201')
+   and articol <> 'Abonament mentenanta anual';
+update doc_poz set conts = '628', conta = '628.01'
+ where tip_doc = 'AVZ_F' and nr_doc = 'AV-202' and articol = 'Abonament mentenanta anual';
+update doc set conts_doc = '408', conta_doc = '408', conts_doc_tva = '4428', conta_doc_tva = '4428'
+ where tip_doc = 'AVZ_F' and nr_doc = 'AV-202';

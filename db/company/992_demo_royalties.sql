@@ -83,3 +83,10 @@ values (date '2018-01-20', 'DA_Obl', 'OB-DA1', 'POPESCU ION', 'CDA101', '462', '
         'Suma fixa Ecouri', 'YRK', 'YRK'),
        (date '2018-05-10', 'DA_Pl', 'PL-DA2', 'VASILESCU ANA', 'CDA102', '462', '.AUT', 1000, 1, 'Lei',
         'Plata partiala Ecouri', 'YRK', 'YRK');
+
+-- The accounts the clerk sets: the books are sold over the counter of the
+-- shop, cash (5311) against the revenue (707); the advances and the
+-- payments to the authors go through the bank (5121).
+update doc set conts_doc = '5311', conta_doc = '5311.01' where tip_doc = 'FactCI' and nr_doc like 'FDA-%';
+update doc_poz set conts_venit = '707', conta_venit = '707' where tip_doc = 'FactCI' and nr_doc like 'FDA-%';
+update doc set conts_doc = '5121', conta_doc = '5121.01' where tip_doc in ('DA_Obl', 'DA_Pl');

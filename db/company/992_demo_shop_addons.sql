@@ -113,3 +113,8 @@ insert into doc (data_doc, tip_doc, nr_doc, magazie_sursa, moneda, emitent, oper
 values (date '2024-09-28', 'NP', 'NP-CRT1', 'M01', 'Lei', 'YRK', 'YRK', timestamp '2024-09-28 09:00');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, magazie)
 values (date '2024-09-28', 'NP', 'NP-CRT1', 1, 'Carte Drumul spre Munte', 'BUC', 1500, 12, 'M01');
+
+-- The inventory's accounts: the shop's goods (371) against the cost of the
+-- goods sold (607), where a difference found would go.
+update doc set conts_doc = '607', conta_doc = '607' where tip_doc = 'Inv' and nr_doc = 'INV-1';
+update doc_poz set conts = '371', conta = '371.02' where tip_doc = 'Inv' and nr_doc = 'INV-1';

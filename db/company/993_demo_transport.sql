@@ -101,3 +101,18 @@ values (date '2018-03-20', 'OP_INC', 'IT-18001', date '2018-03-08', 'FactCI', 'C
         date '2018-03-25', false),
        (date '2018-03-29', 'OP_INC', 'IT-18003', date '2018-03-17', 'FactCI', 'CT-18003', 4660, 4660,
         date '2018-03-29', false);
+
+-- The accounts the clerk sets: the customer (411 in euro, 4111 in Lei)
+-- against the transport revenue (704), the carrier (401) against the
+-- transport bought (628), the collections and the payment on the bank
+-- account of their currency.
+update doc set conts_doc = case when moneda = 'EUR' then '411' else '4111' end,
+               conta_doc = case when moneda = 'EUR' then '411.EUR' else '4111' end,
+               conts_direct_coresp = '704', conta_direct_coresp = '704'
+ where tip_doc = 'FactCI' and nr_doc in ('CT-18001', 'CT-18003', 'CT-18004');
+update doc set conts_doc = '401', conta_doc = case when moneda = 'EUR' then '401.EUR' else '401' end,
+               conts_direct_coresp = '628', conta_direct_coresp = '628.01'
+ where tip_doc = 'FactFI' and nr_doc in ('FT-18001', 'FT-18003');
+update doc set conts_doc = case when moneda = 'EUR' then '5124' else '5121' end,
+               conta_doc = case when moneda = 'EUR' then '5124.EUR' else '5121.01' end
+ where tip_doc in ('OP_INC', 'OP_PL') and nr_doc in ('IT-18001', 'IT-18003', 'PT-18001');

@@ -53,3 +53,10 @@ values (date '2019-03-01', 'Ch_INC', 'CI-19000', date '2019-03-04', 'FactCI', 'G
         false),
        (date '2019-05-10', 'OP_PL', 'OP-19002', date '2019-03-05', 'FactFI', 'DC-19001', 300, 300, date '2019-05-10',
         false);
+
+-- The counter accounts the clerk sets on the two invoices kept by their
+-- header: the goods sold through the agent, the shelves' assembly bought.
+update doc set conts_direct_coresp = '707', conta_direct_coresp = '707'
+ where tip_doc = 'FactCI' and nr_doc = 'GR-19001';
+update doc set conts_direct_coresp = '628', conta_direct_coresp = '628.01'
+ where tip_doc = 'FactFI' and nr_doc = 'DC-19001';

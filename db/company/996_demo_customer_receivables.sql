@@ -120,3 +120,10 @@ values ('CLVanzCsC25R17', 'Vanzari pe comisionari cu facturi neincasate', 'Clien
        ('CLFNeincCliEfecteD', 'Rest de incasat dupa efecte - detaliat', 'Clienti', 'Creante clienti', 'Efecte',
         false)
 on conflict do nothing;
+
+-- The invoices are kept by their header: the goods they sell are credited
+-- to the revenue the clerk sets on each (707).
+update doc d set conts_direct_coresp = '707', conta_direct_coresp = '707'
+ where d.tip_doc = 'FactCI' and d.nr_doc like 'CR-21%' and d.conts_direct_coresp is null
+   and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc
+                                             and p.nr_doc = d.nr_doc);

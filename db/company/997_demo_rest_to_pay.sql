@@ -116,3 +116,17 @@ begin
             date '2012-02-15', false);
 end;
 $$;
+
+-- What the invoices bought, as the clerk posts them: services (their
+-- header is all they keep, no goods are received on them), and the
+-- warehouse equipment of the fixed-asset supplier (2131).
+insert into conts (conts, den_conts, tip_conts, prez_sold_bal, clasa_conts)
+values ('2131', 'Echipamente tehnologice', 'Activ', 'D', 'Financiar')
+on conflict (conts) do nothing;
+insert into conta (conts, conta, moneda, den_conta, discontinued)
+values ('2131', '2131', 'Lei', 'Echipamente tehnologice', false)
+on conflict (conts, conta) do nothing;
+update doc set conts_direct_coresp = '628', conta_direct_coresp = '628.01'
+ where tip_doc = 'FactFI' and nr_doc in ('RP-1110A', 'RP-1111B', 'RP-1112C', 'RP-1201E');
+update doc set conts_direct_coresp = '2131', conta_direct_coresp = '2131'
+ where tip_doc = 'FactFI' and nr_doc = 'RP-1112D';

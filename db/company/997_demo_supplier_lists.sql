@@ -120,3 +120,11 @@ update doc set scr_gar = '2024-S10', data_expediere = timestamp '2024-03-08 08:0
  where tip_doc = 'Cmd_F' and nr_doc in ('CF-101', 'CB-101');
 update doc set scr_gar = '2024-S11', data_expediere = timestamp '2024-03-15 08:00', transport_nr = 'B-101-YRK'
  where tip_doc = 'Cmd_F' and nr_doc in ('CF-103', 'CE-101');
+
+-- The accounts the clerk sets: the leasing instalment, the car's insurance
+-- and the administration fee are third-party services; the goods from
+-- Austria are goods for resale.
+update doc_poz set conts = '628', conta = '628.01' where tip_doc = 'FactFI' and nr_doc = 'OL-1001';
+update doc set conts_direct_coresp = '628', conta_direct_coresp = '628.01'
+ where tip_doc = 'FactFI' and nr_doc in ('OL-1002', 'OL-1003');
+update doc_poz set conts = '371', conta = '371.01' where tip_doc = 'FactFE' and nr_doc in ('AT-5501', 'AT-5502');

@@ -20,13 +20,16 @@ on conflict (conts, conta) do nothing;
 
 -- Every synthetic account of the chart: its kind by the class of the
 -- account (assets debit, equity and revenue credit, the third-party and
--- treasury classes by their sign), class 8 off the balance sheet.
+-- treasury classes and the year's result, a profit or a loss, by their
+-- sign), class 8 off the balance sheet.
 insert into conts (conts, den_conts, tip_conts, prez_sold_bal, clasa_conts, da_nu_disponibilitati)
 select distinct on (c.conts) c.conts,
        coalesce(n.den_conts, c.den_conta),
-       case when left(c.conts, 1) in ('2', '3', '6', '8') then 'Activ'
+       case when c.conts = '121' then 'Bifunctional'
+            when left(c.conts, 1) in ('2', '3', '6', '8') then 'Activ'
             when left(c.conts, 1) in ('1', '7') then 'Pasiv' else 'Bifunctional' end,
-       case when left(c.conts, 1) in ('2', '3', '6', '8') then 'D'
+       case when c.conts = '121' then 'B'
+            when left(c.conts, 1) in ('2', '3', '6', '8') then 'D'
             when left(c.conts, 1) in ('1', '7') then 'C' else 'B' end,
        case when left(c.conts, 1) = '8' then 'Special' else 'Financiar' end,
        left(c.conts, 1) = '5'

@@ -47,17 +47,26 @@ values (date '2006-11-10', 'FactCI', 'JV-06001', 'YRK', 'YRK', 'ALFA DISTRIBUTIE
         'Lei', 1, 124, null, null, null, null, '5121', '5121', 'JB', true, false, null, null, null, null, null,
         'Incasari jurnal', timestamp '2014-04-30 11:00');
 
-insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie)
-values (date '2006-11-10', 'FactCI', 'JV-06001', 1, 'Mouse Nordica fara fir', 'BUC', 2, 50, 19, '707', '707', 'M01'),
-       (date '2006-11-20', 'FactCI', 'JV-06002', 1, 'Mouse Nordica fara fir', 'BUC', 4, 50, 19, '707', '707', 'M02'),
-       (date '2014-03-05', 'FactCI', 'JV-14001', 1, 'Mouse Nordica fara fir', 'BUC', 10, 100, 24, '707', '707', 'M01'),
-       (date '2014-03-12', 'FactCI', 'JV-14002', 1, 'Mouse Nordica fara fir', 'BUC', 5, 100, 24, '707', '707', 'M02'),
-       (date '2014-03-12', 'FactCI', 'JV-14002', 2, 'Mouse Nordica fara fir', 'BUC', 2, 100, 9, '707', '707', 'M02'),
-       (date '2014-03-20', 'FactCE', 'JV-14E01', 1, 'Mouse Nordica fara fir', 'BUC', 4.5, 22.2222, 0, '707', '707',
-        'M01'),
-       (date '2014-03-20', 'FactCI', 'JV-14003', 1, 'Mouse Nordica fara fir', 'BUC', 4.5, 100, 0, '707', '707', 'M01'),
-       (date '2014-04-08', 'FactCI', 'JV-14004', 1, 'Mouse Nordica fara fir', 'BUC', 1, 100, 24, '707', '707', 'M01'),
-       (date '2014-05-14', 'FactCE', 'JV-14E02', 1, 'Mouse Nordica fara fir', 'BUC', 1, 50, 0, '707', '707', 'M01');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, conts_venit,
+                     conta_venit, magazie)
+values (date '2006-11-10', 'FactCI', 'JV-06001', 1, 'Mouse Nordica fara fir', 'BUC', 2, 50, 19,
+        '707', '707', '707', '707', 'M01'),
+       (date '2006-11-20', 'FactCI', 'JV-06002', 1, 'Mouse Nordica fara fir', 'BUC', 4, 50, 19,
+        '707', '707', '707', '707', 'M02'),
+       (date '2014-03-05', 'FactCI', 'JV-14001', 1, 'Mouse Nordica fara fir', 'BUC', 10, 100, 24,
+        '707', '707', '707', '707', 'M01'),
+       (date '2014-03-12', 'FactCI', 'JV-14002', 1, 'Mouse Nordica fara fir', 'BUC', 5, 100, 24,
+        '707', '707', '707', '707', 'M02'),
+       (date '2014-03-12', 'FactCI', 'JV-14002', 2, 'Mouse Nordica fara fir', 'BUC', 2, 100, 9,
+        '707', '707', '707', '707', 'M02'),
+       (date '2014-03-20', 'FactCE', 'JV-14E01', 1, 'Mouse Nordica fara fir', 'BUC', 4.5, 22.2222, 0,
+        '707', '707', '707', '707', 'M01'),
+       (date '2014-03-20', 'FactCI', 'JV-14003', 1, 'Mouse Nordica fara fir', 'BUC', 4.5, 100, 0,
+        '707', '707', '707', '707', 'M01'),
+       (date '2014-04-08', 'FactCI', 'JV-14004', 1, 'Mouse Nordica fara fir', 'BUC', 1, 100, 24,
+        '707', '707', '707', '707', 'M01'),
+       (date '2014-05-14', 'FactCE', 'JV-14E02', 1, 'Mouse Nordica fara fir', 'BUC', 1, 50, 0,
+        '707', '707', '707', '707', 'M01');
 
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
                      data_repartizare, da_nu_garantie)

@@ -88,3 +88,6 @@ insert into program_achizitii_anual (an, capitol_bugetar, poz, obiect_contract, 
 values (2022, '51.01', '1', 'Computere portabile pentru birouri', '30213100-6', 10, 3200, 'Achizitie directa',
         'Ion Popa'),
        (2022, '65.02', '2', 'Cafea pentru protocol', '15861000-1', 100, 58, 'Achizitie directa', 'Maria Ionescu');
+
+-- The laptops FC-2201 brings are goods for resale.
+update doc_poz set conts = '371', conta = '371.01' where tip_doc = 'FactFI' and nr_doc = 'FC-2201';

@@ -67,3 +67,9 @@ values (current_date - 1, 'FactCI', 'VRN-1001', 1, 'Palet lemn EUR 1200x800', 'P
 -- yet due on 4428 (its type's accounts).
 update doc set conts_doc = '418', conta_doc = '418', conts_doc_tva = '4428', conta_doc_tva = '4428'
  where tip_doc = 'AVZ_C' and nr_doc = 'VRN-A0201';
+-- The accounts the clerk sets on the sales: the buyer's account (4111)
+-- against the revenue of the goods (707) on every line.
+update doc set conts_doc = '4111', conta_doc = '4111'
+ where tip_doc = 'FactCI' and nr_doc in ('VRN-1001', 'VRN-0950', 'VRN-1002', 'VRN-1003');
+update doc_poz set conts_venit = '707', conta_venit = '707'
+ where tip_doc in ('FactCI', 'AVZ_C') and nr_doc in ('VRN-1001', 'VRN-0950', 'VRN-1002', 'VRN-1003', 'VRN-A0201');

@@ -151,6 +151,10 @@ void TstOlderSourceGeneration::olderInvoiceListsNewestFirst()
 void TstOlderSourceGeneration::olderInvoiceCopiesNotesWithTheArticlesRate()
 {
     m_fx.exec("update doc_poz set proc_tva = 5 where tip_doc = 'AVZ_F' and nr_doc = 'AV-202' and scv = 1");
+    // AV-202 left without the accounts of its header (the demo's carries its
+    // type's): its lines take the article's purchase account
+    m_fx.exec("update doc set conts_doc = null, conta_doc = null, conts_doc_tva = null, conta_doc_tva = null "
+              "where tip_doc = 'AVZ_F' and nr_doc = 'AV-202'");
     openOlder(QStringLiteral("OG-2"));
     run(QStringLiteral("FacturiInterne/din Avize"), [](TfrmDocSursaFurnizor* dlg) {
         test::tickCandidates(dlg, {QStringLiteral("AV-202"), QStringLiteral("AV-201")});

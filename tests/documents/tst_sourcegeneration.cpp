@@ -168,6 +168,10 @@ void TstSourceGeneration::candidateLists()
 
 void TstSourceGeneration::notesNumberedBySourceThenLineWithTheirAccounts()
 {
+    // AV-202 left without the accounts of its header, as a clerk may save a
+    // note (the demo's carries its type's, 408 and 4428)
+    m_fx.exec("update doc set conts_doc = null, conta_doc = null, conts_doc_tva = null, conta_doc_tva = null "
+              "where tip_doc = 'AVZ_F' and nr_doc = 'AV-202'");
     openInvoice(QStringLiteral("G-2"));
     QCOMPARE(m_fx.value("select count(*) from articol where articol = '-'"), QString("0"));
     run(QStringLiteral("din Avize"), [](TfrmDocSursaFurnizor* dlg) {

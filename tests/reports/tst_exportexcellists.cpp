@@ -439,9 +439,10 @@ void TestExportExcelLists::analyticBalanceWithTotals()
     QCOMPARE(f->dsList->param("pContS").toString(), QString("%"));
     const QStringList all = m_fx->column("select conts || '/' || conta from view_contab_bal_balanta_a_listare "
                                          "order by conts, conta");
-    // January's 12 accounts and the 12 only the closing of 2013 holds (every
-    // account the postings before 2014 moved)
-    QCOMPARE(all.size(), 24);
+    // January's 12 accounts and the 13 only the closing of 2013 holds (every
+    // account the postings before 2014 moved, 121 with each year's result
+    // closed into it)
+    QCOMPARE(all.size(), 25);
     QStringList listed;
     for (const QString& r : test::rows(*f->dsList, {"conts", "conta"}))
         listed << r.section('|', 0, 0) + '/' + r.section('|', 1, 1);
@@ -467,21 +468,24 @@ void TestExportExcelLists::analyticBalanceWithTotals()
              // in all: 3,906.20; 4427: 537.00 of JV-06001/06002 and JC-1303B
              // + 950.00 + the same 580.20 = 2,067.20; 471 and 472: TUR-NC1
              // and TUR-NC2. Class 4 on the credit: 7,789 + 450 + 2,067.20 +
-             // 1,200 = 11,506.20. Every debit final: 371 15,278 + 371.01
-             // 2,500 + 404.GAR 119 + 411 7,600 + 4426 3,906.20 + 471 300 +
-             // 5121.01 12,000 + 607 2,900 + 628.01 3,400 + 628 219.50 +
-             // JC-1205E's 1,320.00 + 665 50 + "?" 12,870 = 62,462.70 (JC-1205E
-             // paid by OPJ-1205: nothing left on 401). January's debit
-             // turnover is as before.
-             (QStringList{"4|401|0|7789|0|7789|11506.2|62462.7|16770", "4|401.EUR|0|0|0|7789|11506.2|62462.7|16770",
-                          "4|404|0|0|119|0|11506.2|62462.7|16770", "4|404.GAR|119|0|119|0|11506.2|62462.7|16770",
-                          "4|411|7600|0|7600|450|11506.2|62462.7|16770", "4|411.EUR|0|450|7600|450|11506.2|62462.7|16770",
-                          "4|4111|0|0|0|0|11506.2|62462.7|16770", "4|4426|3906.2|0|3906.2|0|11506.2|62462.7|16770",
-                          "4|4427|0|2067.2|0|2067.2|11506.2|62462.7|16770", "4|471|300|0|300|0|11506.2|62462.7|16770",
-                          "4|472|0|1200|0|1200|11506.2|62462.7|16770"}));
+             // 1,200 = 11,506.20. Every debit final, the years before 2014
+             // closed into 121: 121 the loss of 8,509.50 (revenues 4,750.00
+             // less expenses 13,259.50) + 2131 RP-1112D's 5,000 + 371 15,278 +
+             // 371.01 2,500 + 404.GAR 119 + 411 7,600 + 4426 3,906.20 + 471
+             // 300 + 5121 12,393.50 (CAP-0611's 40,000.00 + 357.00 collected
+             // - 27,963.50 paid) + 5121.01 12,000 + 5124.EUR 3,100 (CAP-0611's
+             // 7,000.00 - RPP-03's 4,350.00 + January's 450.00) + January's
+             // 607 2,500 and 628.01 300 = 73,506.20. January's debit turnover
+             // is as before.
+             (QStringList{"4|401|0|7789|0|7789|11506.2|73506.2|16770", "4|401.EUR|0|0|0|7789|11506.2|73506.2|16770",
+                          "4|404|0|0|119|0|11506.2|73506.2|16770", "4|404.GAR|119|0|119|0|11506.2|73506.2|16770",
+                          "4|411|7600|0|7600|450|11506.2|73506.2|16770", "4|411.EUR|0|450|7600|450|11506.2|73506.2|16770",
+                          "4|4111|0|0|0|0|11506.2|73506.2|16770", "4|4426|3906.2|0|3906.2|0|11506.2|73506.2|16770",
+                          "4|4427|0|2067.2|0|2067.2|11506.2|73506.2|16770", "4|471|300|0|300|0|11506.2|73506.2|16770",
+                          "4|472|0|1200|0|1200|11506.2|73506.2|16770"}));
     f->cxTextEdit1->clear();
     search(f);
-    QCOMPARE(f->dsList->recordCount(), 24);
+    QCOMPARE(f->dsList->recordCount(), 25);
     f->close();
 }
 

@@ -33,6 +33,14 @@ void ReceivablesFixture::showCatalogue(const QString& aplicatie)
     r.show();
 }
 
+QDate ReceivablesFixture::missingAccountMonth()
+{
+    return core::dmYRK->conYRK
+        ->scalar(QStringLiteral("select date_trunc('month', data_doc)::date from doc "
+                                "where tip_doc = 'FactFI' and nr_doc = 'CTR-ERR1'"))
+        .toDate();
+}
+
 QStringList ReceivablesFixture::layouts()
 {
     QStringList out;

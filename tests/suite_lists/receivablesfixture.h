@@ -33,6 +33,9 @@ public:
     void showCatalogue(const QString& aplicatie);
     // The layouts run since the runner was last cleared, in order.
     QStringList layouts();
+    // The first day of the month of CTR-ERR1, the supply invoice the demo
+    // keeps with a position without an account (dated from the build day).
+    QDate missingAccountMonth();
 
     // Shows the catalogue's list form of `code` (hidden and shown again, as
     // the catalogue opens it) and returns it.

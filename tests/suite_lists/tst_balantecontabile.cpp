@@ -56,11 +56,11 @@ const QDate kFebruary(2014, 2, 3);
 // the opening only, 371.01, 401, 411, 411.EUR, 4426, 4427, 5121.01,
 // 5124.EUR, 607, 628.01, 707) and those only the year's opening holds: the
 // closing of 2013 keeps every account the postings before 2014 moved, a
-// settled one at nothing (371, 401.EUR, 404, 404.GAR, 4111, 471, 472, 5121,
-// 628, 665, 704 and "?"): 12 + 12. The synthetic balance: January's 11
-// accounts and 404, 4111, 471, 472, 665, 704, "?".
-constexpr int kJanuaryAnalytics = 24;
-constexpr int kJanuarySynthetics = 18;
+// settled or closed one at nothing (121, 2131, 371, 401.EUR, 404, 404.GAR,
+// 4111, 471, 472, 5121, 628, 665, 704): 12 + 13. The synthetic balance:
+// January's 11 accounts and 121, 2131, 404, 4111, 471, 472, 665, 704.
+constexpr int kJanuaryAnalytics = 25;
+constexpr int kJanuarySynthetics = 19;
 
 const QStringList kLeiColumns{"conts", "conta", "sold_db_init_lei", "sold_cr_init_lei", "rulaj_db_lei",
                               "rulaj_cr_lei", "sold_db_lei_recalc", "sold_cr_lei_recalc"};
@@ -239,10 +239,12 @@ void TestBalanteContabile::eachCode_data()
     // One row per work point and account: the year's opening stands at no
     // work point. January's notes move 9 accounts at Sediu Bucuresti
     // (BAL-1401) and 4 at Punct Lucru Ploiesti (BAL-1401P); the opening holds
-    // the 23 accounts the postings before 2014 moved.
+    // the 24 accounts the postings before 2014 moved: the 23 of before, less
+    // "?" (no line lacks its account), with 121 (the years closed into it)
+    // and 2131 (RP-1112D's equipment).
     QTest::newRow("ListBalAValutaObiective") << "ListBalAValutaObiective"
                                              << QStringList{"Balanta_A_Valuta_Obiective"}
-                                             << "RvDSCView_contab_bal_balanta_a_prez_sold_com_int" << 9 + 4 + 23;
+                                             << "RvDSCView_contab_bal_balanta_a_prez_sold_com_int" << 9 + 4 + 24;
     QTest::newRow("ListaBal") << "ListaBal" << QStringList{"Balanta_S"} << s << kJanuarySynthetics;
     QTest::newRow("ListaBalSpecial") << "ListaBalSpecial" << QStringList{"Balanta_SSpecial"} << s << kJanuarySynthetics;
     QTest::newRow("ListaBalGr") << "ListaBalGr" << QStringList{"Balanta_S_G"} << s << kJanuarySynthetics;
@@ -308,7 +310,18 @@ void TestBalanteContabile::januaryAmounts()
     // revenue on the credit, third parties on the side of their balance.
     // The year opens with the closing of 2013, every posting before 2014,
     // per account:
-    //   101: the capital paid in, BAL-1312: 8,000.00 cash + 2,000.00 goods;
+    //   101: the capital paid in: CAP-0611 40,000.00 into the old current
+    //     account and 2,000 EUR at 3.50 = 7,000.00 into the euro account,
+    //     BAL-1312 8,000.00 cash + 2,000.00 goods: 57,000.00;
+    //   121: every year's result before 2014, each year's revenues and
+    //     expenses closed into it at its 31 December: revenues JV-06001
+    //     100.00 + JV-06002 200.00 (707), TUR-NC1 4,000.00 (704) + 450.00
+    //     (707): 4,750.00; expenses TUR-NC1 400.00 (607) + 2,900.00 and
+    //     TUR-NC2 200.00 (628.01), RP-1110A 1,190.00 + RP-1111B 2,380.00 +
+    //     RP-1112C 4,300.00 + RP-1201E 300.00 (services, 628.01), JC-1303C
+    //     219.50 + JC-1205E 1,320.00 (628), RPP-03's exchange difference
+    //     50.00 (665): 13,259.50; a loss of 8,509.50 (debit);
+    //   2131: RP-1112D 5,000.00, the equipment of the fixed-asset supplier;
     //   371: JC-0612 5,000.00, JC-0804 2,100.00, JC-0805 800.00, JC-1303A
     //     3,000.00, JC-1303B 3,500.00, JC-1303C 878.00: 15,278.00;
     //   371.01: BAL-1312 2,000.00;
@@ -327,22 +340,21 @@ void TestBalanteContabile::januaryAmounts()
     //   4427: JV-06001 19.00, JV-06002 38.00, JC-1303B's reverse charge
     //     480.00, and the same self-assessed 580.20: 1,117.20;
     //   471: TUR-NC1 500.00 less TUR-NC2 200.00; 472: TUR-NC1 1,200.00;
-    //   5121: JV-06P01 357.00 collected less 26,643.50 paid (OPJ001 5,950.00,
-    //     OPJ002 2,499.00, OPJ003 872.00, RPP-01 500.00, RPA-01 300.00,
-    //     RPP-02 3,070.00, RPP-04 5,000.00, OPJ004 1,000.00, OPJ005 3,635.00,
-    //     OPJ006 1,097.50, OPJ-R 2,720.00, OPJ-1205 1,320.00): 27,606.50
-    //     credit;
-    //   5121.01: BAL-1312 8,000.00; 5124.EUR: RPP-03 4,350.00 paid (4,300.00
-    //     and its exchange difference 50.00 on 665);
-    //   607: TUR-NC1 400.00; 628: JC-1303C 219.50 + JC-1205E 300 EUR at 4.40
-    //     = 1,320.00 (paid by OPJ-1205: 401 at nothing): 1,539.50; 628.01: TUR-NC1 2,900.00 +
-    //     TUR-NC2 200.00; 704: TUR-NC1 4,000.00; 707: TUR-NC1 450.00;
-    //   ?: the invoices with no account on one side, RP-1110A 1,190.00 +
-    //     RP-1111B 2,380.00 + RP-1112C 4,300.00 + RP-1112D 5,000.00 + RP-1201E
-    //     300.00 on the debit, JV-06001 100.00 + JV-06002 200.00 on the
-    //     credit: 12,870.00 debit.
+    //   5121: CAP-0611 40,000.00 paid in and JV-06P01 357.00 collected, less
+    //     27,963.50 paid (OPJ001 5,950.00, OPJ002 2,499.00, OPJ003 872.00,
+    //     RPP-01 500.00, RPA-01 300.00, RPP-02 3,070.00, RPP-04 5,000.00,
+    //     OPJ004 1,000.00, OPJ005 3,635.00, OPJ006 1,097.50, OPJ-R 2,720.00,
+    //     OPJ-1205 1,320.00): 12,393.50 debit;
+    //   5121.01: BAL-1312 8,000.00; 5124.EUR: CAP-0611 7,000.00 paid in less
+    //     RPP-03 4,350.00 paid (4,300.00 and its exchange difference 50.00
+    //     on 665): 2,650.00;
+    //   607, 628.01, 628, 665, 704, 707: closed into 121 at nothing (628,
+    //     665 and 704 without a line in January, kept by the closing);
+    //   no line of the history lacks its account: nothing on "?".
     QCOMPARE(test::sortedRows(a, kLeiColumns),
-             (QStringList{"101|101|0.00|10000.00|0.00|0.00|0.00|10000.00",
+             (QStringList{"101|101|0.00|57000.00|0.00|0.00|0.00|57000.00",
+                          "121|121|8509.50|0.00|0.00|0.00|8509.50|0.00",
+                          "2131|2131|5000.00|0.00|0.00|0.00|5000.00|0.00",
                           "371|371.01|2000.00|0.00|3000.00|2500.00|2500.00|0.00",
                           "371|371|15278.00|0.00|0.00|0.00|15278.00|0.00",
                           "401|401.EUR|0.00|0.00|0.00|0.00|0.00|0.00",
@@ -357,15 +369,14 @@ void TestBalanteContabile::januaryAmounts()
                           "471|471|300.00|0.00|0.00|0.00|300.00|0.00",
                           "472|472|0.00|1200.00|0.00|0.00|0.00|1200.00",
                           "5121|5121.01|8000.00|0.00|4000.00|0.00|12000.00|0.00",
-                          "5121|5121|0.00|27606.50|0.00|0.00|0.00|27606.50",
-                          "5124|5124.EUR|0.00|4350.00|450.00|0.00|0.00|3900.00",
-                          "607|607|400.00|0.00|2500.00|0.00|2900.00|0.00",
-                          "628|628.01|3100.00|0.00|300.00|0.00|3400.00|0.00",
-                          "628|628|1539.50|0.00|0.00|0.00|1539.50|0.00",
-                          "665|665|50.00|0.00|0.00|0.00|50.00|0.00",
-                          "704|704|0.00|4000.00|0.00|0.00|0.00|4000.00",
-                          "707|707|0.00|450.00|0.00|5000.00|0.00|5450.00",
-                          "?|?|12870.00|0.00|0.00|0.00|12870.00|0.00"}));
+                          "5121|5121|12393.50|0.00|0.00|0.00|12393.50|0.00",
+                          "5124|5124.EUR|2650.00|0.00|450.00|0.00|3100.00|0.00",
+                          "607|607|0.00|0.00|2500.00|0.00|2500.00|0.00",
+                          "628|628.01|0.00|0.00|300.00|0.00|300.00|0.00",
+                          "628|628|0.00|0.00|0.00|0.00|0.00|0.00",
+                          "665|665|0.00|0.00|0.00|0.00|0.00|0.00",
+                          "704|704|0.00|0.00|0.00|0.00|0.00|0.00",
+                          "707|707|0.00|0.00|0.00|5000.00|0.00|5000.00"}));
     QCOMPARE(test::sortedRows(a, {"conta", "moneda", "rulaj_db", "rulaj_cr", "clasa", "clasa_conts", "den_conts"})
                  .filter("EUR"),
              (QStringList{"401.EUR|EUR|0.00|0.00|4|Financiar|Furnizori",
@@ -453,11 +464,11 @@ void TestBalanteContabile::selection_data()
     QTest::addColumn<QStringList>("picked");
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<QStringList>("listed");
-    const QStringList all{"101|101",     "371|371",     "371|371.01",   "401|401",       "401|401.EUR", "404|404",
-                          "404|404.GAR", "4111|4111",   "411|411",      "411|411.EUR",   "4426|4426",   "4427|4427",
-                          "471|471",     "472|472",     "5121|5121",    "5121|5121.01",  "5124|5124.EUR",
-                          "607|607",     "628|628",     "628|628.01",   "665|665",       "704|704",     "707|707",
-                          "?|?"};
+    const QStringList all{"101|101",     "121|121",     "2131|2131",    "371|371",       "371|371.01",  "401|401",
+                          "401|401.EUR", "404|404",     "404|404.GAR",  "4111|4111",     "411|411",     "411|411.EUR",
+                          "4426|4426",   "4427|4427",   "471|471",      "472|472",       "5121|5121",   "5121|5121.01",
+                          "5124|5124.EUR", "607|607",   "628|628",      "628|628.01",    "665|665",     "704|704",
+                          "707|707"};
     QTest::newRow("two analytics") << "ListaBalA" << "TfrmConta_select" << QStringList{"401|401", "5121|5121.01"}
                                    << false << QStringList{"401|401", "5121|5121.01"};
     QTest::newRow("none selected lists all") << "ListaBalA" << "TfrmConta_select" << QStringList{} << false << all;
@@ -810,49 +821,50 @@ having round(sum(db)::numeric, 2) <> 0 or round(sum(cr)::numeric, 2) <> 0)"),
     }
 }
 
-// The demo keeps posting lines without an account: March 2014's invoices
-// credit no account. The balance shows them under "?" and still adds up,
-// its heading states the whole month, and the posting check writes its
-// warning on the balance.
+// The demo keeps one document whose posting lacks an account, in the
+// month it is built: the supply invoice CTR-ERR1, whose first position (10
+// x 12.50 = 125.00) names no account (its second, 4 x 20.00, names 602.99,
+// outside the chart). The balance of that month shows it under "?" and
+// still adds up, its heading states the whole month, and the posting check
+// writes its warning on the balance.
 void TestBalanteContabile::missingAccountsShow()
 {
-    core::gDataCoContabilitate = QDate(2014, 1, 1);
+    const QDate first = m_fx->missingAccountMonth();
+    QVERIFY(first.isValid());
+    const QDate last = first.addMonths(1).addDays(-1);
+    core::gDataCoContabilitate = first.addMonths(-2);
     test::execSql(m_fx->reports().database(),
                   "update config_yrk set cod_cci_verif_contare_balanta = (select cod_cci from eu limit 1)");
     TfrmListeBalanteContabile& f = form("ListaBalALei");
-    run(f, QDate(2014, 3, 10));
+    run(f, first.addDays(9));
     QCOMPARE(m_fx->reports().dialogs().messages().size(), 1);
     const report::ReportRequest& r = m_fx->reports().runner().lastRequest();
     QCOMPARE(r.param("erbal"), QString("Balanta cu erori contare documente din aplicatii "));
     QCOMPARE(test::sortedRows(r.connection("RDSCView_contab_bal_balanta_a_prez_sold"),
                               {"conts", "conta", "den_conta", "rulaj_db_lei", "rulaj_cr_lei"})
-                 .filter(QRegularExpression("^(\\?|4111)\\|")),
-             // the invoices' revenue has no account; their VAT goes to the
-             // collected VAT, the month's collections credit the customers
-             // (4111 by its name in the chart).
-             // 4111 debit: JV-14001 1,000.00 + 240.00, JV-14002 500.00 +
-             // 200.00 + 120.00 + 18.00, JV-14003 450.00 (the Lei invoice of
-             // JV-14E01, which posts nothing of its own) = 2,528.00; credit:
-             // collection JV-14P01 of the three, 2,528.00. "?": the revenue
-             // 1,000.00 + 500.00 + 200.00 + 450.00 = 2,150.00.
-             (QStringList{"4111|4111|Clienti|2528.00|2528.00", "?|?|Cont necompletat|0.00|2150.00"}));
+                 .filter(QRegularExpression("^\\?\\|")),
+             // the position without an account is debited to "?" against
+             // the supplier (401): 125.00
+             (QStringList{"?|?|Cont necompletat|125.00|0.00"}));
     const QString text = m_fx->reports().runner().runs().last().text;
-    QVERIFY2(text.contains("Luna contabila: 03.2014   Perioada: 01.03.2014 - 31.03.2014"), qPrintable(text.left(400)));
+    const QString period = QStringLiteral("Luna contabila: %1   Perioada: %2 - %3")
+                               .arg(first.toString("MM.yyyy"), first.toString("dd.MM.yyyy"),
+                                    last.toString("dd.MM.yyyy"));
+    QVERIFY2(text.contains(period), qPrintable(text.left(400)));
     QVERIFY(text.contains("Balanta cu erori contare documente din aplicatii"));
     QVERIFY(text.contains("Cont necompletat"));
 
-    // The synthetic balance of the month, and the ledger, carry the same.
+    // The synthetic balance of the month carries the same.
     m_fx->reports().dialogs().clear();
-    core::gDataCoContabilitate = QDate(2015, 1, 1);
+    core::gDataCoContabilitate = last.addDays(1);
     TfrmListeBalanteContabile& s = form("ListaBal");
-    run(s, QDate(2014, 3, 10));
+    run(s, first.addDays(9));
     QCOMPARE(test::sortedRows(m_fx->reports().runner().lastRequest().connection("RDSCView_contab_bal_balanta_s"),
                               {"conts", "den_conts", "rulaj_cr_lei", "sold_db_lei_recalc", "sold_cr_lei_recalc"})
                  .filter(QRegularExpression("^\\?\\|")),
-             // the year opened with 12,870.00 on "?" (the invoices before
-             // 2014 with no account on one side); March's revenue without an
-             // account (2,150.00, above) credits it: 10,720.00 debit left
-             QStringList{"?|Cont necompletat|2150.00|10720.00|0.00"});
+             // no earlier month holds a line without its account: the year
+             // opens with nothing on "?", the month leaves the 125.00 debit
+             QStringList{"?|Cont necompletat|0.00|125.00|0.00"});
 }
 
 // The demo's last closing is of March 2014: 2026 follows years never

@@ -626,13 +626,14 @@ void TestListeContabilePer::chessBoardSheetsClose()
     //     JC-0805 by OPJ003, JC-1303A/B/C 8,452.50 by OPJ004-006 and OPJ-R).
     //     With January's 3,000 + 570 + 300 (BAL-1401, BAL-1401P) 7,789.00
     //     credit; February pays 3,570.00 (BAL-1402): 4,219.00 credit;
-    //   707: TUR-NC1 450.00 and January's 5,000.00 (BAL-1401): 5,450.00;
-    //     February sells 2,000.00 (BAL-1402): 7,450.00;
+    //   707: TUR-NC1's 450.00 of 2009 closed into 121 at the end of that
+    //     year; January's 5,000.00 (BAL-1401); February sells 2,000.00
+    //     (BAL-1402): 7,000.00;
     //   5121.01: the capital paid in (BAL-1312 8,000.00) and January's
     //     4,000.00 collected (BAL-1401): 12,000.00; February pays 3,570.00.
     for (const QString& row : QStringList{"401|0.00|7789.00|3570.00|0.00|0.00|4219.00",
                                           "5121.01|12000.00|0.00|0.00|3570.00|8430.00|0.00",
-                                          "707|0.00|5450.00|0.00|2000.00|0.00|7450.00",
+                                          "707|0.00|5000.00|0.00|2000.00|0.00|7000.00",
                                           "411.EUR|0.00|450.00|0.00|0.00|0.00|450.00"})
         QVERIFY2(got.contains(row), qPrintable(got.join('\n')));
     QVERIFY(test::sortedRows(sheets, {"conta", "moneda", "sold_cr", "sold_final_cr"}).contains("411.EUR|EUR|100.00|100.00"));
@@ -684,12 +685,15 @@ void TestListeContabilePer::workbooks_data()
     QTest::newRow("register by registration dates") << "ListRegJn_Det" << kJune
                                                     << QStringList{"data_inregistrare", "data_reg_jurnal"} << 9
                                                     << QStringList{};
-    // The movements and the opening of the day before the period: the years
-    // before 2009 were never closed, their postings open it (371, 4426, 4427,
-    // the payments' 5121 and the side without an account, "?").
+    // The movements and the opening of the day before the period: the
+    // postings of the years before 2009 open it, their revenue closed into
+    // the result (101 the capital paid in by CAP-0611, 121 the 300.00 of
+    // 2006's sales, 371, 4426, 4427, and the bank accounts 5121 and 5124.EUR
+    // that capital fed): before, without the capital and the closings, 371,
+    // 4426, 4427, 5121 and the side without an account, "?", with 34 rows.
     QTest::newRow("analytic sheets")
         << "FiseAnalitice" << kJune
-        << QStringList{"conts", "conta", "conts_coresp", "conta_coresp", "moneda", "den_conta"} << 34 << QStringList{};
+        << QStringList{"conts", "conta", "conts_coresp", "conta_coresp", "moneda", "den_conta"} << 36 << QStringList{};
     QTest::newRow("chess-board sheets by document") << "Fise Sah" << kJune
                                                     << QStringList{"conts", "conta", "moneda", "conts_coresp"} << 14
                                                     << QStringList{};
@@ -740,9 +744,10 @@ void TestListeContabilePer::workbooks()
 
 // The analytic sheets and the chess-board sheets keep what the trial balance
 // keeps, per account, in every month with postings of both demo companies:
-// the side of a posting line without an account is carried under "?"
-// (March 2014 credits no account with 2,600.00 of invoices), and a year
-// after one never closed opens where the earlier postings leave it.
+// the side of a posting line without an account is carried under "?" (the
+// supply invoice CTR-ERR1, kept for it, debits no account with 125.00 in
+// the month the demo is built), and a year opens where the earlier postings
+// leave it.
 void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
 {
     int months = 0;
@@ -753,32 +758,32 @@ void TestListeContabilePer::sheetsKeepWhatTheBalanceKeeps()
     QCOMPARE(sheetsAgainstBalance(*second, months), QStringList());
     QVERIFY(months >= 40);
 
-    // The sheets of March 2014 as printed carry the unassigned side: the
-    // revenue lines of the invoices without an account credited to "?"
-    // against 4111 (the balance's "?" of the month): JV-14001 1,000.00,
-    // JV-14002 500.00 + 200.00, JV-14003 450.00 = 2,150.00 (the external
-    // invoice JV-14E01 is posted by its Lei invoice JV-14003).
-    run("FiseAnalitice", dates(QDate(2014, 3, 1), QDate(2014, 3, 31)));
+    // The sheets of CTR-ERR1's month as printed carry the unassigned side:
+    // its first position, 10 x 12.50 = 125.00 without an account, debited
+    // to "?" against the supplier (401) (the balance's "?" of the month).
+    const QDate first = m_fx->missingAccountMonth();
+    QVERIFY(first.isValid());
+    run("FiseAnalitice", dates(first, first.addMonths(1).addDays(-1)));
     const report::ReportData* fisa =
         m_fx->reports().runner().lastRequest().connection("rvdsview_contab_fisa_cont");
     QVERIFY(fisa);
-    qint64 credit = 0;
+    qint64 debit = 0;
     QSet<QString> against;
     for (int i = 0; i < fisa->rowCount(); ++i)
         if (fisa->value(i, "conts").toString() == "?" && fisa->value(i, "sortare").toString() == "2") {
-            credit += qRound64(fisa->value(i, "valoare_cr_lei").toDouble() * 100);
+            debit += qRound64(fisa->value(i, "valoare_db_lei").toDouble() * 100);
             against.insert(fisa->value(i, "conts_coresp").toString());
         }
-    QCOMPARE(credit, 215000);
-    QCOMPARE(against, QSet<QString>{"4111"});
+    QCOMPARE(debit, 12500);
+    QCOMPARE(against, QSet<QString>{"401"});
 }
 
 // The chess-board sheets of the month before the build day's as printed: per
 // account, the closing is the opening and the month's turnover, the turnover
 // is the sum of the lines printed beside it, and the closings of all accounts
-// balance (debit = credit), with the side without an account under "?". The
-// demo is dated from the day it is built: the month before that day's is a
-// whole month of its documents on any day.
+// balance (debit = credit), every document of the month carrying its
+// accounts (no side under "?"). The demo is dated from the day it is built:
+// the month before that day's is a whole month of its documents on any day.
 void TestListeContabilePer::chessBoardOfLastMonth()
 {
     const QDate today = m_fx->reports().today();
@@ -810,7 +815,7 @@ void TestListeContabilePer::chessBoardOfLastMonth()
         turnoverDb += v("rulaj_db_lei");
         turnoverCr += v("rulaj_cr_lei");
     }
-    QVERIFY(unassigned);
+    QVERIFY(!unassigned);
     QCOMPARE(turnoverDb, turnoverCr);
     QCOMPARE(finalDb, finalCr);
     // The closings add up to the trial balance of the same days, summed apart.
