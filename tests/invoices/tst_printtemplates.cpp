@@ -62,24 +62,23 @@ void TstPrintTemplates::init()
     // and a cash receipt that pays two invoices; the receipt's templates
     // are one of the project and one of the report service.
     m_fx.exec(QStringLiteral(R"(
-insert into magazie (magazie, den_magazie, eu_punct_lucru, tip_mag) values ('T1', 'Depozit test', 'Sediu Bucuresti', 'Depozit');
 update eu set metoda_stoc = 'FIFO';
-insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs, emitent, operator)
-values (date '2024-03-15', 'FactFI', 'T-1', 'ALFA DISTRIBUTIE SRL', 'Sediu Bucuresti', 'T1', 'EUR', 5, 'YRK', 'OPERATOR2'),
-       (date '2024-03-15', 'FactFI', 'T-2', 'ALFA DISTRIBUTIE SRL', 'Sediu Bucuresti', 'T1', 'Lei', 1, 'YRK', 'OPERATOR2'),
-       (date '2024-03-15', 'FactFI', 'T-3', 'ALFA DISTRIBUTIE SRL', 'Sediu Bucuresti', 'T1', 'Lei', 1, 'YRK', 'OPERATOR2');
+insert into magazie (magazie, den_magazie, eu_punct_lucru, tip_mag) values ('D7', 'Depozit receptie', 'Sediu Bucuresti', 'Depozit');
+insert into doc (data_doc, tip_doc, nr_doc, partener, eu_punct_lucru, magazie_sursa, moneda, curs, emitent, operator) values
+ (date '2024-03-15', 'FactFI', 'FR-7', 'ALFA DISTRIBUTIE SRL', 'Sediu Bucuresti', 'D7', 'EUR', 5, 'YRK', 'OPERATOR2'),
+ (date '2024-03-15', 'FactFI', 'FR-8', 'ALFA DISTRIBUTIE SRL', 'Sediu Bucuresti', 'D7', 'Lei', 1, 'YRK', 'OPERATOR2'),
+ (date '2024-03-15', 'FactFI', 'FR-9', 'ALFA DISTRIBUTIE SRL', 'Sediu Bucuresti', 'D7', 'Lei', 1, 'YRK', 'OPERATOR2');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie) values
- (date '2024-03-15', 'FactFI', 'T-1', 1, 'Mouse Nordica fara fir', 'BUC', 4, 10, 19, '371', '371.01', 'T1'),
- (date '2024-03-15', 'FactFI', 'T-1', 2, 'Cafea boabe Zarivo 1kg', 'KG', 6, 11.5, 9, '371', '371.01', 'T1'),
- (date '2024-03-15', 'FactFI', 'T-1', 3, 'Transport marfa intern', 'ORE', 2, 40, 19, '628', '628.01', 'T1'),
- (date '2024-03-15', 'FactFI', 'T-2', 1, 'Cafea boabe Zarivo 1kg', 'KG', 2, 67.25, 0, '371', '371.01', 'T1'),
- (date '2024-03-15', 'FactFI', 'T-3', 1, 'Transport marfa intern', 'ORE', 1, 100, 0, '628', '628.01', 'T1');
-select o_gen_generare_NIR(date '2024-03-15', 'NIR', 'P-1', 'T1', 'YRK', 'YRK', date '2024-03-15', 'FactFI', 'T-1');
+ (date '2024-03-15', 'FactFI', 'FR-7', 1, 'Mouse Nordica fara fir', 'BUC', 4, 10, 19, '371', '371.01', 'D7'),
+ (date '2024-03-15', 'FactFI', 'FR-7', 2, 'Cafea boabe Zarivo 1kg', 'KG', 6, 11.5, 9, '371', '371.01', 'D7'),
+ (date '2024-03-15', 'FactFI', 'FR-8', 1, 'Cafea boabe Zarivo 1kg', 'KG', 2, 67.25, 0, '371', '371.01', 'D7'),
+ (date '2024-03-15', 'FactFI', 'FR-9', 1, 'Transport marfa intern', 'ORE', 1, 100, 0, '628', '628.01', 'D7');
+select o_gen_generare_NIR(date '2024-03-15', 'NIR', 'NR-7', 'D7', 'YRK', 'YRK', date '2024-03-15', 'FactFI', 'FR-7');
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, val_mon, eu_punct_lucru)
 values (date '2024-03-15', 'Ch_INC', 'CI-9', 'ALFA DISTRIBUTIE SRL', 'Lei', 234.5, 'Sediu Bucuresti');
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com)
-values (date '2024-03-15', 'Ch_INC', 'CI-9', date '2024-03-15', 'FactFI', 'T-2', 134.5, 134.5),
-       (date '2024-03-15', 'Ch_INC', 'CI-9', date '2024-03-15', 'FactFI', 'T-3', 100, 100);
+values (date '2024-03-15', 'Ch_INC', 'CI-9', date '2024-03-15', 'FactFI', 'FR-8', 134.5, 134.5),
+       (date '2024-03-15', 'Ch_INC', 'CI-9', date '2024-03-15', 'FactFI', 'FR-9', 100, 100);
 insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, emitent, operator, partener, moneda, curs)
 values (date '2024-03-01', 'Contr_F', 'CT-P1', 'Livrari', 'YRK', 'YRK', 'DELTA CONSTRUCT SRL', 'Lei', 1);
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
@@ -133,7 +132,7 @@ void TstPrintTemplates::print(const QString& chooser)
         ed->runEntry(QStringLiteral("Listare"));
         return;
     }
-    openInvoice(chooser == QLatin1String("receipt") ? QStringLiteral("T-2") : QStringLiteral("T-1"));
+    openInvoice(chooser == QLatin1String("receipt") ? QStringLiteral("FR-8") : QStringLiteral("FR-7"));
     m_fx.dialogs().clear();
     // As the editor runs its actions: a refusal is told to the clerk.
     core::runReported([&] {
@@ -158,13 +157,12 @@ void TstPrintTemplates::templatePrintsWhereItIsKept_data()
     QTest::addColumn<QString>("layout"); // of the report project; empty: through the report service
     QTest::addColumn<QStringList>("texts");
 
-    // T-1, 15.03.2024, EUR at 5: 4 x 10 at 19 % = 40.00 + 7.60, 6 x 11.50 at
-    // 9 % = 69.00 + 6.21, 2 x 40 at 19 % = 80.00 + 15.20; 189.00 + 29.01 =
-    // 218.01 EUR, 1,090.05 Lei.
+    // FR-7, 15.03.2024, EUR at 5: 4 x 10 at 19 % = 40.00 + 7.60, 6 x 11.50
+    // at 9 % = 69.00 + 6.21; 109.00 + 13.81 = 122.81 EUR, 614.05 Lei.
     QTest::newRow("invoice, report service")
         << "invoice" << "Factura furnizor valuta (serviciu rapoarte)" << ""
-        << QStringList{"FACTURA", "Furnizor: ALFA DISTRIBUTIE SRL", "Seria si nr.: T-1", "Total fara TVA: 189,00 EUR",
-                       "Total TVA: 29,01 EUR", "Total de plata: 218,01 EUR", "Echivalent in Lei: 1.090,05 Lei"};
+        << QStringList{"FACTURA", "Furnizor: ALFA DISTRIBUTIE SRL", "Seria si nr.: FR-7", "Total fara TVA: 109,00 EUR",
+                       "Total TVA: 13,81 EUR", "Total de plata: 122,81 EUR", "Echivalent in Lei: 614,05 Lei"};
     // DC-101, 13.03.2024: 10 x 45.50 = 455.00 Lei.
     QTest::newRow("order, report service")
         << "order" << "Comanda furnizor (serviciu rapoarte)" << ""
@@ -173,17 +171,17 @@ void TstPrintTemplates::templatePrintsWhereItIsKept_data()
     QTest::newRow("order, report project")
         << "order" << "Comanda furnizor (proiect local)" << "Report1"
         << QStringList{"DELTA CONSTRUCT SRL", "Set cafea cadou"};
-    // CI-9 pays T-2 (2 x 67.25 = 134.50) and T-3 (1 x 100.00): 234.50 Lei.
+    // CI-9 pays FR-8 (2 x 67.25 = 134.50) and FR-9 (1 x 100.00): 234.50 Lei.
     QTest::newRow("cash receipt, report service")
         << "receipt" << "Chitanta (serviciu rapoarte)" << ""
         << QStringList{"CHITANTA", "Seria si nr.: CI-9 Data: 15.03.2024", "Am primit de la ALFA DISTRIBUTIE SRL",
-                       "Suma de 234,50 Lei", "T-2", "134,50", "T-3", "100,00", "Total achitat", "234,50"};
-    // P-1 receives the goods of T-1 in Lei: 4 x 50 at 19 % = 200.00 + 38.00,
+                       "Suma de 234,50 Lei", "FR-8", "134,50", "FR-9", "100,00", "Total achitat", "234,50"};
+    // NR-7 receives the goods of FR-7 in Lei: 4 x 50 at 19 % = 200.00 + 38.00,
     // 6 x 57.50 at 9 % = 345.00 + 31.05; 545.00 + 69.05 = 614.05.
     QTest::newRow("goods receipt, report service")
         << "goods receipt" << "Nota de receptie (serviciu rapoarte)" << ""
-        << QStringList{"NOTA DE RECEPTIE SI CONSTATARE DE DIFERENTE", "NIR nr. P-1 din 15.03.2024",
-                       "Document furnizor: FactFI nr. T-1 din 15.03.2024", "Cafea boabe Zarivo 1kg",
+        << QStringList{"NOTA DE RECEPTIE SI CONSTATARE DE DIFERENTE", "NIR nr. NR-7 din 15.03.2024",
+                       "Document furnizor: FactFI nr. FR-7 din 15.03.2024", "Cafea boabe Zarivo 1kg",
                        "Valoare fara TVA: 545,00", "TVA: 69,05", "Total: 614,05"};
     // CT-P1, a contract, no invoice: 2 x 120 at 19 % = 240.00 + 45.60, 3 x 15
     // at 9 % = 45.00 + 4.05; 285.00 + 49.65 = 334.65 Lei.
@@ -247,7 +245,7 @@ void TstPrintTemplates::templateKeptNowhereIsRefused_data()
 {
     QTest::addColumn<QString>("chooser");
     QTest::addColumn<QString>("raport");
-    QTest::addColumn<QString>("service"); // its name at the report service
+    QTest::addColumn<QString>("serviceName"); // its name at the report service
     QTest::addColumn<bool>("byService");
     QTest::addColumn<QString>("message");
     QTest::newRow("cash receipt: a service template without a name")
@@ -273,7 +271,7 @@ void TstPrintTemplates::templateKeptNowhereIsRefused()
 {
     QFETCH(QString, chooser);
     QFETCH(QString, raport);
-    QFETCH(QString, service);
+    QFETCH(QString, serviceName);
     QFETCH(bool, byService);
     QFETCH(QString, message);
     const test::ServiceAtHand service(m_fx.db().params(), m_fx.db().name(), QStringLiteral(YRK_SOURCE_DIR));
@@ -287,7 +285,7 @@ void TstPrintTemplates::templateKeptNowhereIsRefused()
                              "insert into raport_tipizate (tipizat, raport, den_raport, r_java_service, "
                              "da_nu_r_java_service, da_nu_valuta) values ('%1', nullif('%2', ''), 'Model gresit', "
                              "nullif('%3', ''), %4, false)")
-                  .arg(tipizat, raport, service, byService ? QStringLiteral("true") : QStringLiteral("false")));
+                  .arg(tipizat, raport, serviceName, byService ? QStringLiteral("true") : QStringLiteral("false")));
     print(chooser);
     QCOMPARE(m_fx.dialogs().messages(), QStringList{message});
     QCOMPARE(recorder->count(), 0);
