@@ -227,15 +227,8 @@ void TstPrintTemplates::templatePrintsWhereItIsKept()
     } else {
         QCOMPARE(recorder->count(), 0);
         QCOMPARE(m_fx.ui().shell().calls().size(), 1);
-        QFile f(m_fx.ui().shell().calls().last().file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray pdf = f.readAll();
-        text = test::pdfPagesText(pdf);
-        if (const QString dir = qEnvironmentVariable("YRK_SCREENSHOTS"); !dir.isEmpty()) {
-            QFile keep(QDir(dir).filePath(QStringLiteral("Tipizat_%1.pdf").arg(chooser).replace(u' ', u'_')));
-            if (keep.open(QIODevice::WriteOnly))
-                keep.write(pdf);
-        }
+        text = test::openedPdfText(m_fx.ui().shell().calls().last().file,
+                                   QStringLiteral("Tipizat_%1").arg(chooser).replace(u' ', u'_'));
     }
     for (const QString& t : texts)
         QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + text));

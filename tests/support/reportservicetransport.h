@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <memory>
 
@@ -67,6 +68,23 @@ inline QString pdfPagesText(const QByteArray& pdf)
     for (int i = 0; i < doc->numPages(); ++i)
         text += doc->page(i)->text(QRectF()) + u'\n';
     return text;
+}
+
+// The text of the PDF the service answered, read from the file the program
+// handed to the shell; with YRK_SCREENSHOTS set, a copy is kept there as
+// `keepAs`.pdf for a reader to look at.
+inline QString openedPdfText(const QString& file, const QString& keepAs)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no file %1>").arg(file);
+    const QByteArray pdf = f.readAll();
+    if (const QString dir = qEnvironmentVariable("YRK_SCREENSHOTS"); !dir.isEmpty()) {
+        QFile keep(QDir(dir).filePath(keepAs + QStringLiteral(".pdf")));
+        if (keep.open(QIODevice::WriteOnly))
+            keep.write(pdf);
+    }
+    return pdfPagesText(pdf);
 }
 
 } // namespace yrk::test
