@@ -317,10 +317,9 @@ void TfrmVoucher_turism::printVoucher()
 
     report::ReportRun run(kProiect);
     run.setDataConnection(QStringLiteral("RvDSCVoucher"), dsView_voucher);
-    const core::TemplateChoice choice = core::chooseTemplateByCount(QStringLiteral("VOUCHER"), false);
-    if (choice.outcome == core::TemplateChoice::Cancelled)
+    if (!core::printByTemplateCount(QStringLiteral("VOUCHER"), false, run, QStringLiteral("STANDARD"),
+                                    {key.dataDoc, key.tipDoc, key.nrDoc}))
         return;
-    run.execute(choice.outcome == core::TemplateChoice::Chosen ? choice.tipizat.raport : QStringLiteral("STANDARD"));
     // Printed only once a layout ran: the delete rule counts on this date.
     dsDoc->edit();
     dsDoc->setValue(QStringLiteral("data_listare"), ui::clock().today());
