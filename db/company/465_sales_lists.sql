@@ -96,7 +96,9 @@ select data_doc, tip_doc, nr_doc, partener, cod_cci, val_doc, val_baza1, val_tva
 -- The journal of VAT on collection: each invoice of the period, once with
 -- its own row (no collection), and once per collection of the period that
 -- settled it, the VAT collected in the share of the invoice it settles
--- (nr_doc_fin names the collection; the invoice's own row has none).
+-- (nr_doc_fin names the collection; the invoice's own row has none). The
+-- amount collected (val_com, in the invoice's currency) and its VAT are in
+-- Lei at the invoice's rate, as the journal's other columns.
 -- ---------------------------------------------------------------------------
 create view view_jurnal_vinz_incas as
 select j.*, null::date as data_doc_fin, null::varchar(7) as tip_doc_fin, null::varchar(15) as nr_doc_fin,
@@ -104,11 +106,13 @@ select j.*, null::date as data_doc_fin, null::varchar(7) as tip_doc_fin, null::v
   from view_jurnal_vinz2007 j
 union all
 select j.*, l.data_doc_fin, l.tip_doc_fin::varchar(7), l.nr_doc_fin::varchar(15),
-       coalesce(l.val_com, 0)::numeric(18,2),
+       (coalesce(l.val_com, 0) * coalesce(i.curs, 1))::numeric(18,2),
        case when j.val_doc <> 0
-            then (coalesce(l.val_com, 0) * (j.val_tva1 + j.val_tva2 + j.val_tva3) / j.val_doc)::numeric(18,2)
+            then (coalesce(l.val_com, 0) * coalesce(i.curs, 1) * (j.val_tva1 + j.val_tva2 + j.val_tva3)
+                  / j.val_doc)::numeric(18,2)
             else 0 end::numeric(18,2)
   from view_jurnal_vinz2007 j
+  join doc i on i.data_doc = j.data_doc and i.tip_doc = j.tip_doc and i.nr_doc = j.nr_doc
   join doc_fin l on l.data_doc_com = j.data_doc and l.tip_doc_com = j.tip_doc and l.nr_doc_com = j.nr_doc
   join doc f on f.data_doc = l.data_doc_fin and f.tip_doc = l.tip_doc_fin and f.nr_doc = l.nr_doc_fin
  where j.da_nu_tva_la_incasare and f.data_anulare is null

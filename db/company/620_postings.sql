@@ -121,6 +121,18 @@ select distinct b.moneda, z.data_curs
    and not exists (select 1 from curs c
                     where c.moneda = b.moneda and c.data_curs = z.data_curs and c.curs_bnr is not null);
 
+-- The VAT account a document's type posts by (regula_contare): the rule of
+-- the document's currency, else the one in Lei. A single statement, so
+-- that the planner reads it in place in the derivation below.
+create function o_contab_regula_tva(ptip_doc varchar, pmoneda varchar)
+returns table (conts_doc_tva varchar, conta_doc_tva varchar)
+language sql stable as $$
+    select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
+     where r.tip_doc = ptip_doc and r.conts_doc_tva is not null
+     order by r.moneda = coalesce(pmoneda, 'Lei') desc, r.moneda = 'Lei' desc
+     limit 1
+$$;
+
 -- ---------------------------------------------------------------------------
 -- The posting lines of the documents of a period (o_contab_det), and of the
 -- period in data_list (view_contab_det). A document is posted when its own
@@ -137,6 +149,20 @@ select distinct b.moneda, z.data_curs
 --   a document that names no VAT account uses its type's posting rule's
 --     (its currency's, else the one in Lei), else the deductible one (a
 --     sale the collected one) of cont_fix;
+--   delivery notes: a posted customer note (AVZ_C) debits its account
+--     (418) with the goods' value and the VAT not yet due (its VAT
+--     account, 4428); a supplier note (AVZ_F) credits its account (408)
+--     the same way. An invoice made from posted notes of its side
+--     (doc_creare) clears, for each of its lines that invoices a note line
+--     (the line it names, else the first line of its notes with the same
+--     article), exactly what the note booked for the quantity invoiced (at
+--     most the note line's): the note's base at the note's price and rate
+--     on the note's account, its VAT from the note's VAT account, each note
+--     its own. What the line's value differs from the note's base goes to
+--     the line's revenue account (a purchase: the note line's account, where
+--     the goods were booked); the invoice's own VAT is posted whole as on
+--     any invoice. A note invoiced in part keeps the rest; one whose invoice
+--     is cancelled keeps all of it;
 --   payments: one line per link (doc_fin) debiting the paid document's
 --     account (its guarantee account for a guarantee link) and crediting the
 --     payment's own account; a collection the mirror image. The partner's
@@ -146,6 +172,15 @@ select distinct b.moneda, z.data_curs
 --     debit (credit for a collection) the partner's account in the
 --     payment's currency (part_mon_conta), or the document's direct
 --     counter account;
+--   set-offs: the exchange difference the clerk typed on a reduction
+--     (doc_dimin.val_dif_curs: the amount set off valued at the reducing
+--     document's rate less its value at the reduced document's), in Lei in
+--     the month of the set-off (data_repartizare), on the account typed
+--     (conts_dif_curs, conta_dif_curs, a side without one when none was
+--     typed) against the reduced document's partner account: on a
+--     supplier's document a positive difference is a loss (the account
+--     debited, the supplier credited), on a customer's a gain; a negative
+--     one the other way round. It is a line of the reducing document;
 --   a document without positions, free lines or links posts its header: a
 --     customs declaration its VAT lines (debit the line's VAT account,
 --     credit the declaration's) and tax lines, any other its base (value
@@ -173,18 +208,15 @@ returns table (conts varchar, conta varchar, conts_coresp varchar, conta_coresp 
 language sql stable as $$
 with x as materialized (
     -- the few documents of the period that post in a way of their own,
-    -- found once: a customer invoice made from a posted delivery note (the
-    -- note's accounts, which the invoice takes back), a self-invoice of a
-    -- purchase (it posts the VAT the buyer owes, the purchase carries its
-    -- base), an invoice from the European Union (it owes its VAT itself, at
-    -- the standard rate as the purchase journal computes it, unless a posted
-    -- self-invoice made from it does) and an external invoice with its Lei
-    -- invoice (the Lei invoice posts the sale: view_factce_geaman). Each
-    -- branch below joins d again; these lookups, planned in d, were planned
-    -- once per branch and cost more to plan than the postings cost to read.
-    select doc.data_doc, doc.tip_doc, doc.nr_doc,
-           av.conts_doc as conts_aviz, av.conta_doc as conta_aviz, av.conts_tva as conts_aviz_tva,
-           av.conta_tva as conta_aviz_tva, av.conts_doc is not null or av.conts_tva is not null as din_aviz,
+    -- found once: an invoice made from a document (doc_creare: from a
+    -- posted delivery note of its side it clears what the note booked), a
+    -- self-invoice of a purchase (it posts the VAT the buyer owes, the
+    -- purchase carries its base), an invoice from the European Union (it
+    -- owes its VAT itself, at the standard rate as the purchase journal
+    -- computes it, unless a posted self-invoice made from it does) and an
+    -- external invoice with its Lei invoice (the Lei invoice posts the sale:
+    -- view_factce_geaman). Looked up here once, not in every branch below.
+    select doc.data_doc, doc.tip_doc, doc.nr_doc, t.grupa = 'Clienti' as vanzare,
            coalesce(t.grupa = 'Clienti' and doc.tip_doc_fel = 'Autofacturare'
                     and exists (select 1 from doc_creare c
                                   join doc s on s.data_doc = c.data_doc_sursa and s.tip_doc = c.tip_doc_sursa
@@ -205,39 +237,81 @@ with x as materialized (
                as tva_ue,
            exists (select 1 from view_factce_geaman g
                     where g.data_doc = doc.data_doc and g.tip_doc = doc.tip_doc and g.nr_doc = doc.nr_doc)
-               as geaman
-      from doc
+               as geaman,
+           exists (select 1 from doc_creare c
+                     join doc a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa
+                               and a.nr_doc = c.nr_doc_sursa
+                     join tip_doc at on at.tip_doc = a.tip_doc
+                    where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc and c.nr_doc = doc.nr_doc
+                      and a.tip_doc = case when t.grupa = 'Clienti' then 'AVZ_C' else 'AVZ_F' end
+                      and a.data_anulare is null and a.da_nu_contare is not false and at.da_nu_contare)
+           and t.grupa in ('Clienti', 'Furnizori') as din_aviz
+      from (-- the candidates, each kind read by what the planner can count:
+            -- documents from the European Union, external invoices, and
+            -- documents made from others
+            select k.data_doc, k.tip_doc, k.nr_doc from doc k
+             where k.data_doc between pdata_incep and pdata_sf and k.da_nu_ue
+            union
+            select k.data_doc, k.tip_doc, k.nr_doc from doc k
+             where k.data_doc between pdata_incep and pdata_sf and k.tip_doc = 'FactCE'
+            union
+            select c.data_doc, c.tip_doc, c.nr_doc from doc_creare c
+             where c.data_doc between pdata_incep and pdata_sf) k
+      join doc on doc.data_doc = k.data_doc and doc.tip_doc = k.tip_doc and doc.nr_doc = k.nr_doc
       join tip_doc t on t.tip_doc = doc.tip_doc
-      left join lateral (
-          select a.conts_doc, a.conta_doc,
-                 coalesce(a.conts_doc_tva, ra.conts_doc_tva) as conts_tva,
-                 coalesce(a.conta_doc_tva, ra.conta_doc_tva) as conta_tva
-            from doc_creare c
-            join doc a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa and a.nr_doc = c.nr_doc_sursa
-            join tip_doc at on at.tip_doc = a.tip_doc
-            left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
-                                where r.tip_doc = a.tip_doc and r.conts_doc_tva is not null
-                                order by r.moneda = coalesce(a.moneda, 'Lei') desc, r.moneda = 'Lei' desc
-                                limit 1) ra on true
-           where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc and c.nr_doc = doc.nr_doc
-             and a.tip_doc = 'AVZ_C' and a.data_anulare is null and coalesce(a.da_nu_contare, true)
-             and at.da_nu_contare
-           order by c.data_doc_sursa, c.nr_doc_sursa
-           limit 1) av on t.grupa = 'Clienti'
-     where doc.data_doc between pdata_incep and pdata_sf
-       and doc.data_anulare is null
-       and (doc.da_nu_ue
-            or t.grupa = 'Clienti'
-               and (doc.tip_doc = 'FactCE'
-                    or exists (select 1 from doc_creare c
-                                where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc
-                                  and c.nr_doc = doc.nr_doc)))
+     where doc.data_anulare is null
+       and (doc.da_nu_ue or t.grupa = 'Clienti' and doc.tip_doc = 'FactCE'
+            or exists (select 1 from doc_creare c
+                        where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc and c.nr_doc = doc.nr_doc))
+), av as materialized (
+    -- the note line each line of an invoice made from notes invoices (the
+    -- line it names, else the first line of its notes with the same
+    -- article) with what the note booked for the quantity invoiced: the
+    -- base at the note's price and rate, the VAT at the note's percentage,
+    -- and the note's accounts (its VAT account as the note itself posts
+    -- it)
+    select p.data_doc, p.tip_doc, p.nr_doc, p.scv, n.conts_doc, n.conta_doc, n.conts_tva, n.conta_tva,
+           n.conts as conts_linie, n.conta as conta_linie, n.moneda,
+           round((q.cant * n.pret * n.k)::numeric, 2) as lei_aviz, q.cant * n.pret as val_aviz,
+           round((q.cant * n.pret * n.proc_tva / 100.0 * n.k)::numeric, 2) as lei_aviz_tva,
+           q.cant * n.pret * n.proc_tva / 100.0 as val_aviz_tva
+      from x
+      join doc_poz p on p.data_doc = x.data_doc and p.tip_doc = x.tip_doc and p.nr_doc = x.nr_doc
+     cross join lateral (
+         select a.conts_doc, a.conta_doc, coalesce(a.moneda, 'Lei') as moneda, coalesce(a.curs, 1) as k,
+                coalesce(a.conts_doc_tva, r.conts_doc_tva, case when x.vanzare then tc.conts else tv.conts end)
+                    as conts_tva,
+                coalesce(a.conta_doc_tva, r.conta_doc_tva, case when x.vanzare then tc.conta else tv.conta end)
+                    as conta_tva,
+                coalesce(n.cant, 0) as cant, coalesce(n.pret, 0) as pret, coalesce(n.proc_tva, 0) as proc_tva,
+                n.conts, n.conta
+           from doc_creare c
+           join doc a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa and a.nr_doc = c.nr_doc_sursa
+           join tip_doc at on at.tip_doc = a.tip_doc
+           join doc_poz n on n.data_doc = a.data_doc and n.tip_doc = a.tip_doc and n.nr_doc = a.nr_doc
+           left join lateral o_contab_regula_tva(a.tip_doc, a.moneda) r on true
+           left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
+           left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
+          where c.data_doc = p.data_doc and c.tip_doc = p.tip_doc and c.nr_doc = p.nr_doc
+            and a.tip_doc = case when x.vanzare then 'AVZ_C' else 'AVZ_F' end
+            and a.data_anulare is null and a.da_nu_contare is not false and at.da_nu_contare
+            and (p.nr_doc_initial is null and n.articol = p.articol
+                 or n.data_doc = p.data_doc_initial and n.tip_doc = p.tip_doc_initial
+                    and n.nr_doc = p.nr_doc_initial and n.scv = p.scv_initial)
+          order by a.data_doc, a.nr_doc, n.scv
+          limit 1) n
+     -- the quantity invoiced, at most what the note line delivered
+     cross join lateral (select case when abs(coalesce(p.cant, 0)) > abs(n.cant)
+                                     then sign(coalesce(p.cant, 0)) * abs(n.cant)
+                                     else coalesce(p.cant, 0) end as cant) q
+     where x.din_aviz
 ), d as not materialized (
     -- only the columns the lines read. Not materialized: each branch below
     -- joins it as the tables it reads, so that the planner counts the
     -- lines of a year (the period's dates are the caller's, seen at
     -- planning when it passes them as values) and hashes them rather than
-    -- taking a handful of rows for them
+    -- taking a handful of rows for them; its filters are written so that
+    -- the planner can count them from the statistics
     select doc.data_doc, doc.tip_doc, doc.nr_doc, doc.moneda, doc.val_mon, doc.val_mon_tva, doc.partener,
            doc.conts_doc, doc.conta_doc, doc.conts_direct_coresp, doc.conta_direct_coresp, doc.com_int, doc.loc,
            doc.activitate, doc.nr_obiect, doc.gr_chelt_ven_postc, doc.reprezentind, doc.imp_taxa,
@@ -256,22 +330,20 @@ with x as materialized (
            coalesce(doc.conta_doc_tva, r.conta_doc_tva,
                     case when t.grupa = 'Clienti' then tc.conta else tv.conta end) as conta_tva,
            pdata_incep as per_incep, pdata_sf as per_sf,
-           x.conts_aviz, x.conta_aviz, x.conts_aviz_tva, x.conta_aviz_tva, coalesce(x.din_aviz, false) as din_aviz,
            coalesce(x.autofactura, false) as autofactura, coalesce(x.tva_ue, false) as tva_ue
       from doc
       join tip_doc t on t.tip_doc = doc.tip_doc
       left join x on x.data_doc = doc.data_doc and x.tip_doc = doc.tip_doc and x.nr_doc = doc.nr_doc
-      left join lateral (select r.conts_doc_tva, r.conta_doc_tva from regula_contare r
-                          where r.tip_doc = doc.tip_doc and r.conts_doc_tva is not null
-                          order by r.moneda = coalesce(doc.moneda, 'Lei') desc, r.moneda = 'Lei' desc
-                          limit 1) r on true
+      left join lateral o_contab_regula_tva(doc.tip_doc, doc.moneda) r on true
       left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
       left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
      where doc.data_doc between pdata_incep and pdata_sf
-       and coalesce(doc.da_nu_contare, true)
+       and doc.da_nu_contare is not false
        and t.da_nu_contare
        and doc.data_anulare is null
-       and x.geaman is not true
+       and not exists (select 1 from x g
+                        where g.geaman and g.data_doc = doc.data_doc and g.tip_doc = doc.tip_doc
+                          and g.nr_doc = doc.nr_doc)
 ), h as materialized (
     -- the documents that may be posted by their header: payments and
     -- collections, and any other with a value on its header, when they have
@@ -400,91 +472,92 @@ with x as materialized (
                                                     and x.nr_doc = d.nr_doc)
        and round((s.val * d.k)::numeric, 2) <> 0
 ), linii as (
-    select d.data_doc, d.tip_doc, d.nr_doc, p.scv,
-           case when d.vanzare then d.conts_doc else p.conts end as conts,
-           case when d.vanzare then d.conta_doc else p.conta end as conta,
-           case when d.vanzare and d.din_aviz then d.conts_aviz when d.vanzare then p.conts_venit
-                else d.conts_doc end as conts_coresp,
-           case when d.vanzare and d.din_aviz then d.conta_aviz when d.vanzare then p.conta_venit
-                else d.conta_doc end as conta_coresp,
-           round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2)::double precision as valoare_lei,
-           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) as valoare,
-           d.moneda as moneda_coresp, coalesce(p.cant, 0) * coalesce(p.pret, 0) as valoare_coresp,
-           coalesce(p.com_int, d.com_int) as com_int, coalesce(p.loc, d.loc) as loc,
-           coalesce(p.activitate, d.activitate) as activitate, p.lot, p.articol, p.detaliu_articol,
-           coalesce(p.nr_obiect, d.nr_obiect) as nr_obiect,
-           coalesce(p.gr_chelt_ven_postc, d.gr_chelt_ven_postc) as gr_chelt_ven_postc,
+    -- One pass over the positions, each giving the lines that apply to it:
+    --   the base: a sale debits its account and credits the revenue, a
+    --     purchase the other way round (a self-invoice posts no base); a
+    --     line invoicing a note only what differs from the note's base;
+    --   the note's base cleared (4111 = 418, 408 = 401);
+    --   VAT: a sale debits its partner's account, a self-invoice the
+    --     deductible VAT (the buyer owes and deducts it at once), a purchase
+    --     its VAT account;
+    --   the note's VAT cleared from the VAT not yet due (4428 = 418,
+    --     408 = 4428);
+    --   the VAT of an invoice from the European Union that no self-invoice
+    --     carries: deductible against collected, the line's base in Lei at
+    --     the standard rate of the invoice's day.
+    select d.data_doc, d.tip_doc, d.nr_doc, p.scv, l.conts, l.conta, l.conts_coresp, l.conta_coresp,
+           l.valoare_lei::double precision as valoare_lei, l.moneda, l.valoare, l.moneda_coresp, l.valoare_coresp,
+           case when l.tva then d.com_int else coalesce(p.com_int, d.com_int) end as com_int,
+           case when l.tva then d.loc else coalesce(p.loc, d.loc) end as loc,
+           case when l.tva then d.activitate else coalesce(p.activitate, d.activitate) end as activitate,
+           case when not l.tva then p.lot end as lot,
+           case when l.tva then 'TVA' else p.articol end as articol,
+           case when not l.tva then p.detaliu_articol end as detaliu_articol,
+           case when not l.tva then coalesce(p.nr_obiect, d.nr_obiect) end as nr_obiect,
+           case when not l.tva then coalesce(p.gr_chelt_ven_postc, d.gr_chelt_ven_postc) end as gr_chelt_ven_postc,
            d.reprezentind, d.jurnal_doc, d.aplicatie_doc, d.partener, d.imp_taxa, d.magazie_sursa,
            d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
            d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
       from d
       join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
-     where not d.autofactura
-    union all
-    -- VAT: a sale debits its partner's account, a self-invoice the
-    -- deductible VAT (the buyer owes and deducts it at once), a purchase
-    -- its VAT account
-    select d.data_doc, d.tip_doc, d.nr_doc, p.scv,
-           case when d.autofactura then tv.conts when d.vanzare then d.conts_doc else d.conts_tva end,
-           case when d.autofactura then tv.conta when d.vanzare then d.conta_doc else d.conta_tva end,
-           case when d.vanzare then d.conts_tva
-                when d.taxare_inversa or coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva) = 'TI'
-                    then ti.conts
-                else d.conts_doc end,
-           case when d.vanzare then d.conta_tva
-                when d.taxare_inversa or coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva) = 'TI'
-                    then ti.conta
-                else d.conta_doc end,
-           round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
-                 2)::double precision,
-           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
-           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
-           d.com_int, d.loc, d.activitate, null, 'TVA', null, null, null,
-           d.reprezentind, d.jurnal_doc, d.aplicatie_doc, d.partener, d.imp_taxa, d.magazie_sursa,
-           d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
-           d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
-      from d
-      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+      left join av on av.data_doc = p.data_doc and av.tip_doc = p.tip_doc and av.nr_doc = p.nr_doc
+                  and av.scv = p.scv
       left join articol a on a.articol = p.articol
       left join cont_fix ti on ti.functionalitate_conts = 'TVA Taxare Inversa'
       left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
-     where coalesce(p.proc_tva, 0) <> 0
-    union all
-    -- an invoice made from a delivery note takes the note's VAT off the VAT
-    -- not yet due: the note debited its account with it, the invoice
-    -- credits it back (its positions credit the note's account with the
-    -- base), so the sale's revenue and VAT are booked once
-    select d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.conts_aviz_tva, d.conta_aviz_tva, d.conts_aviz, d.conta_aviz,
-           round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
-                 2)::double precision,
-           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
-           d.moneda, coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0,
-           d.com_int, d.loc, d.activitate, null, 'TVA', null, null, null,
-           d.reprezentind, d.jurnal_doc, d.aplicatie_doc, d.partener, d.imp_taxa, d.magazie_sursa,
-           d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
-           d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
-      from d
-      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
-     where d.vanzare and d.din_aviz and coalesce(p.proc_tva, 0) <> 0
-    union all
-    -- the VAT of an invoice from the European Union that no self-invoice
-    -- carries: deductible against collected, each line's base in Lei at the
-    -- standard rate of the invoice's day
-    select d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.conts_tva, d.conta_tva, tc.conts, tc.conta,
-           round(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2)
-                 * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)::double precision,
-           'Lei', round(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2)
-                        * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)::double precision,
-           'Lei', round(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2)
-                        * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)::double precision,
-           d.com_int, d.loc, d.activitate, null, 'TVA', null, null, null,
-           d.reprezentind, d.jurnal_doc, d.aplicatie_doc, d.partener, d.imp_taxa, d.magazie_sursa,
-           d.da_nu_contare, d.da_nu_in_postcalcul, d.casa, d.banca_eu, d.cont_banca_eu, d.deb_cred,
-           d.eu_punct_lucru, d.data_contab, d.per_incep, d.per_sf
-      from d
-      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
       left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
-     where d.tva_ue and coalesce(p.cant, 0) * coalesce(p.pret, 0) <> 0
+     cross join lateral (
+         select coalesce(p.cant, 0) * coalesce(p.pret, 0) as val,
+                round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2) as lei,
+                coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 as val_tva,
+                round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
+                      2) as lei_tva,
+                d.taxare_inversa or coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva) = 'TI' as ti,
+                av.scv is not null as din_aviz,
+                -- the note's base in the invoice's currency
+                coalesce(av.lei_aviz, 0)::double precision / coalesce(nullif(d.k, 0), 1) as val_aviz_doc) b
+     cross join lateral (
+         values
+           (not d.autofactura and (not b.din_aviz or b.lei <> av.lei_aviz), false,
+            case when d.vanzare then d.conts_doc when b.din_aviz and av.conts_linie is not null then av.conts_linie
+                 else p.conts end,
+            case when d.vanzare then d.conta_doc when b.din_aviz and av.conts_linie is not null then av.conta_linie
+                 else p.conta end,
+            case when d.vanzare then p.conts_venit else d.conts_doc end,
+            case when d.vanzare then p.conta_venit else d.conta_doc end,
+            b.lei - coalesce(av.lei_aviz, 0), d.moneda, b.val - b.val_aviz_doc, d.moneda, b.val - b.val_aviz_doc),
+           (b.din_aviz, false,
+            case when d.vanzare then d.conts_doc else av.conts_doc end,
+            case when d.vanzare then d.conta_doc else av.conta_doc end,
+            case when d.vanzare then av.conts_doc else d.conts_doc end,
+            case when d.vanzare then av.conta_doc else d.conta_doc end,
+            av.lei_aviz,
+            case when d.vanzare then d.moneda else av.moneda end,
+            case when d.vanzare then b.val_aviz_doc else av.val_aviz end,
+            case when d.vanzare then av.moneda else d.moneda end,
+            case when d.vanzare then av.val_aviz else b.val_aviz_doc end),
+           (coalesce(p.proc_tva, 0) <> 0, true,
+            case when d.autofactura then tv.conts when d.vanzare then d.conts_doc else d.conts_tva end,
+            case when d.autofactura then tv.conta when d.vanzare then d.conta_doc else d.conta_tva end,
+            case when d.vanzare then d.conts_tva when b.ti then ti.conts else d.conts_doc end,
+            case when d.vanzare then d.conta_tva when b.ti then ti.conta else d.conta_doc end,
+            b.lei_tva, d.moneda, b.val_tva, d.moneda, b.val_tva),
+           (b.din_aviz and av.lei_aviz_tva <> 0, true,
+            case when d.vanzare then av.conts_tva else av.conts_doc end,
+            case when d.vanzare then av.conta_tva else av.conta_doc end,
+            case when d.vanzare then av.conts_doc else av.conts_tva end,
+            case when d.vanzare then av.conta_doc else av.conta_tva end,
+            av.lei_aviz_tva, av.moneda, av.val_aviz_tva, av.moneda, av.val_aviz_tva),
+           (d.tva_ue and b.val <> 0, true, d.conts_tva, d.conta_tva, tc.conts, tc.conta,
+            case when d.tva_ue then round(b.lei * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2) end,
+            'Lei', case when d.tva_ue then round(b.lei * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2) end,
+            'Lei', case when d.tva_ue then round(b.lei * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2) end)
+     ) l(da, tva, conts, conta, conts_coresp, conta_coresp, valoare_lei, moneda, valoare, moneda_coresp,
+         valoare_coresp)
+     where l.da
+       -- the same period on both sides, so that the planner counts the
+       -- positions of the period rather than a handful per document
+       and p.data_doc between pdata_incep and pdata_sf
     union all
     select d.data_doc, d.tip_doc, d.nr_doc, null::integer,
            a.conts, a.conta, a.conts_coresp, a.conta_coresp, a.valoare_lei,
@@ -510,6 +583,45 @@ with x as materialized (
       from d
       join doc_contare c on c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
      where not c.da_nu_view_contab_det
+       -- the same period on both sides: the year's lines hashed, not
+       -- looked up note by note
+       and c.data_doc between pdata_incep and pdata_sf
+    union all
+    -- the exchange differences of the period's set-offs, lines of the
+    -- reducing document dated on the set-off's day
+    select s.data_set, r.tip_doc, r.nr_doc, null::integer,
+           case when s.partener_cr then s.conts_dif_curs else s.conts_part end,
+           case when s.partener_cr then s.conta_dif_curs else s.conta_part end,
+           case when s.partener_cr then s.conts_part else s.conts_dif_curs end,
+           case when s.partener_cr then s.conta_part else s.conta_dif_curs end,
+           s.lei::double precision, 'Lei'::varchar, s.lei::double precision, 'Lei'::varchar, s.lei::double precision,
+           r.com_int, r.loc, r.activitate, null, 'Diferente de curs'::varchar, null, r.nr_obiect,
+           r.gr_chelt_ven_postc,
+           r.reprezentind, coalesce(r.jurnal, rt.jurnal), rt.aplicatie, s.partener, r.imp_taxa, r.magazie_sursa,
+           r.da_nu_contare, r.da_nu_in_postcalcul, r.casa, r.banca_eu, r.cont_banca_eu, r.deb_cred,
+           r.eu_punct_lucru, s.data_set, pdata_incep, pdata_sf
+      from (select z.data_doc_rosu, z.tip_doc_rosu, z.nr_doc_rosu, coalesce(z.data_repartizare, z.data_doc_rosu)
+                       as data_set,
+                   nullif(btrim(z.conts_dif_curs), '')::varchar as conts_dif_curs,
+                   nullif(btrim(z.conta_dif_curs), '')::varchar as conta_dif_curs,
+                   round(abs(z.val_dif_curs)::numeric, 2) as lei,
+                   -- the partner's account credited: a supplier's loss, a
+                   -- customer's gain is debited to it
+                   (z.val_dif_curs > 0) = (bt.grupa is distinct from 'Clienti') as partener_cr,
+                   coalesce(g.conts_doc_lei, b.conts_doc) as conts_part,
+                   coalesce(g.conta_doc_lei, b.conta_doc) as conta_part, b.partener
+              from doc_dimin z
+              join doc b on b.data_doc = z.data_doc_negru and b.tip_doc = z.tip_doc_negru
+                        and b.nr_doc = z.nr_doc_negru
+              join tip_doc bt on bt.tip_doc = b.tip_doc
+              left join view_factce_geaman g on g.data_doc = b.data_doc and g.tip_doc = b.tip_doc
+                                            and g.nr_doc = b.nr_doc
+             where coalesce(z.data_repartizare, z.data_doc_rosu) between pdata_incep and pdata_sf
+               and round(abs(z.val_dif_curs)::numeric, 2) <> 0
+               and b.data_anulare is null) s
+      join doc r on r.data_doc = s.data_doc_rosu and r.tip_doc = s.tip_doc_rosu and r.nr_doc = s.nr_doc_rosu
+      join tip_doc rt on rt.tip_doc = r.tip_doc
+     where r.da_nu_contare is not false and rt.da_nu_contare and r.data_anulare is null
 )
 select l.conts, l.conta, l.conts_coresp, l.conta_coresp, l.valoare_lei, l.reprezentind,
        l.data_doc, l.tip_doc, l.nr_doc, l.com_int, l.loc, l.jurnal_doc::varchar(10) as jurnal,

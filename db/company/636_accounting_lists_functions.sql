@@ -113,13 +113,33 @@ $$;
 -- planned on each call with the period's dates as values, so that the
 -- planner counts a year of lines and hashes them (planned for any period,
 -- it takes the derivation for a handful of rows and sorts a year of lines
--- on disk).
+-- on disk). It runs with room to hash: the planner cannot know how few
+-- pairs of accounts a year's lines hold, and with the default working
+-- memory it sorts the year's lines on disk to group them and looks their
+-- documents' free lines up note by note; with room it hashes both.
+--
+-- A trial balance's statement reads the sums twice (the analytic balance
+-- and the synthetic one joined beside it, the opening aside): the second
+-- reading takes the first one's, which the session keeps under a key that
+-- changes with the period, the statement, its snapshot and every row the
+-- transaction has written since, so that no reading ever takes sums of
+-- other data.
 create function o_contab_bal_rulaje(pincep_an date, pincep date, psf date)
 returns table (conts varchar, conta varchar, eu_punct_lucru varchar, in_luna boolean, db double precision,
                cr double precision, db_lei double precision, cr_lei double precision)
-language plpgsql stable rows 1000 as $f$
+language plpgsql stable rows 1000 set work_mem = '32MB' as $f$
+declare
+    lcheie text := concat_ws('|', pincep_an, pincep, psf, statement_timestamp(), pg_current_snapshot(),
+                             (select coalesce(sum(x.n_tup_ins + x.n_tup_upd + x.n_tup_del), 0)
+                                from pg_stat_xact_user_tables x));
+    lsume  text;
 begin
-    return query execute $q$
+    -- (without the transaction's counts of written rows there is no key)
+    if current_setting('track_counts')::boolean
+       and current_setting('yrk.contab_bal_rulaje_cheie', true) is not distinct from lcheie then
+        lsume := current_setting('yrk.contab_bal_rulaje', true);
+    else
+        execute $q$ select coalesce(json_agg(q), '[]') from (
         with perechi as (
             select v.conts, v.conta, v.conts_coresp, v.conta_coresp, v.moneda, v.moneda_coresp,
                    coalesce(v.eu_punct_lucru, '') as eu_punct_lucru, v.data_doc >= $2 as in_luna,
@@ -129,10 +149,11 @@ begin
              group by v.conts, v.conta, v.conts_coresp, v.conta_coresp, v.moneda, v.moneda_coresp,
                       coalesce(v.eu_punct_lucru, ''), v.data_doc >= $2
         )
-        select s.conts::varchar, s.conta::varchar, p.eu_punct_lucru::varchar, p.in_luna,
-               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end),
-               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end),
-               sum(s.db_lei), sum(s.cr_lei)
+        select s.conts::varchar as conts, s.conta::varchar as conta, p.eu_punct_lucru::varchar as eu_punct_lucru,
+               p.in_luna,
+               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end) as db,
+               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end) as cr,
+               sum(s.db_lei) as db_lei, sum(s.cr_lei) as cr_lei
           from perechi p
          cross join lateral (values (o_cont_necompletat(p.conts), o_cont_necompletat(p.conta), p.moneda,
                                      p.valoare, 0::double precision, p.valoare_lei, 0::double precision),
@@ -142,7 +163,15 @@ begin
                             as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
           left join conta ca on ca.conts = s.conts and ca.conta = s.conta
          group by s.conts, s.conta, p.eu_punct_lucru, p.in_luna
-    $q$ using pincep_an, pincep, psf;
+        ) q $q$ into lsume using pincep_an, pincep, psf;
+        perform set_config('yrk.contab_bal_rulaje', lsume, false);
+        perform set_config('yrk.contab_bal_rulaje_cheie', lcheie, false);
+    end if;
+    return query
+    select r.conts, r.conta, r.eu_punct_lucru, r.in_luna, r.db, r.cr, r.db_lei, r.cr_lei
+      from json_to_recordset(lsume::json)
+           as r(conts varchar, conta varchar, eu_punct_lucru varchar, in_luna boolean, db double precision,
+                cr double precision, db_lei double precision, cr_lei double precision);
 end $f$;
 
 -- The sums of every level at once: nivel 0 analytic per work point, 1

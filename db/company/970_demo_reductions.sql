@@ -22,17 +22,38 @@ values (current_date - 3, 'FactFI', 'BIM-R0001', 1, 'Laptop Nordica 15', 'BUC', 
 -- The credit note of the second supplier reduces its two latest invoices
 -- that are still owed and were entered with their totals (those valued by
 -- their lines are the postings' examples, which other checks rewrite): 150
--- of the newest, the rest of the one before.
+-- of the newest, the rest of the one before. The note is in euro at 4.97,
+-- the invoices at their own rates, so the clerk types each set-off's
+-- exchange difference: the amount at the note's rate less the amount at
+-- the invoice's, on the fixed account of its kind (a positive one is a
+-- loss on a supplier's debt: the euro rose since the invoice). With the
+-- invoices the demo gives it (the newest at 4.9434, the one before at
+-- 4.9859):
+--   150 EUR: 150 x 4.97 = 745.50 less 150 x 4.9434 = 741.51: +3.99, a loss
+--            (665 debited, 401.EUR credited);
+--    88 EUR:  88 x 4.97 = 437.36 less  88 x 4.9859 = 438.76: -1.40, a gain
+--            (401.EUR debited, 765 credited);
+-- together 2.59 Lei more on 401.EUR: the note took 238 x 4.97 = 1,182.86
+-- off it, the two invoices it settles stood there at 741.51 + 438.76 =
+-- 1,180.27.
 insert into doc_dimin (data_doc_rosu, tip_doc_rosu, nr_doc_rosu, data_doc_negru, tip_doc_negru, nr_doc_negru,
-                       val_dimin, data_repartizare, emitent, data_crono)
-select current_date - 3, 'FactFI', 'BIM-R0001', d.data_doc, d.tip_doc, d.nr_doc,
-       case when n = 1 then 150 else 88 end, current_date - 3, 'YRK', (current_date - 3) + time '09:30'
-  from (select d.*, row_number() over (order by d.data_doc desc, d.nr_doc desc) as n
-          from view_doc_com_rest_curent d
-         where d.tip_doc = 'FactFI' and d.partener = 'BETA IMPORT SRL' and d.rest_mon_com > 150
-           and exists (select 1 from doc h where h.data_doc = d.data_doc and h.tip_doc = d.tip_doc
-                                            and h.nr_doc = d.nr_doc and h.val_mon is not null)) d
- where d.n <= 2;
+                       val_dimin, data_repartizare, val_dif_curs, conts_dif_curs, conta_dif_curs, emitent,
+                       data_crono)
+select current_date - 3, 'FactFI', 'BIM-R0001', d.data_doc, d.tip_doc, d.nr_doc, d.val_dimin, current_date - 3,
+       d.dif, f.conts, f.conta, 'YRK', (current_date - 3) + time '09:30'
+  from (select d.data_doc, d.tip_doc, d.nr_doc, d.val_dimin,
+               round((d.val_dimin * 4.97)::numeric, 2) - round((d.val_dimin * h.curs)::numeric, 2) as dif
+          from (select d.*, case when row_number() over (order by d.data_doc desc, d.nr_doc desc) = 1 then 150
+                                 else 88 end as val_dimin,
+                       row_number() over (order by d.data_doc desc, d.nr_doc desc) as n
+                  from view_doc_com_rest_curent d
+                 where d.tip_doc = 'FactFI' and d.partener = 'BETA IMPORT SRL' and d.rest_mon_com > 150
+                   and exists (select 1 from doc h where h.data_doc = d.data_doc and h.tip_doc = d.tip_doc
+                                                    and h.nr_doc = d.nr_doc and h.val_mon is not null)) d
+          join doc h on h.data_doc = d.data_doc and h.tip_doc = d.tip_doc and h.nr_doc = d.nr_doc
+         where d.n <= 2) d
+  left join cont_fix f on f.functionalitate_conts = case when d.dif > 0 then 'Diferente de curs nefavorabile'
+                                                          else 'Diferente de curs favorabile' end;
 
 -- The latest transport invoice of the first supplier carries cost of its
 -- latest goods invoice.

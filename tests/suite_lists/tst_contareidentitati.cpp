@@ -76,7 +76,9 @@ select coalesce(sum(rulaj_db_lei) filter (where conts like '3%'), 0) as stoc_db,
 //   suppliers and customers: the month's documents on the partner's account
 //     at their value in Lei (a credit note in red lessens it), and the
 //     payments and collections by their links at the paid document's rate,
-//     with what a payment holds beyond its links;
+//     with what a payment holds beyond its links, the exchange differences
+//     typed on the month's set-offs, and what an invoice made from a
+//     supplier's delivery note takes off the note's account;
 //   each with the month's free posting lines on those accounts.
 const char* const kDocuments = R"(
 with p as (
@@ -165,12 +167,30 @@ with p as (
             or not exists (select 1 from libere c where c.data_doc = p.data_doc and c.tip_doc = p.tip_doc
                                                     and c.nr_doc = p.nr_doc))
 ), transfer as (
-    -- goods of a delivery note moved into its invoice: the invoice's lines
-    -- on a supplier account
-    select round((x.cant * x.pret * p.k)::numeric, 2) as lei
+    -- goods of a supplier's delivery note moved into its invoice: for each
+    -- invoice line naming a line of a posted note, the note's base and VAT
+    -- of the quantity invoiced, taken off the note's account
+    select round((x.cant * n.pret * coalesce(a.curs, 1))::numeric, 2)
+           + round((x.cant * n.pret * coalesce(n.proc_tva, 0) / 100 * coalesce(a.curs, 1))::numeric, 2) as lei
       from p
       join doc_poz x on x.data_doc = p.data_doc and x.tip_doc = p.tip_doc and x.nr_doc = p.nr_doc
-     where not p.vanzare and x.conts like '40%'
+      join doc_poz n on n.data_doc = x.data_doc_initial and n.tip_doc = x.tip_doc_initial
+                    and n.nr_doc = x.nr_doc_initial and n.scv = x.scv_initial
+      join doc a on a.data_doc = n.data_doc and a.tip_doc = n.tip_doc and a.nr_doc = n.nr_doc
+     where not p.vanzare and a.tip_doc = 'AVZ_F' and a.data_anulare is null and a.conts_doc like '40%'
+), diferente as (
+    -- the exchange differences of the month's set-offs, typed on them: on
+    -- the reduced document's account, a supplier's positive one credited
+    -- (a loss), a customer's positive one debited (a gain)
+    select n.conts_doc, t.grupa = 'Clienti' as vanzare, z.val_dif_curs > 0 as pozitiva,
+           round(abs(z.val_dif_curs)::numeric, 2) as lei
+      from doc_dimin z
+      join doc r on r.data_doc = z.data_doc_rosu and r.tip_doc = z.tip_doc_rosu and r.nr_doc = z.nr_doc_rosu
+      join tip_doc rt on rt.tip_doc = r.tip_doc and rt.da_nu_contare
+      join doc n on n.data_doc = z.data_doc_negru and n.tip_doc = z.tip_doc_negru and n.nr_doc = z.nr_doc_negru
+      join tip_doc t on t.tip_doc = n.tip_doc
+     where coalesce(z.data_repartizare, z.data_doc_rosu) between :incep and :sf
+       and coalesce(r.da_nu_contare, true) and r.data_anulare is null and n.data_anulare is null
 )
 select (select coalesce(sum(v), 0) from stoc)
            + (select coalesce(sum(valoare_lei), 0) from libere where conts_db like '3%') as stoc_db,
@@ -178,17 +198,25 @@ select (select coalesce(sum(v), 0) from stoc)
        (select coalesce(sum(valoare_lei), 0) from libere where conts_cr = '4427') as tva_col_libere,
        (select coalesce(sum(lei), 0) from parteneri where not vanzare and conts_doc like '40%')
            + (select coalesce(sum(lei_part), 0) from legaturi where incasare and conts_part like '40%')
-           + (select coalesce(sum(valoare_lei), 0) from libere where conts_cr like '40%') as furn_cr,
+           + (select coalesce(sum(valoare_lei), 0) from libere where conts_cr like '40%')
+           + (select coalesce(sum(lei), 0) from diferente where not vanzare and pozitiva and conts_doc like '40%')
+               as furn_cr,
        (select coalesce(sum(lei_part), 0) from legaturi where not incasare and conts_part like '40%')
            + (select coalesce(sum(lei), 0) from avans where not incasare and conts_part like '40%')
            + (select coalesce(sum(lei), 0) from transfer)
-           + (select coalesce(sum(valoare_lei), 0) from libere where conts_db like '40%') as furn_db,
+           + (select coalesce(sum(valoare_lei), 0) from libere where conts_db like '40%')
+           + (select coalesce(sum(lei), 0) from diferente where not vanzare and not pozitiva and conts_doc like '40%')
+               as furn_db,
        (select coalesce(sum(lei), 0) from parteneri where vanzare and conts_doc like '411%')
            + (select coalesce(sum(lei_part), 0) from legaturi where not incasare and conts_part like '411%')
-           + (select coalesce(sum(valoare_lei), 0) from libere where conts_db like '411%') as cl_db,
+           + (select coalesce(sum(valoare_lei), 0) from libere where conts_db like '411%')
+           + (select coalesce(sum(lei), 0) from diferente where vanzare and pozitiva and conts_doc like '411%')
+               as cl_db,
        (select coalesce(sum(lei_part), 0) from legaturi where incasare and conts_part like '411%')
            + (select coalesce(sum(lei), 0) from avans where incasare and conts_part like '411%')
-           + (select coalesce(sum(valoare_lei), 0) from libere where conts_cr like '411%') as cl_cr,
+           + (select coalesce(sum(valoare_lei), 0) from libere where conts_cr like '411%')
+           + (select coalesce(sum(lei), 0) from diferente where vanzare and not pozitiva and conts_doc like '411%')
+               as cl_cr,
        -- the amounts rounded to the ban one by one on each side (a stock
        -- entry, a line's base and its VAT): each may move the month's sum
        -- by half a ban from its total's
@@ -363,6 +391,11 @@ private slots:
     void creditSideKeepsItsCurrency();
     void latestMonthTrialBalance();
 
+    void notesAndSetOffsPost_data();
+    void notesAndSetOffsPost();
+    void notesStayOnTheirAccounts_data();
+    void notesStayOnTheirAccounts();
+
     void closedYears_data();
     void closedYears();
     void banksHoldWhatTheyPay_data();
@@ -470,29 +503,14 @@ void TestContareIdentitati::everyMonthAgrees()
 // once all its rows are loaded, the one of 2013 with the whole history
 // before it): the closing of the partner accounts equals the partners'
 // balances at every month's end, but for what a document holds apart from
-// the postings, named below.
+// the postings, named below (none now: a set-off posts its exchange
+// difference).
 void TestContareIdentitati::closingsAgree_data()
 {
     QTest::addColumn<Company>("company");
-    const QList<Offset> history{
-        // The note's 238 EUR post at its own rate on 401.EUR; the partners'
-        // side takes each reduced invoice down at that invoice's rate. Its
-        // reductions carry no exchange difference (val_dif_curs is empty),
-        // so the difference between the rates is posted nowhere.
-        {"401", "BIM-R0001", QStringLiteral(R"(
-select to_char(r.data_doc, 'YYYY-MM'),
-       sum(round((x.val_dimin * n.curs)::numeric, 2)) - round((sum(x.val_dimin) * r.curs)::numeric, 2)
-  from doc r
-  join doc_dimin x on x.data_doc_rosu = r.data_doc and x.tip_doc_rosu = r.tip_doc and x.nr_doc_rosu = r.nr_doc
-  join doc n on n.data_doc = x.data_doc_negru and n.tip_doc = x.tip_doc_negru and n.nr_doc = x.nr_doc_negru
- where r.tip_doc = 'FactFI' and r.nr_doc = :nr and x.val_dif_curs is null
- group by r.data_doc, r.curs)"),
-         "the credit note reduces two euro invoices kept at other rates than its own, and no exchange "
-         "difference is posted for it"},
-    };
     // The second company holds the first one's history and its own.
-    QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), {}, history};
-    QTest::newRow("yrk2") << Company{"yrk2", qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"), {}, history};
+    QTest::newRow("yrk1") << Company{"yrk1", test::TestDatabase::templateName(), {}, {}};
+    QTest::newRow("yrk2") << Company{"yrk2", qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl"), {}, {}};
 }
 
 void TestContareIdentitati::closingsAgree()
@@ -1134,6 +1152,309 @@ select date_trunc('month', max(f.data_doc))::date
                 run.request.params)));
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Delivery notes of the first customer invoiced for this test, in November
+// 2026 (19% and 9%, in Lei): T-AV-1 2 x 50.00 = 100.00 + 19.00 on 418;
+// T-AV-2 1 x 200.00 = 200.00 + 18.00 on its own analytic 418.02; T-AV-3
+// 10 x 20.00 = 200.00 + 38.00 on 418. T-FV-2 invoices the first two in
+// full, each line naming its note line; T-FV-3 invoices 4 of the 10 of
+// T-AV-3 at the note's price.
+const char* const kNotesFixture = R"(
+insert into conta (conts, conta, moneda, den_conta) values ('418', '418.02', 'Lei', 'Clienti - facturi de intocmit')
+on conflict do nothing;
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, da_nu_contare, conts_doc, conta_doc, conts_doc_tva,
+                 conta_doc_tva)
+values (date '2026-11-03', 'AVZ_C', 'T-AV-1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, true, '418', '418', '4428', '4428'),
+       (date '2026-11-04', 'AVZ_C', 'T-AV-2', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, true, '418', '418.02', '4428', '4428'),
+       (date '2026-11-06', 'AVZ_C', 'T-AV-3', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, true, '418', '418', '4428', '4428'),
+       (date '2026-11-05', 'FactCI', 'T-FV-2', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, true, '4111', '4111', '4427', '4427'),
+       (date '2026-11-07', 'FactCI', 'T-FV-3', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, true, '4111', '4111', '4427', '4427');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts_venit, conta_venit,
+                     data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
+values (date '2026-11-03', 'AVZ_C', 'T-AV-1', 1, 'Mouse Nordica fara fir', 2, 50, 19, '707', '707', null, null, null, null),
+       (date '2026-11-04', 'AVZ_C', 'T-AV-2', 1, 'Cafea boabe Zarivo 1kg', 1, 200, 9, '707', '707', null, null, null, null),
+       (date '2026-11-06', 'AVZ_C', 'T-AV-3', 1, 'Mouse Nordica fara fir', 10, 20, 19, '707', '707', null, null, null, null),
+       (date '2026-11-05', 'FactCI', 'T-FV-2', 1, 'Mouse Nordica fara fir', 2, 50, 19, '707', '707',
+        date '2026-11-03', 'AVZ_C', 'T-AV-1', 1),
+       (date '2026-11-05', 'FactCI', 'T-FV-2', 2, 'Cafea boabe Zarivo 1kg', 1, 200, 9, '707', '707',
+        date '2026-11-04', 'AVZ_C', 'T-AV-2', 1),
+       (date '2026-11-07', 'FactCI', 'T-FV-3', 1, 'Mouse Nordica fara fir', 4, 20, 19, '707', '707',
+        date '2026-11-06', 'AVZ_C', 'T-AV-3', 1);
+insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
+values (date '2026-11-05', 'FactCI', 'T-FV-2', date '2026-11-03', 'AVZ_C', 'T-AV-1'),
+       (date '2026-11-05', 'FactCI', 'T-FV-2', date '2026-11-04', 'AVZ_C', 'T-AV-2'),
+       (date '2026-11-07', 'FactCI', 'T-FV-3', date '2026-11-06', 'AVZ_C', 'T-AV-3');
+)";
+
+// What the named documents leave on 418 (debit less credit) and on 4428, in
+// the month read, "418|4428".
+QString notesLeft(const QString& documents)
+{
+    return QStringLiteral(R"(
+select to_char(coalesce(sum(v.valoare_lei) filter (where v.conts = '418'), 0)
+               - coalesce(sum(v.valoare_lei) filter (where v.conts_coresp = '418'), 0), 'FM999990.00') || '|'
+       || to_char(coalesce(sum(v.valoare_lei) filter (where v.conts = '4428'), 0)
+                  - coalesce(sum(v.valoare_lei) filter (where v.conts_coresp = '4428'), 0), 'FM999990.00')
+  from o_contab_det(:incep, :sf) v
+ where v.nr_doc in (%1))")
+        .arg(documents);
+}
+
+} // namespace
+
+void TestContareIdentitati::notesAndSetOffsPost_data()
+{
+    // The posting lines of a document in its month, "debit|credit|Lei"
+    // sorted, and one more figure the document leaves ("then", read with
+    // the month in :incep and :sf).
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("tipDoc");
+    QTest::addColumn<QString>("nrDoc");
+    QTest::addColumn<QStringList>("lines");
+    // further expected lines read from the documents, where the demo's rates
+    // depend on the day it was built
+    QTest::addColumn<QString>("linesFrom");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("expected");
+
+    // JV-14010 invoices AV-14001's 3 mice (3 x 100.00 + 24% = 372.00 on 418)
+    // at 110.00: 418 is cleared by the note's 300.00 and 4428 by its 72.00;
+    // the 30.00 more goes to revenue and the invoice's VAT, 330.00 x 24% =
+    // 79.20, to 4427 against 4111 (409.20 owed in all).
+    QTest::newRow("note invoiced at another price")
+        << "update doc_poz set pret = 110 where tip_doc = 'FactCI' and nr_doc = 'JV-14010'" << "FactCI"
+        << "JV-14010" << QStringList{"4111|418|300.00", "4111|4427|79.20", "4111|707|30.00", "4428|418|72.00"}
+        << QString() << notesLeft("'AV-14001', 'JV-14010'") << "0.00|0.00";
+    // T-FV-2 from T-AV-1 and T-AV-2: each note cleared on its own accounts,
+    // 100.00 + 19.00 on 418, 200.00 + 18.00 on 418.02; the invoice's VAT
+    // 19.00 + 18.00 to 4427.
+    QTest::newRow("invoice from two notes")
+        << QString::fromLatin1(kNotesFixture) << "FactCI" << "T-FV-2"
+        << QStringList{"4111|418.02|200.00", "4111|418|100.00", "4111|4427|18.00", "4111|4427|19.00",
+                       "4428|418.02|18.00", "4428|418|19.00"}
+        << QString() << notesLeft("'T-AV-1', 'T-AV-2', 'T-FV-2'") << "0.00|0.00";
+    // T-FV-3 invoices 4 of T-AV-3's 10: 4 x 20.00 = 80.00 and its 15.20 of
+    // VAT cleared; the 6 not invoiced stay: 120.00 + 22.80 = 142.80 on 418,
+    // 22.80 on 4428 (credit).
+    QTest::newRow("note invoiced in part")
+        << QString::fromLatin1(kNotesFixture) << "FactCI" << "T-FV-3"
+        << QStringList{"4111|418|80.00", "4111|4427|15.20", "4428|418|15.20"} << QString()
+        << notesLeft("'T-AV-3', 'T-FV-3'") << "142.80|-22.80";
+    // JV-14010 cancelled: AV-14001 keeps its 372.00 on 418 and 72.00 on 4428.
+    QTest::newRow("note whose invoice is cancelled")
+        << "update doc set data_anulare = date '2014-06-10' where tip_doc = 'FactCI' and nr_doc = 'JV-14010'"
+        << "AVZ_C" << "AV-14001" << QStringList{"418|4428|72.00", "418|707|300.00"} << QString()
+        << notesLeft("'AV-14001', 'JV-14010'") << "372.00|-72.00";
+    // BIM-R0001, 238 EUR at 4.97 (-200 x 4.97 = -994.00 goods, -38 x 4.97 =
+    // -188.86 VAT), set off against two euro invoices at their own rates:
+    // each set-off's difference, 4.97 against the invoice's rate on the
+    // amount set off, a loss on 665 when the euro rose, a gain on 765 when
+    // it fell. 401.EUR then loses what the partner's side does: each
+    // invoice's amount at its own rate.
+    QTest::newRow("BIM-R0001's exchange difference")
+        << QString() << "FactFI" << "BIM-R0001" << QStringList{"371.01|401.EUR|-994.00", "4426|401.EUR|-188.86"}
+        << QStringLiteral(R"(
+select case when x.dif > 0 then '665|401.EUR|' else '401.EUR|765|' end || to_char(abs(x.dif), 'FM999990.00')
+  from (select round((z.val_dimin * r.curs)::numeric, 2) - round((z.val_dimin * n.curs)::numeric, 2) as dif
+          from doc_dimin z
+          join doc r on r.data_doc = z.data_doc_rosu and r.tip_doc = z.tip_doc_rosu and r.nr_doc = z.nr_doc_rosu
+          join doc n on n.data_doc = z.data_doc_negru and n.tip_doc = z.tip_doc_negru and n.nr_doc = z.nr_doc_negru
+         where z.tip_doc_rosu = 'FactFI' and z.nr_doc_rosu = 'BIM-R0001') x)")
+        << QStringLiteral(R"(
+select to_char(sum(case when v.conta = '401.EUR' then v.valoare_lei else -v.valoare_lei end)
+               - (select sum(round((z.val_dimin * n.curs)::numeric, 2))
+                    from doc_dimin z
+                    join doc n on n.data_doc = z.data_doc_negru and n.tip_doc = z.tip_doc_negru
+                              and n.nr_doc = z.nr_doc_negru
+                   where z.tip_doc_rosu = 'FactFI' and z.nr_doc_rosu = 'BIM-R0001'), 'FM999990.00')
+  from o_contab_det(:incep, :sf) v
+ where v.tip_doc = 'FactFI' and v.nr_doc = 'BIM-R0001' and '401.EUR' in (v.conta, v.conta_coresp))")
+        << "0.00";
+    // ALF-R0001 (-100.00 goods, -19.00 VAT, set off against ALF01139) given
+    // an exchange difference of 2.50 and no account: a loss on the
+    // supplier's account against a side without an account, which the
+    // posting check names and the trial balance shows as "Cont necompletat".
+    QTest::newRow("exchange difference without an account")
+        << "update doc_dimin set val_dif_curs = 2.5 where tip_doc_rosu = 'FactFI' and nr_doc_rosu = 'ALF-R0001'"
+        << "FactFI" << "ALF-R0001" << QStringList{"371.01|401|-100.00", "4426|401|-19.00", "?|401|2.50"} << QString()
+        << QStringLiteral(R"(
+select v.eroare1 || '|' || b.den_conta
+  from o_contab_det(:incep, :sf) v
+  join view_contab_bal_balanta_a_listare b on b.conts = '?' and b.conta = '?'
+ where v.nr_doc = 'ALF-R0001' and v.articol = 'Diferente de curs')")
+        << "Cont debit necompletat|Cont necompletat";
+    // T-TI-1, 100 EUR + 21% VAT at 5.00 with VAT on collection: 500.00 and
+    // 105.00 in Lei (605.00). T-TI-P1 collects half, 60.50 EUR, at 5.05:
+    // the journal takes it at the invoice's rate, 60.50 x 5.00 = 302.50, and
+    // its VAT 302.50 x 105.00 / 605.00 = 52.50.
+    QTest::newRow("euro invoice with VAT on collection")
+        << QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, da_nu_contare,
+                 da_nu_tva_la_incasare, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva)
+values (date '2026-11-02', 'FactCI', 'T-TI-1', 'GAMMA RETAIL SRL', 'EUR', 5.00, 121, 21, true, true,
+        '411', '411.EUR', '4427', '4427'),
+       (date '2026-11-20', 'OP_INC', 'T-TI-P1', 'GAMMA RETAIL SRL', 'EUR', 5.05, 60.5, null, true, false,
+        '5124', '5124.EUR', null, null);
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts_venit, conta_venit)
+values (date '2026-11-02', 'FactCI', 'T-TI-1', 1, 'Mouse Nordica fara fir', 1, 100, 21, '707', '707');
+insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
+                     data_repartizare)
+values (date '2026-11-20', 'OP_INC', 'T-TI-P1', date '2026-11-02', 'FactCI', 'T-TI-1', 60.5, 60.5,
+        date '2026-11-20');
+)") << "FactCI" << "T-TI-1" << QStringList{"411.EUR|4427|105.00", "411.EUR|707|500.00"} << QString()
+        << QStringLiteral(R"(
+select val_incasata || '|' || val_tva_incasata from view_jurnal_vinz_incas
+ where tip_doc = 'FactCI' and nr_doc = 'T-TI-1' and nr_doc_fin = 'T-TI-P1')")
+        << "302.50|52.50";
+}
+
+void TestContareIdentitati::notesAndSetOffsPost()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, tipDoc);
+    QFETCH(QString, nrDoc);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, linesFrom);
+    QFETCH(QString, then);
+    QFETCH(QString, expected);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
+    auto conn = db.connect();
+    if (!setup.isEmpty())
+        conn->execRaw(setup);
+    const QDate day = conn->scalar(QStringLiteral("select data_doc from doc where tip_doc = :t and nr_doc = :n"),
+                                   db::Params().set("t", tipDoc).set("n", nrDoc))
+                          .toDate();
+    QVERIFY(day.isValid());
+    const QDate first(day.year(), day.month(), 1);
+    const db::Params month = db::Params().set("incep", first).set("sf", first.addMonths(1).addDays(-1));
+    conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, data_sf = :sf, "
+                              "data_sf_bal = :sf, data_sf_f = :sf"),
+               month);
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select coalesce(conta, '?') || '|' || coalesce(conta_coresp, '?') || '|' || to_char(valoare_lei, 'FM999999990.00')
+  from o_contab_det(:incep, :sf)
+ where tip_doc = :t and nr_doc = :n
+ order by 1)"),
+                                    db::Params().set("incep", first).set("sf", first.addMonths(1).addDays(-1))
+                                        .set("t", tipDoc).set("n", nrDoc));
+    QStringList got;
+    for (int i = 0; i < r.rowCount(); ++i)
+        got << r.text(i, 0);
+    if (!linesFrom.isEmpty()) {
+        const db::Result e = conn->exec(linesFrom);
+        QVERIFY(e.rowCount() > 0);
+        for (int i = 0; i < e.rowCount(); ++i)
+            lines << e.text(i, 0);
+        lines.sort();
+    }
+    QCOMPARE(got, lines);
+    QCOMPARE(conn->scalar(then, month).toString(), expected);
+}
+
+namespace {
+
+// What the posted delivery notes issued by :sf still hold, not invoiced by
+// then: per note line, its quantity less what the lines of posted invoices
+// of that day or before, made from the note and of its side, invoice of it
+// (a line naming it, or naming no line and of its article, the first such
+// line of the invoice's notes; at most the note line's quantity), at the
+// note's price, VAT and rate. 418 holds the customers' notes with their
+// VAT; 4428 the VAT of the suppliers' notes (debit) less the customers'.
+const char* const kNotesOpen = R"(
+with nota as (
+    select a.data_doc, a.tip_doc, a.nr_doc, a.tip_doc = 'AVZ_C' as client, coalesce(a.curs, 1) as k
+      from doc a
+      join tip_doc t on t.tip_doc = a.tip_doc and t.da_nu_contare
+     where a.tip_doc in ('AVZ_C', 'AVZ_F') and a.data_anulare is null and coalesce(a.da_nu_contare, true)
+       and a.data_doc <= :sf
+), facturat as (
+    select distinct on (f.data_doc, f.tip_doc, f.nr_doc, x.scv) n.data_doc, n.tip_doc, n.nr_doc, n.scv, x.cant
+      from doc f
+      join tip_doc ft on ft.tip_doc = f.tip_doc and ft.da_nu_contare
+      join doc_creare c on c.data_doc = f.data_doc and c.tip_doc = f.tip_doc and c.nr_doc = f.nr_doc
+      join nota a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa and a.nr_doc = c.nr_doc_sursa
+      join doc_poz x on x.data_doc = f.data_doc and x.tip_doc = f.tip_doc and x.nr_doc = f.nr_doc
+      join doc_poz n on n.data_doc = a.data_doc and n.tip_doc = a.tip_doc and n.nr_doc = a.nr_doc
+     where f.data_anulare is null and coalesce(f.da_nu_contare, true) and f.data_doc <= :sf
+       and (ft.grupa = 'Clienti') = a.client
+       and (x.nr_doc_initial is null and n.articol = x.articol
+            or (x.data_doc_initial, x.tip_doc_initial, x.nr_doc_initial, x.scv_initial)
+               = (n.data_doc, n.tip_doc, n.nr_doc, n.scv))
+     order by f.data_doc, f.tip_doc, f.nr_doc, x.scv, a.data_doc, a.nr_doc, n.scv
+), ramas as (
+    select a.client, a.k, coalesce(n.pret, 0) as pret, coalesce(n.proc_tva, 0) as proc_tva,
+           coalesce(n.cant, 0) - coalesce((select sum(least(y.cant, n.cant)) from facturat y
+                                            where y.data_doc = n.data_doc and y.tip_doc = n.tip_doc
+                                              and y.nr_doc = n.nr_doc and y.scv = n.scv), 0) as cant
+      from nota a
+      join doc_poz n on n.data_doc = a.data_doc and n.tip_doc = a.tip_doc and n.nr_doc = a.nr_doc
+)
+select coalesce(sum(round((cant * pret * k)::numeric, 2) + round((cant * pret * proc_tva / 100 * k)::numeric, 2))
+                    filter (where client), 0) as c418,
+       coalesce(sum(round((cant * pret * proc_tva / 100 * k)::numeric, 2)) filter (where not client), 0)
+           - coalesce(sum(round((cant * pret * proc_tva / 100 * k)::numeric, 2)) filter (where client), 0) as c4428,
+       (select count(*) from facturat) as linii
+  from ramas
+)";
+
+} // namespace
+
+void TestContareIdentitati::notesStayOnTheirAccounts_data()
+{
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("yrk1") << test::TestDatabase::templateName() << QString();
+    QTest::newRow("yrk2") << qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl") << QString();
+    // the invoice made from AV-14001 at 110.00 instead of 100.00: revenue
+    // and VAT move, what the note left does not
+    QTest::newRow("yrk1, JV-14010 re-priced")
+        << test::TestDatabase::templateName()
+        << "update doc_poz set pret = 110 where tip_doc = 'FactCI' and nr_doc = 'JV-14010'";
+}
+
+// At every month's end 418 holds the customers' delivery notes not yet
+// invoiced, with their VAT, and 4428 the VAT of the notes (suppliers' less
+// customers') not yet invoiced: the trial balance's closing against the
+// notes themselves.
+void TestContareIdentitati::notesStayOnTheirAccounts()
+{
+    QFETCH(QString, templateName);
+    QFETCH(QString, setup);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+    auto conn = db.connect();
+    if (!setup.isEmpty())
+        conn->execRaw(setup);
+    const db::Result months = conn->exec(QString::fromLatin1(kMonths));
+    QVERIFY(months.rowCount() >= 10);
+    QStringList broken;
+    bool notes = false;
+    for (int m = 0; m < months.rowCount(); ++m) {
+        const QDate first = months.value(m, 0).toDate();
+        const QDate last = first.addMonths(1).addDays(-1);
+        conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, "
+                                  "data_sf = :sf, data_sf_bal = :sf, data_sf_f = :sf"),
+                   db::Params().set("incep", first).set("sf", last));
+        const db::Result l = conn->exec(QStringLiteral(R"(
+select coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where conts = '418'), 0),
+       coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where conts = '4428'), 0)
+  from view_contab_bal_balanta_s)"));
+        const db::Result d = conn->exec(QString::fromLatin1(kNotesOpen), db::Params().set("sf", last));
+        const qint64 allowance = roundingAllowance(2 * d.value(0, 2).toLongLong());
+        notes = notes || cents(d.value(0, 0)) != 0;
+        const QString month = first.toString("yyyy-MM");
+        for (int c = 0; c < 2; ++c)
+            if (qAbs(cents(l.value(0, c)) - cents(d.value(0, c))) > allowance)
+                broken << QStringLiteral("%1 %2: balance %3, notes not invoiced %4")
+                              .arg(c == 0 ? "418" : "4428", month, lei(cents(l.value(0, c))),
+                                   lei(cents(d.value(0, c))));
+    }
+    QVERIFY(notes);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
 }
 
 // ---------------------------------------------------------------------------
