@@ -84,6 +84,8 @@ docbase::EditorSpec TfrmVoucher_turism::description()
     s.actionGuardText = QStringLiteral("Apasati Commit sau RollBack..");
     s.buttons = {{QStringLiteral("Cautare")}, {QStringLiteral("Anulare")}};
     s.positionButtons = {{QStringLiteral("PrintVoucher")}};
+    // two blanks before "din"
+    s.counterJoin = QStringLiteral("  din ");
     return s;
 }
 
@@ -119,8 +121,6 @@ TfrmVoucher_turism::TfrmVoucher_turism(QWidget* parent) : DocumentEditorForm(des
     addLocalAction(QStringLiteral("PrintVoucher"), [this] { printVoucher(); });
     buildUi();
     useListNavigation();
-    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { updateCounter(); });
-    connect(dsDoc, &Dataset::reset, this, [this] { updateCounter(); });
 
     // The detail is one record, edited in boxes: the positions grid stays out of sight.
     gridPoz->hide();
@@ -228,16 +228,6 @@ void TfrmVoucher_turism::buildHeader()
     g->addLayout(flags, row, 0, 1, 6);
 }
 
-void TfrmVoucher_turism::updateCounter()
-{
-    if (!lblInregistrare)
-        return;
-    const int count = dsDoc->isOpen() ? dsDoc->recordCount() : 0;
-    const int row = dsDoc->isOpen() ? dsDoc->currentRow() : -1;
-    lblInregistrare->setText(QStringLiteral("Inreg.") + QString::number(row + 1) + QStringLiteral("  din ")
-                             + QString::number(count));
-}
-
 // The list is read once, from the day the issuer's span of documents shown
 // reaches back to; every showing then starts on the newest voucher.
 void TfrmVoucher_turism::runShowSequence()
@@ -247,7 +237,7 @@ void TfrmVoucher_turism::runShowSequence()
     dsDoc->last();
     docbase::openOrRefresh(dsDoc_voucher);
     updateActionStates();
-    updateCounter();
+    updateInregistrare();
 }
 
 void TfrmVoucher_turism::reopenDocument()
@@ -327,10 +317,9 @@ void TfrmVoucher_turism::printVoucher()
 
     report::ReportRun run(kProiect);
     run.setDataConnection(QStringLiteral("RvDSCVoucher"), dsView_voucher);
-    const core::TemplateChoice choice = core::chooseTemplateByCount(QStringLiteral("VOUCHER"), false);
-    if (choice.outcome == core::TemplateChoice::Cancelled)
+    if (!core::printByTemplateCount(QStringLiteral("VOUCHER"), false, run, QStringLiteral("STANDARD"),
+                                    {key.dataDoc, key.tipDoc, key.nrDoc}))
         return;
-    run.execute(choice.outcome == core::TemplateChoice::Chosen ? choice.tipizat.raport : QStringLiteral("STANDARD"));
     // Printed only once a layout ran: the delete rule counts on this date.
     dsDoc->edit();
     dsDoc->setValue(QStringLiteral("data_listare"), ui::clock().today());

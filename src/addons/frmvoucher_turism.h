@@ -43,7 +43,6 @@ protected:
 
 private:
     void onNewVoucher(db::Dataset& ds);
-    void updateCounter();
 
     QDate m_dataS;
 };

@@ -2,9 +2,12 @@
 
 #include "dmyrk.h"
 #include "errorreport.h"
+#include "frmprocedures.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
+#include "platform/report/reportrun.h"
+#include "platform/ui/services.h"
 #include "traducere.h"
 
 #include <QComboBox>
@@ -73,6 +76,25 @@ PrintTemplate currentTemplate(const Dataset& ds)
     t.r_java_service = ds.field(QStringLiteral("r_java_service")).asString();
     t.da_nu_r_java_service = ds.field(QStringLiteral("da_nu_r_java_service")).asBool();
     return t;
+}
+
+// The templates under rule "count" print where they are kept: by their
+// report in the caller's project, or by their name at the report service.
+// A chosen template may be kept in either place, never in neither.
+enum class Kept { Default, Project, ReportService };
+
+Kept whereKept(const TemplateChoice& choice)
+{
+    if (choice.outcome != TemplateChoice::Chosen)
+        return Kept::Default;
+    const PrintTemplate& t = choice.tipizat;
+    if (t.da_nu_r_java_service && !t.r_java_service.trimmed().isEmpty())
+        return Kept::ReportService;
+    if (!t.da_nu_r_java_service && !t.raport.trimmed().isEmpty())
+        return Kept::Project;
+    throw db::UserError(QStringLiteral("Tipizatul \"%1\" nu numeste niciun raport, nici din proiectul local, "
+                                       "nici din serviciul de rapoarte. Completati-l in raport_tipizate.")
+                            .arg(t.den_raport.trimmed()));
 }
 
 } // namespace
@@ -199,6 +221,47 @@ TemplateChoice chooseTemplateByCount(const QString& pTipizat, bool pMoneda)
     choice.outcome = TemplateChoice::Chosen;
     choice.tipizat = currentTemplate(ds);
     return choice;
+}
+
+bool printByTemplateCount(const QString& pTipizat, bool pMoneda, report::ReportRun& run,
+                          const QString& defaultLayout, const TemplateDocument& document)
+{
+    const TemplateChoice choice = chooseTemplateByCount(pTipizat, pMoneda);
+    if (choice.outcome == TemplateChoice::Cancelled)
+        return false;
+    switch (whereKept(choice)) {
+    case Kept::Default:
+        run.execute(defaultLayout);
+        break;
+    case Kept::Project:
+        run.execute(choice.tipizat.raport.trimmed());
+        break;
+    case Kept::ReportService:
+        if (const QString error = procedures().printDoc(document.dataDoc, document.tipDoc, document.nrDoc, false,
+                                                        choice.tipizat.r_java_service.trimmed());
+            !error.isEmpty())
+            ui::dialogs().information(error);
+        break;
+    }
+    return true;
+}
+
+std::optional<QString> layoutByTemplateCount(const QString& pTipizat, bool pMoneda, const QString& defaultLayout)
+{
+    const TemplateChoice choice = chooseTemplateByCount(pTipizat, pMoneda);
+    if (choice.outcome == TemplateChoice::Cancelled)
+        return std::nullopt;
+    switch (whereKept(choice)) {
+    case Kept::Default:
+        return defaultLayout;
+    case Kept::Project:
+        return choice.tipizat.raport.trimmed();
+    case Kept::ReportService:
+        break;
+    }
+    throw db::UserError(QStringLiteral("Tipizatul \"%1\" este al serviciului de rapoarte, care nu tipareste aceasta "
+                                       "lista. Alegeti un tipizat din proiectul local.")
+                            .arg(choice.tipizat.den_raport.trimmed()));
 }
 
 std::optional<PrintTemplate> firstReportServiceTemplate(const QString& pTipizat, bool pMoneda)

@@ -2,12 +2,13 @@
 // The print-template chooser: the active templates of one template code and
 // currency flag from raport_tipizate, and the dialog that picks one of them.
 // Print buttons apply one of the four rules below to decide which template
-// prints, then print it themselves (a local report project or the report
-// service).
+// prints; under the rule "count" the template then prints where it is kept
+// (the caller's report project or the report service).
 
 #include "platform/db/dataset.h"
 #include "platform/ui/form.h"
 
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -16,6 +17,9 @@ class QPushButton;
 
 namespace yrk::grid {
 class DataGrid;
+}
+namespace yrk::report {
+class ReportRun;
 }
 
 namespace yrk::core {
@@ -69,6 +73,28 @@ struct TemplateChoice {
     PrintTemplate tipizat; // when Chosen
 };
 TemplateChoice chooseTemplateByCount(const QString& pTipizat, bool pMoneda);
+
+// The document a template prints; the report service reads it by its key.
+struct TemplateDocument {
+    QDate dataDoc;
+    QString tipDoc;
+    QString nrDoc;
+};
+
+// Rule "count", printed where the template is kept: no template runs the
+// caller's default layout in run's project; a template of the project runs
+// its report there; a template of the report service prints the document
+// through the service. A template that names no report of either is refused
+// in words, never printed as the default. Returns false when the clerk
+// closed the chooser (nothing printed).
+bool printByTemplateCount(const QString& pTipizat, bool pMoneda, report::ReportRun& run,
+                          const QString& defaultLayout, const TemplateDocument& document);
+
+// Rule "count" for a list, which only its report project prints: the layout
+// to run (the default when there is no template), nothing when the clerk
+// closed the chooser. A template of the report service, or one naming no
+// report, is refused in words.
+std::optional<QString> layoutByTemplateCount(const QString& pTipizat, bool pMoneda, const QString& defaultLayout);
 
 // Rule "report service first": the first template, by name, that the report
 // service renders; nothing when there is none (the caller says so).

@@ -425,6 +425,8 @@ QHBoxLayout* DocumentEditorForm::useListNavigation()
         v->addLayout(bar);
     connect(dsDoc, &Dataset::currentChanged, this, [this](int) { updateInregistrare(); });
     connect(dsDoc, &Dataset::reset, this, [this] { updateInregistrare(); });
+    // A saved or given-up record: the counter names the row the list stands on.
+    connect(dsDoc, &Dataset::stateChanged, this, [this](int) { updateInregistrare(); });
     return bar;
 }
 
@@ -434,7 +436,7 @@ void DocumentEditorForm::updateInregistrare()
         return;
     const int count = dsDoc->isOpen() ? dsDoc->recordCount() : 0;
     const int row = dsDoc->isOpen() ? dsDoc->currentRow() : -1;
-    lblInregistrare->setText(QStringLiteral("Inreg.") + QString::number(row + 1) + QStringLiteral(" din ")
+    lblInregistrare->setText(QStringLiteral("Inreg.") + QString::number(row + 1) + m_spec.counterJoin
                              + QString::number(count));
 }
 

@@ -105,6 +105,9 @@ struct EditorSpec {
     // shown, or from the date of a document handed over when that is older,
     // and stands on that document.
     bool listFromDate = false;
+    // What stands between the row and the number of rows in the record
+    // counter of an editor whose header is a list ("Inreg.3 din 12").
+    QString counterJoin = QStringLiteral(" din ");
 };
 
 class DocumentEditorForm : public ui::Form, public DocumentEditor {

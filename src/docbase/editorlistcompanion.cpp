@@ -109,6 +109,10 @@ void EditorListCompanion::formShow()
         d.options.navigator = true;
         d.options.filterRow = false;
         d.options.deleteAllowed = !m_spec.readOnlyList;
+        // The document the editor shows stays its own when the list's filter
+        // hides it (saved, read again, handed over): only a filter typed
+        // here moves the editor, to the first document it lets through.
+        d.options.keepsDatasetRecord = true;
         if (!m_spec.columnSpecs.empty())
             d.columns = m_spec.columnSpecs;
         for (const auto& [field, caption] : m_spec.columns)

@@ -105,8 +105,7 @@ TfrmFurnizorFactNesosite::TfrmFurnizorFactNesosite(QWidget* parent) : TfrmAVZ_F(
 
     QHBoxLayout* bar = useListNavigation();
 
-    // The list keeps a saved note where it is; the totals follow the lines.
-    dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
+    // The totals follow the lines.
     dsDocPoz->afterPost = [this](Dataset&) { docbase::openOrRefresh(dsDocPozSum); };
 
     // A date picked (not the showing's today) writes the note's field.

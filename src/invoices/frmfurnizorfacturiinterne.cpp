@@ -186,7 +186,6 @@ TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFu
 
     // The list keeps a saved invoice where it is: it is not read again.
     dsDoc->afterPost = [this](Dataset&) {
-        updateInregistrare();
         openOrRefresh(dsDocRest);
         if (CodArt && isVisible())
             CodArt->setFocus();

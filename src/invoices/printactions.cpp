@@ -97,15 +97,6 @@ void printAutofacturare(DocumentContext& ctx)
         throw db::UserError(QStringLiteral("Nu exista document curent"));
     const QString moneda = ctx.headerValue(QStringLiteral("moneda")).toString();
 
-    const core::TemplateChoice choice = core::chooseTemplateByCount(kTipizatFactura, moneda != QLatin1String("Lei"));
-    if (choice.outcome == core::TemplateChoice::Cancelled)
-        return;
-    if (choice.outcome == core::TemplateChoice::Chosen && choice.tipizat.da_nu_r_java_service) {
-        showShellError(core::procedures().printDoc(key.dataDoc, key.tipDoc, key.nrDoc, false,
-                                                   choice.tipizat.r_java_service.trimmed()));
-        return;
-    }
-
     db::Dataset fin(core::dmYRK->pgConn);
     fin.setSql(QStringLiteral(R"(
 select * from doc_fin where data_doc_com = :data_doc and tip_doc_com = :tip_doc and nr_doc_com = :nr_doc
@@ -133,8 +124,8 @@ select * from view_print_doc where data_doc = :data_doc and tip_doc = :tip_doc a
     const double curs = ctx.headerValue(QStringLiteral("curs")).toDouble();
     run.setParam(QStringLiteral("ValoareLei"),
                  report::formatValue(std::round(valMon * curs * 100.0) / 100.0, QStringLiteral("#,##0.00")));
-    const QString raport = choice.outcome == core::TemplateChoice::Chosen ? choice.tipizat.raport.trimmed() : QString();
-    run.execute(raport.isEmpty() ? QStringLiteral("Report1") : raport);
+    core::printByTemplateCount(kTipizatFactura, moneda != QLatin1String("Lei"), run, QStringLiteral("Report1"),
+                               {key.dataDoc, key.tipDoc, key.nrDoc});
 }
 
 // A read-only dataset of one document on the program's connection, by the
@@ -232,13 +223,10 @@ select doc_poz.*, articol.cod_art,
  order by doc_poz.scv
 )"), receipt);
         run.setDataConnection(QStringLiteral("dsDoc_poz_list"), poz.get());
-        // No template prints the project's own receipt, and so does one made
-        // only for the report service (it names no report of the project).
-        const core::TemplateChoice choice = core::chooseTemplateByCount(QStringLiteral("NIR"), false);
-        if (choice.outcome == core::TemplateChoice::Cancelled)
-            return;
-        const QString raport = choice.outcome == core::TemplateChoice::Chosen ? choice.tipizat.raport.trimmed() : QString();
-        run.execute(raport.isEmpty() ? QStringLiteral("NirNormal") : raport);
+        // No template prints the project's own receipt; a template prints
+        // where it is kept.
+        core::printByTemplateCount(QStringLiteral("NIR"), false, run, QStringLiteral("NirNormal"),
+                                   {receipt.dataDoc, receipt.tipDoc, receipt.nrDoc});
         return;
     }
 

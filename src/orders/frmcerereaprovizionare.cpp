@@ -285,10 +285,9 @@ void TfrmCerereAprovizionare::Listare()
     run.setDataConnection(QStringLiteral("dsListareCerere"), dsListareCerere);
     // No template prints the project's own layout, one prints without
     // asking, several let the user pick.
-    const core::TemplateChoice choice = core::chooseTemplateByCount(QStringLiteral("Ce_Of"), false);
-    if (choice.outcome == core::TemplateChoice::Cancelled)
-        return;
-    run.execute(choice.outcome == core::TemplateChoice::Chosen ? choice.tipizat.raport : QStringLiteral("Report1"));
+    if (const std::optional<QString> layout = core::layoutByTemplateCount(QStringLiteral("Ce_Of"), false,
+                                                                           QStringLiteral("Report1")))
+        run.execute(*layout);
 }
 
 // ================================================================ messages

@@ -182,8 +182,7 @@ TfrmFurnizorComanda::TfrmFurnizorComanda(QWidget* parent) : TfrmFurnizorComanda_
     finishUi();
 
     QHBoxLayout* bar = useListNavigation();
-    // The list keeps a saved order where it is; the totals follow the lines.
-    dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
+    // The totals follow the lines.
     dsDocPoz->afterDelete = [this](Dataset&) { docbase::openOrRefresh(dsDocPozSum); };
     // A date picked (not the showing's today) writes the order's field.
     // Four pickers a row, so that the editor fits a 1280-pixel screen.
@@ -497,27 +496,12 @@ void TfrmFurnizorComanda::printProiect(const QString& layout, bool componente, c
         run.execute(layout);
         return;
     }
-    // The order's templates: none prints the project's own order, one its
-    // report, several the one the user picks.
-    core::TfrmAlegeTipizat& chooser = core::alegeTipizat();
-    chooser.openTemplates(QStringLiteral("Cmd_F"), false);
-    db::Dataset& t = *chooser.dsTipizat;
-    struct Close {
-        db::Dataset& t;
-        ~Close() { t.close(); }
-    } close{t};
-    if (t.isEmpty()) {
-        run.execute(layout);
-        return;
-    }
-    if (t.recordCount() == 1) {
-        t.first();
-        run.execute(t.value(QStringLiteral("raport")).toString());
-        return;
-    }
-    if (chooser.showModal() != ui::ModalResult::Ok)
-        return;
-    run.execute(t.value(QStringLiteral("raport")).toString());
+    // The order's templates: none prints the project's own order; the one
+    // there is, or the one the user picks, prints where it is kept.
+    core::printByTemplateCount(QStringLiteral("Cmd_F"), false, run, layout,
+                               {dsDoc->value(QStringLiteral("data_doc")).toDate(),
+                                dsDoc->value(QStringLiteral("tip_doc")).toString(),
+                                dsDoc->value(QStringLiteral("nr_doc")).toString()});
 }
 
 void TfrmFurnizorComanda::PrintComanda()

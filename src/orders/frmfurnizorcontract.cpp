@@ -129,7 +129,6 @@ TfrmFurnizorContract_Livrari::TfrmFurnizorContract_Livrari(docbase::EditorSpec s
     dsDoc->setParam(QStringLiteral("pDataS"), QVariant(), ParamType::Date);
     dsDoc->onNewRecord = [this](Dataset& d) { onNewContract(d); };
     dsDoc->beforePost = [this](Dataset& d) { headerBeforePost(d); };
-    dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
     dsDocPoz->onNewRecord = [this](Dataset& d) { onNewLine(d); };
     // A line is saved only with its unit, quantity, price and VAT rate.
     connect(dsDocPoz, &Dataset::opened, this, [this] {
@@ -361,10 +360,10 @@ void TfrmFurnizorContract_Livrari::Listare()
     run.setDataConnection(QStringLiteral("dseu"), &eu);
     // No template prints the project's own contract, one prints without
     // asking, several the one the user picks.
-    const core::TemplateChoice choice = core::chooseTemplateByCount(QStringLiteral("Cmd_L_F"), false);
-    if (choice.outcome == core::TemplateChoice::Cancelled)
-        return;
-    run.execute(choice.outcome == core::TemplateChoice::Chosen ? choice.tipizat.raport : QStringLiteral("Report1"));
+    core::printByTemplateCount(QStringLiteral("Cmd_L_F"), false, run, QStringLiteral("Report1"),
+                               {dsDoc->value(QStringLiteral("data_doc")).toDate(),
+                                dsDoc->value(QStringLiteral("tip_doc")).toString(),
+                                dsDoc->value(QStringLiteral("nr_doc")).toString()});
 }
 
 void TfrmFurnizorContract_Livrari::EfecteInAlb()

@@ -120,24 +120,10 @@ void DocFinShowForm::printChitanta()
                  core::fncSumaInLitere(chitanta.value(QStringLiteral("val_mon")).toDouble(),
                                  chitanta.value(QStringLiteral("moneda")).toString()));
 
-    core::TfrmAlegeTipizat* alege = &core::alegeTipizat();
-    struct CloseTemplates {
-        core::TfrmAlegeTipizat* f;
-        ~CloseTemplates() { f->dsTipizat->close(); }
-    } closeTemplates{alege};
-    alege->openTemplates(QStringLiteral("Ch_INC"), false);
-    QString raport;
-    const int n = alege->dsTipizat->recordCount();
-    if (n == 0) {
-        raport = QStringLiteral("CH_INC");
-    } else if (n == 1) {
-        raport = alege->dsTipizat->value(QStringLiteral("raport")).toString();
-    } else {
-        if (alege->showModal() != ui::ModalResult::Ok)
-            return;
-        raport = alege->dsTipizat->value(QStringLiteral("raport")).toString();
-    }
-    run.execute(raport);
+    core::printByTemplateCount(QStringLiteral("Ch_INC"), false, run, QStringLiteral("CH_INC"),
+                               {dsDocFinShow->value(QStringLiteral("data_doc_fin")).toDate(),
+                                dsDocFinShow->value(QStringLiteral("tip_doc_fin")).toString(),
+                                dsDocFinShow->value(QStringLiteral("nr_doc_fin")).toString()});
 }
 
 TfrmDocFinShow::TfrmDocFinShow(QWidget* parent)

@@ -522,10 +522,10 @@ void TfrmListeFurnizori_RestComFin::printThroughTemplate(const ListCode& code, c
 {
     // The template is chosen before the list is read: no other user's list
     // waits while the clerk picks it.
-    const core::TemplateChoice choice = core::chooseTemplateByCount(kind, false);
-    if (choice.outcome == core::TemplateChoice::Cancelled)
+    const std::optional<QString> chosen = core::layoutByTemplateCount(kind, false, defaultLayout);
+    if (!chosen)
         return;
-    const QString layout = choice.outcome == core::TemplateChoice::Chosen ? choice.tipizat.raport : defaultLayout;
+    const QString layout = *chosen;
     const bool useLei = lei() && code.lei;
     const ListSql& sql = useLei ? *code.lei : code.normal;
     db::Dataset* ds = dataset(sql.dataset.isEmpty() ? code.dataset : sql.dataset);

@@ -141,16 +141,7 @@ std::function<QString(listbase::TListForm&, const QString&)> templateOf(const ch
 {
     const QString tipizat = QString::fromLatin1(kind);
     return [tipizat](listbase::TListForm&, const QString& layout) {
-        const core::TemplateChoice choice = core::chooseTemplateByCount(tipizat, false);
-        switch (choice.outcome) {
-        case core::TemplateChoice::BuiltInDefault:
-            return layout;
-        case core::TemplateChoice::Chosen:
-            return choice.tipizat.raport;
-        case core::TemplateChoice::Cancelled:
-            break;
-        }
-        return QString();
+        return core::layoutByTemplateCount(tipizat, false, layout).value_or(QString());
     };
 }
 

@@ -584,18 +584,7 @@ void TstReceiptActions::selfInvoiceValuedByItsLines()
 {
     QFETCH(QString, tipizat);
     QFETCH(QStringList, texts);
-    const QString previousDir = QDir::currentPath();
-    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
-    db::ConnectionParams server = m_fx.db().params();
-    server.database.clear();
-    soap::setTransport(std::make_shared<test::ServiceTransport>(server));
-    const QString previousBase = core::gBazaDate;
-    core::gBazaDate = m_fx.db().name();
-    const auto back = qScopeGuard([&] {
-        QDir::setCurrent(previousDir);
-        soap::setTransport(nullptr);
-        core::gBazaDate = previousBase;
-    });
+    const test::ServiceAtHand service(m_fx.db().params(), m_fx.db().name(), QStringLiteral(YRK_SOURCE_DIR));
     report::InstallRecordingReportRunner recorder;
     recorder->setRendering(true);
     m_fx.exec(QStringLiteral(R"(
@@ -623,15 +612,8 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, pr
         QCOMPARE(m_fx.ui().shell().calls().size(), 0);
     } else {
         QCOMPARE(m_fx.ui().shell().calls().size(), 1);
-        QFile f(m_fx.ui().shell().calls().last().file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray pdf = f.readAll();
-        text = test::pdfPagesText(pdf);
-        if (const QString dir = qEnvironmentVariable("YRK_SCREENSHOTS"); !dir.isEmpty()) {
-            QFile keep(QDir(dir).filePath(QStringLiteral("FacturaServiciuValoareDinPozitii.pdf")));
-            if (keep.open(QIODevice::WriteOnly))
-                keep.write(pdf);
-        }
+        text = test::openedPdfText(m_fx.ui().shell().calls().last().file,
+                                   QStringLiteral("FacturaServiciuValoareDinPozitii"));
     }
     QCOMPARE(recorder->count(), tipizat.contains(QLatin1String("proiect local")) ? 1 : 0);
     for (const QString& t : texts)

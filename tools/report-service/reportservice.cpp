@@ -143,6 +143,29 @@ const QByteArray kServiceProject = R"({ "layouts": [ {
   "footer": [ "Comisia de receptie: ______________________   ______________________   ______________________",
               "Primit in gestiune: {doc.cine_primeste}   Gestionar: {magazie.primitor}   Semnatura: ______________________" ]
 }, {
+  "name": "Chitanta",
+  "title": "CHITANTA",
+  "page": { "size": "A5", "orientation": "landscape" },
+  "header": [ "Unitatea: {eu.eu}   CIF: {eu.cod_cci}", "Adresa: {eu.adresa_completa}" ],
+  "body": [ {
+    "connection": "doc",
+    "lines": [ "Seria si nr.: {nr_doc}   Data: {data_doc:dd.MM.yyyy}",
+               "Am primit de la {partener}, CIF {partener.cod_cci}, adresa {partener.adresa_completa}" ]
+  }, {
+    "connection": "totaluri",
+    "lines": [ "Suma de {total:#,##0.00} {moneda}, reprezentand contravaloarea documentelor:" ]
+  }, {
+    "connection": "achitate",
+    "columns": [
+      { "field": "tip_doc_com", "caption": "Tip", "width": 8 },
+      { "field": "nr_doc_com", "caption": "Document", "width": 16 },
+      { "field": "data_doc_com", "caption": "Data", "width": 11, "format": "dd.MM.yyyy" },
+      { "field": "val_fin", "caption": "Suma achitata", "width": 14, "format": "#,##0.00", "sum": true }
+    ],
+    "totals": "Total achitat"
+  } ],
+  "footer": [ "Casier: ______________________          Am primit: ______________________" ]
+}, {
   "name": "Comanda",
   "title": "COMANDA",
   "header": [ "{eu.eu}   CIF: {eu.cod_cci}", "{eu.adresa}, {eu.localit}" ],
@@ -730,8 +753,14 @@ QString placeColumns(const QString& sfx)
         .arg(sfx, moment(QStringLiteral("incep")), moment(QStringLiteral("sf")));
 }
 
+bool isReceipt(const QString& tipDoc)
+{
+    return tipDoc == QLatin1String("Ch_INC") || tipDoc == QLatin1String("CardINC");
+}
+
 // The layout a document prints with: the one its report names, else the one
-// of its kind.
+// of its kind; a contract or a voucher, which is no invoice, as the plain
+// listing of a document.
 QString layoutFor(const QString& report, const QString& tipDoc)
 {
     if (report == QLatin1String("Document") || isTransportOrderReport(report))
@@ -740,6 +769,10 @@ QString layoutFor(const QString& report, const QString& tipDoc)
         return QStringLiteral("NIR");
     if (tipDoc.startsWith(QLatin1String("Cmd")))
         return QStringLiteral("Comanda");
+    if (isReceipt(tipDoc))
+        return QStringLiteral("Chitanta");
+    if (tipDoc.startsWith(QLatin1String("Contr")) || tipDoc == QLatin1String("VOUCHER"))
+        return QStringLiteral("Document");
     return QStringLiteral("Factura");
 }
 
@@ -1075,6 +1108,8 @@ private:
                              {QStringLiteral("eu"), ownCompany(conn)}};
         if (isTransportOrderReport(m_report))
             addTransportPlaces(conn, docKey, header, data);
+        if (isReceipt(docType))
+            data.insert(QStringLiteral("achitate"), paidDocuments(conn, docKey));
         const report::ReportParams params{{QStringLiteral("Raport"), m_report}};
         const ReportLayout& layout = serviceProject().layout(layoutFor(m_report, docType));
         const QByteArray pdf = report::toPdf(report::renderReport(layout, data, params));
@@ -1164,6 +1199,19 @@ private:
             conn.exec(QStringLiteral("select m.*, to_jsonb(m)->>'gestionar' as primitor from magazie m "
                                      "where m.magazie = :m"),
                       {{QStringLiteral("m"), code}}));
+    }
+
+    // The documents a receipt pays, with what it pays of each.
+    ReportData paidDocuments(db::Connection& conn, const db::Params& key) const
+    {
+        if (!relationExists(conn, QStringLiteral("doc_fin")))
+            return ReportData({QStringLiteral("tip_doc_com"), QStringLiteral("nr_doc_com"),
+                               QStringLiteral("data_doc_com"), QStringLiteral("val_fin")});
+        return ReportData::fromResult(
+            conn.exec(QStringLiteral("select tip_doc_com, nr_doc_com, data_doc_com, val_fin from doc_fin "
+                                     "where data_doc_fin = :data_doc and tip_doc_fin = :tip_doc "
+                                     "and nr_doc_fin = :nr_doc order by data_doc_com, tip_doc_com, nr_doc_com"),
+                      key));
     }
 
     // The document a generated one was made from (a receipt's invoice).

@@ -128,8 +128,6 @@ TfrmDVI::TfrmDVI(QWidget* parent) : docbase::DocumentEditorForm(description(), p
     // so that the taxes keep their rows on a screen of 800 pixels.
     pnlAntet->layout()->removeWidget(navAntet);
     bar->insertWidget(0, navAntet, 1);
-    // A saved declaration stays where it is in the list.
-    dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
 }
 
 TfrmDVI::~TfrmDVI() = default;

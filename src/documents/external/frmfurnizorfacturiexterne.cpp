@@ -165,7 +165,6 @@ TfrmFurnizorFacturiExterne::TfrmFurnizorFacturiExterne(QWidget* parent)
     dtpData = addFieldDatePicker(bar, QStringLiteral("Data"), "dtpData", QStringLiteral("data_doc"));
     dtpIncoterms = addFieldDatePicker(bar, QStringLiteral("DataINCOTERMS"), "dtpIncoterms",
                                       QStringLiteral("data_incarcare"));
-    dsDoc->afterPost = [this](Dataset&) { updateInregistrare(); };
 }
 
 TfrmFurnizorFacturiExterne::~TfrmFurnizorFacturiExterne()

@@ -920,13 +920,11 @@ void TfrmArticolForma::tiparesteEtichete(const QString& raport, const QString& p
 void TfrmArticolForma::ImagePrintFCClick()
 {
     m_legatura->writeAll();
-    const core::TemplateChoice ales = core::chooseTemplateByCount(QStringLiteral("COD_B"), false);
-    QString raport = QStringLiteral("Cod_Bare");
-    if (ales.outcome == core::TemplateChoice::Cancelled)
+    const std::optional<QString> raport = core::layoutByTemplateCount(QStringLiteral("COD_B"), false,
+                                                                       QStringLiteral("Cod_Bare"));
+    if (!raport)
         return;
-    if (ales.outcome == core::TemplateChoice::Chosen && !ales.tipizat.raport.isEmpty())
-        raport = ales.tipizat.raport;
-    tiparesteEtichete(raport, QStringLiteral("Numar Exemplare ?"), false);
+    tiparesteEtichete(*raport, QStringLiteral("Numar Exemplare ?"), false);
 }
 
 void TfrmArticolForma::Image1Click()

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -578,7 +579,8 @@ void DataGrid::syncViewToDataset()
         col = vis.isEmpty() ? 0 : vis.first();
     }
     QModelIndex target = row >= 0 ? m_model->indexOfDatasetRow(row, col) : QModelIndex();
-    if (!target.isValid() && row >= 0 && m_model->recordCount() > 0) {
+    const bool keepRecord = m_options.keepsDatasetRecord && !m_applyingFilter;
+    if (!target.isValid() && row >= 0 && m_model->recordCount() > 0 && !keepRecord) {
         // The dataset's record is filtered out of the grid: the first record
         // of the grid becomes the current one.
         const int first = m_model->datasetRowAt(0);
@@ -720,8 +722,11 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 void DataGrid::applyFilterNow()
 {
     m_filterDirty = false;
-    if (m_model)
+    if (m_model) {
+        m_applyingFilter = true;
+        const auto applied = qScopeGuard([this] { m_applyingFilter = false; });
         m_model->rebuild();
+    }
     m_filterPanel->rebuild();
     emit filterChanged();
 }

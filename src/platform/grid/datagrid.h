@@ -45,6 +45,12 @@ struct GridOptions {
     bool sorting = true;           // header clicks sort
     GroupFooterMode groupFooters = GroupFooterMode::WhenExpanded;
     int bestFitRows = 20;          // records measured for the widths of columns declared without one
+    // The dataset's current record is a document another window shows and
+    // edits: a record the grid's filter does not let through stays current
+    // (the grid then shows none as current) when it is written, read again
+    // or opened; only a filter the user sets makes the first record it lets
+    // through the current one.
+    bool keepsDatasetRecord = false;
 };
 
 // A grid as a screen declares it.
@@ -263,6 +269,7 @@ private:
     int m_positionBeforeInsert = -1;
     int m_lastState = 0;
     bool m_replacePending = false;
+    bool m_applyingFilter = false; // a filter the user set is being applied
     bool m_fitted = false;
     int m_filterUpdateDepth = 0;
     bool m_filterDirty = false;

@@ -369,6 +369,47 @@ private slots:
         QTest::newRow("inf") << "inf";
         QTest::newRow("-inf") << "-inf";
     }
+    // A record written that the filter drops: the grid hands its dataset
+    // its first record, unless the grid only shows a list whose current
+    // record another window edits, where the written record stays current,
+    // also when the list is read again; a filter the user sets makes the
+    // first record it lets through current either way.
+    void aWrittenRecordOutOfTheFilter_data()
+    {
+        QTest::addColumn<bool>("keepsDatasetRecord");
+        QTest::addColumn<QString>("current");
+        // active records A1, A2, C_1 (by nr); A1 made inactive leaves A2, C_1
+        QTest::newRow("the grid's first record") << false << "A2";
+        QTest::newRow("the record written") << true << "A1";
+    }
+
+    void aWrittenRecordOutOfTheFilter()
+    {
+        QFETCH(bool, keepsDatasetRecord);
+        QFETCH(QString, current);
+        GridOptions o;
+        o.keepsDatasetRecord = keepsDatasetRecord;
+        makeGrid(o);
+        m_grid->addFilterCondition("activ", FilterOperator::Equal, true);
+        QCOMPARE(codes(), (QStringList{"A1", "A2", "C_1"}));
+        QCOMPARE(currentCode(), QStringLiteral("A1"));
+        GridModel* m = m_grid->model();
+        QVERIFY(m->setData(m->indexOfPosition(0, col("activ")), Qt::Unchecked, Qt::CheckStateRole));
+        m_grid->postRecord();
+        QTRY_COMPARE(codes(), (QStringList{"A2", "C_1"}));
+        QCOMPARE(currentCode(), current);
+        // the grid shows a current row only when it is the dataset's
+        QCOMPARE(m_grid->view()->currentIndex().isValid(), !keepsDatasetRecord);
+        QCOMPARE(m_fx->scalar("select activ from t_art where cod = 'A1'").toBool(), false);
+        m_ds->refresh();
+        QCOMPARE(codes(), (QStringList{"A2", "C_1"}));
+        QCOMPARE(currentCode(), current);
+        QCOMPARE(m_grid->view()->currentIndex().isValid(), !keepsDatasetRecord);
+        m_grid->addFilterCondition("cod", FilterOperator::Like, QStringLiteral("C%"));
+        QCOMPARE(codes(), QStringList{"C_1"});
+        QCOMPARE(currentCode(), QStringLiteral("C_1"));
+    }
+
     void aRefusedValueKeepsWhatWasTypedAndSaysWhy()
     {
         QFETCH(QString, typed);
