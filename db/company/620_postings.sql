@@ -320,7 +320,13 @@ with x as materialized (
            coalesce(doc.curs, 1) as k, t.grupa = 'Clienti' as vanzare,
            (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c or t.incasare_debcred)
                as financiar,
-           (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare,
+           -- the side the document's own account takes: a collection's
+           -- bank or till is debited, so is the expense of what is owed
+           -- to a debtor or creditor (plata_debcred: an author's rights
+           -- statement, his account credited); a payment to him
+           -- (incasare_debcred) debits his account and credits the bank
+           -- or till, as a payment to a supplier does
+           (t.incasare_b or t.incasare_c or t.plata_debcred) as incasare,
            t.grupa is distinct from 'Clienti' and doc.tip_doc_fel = 'Taxare Inversa' as taxare_inversa,
            coalesce(doc.jurnal, t.jurnal) as jurnal_doc, t.aplicatie as aplicatie_doc,
            -- the VAT account, when the document names none: collected VAT on

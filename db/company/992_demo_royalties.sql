@@ -85,8 +85,10 @@ values (date '2018-01-20', 'DA_Obl', 'OB-DA1', 'POPESCU ION', 'CDA101', '462', '
         'Plata partiala Ecouri', 'YRK', 'YRK');
 
 -- The accounts the clerk sets: the books are sold over the counter of the
--- shop, cash (5311) against the revenue (707); the advances and the
--- payments to the authors go through the bank (5121).
+-- shop, cash (5311) against the revenue (707); what is owed to an author
+-- is an expense of the publisher (628 "Drepturi de autor") against his
+-- 462 ".AUT", and he is paid through the bank (5121).
 update doc set conts_doc = '5311', conta_doc = '5311.01' where tip_doc = 'FactCI' and nr_doc like 'FDA-%';
 update doc_poz set conts_venit = '707', conta_venit = '707' where tip_doc = 'FactCI' and nr_doc like 'FDA-%';
-update doc set conts_doc = '5121', conta_doc = '5121.01' where tip_doc in ('DA_Obl', 'DA_Pl');
+update doc set conts_doc = '628', conta_doc = '628.DA' where tip_doc = 'DA_Obl';
+update doc set conts_doc = '5121', conta_doc = '5121.01' where tip_doc = 'DA_Pl';

@@ -627,6 +627,38 @@ private slots:
         QCOMPARE(f->rezultat()->recordCount(), 0);
     }
 
+    // What is owed to an author is the publisher's expense against the
+    // author's 462 ".AUT"; paying him debits that account and credits the
+    // bank, as any payment to a supplier does.
+    void theRightsAndTheirPaymentsPostOnTheAuthorsAccount_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("lines");
+        // OB-DA2: the fixed amount of "Carte Ecouri" owed to VASILESCU ANA,
+        // 1,500.00 Lei on the expense 628.DA it names, credited to 462 .AUT
+        QTest::newRow("obligation") << "DA_Obl OB-DA2" << "628 628.DA 462 .AUT 1500.00 Lei 1500";
+        // PL-DA2: 1,000.00 Lei of it paid from the bank 5121.01
+        QTest::newRow("payment") << "DA_Pl PL-DA2" << "462 .AUT 5121 5121.01 1000.00 Lei 1000";
+    }
+    void theRightsAndTheirPaymentsPostOnTheAuthorsAccount()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, lines);
+        QCOMPARE(m_fx.joined("select conts || ' ' || conta || ' ' || conts_coresp || ' ' || conta_coresp || ' ' "
+                             "|| round(valoare_lei::numeric, 2) || ' ' || moneda || ' ' || valoare "
+                             "from o_contab_det(date '2018-05-01', date '2018-05-31') "
+                             "where tip_doc || ' ' || nr_doc = :d",
+                             db::Params().set("d", document)),
+                 lines);
+        // The author's account holds what is left to pay him: 300.00 +
+        // 1,500.00 owed, 300.00 + 1,000.00 paid, 500.00 credit, the rest the
+        // balance per author shows.
+        QCOMPARE(m_fx.joined("select round(sum(case when conts_coresp = '462' and conta_coresp = '.AUT' then valoare_lei "
+                             "else 0 end - case when conts = '462' and conta = '.AUT' then valoare_lei else 0 end)"
+                             "::numeric, 2) from o_contab_det(date '2018-01-01', date '2018-12-31')"),
+                 QStringLiteral("500.00"));
+    }
+
     void monthlyRightsRunOverWholeMonths()
     {
         auto* f = form<AnalizaDrepturiAutor>("TfrmAnalizaVanzariContrDrepturiAutorNou");

@@ -120,7 +120,7 @@ private slots:
         f->setChooserContext({{"conts", "%"}, {"moneda", "EUR"}});
         f->show();
         f->setSearchText("40");
-        QCOMPARE(gridColumn(f, "conta"), (QStringList{"401", "401.EUR", "404", "408"}));
+        QCOMPARE(gridColumn(f, "conta"), (QStringList{"401", "401.EUR", "404", "404.GAR", "408", "408.ALFA"}));
     }
 
     // ------------------------------------------------------------ TfrmImp_taxa

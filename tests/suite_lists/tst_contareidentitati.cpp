@@ -402,6 +402,8 @@ private slots:
     void banksHoldWhatTheyPay();
     void missingAccountsOnlyWhereNamed_data();
     void missingAccountsOnlyWhereNamed();
+    void postedAccountsAreInTheChart_data();
+    void postedAccountsAreInTheChart();
     void trialBalanceClosesEveryMonth_data();
     void trialBalanceClosesEveryMonth();
 };
@@ -1625,6 +1627,41 @@ select distinct tip_doc || ' ' || nr_doc, to_char(data_doc, 'YYYY-MM')
     gotMonths.sort();
     QCOMPARE(got, expected);
     QCOMPARE(gotMonths, months);
+}
+
+void TestContareIdentitati::postedAccountsAreInTheChart_data() { addDemoCompanies(); }
+
+// Every account, synthetic and analytic, that the postings of the whole
+// history use is in the chart: the analytic trial balance prints no row
+// without its name. Only the documents kept to show the error paths post
+// outside it, each named in missingAccountsOnlyWhereNamed.
+void TestContareIdentitati::postedAccountsAreInTheChart()
+{
+    QFETCH(QString, templateName);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+    auto conn = db.connect();
+    const db::Result r = conn->exec(QStringLiteral(R"(
+with o as (select * from o_contab_det(date '0001-01-01', date '9999-12-31')),
+     u as (select tip_doc, nr_doc, conts, conta from o
+           union all
+           select tip_doc, nr_doc, conts_coresp, conta_coresp from o)
+select distinct coalesce(u.conts, '?') || ' ' || coalesce(u.conta, '?') || ' ' || u.tip_doc || ' ' || u.nr_doc
+  from u
+ where not exists (select 1 from conta c where c.conts = u.conts and c.conta = u.conta)
+    or not exists (select 1 from conts s where s.conts = u.conts)
+)"));
+    QStringList got = column(r);
+    got.sort();
+    QStringList expected{
+        // a position without an account, beside one on an analytic the chart
+        // does not hold
+        "602 602.99 FactFI CTR-ERR1",
+        "? ? FactFI CTR-ERR1",
+        // the note whose credit names 462 without its analytic
+        "462 ? NC DC-006",
+    };
+    expected.sort();
+    QCOMPARE(got, expected);
 }
 
 void TestContareIdentitati::trialBalanceClosesEveryMonth_data() { addDemoCompanies(); }

@@ -41,32 +41,50 @@ SessionKeeper& SessionKeeper::instance()
 
 pg_conn* SessionKeeper::take(const QByteArray& conninfo)
 {
-    // The latest kept first.
-    for (size_t i = m_kept.size(); i-- > 0;) {
-        if (m_kept[i].conninfo != conninfo)
-            continue;
-        pg_conn* session = m_kept[i].session;
-        m_kept.erase(m_kept.begin() + std::ptrdiff_t(i));
+    for (;;) {
+        pg_conn* session = nullptr;
+        {
+            // The latest kept first.
+            const std::lock_guard<std::mutex> guard(m_lock);
+            for (size_t i = m_kept.size(); i-- > 0;) {
+                if (m_kept[i].conninfo != conninfo)
+                    continue;
+                session = m_kept[i].session;
+                m_kept.erase(m_kept.begin() + std::ptrdiff_t(i));
+                break;
+            }
+        }
+        if (!session)
+            return nullptr;
         // Ended by the server meanwhile (a dropped database, a terminated
         // process): the next one, or the connection opens a new one.
         if (PQstatus(session) == CONNECTION_OK && succeeds(session, "", PGRES_EMPTY_QUERY))
             return session;
         PQfinish(session);
     }
-    return nullptr;
 }
 
 bool SessionKeeper::keep(const QByteArray& conninfo, const QString& database, pg_conn* session)
 {
     if (!session || PQstatus(session) != CONNECTION_OK || PQtransactionStatus(session) != PQTRANS_IDLE)
         return false;
-    const auto onDatabase = std::count_if(m_kept.begin(), m_kept.end(),
-                                          [&](const Kept& k) { return k.database == database; });
-    if (onDatabase >= kMostPerDatabase || !succeeds(session, "discard all", PGRES_COMMAND_OK))
+    const auto full = [&] {
+        return std::count_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.database == database; })
+            >= kMostPerDatabase;
+    };
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (full())
+            return false;
+    }
+    if (!succeeds(session, "discard all", PGRES_COMMAND_OK))
         return false;
     PQconsumeInput(session);
     while (PGnotify* n = PQnotifies(session))
         PQfreemem(n);
+    const std::lock_guard<std::mutex> guard(m_lock);
+    if (full())
+        return false;
     m_kept.push_back({conninfo, database, session});
     return true;
 }
@@ -74,6 +92,7 @@ bool SessionKeeper::keep(const QByteArray& conninfo, const QString& database, pg
 QList<int> SessionKeeper::pids(const QString& database) const
 {
     QList<int> out;
+    const std::lock_guard<std::mutex> guard(m_lock);
     for (const Kept& k : m_kept)
         if (k.database == database)
             out << PQbackendPID(k.session);
@@ -82,6 +101,7 @@ QList<int> SessionKeeper::pids(const QString& database) const
 
 void SessionKeeper::forget(const QString& database)
 {
+    const std::lock_guard<std::mutex> guard(m_lock);
     for (auto it = m_kept.begin(); it != m_kept.end();) {
         if (it->database == database) {
             PQfinish(it->session);
@@ -94,6 +114,7 @@ void SessionKeeper::forget(const QString& database)
 
 void SessionKeeper::clear()
 {
+    const std::lock_guard<std::mutex> guard(m_lock);
     for (const Kept& k : m_kept)
         PQfinish(k.session);
     m_kept.clear();

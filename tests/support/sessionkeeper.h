@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <mutex>
 #include <vector>
 
 namespace yrk::test {
@@ -41,6 +42,10 @@ private:
         QString database;
         pg_conn* session;
     };
+    // Two connections of a test may open and end on threads of their own
+    // (two clerks at once): the list is only read or changed under the lock,
+    // and no statement is sent to a session while holding it.
+    mutable std::mutex m_lock;
     std::vector<Kept> m_kept;
 };
 

@@ -48,12 +48,13 @@ void TestSatelitiComerciali::accountChooserFollowsKindAndCurrency_data()
     QTest::addColumn<QStringList>("conturi");
     QTest::addColumn<QString>("conts");
     QTest::addColumn<QString>("conta");
-    QTest::newRow("supplier, euro") << "EUR" << "conta_furn" << QStringList{"401", "401.EUR", "404", "408"} << "401"
-                                    << "401.EUR";
+    // the Lei analytics of the synthetic accounts a supplier settles on, with
+    // the euro one
+    const QStringList furnizor{"401", "401.EUR", "404", "404.GAR", "408", "408.ALFA"};
+    QTest::newRow("supplier, euro") << "EUR" << "conta_furn" << furnizor << "401" << "401.EUR";
     QTest::newRow("customer, lei") << "Lei" << "conts_client" << QStringList{"411", "4111", "4111.01"} << "411"
                                    << "411";
-    QTest::newRow("delivery notes, euro") << "EUR" << "conts_avzf" << QStringList{"401", "401.EUR", "404", "408"}
-                                          << "401" << "401.EUR";
+    QTest::newRow("delivery notes, euro") << "EUR" << "conts_avzf" << furnizor << "401" << "401.EUR";
 }
 
 void TestSatelitiComerciali::accountChooserFollowsKindAndCurrency()
