@@ -318,6 +318,16 @@ yrk_port_taken() {
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
     return 0
   fi
+  # A port in the kernel's range for outgoing connections may be the local
+  # end of a client's connection (the tests' own, to another cluster): the
+  # server could not bind it. A socket only waiting out its close does not
+  # count, the server binds over it.
+  local hex
+  hex=$(printf '%04X' "$port")
+  if awk -v p="$hex" 'FNR > 1 && $4 != "06" { n = split($2, a, ":"); if (a[n] == p) found = 1 }
+                      END { exit !found }' /proc/net/tcp /proc/net/tcp6 2>/dev/null; then
+    return 0
+  fi
   [[ -S $PG_SOCKDIR/.s.PGSQL.$port ]] && "$PG_BIN/pg_isready" -q -h "$PG_SOCKDIR" -p "$port" -t 2
 }
 
