@@ -534,7 +534,8 @@ yrk_db_abandon() {
 # is made new again (DISCARD ALL: no setting, temporary table or plan of one
 # file is left to the next). On the first file that fails it stops, leaves
 # the server's message on standard error and that file's name in
-# YRK_LOAD_FAILED.
+# YRK_LOAD_FAILED. The rows the files' own selects return are nobody's to
+# read: only the server's messages (standard error) are shown.
 yrk_db_load() {
   local db=$1 f q p progress status
   progress=$(mktemp)
@@ -546,7 +547,7 @@ yrk_db_load() {
     q="'${q//\'/\\\'}'"
     # The file's name goes to the progress file before the file runs.
     printf '\\o %s\n\\qecho %s\n\\o\nbegin;\n\\i %s\ncommit;\ndiscard all;\n' "$p" "$q" "$q"
-  done | yrk_psql_user "$db" -f - && status=0 || status=$?
+  done | yrk_psql_user "$db" -f - >/dev/null && status=0 || status=$?
   YRK_LOAD_FAILED=
   if ((status != 0)); then
     # Empty when psql failed before the first file (no session at all).

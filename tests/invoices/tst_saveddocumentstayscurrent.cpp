@@ -111,15 +111,15 @@ void typeLine(test::InvoiceFixture& fx, DocumentEditorForm* ed, const QDate& day
 {
     db::Dataset& poz = *ed->dsDocPoz;
     try {
-    poz.append();
-    for (const auto& [field, value] : {std::pair<const char*, QVariant>{"articol", "Mouse Nordica fara fir"},
-                                       {"um", "BUC"}, {"cant", 2.0}, {"pret", 10.0}, {"proc_tva", 21.0},
-                                       {"imp_taxa", "Taxa vamala"}, {"valoare", 20.0}})
-        if (poz.findField(QString::fromLatin1(field)))
-            poz.setValue(QString::fromLatin1(field), value);
-    // where the editor numbers no line, the clerk types its number
-    if (poz.findField(QStringLiteral("scv")) && poz.field(QStringLiteral("scv")).isNull())
-        poz.setValue(QStringLiteral("scv"), 1);
+        poz.append();
+        for (const auto& [field, value] : {std::pair<const char*, QVariant>{"articol", "Mouse Nordica fara fir"},
+                                           {"um", "BUC"}, {"cant", 2.0}, {"pret", 10.0}, {"proc_tva", 21.0},
+                                           {"imp_taxa", "Taxa vamala"}, {"valoare", 20.0}})
+            if (poz.findField(QString::fromLatin1(field)))
+                poz.setValue(QString::fromLatin1(field), value);
+        // where the editor numbers no line, the clerk types its number
+        if (poz.findField(QStringLiteral("scv")) && poz.field(QStringLiteral("scv")).isNull())
+            poz.setValue(QStringLiteral("scv"), 1);
         poz.post();
     } catch (const std::exception& e) {
         QFAIL(e.what());

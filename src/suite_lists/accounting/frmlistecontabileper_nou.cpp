@@ -672,11 +672,11 @@ void TfrmListeContabilePer_nou::runOk()
         core::ListReading::end();
     dseu()->requery();
     reportRun() = report::ReportRun(QStringLiteral("rpt_yrk\\") + code->project + QStringLiteral(".rav"));
-    runCode(*code);
+    runPeriodCode(*code);
     core::ListReading::end();
 }
 
-void TfrmListeContabilePer_nou::runCode(const PeriodListCode& code)
+void TfrmListeContabilePer_nou::runPeriodCode(const PeriodListCode& code)
 {
     if (code.kind != PeriodListKind::Plain) {
         runSheets(code);

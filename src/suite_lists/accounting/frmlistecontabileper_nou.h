@@ -109,7 +109,7 @@ protected:
 
 private:
     static listbase::ListFormDescription describeForm();
-    void runCode(const PeriodListCode& code);
+    void runPeriodCode(const PeriodListCode& code);
     void writePeriod(db::Connection& conn, PeriodWrite write);
     // The statement of a dataset for this run: the order condition put in
     // and the values it names bound.

@@ -126,8 +126,13 @@ void SftpServer::serve(void* sessionPointer)
         const int type = ssh_message_type(m);
         const int subtype = ssh_message_subtype(m);
         if (type == SSH_REQUEST_AUTH && subtype == SSH_AUTH_METHOD_PASSWORD) {
-            if (QString::fromUtf8(ssh_message_auth_user(m)) == m_user
-                && QString::fromUtf8(ssh_message_auth_password(m)) == m_password) {
+            // libssh marks the message interface's password reader deprecated in
+            // favour of its callback server; this small fake keeps the message loop.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+            const QString password = QString::fromUtf8(ssh_message_auth_password(m));
+#pragma GCC diagnostic pop
+            if (QString::fromUtf8(ssh_message_auth_user(m)) == m_user && password == m_password) {
                 authenticated = true;
                 ssh_message_auth_reply_success(m, 0);
             } else {
