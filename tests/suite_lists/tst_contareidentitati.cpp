@@ -54,17 +54,36 @@ qint64 roundingAllowance(qint64 amountsRoundedAlone)
     return (amountsRoundedAlone + 1) / 2 + 1;
 }
 
-// The balance's figures of a month, by identity: the synthetic trial
-// balance's turnovers in Lei.
-const char* const kBalance = R"(
-select coalesce(sum(rulaj_db_lei) filter (where conts like '3%'), 0) as stoc_db,
-       coalesce(sum(rulaj_db_lei) filter (where conts = '4426'), 0) as tva_ded_db,
-       coalesce(sum(rulaj_cr_lei) filter (where conts = '4427'), 0) as tva_col_cr,
-       coalesce(sum(rulaj_cr_lei) filter (where conts like '40%'), 0) as furn_cr,
-       coalesce(sum(rulaj_db_lei) filter (where conts like '40%'), 0) as furn_db,
-       coalesce(sum(rulaj_db_lei) filter (where conts like '411%'), 0) as cl_db,
-       coalesce(sum(rulaj_cr_lei) filter (where conts like '411%'), 0) as cl_cr
-  from view_contab_bal_balanta_s
+// The trial balance of the month data_list names, read once for every
+// identity: the synthetic accounts' turnovers and closings in Lei as the
+// synthetic balance prints them (nivel 3), and the sums of the analytic
+// balance's columns, each account rounded to the ban as printed (nivel 1).
+// Both levels come from the one view the two balances are cut from, so the
+// month's postings are derived once.
+const char* const kTrialBalance = R"(
+select coalesce(sum(rulaj_db_lei) filter (where nivel = 3 and conts like '3%'), 0) as stoc_db,
+       coalesce(sum(rulaj_db_lei) filter (where nivel = 3 and conts = '4426'), 0) as tva_ded_db,
+       coalesce(sum(rulaj_cr_lei) filter (where nivel = 3 and conts = '4427'), 0) as tva_col_cr,
+       coalesce(sum(rulaj_cr_lei) filter (where nivel = 3 and conts like '40%'), 0) as furn_cr,
+       coalesce(sum(rulaj_db_lei) filter (where nivel = 3 and conts like '40%'), 0) as furn_db,
+       coalesce(sum(rulaj_db_lei) filter (where nivel = 3 and conts like '411%'), 0) as cl_db,
+       coalesce(sum(rulaj_cr_lei) filter (where nivel = 3 and conts like '411%'), 0) as cl_cr,
+       -- the closing of the partner accounts: suppliers on their credit
+       -- side, customers on their debit side; a delivery note's goods stand
+       -- on 408 until invoiced and are no supplier's document
+       coalesce(sum(sold_cr_lei_recalc - sold_db_lei_recalc)
+                    filter (where nivel = 3 and conts like '40%' and conts not like '408%'), 0) as furn,
+       coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where nivel = 3 and conts like '411%'), 0) as cl,
+       -- the notes not yet invoiced
+       coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where nivel = 3 and conts = '418'), 0) as n418,
+       coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where nivel = 3 and conts = '4428'), 0) as n4428,
+       -- the analytic balance's columns, debit less credit
+       round(coalesce(sum(sold_db_init_lei - sold_cr_init_lei) filter (where nivel = 1), 0)::numeric, 2) as a_init,
+       round(coalesce(sum(rulaj_db_lei - rulaj_cr_lei) filter (where nivel = 1), 0)::numeric, 2) as a_rulaj,
+       round(coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where nivel = 1), 0)::numeric, 2)
+           as a_final
+  from view_contab_bal_prezentare
+ where nivel in (1, 3)
 )";
 
 // The same figures from the documents of the month, without the postings:
@@ -265,17 +284,6 @@ select distinct date_trunc('month', d.data_doc)::date
  where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
  order by 1)";
 
-// The closing of the partner accounts at the month's end (data_sf), in
-// Lei: suppliers on their credit side, customers on their debit side. A
-// delivery note's goods stand on 408 until invoiced and are no supplier's
-// document, so 408 is left out.
-const char* const kClosingLedger = R"(
-select coalesce(sum(sold_cr_lei_recalc - sold_db_lei_recalc)
-                    filter (where conts like '40%' and conts not like '408%'), 0) as furn,
-       coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where conts like '411%'), 0) as cl
-  from view_contab_bal_balanta_s
-)";
-
 // The same from the partners' side at that day: the partner balance of
 // each supplier's and customer's documents on those accounts (what is left
 // of them after their payments, collections and reductions), less the
@@ -325,6 +333,116 @@ select (select furn from sold)
                      - coalesce(sum(valoare_lei) filter (where conts_cr like '411%'), 0)
                 from note) as cl
 )";
+
+// What the posted delivery notes issued by :sf still hold, not invoiced by
+// then: per note line, its quantity less what the lines of posted invoices
+// of that day or before, made from the note and of its side, invoice of it
+// (a line naming it, or naming no line and of its article, the first such
+// line of the invoice's notes; at most the note line's quantity), at the
+// note's price, VAT and rate. 418 holds the customers' notes with their
+// VAT; 4428 the VAT of the suppliers' notes (debit) less the customers'.
+const char* const kNotesOpen = R"(
+with nota as (
+    select a.data_doc, a.tip_doc, a.nr_doc, a.tip_doc = 'AVZ_C' as client, coalesce(a.curs, 1) as k
+      from doc a
+      join tip_doc t on t.tip_doc = a.tip_doc and t.da_nu_contare
+     where a.tip_doc in ('AVZ_C', 'AVZ_F') and a.data_anulare is null and coalesce(a.da_nu_contare, true)
+       and a.data_doc <= :sf
+), facturat as (
+    select distinct on (f.data_doc, f.tip_doc, f.nr_doc, x.scv) n.data_doc, n.tip_doc, n.nr_doc, n.scv, x.cant
+      from doc f
+      join tip_doc ft on ft.tip_doc = f.tip_doc and ft.da_nu_contare
+      join doc_creare c on c.data_doc = f.data_doc and c.tip_doc = f.tip_doc and c.nr_doc = f.nr_doc
+      join nota a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa and a.nr_doc = c.nr_doc_sursa
+      join doc_poz x on x.data_doc = f.data_doc and x.tip_doc = f.tip_doc and x.nr_doc = f.nr_doc
+      join doc_poz n on n.data_doc = a.data_doc and n.tip_doc = a.tip_doc and n.nr_doc = a.nr_doc
+     where f.data_anulare is null and coalesce(f.da_nu_contare, true) and f.data_doc <= :sf
+       and (ft.grupa = 'Clienti') = a.client
+       and (x.nr_doc_initial is null and n.articol = x.articol
+            or (x.data_doc_initial, x.tip_doc_initial, x.nr_doc_initial, x.scv_initial)
+               = (n.data_doc, n.tip_doc, n.nr_doc, n.scv))
+     order by f.data_doc, f.tip_doc, f.nr_doc, x.scv, a.data_doc, a.nr_doc, n.scv
+), ramas as (
+    select a.client, a.k, coalesce(n.pret, 0) as pret, coalesce(n.proc_tva, 0) as proc_tva,
+           coalesce(n.cant, 0) - coalesce((select sum(least(y.cant, n.cant)) from facturat y
+                                            where y.data_doc = n.data_doc and y.tip_doc = n.tip_doc
+                                              and y.nr_doc = n.nr_doc and y.scv = n.scv), 0) as cant
+      from nota a
+      join doc_poz n on n.data_doc = a.data_doc and n.tip_doc = a.tip_doc and n.nr_doc = a.nr_doc
+)
+select coalesce(sum(round((cant * pret * k)::numeric, 2) + round((cant * pret * proc_tva / 100 * k)::numeric, 2))
+                    filter (where client), 0) as c418,
+       coalesce(sum(round((cant * pret * proc_tva / 100 * k)::numeric, 2)) filter (where not client), 0)
+           - coalesce(sum(round((cant * pret * proc_tva / 100 * k)::numeric, 2)) filter (where client), 0) as c4428,
+       (select count(*) from facturat) as linii
+  from ramas
+)";
+
+// One month of the books, each figure read once: the trial balance and,
+// for the same month, the documents' side of every identity.
+struct Month {
+    QDate first;
+    QDate last;
+    db::Result balance;   // kTrialBalance
+    db::Result documents; // kDocuments of the month
+    db::Result journals;  // kJournals of the month
+    db::Result partners;  // kClosingPartners at the month's end
+    db::Result notes;     // kNotesOpen at the month's end
+};
+
+// Every month with posted documents, read on one session. Each statement is
+// prepared once and executed for every month: planning the postings'
+// derivation costs more than running it for a month, and a month is read
+// for every identity at once. The months' dates go in as literals written
+// from QDate, never from text.
+QList<Month> readMonths(db::Connection& conn)
+{
+    const auto prepare = [&](const char* name, const char* args, const char* sql) {
+        QString q = QString::fromLatin1(sql);
+        q.replace(QStringLiteral(":incep"), QStringLiteral("$1"));
+        q.replace(QStringLiteral(":sf"), QString::fromLatin1(qstrcmp(args, "(date, date)") == 0 ? "$2" : "$1"));
+        conn.execRaw(QStringLiteral("prepare %1%2 as %3").arg(QString::fromLatin1(name), QString::fromLatin1(args), q));
+    };
+    prepare("yrk_tb", "", kTrialBalance);
+    prepare("yrk_docs", "(date, date)", kDocuments);
+    prepare("yrk_jrn", "", kJournals);
+    prepare("yrk_part", "(date)", kClosingPartners);
+    prepare("yrk_notes", "(date)", kNotesOpen);
+    const auto day = [](const QDate& d) { return QStringLiteral("date '%1'").arg(d.toString(Qt::ISODate)); };
+    QList<Month> out;
+    const db::Result months = conn.exec(QString::fromLatin1(kMonths));
+    for (int m = 0; m < months.rowCount(); ++m) {
+        Month x;
+        x.first = months.value(m, 0).toDate();
+        x.last = x.first.addMonths(1).addDays(-1);
+        // The lists' period: the month, the balance's and the partners' too.
+        conn.exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, "
+                                 "data_sf = :sf, data_sf_bal = :sf, data_sf_f = :sf"),
+                  db::Params().set("incep", x.first).set("sf", x.last));
+        x.balance = conn.execRaw(QStringLiteral("execute yrk_tb"));
+        x.documents = conn.execRaw(QStringLiteral("execute yrk_docs(%1, %2)").arg(day(x.first), day(x.last)));
+        x.journals = conn.execRaw(QStringLiteral("execute yrk_jrn"));
+        x.partners = conn.execRaw(QStringLiteral("execute yrk_part(%1)").arg(day(x.last)));
+        x.notes = conn.execRaw(QStringLiteral("execute yrk_notes(%1)").arg(day(x.last)));
+        out << x;
+    }
+    conn.execRaw(QStringLiteral("deallocate all"));
+    return out;
+}
+
+// The months of a demo company as its template holds them, read once per
+// program: the identities below read the same unchanged data.
+const QList<Month>& templateMonths(const QString& templateName)
+{
+    static QHash<QString, QList<Month>> read;
+    auto it = read.find(templateName);
+    if (it == read.end()) {
+        test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+        auto conn = db.connect();
+        it = read.insert(templateName, readMonths(*conn));
+    }
+    return *it;
+}
 
 // A difference between the ledger's closing and the partners' side that a
 // document of the demo holds from its month on, with its reason. The month
@@ -444,8 +562,8 @@ void TestContareIdentitati::everyMonthAgrees()
                  .toInt(),
              0);
 
-    const db::Result months = conn->exec(QString::fromLatin1(kMonths));
-    QVERIFY(months.rowCount() >= 10);
+    const QList<Month>& months = templateMonths(company.templateName);
+    QVERIFY(months.size() >= 10);
     // The excused documents by identity and month, the month their own.
     QMap<QString, qint64> excused;
     for (const Excused& e : std::as_const(company.excused)) {
@@ -457,18 +575,11 @@ void TestContareIdentitati::everyMonthAgrees()
     }
     QStringList broken;
     int checked = 0;
-    for (int m = 0; m < months.rowCount(); ++m) {
-        const QDate first = months.value(m, 0).toDate();
-        const QDate last = first.addMonths(1).addDays(-1);
-        const QString month = first.toString("yyyy-MM");
-        // The lists' period: the month, its last day left to the balance.
-        conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, data_sf = :sf"),
-                   db::Params().set("incep", first).set("sf", last.addDays(-1)));
-        const db::Result b = conn->exec(QString::fromLatin1(kBalance));
-        const db::Result d =
-            conn->exec(QString::fromLatin1(kDocuments), db::Params().set("incep", first).set("sf", last));
-        conn->exec(QStringLiteral("update data_list set data_sf = :sf"), db::Params().set("sf", last));
-        const db::Result j = conn->exec(QString::fromLatin1(kJournals));
+    for (const Month& x : months) {
+        const QString month = x.first.toString("yyyy-MM");
+        const db::Result& b = x.balance;
+        const db::Result& d = x.documents;
+        const db::Result& j = x.journals;
         // A document's total against its lines each rounded to the ban,
         // and a stock entry at its unit price in Lei: half a ban for each
         // amount rounded on its own, and the total's own half.
@@ -520,8 +631,8 @@ void TestContareIdentitati::closingsAgree()
     QFETCH(Company, company);
     test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, company.templateName);
     auto conn = db.connect();
-    const db::Result months = conn->exec(QString::fromLatin1(kMonths));
-    QVERIFY(months.rowCount() >= 10);
+    const QList<Month>& months = templateMonths(company.templateName);
+    QVERIFY(months.size() >= 10);
     QList<NamedOffset> offsets;
     for (const Offset& o : std::as_const(company.offsets)) {
         const db::Result r = conn->exec(o.amount, db::Params().set("nr", o.document));
@@ -543,15 +654,10 @@ void TestContareIdentitati::closingsAgree()
     };
     QStringList broken;
     QSet<const Offset*> seen;
-    for (int m = 0; m < months.rowCount(); ++m) {
-        const QDate first = months.value(m, 0).toDate();
-        const QDate last = first.addMonths(1).addDays(-1);
-        const QString month = first.toString("yyyy-MM");
-        conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, "
-                                  "data_sf = :sf, data_sf_bal = :sf, data_sf_f = :sf"),
-                   db::Params().set("incep", first).set("sf", last));
-        const db::Result l = conn->exec(QString::fromLatin1(kClosingLedger));
-        const db::Result p = conn->exec(QString::fromLatin1(kClosingPartners), db::Params().set("sf", last));
+    for (const Month& x : months) {
+        const QString month = x.first.toString("yyyy-MM");
+        const db::Result& l = x.balance;
+        const db::Result& p = x.partners;
         for (const char* identity : {"401", "4111"}) {
             const char* column = qstrcmp(identity, "401") == 0 ? "furn" : "cl";
             const qint64 ledger = cents(l.value(0, QString::fromLatin1(column)));
@@ -1360,49 +1466,6 @@ select coalesce(conta, '?') || '|' || coalesce(conta_coresp, '?') || '|' || to_c
 
 namespace {
 
-// What the posted delivery notes issued by :sf still hold, not invoiced by
-// then: per note line, its quantity less what the lines of posted invoices
-// of that day or before, made from the note and of its side, invoice of it
-// (a line naming it, or naming no line and of its article, the first such
-// line of the invoice's notes; at most the note line's quantity), at the
-// note's price, VAT and rate. 418 holds the customers' notes with their
-// VAT; 4428 the VAT of the suppliers' notes (debit) less the customers'.
-const char* const kNotesOpen = R"(
-with nota as (
-    select a.data_doc, a.tip_doc, a.nr_doc, a.tip_doc = 'AVZ_C' as client, coalesce(a.curs, 1) as k
-      from doc a
-      join tip_doc t on t.tip_doc = a.tip_doc and t.da_nu_contare
-     where a.tip_doc in ('AVZ_C', 'AVZ_F') and a.data_anulare is null and coalesce(a.da_nu_contare, true)
-       and a.data_doc <= :sf
-), facturat as (
-    select distinct on (f.data_doc, f.tip_doc, f.nr_doc, x.scv) n.data_doc, n.tip_doc, n.nr_doc, n.scv, x.cant
-      from doc f
-      join tip_doc ft on ft.tip_doc = f.tip_doc and ft.da_nu_contare
-      join doc_creare c on c.data_doc = f.data_doc and c.tip_doc = f.tip_doc and c.nr_doc = f.nr_doc
-      join nota a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa and a.nr_doc = c.nr_doc_sursa
-      join doc_poz x on x.data_doc = f.data_doc and x.tip_doc = f.tip_doc and x.nr_doc = f.nr_doc
-      join doc_poz n on n.data_doc = a.data_doc and n.tip_doc = a.tip_doc and n.nr_doc = a.nr_doc
-     where f.data_anulare is null and coalesce(f.da_nu_contare, true) and f.data_doc <= :sf
-       and (ft.grupa = 'Clienti') = a.client
-       and (x.nr_doc_initial is null and n.articol = x.articol
-            or (x.data_doc_initial, x.tip_doc_initial, x.nr_doc_initial, x.scv_initial)
-               = (n.data_doc, n.tip_doc, n.nr_doc, n.scv))
-     order by f.data_doc, f.tip_doc, f.nr_doc, x.scv, a.data_doc, a.nr_doc, n.scv
-), ramas as (
-    select a.client, a.k, coalesce(n.pret, 0) as pret, coalesce(n.proc_tva, 0) as proc_tva,
-           coalesce(n.cant, 0) - coalesce((select sum(least(y.cant, n.cant)) from facturat y
-                                            where y.data_doc = n.data_doc and y.tip_doc = n.tip_doc
-                                              and y.nr_doc = n.nr_doc and y.scv = n.scv), 0) as cant
-      from nota a
-      join doc_poz n on n.data_doc = a.data_doc and n.tip_doc = a.tip_doc and n.nr_doc = a.nr_doc
-)
-select coalesce(sum(round((cant * pret * k)::numeric, 2) + round((cant * pret * proc_tva / 100 * k)::numeric, 2))
-                    filter (where client), 0) as c418,
-       coalesce(sum(round((cant * pret * proc_tva / 100 * k)::numeric, 2)) filter (where not client), 0)
-           - coalesce(sum(round((cant * pret * proc_tva / 100 * k)::numeric, 2)) filter (where client), 0) as c4428,
-       (select count(*) from facturat) as linii
-  from ramas
-)";
 
 } // namespace
 
@@ -1427,33 +1490,28 @@ void TestContareIdentitati::notesStayOnTheirAccounts()
 {
     QFETCH(QString, templateName);
     QFETCH(QString, setup);
-    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
-    auto conn = db.connect();
-    if (!setup.isEmpty())
+    QList<Month> changed;
+    if (!setup.isEmpty()) {
+        test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+        auto conn = db.connect();
         conn->execRaw(setup);
-    const db::Result months = conn->exec(QString::fromLatin1(kMonths));
-    QVERIFY(months.rowCount() >= 10);
+        changed = readMonths(*conn);
+    }
+    const QList<Month>& months = setup.isEmpty() ? templateMonths(templateName) : changed;
+    QVERIFY(months.size() >= 10);
     QStringList broken;
     bool notes = false;
-    for (int m = 0; m < months.rowCount(); ++m) {
-        const QDate first = months.value(m, 0).toDate();
-        const QDate last = first.addMonths(1).addDays(-1);
-        conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, "
-                                  "data_sf = :sf, data_sf_bal = :sf, data_sf_f = :sf"),
-                   db::Params().set("incep", first).set("sf", last));
-        const db::Result l = conn->exec(QStringLiteral(R"(
-select coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where conts = '418'), 0),
-       coalesce(sum(sold_db_lei_recalc - sold_cr_lei_recalc) filter (where conts = '4428'), 0)
-  from view_contab_bal_balanta_s)"));
-        const db::Result d = conn->exec(QString::fromLatin1(kNotesOpen), db::Params().set("sf", last));
+    for (const Month& x : months) {
+        const db::Result& l = x.balance;
+        const db::Result& d = x.notes;
         const qint64 allowance = roundingAllowance(2 * d.value(0, 2).toLongLong());
         notes = notes || cents(d.value(0, 0)) != 0;
-        const QString month = first.toString("yyyy-MM");
+        const QString month = x.first.toString("yyyy-MM");
+        const qint64 ledger[2] = {cents(l.value(0, "n418")), cents(l.value(0, "n4428"))};
         for (int c = 0; c < 2; ++c)
-            if (qAbs(cents(l.value(0, c)) - cents(d.value(0, c))) > allowance)
+            if (qAbs(ledger[c] - cents(d.value(0, c))) > allowance)
                 broken << QStringLiteral("%1 %2: balance %3, notes not invoiced %4")
-                              .arg(c == 0 ? "418" : "4428", month, lei(cents(l.value(0, c))),
-                                   lei(cents(d.value(0, c))));
+                              .arg(c == 0 ? "418" : "4428", month, lei(ledger[c]), lei(cents(d.value(0, c))));
     }
     QVERIFY(notes);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(u'\n')));
@@ -1671,22 +1729,19 @@ void TestContareIdentitati::trialBalanceClosesEveryMonth_data() { addDemoCompani
 void TestContareIdentitati::trialBalanceClosesEveryMonth()
 {
     QFETCH(QString, templateName);
-    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
-    auto conn = db.connect();
-    const db::Result months = conn->exec(QString::fromLatin1(kMonths));
-    QVERIFY(months.rowCount() >= 10);
+    const QList<Month>& months = templateMonths(templateName);
+    QVERIFY(months.size() >= 10);
     QStringList open;
-    for (int m = 0; m < months.rowCount(); ++m) {
-        const QDate first = months.value(m, 0).toDate();
-        conn->exec(QStringLiteral("update data_list set data_incep_bal = :incep, data_incep = :incep, data_sf = :sf"),
-                   db::Params().set("incep", first).set("sf", first.addMonths(1).addDays(-2)));
-        const db::Result b = conn->exec(QStringLiteral(R"(
-select round(sum(sold_db_init_lei - sold_cr_init_lei)::numeric, 2), round(sum(rulaj_db_lei - rulaj_cr_lei)::numeric, 2),
-       round(sum(sold_db_lei_recalc - sold_cr_lei_recalc)::numeric, 2)
-  from view_contab_bal_balanta_a_listare)"));
-        for (int c = 0; c < 3; ++c)
-            if (cents(b.value(0, c)) != 0)
-                open << QStringLiteral("%1 column %2: %3").arg(first.toString("yyyy-MM")).arg(c).arg(b.text(0, c));
+    for (const Month& x : months) {
+        int c = 0;
+        for (const char* column : {"a_init", "a_rulaj", "a_final"}) {
+            if (cents(x.balance.value(0, QString::fromLatin1(column))) != 0)
+                open << QStringLiteral("%1 column %2: %3")
+                            .arg(x.first.toString("yyyy-MM"))
+                            .arg(c)
+                            .arg(x.balance.value(0, QString::fromLatin1(column)).toString());
+            ++c;
+        }
     }
     QCOMPARE(open, QStringList());
 }
