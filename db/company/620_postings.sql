@@ -165,13 +165,20 @@ $$;
 --     is cancelled keeps all of it;
 --   payments: one line per link (doc_fin) debiting the paid document's
 --     account (its guarantee account for a guarantee link) and crediting the
---     payment's own account; a collection the mirror image. The partner's
+--     payment's own account; a collection the mirror image. Which of the
+--     two a link is, is what it does to the paid document: a type that
+--     adds to the document's collected sum collects, any other pays (a
+--     supplier's document is settled by a payment, a customer's by a
+--     collection, the other way is a refund). The partner's
 --     side is settled at the paid document's rate, the payment's side at
 --     its own; the difference goes to the exchange-difference accounts
 --     (cont_fix). What a payment holds beyond its links is an advance:
 --     debit (credit for a collection) the partner's account in the
 --     payment's currency (part_mon_conta), or the document's direct
---     counter account;
+--     counter account; without links the type's cash or bank flags say
+--     which, and an author's document (the authors' balance on 462
+--     ".AUT") is an obligation or a payment as that balance reads it; an
+--     advance none of these decides has both sides left empty;
 --   set-offs: the exchange difference the clerk typed on a reduction
 --     (doc_dimin.val_dif_curs: the amount set off valued at the reducing
 --     document's rate less its value at the reduced document's), in Lei in
@@ -320,13 +327,14 @@ with x as materialized (
            coalesce(doc.curs, 1) as k, t.grupa = 'Clienti' as vanzare,
            (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c or t.incasare_debcred)
                as financiar,
-           -- the side the document's own account takes: a collection's
-           -- bank or till is debited, so is the expense of what is owed
-           -- to a debtor or creditor (plata_debcred: an author's rights
-           -- statement, his account credited); a payment to him
-           -- (incasare_debcred) debits his account and credits the bank
-           -- or till, as a payment to a supplier does
-           (t.incasare_b or t.incasare_c or t.plata_debcred) as incasare,
+           -- what a link of the type does to the document it pays: a
+           -- collection adds to what the document shows collected, any
+           -- other type to what it shows paid (the rule of the document's
+           -- paid and collected sums, which its rest is made of)
+           (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare,
+           -- a cash or bank type says by itself whether it pays or collects
+           case when t.incasare_b or t.incasare_c then true when t.plata_b or t.plata_c then false end
+               as incasare_proprie,
            t.grupa is distinct from 'Clienti' and doc.tip_doc_fel = 'Taxare Inversa' as taxare_inversa,
            coalesce(doc.jurnal, t.jurnal) as jurnal_doc, t.aplicatie as aplicatie_doc,
            -- the VAT account, when the document names none: collected VAT on
@@ -424,20 +432,40 @@ with x as materialized (
      ) x(conts, conta, conts_coresp, conta_coresp, valoare_lei, moneda, valoare, moneda_coresp, valoare_coresp,
          explicatie)
     union all
-    -- what a payment or collection holds beyond its links: an advance
+    -- what a payment or collection holds beyond its links: an advance, on
+    -- the partner's side the way its links go. A document without links
+    -- goes the way its type says it pays or collects, and an author's
+    -- document the way the authors' balance reads it (an obligation
+    -- credits his account, debiting the document's expense; a payment
+    -- debits it). A document none of these decides is posted with both
+    -- sides left empty, for the clerk to see among the errors, never the
+    -- other way round.
     select d.data_doc, d.tip_doc, d.nr_doc,
-           case when d.incasare then d.conts_doc else coalesce(d.conts_direct_coresp, pm.conts_furn) end,
-           case when d.incasare then d.conta_doc else coalesce(d.conta_direct_coresp, pm.conta_furn) end,
-           case when d.incasare then coalesce(d.conts_direct_coresp, pm.conts_client) else d.conts_doc end,
-           case when d.incasare then coalesce(d.conta_direct_coresp, pm.conta_client) else d.conta_doc end,
+           case when s.incasare then d.conts_doc when not s.incasare
+                then coalesce(d.conts_direct_coresp, pm.conts_furn) end,
+           case when s.incasare then d.conta_doc when not s.incasare
+                then coalesce(d.conta_direct_coresp, pm.conta_furn) end,
+           case when s.incasare then coalesce(d.conts_direct_coresp, pm.conts_client) when not s.incasare
+                then d.conts_doc end,
+           case when s.incasare then coalesce(d.conta_direct_coresp, pm.conta_client) when not s.incasare
+                then d.conta_doc end,
            round((r.rest * d.k)::numeric, 2)::double precision, d.moneda, r.rest, d.moneda, r.rest, d.partener,
            'Avans'
       from h d
       left join part_mon_conta pm on pm.partener = d.partener and pm.moneda = coalesce(d.moneda, 'Lei')
-     cross join lateral (select coalesce(d.val_mon, 0)
-                                - coalesce((select sum(coalesce(f.val_fin, 0)) from doc_fin f
-                                             where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc
-                                               and f.nr_doc_fin = d.nr_doc), 0) as rest) r
+     cross join lateral (select coalesce(d.val_mon, 0) - coalesce(sum(coalesce(f.val_fin, 0)), 0) as rest,
+                                count(f.*) > 0 as legat
+                           from doc_fin f
+                          where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc
+                            and f.nr_doc_fin = d.nr_doc) r
+     cross join lateral (
+         select case when r.legat then d.incasare
+                     when d.incasare_proprie is not null then d.incasare_proprie
+                     else (select case when b.obligatie_de_plata <> 0 then true
+                                       when b.plata_efectuata <> 0 then false end
+                             from view_analiza_balanta_contracte_drepturi_autor b
+                            where b.data_doc = d.data_doc and b.tip_doc = d.tip_doc and b.nr_doc = d.nr_doc)
+                end as incasare) s
      where d.financiar and not d.cu_poz and round((r.rest * d.k)::numeric, 2) <> 0
     union all
     -- a customs declaration's VAT and taxes

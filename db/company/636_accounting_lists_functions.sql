@@ -118,28 +118,16 @@ $$;
 -- memory it sorts the year's lines on disk to group them and looks their
 -- documents' free lines up note by note; with room it hashes both.
 --
--- A trial balance's statement reads the sums twice (the analytic balance
--- and the synthetic one joined beside it, the opening aside): the second
--- reading takes the first one's, which the session keeps under a key that
--- changes with the period, the statement, its snapshot and every row the
--- transaction has written since, so that no reading ever takes sums of
--- other data.
+-- Nothing is kept between calls: each reads the postings as its own
+-- statement sees them. A statement that needs two levels of the balance
+-- reads them from one reference to the sums (view_contab_bal_sume holds
+-- every level), so that they are derived once.
 create function o_contab_bal_rulaje(pincep_an date, pincep date, psf date)
 returns table (conts varchar, conta varchar, eu_punct_lucru varchar, in_luna boolean, db double precision,
                cr double precision, db_lei double precision, cr_lei double precision)
 language plpgsql stable rows 1000 set work_mem = '32MB' as $f$
-declare
-    lcheie text := concat_ws('|', pincep_an, pincep, psf, statement_timestamp(), pg_current_snapshot(),
-                             (select coalesce(sum(x.n_tup_ins + x.n_tup_upd + x.n_tup_del), 0)
-                                from pg_stat_xact_user_tables x));
-    lsume  text;
 begin
-    -- (without the transaction's counts of written rows there is no key)
-    if current_setting('track_counts')::boolean
-       and current_setting('yrk.contab_bal_rulaje_cheie', true) is not distinct from lcheie then
-        lsume := current_setting('yrk.contab_bal_rulaje', true);
-    else
-        execute $q$ select coalesce(json_agg(q), '[]') from (
+    return query execute $q$
         with perechi as (
             select v.conts, v.conta, v.conts_coresp, v.conta_coresp, v.moneda, v.moneda_coresp,
                    coalesce(v.eu_punct_lucru, '') as eu_punct_lucru, v.data_doc >= $2 as in_luna,
@@ -151,9 +139,11 @@ begin
         )
         select s.conts::varchar as conts, s.conta::varchar as conta, p.eu_punct_lucru::varchar as eu_punct_lucru,
                p.in_luna,
-               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end) as db,
-               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end) as cr,
-               sum(s.db_lei) as db_lei, sum(s.cr_lei) as cr_lei
+               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end)
+                   ::double precision as db,
+               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end)
+                   ::double precision as cr,
+               sum(s.db_lei)::double precision as db_lei, sum(s.cr_lei)::double precision as cr_lei
           from perechi p
          cross join lateral (values (o_cont_necompletat(p.conts), o_cont_necompletat(p.conta), p.moneda,
                                      p.valoare, 0::double precision, p.valoare_lei, 0::double precision),
@@ -163,15 +153,7 @@ begin
                             as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
           left join conta ca on ca.conts = s.conts and ca.conta = s.conta
          group by s.conts, s.conta, p.eu_punct_lucru, p.in_luna
-        ) q $q$ into lsume using pincep_an, pincep, psf;
-        perform set_config('yrk.contab_bal_rulaje', lsume, false);
-        perform set_config('yrk.contab_bal_rulaje_cheie', lcheie, false);
-    end if;
-    return query
-    select r.conts, r.conta, r.eu_punct_lucru, r.in_luna, r.db, r.cr, r.db_lei, r.cr_lei
-      from json_to_recordset(lsume::json)
-           as r(conts varchar, conta varchar, eu_punct_lucru varchar, in_luna boolean, db double precision,
-                cr double precision, db_lei double precision, cr_lei double precision);
+    $q$ using pincep_an, pincep, psf;
 end $f$;
 
 -- The sums of every level at once: nivel 0 analytic per work point, 1
@@ -305,6 +287,47 @@ select data_incep_bal, data_sf, eu_punct_lucru, conts, den_conts, tip_conts, pre
        sold_db_lei_recalc, sold_cr_lei_recalc, dbcrzr_init, dbcrzr
   from view_contab_bal_prezentare
  where nivel = 2;
+
+-- The analytic balance (nivel 1; per work point, nivel 0) with its synthetic
+-- account's balances beside each row (nivel 3; per work point, nivel 2),
+-- both levels read from one reference to the sums, which are derived once.
+create view view_contab_bal_balanta_a_s_niveluri as
+with b as materialized (
+    select * from view_contab_bal_prezentare
+)
+select a.*,
+       s.sold_db_lei_recalc as sold_db_conts, s.sold_cr_lei_recalc as sold_cr_conts,
+       s.sold_db_init_lei as sold_db_init_conts, s.sold_cr_init_lei as sold_cr_init_conts,
+       s.den_conts as den_conts_s
+  from b a
+  left join b s on s.nivel = a.nivel + 2 and s.conts = a.conts
+                and s.eu_punct_lucru is not distinct from a.eu_punct_lucru
+ where a.nivel in (0, 1);
+
+-- The analytic balance with the synthetic account's balances and name.
+create view view_contab_bal_balanta_a_cu_s as
+select data_incep_bal, data_sf, conts, conta, den_conta, moneda, tip_conts, prez_sold_bal,
+       sold_db_init_lei, sold_cr_init_lei, rulaj_db_lei, rulaj_cr_lei, total_rulaj_db_ant_lei, total_rulaj_cr_ant_lei,
+       total_rulaj_db_lei, total_rulaj_cr_lei, total_sume_db_lei, total_sume_cr_lei, sold_db_lei, sold_cr_lei,
+       sold_db_lei_recalc, sold_cr_lei_recalc, dbcrzr_init, dbcrzr,
+       sold_db_init, sold_cr_init, rulaj_db, rulaj_cr, total_rulaj_db, total_rulaj_cr, total_sume_db, total_sume_cr,
+       sold_db, sold_cr, sold_db_recalc, sold_cr_recalc,
+       sold_db_conts, sold_cr_conts, sold_db_init_conts, sold_cr_init_conts, den_conts_s as den_conts
+  from view_contab_bal_balanta_a_s_niveluri
+ where nivel = 1;
+
+-- The same per work point, with the synthetic account's balances of the
+-- work point.
+create view view_contab_bal_balanta_a_cu_s_com_int as
+select data_incep_bal, data_sf, eu_punct_lucru, conts, conta, den_conta, moneda, tip_conts, prez_sold_bal,
+       sold_db_init_lei, sold_cr_init_lei, rulaj_db_lei, rulaj_cr_lei, total_rulaj_db_ant_lei, total_rulaj_cr_ant_lei,
+       total_rulaj_db_lei, total_rulaj_cr_lei, total_sume_db_lei, total_sume_cr_lei, sold_db_lei, sold_cr_lei,
+       sold_db_lei_recalc, sold_cr_lei_recalc, dbcrzr_init, dbcrzr,
+       sold_db_init, sold_cr_init, rulaj_db, rulaj_cr, total_rulaj_db, total_rulaj_cr, total_sume_db, total_sume_cr,
+       sold_db, sold_cr, sold_db_recalc, sold_cr_recalc,
+       sold_db_conts, sold_cr_conts, sold_db_init_conts, sold_cr_init_conts
+  from view_contab_bal_balanta_a_s_niveluri
+ where nivel = 0;
 
 -- Closes a month (or a year): stores the final balance of every analytic
 -- account at its last day, as the trial balance of that month shows it, so

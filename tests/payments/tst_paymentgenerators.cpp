@@ -285,6 +285,12 @@ void TstPaymentGenerators::regularisationByAccountCurrency()
                       "on f.nr_doc_fin = d.nr_doc and f.tip_doc_fin = d.tip_doc where d.tip_doc = 'Reg_PL' and "
                       "d.nr_doc = '" + nr + "'"),
              QStringList{row});
+    // Posted as a payment of the supplier: his account debited, the
+    // settlement's own account credited, 10 EUR at the invoice's 5.00.
+    QCOMPARE(m_f.rows("select v.conta, v.conta_coresp, v.valoare_lei from doc d cross join lateral "
+                      "o_contab_det(d.data_doc, d.data_doc) v where d.tip_doc = 'Reg_PL' and d.nr_doc = '" + nr
+                      + "' and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc"),
+             QStringList{"401|462|50"});
 }
 
 void TstPaymentGenerators::chequeActionWritesAndRefreshes()
@@ -324,6 +330,12 @@ void TstPaymentGenerators::divPlOncePerShowing()
              QStringList{"S-a generat documentul financiar DIV_PL cu numarul " + nr + " si s-a repartizat pe factura."});
     QCOMPARE(m_f.rows("select val_mon, partener, da_nu_contare from doc where tip_doc = 'DIV_PL'"),
              QStringList{"1190|ALFA DISTRIBUTIE SRL|t"});
+    // Posted as a payment of the supplier: the invoice's 401 debited with
+    // its rest, the sundry payment's own account credited.
+    QCOMPARE(m_f.rows("select v.conta, v.conta_coresp, v.valoare_lei from doc d cross join lateral "
+                      "o_contab_det(d.data_doc, d.data_doc) v where d.tip_doc = 'DIV_PL' and v.tip_doc = d.tip_doc "
+                      "and v.nr_doc = d.nr_doc"),
+             QStringList{"401|462|1190"});
     QCOMPARE(m_f.refreshes(), 1);
 }
 

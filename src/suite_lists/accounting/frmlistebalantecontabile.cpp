@@ -34,48 +34,44 @@ const QString kHoldingS = QStringLiteral("dsView_contab_bal_balanta_s_Holding");
 const QString kProjectA = QStringLiteral("ListeBalanteContabile");
 const QString kProjectS = QStringLiteral("Liste_Bal_Contab_Sintetic");
 
-// The synthetic account's balances beside each analytic row.
-const QString kSyntheticColumns = QStringLiteral(
-    R"(s.sold_db_lei_recalc as sold_db_conts, s.sold_cr_lei_recalc as sold_cr_conts, s.sold_db_init_lei as sold_db_init_conts, s.sold_cr_init_lei as sold_cr_init_conts)");
+// The synthetic account's balances beside each analytic row. The analytic
+// balance's views carry them: both levels come from one derivation of the
+// sums, not from a second view of the synthetic balance joined beside.
+const QString kSyntheticColumns =
+    QStringLiteral(R"(a.sold_db_conts, a.sold_cr_conts, a.sold_db_init_conts, a.sold_cr_init_conts)");
 
 // The analytic columns listed one by one, with the account's name in the
 // chosen language (empty where it has no translation).
 const QString kAnalyticLangColumns = QStringLiteral(
     R"(a.data_incep_bal, a.data_sf, a.conts, a.conta, cl.den_conta as den_conta, a.moneda, a.prez_sold_bal, a.sold_db_init_lei, a.sold_cr_init_lei, a.rulaj_db_lei, a.rulaj_cr_lei, a.total_rulaj_db_ant_lei, a.total_rulaj_cr_ant_lei, a.total_rulaj_db_lei, a.total_rulaj_cr_lei, a.total_sume_db_lei, a.total_sume_cr_lei, a.sold_db_lei, a.sold_cr_lei, a.sold_db_lei_recalc, a.sold_cr_lei_recalc, a.sold_db_init, a.sold_cr_init, a.rulaj_db, a.rulaj_cr, a.total_rulaj_db, a.total_rulaj_cr, a.total_sume_db, a.total_sume_cr, a.sold_db, a.sold_cr, a.sold_db_recalc, a.sold_cr_recalc, a.dbcrzr_init, a.dbcrzr, a.tip_conts)");
 
-const QString kQA = QStringLiteral(R"(select a.*, left(a.conts, 1)::varchar(1) as clasa, )") + kSyntheticColumns
-                    + QStringLiteral(R"(, s.den_conts,
+const QString kQA = QStringLiteral(R"(select a.*, left(a.conts, 1)::varchar(1) as clasa,
        cs.sold_db_recalc as sold_db_anterior, cs.sold_cr_recalc as sold_cr_anterior,
        cs.sold_db_lei_recalc as sold_db_anterior_lei, cs.sold_cr_lei_recalc as sold_cr_anterior_lei, c.clasa_conts
-  from view_contab_bal_balanta_a_prez_sold a
+  from view_contab_bal_balanta_a_cu_s a
   join data_list on true
-  left join view_contab_bal_balanta_s s on s.conts = a.conts
   left join conta_sold cs on cs.data_sold = data_list.data_incep_bal - 1 and cs.conts = a.conts and cs.conta = a.conta
   left join conts c on c.conts = a.conts)");
 
 const QString kQALang = QStringLiteral("select ") + kAnalyticLangColumns
                         + QStringLiteral(R"(, left(a.conts, 1)::varchar(1) as clasa, c.clasa_conts, )") + kSyntheticColumns
                         + QStringLiteral(R"(, c.den_conts
-  from view_contab_bal_balanta_a_prez_sold a
+  from view_contab_bal_balanta_a_cu_s a
   left join conta_lang cl on cl.conts = a.conts and cl.conta = a.conta and cl.lang = :lang
-  left join view_contab_bal_balanta_s s on s.conts = a.conts
   left join conts c on c.conts = a.conts)");
 
-const QString kQV = QStringLiteral(R"(select a.*, c.clasa_conts, )") + kSyntheticColumns + QStringLiteral(R"(
-  from view_contab_bal_balanta_a_listare a
-  left join conts c on c.conts = a.conts
-  left join view_contab_bal_balanta_s s on s.conts = a.conts)");
+const QString kQV = QStringLiteral(R"(select a.*, c.clasa_conts
+  from view_contab_bal_balanta_a_cu_s a
+  left join conts c on c.conts = a.conts)");
 
 const QString kQVLang = QStringLiteral("select ") + kAnalyticLangColumns + QStringLiteral(", c.clasa_conts, ")
                         + kSyntheticColumns + QStringLiteral(R"(
-  from view_contab_bal_balanta_a_listare a
+  from view_contab_bal_balanta_a_cu_s a
   left join conta_lang cl on cl.conts = a.conts and cl.conta = a.conta and cl.lang = :lang
-  left join conts c on c.conts = a.conts
-  left join view_contab_bal_balanta_s s on s.conts = a.conts)");
+  left join conts c on c.conts = a.conts)");
 
-const QString kQO = QStringLiteral(R"(select a.*, )") + kSyntheticColumns + QStringLiteral(R"(
-  from view_contab_bal_balanta_a_listare_com_int a
-  left join view_contab_bal_balanta_s_com_int s on s.eu_punct_lucru = a.eu_punct_lucru and s.conts = a.conts)");
+const QString kQO = QStringLiteral(R"(select a.*
+  from view_contab_bal_balanta_a_cu_s_com_int a)");
 
 const QString kQS = QStringLiteral(
     R"(select left(view_contab_bal_balanta_s.conts, 1)::varchar(1) as clasa, left(view_contab_bal_balanta_s.conts, 2)::varchar(2) as grupa,

@@ -1,0 +1,383 @@
+// Every financial document kind of the company's catalogue, read from it at
+// run time, posted the way it pays or collects: one document of each paying
+// a supplier's invoice and one paying a customer's, its posting lines read
+// back against what it did to the invoice's rest; the same kinds without a
+// link; the authors' account against the authors' balance. And the trial
+// balance, read twice in one message and through a cursor opened before a
+// write, against the postings as they then stand.
+
+#include "platform/db/connection.h"
+#include "support/testdatabase.h"
+#include "support/testmain.h"
+
+#include <QTest>
+#include <cmath>
+
+using namespace yrk;
+
+namespace {
+
+qint64 cents(const QVariant& v) { return std::llround(v.toDouble() * 100.0); }
+
+QString lei(qint64 c) { return QString::number(c / 100.0, 'f', 2); }
+
+// The kinds the postings treat as financial documents, with what their
+// cash or bank flags say of them (neither, for the sundry kinds).
+const char* const kKinds = R"(
+select tip_doc, plata_b or plata_c as plata, incasare_b or incasare_c as incasare
+  from tip_doc
+ where plata_b or plata_c or plata_debcred or incasare_b or incasare_c or incasare_debcred
+ order by tip_doc)";
+
+const QString kPartner = QStringLiteral("T PLATI DIVERSE SRL");
+
+// A partner of the test's own (a copy of a partner of the demo's with its
+// supplier and customer accounts in Lei), so that nothing else stands on
+// its accounts.
+const char* const kNewPartner = R"(
+create temporary table t_sursa as
+select partener from part_mon_conta
+ where moneda = 'Lei' and conts_furn is not null and conts_client is not null
+ order by partener limit 1;
+insert into partener
+select (jsonb_populate_record(null::partener,
+                              to_jsonb(p)
+                              || jsonb_build_object('partener', 'T PLATI DIVERSE SRL',
+                                                    'partener_id', (select max(partener_id) + 1 from partener)))).*
+  from partener p join t_sursa s on s.partener = p.partener;
+insert into part_mon_conta
+select (jsonb_populate_record(null::part_mon_conta,
+                              to_jsonb(m) || jsonb_build_object('partener', 'T PLATI DIVERSE SRL'))).*
+  from part_mon_conta m join t_sursa s on s.partener = m.partener;
+drop table t_sursa;
+)";
+
+// The partner's side of the ledger for one of its accounts: debit less
+// credit over every posting line of the test's month naming the partner.
+const char* const kLedger = R"(
+select coalesce(sum(case when v.conts = :conts and v.conta = :conta then v.valoare_lei else 0 end)
+                - sum(case when v.conts_coresp = :conts and v.conta_coresp = :conta then v.valoare_lei else 0 end), 0)
+  from o_contab_det(date '2025-03-01', date '2025-03-31') v
+ where v.partener = :p)";
+
+// What the partner's documents of a type have left to pay or collect.
+const char* const kRest = R"(
+select coalesce(sum(rest_mon_com), 0) from view_doc_com_rest_curent where partener = :p and tip_doc = :tip)";
+
+struct Side {
+    QString invoiceType; // FactFI or FactCI
+    QString prefix;      // of the invoices' numbers
+    QString conts, conta; // the invoice's account: the partner's, as part_mon_conta names it
+    int sign;            // the ledger's balance of the account as a rest: credit for a supplier
+};
+
+} // namespace
+
+class TestFinancialKinds : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyKindSettlesOrRefunds();
+    void unlinkedDocumentsGoTheirWayOrNowhere();
+    void authorsAccountHoldsWhatIsLeftToPay();
+    void trialBalanceReadsTheDataAsItStands();
+};
+
+// ---------------------------------------------------------------------------
+
+// For every kind: an invoice of 1,000.00 Lei of a supplier and one of a
+// customer, each paid by a document of the kind of 300.00 Lei made the way
+// the invoice editor makes a sundry payment (o_ins_doc_financiar). The kind
+// settles one side (the invoice's rest drops by 300.00 to 700.00) and
+// refunds on the other (the rest grows to 1,300.00); either way the
+// partner's account moves with the rest, toward zero by 300.00 where it
+// settles, and after every document the partner's 401 (credit) and 4111
+// (debit) hold what the rests say. A kind that pays with cash or a bank
+// settles the supplier, one that collects so settles the customer.
+void TestFinancialKinds::everyKindSettlesOrRefunds()
+{
+    test::TestDatabase db;
+    auto conn = db.connect();
+    conn->execRaw(kNewPartner);
+    const db::Result pm = conn->exec(QStringLiteral("select conts_furn, conta_furn, conts_client, conta_client "
+                                                    "from part_mon_conta where partener = :p and moneda = 'Lei'"),
+                                     db::Params().set("p", kPartner));
+    QCOMPARE(pm.rowCount(), 1);
+    const QList<Side> sides{
+        {QStringLiteral("FactFI"), QStringLiteral("TF-"), pm.value(0, 0).toString(), pm.value(0, 1).toString(), -1},
+        {QStringLiteral("FactCI"), QStringLiteral("TC-"), pm.value(0, 2).toString(), pm.value(0, 3).toString(), 1}};
+
+    const db::Result kinds = conn->exec(QString::fromLatin1(kKinds));
+    QVERIFY(kinds.rowCount() >= 8);
+    QStringList wrong;
+    for (int k = 0; k < kinds.rowCount(); ++k) {
+        const QString kind = kinds.value(k, 0).toString();
+        QStringList settles;
+        for (const Side& s : sides) {
+            const QString nr = s.prefix + kind;
+            const db::Params acc =
+                db::Params().set("conts", s.conts).set("conta", s.conta).set("p", kPartner).set("tip", s.invoiceType);
+            // the invoice: 1,000.00 Lei, one line without VAT
+            conn->exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, da_nu_contare, conts_doc,
+                 conta_doc, emitent, operator)
+values (date '2025-03-03', :tip, :nr, :p, 'Lei', 1, 1000, 0, true, :conts, :conta, 'YRK', 'YRK'))"),
+                       db::Params(acc).set("nr", nr));
+            conn->exec(QStringLiteral(R"(
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts, conta, conts_venit,
+                     conta_venit)
+values (date '2025-03-03', :tip, :nr, 1, 'Servicii', 1, 1000, 0, '628', '628', '704', '704'))"),
+                       db::Params().set("tip", s.invoiceType).set("nr", nr));
+            const qint64 restBefore = cents(conn->scalar(QString::fromLatin1(kRest), acc));
+            const qint64 ledgerBefore = s.sign * cents(conn->scalar(QString::fromLatin1(kLedger), acc));
+            // the invoice alone: its account holds what is left
+            if (ledgerBefore != restBefore)
+                wrong << QStringLiteral("%1 %2 before %3: account %4, rests %5")
+                             .arg(s.invoiceType, nr, kind, lei(ledgerBefore), lei(restBefore));
+            conn->exec(QStringLiteral("select o_ins_doc_financiar('YRK', date '2025-03-10', :kind, :nrfin, "
+                                      "date '2025-03-03', :tip, :nr, 300)"),
+                       db::Params()
+                           .set("kind", kind)
+                           .set("nrfin", QStringLiteral("P-") + nr)
+                           .set("tip", s.invoiceType)
+                           .set("nr", nr));
+            const qint64 restAfter = cents(conn->scalar(QString::fromLatin1(kRest), acc));
+            const qint64 ledgerAfter = s.sign * cents(conn->scalar(QString::fromLatin1(kLedger), acc));
+            // 300.00 either way on the invoice's rest
+            if (qAbs(restAfter - restBefore) != 30000)
+                wrong << QStringLiteral("%1 on %2: the rest moved by %3").arg(kind, nr, lei(restAfter - restBefore));
+            if (restAfter < restBefore)
+                settles << s.invoiceType;
+            // the partner's account with it, toward zero where it settles
+            if (ledgerAfter != restAfter)
+                wrong << QStringLiteral("%1 on %2: account %3 (was %4), rests %5 (were %6)")
+                             .arg(kind, nr, lei(ledgerAfter), lei(ledgerBefore), lei(restAfter), lei(restBefore));
+        }
+        if (settles.size() != 1)
+            wrong << QStringLiteral("%1 settles %2").arg(kind, settles.join(QLatin1Char('+')));
+        else if (kinds.value(k, 1).toBool() && settles.first() != QLatin1String("FactFI"))
+            wrong << QStringLiteral("%1 pays, yet settles %2").arg(kind, settles.first());
+        else if (kinds.value(k, 2).toBool() && settles.first() != QLatin1String("FactCI"))
+            wrong << QStringLiteral("%1 collects, yet settles %2").arg(kind, settles.first());
+    }
+    QCOMPARE(wrong, QStringList());
+
+    // The sundry payment as the clerk makes it: 1,000.00 of a supplier's
+    // invoice debits the supplier's account, crediting the kind's own.
+    const db::Result rule = conn->exec(QStringLiteral(
+        "select conts_doc, conta_doc from regula_contare where tip_doc = 'DIV_PL' and moneda = 'Lei'"));
+    QCOMPARE(rule.rowCount(), 1);
+    conn->exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, da_nu_contare, conts_doc,
+                 conta_doc, emitent, operator)
+values (date '2025-03-03', 'FactFI', 'TF-DIV-2', :p, 'Lei', 1, 1000, 0, true, :conts, :conta, 'YRK', 'YRK');
+)"),
+               db::Params().set("p", kPartner).set("conts", sides[0].conts).set("conta", sides[0].conta));
+    const QString nr = conn->scalar(QStringLiteral("select o_ins_doc_financiar('YRK', date '2025-03-14', 'DIV_PL', "
+                                                   "null, date '2025-03-03', 'FactFI', 'TF-DIV-2', 1000)"))
+                           .toString();
+    const db::Result lines = conn->exec(QStringLiteral(R"(
+select conta || '|' || conta_coresp || '|' || to_char(valoare_lei, 'FM999999990.00')
+  from o_contab_det(date '2025-03-14', date '2025-03-14')
+ where tip_doc = 'DIV_PL' and nr_doc = :nr)"),
+                                        db::Params().set("nr", nr));
+    QCOMPARE(lines.rowCount(), 1);
+    QCOMPARE(lines.value(0, 0).toString(),
+             sides[0].conta + QLatin1Char('|') + rule.value(0, 1).toString() + QStringLiteral("|1000.00"));
+}
+
+// ---------------------------------------------------------------------------
+
+// A document of every kind with nothing linked, 250.00 Lei for the test's
+// partner (whose accounts in Lei are its supplier's and customer's, as
+// part_mon_conta names them): a kind that pays with cash or a bank debits
+// the supplier's account (an advance paid), one that collects so credits the
+// customer's; a kind whose flags say neither (a sundry payment, a
+// settlement, an author's document off the authors' account) cannot say
+// which way its advance goes and posts with both sides left empty, named by
+// the errors, never one way or the other.
+void TestFinancialKinds::unlinkedDocumentsGoTheirWayOrNowhere()
+{
+    test::TestDatabase db;
+    auto conn = db.connect();
+    conn->execRaw(kNewPartner);
+    const db::Result acc = conn->exec(QStringLiteral(
+        "select conta_furn, conta_client from part_mon_conta where partener = :p and moneda = 'Lei'"),
+                                      db::Params().set("p", kPartner));
+    QCOMPARE(acc.rowCount(), 1);
+    const QString furn = acc.value(0, 0).toString();
+    const QString client = acc.value(0, 1).toString();
+    QVERIFY(!furn.isEmpty() && !client.isEmpty() && furn != client);
+    // the documents' own account: the cash payment's, the same for every kind
+    const db::Result own = conn->exec(QStringLiteral(
+        "select conts_doc, conta_doc from regula_contare where tip_doc = 'Ch_PL' and moneda = 'Lei'"));
+    QCOMPARE(own.rowCount(), 1);
+    const QString till = own.value(0, 1).toString();
+
+    const db::Result kinds = conn->exec(QString::fromLatin1(kKinds));
+    QStringList got, expected;
+    for (int k = 0; k < kinds.rowCount(); ++k) {
+        const QString kind = kinds.value(k, 0).toString();
+        conn->exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, da_nu_contare, conts_doc, conta_doc,
+                 emitent, operator)
+values (date '2025-03-12', :kind, 'T-AV', :p, 'Lei', 1, 250, true, :conts, :conta, 'YRK', 'YRK'))"),
+                   db::Params()
+                       .set("kind", kind)
+                       .set("p", kPartner)
+                       .set("conts", own.value(0, 0))
+                       .set("conta", till));
+        const db::Result r = conn->exec(QStringLiteral(R"(
+select coalesce(conta, '?') || '|' || coalesce(conta_coresp, '?') || '|' || to_char(valoare_lei, 'FM999999990.00')
+       || '|' || (eroare1 <> '' and eroare2 <> '')::text
+  from o_contab_det(date '2025-03-12', date '2025-03-12')
+ where tip_doc = :kind and nr_doc = 'T-AV'
+ order by 1)"),
+                                        db::Params().set("kind", kind));
+        for (int i = 0; i < r.rowCount(); ++i)
+            got << kind + QLatin1Char(' ') + r.value(i, 0).toString();
+        if (kinds.value(k, 1).toBool())
+            expected << kind + QLatin1Char(' ') + furn + QLatin1Char('|') + till + QStringLiteral("|250.00|false");
+        else if (kinds.value(k, 2).toBool())
+            expected << kind + QLatin1Char(' ') + till + QLatin1Char('|') + client + QStringLiteral("|250.00|false");
+        else
+            expected << kind + QStringLiteral(" ?|?|250.00|true");
+    }
+    QCOMPARE(got, expected);
+}
+
+// ---------------------------------------------------------------------------
+
+// The demo's royalties: what the publisher owes each author and has paid
+// him, on 462 ".AUT" with the author named on the document. The authors'
+// balance (obligations less payments) is what the ledger's 462 ".AUT" holds
+// in credit for him, and every obligation debits its expense while every
+// payment credits its bank or till.
+void TestFinancialKinds::authorsAccountHoldsWhatIsLeftToPay()
+{
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
+    auto conn = db.connect();
+    const db::Result r = conn->exec(QStringLiteral(R"(
+with b as (
+    select autor, sum(rest_de_plata) as rest, count(*) as n,
+           min(data_doc) as incep, max(data_doc) as sf
+      from view_analiza_balanta_contracte_drepturi_autor
+     group by autor
+), l as (
+    select v.deb_cred as autor,
+           sum(case when v.conts = '462' and v.conta = '.AUT' then -v.valoare_lei else 0 end)
+           + sum(case when v.conts_coresp = '462' and v.conta_coresp = '.AUT' then v.valoare_lei else 0 end) as cont
+      from o_contab_det((select min(incep) from b), (select max(sf) from b)) v
+     group by v.deb_cred
+)
+select b.autor, b.n, to_char(b.rest, 'FM999999990.00'), to_char(coalesce(l.cont, 0), 'FM999999990.00')
+  from b left join l on l.autor = b.autor
+ order by b.autor)"));
+    QVERIFY(r.rowCount() >= 2);
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QVERIFY(r.value(i, 1).toInt() >= 2); // an obligation and a payment at least
+        QCOMPARE(r.value(i, 3).toString(), r.value(i, 2).toString());
+    }
+    // Each of the authors' documents against the expense or the bank: the
+    // side its own account takes is the other side of 462 ".AUT".
+    const db::Result d = conn->exec(QStringLiteral(R"(
+select b.tip_doc, b.nr_doc, b.obligatie_de_plata <> 0 as obligatie,
+       count(*) filter (where v.conts = d.conts_doc and v.conts_coresp = '462') as cheltuiala,
+       count(*) filter (where v.conts = '462' and v.conts_coresp = d.conts_doc) as plata,
+       count(*) as linii
+  from view_analiza_balanta_contracte_drepturi_autor b
+  join doc d on d.data_doc = b.data_doc and d.tip_doc = b.tip_doc and d.nr_doc = b.nr_doc
+ cross join lateral o_contab_det(b.data_doc, b.data_doc) v
+ where v.tip_doc = b.tip_doc and v.nr_doc = b.nr_doc
+ group by 1, 2, 3
+ order by 1, 2)"));
+    QVERIFY(d.rowCount() >= 4);
+    for (int i = 0; i < d.rowCount(); ++i) {
+        const QString doc = d.value(i, 0).toString() + QLatin1Char(' ') + d.value(i, 1).toString();
+        const bool obligation = d.value(i, 2).toBool();
+        QCOMPARE(doc + QLatin1Char(' ') + d.value(i, 3).toString() + QLatin1Char('/') + d.value(i, 4).toString()
+                     + QLatin1Char('/') + d.value(i, 5).toString(),
+                 doc + (obligation ? QStringLiteral(" 1/0/1") : QStringLiteral(" 0/1/1")));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+// The trial balance read in the middle of one message and through a cursor
+// opened before a write of the same transaction: each reading gives the sums
+// of the postings as its own statement sees them, never the sums an earlier
+// reading of another state derived. The figure read is the statement the
+// analytic balance prints from: the debit turnover in Lei of 5311's rows
+// and its synthetic account's balance beside them. The expected one is read
+// afterwards by a statement of its own, and the states differ by the free
+// posting line the test writes, or the free lines it takes away.
+void TestFinancialKinds::trialBalanceReadsTheDataAsItStands()
+{
+    test::TestDatabase db;
+    auto conn = db.connect();
+    // the first month of the latest year with posted documents (the sums
+    // run from the year's start)
+    const QDate day = conn->scalar(QStringLiteral(R"(
+with d as (
+    select d.data_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc
+     where t.da_nu_contare and d.data_anulare is null and d.data_doc <= current_date
+)
+select min(data_doc) from d where data_doc >= (select date_trunc('year', max(data_doc)) from d))"))
+                          .toDate();
+    QVERIFY(day.isValid());
+    const QDate first(day.year(), day.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    conn->exec(QStringLiteral("update data_list set data_incep_bal = :a, data_incep = :a, data_sf = :b, "
+                              "data_sf_bal = :c"),
+               db::Params().set("a", first).set("b", last.addDays(-1)).set("c", last));
+    // a posted document of the month to hang a free line on
+    const db::Result doc = conn->exec(QStringLiteral(R"(
+select d.data_doc, d.tip_doc, d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc
+ where t.da_nu_contare and d.data_anulare is null and coalesce(d.da_nu_contare, true)
+   and d.data_doc between :a and :b
+ order by d.data_doc, d.nr_doc limit 1)"),
+                                      db::Params().set("a", first).set("b", last));
+    QCOMPARE(doc.rowCount(), 1);
+    const QString key = QStringLiteral("date '%1', '%2', '%3'")
+                            .arg(doc.value(0, 0).toDate().toString(Qt::ISODate), doc.value(0, 1).toString(),
+                                 doc.value(0, 2).toString());
+    const QString addLine =
+        QStringLiteral("insert into doc_contare (data_doc, tip_doc, nr_doc, scv, conts_db, conta_db, conts_cr, "
+                       "conta_cr, valoare_lei, moneda_db, valoare_db, moneda_cr, valoare_cr, "
+                       "da_nu_view_contab_det) values (%1, 9901, '5311', '5311', '5121', '5121', 1000, 'Lei', "
+                       "1000, 'Lei', 1000, false)")
+            .arg(key);
+    const QString beside = QStringLiteral(
+        "select to_char(coalesce(sum(a.rulaj_db_lei), 0), 'FM999999990.00') || '|' || "
+        "to_char(coalesce(max(a.sold_db_conts), 0), 'FM999999990.00') "
+        "from view_contab_bal_balanta_a_cu_s a where a.conts = '5311'");
+    const auto readAlone = [&] { return conn->scalar(beside).toString(); };
+
+    const QString before = readAlone();
+    // One message: read, write, read again.
+    const QString inMessage =
+        conn->execRaw(beside + QStringLiteral("; ") + addLine + QStringLiteral("; ") + beside).value(0, 0).toString();
+    const QString after = readAlone();
+    QVERIFY2(after != before, qPrintable(after));
+    QCOMPARE(inMessage, after);
+    // One message again, the free lines emptied by TRUNCATE, which counts no
+    // row as written.
+    const QString truncated =
+        conn->execRaw(beside + QStringLiteral("; truncate doc_contare; ") + beside).value(0, 0).toString();
+    const QString afterTruncate = readAlone();
+    QVERIFY2(afterTruncate != after, qPrintable(afterTruncate));
+    QCOMPARE(truncated, afterTruncate);
+    // A cursor opened on the balance before a write of the same
+    // transaction: the reading after the write sees the write.
+    const QString throughCursor =
+        conn->execRaw(QStringLiteral("begin; declare c cursor for ") + beside + QStringLiteral("; ") + addLine
+                      + QStringLiteral("; fetch all from c; ") + beside)
+            .value(0, 0)
+            .toString();
+    conn->execRaw(QStringLiteral("commit"));
+    QCOMPARE(throughCursor, readAlone());
+    QVERIFY(throughCursor != afterTruncate);
+}
+
+YRK_TEST_MAIN(TestFinancialKinds)
+#include "tst_financialkinds.moc"
