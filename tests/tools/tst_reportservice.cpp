@@ -487,6 +487,42 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QVERIFY(!text.contains(QStringLiteral("Ciment")));
     }
 
+    // The bills still to be collected: every row adds across, the
+    // guarantees collected in their own column. CR-21013 (595.00) is settled
+    // by 535.50 collected and 58.70 of guarantee (CR-21P02), 0.80 left;
+    // CR-21012 (1,190.00) by 1,071.00 and 19.00, 100.00 left.
+    void billsToCollectAddAcross()
+    {
+        paramDataList p;
+        p.dataIncep = YrkWebReport::atNoon(QDate::currentDate());
+        p.dataSf = p.dataIncep;
+        p.monedaRaportare = QStringLiteral("Lei");
+        p.cursRaportare = 1;
+        const QString text = pdfText(m_client->printRaportDataList(
+            access(QStringLiteral("rCLRestIncEfFinanciareDet_MonedaGrPartPart")), p, 600000));
+        QVERIFY2(text.contains(QStringLiteral("Garantii incasate")), qPrintable(text));
+        static const QRegularExpression amount(QStringLiteral(R"((?<![\d.,])-?\d{1,3}(?:\.\d{3})*,\d{2}(?!\d))"));
+        const auto value = [](QString a) { return a.remove(u'.').replace(u',', u'.').toDouble(); };
+        QStringList settled;
+        int rows = 0;
+        for (const QString& line : text.split(u'\n')) {
+            QList<double> a; // value, collected, guarantees, bills, rest
+            for (auto it = amount.globalMatch(line); it.hasNext();)
+                a << value(it.next().captured(0));
+            if (a.size() != 5)
+                continue;
+            ++rows;
+            QVERIFY2(qAbs(a[0] - a[1] - a[2] + a[3] - a[4]) < 0.005, qPrintable(line));
+            for (const char* doc : {"CR-21013", "CR-21012"}) {
+                if (line.contains(QLatin1String(doc)))
+                    settled << line.simplified().section(u' ', 2);
+            }
+        }
+        QVERIFY(rows > 10);
+        QCOMPARE(settled, (QStringList{"CR-21013 595,00 535,50 58,70 0,00 0,80",
+                                       "CR-21012 1.190,00 1.071,00 19,00 0,00 100,00"}));
+    }
+
     // A supplier's statement over invoices in two currencies ends with one
     // total per currency and their Lei beside, never euro and Lei in one sum.
     void statementTotalsPerCurrency()
