@@ -487,6 +487,67 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QVERIFY(!text.contains(QStringLiteral("Ciment")));
     }
 
+    // The bills still to be collected: every row adds across, the
+    // guarantees collected in their own column. CR-21013 (595.00) is settled
+    // by 535.50 collected and 58.70 of guarantee (CR-21P02), 0.80 left;
+    // CR-21012 (1,190.00) by 1,071.00 and 19.00, 100.00 left.
+    void billsToCollectAddAcross()
+    {
+        paramDataList p;
+        p.dataIncep = YrkWebReport::atNoon(QDate::currentDate());
+        p.dataSf = p.dataIncep;
+        p.monedaRaportare = QStringLiteral("Lei");
+        p.cursRaportare = 1;
+        const QString text = pdfText(m_client->printRaportDataList(
+            access(QStringLiteral("rCLRestIncEfFinanciareDet_MonedaGrPartPart")), p, 600000));
+        QVERIFY2(text.contains(QStringLiteral("Garantii incasate")), qPrintable(text));
+        static const QRegularExpression amount(QStringLiteral(R"((?<![\d.,])-?\d{1,3}(?:\.\d{3})*,\d{2}(?!\d))"));
+        const auto value = [](QString a) { return a.remove(u'.').replace(u',', u'.').toDouble(); };
+        QStringList settled;
+        int rows = 0;
+        for (const QString& line : text.split(u'\n')) {
+            QList<double> a; // value, collected, guarantees, bills, rest
+            for (auto it = amount.globalMatch(line); it.hasNext();)
+                a << value(it.next().captured(0));
+            if (a.size() != 5)
+                continue;
+            ++rows;
+            QVERIFY2(qAbs(a[0] - a[1] - a[2] + a[3] - a[4]) < 0.005, qPrintable(line));
+            for (const char* doc : {"CR-21013", "CR-21012"}) {
+                if (line.contains(QLatin1String(doc)))
+                    settled << line.simplified().section(u' ', 2);
+            }
+        }
+        QVERIFY(rows > 10);
+        QCOMPARE(settled, (QStringList{"CR-21013 595,00 535,50 58,70 0,00 0,80",
+                                       "CR-21012 1.190,00 1.071,00 19,00 0,00 100,00"}));
+    }
+
+    // A supplier's statement over invoices in two currencies ends with one
+    // total per currency and their Lei beside, never euro and Lei in one sum.
+    void statementTotalsPerCurrency()
+    {
+        m_conn->execRaw(QStringLiteral(
+            "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) "
+            "values ('2024-03-05', 'FactFI', 'GV-1', 'Gama Valuta SRL', 'EUR', 5, 100), "
+            "('2024-03-06', 'FactFI', 'GV-2', 'Gama Valuta SRL', 'Lei', 1, 50); "
+            "update data_list set data_sf = '2024-03-31', data_sf_f = '2024-03-31'"));
+        parametersClassListaDocCuData p;
+        p.dataList = YrkWebReport::atMidnight(QDate(2024, 3, 31));
+        p.numeLista = QStringLiteral("Confirmari");
+        p.partener = QStringLiteral("Gama Valuta SRL");
+        const QString text = pdfText(m_client->printConfInstPlata(access(QStringLiteral("ExtrasContFurnizorDetaliat")), p));
+        QStringList totals;
+        static const QRegularExpression total(QStringLiteral(R"(Total rest de plata(\s+[A-Za-z]+)*(\s+[\d.,]+)?)"));
+        for (auto it = total.globalMatch(text.simplified()); it.hasNext();)
+            totals << it.next().captured(0);
+        // The euro's rest in Lei at the rate of the statement's day.
+        const double rate = m_conn->scalar(QStringLiteral("select o_curs_la_data('EUR', date '2024-03-31')")).toDouble();
+        const QString lei = QLocale(QLocale::Romanian).toString(qRound64(100 * rate * 100) / 100.0 + 50, 'f', 2);
+        QCOMPARE(totals, (QStringList{"Total rest de plata EUR 100,00", "Total rest de plata Lei 50,00",
+                                      "Total rest de plata echivalent Lei " + lei}));
+    }
+
     void wholeList()
     {
         const QString text = pdfText(m_client->printSalRaportFaraParam(access(QStringLiteral("V_TEST_POZITII"))));
