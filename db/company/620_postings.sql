@@ -717,8 +717,10 @@ with x as materialized (
              ) l(conts_part, conta_part, moneda_part)
              cross join lateral o_contab_cont_avans(
                  r.conts_avans, r.conta_avans, r.conts_direct_coresp, r.conta_direct_coresp,
-                 case when rt.incasare_b or rt.incasare_c or rt.plata_debcred then pm.conts_client else pm.conts_furn end,
-                 case when rt.incasare_b or rt.incasare_c or rt.plata_debcred then pm.conta_client else pm.conta_furn end
+                 case when rt.incasare_b or rt.incasare_c or rt.plata_debcred then pm.conts_client
+                      else pm.conts_furn end,
+                 case when rt.incasare_b or rt.incasare_c or rt.plata_debcred then pm.conta_client
+                      else pm.conta_furn end
              ) av
              -- a link counts on or after its payment's day: the period's end
              -- reaches the links through their index
