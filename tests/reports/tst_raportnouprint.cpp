@@ -80,10 +80,12 @@ struct RowCheck {
     const char* totals;
 };
 
-// The day up to which a payment set against a document counts: its
-// allocation's own date where it has one. One day for every list: the rest
-// of the invoice and what is left of the advance move together.
-#define ALLOCATED "coalesce(f.data_repartizare, f.data_doc_fin) <= :e"
+// The day a payment set against a document counts from: the day it was
+// allocated, never before the payment or the document itself. One day for
+// every list: the rest of the invoice and what is left of the advance move
+// together.
+#define ALLOCATED_ON "greatest(f.data_repartizare, f.data_doc_fin, f.data_doc_com)"
+#define ALLOCATED ALLOCATED_ON " <= :e"
 // What a document is owed for: its header's value, else that of its lines
 // with their VAT, less the VAT charged in reverse on a purchase (the company
 // owes that VAT to the state, not to the supplier).
@@ -112,10 +114,10 @@ struct RowCheck {
     " and f.data_doc_com = e.data_doc and f.tip_doc_com = e.tip_doc and f.nr_doc_com = e.nr_doc), 0)"               \
     " + coalesce((select sum(x.val_dimin) from doc_dimin x where x.data_doc_negru = d.data_doc"                     \
     " and x.tip_doc_negru = d.tip_doc and x.nr_doc_negru = d.nr_doc"                                                \
-    " and coalesce(x.data_repartizare, x.data_doc_rosu) <= :e), 0)"                                                 \
+    " and greatest(x.data_repartizare, x.data_doc_rosu, x.data_doc_negru) <= :e), 0)"                                                 \
     " - coalesce((select sum(x.val_dimin) from doc_dimin x where x.data_doc_rosu = d.data_doc"                      \
     " and x.tip_doc_rosu = d.tip_doc and x.nr_doc_rosu = d.nr_doc"                                                  \
-    " and coalesce(x.data_repartizare, x.data_doc_rosu) <= :e), 0)"
+    " and greatest(x.data_repartizare, x.data_doc_rosu, x.data_doc_negru) <= :e), 0)"
 // Every document followed for payment (`followed` its type's flag) up to :e
 // with what is left of it then; an external invoice with its Lei invoice is
 // owed through that one, a self-invoice by nobody.
@@ -145,7 +147,7 @@ struct RowCheck {
 #define SUPPLIER_PAYMENTS                                                                                             \
     " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                    \
     " and fd.nr_doc = f.nr_doc_fin join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"                  \
-    " and fd.data_anulare is null and coalesce(f.data_repartizare, f.data_doc_fin) between :s and :e"
+    " and fd.data_anulare is null and " ALLOCATED_ON " between :s and :e"
 // An advance paid to a supplier, with what is left of it at :e.
 #define SUPPLIER_ADVANCES                                                                                             \
     " from (select d.*, d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f where f.data_doc_fin = d.data_doc" \
