@@ -29,8 +29,22 @@ select d.data_doc, d.tip_doc, d.nr_doc,
   left join tip_doc t on t.tip_doc = d.tip_doc;
 
 -- ---------------------------------------------------------------------------
+-- The day an allocation counts: a payment or collection set against a
+-- document (doc_fin), or a reduction of a document by a credit note
+-- (doc_dimin), counts from the day it was allocated (data_repartizare), never
+-- before the money moved or the document it settles existed: until then the
+-- money is an advance. Every list that reads allocations, and the ledger,
+-- dates them by this one day, so that the rests, the advances and the
+-- partner accounts agree at every date.
+-- ---------------------------------------------------------------------------
+create function o_data_repartizare(pdata_repartizare date, pdata_fin date, pdata_com date) returns date
+language sql immutable parallel safe as $$
+    select greatest(pdata_repartizare, pdata_fin, pdata_com)
+$$;
+
+-- ---------------------------------------------------------------------------
 -- What settles a commercial document, dated: payments and collections
--- linked to it (dated by the financial document), and reductions (the black
+-- linked to it (dated by the allocation's day), and reductions (the black
 -- document is reduced, the red one is used up). A reduction settles a
 -- document the way its side settles it: as a payment of a document followed
 -- for payment, as a collection of a customer's one, so that a balance
@@ -41,7 +55,8 @@ select d.data_doc, d.tip_doc, d.nr_doc,
 create view view_doc_com_miscari as
 select coalesce(g.data_doc_lei, f.data_doc_com) as data_doc_com,
        coalesce(g.tip_doc_lei, f.tip_doc_com)::varchar(7) as tip_doc_com,
-       coalesce(g.nr_doc_lei, f.nr_doc_com)::varchar(15) as nr_doc_com, fd.data_doc as data_miscare,
+       coalesce(g.nr_doc_lei, f.nr_doc_com)::varchar(15) as nr_doc_com,
+       o_data_repartizare(f.data_repartizare, fd.data_doc, f.data_doc_com) as data_miscare,
        case when t.incasare_b or t.incasare_c or t.incasare_debcred then 0
             else coalesce(f.val_com, 0) * coalesce(g.k, 1) end::numeric(18,2) as plata,
        case when t.incasare_b or t.incasare_c or t.incasare_debcred then coalesce(f.val_com, 0) * coalesce(g.k, 1)
@@ -57,10 +72,12 @@ select x.data_doc_com, x.tip_doc_com, x.nr_doc_com, x.data_miscare,
        case when c.urm_incasare and not c.urm_plata then 0 else x.val end::numeric(18,2),
        case when c.urm_incasare and not c.urm_plata then x.val else 0 end::numeric(18,2)
   from (select r.data_doc_negru as data_doc_com, r.tip_doc_negru as tip_doc_com, r.nr_doc_negru as nr_doc_com,
-               coalesce(r.data_repartizare, r.data_doc_rosu) as data_miscare, coalesce(r.val_dimin, 0) as val
+               o_data_repartizare(r.data_repartizare, r.data_doc_rosu, r.data_doc_negru) as data_miscare,
+               coalesce(r.val_dimin, 0) as val
           from doc_dimin r
         union all
-        select r.data_doc_rosu, r.tip_doc_rosu, r.nr_doc_rosu, coalesce(r.data_repartizare, r.data_doc_rosu),
+        select r.data_doc_rosu, r.tip_doc_rosu, r.nr_doc_rosu,
+               o_data_repartizare(r.data_repartizare, r.data_doc_rosu, r.data_doc_negru),
                -coalesce(r.val_dimin, 0)
           from doc_dimin r) x
   left join tip_doc c on c.tip_doc = x.tip_doc_com;
@@ -134,7 +151,8 @@ select coalesce(b.conts_doc, '401')::varchar(7) as conts_doc, coalesce(b.conta_d
 -- ---------------------------------------------------------------------------
 -- Advances: payments to suppliers (and collections from customers) posted
 -- on an advance account, over the balance period, with what was allocated
--- of them to invoices (their links) before and within the period.
+-- of them to invoices (their links, on the allocation's day) before and
+-- within the period.
 -- ---------------------------------------------------------------------------
 create view view_balanta_avans as
 with dl as (select data_incep_bal as incep, data_sf_bal as sf from data_list limit 1),
@@ -155,9 +173,10 @@ b as (
       cross join dl
       left join doc o on o.data_doc = d.data_doc_baza and o.tip_doc = d.tip_doc_baza and o.nr_doc = d.nr_doc_baza
       left join lateral (
-          select sum(f.val_fin) filter (where coalesce(f.data_repartizare, d.data_doc) < dl.incep) as ant,
-                 sum(f.val_fin) filter (where coalesce(f.data_repartizare, d.data_doc) between dl.incep and dl.sf)
-                     as per
+          select sum(f.val_fin) filter (where o_data_repartizare(f.data_repartizare, d.data_doc, f.data_doc_com)
+                                              < dl.incep) as ant,
+                 sum(f.val_fin) filter (where o_data_repartizare(f.data_repartizare, d.data_doc, f.data_doc_com)
+                                              between dl.incep and dl.sf) as per
             from doc_fin f
            where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc) a on true
      where d.conts_avans is not null and d.data_anulare is null and d.data_doc <= dl.sf

@@ -16,7 +16,10 @@ update tip_doc set urm_incasare = true where tip_doc = 'FactCI' and not urm_inca
 -- document says whether the row is a payment (urm_plata) or a collection
 -- (urm_incasare); its accounts are conts_doc_com/conta_doc_com, those of the
 -- financial document (bank, cash) conts_doc/conta_doc. nr_zile: the days
--- from the commercial document to its settlement.
+-- from the commercial document to its settlement. A link belongs to the
+-- period of the day it counts from (o_data_repartizare): an advance set
+-- against an invoice later is paid on the invoice in the period of that
+-- allocation, as the rests and the advances count it.
 -- ---------------------------------------------------------------------------
 create view view_inc_pl_per as
 with dl as (select data_incep_f as incep, data_sf_f as sf from data_list limit 1)
@@ -44,10 +47,10 @@ select f.data_doc as data_doc_fin, f.tip_doc as tip_doc_fin, f.nr_doc as nr_doc_
   left join partener p on p.partener = c.partener
   cross join dl
  where f.data_anulare is null
-   -- the link's own date is the financial document's: the period reaches
-   -- the links through their index instead of reading every one
-   and l.data_doc_fin between dl.incep and dl.sf
-   and f.data_doc between dl.incep and dl.sf;
+   -- a link counts on or after its financial document's date: the period's
+   -- end reaches the links through their index instead of reading every one
+   and l.data_doc_fin <= dl.sf
+   and o_data_repartizare(l.data_repartizare, f.data_doc, l.data_doc_com) between dl.incep and dl.sf;
 
 comment on view view_inc_pl_per is
     'Payments and collections of the financial period of data_list, one row per link to a commercial document.';
@@ -80,7 +83,8 @@ select v.data_doc_com, v.tip_doc_com, v.nr_doc_com, v.data_doc_fin, v.tip_doc_fi
  where v.urm_plata and v.com_int is not null;
 
 -- What is left to pay at the end of the financial period on the
--- subcontracted documents: the value less every payment up to that day.
+-- subcontracted documents: the value less every payment allocated up to that
+-- day.
 create view view_subcontractari_rest_plata as
 with dl as (select data_incep_f as incep, data_sf_f as sf from data_list limit 1)
 select d.data_doc, d.tip_doc, d.nr_doc, d.data_doc as data_doc_fin, d.partener,
@@ -99,6 +103,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.data_doc as data_doc_fin, d.partener,
         from doc_fin l
         join doc f on f.data_doc = l.data_doc_fin and f.tip_doc = l.tip_doc_fin and f.nr_doc = l.nr_doc_fin
        where l.data_doc_com = d.data_doc and l.tip_doc_com = d.tip_doc and l.nr_doc_com = d.nr_doc
-         and f.data_anulare is null and f.data_doc <= dl.sf) pl on true
+         and f.data_anulare is null
+         and o_data_repartizare(l.data_repartizare, f.data_doc, l.data_doc_com) <= dl.sf) pl on true
  where d.com_int is not null and d.data_anulare is null and d.data_doc <= dl.sf
    and v.valoare - coalesce(pl.val_fin, 0) <> 0;

@@ -75,12 +75,13 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                 from doc_fin f
                 join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin and fd.nr_doc = f.nr_doc_fin
                where f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc
-                 and fd.data_anulare is null and fd.data_doc <= dl.sf_f
+                 and fd.data_anulare is null
+                 and o_data_repartizare(f.data_repartizare, fd.data_doc, f.data_doc_com) <= dl.sf_f
               union all
               select coalesce(r.val_dimin, 0), 0
                 from doc_dimin r
                where r.data_doc_negru = d.data_doc and r.tip_doc_negru = d.tip_doc and r.nr_doc_negru = d.nr_doc
-                 and coalesce(r.data_repartizare, r.data_doc_rosu) <= dl.sf_f) x) m on true
+                 and o_data_repartizare(r.data_repartizare, r.data_doc_rosu, r.data_doc_negru) <= dl.sf_f) x) m on true
  where (t.urm_incasare or t.urm_plata) and d.data_anulare is null and d.data_doc <= dl.sf;
 
 -- The same with the band of days past due of each remainder.
@@ -142,7 +143,8 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
   left join lateral (select sum(coalesce(f.val_fin, f.val_com, 0)) as legat
                        from doc_fin f
                       where f.data_doc_fin = a.data_doc and f.tip_doc_fin = a.tip_doc and f.nr_doc_fin = a.nr_doc
-                        and f.data_doc_com <= dl.data_sf) l on true
+                        and o_data_repartizare(f.data_repartizare, f.data_doc_fin, f.data_doc_com)
+                            <= dl.data_sf_f) l on true
  where a.data_anulare is null and a.data_doc <= dl.data_sf_bal;
 
 -- ---------------------------------------------------------------------------

@@ -12,7 +12,7 @@
 --     data_sf_f and their amounts;
 --   view_doc_com_rest_cu_avans: urm_plata, the accounts, the rate, the
 --     guarantee, rest_mon_com_fara_previz, and the advances paid to
---     suppliers (a payment that no invoice issued up to data_sf took up, in
+--     suppliers (a payment that no allocation up to data_sf_f took up, in
 --     full) beside the advances received;
 --   view_partener_bal: val_fin_initial, what was paid less what was
 --     collected on the document before the balance period; the customers'
@@ -99,7 +99,8 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                                      = (ft.incasare_b or ft.incasare_c or ft.incasare_debcred)
                                 then 1 else -1 end * coalesce(f.val_com, 0))::numeric(18,2) as achitat) s
                where f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc
-                 and fd.data_anulare is null and fd.data_doc <= dl.sf_f
+                 and fd.data_anulare is null
+                 and o_data_repartizare(f.data_repartizare, fd.data_doc, f.data_doc_com) <= dl.sf_f
               union all
               -- what was collected (or paid back) on the external invoice of
               -- a Lei invoice settles the Lei invoice at the two rates
@@ -113,7 +114,8 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                    select (case when (ft.incasare_b or ft.incasare_c or ft.incasare_debcred) then 1 else -1 end
                            * coalesce(f.val_com, 0))::numeric(18,2) as achitat) s
                where g.data_doc_lei = d.data_doc and g.tip_doc_lei = d.tip_doc and g.nr_doc_lei = d.nr_doc
-                 and fd.data_anulare is null and fd.data_doc <= dl.sf_f
+                 and fd.data_anulare is null
+                 and o_data_repartizare(f.data_repartizare, fd.data_doc, f.data_doc_com) <= dl.sf_f
               union all
               -- A reduction settles the black document; the credit note is
               -- used up by it as well, a supplier's or a customer's, so that
@@ -121,12 +123,12 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
               select coalesce(r.val_dimin, 0), 0
                 from doc_dimin r
                where r.data_doc_negru = d.data_doc and r.tip_doc_negru = d.tip_doc and r.nr_doc_negru = d.nr_doc
-                 and coalesce(r.data_repartizare, r.data_doc_rosu) <= dl.sf_f
+                 and o_data_repartizare(r.data_repartizare, r.data_doc_rosu, r.data_doc_negru) <= dl.sf_f
               union all
               select -coalesce(r.val_dimin, 0), 0
                 from doc_dimin r
                where r.data_doc_rosu = d.data_doc and r.tip_doc_rosu = d.tip_doc and r.nr_doc_rosu = d.nr_doc
-                 and coalesce(r.data_repartizare, r.data_doc_rosu) <= dl.sf_f) x) m on true
+                 and o_data_repartizare(r.data_repartizare, r.data_doc_rosu, r.data_doc_negru) <= dl.sf_f) x) m on true
  where (t.urm_incasare or t.urm_plata) and d.data_anulare is null and d.data_doc <= dl.sf
    -- an external invoice with its Lei invoice is owed through that one, a
    -- self-invoice by no one (view_doc_fara_rest)
@@ -219,12 +221,13 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
   left join lateral (select sum(coalesce(f.val_fin, f.val_com, 0)) as legat
                        from doc_fin f
                       where f.data_doc_fin = a.data_doc and f.tip_doc_fin = a.tip_doc and f.nr_doc_fin = a.nr_doc
-                        and f.data_doc_com <= dl.data_sf) l on true
+                        and o_data_repartizare(f.data_repartizare, f.data_doc_fin, f.data_doc_com)
+                            <= dl.data_sf_f) l on true
  where a.data_anulare is null and a.data_doc <= dl.data_sf_bal
 union all
--- Advances paid: a payment to a supplier not taken up (in full) by the
--- invoices issued up to data_sf, as a negative rest on the supplier's
--- advance account.
+-- Advances paid: a payment to a supplier not taken up (in full) by its
+-- allocations up to data_sf_f, as a negative rest on the supplier's advance
+-- account.
 select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.moneda, 'Lei')::varchar(3),
        (-coalesce(a.val_mon, 0))::numeric(18,2),
        (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2),
@@ -239,7 +242,8 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
   left join lateral (select sum(coalesce(f.val_fin, f.val_com, 0)) as legat
                        from doc_fin f
                       where f.data_doc_fin = a.data_doc and f.tip_doc_fin = a.tip_doc and f.nr_doc_fin = a.nr_doc
-                        and f.data_doc_com <= dl.data_sf) l on true
+                        and o_data_repartizare(f.data_repartizare, f.data_doc_fin, f.data_doc_com)
+                            <= dl.data_sf_f) l on true
  where a.data_anulare is null and a.data_doc <= dl.data_sf_bal
    and coalesce(a.val_mon, 0) - coalesce(l.legat, 0) <> 0;
 

@@ -169,9 +169,15 @@ $$;
 --     side is settled at the paid document's rate, the payment's side at
 --     its own; the difference goes to the exchange-difference accounts
 --     (cont_fix). What a payment holds beyond its links is an advance:
---     debit (credit for a collection) the partner's account in the
---     payment's currency (part_mon_conta), or the document's direct
---     counter account;
+--     debit (credit for a collection) the advance account the payment
+--     names (conts_avans), else its direct counter account, else the
+--     partner's account in the payment's currency (part_mon_conta). A link
+--     allocated after the payment's day (o_data_repartizare) is an advance
+--     until then: on the payment's day it stands on that advance account at
+--     the payment's value, and on the day of its allocation a line of the
+--     payment moves it to the paid document's account, the exchange
+--     difference with it (an advance account that is the document's own
+--     needs no move: the link posts on the payment's day);
 --   set-offs: the exchange difference the clerk typed on a reduction
 --     (doc_dimin.val_dif_curs: the amount set off valued at the reducing
 --     document's rate less its value at the reduced document's), in Lei in
@@ -195,6 +201,27 @@ $$;
 -- debit or credit account that is missing or not in the chart, eroare3 a
 -- line without a value in Lei.
 -- ---------------------------------------------------------------------------
+-- The account a payment's (or a collection's) advance stands on: the
+-- advance account the document names, else its direct counter account, else
+-- the partner's account in its currency (pconts_part, pconta_part).
+create function o_contab_cont_avans(pconts_avans varchar, pconta_avans varchar, pconts_direct varchar,
+                                    pconta_direct varchar, pconts_part varchar, pconta_part varchar,
+                                    out conts varchar, out conta varchar)
+language sql immutable as $$
+    select case when pconts_avans is not null then pconts_avans else coalesce(pconts_direct, pconts_part) end,
+           case when pconts_avans is not null then coalesce(pconta_avans, pconts_avans)
+                else coalesce(pconta_direct, pconta_part) end
+$$;
+
+-- Whether a link posts as an advance first: allocated after the payment's
+-- day, on an advance account that is not the paid document's own.
+create function o_contab_legatura_amanata(pdata_repartizare date, pdata_fin date, pconts_avans varchar,
+                                          pconta_avans varchar, pconts_part varchar, pconta_part varchar)
+returns boolean language sql immutable as $$
+    select pdata_repartizare > pdata_fin and pconts_avans is not null and pconta_avans is not null
+           and (pconts_avans, pconta_avans) is distinct from (pconts_part, pconta_part)
+$$;
+
 create function o_contab_det(pdata_incep date, pdata_sf date)
 returns table (conts varchar, conta varchar, conts_coresp varchar, conta_coresp varchar,
                valoare_lei double precision, reprezentind varchar, data_doc date, tip_doc varchar, nr_doc varchar,
@@ -317,6 +344,7 @@ with x as materialized (
            doc.activitate, doc.nr_obiect, doc.gr_chelt_ven_postc, doc.reprezentind, doc.imp_taxa,
            doc.magazie_sursa, doc.da_nu_contare, doc.da_nu_in_postcalcul, doc.casa, doc.banca_eu,
            doc.cont_banca_eu, doc.deb_cred, doc.eu_punct_lucru, doc.data_contab, doc.tip_tratare_tva,
+           doc.conts_avans, doc.conta_avans,
            coalesce(doc.curs, 1) as k, t.grupa = 'Clienti' as vanzare,
            (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c or t.incasare_debcred)
                as financiar,
@@ -367,7 +395,16 @@ with x as materialized (
                and not c.da_nu_view_contab_det) = 0
 ), plati as (
     -- The links of the period's payments and collections that carry no note
-    -- of their own, each with its two values in Lei.
+    -- of their own, each with its two values in Lei. A link allocated later
+    -- stands on the payment's advance account, at the payment's value.
+    select q.data_doc, q.tip_doc, q.nr_doc, q.incasare, q.conts_doc, q.conta_doc, q.moneda, q.val_fin, q.lei_fin,
+           case when a.amanata then q.conts_av else q.conts_part end as conts_part,
+           case when a.amanata then q.conta_av else q.conta_part end as conta_part,
+           case when a.amanata then q.moneda else q.moneda_part end as moneda_part,
+           case when a.amanata then q.val_fin else q.val_part end as val_part,
+           case when a.amanata then q.lei_fin else q.lei_part end as lei_part,
+           q.partener
+      from (
     select d.data_doc, d.tip_doc, d.nr_doc, d.incasare, d.conts_doc, d.conta_doc, d.moneda,
            coalesce(f.val_fin, 0) as val_fin, round((coalesce(f.val_fin, 0) * d.k)::numeric, 2) as lei_fin,
            -- a link to an external invoice with its Lei invoice settles
@@ -377,12 +414,21 @@ with x as materialized (
            coalesce(case when not f.da_nu_garantie then g.moneda_lei end, c.moneda) as moneda_part,
            coalesce(f.val_com, 0) * case when f.da_nu_garantie then 1 else coalesce(g.k, 1) end as val_part,
            round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part,
-           coalesce(c.partener, d.partener) as partener
+           coalesce(c.partener, d.partener) as partener,
+           av.conts as conts_av, av.conta as conta_av,
+           o_data_repartizare(f.data_repartizare, d.data_doc, f.data_doc_com) as data_rep
       from h d
       join doc_fin f on f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc
       join doc c on c.data_doc = f.data_doc_com and c.tip_doc = f.tip_doc_com and c.nr_doc = f.nr_doc_com
       left join view_factce_geaman g on g.data_doc = c.data_doc and g.tip_doc = c.tip_doc and g.nr_doc = c.nr_doc
-     where d.financiar
+      left join part_mon_conta pm on pm.partener = d.partener and pm.moneda = coalesce(d.moneda, 'Lei')
+     cross join lateral o_contab_cont_avans(d.conts_avans, d.conta_avans, d.conts_direct_coresp,
+                                            d.conta_direct_coresp,
+                                            case when d.incasare then pm.conts_client else pm.conts_furn end,
+                                            case when d.incasare then pm.conta_client else pm.conta_furn end) av
+     where d.financiar) q
+     cross join lateral (select o_contab_legatura_amanata(q.data_rep, q.data_doc, q.conts_av, q.conta_av,
+                                                          q.conts_part, q.conta_part) as amanata) a
 ), antet as (
     -- Header lines: payment links and advances, declarations' VAT and tax
     -- lines, the base and VAT of a document that has nothing else.
@@ -426,14 +472,18 @@ with x as materialized (
     union all
     -- what a payment or collection holds beyond its links: an advance
     select d.data_doc, d.tip_doc, d.nr_doc,
-           case when d.incasare then d.conts_doc else coalesce(d.conts_direct_coresp, pm.conts_furn) end,
-           case when d.incasare then d.conta_doc else coalesce(d.conta_direct_coresp, pm.conta_furn) end,
-           case when d.incasare then coalesce(d.conts_direct_coresp, pm.conts_client) else d.conts_doc end,
-           case when d.incasare then coalesce(d.conta_direct_coresp, pm.conta_client) else d.conta_doc end,
+           case when d.incasare then d.conts_doc else av.conts end,
+           case when d.incasare then d.conta_doc else av.conta end,
+           case when d.incasare then av.conts else d.conts_doc end,
+           case when d.incasare then av.conta else d.conta_doc end,
            round((r.rest * d.k)::numeric, 2)::double precision, d.moneda, r.rest, d.moneda, r.rest, d.partener,
            'Avans'
       from h d
       left join part_mon_conta pm on pm.partener = d.partener and pm.moneda = coalesce(d.moneda, 'Lei')
+     cross join lateral o_contab_cont_avans(d.conts_avans, d.conta_avans, d.conts_direct_coresp,
+                                            d.conta_direct_coresp,
+                                            case when d.incasare then pm.conts_client else pm.conts_furn end,
+                                            case when d.incasare then pm.conta_client else pm.conta_furn end) av
      cross join lateral (select coalesce(d.val_mon, 0)
                                 - coalesce((select sum(coalesce(f.val_fin, 0)) from doc_fin f
                                              where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc
@@ -606,8 +656,8 @@ with x as materialized (
            r.reprezentind, coalesce(r.jurnal, rt.jurnal), rt.aplicatie, s.partener, r.imp_taxa, r.magazie_sursa,
            r.da_nu_contare, r.da_nu_in_postcalcul, r.casa, r.banca_eu, r.cont_banca_eu, r.deb_cred,
            r.eu_punct_lucru, s.data_set, pdata_incep, pdata_sf
-      from (select z.data_doc_rosu, z.tip_doc_rosu, z.nr_doc_rosu, coalesce(z.data_repartizare, z.data_doc_rosu)
-                       as data_set,
+      from (select z.data_doc_rosu, z.tip_doc_rosu, z.nr_doc_rosu,
+                   o_data_repartizare(z.data_repartizare, z.data_doc_rosu, z.data_doc_negru) as data_set,
                    nullif(btrim(z.conts_dif_curs), '')::varchar as conts_dif_curs,
                    nullif(btrim(z.conta_dif_curs), '')::varchar as conta_dif_curs,
                    round(abs(z.val_dif_curs)::numeric, 2) as lei,
@@ -622,12 +672,98 @@ with x as materialized (
               join tip_doc bt on bt.tip_doc = b.tip_doc
               left join view_factce_geaman g on g.data_doc = b.data_doc and g.tip_doc = b.tip_doc
                                             and g.nr_doc = b.nr_doc
-             where coalesce(z.data_repartizare, z.data_doc_rosu) between pdata_incep and pdata_sf
+             where o_data_repartizare(z.data_repartizare, z.data_doc_rosu, z.data_doc_negru)
+                       between pdata_incep and pdata_sf
                and round(abs(z.val_dif_curs)::numeric, 2) <> 0
                and b.data_anulare is null) s
       join doc r on r.data_doc = s.data_doc_rosu and r.tip_doc = s.tip_doc_rosu and r.nr_doc = s.nr_doc_rosu
       join tip_doc rt on rt.tip_doc = r.tip_doc
      where r.da_nu_contare is not false and rt.da_nu_contare and r.data_anulare is null
+    union all
+    -- the links allocated in the period after their payment's day: lines of
+    -- the payment dated on the day of the allocation, moving the advance to
+    -- the paid document's account (the partner's side at the document's
+    -- rate, the advance's at the payment's, the difference to the
+    -- exchange-difference accounts)
+    select m.data_rep, m.tip_doc, m.nr_doc, null::integer, x.conts, x.conta, x.conts_coresp, x.conta_coresp,
+           x.valoare_lei::double precision, x.moneda, x.valoare, x.moneda_coresp, x.valoare_coresp,
+           m.com_int, m.loc, m.activitate, null, x.explicatie, null, m.nr_obiect, m.gr_chelt_ven_postc,
+           m.reprezentind, m.jurnal, m.aplicatie, m.partener, m.imp_taxa, m.magazie_sursa,
+           m.da_nu_contare, m.da_nu_in_postcalcul, m.casa, m.banca_eu, m.cont_banca_eu, m.deb_cred,
+           m.eu_punct_lucru, m.data_rep, pdata_incep, pdata_sf
+      from (select r.tip_doc, r.nr_doc, r.com_int, r.loc, r.activitate, r.nr_obiect, r.gr_chelt_ven_postc,
+                   r.reprezentind, coalesce(r.jurnal, rt.jurnal) as jurnal, rt.aplicatie, r.imp_taxa,
+                   r.magazie_sursa, r.da_nu_contare, r.da_nu_in_postcalcul, r.casa, r.banca_eu, r.cont_banca_eu,
+                   r.deb_cred, r.eu_punct_lucru, r.conts_doc, r.conta_doc, r.moneda,
+                   (rt.incasare_b or rt.incasare_c or rt.plata_debcred) as incasare,
+                   o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com) as data_rep,
+                   av.conts as conts_av, av.conta as conta_av, l.conts_part, l.conta_part, l.moneda_part,
+                   coalesce(f.val_fin, 0) as val_fin,
+                   round((coalesce(f.val_fin, 0) * coalesce(r.curs, 1))::numeric, 2) as lei_fin,
+                   coalesce(f.val_com, 0) * case when f.da_nu_garantie then 1 else coalesce(g.k, 1) end as val_part,
+                   round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part,
+                   coalesce(c.partener, r.partener) as partener
+              from doc_fin f
+              join doc r on r.data_doc = f.data_doc_fin and r.tip_doc = f.tip_doc_fin and r.nr_doc = f.nr_doc_fin
+              join tip_doc rt on rt.tip_doc = r.tip_doc
+              join doc c on c.data_doc = f.data_doc_com and c.tip_doc = f.tip_doc_com and c.nr_doc = f.nr_doc_com
+              left join view_factce_geaman g on g.data_doc = c.data_doc and g.tip_doc = c.tip_doc
+                                            and g.nr_doc = c.nr_doc
+              left join part_mon_conta pm on pm.partener = r.partener and pm.moneda = coalesce(r.moneda, 'Lei')
+             cross join lateral (
+                 select coalesce(case when f.da_nu_garantie then c.conts_gar end, g.conts_doc_lei, c.conts_doc),
+                        coalesce(case when f.da_nu_garantie then c.conta_gar end, g.conta_doc_lei, c.conta_doc),
+                        coalesce(case when not f.da_nu_garantie then g.moneda_lei end, c.moneda)
+             ) l(conts_part, conta_part, moneda_part)
+             cross join lateral o_contab_cont_avans(
+                 r.conts_avans, r.conta_avans, r.conts_direct_coresp, r.conta_direct_coresp,
+                 case when rt.incasare_b or rt.incasare_c or rt.plata_debcred then pm.conts_client else pm.conts_furn end,
+                 case when rt.incasare_b or rt.incasare_c or rt.plata_debcred then pm.conta_client else pm.conta_furn end
+             ) av
+             -- a link counts on or after its payment's day: the period's end
+             -- reaches the links through their index
+             where f.data_doc_fin <= pdata_sf
+               and o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com) between pdata_incep and pdata_sf
+               and o_contab_legatura_amanata(o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com),
+                                             r.data_doc, av.conts, av.conta, l.conts_part, l.conta_part)
+               and (rt.plata_b or rt.plata_c or rt.plata_debcred or rt.incasare_b or rt.incasare_c
+                    or rt.incasare_debcred)
+               and r.da_nu_contare is not false and rt.da_nu_contare and r.data_anulare is null
+               -- a payment with free lines is posted by them alone
+               and not exists (select 1 from doc_contare z
+                                where z.data_doc = r.data_doc and z.tip_doc = r.tip_doc and z.nr_doc = r.nr_doc
+                                  and not z.da_nu_view_contab_det)) m
+      left join cont_fix fav on fav.functionalitate_conts = 'Diferente de curs favorabile'
+      left join cont_fix nef on nef.functionalitate_conts = 'Diferente de curs nefavorabile'
+     cross join lateral (
+         -- payment: debit the document's account, credit the advance
+         select m.conts_part, m.conta_part, m.conts_av, m.conta_av, least(m.lei_part, m.lei_fin),
+                m.moneda_part, m.val_part, m.moneda, m.val_fin, null::varchar
+          where not m.incasare
+         union all
+         select m.conts_av, m.conta_av, m.conts_part, m.conta_part, least(m.lei_part, m.lei_fin),
+                m.moneda, m.val_fin, m.moneda_part, m.val_part, null
+          where m.incasare
+         union all
+         -- the advance held more Lei than the document's side takes: a loss
+         -- on a payment, a gain on a collection
+         select case when m.incasare then m.conts_av else nef.conts end,
+                case when m.incasare then m.conta_av else nef.conta end,
+                case when m.incasare then fav.conts else m.conts_av end,
+                case when m.incasare then fav.conta else m.conta_av end,
+                m.lei_fin - m.lei_part, 'Lei', (m.lei_fin - m.lei_part)::double precision, 'Lei',
+                (m.lei_fin - m.lei_part)::double precision, 'Diferente de curs'
+          where m.lei_fin > m.lei_part
+         union all
+         select case when m.incasare then nef.conts else m.conts_part end,
+                case when m.incasare then nef.conta else m.conta_part end,
+                case when m.incasare then m.conts_part else fav.conts end,
+                case when m.incasare then m.conta_part else fav.conta end,
+                m.lei_part - m.lei_fin, 'Lei', (m.lei_part - m.lei_fin)::double precision, 'Lei',
+                (m.lei_part - m.lei_fin)::double precision, 'Diferente de curs'
+          where m.lei_part > m.lei_fin
+     ) x(conts, conta, conts_coresp, conta_coresp, valoare_lei, moneda, valoare, moneda_coresp, valoare_coresp,
+         explicatie)
 )
 select l.conts, l.conta, l.conts_coresp, l.conta_coresp, l.valoare_lei, l.reprezentind,
        l.data_doc, l.tip_doc, l.nr_doc, l.com_int, l.loc, l.jurnal_doc::varchar(10) as jurnal,

@@ -2,7 +2,9 @@
 -- advance (payments and collections not linked to a document, or beyond
 -- their links) keep the account their advances post to, per currency, as
 -- every partner with documents in a currency should: without it the advance
--- has no partner account and the trial balance shows it unassigned.
+-- has no partner account and the trial balance shows it unassigned. A
+-- payment that names an advance account (conts_avans) posts its advance
+-- there: those accounts are in the chart with their names.
 
 set client_min_messages = warning;
 
@@ -18,3 +20,11 @@ select v.partener, v.moneda, v.conts_client, v.conta_client, v.conts_furn, v.con
        as v(partener, moneda, conts_client, conta_client, conts_furn, conta_furn, conts_avzf, conta_avzf)
  where exists (select 1 from partener p where p.partener = v.partener)
 on conflict (partener, moneda) do nothing;
+
+insert into conts (conts, den_conts, tip_conts, prez_sold_bal, clasa_conts)
+values ('4091', 'Furnizori - debitori pentru cumparari de bunuri', 'Activ', 'D', 'Financiar')
+on conflict (conts) do nothing;
+insert into conta (conts, conta, moneda, den_conta, discontinued)
+values ('4091', '4091.01', 'Lei', 'Avansuri furnizori interni', false),
+       ('4091', '4091.EUR', 'EUR', 'Avansuri furnizori externi in euro', false)
+on conflict (conts, conta) do nothing;

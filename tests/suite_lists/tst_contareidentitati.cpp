@@ -118,24 +118,72 @@ with p as (
       join doc_contare c on c.data_doc = p.data_doc and c.tip_doc = p.tip_doc and c.nr_doc = p.nr_doc
      where not c.da_nu_view_contab_det
 ), legaturi as (
-    -- a collection of an external invoice settles the account of its
-    -- invoice in Lei, when it has one
-    select p.incasare,
-           coalesce(case when f.da_nu_garantie then c.conts_gar end,
-                    (select i.conts_doc from doc i
-                      where c.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_anulare is null
-                        and i.data_doc_baza = c.data_doc and i.tip_doc_baza = c.tip_doc and i.nr_doc_baza = c.nr_doc
-                      order by i.data_doc, i.nr_doc limit 1),
-                    c.conts_doc) as conts_part,
-           round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part
-      from p
-      join doc_fin f on f.data_doc_fin = p.data_doc and f.tip_doc_fin = p.tip_doc and f.nr_doc_fin = p.nr_doc
-      join doc c on c.data_doc = f.data_doc_com and c.tip_doc = f.tip_doc_com and c.nr_doc = f.nr_doc_com
-     where p.financiar
+    -- the links, each as the side of an account it moves (incasare: the
+    -- account credited) and its amount in Lei: the paid document's account
+    -- at its rate on the payment's day; a link allocated after its payment
+    -- (its data_repartizare, never before either document) on an advance
+    -- account other than the document's stands on that account at the
+    -- payment's rate from the payment's day and moves to the document's
+    -- account on the allocation's day
+    select x.incasare, x.conts_part, x.lei_part
+      from (select (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare,
+                   greatest(f.data_repartizare, d.data_doc, c.data_doc) as zi_rep, d.data_doc as zi_plata,
+                   -- a collection of an external invoice settles the
+                   -- account of its invoice in Lei, when it has one
+                   coalesce(case when f.da_nu_garantie then c.conts_gar end,
+                            (select i.conts_doc from doc i
+                              where c.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_anulare is null
+                                and i.data_doc_baza = c.data_doc and i.tip_doc_baza = c.tip_doc
+                                and i.nr_doc_baza = c.nr_doc
+                              order by i.data_doc, i.nr_doc limit 1),
+                            c.conts_doc) as conts_part,
+                   coalesce(case when f.da_nu_garantie then c.conta_gar end,
+                            (select i.conta_doc from doc i
+                              where c.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_anulare is null
+                                and i.data_doc_baza = c.data_doc and i.tip_doc_baza = c.tip_doc
+                                and i.nr_doc_baza = c.nr_doc
+                              order by i.data_doc, i.nr_doc limit 1),
+                            c.conta_doc) as conta_part,
+                   case when d.conts_avans is not null then d.conts_avans
+                        when d.conts_direct_coresp is not null then d.conts_direct_coresp
+                        when t.incasare_b or t.incasare_c or t.incasare_debcred then pm.conts_client
+                        else pm.conts_furn end as conts_av,
+                   case when d.conts_avans is not null then coalesce(d.conta_avans, d.conts_avans)
+                        when d.conts_direct_coresp is not null then d.conta_direct_coresp
+                        when t.incasare_b or t.incasare_c or t.incasare_debcred then pm.conta_client
+                        else pm.conta_furn end as conta_av,
+                   round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part,
+                   round((coalesce(f.val_fin, 0) * coalesce(d.curs, 1))::numeric, 2) as lei_fin
+              from doc d
+              join tip_doc t on t.tip_doc = d.tip_doc
+              join doc_fin f on f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc
+                            and f.nr_doc_fin = d.nr_doc
+              join doc c on c.data_doc = f.data_doc_com and c.tip_doc = f.tip_doc_com and c.nr_doc = f.nr_doc_com
+              left join part_mon_conta pm on pm.partener = d.partener and pm.moneda = coalesce(d.moneda, 'Lei')
+             where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
+               and d.data_doc <= :sf
+               and (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c
+                    or t.incasare_debcred)) l
+     cross join lateral (select l.zi_rep > l.zi_plata and l.conta_av is not null
+                                and (l.conts_av, l.conta_av) is distinct from (l.conts_part, l.conta_part)
+                                    as amanata) a
+     cross join lateral (
+         select l.incasare, l.conts_part, l.lei_part
+          where not a.amanata and l.zi_plata between :incep and :sf
+         union all
+         select l.incasare, l.conts_av, l.lei_fin
+          where a.amanata and l.zi_plata between :incep and :sf
+         union all
+         select l.incasare, l.conts_part, l.lei_part
+          where a.amanata and l.zi_rep between :incep and :sf
+         union all
+         select not l.incasare, l.conts_av, l.lei_fin
+          where a.amanata and l.zi_rep between :incep and :sf
+     ) x(incasare, conts_part, lei_part)
 ), avans as (
     select p.incasare,
-           coalesce(p.conts_direct_coresp, case when p.incasare then pm.conts_client else pm.conts_furn end)
-               as conts_part,
+           coalesce(p.conts_avans, p.conts_direct_coresp,
+                    case when p.incasare then pm.conts_client else pm.conts_furn end) as conts_part,
            round(((coalesce(p.val_mon, 0)
                    - coalesce((select sum(f.val_fin) from doc_fin f where f.data_doc_fin = p.data_doc
                                  and f.tip_doc_fin = p.tip_doc and f.nr_doc_fin = p.nr_doc), 0)) * p.k)::numeric, 2)
@@ -279,8 +327,8 @@ select coalesce(sum(sold_cr_lei_recalc - sold_db_lei_recalc)
 // The same from the partners' side at that day: the partner balance of
 // each supplier's and customer's documents on those accounts (what is left
 // of them after their payments, collections and reductions), less the
-// advances (what a payment or a collection holds beyond its links to
-// documents issued by then, as the rest-to-pay lists show them), plus the
+// advances (what a payment or a collection holds beyond its links allocated
+// by then, as the rest-to-pay lists show them), plus the
 // accounting notes written straight on those accounts, which no partner
 // document carries.
 const char* const kClosingPartners = R"(
@@ -292,13 +340,14 @@ with sold as (
       from view_partener_bal
 ), avans as (
     select (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare,
-           coalesce(p.conts_direct_coresp,
+           coalesce(p.conts_avans, p.conts_direct_coresp,
                     case when t.incasare_b or t.incasare_c or t.incasare_debcred then pm.conts_client
                          else pm.conts_furn end) as conts,
            round(((coalesce(p.val_mon, 0)
                    - coalesce((select sum(f.val_fin) from doc_fin f
                                 where f.data_doc_fin = p.data_doc and f.tip_doc_fin = p.tip_doc
-                                  and f.nr_doc_fin = p.nr_doc and f.data_doc_com <= :sf), 0))
+                                  and f.nr_doc_fin = p.nr_doc
+                                  and greatest(f.data_repartizare, f.data_doc_fin, f.data_doc_com) <= :sf), 0))
                   * coalesce(p.curs, 1))::numeric, 2) as lei
       from doc p
       join tip_doc t on t.tip_doc = p.tip_doc and t.da_nu_contare
