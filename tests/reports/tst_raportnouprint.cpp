@@ -29,6 +29,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -173,19 +174,23 @@ struct RowCheck {
 // A consumption note of the current month may not have left the warehouse
 // yet: the last month before it.
 #define CONSUMPTION_MONTH LAST_MONTH("d.tip_doc = 'BC' and d.data_doc < date_trunc('month', current_date)")
-// The ledger's lines of the period: what the documents post (debit conts,
-// conta; credit conts_coresp, conta_coresp), as the posting rules make them
-// from the documents and their lines, with the notes typed in.
-#define POSTINGS " from o_contab_det(:s, :e) c where true"
-// Those of the whole history up to :e.
-#define POSTINGS_TO_END " from o_contab_det(date '2000-01-01', :e) c where true"
+// The ledger's lines: what the documents post (debit conts, conta; credit
+// conts_coresp, conta_coresp), as the posting rules make them from the
+// documents and their lines, with the notes typed in; those of the period
+// (POSTINGS) and of the whole history up to :e (POSTINGS_TO_END), each made
+// once by a query that starts with LEDGER.
+#define LEDGER                                                                                                        \
+    "with lp as materialized (select * from o_contab_det(:s, :e)), lh as materialized (select * from"               \
+    " o_contab_det(date '2000-01-01', :e)) "
+#define POSTINGS " from lp c where true"
+#define POSTINGS_TO_END " from lh c where true"
 // The expense and revenue accounts moved in the period: no partner list
 // holds them.
 #define POSTED_RESULT_ACCOUNTS                                                                                        \
-    "select c.conta" POSTINGS " and c.conts ~ '^[67]' union select c.conta_coresp" POSTINGS                         \
+    LEDGER "select c.conta" POSTINGS " and c.conts ~ '^[67]' union select c.conta_coresp" POSTINGS                         \
     " and c.conts_coresp ~ '^[67]'"
 #define TURNOVER_TOTALS(debit, credit)                                                                                \
-    "select 'Lei', '" debit "', sum(c.valoare_lei)" POSTINGS " union all select 'Lei', '" credit "',"              \
+    LEDGER "select 'Lei', '" debit "', sum(c.valoare_lei)" POSTINGS " union all select 'Lei', '" credit "',"              \
     " sum(c.valoare_lei)" POSTINGS
 // The net of an account's side over the period: debit less credit.
 #define NET(account, lines)                                                                                           \
@@ -283,15 +288,15 @@ const QList<RowCheck>& rowChecks()
 
         // Accounting. A balance names accounts, never a document.
         {"rCOCheltVenPeLoc", "", Shown::Period, POSTED_RESULT_ACCOUNTS,
-         "select distinct c.conta" POSTINGS " and c.conts ~ '^[1-5]' and c.conta not in (select c.conta_coresp"
+         LEDGER "select distinct c.conta" POSTINGS " and c.conts ~ '^[1-5]' and c.conta not in (select c.conta_coresp"
          POSTINGS " and c.conts_coresp ~ '^[67]')",
          "c=Cheltuieli lei;v=Venituri lei;p=Rezultat lei", "v - c = p",
-         "select 'Lei', 'v', -" NET("^7", POSTINGS)},
+         LEDGER "select 'Lei', 'v', -" NET("^7", POSTINGS)},
         {"rCOCheltVenInAvansPer", "", Shown::AtEnd,
-         "select c.com_int" POSTINGS_TO_END " and c.com_int is not null and (c.conts in ('471', '472')"
+         LEDGER "select c.com_int" POSTINGS_TO_END " and c.com_int is not null and (c.conts in ('471', '472')"
          " or c.conts_coresp in ('471', '472'))",
          DOCS_IN_PERIOD("FactFI"), "a=Sold 471 lei;b=Sold 472 lei;p=Rezultat lei", "b - a = p",
-         "select 'Lei', 'a', " NET("^471$", POSTINGS_TO_END) " union all select 'Lei', 'b', -"
+         LEDGER "select 'Lei', 'a', " NET("^471$", POSTINGS_TO_END) " union all select 'Lei', 'b', -"
          NET("^472$", POSTINGS_TO_END)},
         {"rCoBalanta_A", "", Shown::Period, POSTED_RESULT_ACCOUNTS, DOCS_IN_PERIOD("FactFI"), BALANCE_COLUMNS(" an"),
          BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
@@ -352,13 +357,13 @@ const QList<RowCheck>& rowChecks()
         // The debtors and creditors by name, never a column's; each line
         // closes at its opening and turnover.
         {"rFinBalantaDebitoriCreditori", "", Shown::Period,
-         "select m.who from (" DEBTOR_SIDES(POSTINGS_TO_END) ") m group by m.cont, m.who"
+         LEDGER "select m.who from (" DEBTOR_SIDES(POSTINGS_TO_END) ") m group by m.cont, m.who"
          " having round(sum(m.suma)::numeric, 2) <> 0",
          "select unnest(array['deb_cred', 'eu_punct_lucru', 'sortare', 'rulaj_db'])",
          "id=Sold initial debitor;ic=Sold initial creditor;rd=Rulaj debitor;rc=Rulaj creditor;fd=Sold final debitor;"
          "fc=Sold final creditor",
          "id - ic + rd - rc = fd - fc",
-         "select 'Lei', 'rd', sum(m.suma) filter (where m.debit) from (" DEBTOR_SIDES(POSTINGS) ") m"
+         LEDGER "select 'Lei', 'rd', sum(m.suma) filter (where m.debit) from (" DEBTOR_SIDES(POSTINGS) ") m"
          " union all select 'Lei', 'rc', -sum(m.suma) filter (where not m.debit) from (" DEBTOR_SIDES(POSTINGS) ") m"
          " union all select 'Lei', k.k, sum(case when k.k = 'fd' then greatest(b.sold, 0) else greatest(-b.sold, 0)"
          " end) from (values ('fd'), ('fc')) k(k) cross join (select m.cont, m.who, round(sum(m.suma)::numeric, 2)"
@@ -431,17 +436,32 @@ const RowCheck* rowCheck(const QString& code)
     return nullptr;
 }
 
+// A query's rows over the period printed (:s, :e). The rows share their
+// queries (the trial balances read the same ledger), and the tables they
+// read stay as they are while the rows print: each is run once.
+db::Result overPeriod(const test::TestDatabase& db, const QString& sql, const reports::PrintPeriod& p)
+{
+    static QHash<QString, db::Result> done;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(db.name(), p.start.toString(Qt::ISODate),
+                                                        p.end.toString(Qt::ISODate), sql);
+    if (const auto it = done.constFind(key); it != done.cend())
+        return *it;
+    db::Params params;
+    params.set(QStringLiteral("s"), p.start, db::ParamType::Date);
+    params.set(QStringLiteral("e"), p.end, db::ParamType::Date);
+    const db::Result r = db.exec(sql, params);
+    done.insert(key, r);
+    return r;
+}
+
 // The first column of a query's rows, trimmed and without empty values.
 QStringList tokens(const test::TestDatabase& db, const char* sql, const reports::PrintPeriod& p)
 {
     QStringList out;
     if (!*sql)
         return out;
-    db::Params params;
-    params.set(QStringLiteral("s"), p.start, db::ParamType::Date);
-    params.set(QStringLiteral("e"), p.end, db::ParamType::Date);
-    const db::Result r = db.exec(
-        QStringLiteral("select distinct x::text from (%1) q(x) where x is not null").arg(QString::fromUtf8(sql)), params);
+    const db::Result r = overPeriod(
+        db, QStringLiteral("select distinct x::text from (%1) q(x) where x is not null").arg(QString::fromUtf8(sql)), p);
     for (int i = 0; i < r.rowCount(); ++i) {
         const QString t = r.value(i, 0).toString().trimmed();
         if (!t.isEmpty())
@@ -1047,11 +1067,7 @@ private slots:
             if (!namedCurrency.match(line).hasMatch())
                 problems << QStringLiteral("no currency: ") + line;
         if (*check->totals && !grand.isEmpty()) {
-            writePeriod(db, period);
-            db::Params params;
-            params.set(QStringLiteral("s"), period.start, db::ParamType::Date);
-            params.set(QStringLiteral("e"), period.end, db::ParamType::Date);
-            const db::Result sums = db.exec(QString::fromUtf8(check->totals), params);
+            const db::Result sums = overPeriod(db, QString::fromUtf8(check->totals), period);
             QVERIFY(sums.rowCount() > 0);
             for (int i = 0; i < sums.rowCount(); ++i) {
                 const QString currency = sums.value(i, 0).toString();
