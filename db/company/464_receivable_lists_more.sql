@@ -28,8 +28,9 @@ select p.data_doc, p.tip_doc, p.nr_doc, p.scv, d.partener, d.comisionar, d.eu_pu
 
 -- ---------------------------------------------------------------------------
 -- The subscriptions sold in the year of data_sf: the invoiced value of each
--- article billed in advance (da_nu_serviciu_anticipat), per customer and
--- article, month by month, and the year's total.
+-- article billed in advance (da_nu_serviciu_anticipat), in Lei at each
+-- invoice's rate, per customer and article, month by month, and the year's
+-- total.
 -- ---------------------------------------------------------------------------
 create view view_vanzari_abonamente_an as
 select d.partener, p.articol,
@@ -52,7 +53,7 @@ select d.partener, p.articol,
   join tip_doc t on t.tip_doc = d.tip_doc
   join articol a on a.articol = p.articol
  cross join (select data_sf from data_list limit 1) l
- cross join lateral (select coalesce(p.cant, 0) * coalesce(p.pret, 0) as val) v
+ cross join lateral (select coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1) as val) v
  where t.urm_incasare and d.data_anulare is null and a.da_nu_serviciu_anticipat
    and extract(year from p.data_doc) = extract(year from l.data_sf)
  group by d.partener, p.articol, extract(year from l.data_sf);

@@ -206,24 +206,26 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, coalesce(d.tip_doc_fel, d.ti
    and d.data_doc between dl.incep and dl.sf;
 
 -- The margin of each sale line of the period (invoices and receipts; a
--- delivery note is counted by its invoice): its value against the cost of
--- the lots it discharged (doc_poz_stoc), with the supplier and entry account
--- of its first lot.
+-- delivery note is counted by its invoice): its value, in Lei at the
+-- document's rate as the sales journal takes it, against the cost of the
+-- lots it discharged (doc_poz_stoc), with the supplier and entry account of
+-- its first lot.
 create view view_adaos_sum_art as
 with dl as (select data_incep as incep, data_sf as sf from data_list limit 1)
 select d.data_doc, d.tip_doc, d.nr_doc, p.scv, coalesce(p.magazie, d.magazie_sursa)::varchar(5) as magazie_sursa,
        p.articol, a.grupa_articol, a.da_nu_stocabil, d.partener, pa.gr_partener, pa.tip_dealer, s.furnizor,
        s.conts_intrare, s.conta_intrare, null::double precision as proc_impozitare_adaos,
-       p.cant, round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) as numeric), 2) as val_vanzare_lei,
+       p.cant, v.lei as val_vanzare_lei,
        coalesce(s.val_stoc, 0)::numeric(18,2) as val_stoc_pret_intrare_lei,
-       (round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) as numeric), 2) - coalesce(s.val_stoc, 0))::numeric(18,2)
-           as val_adaos_lei,
+       (v.lei - coalesce(s.val_stoc, 0))::numeric(18,2) as val_adaos_lei,
        dl.incep as data_incep_list, dl.sf as data_sf_list,
        -- what the sold stock brought at its sale price (the top suppliers' value)
-       round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) as numeric), 2)::numeric(18,2) as val_stoc_pret_vinzare_lei
+       v.lei::numeric(18,2) as val_stoc_pret_vinzare_lei
   from doc d
   cross join dl
   join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+  cross join lateral (select round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1) as numeric), 2)
+                                 as lei) v
   left join articol a on a.articol = p.articol
   left join partener pa on pa.partener = d.partener
   left join lateral (select sum(z.cant * coalesce(i.pret, z.pret_lei)) as val_stoc,

@@ -13,8 +13,8 @@ set client_min_messages = warning;
 
 create view view_contab_balanta_analitica_totaluri_s_c_t as
 select left(b.conts, 1)::varchar(1) as clasa, b.conts, s.den_conts, b.conta, b.den_conta, b.moneda, b.tip_conts,
-       b.sold_db_init_lei, b.sold_cr_init_lei, b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_lei,
-       b.total_rulaj_cr_lei, b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
+       b.sold_db_init_lei, b.sold_cr_init_lei, b.rulaj_db_lei, b.rulaj_cr_lei, b.total_rulaj_db_ant_lei,
+       b.total_rulaj_cr_ant_lei, b.total_rulaj_db_lei, b.total_rulaj_cr_lei, b.total_sume_db_lei, b.total_sume_cr_lei, b.sold_db_lei, b.sold_cr_lei,
        sum(b.sold_db_init_lei) over s_ as sold_db_init_lei_s, sum(b.sold_cr_init_lei) over s_ as sold_cr_init_lei_s,
        sum(b.rulaj_db_lei) over s_ as rulaj_db_lei_s, sum(b.rulaj_cr_lei) over s_ as rulaj_cr_lei_s,
        sum(b.total_sume_db_lei) over s_ as total_sume_db_lei_s, sum(b.total_sume_cr_lei) over s_ as total_sume_cr_lei_s,

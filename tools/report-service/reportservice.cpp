@@ -262,8 +262,10 @@ constexpr ListReport kListReports[] = {
 // its title when the request brings none, the groups its rows are printed in
 // and its columns. A period report's six dates are written into data_list for
 // the reading alone and rolled back.
-// `currency` names the field of each row's currency: the sums are kept apart
-// per currency, and every total names its currency.
+// `currency` names the field of each row's currency (the sums are kept apart
+// per currency), or, in quotes, the one currency of every amount ("'Lei'");
+// every total names its currency, and a row that sums without saying which
+// is refused when its layout is made.
 //
 // Groups: levels separated by ",", outermost first; a level is
 // "field[+key...][|header[|none[|footer]]]" (a key is a further field whose
@@ -306,34 +308,34 @@ constexpr ExcelOnlyReport kExcelOnlyReports[] = {
     {"frmExportExcelRegJurnal_Cercetare", "Registrul jurnal cercetare"},
 };
 
-// The columns of the trial balances: opening, turnover of the period, total
-// amounts and closing, each debit and credit, all in Lei. With the months
-// before, each row adds up across its columns: the year's opening, the
-// turnover of the months before and the month's make the total amounts,
-// whose difference is the closing.
-QStringList balanceColumns(const char* account, const char* name, bool monthsBefore = false)
+// The columns of the trial balances, all in Lei, each debit and credit: the
+// year's opening, the turnover of the months before and the month's make the
+// total amounts, whose difference is the closing, so that every row adds up
+// across its columns.
+QStringList balanceColumns(const char* account, const char* name)
 {
-    const QString opening = monthsBefore ? QStringLiteral("Sold initial an") : QStringLiteral("Sold initial");
-    const QString turnover = monthsBefore ? QStringLiteral("Rulaj luna") : QStringLiteral("Rulaj");
-    QStringList c{QString::fromLatin1(account) + QStringLiteral("|Cont||12"),
-                  QString::fromLatin1(name) + QStringLiteral("|Denumire||34"),
-                  QStringLiteral("sold_db_init_lei|%1 debitor|sum|11").arg(opening),
-                  QStringLiteral("sold_cr_init_lei|%1 creditor|sum|11").arg(opening)};
-    if (monthsBefore)
-        c << QStringLiteral("total_rulaj_db_ant_lei|Rulaje precedente debitoare|sum|11")
-          << QStringLiteral("total_rulaj_cr_ant_lei|Rulaje precedente creditoare|sum|11");
-    return c << QStringLiteral("rulaj_db_lei|%1 debitor|sum|11").arg(turnover)
-             << QStringLiteral("rulaj_cr_lei|%1 creditor|sum|11").arg(turnover)
-             << QStringLiteral("total_sume_db_lei|Total sume debitoare|sum|11")
-             << QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum|11")
-             << QStringLiteral("sold_db_lei|Sold final debitor|sum|11")
-             << QStringLiteral("sold_cr_lei|Sold final creditor|sum|11");
+    return {QString::fromLatin1(account) + QStringLiteral("|Cont||12"),
+            QString::fromLatin1(name) + QStringLiteral("|Denumire||34"),
+            QStringLiteral("sold_db_init_lei|Sold initial an debitor|sum|11"),
+            QStringLiteral("sold_cr_init_lei|Sold initial an creditor|sum|11"),
+            QStringLiteral("total_rulaj_db_ant_lei|Rulaje precedente debitoare|sum|11"),
+            QStringLiteral("total_rulaj_cr_ant_lei|Rulaje precedente creditoare|sum|11"),
+            QStringLiteral("rulaj_db_lei|Rulaj luna debitor|sum|11"),
+            QStringLiteral("rulaj_cr_lei|Rulaj luna creditor|sum|11"),
+            QStringLiteral("total_sume_db_lei|Total sume debitoare|sum|11"),
+            QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum|11"),
+            QStringLiteral("sold_db_lei|Sold final debitor|sum|11"),
+            QStringLiteral("sold_cr_lei|Sold final creditor|sum|11")};
 }
 
 QString exportRows(const char* form)
 {
     return reports::exportQuery(QString::fromLatin1(form));
 }
+
+// The currency of a launcher row whose amounts are all in Lei, where no field
+// names each row's currency (the ledger's balances, the VAT journals, the stock).
+const char* const kLei = "'Lei'";
 
 const QList<LauncherReport>& launcherReports()
 {
@@ -349,7 +351,7 @@ const QList<LauncherReport>& launcherReports()
         "select b.*, b.moneda as moneda_fin from view_balanta_avans b where b.clientfurnizor = 'Furnizori' "
         "order by b.moneda, b.conts_avans, b.conta_avans, b.partener, b.data_doc, b.tip_doc, b.nr_doc");
     const char* const kAdvanceGroups =
-        "moneda|Moneda: {moneda},conts_avans+conta_avans|Cont avans {conta_avans},partener|Furnizor: {partener}";
+        "moneda|Moneda: {moneda},conts_avans+conta_avans|Cont avans {conta_avans}|(fara cont),partener|Furnizor: {partener}|(fara furnizor)";
     // The payments of data_list's financial period to the documents followed
     // for payment (the suppliers' invoices); an advance is no payment of an
     // invoice and is not among them.
@@ -377,16 +379,16 @@ const QList<LauncherReport>& launcherReports()
         // charged in reverse among them; in journal sections, per own work
         // point, or one line per supplier.
         {{"JurnalCumparari"}, kPurchaseJournal + "j.tip_jurnal_c, j.data_doc, j.nr_doc", "doc", "Jurnal de cumparari",
-         "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c}", kPurchaseJournalColumns, "",
+         "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c}", kPurchaseJournalColumns, kLei,
          PeriodLine::StartMonth},
         {{"rFZJurnalCumpPL"},
          kPurchaseJournal + "j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.nr_doc", "doc", "Jurnal de cumparari pe punct de lucru",
          "eu_punct_lucru|Punct de lucru: {eu_punct_lucru}|(fara punct de lucru)|Total punct de lucru {eu_punct_lucru},"
          "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c}",
-         kPurchaseJournalColumns, "", PeriodLine::StartMonth},
+         kPurchaseJournalColumns, kLei, PeriodLine::StartMonth},
         {{"rFZJurnalCumpCumulat"}, kPurchaseJournal + "j.tip_jurnal_c, j.partener, j.data_doc, j.nr_doc", "doc", "Jurnal de cumparari cumulat",
          "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c},partener|{partener}||{partener}",
-         QStringList{"partener|Furnizor||36"} + kPurchaseJournalColumns.mid(4), "", PeriodLine::StartMonth, true},
+         QStringList{"partener|Furnizor||36"} + kPurchaseJournalColumns.mid(4), kLei, PeriodLine::StartMonth, true},
         // The documents under VAT on payment: those of the month, those of
         // earlier months a payment of the month settles (dated by that
         // payment) and those whose VAT is still not due (dated at the
@@ -408,12 +410,12 @@ const QList<LauncherReport>& launcherReports()
           "data_doc_fin|Data plata||13", "nr_doc_fin|Plata||13", "val_fin|Platit|sum|12",
           "baza_deductibila|Baza deductibila|sum|12", "tva_deductibila|TVA deductibila|sum|11",
           "sold_final_4428|TVA neexigibila|sum|11"},
-         "", PeriodLine::StartMonth},
+         kLei, PeriodLine::StartMonth},
         {{"rFZJurnalCumpPLCercetare"},
          "select * from view_jurnal_cump_plati_cercetare order by eu_punct_lucru, tip_jurnal_incdtp, data_doc, nr_doc",
          "doc", "Jurnal de cumparari - cercetare", "com_int",
          {"data_doc|Data", "nr_doc|Document", "partener|Furnizor", "tip_jurnal_incdtp|Jurnal", "val_doc|Valoare|sum",
-          "tva|TVA|sum", "tva_taxare_inversa|TVA taxare inversa|sum"}},
+          "tva|TVA|sum", "tva_taxare_inversa|TVA taxare inversa|sum"}, kLei},
         // The advances paid to suppliers, per currency, advance account and
         // supplier: their turnover over the balance period, and what is left
         // of them at its end.
@@ -437,21 +439,23 @@ const QList<LauncherReport>& launcherReports()
          QStringLiteral("select * from (") + kSupplierPayments
              + QStringLiteral(") p order by p.moneda_fin, p.partener, p.data_doc_fin, p.tip_doc_fin, p.nr_doc_fin"),
          "plati", "Plati in perioada pe moneda si furnizor",
-         "moneda_fin|Moneda: {moneda_fin},partener|Furnizor: {partener}", kPaymentColumns, "moneda_fin"},
+         "moneda_fin|Moneda: {moneda_fin},partener|Furnizor: {partener}|(fara furnizor)", kPaymentColumns, "moneda_fin"},
         {{"rFZPlatiInPerDer_MonedaContFurnizor"},
          QStringLiteral("select * from (") + kSupplierPayments
              + QStringLiteral(") p order by p.moneda_fin, p.conts_doc, p.conta_doc, p.partener, p.data_doc_fin, "
                               "p.tip_doc_fin, p.nr_doc_fin"),
          "plati", "Plati in perioada pe moneda, cont, furnizor",
-         "moneda_fin|Moneda: {moneda_fin},conts_doc+conta_doc|Cont {conta_doc},partener|Furnizor: {partener}",
+         "moneda_fin|Moneda: {moneda_fin},conts_doc+conta_doc|Cont {conta_doc}|(fara cont),partener|Furnizor: {partener}|(fara furnizor)",
          kPaymentColumns, "moneda_fin"},
 
         // What the company owes its suppliers at the end date: one line per
         // supplier, account and currency, and every document by its due date.
-        {{"rFZRestPlataCentr_MonedaContPart"}, reports::restCentralizat(QStringLiteral("v.urm_plata")), "rest",
-         "Rest de plata centralizat pe moneda, cont, furnizor",
-         "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}",
-         {"partener|Furnizor", "nr_doc|Nr. documente", "val_mon|Valoare|sum", "rest_mon_com|Rest de plata|sum"},
+        {{"rFZRestPlataCentr_MonedaContPart"},
+         QStringLiteral("select r.*, coalesce(r.partener, '(fara furnizor)') as furnizor from (")
+             + reports::restCentralizat(QStringLiteral("v.urm_plata")) + QStringLiteral(") r"),
+         "rest", "Rest de plata centralizat pe moneda, cont, furnizor",
+         "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}|(fara cont)",
+         {"furnizor|Furnizor", "nr_doc|Nr. documente", "val_mon|Valoare|sum", "rest_mon_com|Rest de plata|sum"},
          "moneda", PeriodLine::AtEnd},
         {{"rFZRestPlataDet_MonedaScadenta"},
          QStringLiteral("select * from (") + reports::restDocumente(QStringLiteral("v.urm_plata"))
@@ -464,10 +468,10 @@ const QList<LauncherReport>& launcherReports()
          "moneda", PeriodLine::AtEnd},
         {{"rVanzariAbonamentePeAn_UJ"},
          "select * from view_vanzari_abonamente_an order by partener, articol", "view_vanzari_abonamente_an",
-         "Vanzari abonamente pe an", "partener|Client: {partener}",
+         "Vanzari abonamente pe an", "partener|Client: {partener}|(fara client)",
          {"articol|Abonament", "ian|Ian|sum", "feb|Feb|sum", "mar|Mar|sum", "apr|Apr|sum", "mai|Mai|sum",
           "iun|Iun|sum", "iul|Iul|sum", "aug|Aug|sum", "sep|Sep|sum", "oct|Oct|sum", "nov|Nov|sum", "dec|Dec|sum",
-          "total|Total an|sum"}},
+          "total|Total an|sum"}, kLei},
         // One line per debtor or creditor and account: the opening, the
         // turnover and the closing of the period, each debit and credit, in
         // Lei as the postings hold them.
@@ -484,7 +488,7 @@ const QList<LauncherReport>& launcherReports()
          {"deb_cred|Debitor / creditor", "sold_initial_db|Sold initial debitor|sum",
           "sold_initial_cr|Sold initial creditor|sum", "rulaj_db|Rulaj debitor|sum", "rulaj_cr|Rulaj creditor|sum",
           "sold_final_db|Sold final debitor|sum", "sold_final_cr|Sold final creditor|sum"},
-         "", PeriodLine::DataList},
+         kLei, PeriodLine::DataList},
         // The Intrastat declaration of the month's arrivals: per country of
         // dispatch, once each, and per line of the declaration (tariff code,
         // nature of transaction, mode of transport, country of origin).
@@ -502,32 +506,32 @@ const QList<LauncherReport>& launcherReports()
           "cant|Cantitate|qty",
           "greutate_neta|Masa neta (kg)|sum", "val_lei|Valoare facturata|sum",
           "val_cu_transport_lei|Valoare statistica|sum"},
-         "", PeriodLine::StartMonth},
+         kLei, PeriodLine::StartMonth},
         {{"rCoBal_Cercetare"}, "select * from abalanta_cercetare_final order by conts, conta, com_int",
          "abalanta_cercetare_final", "Balanta cercetare", "conts|Cont sintetic {conts}",
          {"conta|Cont", "den_conta|Denumire", "com_int|Comanda", "sold_init_deb|Sold initial|sum",
-          "rulaj_deb|Rulaj debitor|sum", "rulaj_cred|Rulaj creditor|sum", "sold_fin_deb|Sold final|sum"}},
+          "rulaj_deb|Rulaj debitor|sum", "rulaj_cred|Rulaj creditor|sum", "sold_fin_deb|Sold final|sum"}, kLei},
         {{"rCOFisaCont_Cercetare", "rCoRegJurnal_Cercetare"},
          "select d.*, d.conts_db as conts, d.conta_db as conta from abal_cercetare_det d "
          "order by d.conts_db, d.conta_db, d.data_doc, d.nr_doc",
-         "abal_cercetare_det", "Fisa de cont cercetare", "conta_db|Cont {conta_db}",
+         "abal_cercetare_det", "Fisa de cont cercetare", "conta_db|Cont {conta_db}|(fara cont)",
          {"data_doc|Data", "nr_doc|Document", "partener|Partener", "com_int|Comanda", "conta_cr|Cont creditor",
-          "suma|Suma|sum"}},
+          "suma|Suma|sum"}, "moneda"},
 
         // The trial balances, as their Excel exports list them (every account).
         {{"rCoBalanta_A"}, exportRows("TfrmExportExcelBalA"), "bal", "Balanta analitica",
-         "conts|Cont sintetic {conts} {den_conts}", balanceColumns("conta", "den_conta", true)},
+         "conts|Cont sintetic {conts} {den_conts}", balanceColumns("conta", "den_conta"), kLei},
         {{"rCoBal_Analitica"}, exportRows("TfrmExportExcelViewContabBalAnTotaluriSCT"), "bal",
          "Balanta analitica cu totaluri", "clasa|Clasa {clasa},conts|Cont sintetic {conts} {den_conts}",
-         balanceColumns("conta", "den_conta")},
+         balanceColumns("conta", "den_conta"), kLei},
         {{"rCoBal_Analitica_Cumumulata_Grup"}, exportRows("TfrmExportExcelViewContabBalAnCumulatGrup"), "bal",
-         "Balanta analitica cumulata pe grupe de conturi", "conts|Cont sintetic {conts}",
-         balanceColumns("conta", "den_conta")},
+         "Balanta analitica cumulata pe grupe de conturi", "conts|Cont sintetic {conts} {den_conts}",
+         balanceColumns("conta", "den_conta"), kLei},
 
         // The sales journals, as their Excel export lists them; the second
         // one apart for the customers of the Union and those outside it.
         {{"rCLJurnalVanzariCuTVAInclus"}, exportRows("TfrmExportJurnalVanzTVAinclus"), "doc",
-         "Jurnal pentru vanzari cu TVA inclus", "", kSalesJournalColumns, "", PeriodLine::DataList},
+         "Jurnal pentru vanzari cu TVA inclus", "", kSalesJournalColumns, kLei, PeriodLine::DataList},
         {{"rCLJurnalVanzariCuTVAInclus_UENEU"},
          QStringLiteral("select j.*, case when t.tara is null or t.tara in ('ROU', 'RO') then 'Romania' "
                         "when t.da_nu_ue then 'Uniunea Europeana' else 'Din afara Uniunii Europene' end as zona "
@@ -535,19 +539,22 @@ const QList<LauncherReport>& launcherReports()
              + QStringLiteral(") j left join partener p on p.partener = j.partener "
                               "left join tara t on t.tara = p.adr_cod_iso_tara or t.tara_2 = p.adr_cod_iso_tara "
                               "order by zona, j.data_doc, j.nr_doc, j.tip_doc"),
-         "doc", "Jurnal pentru vanzari cu TVA inclus UE / non UE", "zona|Clienti: {zona}", kSalesJournalColumns, "",
+         "doc", "Jurnal pentru vanzari cu TVA inclus UE / non UE", "zona|Clienti: {zona}", kSalesJournalColumns, kLei,
          PeriodLine::DataList},
 
         // What customers owe, per document and summed per partner.
         // Both read the same documents: every rest that is not zero.
         {{"rCLRestIncFaraAvDet_MonedaContPart"}, reports::restDocumente(QStringLiteral("v.urm_incasare")), "rest",
-         "Rest de incasat pe moneda, cont, client", "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc},partener|Client: {partener}",
+         "Rest de incasat pe moneda, cont, client", "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}|(fara cont),partener|Client: {partener}|(fara client)",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "data_scadenta|Scadenta", "val_mon|Valoare|sum",
           "rest_mon_com|Rest de incasat|sum"},
          "moneda", PeriodLine::AtEnd},
-        {{"rCLRestIncFaraAvCentr_MonedaContPart"}, reports::restCentralizat(QStringLiteral("v.urm_incasare")), "rest",
-         "Rest de incasat centralizat pe moneda, cont, client", "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}",
-         {"partener|Client", "nr_doc|Nr. documente", "val_mon|Valoare|sum", "rest_mon_com|Rest de incasat|sum"},
+        {{"rCLRestIncFaraAvCentr_MonedaContPart"},
+         QStringLiteral("select r.*, coalesce(r.partener, '(fara client)') as client from (")
+             + reports::restCentralizat(QStringLiteral("v.urm_incasare")) + QStringLiteral(") r"),
+         "rest", "Rest de incasat centralizat pe moneda, cont, client",
+         "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}|(fara cont)",
+         {"client|Client", "nr_doc|Nr. documente", "val_mon|Valoare|sum", "rest_mon_com|Rest de incasat|sum"},
          "moneda", PeriodLine::AtEnd},
         // The financial instruments (bills, promissory notes) still to be
         // collected today, as the program's list of the same rests reads them.
@@ -558,7 +565,7 @@ const QList<LauncherReport>& launcherReports()
          "where urm_incasare and tip_doc <> 'B_Casa' and cast(coalesce(rest_mon_com, 0) + coalesce(val_mon_inc_previz, 0) "
          "- coalesce(val_mon_pl_previz, 0) as numeric(18,2)) <> 0 "
          "order by moneda, gr_partener, partener, data_doc, tip_doc, nr_doc",
-         "rest", "Efecte financiare de incasat la zi", "moneda|Moneda: {moneda},gr_partener|Grupa: {gr_partener}|(fara grupa),partener|Client: {partener}",
+         "rest", "Efecte financiare de incasat la zi", "moneda|Moneda: {moneda},gr_partener|Grupa: {gr_partener}|(fara grupa),partener|Client: {partener}|(fara client)",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "val_mon|Valoare|sum", "val_mon_inc|Incasat|sum",
           "val_mon_inc_previz|Efecte in curs|sum", "restinc|Rest de incasat|sum"},
          "moneda", PeriodLine::AtEnd},
@@ -566,37 +573,37 @@ const QList<LauncherReport>& launcherReports()
         // The margin of the period per customer.
         {{"rCLAdaosComInPerCentr"}, exportRows("TfrmExportAdaosComPer"), "adaos", "Adaos comercial in perioada centralizat",
          "", {"partener|Client", "val_vanzare_lei|Vanzari lei|sum", "val_stoc_lei|Cost stoc lei|sum",
-              "val_adaos_lei|Adaos lei|sum", "proc_adaos|Adaos % din cost|pct"}},
+              "val_adaos_lei|Adaos lei|sum", "proc_adaos|Adaos % din cost|pct"}, kLei},
 
         // Costs and revenues.
         {{"rCOCheltVenPeLoc"}, exportRows("TfrmExportExcelCheltVenPeLoc"), "loc",
          "Cheltuieli si venituri pe locuri de cost", "loc|Loc de cost: {loc} {loc_detalii}|(fara loc de cost)",
          {"conts|Cont sintetic", "conta|Cont", "cheltuieli_lei|Cheltuieli lei|sum", "venituri_lei|Venituri lei|sum",
-          "profit_lei|Rezultat lei|sum"}},
+          "profit_lei|Rezultat lei|sum"}, kLei},
         // Both accounts the export lists one at a time (471, then 472).
         {{"rCOCheltVenInAvansPer"},
          "select * from view_sold_471_472 order by conts, com_int, data_doc, tip_doc, nr_doc, conta", "avans",
          "Cheltuieli si venituri in avans", "conts|Cont {conts},com_int|Comanda: {com_int}|(fara comanda)",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "partener|Partener", "conta|Cont analitic",
           "valoare471_lei|Sold 471 lei|sum", "valoare472_lei|Sold 472 lei|sum", "profit|Rezultat lei|sum"},
-         "", PeriodLine::AtEnd},
+         kLei, PeriodLine::AtEnd},
 
         // The stock.
         {{"rStocStocuriCurentePeMagContVechArt"}, exportRows("TfrmExportExcelStocCurent"), "stoc",
          "Stocuri curente pe magazie, cont, vechime",
-         "magazie_sursa|Magazia {magazie_sursa} {den_magazie},conts_db+conta_db|Cont {conta_db},per_vechime|Vechime: {per_vechime}",
-         {"articol|Articol", "cod_art|Cod", "um|UM", "cant_sold|Cantitate|qty", "valoare_sold|Valoare|sum"}, "",
+         "magazie_sursa|Magazia {magazie_sursa} {den_magazie}|(fara magazie),conts_db+conta_db|Cont {conta_db}|(fara cont),per_vechime|Vechime: {per_vechime}",
+         {"articol|Articol", "cod_art|Cod", "um|UM", "cant_sold|Cantitate|qty", "valoare_sold|Valoare|sum"}, kLei,
          PeriodLine::AtEnd},
         {{"rStocConsumDeMaterialePeDestinatii"}, exportRows("TfrmExportExcelConsumMateriale"), "consum",
          "Consum de materiale pe destinatii",
          "com_int|Comanda: {com_int} {den_comanda}|(fara comanda),loc|Loc de consum: {loc}|(fara loc de consum)",
          {"an|An", "luna|Luna", "magazie_sursa|Magazia", "conta_db|Cont", "articol|Articol", "um|UM",
-          "cant|Cantitate|qty", "valoare_stoc|Valoare|sum"}},
+          "cant|Cantitate|qty", "valoare_stoc|Valoare|sum"}, kLei},
         {{"rStocConsumMaterialePeDestinatii_Centralizat"}, exportRows("TfrmExportExcelConsumMateriale"), "consum",
          "Consum de materiale pe destinatii centralizat",
          "com_int|Comanda: {com_int} {den_comanda}|(fara comanda),loc|Loc de consum: {loc}|(fara loc de consum),"
          "articol|Articol: {articol}",
-         {"articol|Articol", "valoare_stoc|Valoare|sum"}, "", PeriodLine::Request, true},
+         {"articol|Articol", "valoare_stoc|Valoare|sum"}, kLei, PeriodLine::Request, true},
         // The stock card, as the program's own stock-card list reads it: per
         // warehouse and article, the opening line and every movement.
         {{"rStocFisaMagazie"},
@@ -606,16 +613,16 @@ const QList<LauncherReport>& launcherReports()
          "left join magazie m on m.magazie = f.magazie_sursa "
          "order by f.magazie_sursa, f.articol, f.um, f.pret, f.conts_stoc, f.conta_stoc, f.sortare, f.data_doc, "
          "f.tip_doc desc, f.nr_doc",
-         "fisa", "Fisa de magazie", "magazie_sursa|Magazia {magazie_sursa} {den_magazie},um+articol|Articol: {articol} ({um})",
+         "fisa", "Fisa de magazie", "magazie_sursa|Magazia {magazie_sursa} {den_magazie}|(fara magazie),um+articol|Articol: {articol} ({um})",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "pret|Pret|pct", "cant_sold_init|Stoc initial|qty",
           "cant_i|Intrari|qty", "cant_e|Iesiri|qty", "valoare_sold_init|Valoare initiala|sum",
           "valoare_stoc_i|Valoare intrari|sum", "valoare_stoc_e|Valoare iesiri|sum", "val_sold_final|Valoare finala|sum"},
-         "", PeriodLine::DataList},
+         kLei, PeriodLine::DataList},
 
         // The supplier balance, as the program's balance per supplier reads it.
         {{"FurnizoriSolduri"},
          "select * from view_partener_bal where urm_plata order by moneda, partener, data_sortare, nr_sortare",
-         "view_partener_bal", "Solduri furnizori", "moneda|Moneda: {moneda},partener|Furnizor: {partener}",
+         "view_partener_bal", "Solduri furnizori", "moneda|Moneda: {moneda},partener|Furnizor: {partener}|(fara furnizor)",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "sold_initial|Sold initial|sum", "val_mon|Facturat|sum",
           "plata|Platit|sum", "sold_final|Sold final|sum", "sold_final_lei|Sold final lei|lei"},
          "moneda"},
@@ -675,8 +682,14 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
         }
         s.groups.push_back(g);
     }
-    s.currency = QString::fromLatin1(r.currency);
-    s.currencyNamed = !s.currency.isEmpty();
+    // Every total names its currency: the field of each row's, or the one
+    // of every amount written in quotes.
+    const QString currency = QString::fromLatin1(r.currency);
+    if (currency.startsWith(u'\'') && currency.endsWith(u'\'') && currency.size() > 2)
+        s.amountsIn = currency.mid(1, currency.size() - 2);
+    else
+        s.currency = currency;
+    s.currencyNamed = true;
     s.emptyText = kNoRows;
     s.summary = r.summary;
     s.totals = QStringLiteral("Total general");

@@ -483,6 +483,16 @@ private:
         }
         if (cols.empty())
             return;
+        bool anySum = false;
+        for (const Column& c : cols)
+            anySum = anySum || c.sum;
+        // A total that names its currency needs to know it: never one line
+        // over amounts whose currencies no field tells apart.
+        if (anySum && section.currencyNamed && section.currency.isEmpty() && section.amountsIn.isEmpty()) {
+            throw ReportError(QStringLiteral("Raportul \"%1\": sectiunea \"%2\" aduna sume fara sa spuna moneda lor "
+                                             "(campul monedei fiecarui rand sau moneda tuturor sumelor).")
+                                  .arg(m_layout.name, section.connection));
+        }
         if (rows.isEmpty() && !section.emptyText.isEmpty()) {
             addLine(expand(section.emptyText));
             add(RenderedBlock::Gap);
@@ -500,9 +510,6 @@ private:
             for (const QString& k : g.keys)
                 groupKeys.back().push_back(column(data, section.connection, k));
         }
-        bool anySum = false;
-        for (const Column& c : cols)
-            anySum = anySum || c.sum;
 
         const size_t levels = groupCols.size();
         std::vector<Tally> groupSums(levels);
@@ -516,6 +523,18 @@ private:
         bool anyLei = false;
         for (const Column& c : cols)
             anyLei = anyLei || (c.sum && c.lei);
+        // A group none of whose fields holds a value, named by its `none`
+        // text (the analytic account beside its synthetic one: a row with
+        // neither).
+        auto valueless = [&](size_t level, int row) {
+            if (section.groups[level].none.isEmpty())
+                return false;
+            for (int c : groupKeys[level]) {
+                if (!formatValue(data.value(row, c)).trimmed().isEmpty())
+                    return false;
+            }
+            return true;
+        };
 
         // One line of sums, or, over rows of several currencies, one line per
         // currency and the Lei columns across them.
@@ -551,8 +570,12 @@ private:
             for (size_t level = levels; level-- > from;) {
                 const ReportGroupSpec& g = section.groups[level];
                 if (anySum || (g.footer && !g.footer->isEmpty())) {
-                    const QString caption = g.footer ? expand(*g.footer)
-                                                     : QStringLiteral("Total ") + groupValue(g, data, lastRow, groupCols[level]);
+                    // A group without a value is named by its `none` text in
+                    // its footer too, whatever the footer would print.
+                    const bool none = valueless(level, lastRow);
+                    const QString caption = none ? QStringLiteral("Total ") + g.none
+                        : g.footer               ? expand(*g.footer)
+                                                 : QStringLiteral("Total ") + groupValue(g, data, lastRow, groupCols[level]);
                     addSums(RenderedBlock::GroupFooter, caption, groupSums[level]);
                 }
                 groupSums[level].reset();
@@ -590,14 +613,15 @@ private:
             const size_t headed = section.summary ? levels - 1 : levels;
             for (size_t level = changed; level < headed; ++level) {
                 const ReportGroupSpec& g = section.groups[level];
-                const bool valueless = !g.none.isEmpty() && formatValue(data.value(r, groupCols[level])).trimmed().isEmpty();
-                const QString header = valueless ? g.none
+                const QString header = valueless(level, r) ? g.none
                     : g.header.isEmpty()
                     ? data.caption(groupCols[level]) + QStringLiteral(": ") + groupValue(g, data, r, groupCols[level])
                     : expand(g.header);
                 add(RenderedBlock::GroupHeader, header, tableIndex);
             }
-            const QString currency = currencyCol < 0 ? QString() : data.value(r, currencyCol).toString().trimmed();
+            const QString currency = currencyCol >= 0 ? data.value(r, currencyCol).toString().trimmed()
+                : converted                           ? QStringLiteral("Lei")
+                                                      : section.amountsIn;
             std::vector<Sums*> into;
             into.reserve(levels + 1);
             for (Tally& t : groupSums)

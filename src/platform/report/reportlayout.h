@@ -71,8 +71,14 @@ struct ReportSection {
     // ("Total general echivalent Lei"). A list run with its Lei conversion
     // (parameter ConversieLei set) has every amount in Lei and one line.
     QString currency;
+    // The one currency of every amount, where no field names each row's
+    // (the trial balances, all in Lei): the total names it.
+    QString amountsIn;
     // The total names its currency even when every row has the same one
-    // ("Total general EUR"), so that no reader takes a total for Lei.
+    // ("Total general EUR"), so that no reader takes a total for Lei. Such a
+    // section that sums amounts names `currency` or `amountsIn`; without
+    // either, amounts of several currencies would go into one total, and the
+    // layout is refused.
     bool currencyNamed = false;
     // Printed in place of the table when the section has no row: a bare
     // heading over a zero total tells the reader nothing.

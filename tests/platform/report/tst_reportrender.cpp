@@ -401,6 +401,80 @@ private slots:
         QCOMPARE(got, lines);
     }
 
+    // A section whose total names its currency knows it: from each row's
+    // currency field, or the one currency of every amount; summing amounts
+    // of currencies it cannot tell apart, it is refused, rows or none. A
+    // group without a value is named by its `none` text in its footer too,
+    // whatever footer it declares.
+    void totalNamesTheCurrencyItKnows_data()
+    {
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("amountsIn");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QStringList>("lines"); // sum lines in order; empty: refused
+        QTest::newRow("field per row") << "moneda" << "" << false
+                                       << QStringList{"Total 401 EUR|20,00", "Total 401 Lei|10,00",
+                                                      "Total (fara cont)|5,00", "Total general EUR|20,00",
+                                                      "Total general Lei|15,00"};
+        QTest::newRow("every amount in Lei") << "" << "Lei" << false
+                                             << QStringList{"Total 401|30,00", "Total (fara cont)|5,00",
+                                                            "Total general Lei|35,00"};
+        QTest::newRow("no currency") << "" << "" << false << QStringList{};
+        QTest::newRow("no currency, no row") << "" << "" << true << QStringList{};
+    }
+
+    void totalNamesTheCurrencyItKnows()
+    {
+        QFETCH(QString, currency);
+        QFETCH(QString, amountsIn);
+        QFETCH(bool, empty);
+        QFETCH(QStringList, lines);
+        ReportData d({QStringLiteral("conts"), QStringLiteral("conta"), QStringLiteral("moneda"),
+                      QStringLiteral("valoare")});
+        if (!empty) {
+            d.appendRow({QStringLiteral("401"), QStringLiteral("401.01"), QStringLiteral("EUR"), 20.0});
+            d.appendRow({QStringLiteral("401"), QStringLiteral("401.01"), QStringLiteral("Lei"), 10.0});
+            d.appendRow({QVariant(), QVariant(), QStringLiteral("Lei"), 5.0});
+        }
+        ReportLayout l = ReportLayout::generic(QStringLiteral("c"), QStringLiteral("Conturi"));
+        ReportSection& s = l.body.front();
+        ReportColumnSpec conta;
+        conta.field = QStringLiteral("conta");
+        ReportColumnSpec valoare;
+        valoare.field = QStringLiteral("valoare");
+        valoare.format = QStringLiteral("#,##0.00");
+        valoare.sum = true;
+        s.columns = {conta, valoare};
+        ReportGroupSpec g;
+        g.field = QStringLiteral("conta");
+        g.keys = {QStringLiteral("conts")};
+        g.header = QStringLiteral("Cont {conts}");
+        g.none = QStringLiteral("(fara cont)");
+        g.footer = QStringLiteral("Total {conts}");
+        s.groups = {g};
+        s.currency = currency;
+        s.amountsIn = amountsIn;
+        s.currencyNamed = true;
+        s.totals = QStringLiteral("Total general");
+        s.emptyText = QStringLiteral("Nu sunt inregistrari.");
+        if (lines.isEmpty()) {
+            try {
+                renderReport(l, {{QStringLiteral("c"), d}}, {});
+                QFAIL("rendered");
+            } catch (const ReportError& e) {
+                QVERIFY2(e.message().contains(QLatin1String("fara sa spuna moneda")), qPrintable(e.message()));
+            }
+            return;
+        }
+        const RenderedReport r = renderReport(l, {{QStringLiteral("c"), d}}, {});
+        QStringList got;
+        for (const RenderedBlock& b : r.blocks) {
+            if (b.kind == RenderedBlock::GroupFooter || b.kind == RenderedBlock::Total)
+                got << b.cells.join(u'|');
+        }
+        QCOMPARE(got, lines);
+    }
+
     void pdfTextHasNoLigatures()
     {
         ReportData d({QStringLiteral("den")});
