@@ -169,6 +169,15 @@ struct RowCheck {
 #define LAST_PAYMENT                                                                                                  \
     "select max(f.data_doc_fin) from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"      \
     " and f.data_doc_fin <= current_date"
+// The stock's movements up to :e, each valued at its lot's cost in Lei
+// (into a lot positive, out of it negative).
+#define MOVED "sum(round(m.cant * m.pret_lei, 2))"
+#define MOVEMENTS " from stoc_miscare m where m.data_doc <= :e"
+// What the consumption notes of the period took out of the stock.
+#define CONSUMED "select 'Lei', 'v', -" MOVED MOVEMENTS " and m.data_doc >= :s and m.tip_doc = 'BC'"
+// The numbers of the payments up to :e: no stock list prints one.
+#define PAYMENT_NUMBERS                                                                                               \
+    "select d.nr_doc from doc d where d.tip_doc = 'OP_PL' and d.data_doc <= :e and length(d.nr_doc) > 4"
 #define NO_ADVANCE "select d.nr_doc from doc d where d.conts_avans is not null except select f.nr_doc_fin" SUPPLIER_PAYMENTS
 #define PAYMENT_TOTALS "select coalesce(fd.moneda, 'Lei'), 'p', sum(f.val_fin)" SUPPLIER_PAYMENTS " group by 1"
 // A consumption note of the current month may not have left the warehouse
@@ -318,14 +327,17 @@ const QList<RowCheck>& rowChecks()
          "v=Valoare;t=TVA;ti=TVA taxare inversa", "", "select 'Lei', 'v', sum(" LINE_LEI ")" RESEARCH_LINES},
 
         // Stock.
-        {"rStocFisaMagazie", "", Shown::Period, ARTICLES("t.stoc_intrare"), "",
-         "vi=Valoare initiala;vn=Valoare intrari;ve=Valoare iesiri;vf=Valoare finala", "vi + vn - ve = vf", ""},
-        {"rStocStocuriCurentePeMagContVechArt", "", Shown::AtEnd, ARTICLES("t.stoc_intrare"), "", "v=Valoare", "",
-         ""},
-        {"rStocConsumDeMaterialePeDestinatii", CONSUMPTION_MONTH, Shown::Period, ARTICLES("d.tip_doc = 'BC'"), "",
-         "v=Valoare", "", ""},
+        {"rStocFisaMagazie", "", Shown::Period, ARTICLES("t.stoc_intrare"), PAYMENT_NUMBERS,
+         "vi=Valoare initiala;vn=Valoare intrari;ve=Valoare iesiri;vf=Valoare finala", "vi + vn - ve = vf",
+         "select 'Lei', 'vi', " MOVED MOVEMENTS " and m.data_doc < :s union all select 'Lei', 'vn', " MOVED MOVEMENTS
+         " and m.data_doc >= :s and m.cant > 0 union all select 'Lei', 've', -" MOVED MOVEMENTS " and m.data_doc >= :s"
+         " and m.cant < 0 union all select 'Lei', 'vf', " MOVED MOVEMENTS},
+        {"rStocStocuriCurentePeMagContVechArt", "", Shown::AtEnd, ARTICLES("t.stoc_intrare"), PAYMENT_NUMBERS,
+         "v=Valoare", "", "select 'Lei', 'v', " MOVED MOVEMENTS},
+        {"rStocConsumDeMaterialePeDestinatii", CONSUMPTION_MONTH, Shown::Period, ARTICLES("d.tip_doc = 'BC'"),
+         PAYMENT_NUMBERS, "v=Valoare", "", CONSUMED},
         {"rStocConsumMaterialePeDestinatii_Centralizat", CONSUMPTION_MONTH, Shown::Period,
-         ARTICLES("d.tip_doc = 'BC'"), "", "v=Valoare", "", ""},
+         ARTICLES("d.tip_doc = 'BC'"), PAYMENT_NUMBERS, "v=Valoare", "", CONSUMED},
 
         // The purchase journals, the Intrastat declaration and the debtors'
         // balance.
@@ -353,7 +365,12 @@ const QList<RowCheck>& rowChecks()
          " and d.data_doc between :s and :e",
          "select d.nr_doc from doc d join partener pa on pa.partener = d.partener where d.tip_doc = 'FactFI'"
          " and pa.tara in ('RO', 'ROU') and d.data_doc between :s and :e",
-         "m=Masa neta (kg);f=Valoare facturata;s=Valoare statistica", "f <= s", ""},
+         "m=Masa neta (kg);f=Valoare facturata;s=Valoare statistica", "f <= s",
+         "select 'Lei', 'f', sum(" LINE_LEI ") from doc d join partener pa on pa.partener = d.partener join tara t"
+         " on t.tara = pa.tara or t.tara_2 = pa.tara join doc_poz p on p.data_doc = d.data_doc and p.tip_doc ="
+         " d.tip_doc and p.nr_doc = d.nr_doc left join articol a on a.articol = p.articol where d.tip_doc in"
+         " ('FactFI', 'FactFE') and t.da_nu_ue and t.tara <> 'ROU' and d.data_anulare is null"
+         " and coalesce(a.da_nu_stocabil, true) and d.data_doc between :s and :e"},
         // The debtors and creditors by name, never a column's; each line
         // closes at its opening and turnover.
         {"rFinBalantaDebitoriCreditori", "", Shown::Period,
