@@ -18,23 +18,29 @@ create view deb_cred_conts (conts) as
 values ('425'::varchar(7)), ('4282'), ('461'), ('462'), ('542');
 
 -- ---------------------------------------------------------------------------
--- Each posting line of a debtor's document, once for each of its sides that
--- falls on a debtor account: the debit side moves the debtor's account on
--- debit, the credit side on credit; the other side is the corresponding
--- account. Cancelled documents do not count.
+-- Each posting line of the ledger (o_contab_det: the lines the documents
+-- post and their free lines, as the trial balance reads them) up to the end
+-- of data_list's period that names a debtor or creditor, once for each of
+-- its sides that falls on a debtor account: the debit side moves the
+-- debtor's account on debit, the credit side on credit; the other side is
+-- the corresponding account. The debtor is the line's partner, else the
+-- document's debtor (an author's rights statement names only him).
+-- Cancelled documents post nothing.
 -- ---------------------------------------------------------------------------
 create view view_deb_cred_miscari as
-with linie as (
-    select d.data_doc, d.tip_doc, d.nr_doc, d.data_doc_baza, d.tip_doc_baza, d.nr_doc_baza, d.eu_punct_lucru,
-           coalesce(c.partener, d.deb_cred) as deb_cred, coalesce(c.explicatie, d.reprezentind) as explicatie,
-           c.conts_db, coalesce(c.conta_db, '') as conta_db, c.conts_cr, coalesce(c.conta_cr, '') as conta_cr,
-           coalesce(c.valoare_lei, 0) as valoare_lei, coalesce(c.loc, d.loc) as loc,
-           coalesce(c.gr_chelt_ven_postc, d.gr_chelt_ven_postc) as gr_chelt_ven_postc,
-           coalesce(c.com_int, d.com_int) as com_int
-      from doc d
-      join doc_contare c on c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
-     where d.data_anulare is null
-       and coalesce(c.partener, d.deb_cred) is not null
+with per as (
+    select data_sf from data_list limit 1
+), linie as (
+    select v.data_doc, v.tip_doc, v.nr_doc, d.data_doc_baza, d.tip_doc_baza, d.nr_doc_baza, d.eu_punct_lucru,
+           coalesce(v.partener, v.deb_cred) as deb_cred, coalesce(v.detaliu_articol, v.reprezentind) as explicatie,
+           v.conts as conts_db, coalesce(v.conta, '') as conta_db, v.conts_coresp as conts_cr,
+           coalesce(v.conta_coresp, '') as conta_cr, coalesce(v.valoare_lei, 0) as valoare_lei, v.loc,
+           v.gr_chelt_ven_postc, v.com_int
+      from per
+     cross join lateral o_contab_det(date '1900-01-01', per.data_sf) v
+      join doc d on d.data_doc = v.data_doc and d.tip_doc = v.tip_doc and d.nr_doc = v.nr_doc
+     where coalesce(v.partener, v.deb_cred) is not null
+       and (v.conts in (select conts from deb_cred_conts) or v.conts_coresp in (select conts from deb_cred_conts))
 )
 select l.data_doc, l.tip_doc, l.nr_doc, l.data_doc_baza, l.tip_doc_baza, l.nr_doc_baza, l.eu_punct_lucru,
        l.deb_cred, l.explicatie, l.conts_db as conts, l.conta_db as conta, l.conts_cr as conts_coresp,

@@ -557,9 +557,13 @@ const QList<LauncherReport>& launcherReports()
          {"client|Client", "nr_doc|Nr. documente", "val_mon|Valoare|sum", "rest_mon_com|Rest de incasat|sum"},
          "moneda", PeriodLine::AtEnd},
         // The financial instruments (bills, promissory notes) still to be
-        // collected today, as the program's list of the same rests reads them.
+        // collected today, as the program's list of the same rests reads them;
+        // the guarantees collected, which the rest is net of, in a column of
+        // their own.
         {{"rCLRestIncEfFinanciareDet_MonedaGrPartPart"},
-         "select data_doc, tip_doc, nr_doc, val_mon, val_mon_inc, val_mon_inc_previz, partener, gr_partener, moneda, "
+         "select data_doc, tip_doc, nr_doc, val_mon, val_mon_inc, "
+         "(coalesce(val_mon_inc_gar, 0) - coalesce(val_mon_pl_gar, 0))::numeric(18,2) as val_mon_inc_gar, "
+         "val_mon_inc_previz, partener, gr_partener, moneda, "
          "cast(coalesce(rest_mon_com, 0) + coalesce(val_mon_inc_previz, 0) - coalesce(val_mon_pl_previz, 0) "
          "as numeric(18,2)) as restinc, rest_mon_com as restincpreviz from view_doc_com_rest_curent_cu_previz "
          "where urm_incasare and tip_doc <> 'B_Casa' and cast(coalesce(rest_mon_com, 0) + coalesce(val_mon_inc_previz, 0) "
@@ -567,7 +571,8 @@ const QList<LauncherReport>& launcherReports()
          "order by moneda, gr_partener, partener, data_doc, tip_doc, nr_doc",
          "rest", "Efecte financiare de incasat la zi", "moneda|Moneda: {moneda},gr_partener|Grupa: {gr_partener}|(fara grupa),partener|Client: {partener}|(fara client)",
          {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "val_mon|Valoare|sum", "val_mon_inc|Incasat|sum",
-          "val_mon_inc_previz|Efecte in curs|sum", "restinc|Rest de incasat|sum"},
+          "val_mon_inc_gar|Garantii incasate|sum", "val_mon_inc_previz|Efecte in curs|sum",
+          "restinc|Rest de incasat|sum"},
          "moneda", PeriodLine::AtEnd},
 
         // The margin of the period per customer.
