@@ -233,6 +233,12 @@ struct RowCheck {
 // A line of the journal adds across: its total is every base and every VAT
 // of it, that which the buyer states for itself included.
 #define JOURNAL_RELATIONS "bs + ts + br + tr + bi + ti + bt + tt + sc = t"
+// The intra-community acquisitions of the month: the lines of the
+// purchases from the Union kept in the journal, in Lei at each invoice's
+// rate.
+#define INTRA_COMMUNITY_TOTALS                                                                                        \
+    "select 'Lei', 'bi', coalesce(sum(" LINE_LEI "), 0)" LINES("d.da_nu_ue and d.da_nu_jurnal_tva and d.tip_doc in"  \
+    " (select t.tip_doc from tip_doc t where t.urm_plata)")
 #define SALES_COLUMNS                                                                                                 \
     "t=Total document;b1=Baza cota standard;t1=TVA cota standard;b2=Baza 9%;t2=TVA 9%;b3=Baza 5%;t3=TVA 5%;"      \
     "ti=Taxare inversa;sc=Scutite"
@@ -276,11 +282,12 @@ const QList<RowCheck>& rowChecks()
         {"rCLRestIncFaraAvCentr_MonedaContPart", "", Shown::AtEnd, "select r.partener" OPEN_DOCS("urm_incasare"),
          OWN_ACCOUNTS("urm_plata", "401", "urm_incasare", "411"), "v=Valoare;r=Rest de incasat", "",
          REST_TOTALS("urm_incasare", "r")},
-        // What is collected and what is still to come in bills make, with
-        // the rest, the document's value.
+        // What is collected, the guarantees among it apart, and what is
+        // still to come in bills make, with the rest, the document's value.
         {"rCLRestIncEfFinanciareDet_MonedaGrPartPart", "", Shown::AtEnd, "select r.nr_doc" OPEN_DOCS("urm_incasare"),
-         OWN_DOCS("urm_plata", "urm_incasare"), "v=Valoare;i=Incasat;e=Efecte in curs;r=Rest de incasat",
-         "v - i - e = r", REST_TOTALS("urm_incasare", "r")},
+         OWN_DOCS("urm_plata", "urm_incasare"),
+         "v=Valoare;i=Incasat;g=Garantii incasate;e=Efecte in curs;r=Rest de incasat", "v - i - g - e = r",
+         REST_TOTALS("urm_incasare", "r")},
         // The sales in Lei at each invoice's rate, less their cost.
         {"rCLAdaosComInPerCentr", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Period,
          "select d.partener from doc d where d.tip_doc = 'FactCI' and d.data_doc between :s and :e",
@@ -342,13 +349,13 @@ const QList<RowCheck>& rowChecks()
         // The purchase journals, the Intrastat declaration and the debtors'
         // balance.
         {"JurnalCumparari", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month, DOCS_IN_PERIOD("FactFI"),
-         OWN_DOCS("urm_incasare", "urm_plata"), JOURNAL_COLUMNS, JOURNAL_RELATIONS, ""},
+         OWN_DOCS("urm_incasare", "urm_plata"), JOURNAL_COLUMNS, JOURNAL_RELATIONS, INTRA_COMMUNITY_TOTALS},
         {"rFZJurnalCumpPL", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month, DOCS_IN_PERIOD("FactFI"),
-         OWN_DOCS("urm_incasare", "urm_plata"), JOURNAL_COLUMNS, JOURNAL_RELATIONS, ""},
+         OWN_DOCS("urm_incasare", "urm_plata"), JOURNAL_COLUMNS, JOURNAL_RELATIONS, INTRA_COMMUNITY_TOTALS},
         // One line per supplier: never a document.
         {"rFZJurnalCumpCumulat", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
          "select d.partener from doc d where d.tip_doc = 'FactFI' and d.data_doc between :s and :e",
-         DOCS_IN_PERIOD("FactFI"), JOURNAL_COLUMNS, JOURNAL_RELATIONS, ""},
+         DOCS_IN_PERIOD("FactFI"), JOURNAL_COLUMNS, JOURNAL_RELATIONS, INTRA_COMMUNITY_TOTALS},
         // The documents under VAT on payment of the month and those a payment
         // of the month settles; never one under the usual VAT.
         {"rFZJurnalCumpCuTVADeductibil", LAST_MONTH("d.da_nu_tva_la_incasare"), Shown::Month,
@@ -425,10 +432,9 @@ const QList<PrintedCase>& linesLookedFor()
         // The royalties owed on 462 .AUT: OB-DA2 1,500.00 less PL-DA2 1,000.00.
         {"creditor on 462 .AUT", "rFinBalantaDebitoriCreditori", "select current_date", "Cont .AUT",
          "VASILESCU ANA", "Sold final creditor",
-         "select sum(case when c.conts_cr = '462' and c.conta_cr = '.AUT' then c.valoare_lei else 0 end"
-         " - case when c.conts_db = '462' and c.conta_db = '.AUT' then c.valoare_lei else 0 end)::float8"
-         " from doc_contare c join doc d on d.data_doc = c.data_doc and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc"
-         " where d.data_anulare is null and coalesce(c.partener, d.deb_cred) = 'VASILESCU ANA'"},
+         LEDGER "select sum(case when c.conts_coresp = '462' and c.conta_coresp = '.AUT' then c.valoare_lei else 0"
+         " end - case when c.conts = '462' and c.conta = '.AUT' then c.valoare_lei else 0 end)::float8" POSTINGS_TO_END
+         " and coalesce(c.partener, c.deb_cred) = 'VASILESCU ANA'"},
         // CR-21013: 24,835.30 Lei less all CR-21P02 collected, its guarantee
         // of 58.70 among it.
         {"rest after the guarantee collected", "rCLRestIncEfFinanciareDet_MonedaGrPartPart", "select current_date",
