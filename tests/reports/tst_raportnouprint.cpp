@@ -357,13 +357,20 @@ const QList<RowCheck>& rowChecks()
          "select d.partener from doc d where d.tip_doc = 'FactFI' and d.data_doc between :s and :e",
          DOCS_IN_PERIOD("FactFI"), JOURNAL_COLUMNS, JOURNAL_RELATIONS, INTRA_COMMUNITY_TOTALS},
         // The documents under VAT on payment of the month and those a payment
-        // of the month settles; never one under the usual VAT.
+        // of the month settles; never one under the usual VAT. What a payment
+        // makes deductible, base and VAT, is what it paid; the VAT deducted
+        // and the VAT still not due make the document's VAT.
         {"rFZJurnalCumpCuTVADeductibil", LAST_MONTH("d.da_nu_tva_la_incasare"), Shown::Month,
          "select d.nr_doc from doc d where d.da_nu_tva_la_incasare and d.data_anulare is null and (d.data_doc"
          " between :s and :e or exists (select 1 from doc_fin f where f.data_doc_com = d.data_doc"
          " and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin between :s and :e))",
          DOCS_IN_PERIOD("FactFI") " and not d.da_nu_tva_la_incasare",
-         "t=Total document;tv=TVA document;p=Platit;b=Baza deductibila;d=TVA deductibila;n=TVA neexigibila", "", ""},
+         "t=Total document;tv=TVA document;p=Platit;b=Baza deductibila;d=TVA deductibila;n=TVA neexigibila",
+         "b + d = p; d + n = tv",
+         "select 'Lei', 'p', sum(f.val_com * coalesce(d.curs, 1)) from doc_fin f join doc d on d.data_doc ="
+         " f.data_doc_com and d.tip_doc = f.tip_doc_com and d.nr_doc = f.nr_doc_com join doc fd on fd.data_doc ="
+         " f.data_doc_fin and fd.tip_doc = f.tip_doc_fin and fd.nr_doc = f.nr_doc_fin where d.da_nu_tva_la_incasare"
+         " and d.data_anulare is null and fd.data_anulare is null and " ALLOCATED_ON " between :s and :e"},
         // The arrivals from suppliers of the Union; never a Romanian one's.
         // The statistical value adds the transport to the invoiced one.
         {"rDeclaratieIntrastat", LAST_MONTH("d.tip_doc = 'FactFE'"), Shown::Month,
