@@ -175,6 +175,9 @@ struct RowCheck {
 #define MOVEMENTS " from stoc_miscare m where m.data_doc <= :e"
 // What the consumption notes of the period took out of the stock.
 #define CONSUMED "select 'Lei', 'v', -" MOVED MOVEMENTS " and m.data_doc >= :s and m.tip_doc = 'BC'"
+// The numbers of the supplier invoices up to :e: no ledger list prints one.
+#define INVOICE_NUMBERS                                                                                               \
+    "select d.nr_doc from doc d where d.tip_doc = 'FactFI' and d.data_doc <= :e and length(d.nr_doc) > 4"
 // The numbers of the payments up to :e: no stock list prints one.
 #define PAYMENT_NUMBERS                                                                                               \
     "select d.nr_doc from doc d where d.tip_doc = 'OP_PL' and d.data_doc <= :e and length(d.nr_doc) > 4"
@@ -304,33 +307,35 @@ const QList<RowCheck>& rowChecks()
 
         // Accounting. A balance names accounts, never a document.
         {"rCOCheltVenPeLoc", "", Shown::Period, POSTED_RESULT_ACCOUNTS,
-         LEDGER "select distinct c.conta" POSTINGS " and c.conts ~ '^[1-5]' and c.conta not in (select c.conta_coresp"
-         POSTINGS " and c.conts_coresp ~ '^[67]')",
+         PAYMENT_NUMBERS,
          "c=Cheltuieli lei;v=Venituri lei;p=Rezultat lei", "v - c = p",
          LEDGER "select 'Lei', 'v', -" NET("^7", POSTINGS)},
         {"rCOCheltVenInAvansPer", "", Shown::AtEnd,
          LEDGER "select c.com_int" POSTINGS_TO_END " and c.com_int is not null and (c.conts in ('471', '472')"
          " or c.conts_coresp in ('471', '472'))",
-         DOCS_IN_PERIOD("FactFI"), "a=Sold 471 lei;b=Sold 472 lei;p=Rezultat lei", "b - a = p",
+         INVOICE_NUMBERS, "a=Sold 471 lei;b=Sold 472 lei;p=Rezultat lei", "b - a = p",
          LEDGER "select 'Lei', 'a', " NET("^471$", POSTINGS_TO_END) " union all select 'Lei', 'b', -"
          NET("^472$", POSTINGS_TO_END)},
-        {"rCoBalanta_A", "", Shown::Period, POSTED_RESULT_ACCOUNTS, DOCS_IN_PERIOD("FactFI"), BALANCE_COLUMNS(" an"),
+        {"rCoBalanta_A", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS, BALANCE_COLUMNS(" an"),
          BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
-        {"rCoBal_Analitica", "", Shown::Period, POSTED_RESULT_ACCOUNTS, DOCS_IN_PERIOD("FactFI"),
+        {"rCoBal_Analitica", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS,
          BALANCE_COLUMNS(" an"), BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
-        {"rCoBal_Analitica_Cumumulata_Grup", "", Shown::Period, POSTED_RESULT_ACCOUNTS, DOCS_IN_PERIOD("FactFI"),
+        {"rCoBal_Analitica_Cumumulata_Grup", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS,
          BALANCE_COLUMNS(" an"), BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
         // The research registers read the lines booked on the research order
         // the test adds (see initTestCase).
         {"rCoBal_Cercetare", RESEARCH_MONTH, Shown::Period, "select coalesce(p.com_int, d.com_int)" RESEARCH_LINES,
-         "select d.nr_doc" LINES("d.tip_doc = 'FactFI' and p.com_int is null and d.com_int is null"),
+         INVOICE_NUMBERS " and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc"
+         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)",
          "i=Sold initial;d=Rulaj debitor;c=Rulaj creditor;f=Sold final", "i + d - c = f",
          "select 'Lei', 'd', sum(" LINE_LEI ")" RESEARCH_LINES},
         {"rCOFisaCont_Cercetare", RESEARCH_MONTH, Shown::Period, "select d.nr_doc" RESEARCH_LINES,
-         "select d.nr_doc" LINES("d.tip_doc = 'FactFI' and p.com_int is null and d.com_int is null"), "s=Suma", "",
+         INVOICE_NUMBERS " and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc"
+         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)", "s=Suma", "",
          "select 'Lei', 's', sum(" LINE_LEI ")" RESEARCH_LINES},
         {"rFZJurnalCumpPLCercetare", RESEARCH_MONTH, Shown::Month, "select d.nr_doc" RESEARCH_LINES,
-         "select d.nr_doc" LINES("d.tip_doc = 'FactFI' and p.com_int is null and d.com_int is null"),
+         INVOICE_NUMBERS " and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc"
+         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)",
          "v=Valoare;t=TVA;ti=TVA taxare inversa", "", "select 'Lei', 'v', sum(" LINE_LEI ")" RESEARCH_LINES},
 
         // Stock.
@@ -364,7 +369,7 @@ const QList<RowCheck>& rowChecks()
          "select d.nr_doc from doc d where d.da_nu_tva_la_incasare and d.data_anulare is null and (d.data_doc"
          " between :s and :e or exists (select 1 from doc_fin f where f.data_doc_com = d.data_doc"
          " and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin between :s and :e))",
-         DOCS_IN_PERIOD("FactFI") " and not d.da_nu_tva_la_incasare",
+         INVOICE_NUMBERS " and not d.da_nu_tva_la_incasare",
          "t=Total document;tv=TVA document;p=Platit;b=Baza deductibila;d=TVA deductibila;n=TVA neexigibila",
          "b + d = p; d + n = tv",
          "select 'Lei', 'p', sum(f.val_com * coalesce(d.curs, 1)) from doc_fin f join doc d on d.data_doc ="
@@ -378,7 +383,7 @@ const QList<RowCheck>& rowChecks()
          " or t.tara_2 = pa.tara where d.tip_doc in ('FactFI', 'FactFE') and t.da_nu_ue and t.tara <> 'ROU'"
          " and d.data_doc between :s and :e",
          "select d.nr_doc from doc d join partener pa on pa.partener = d.partener where d.tip_doc = 'FactFI'"
-         " and pa.tara in ('RO', 'ROU') and d.data_doc between :s and :e",
+         " and pa.tara in ('RO', 'ROU') and d.data_doc <= :e",
          "m=Masa neta (kg);f=Valoare facturata;s=Valoare statistica", "f <= s",
          "select 'Lei', 'f', sum(" LINE_LEI ") from doc d join partener pa on pa.partener = d.partener join tara t"
          " on t.tara = pa.tara or t.tara_2 = pa.tara join doc_poz p on p.data_doc = d.data_doc and p.tip_doc ="
@@ -1060,7 +1065,10 @@ private slots:
                 problems << QStringLiteral("none of ") + belongs.mid(0, 8).join(u',');
             }
         }
-        for (const QString& w : tokens(db, check->foreign, period))
+        const QStringList foreign = tokens(db, check->foreign, period);
+        if (foreign.isEmpty())
+            problems << QStringLiteral("nothing the tables say must not be printed here");
+        for (const QString& w : foreign)
             if (printed(text, w))
                 problems << w + QStringLiteral(" does not belong here");
 
