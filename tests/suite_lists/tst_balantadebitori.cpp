@@ -207,10 +207,14 @@ void TestBalantaDebitori::eachCode_data()
                               "POPESCU ION|461|461|DC-002|-200", "POPESCU ION|462||DC-006|-80",
                               "POPESCU ION|462|462|DC-007|-120", "D'ANGELO MARIA|461|461|DC-003|500",
                               "D'ANGELO MARIA|461|461|DC-004|-450", "D'ANGELO MARIA|461|461|DC-004|-200"};
-    // The opening balance of December's advance, then January.
+    // The opening balance of December's advance, then January; and the
+    // author's rights of 2018, which the statements post by themselves on
+    // 462 ".AUT": VASILESCU ANA owed 1,500.00 (OB-DA2) less 1,000.00 paid
+    // (PL-DA2), 500.00 credit; POPESCU ION's 300.00 (OB-DA1) paid in full.
     const QStringList balanceWithOpening = [&] {
         QStringList b = balance;
         b[0] = "POPESCU ION|461|461||1000";
+        b << "VASILESCU ANA|462|.AUT||-500";
         b.sort();
         return b;
     }();
@@ -304,7 +308,7 @@ void TestBalantaDebitori::pickedDebtors_data()
 {
     QTest::addColumn<QStringList>("picked");
     QTest::addColumn<QStringList>("listed");
-    QTest::newRow("none: all") << QStringList{} << QStringList{"D'ANGELO MARIA", "POPESCU ION"};
+    QTest::newRow("none: all") << QStringList{} << QStringList{"D'ANGELO MARIA", "POPESCU ION", "VASILESCU ANA"};
     QTest::newRow("the one with an apostrophe") << QStringList{"D'ANGELO MARIA"} << QStringList{"D'ANGELO MARIA"};
     QTest::newRow("both") << QStringList{"D'ANGELO MARIA", "POPESCU ION"}
                           << QStringList{"D'ANGELO MARIA", "POPESCU ION"};
