@@ -409,10 +409,10 @@ const QList<RowCheck>& rowChecks()
 }
 
 // One printed line an accountant looks for, with the amount the documents
-// give it: found under the section that starts with `section` (empty: the
-// whole print-out, up to its first total), as the first line holding
-// `line`; `expected` gives the amount of its column `column` (a caption of
-// the row's summed columns), or no row when the line must not be printed.
+// give it: the first line holding `line` in the section whose heading holds
+// `section`, before that section's first total (empty: anywhere);
+// `expected` gives the amount of its column `column` (a caption of the row's
+// summed columns), or no row when the line must not be printed.
 struct PrintedCase {
     const char* name;
     const char* code;
@@ -423,9 +423,10 @@ struct PrintedCase {
     const char* expected;
 };
 
-// The advance OL-AV01 of TAROM SA is set against OL-1001 for 400 Lei in a
-// later month than its own: at the end of its own month every list counts
-// the 400 the same, by the allocation's day.
+// The advance OL-AV01 of TAROM SA (1,000.00 Lei) is set against OL-1001
+// (2,380.00 Lei) for 400.00 in a later month than its own: at the end of its
+// own month no list counts the 400 yet, OL-1001 owes 2,380.00, the advance
+// has 1,000.00 left, and the month's payments do not list it.
 #define OL_AV01_MONTH "select data_doc from doc where nr_doc = 'OL-AV01'"
 #define OL_1001_REST "select r.rest::float8 from " RESTS("urm_plata") " where r.nr_doc = 'OL-1001'"
 #define OL_AV01_LEFT "select d.rest::float8" SUPPLIER_ADVANCES " and d.nr_doc = 'OL-AV01'"
@@ -447,8 +448,8 @@ const QList<PrintedCase>& linesLookedFor()
          LEDGER "select sum(case when c.conts_coresp = '462' and c.conta_coresp = '.AUT' then c.valoare_lei else 0"
          " end - case when c.conts = '462' and c.conta = '.AUT' then c.valoare_lei else 0 end)::float8" POSTINGS_TO_END
          " and coalesce(c.partener, c.deb_cred) = 'VASILESCU ANA'"},
-        // CR-21013: 24,835.30 Lei less all CR-21P02 collected, its guarantee
-        // of 58.70 among it.
+        // CR-21013: 595.00 Lei, of which CR-21P02 collected 535.50 and the
+        // guarantee 58.70: 0.80 left.
         {"rest after the guarantee collected", "rCLRestIncEfFinanciareDet_MonedaGrPartPart", "select current_date",
          "", "CR-21013", "Rest de incasat",
          "select r.rest::float8 from " RESTS("urm_incasare") " where r.nr_doc = 'CR-21013'"},
@@ -697,10 +698,10 @@ struct Relation {
     bool atMost = false;
 };
 
-QList<Relation> parseRelations(const QString& spec, const QStringList& keys, QString& error)
+QList<Relation> parseRelations(const QString& written, const QStringList& keys, QString& error)
 {
     QList<Relation> out;
-    for (const QString& raw : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& raw : written.split(u';', Qt::SkipEmptyParts)) {
         Relation r;
         r.text = raw.trimmed();
         QString body = r.text;
