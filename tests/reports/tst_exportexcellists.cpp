@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/xlsx/reader.h"
+#include "reports/exportqueries.h"
 #include "reports/frmexportexcel.h"
 #include "reports/frmraportnou.h"
 #include "reportsfixture.h"
@@ -63,6 +64,9 @@ private slots:
     void balanceWithSyntheticAndPreviousBalance();
     void balanceByGroupAccount();
     void marginsInLeiAndCurrency();
+    void saleInCurrencyMarginInLei();
+    void everyBalanceRowAddsAcross_data();
+    void everyBalanceRowAddsAcross();
     void consumptionExportsAndOpens();
     void shellResults_data();
     void shellResults();
@@ -563,6 +567,51 @@ void TestExportExcelLists::marginsInLeiAndCurrency()
     QCOMPARE(test::rows(*f->dsList, {"partener", "moneda", "val_adaos_mon"}),
              (QStringList{"ALFA DISTRIBUTIE SRL|GBP|", "BETA IMPORT SRL|GBP|", "GAMMA RETAIL SRL|GBP|"}));
     f->close();
+}
+
+// A sale in euro counts in Lei at its own rate, as the sales journal takes
+// it: VASILESCU ANA's May 2026 is TUR-9001 (2,600.00 - 150.00 = 2,450.00
+// Lei) and TUR-9002 (400.00 EUR at 5.0 = 2,000.00 Lei), no stock issued.
+void TestExportExcelLists::saleInCurrencyMarginInLei()
+{
+    sql("update data_list set data_incep = date '2026-05-01', data_sf = date '2026-05-31'");
+    const QString margins = reports::exportQuery(QStringLiteral("TfrmExportAdaosComPer"));
+    QCOMPARE(m_fx->column("select concat_ws('|', partener, val_vanzare_lei, val_stoc_lei, val_adaos_lei) from ("
+                          + margins + ") a where partener = 'VASILESCU ANA'"),
+             QStringList{"VASILESCU ANA|4450.00|0.00|4450.00"});
+    QCOMPARE(m_fx->column("select sum(val_doc) from view_jurnal_vinz2007 where partener = 'VASILESCU ANA'"),
+             QStringList{"4450.00"});
+}
+
+// Each row of the trial balances adds across, over the current month with
+// the turnover of the months before it: the year's opening, the turnover of
+// the months before and the month's make the total amounts, debit and credit
+// each, whose difference is the closing's.
+void TestExportExcelLists::everyBalanceRowAddsAcross_data()
+{
+    QTest::addColumn<QString>("form");
+    for (const char* f : {"TfrmExportExcelBalA", "TfrmExportExcelViewContabBalAnTotaluriSCT",
+                          "TfrmExportExcelViewContabBalAnCumulatGrup"})
+        QTest::newRow(f) << QString::fromLatin1(f);
+}
+
+void TestExportExcelLists::everyBalanceRowAddsAcross()
+{
+    QFETCH(QString, form);
+    const QDate first(m_fx->today().year(), m_fx->today().month(), 1);
+    sql(QStringLiteral("update data_list set data_incep_bal = date '%1', data_sf = date '%2'")
+            .arg(iso(first), iso(first.addMonths(1).addDays(-1))));
+    const QString rows = reports::exportQuery(form).replace(QLatin1String(":pContS"), QLatin1String("'%'"));
+    // The rows that do not add up, and how many rows have turnover both
+    // before the month and in it (else the relation says little).
+    const QStringList check = m_fx->column(
+        "select concat_ws('|', count(*) filter (where abs(sold_db_init_lei + total_rulaj_db_ant_lei + rulaj_db_lei"
+        " - total_sume_db_lei) > 0.005 or abs(sold_cr_init_lei + total_rulaj_cr_ant_lei + rulaj_cr_lei"
+        " - total_sume_cr_lei) > 0.005 or abs(total_sume_db_lei - total_sume_cr_lei - sold_db_lei + sold_cr_lei)"
+        " > 0.005), count(*) filter (where total_rulaj_db_ant_lei + total_rulaj_cr_ant_lei <> 0"
+        " and rulaj_db_lei + rulaj_cr_lei <> 0)) from (" + rows + ") b");
+    QCOMPARE(check.value(0).section(u'|', 0, 0), QString("0"));
+    QVERIFY2(check.value(0).section(u'|', 1, 1).toInt() > 0, qPrintable(check.value(0)));
 }
 
 // ---------------------------------------------------------------------------
