@@ -201,6 +201,10 @@ struct RowCheck {
 #define POSTED_RESULT_ACCOUNTS                                                                                        \
     LEDGER "select c.conta" POSTINGS " and c.conts ~ '^[67]' union select c.conta_coresp" POSTINGS                         \
     " and c.conts_coresp ~ '^[67]'"
+// The notes typed in, up to :e, of documents not annulled.
+#define NOTES                                                                                                         \
+    " from doc_contare c join doc d on d.data_doc = c.data_doc and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc"   \
+    " where d.data_anulare is null and c.data_doc <= :e"
 #define TURNOVER_TOTALS(debit, credit)                                                                                \
     LEDGER "select 'Lei', '" debit "', sum(c.valoare_lei)" POSTINGS " union all select 'Lei', '" credit "',"              \
     " sum(c.valoare_lei)" POSTINGS
@@ -310,12 +314,14 @@ const QList<RowCheck>& rowChecks()
          PAYMENT_NUMBERS,
          "c=Cheltuieli lei;v=Venituri lei;p=Rezultat lei", "v - c = p",
          LEDGER "select 'Lei', 'v', -" NET("^7", POSTINGS)},
-        {"rCOCheltVenInAvansPer", "", Shown::AtEnd,
-         LEDGER "select c.com_int" POSTINGS_TO_END " and c.com_int is not null and (c.conts in ('471', '472')"
-         " or c.conts_coresp in ('471', '472'))",
+        // The expenses and revenues deferred are set up and released by the
+        // notes typed in (doc_contare): what is left on 471 and 472 at :e.
+        {"rCOCheltVenInAvansPer", "", Shown::AtEnd, "select c.com_int" NOTES " and (c.conts_db in ('471', '472')"
+         " or c.conts_cr in ('471', '472'))",
          INVOICE_NUMBERS, "a=Sold 471 lei;b=Sold 472 lei;p=Rezultat lei", "b - a = p",
-         LEDGER "select 'Lei', 'a', " NET("^471$", POSTINGS_TO_END) " union all select 'Lei', 'b', -"
-         NET("^472$", POSTINGS_TO_END)},
+         "select 'Lei', 'a', sum(case when c.conts_db = '471' then c.valoare_lei else 0 end - case when c.conts_cr"
+         " = '471' then c.valoare_lei else 0 end)" NOTES " union all select 'Lei', 'b', sum(case when c.conts_cr ="
+         " '472' then c.valoare_lei else 0 end - case when c.conts_db = '472' then c.valoare_lei else 0 end)" NOTES},
         {"rCoBalanta_A", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS, BALANCE_COLUMNS(" an"),
          BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
         {"rCoBal_Analitica", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS,
