@@ -91,9 +91,9 @@ struct RowCheck {
 // with their VAT, less the VAT charged in reverse on a purchase (the company
 // owes that VAT to the state, not to the supplier).
 #define DOC_VALUE                                                                                                     \
-    "coalesce(d.val_mon, (select sum(p.cant * p.pret * (1 + coalesce(p.proc_tva, 0) / 100)) from doc_poz p"        \
-    " where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc), 0) - case when"             \
-    " d.tip_doc_fel = 'Taxare Inversa' and t.grupa is distinct from 'Clienti' then coalesce(d.val_mon_tva, 0)"      \
+    "coalesce(d.val_mon, (select sum(p.cant * p.pret * (1 + coalesce(p.proc_tva, 0) / 100)) from doc_poz p"           \
+    " where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc), 0) - case when"               \
+    " d.tip_doc_fel = 'Taxare Inversa' and t.grupa is distinct from 'Clienti' then coalesce(d.val_mon_tva, 0)"        \
     " else 0 end"
 // A link settles the document when it goes the document's way (a payment
 // of a supplier's invoice, a collection of a customer's) and undoes that
@@ -101,34 +101,34 @@ struct RowCheck {
 #define LINK_SIGN(followedByCollection)                                                                               \
     "case when " followedByCollection " = (ft.incasare_b or ft.incasare_c or ft.incasare_debcred) then 1 else -1 end"
 #define LINKS                                                                                                         \
-    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                    \
-    " and fd.nr_doc = f.nr_doc_fin join tip_doc ft on ft.tip_doc = fd.tip_doc where fd.data_anulare is null"        \
+    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                      \
+    " and fd.nr_doc = f.nr_doc_fin join tip_doc ft on ft.tip_doc = fd.tip_doc where fd.data_anulare is null"          \
     " and " ALLOCATED
 // What was set against a document up to :e: its payments or collections;
 // those of the external invoice a Lei invoice is issued from, at the two
 // rates; the reductions it took and, for a credit note, those it made.
 #define SETTLED                                                                                                       \
-    "coalesce((select sum(" LINK_SIGN("(t.urm_incasare and not t.urm_plata)") " * f.val_com)" LINKS                 \
-    " and f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc), 0)"               \
-    " + coalesce((select sum(" LINK_SIGN("true") " * f.val_com * coalesce(e.curs, 1) / coalesce(nullif(d.curs, 0),"  \
-    " 1))" LINKS " and d.tip_doc = 'FactCI' and e.tip_doc = 'FactCE' and e.data_anulare is null"                    \
-    " and f.data_doc_com = e.data_doc and f.tip_doc_com = e.tip_doc and f.nr_doc_com = e.nr_doc), 0)"               \
-    " + coalesce((select sum(x.val_dimin) from doc_dimin x where x.data_doc_negru = d.data_doc"                     \
-    " and x.tip_doc_negru = d.tip_doc and x.nr_doc_negru = d.nr_doc"                                                \
-    " and greatest(x.data_repartizare, x.data_doc_rosu, x.data_doc_negru) <= :e), 0)"                                                 \
-    " - coalesce((select sum(x.val_dimin) from doc_dimin x where x.data_doc_rosu = d.data_doc"                      \
-    " and x.tip_doc_rosu = d.tip_doc and x.nr_doc_rosu = d.nr_doc"                                                  \
+    "coalesce((select sum(" LINK_SIGN("(t.urm_incasare and not t.urm_plata)") " * f.val_com)" LINKS                   \
+    " and f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc), 0)"                 \
+    " + coalesce((select sum(" LINK_SIGN("true") " * f.val_com * coalesce(e.curs, 1) / coalesce(nullif(d.curs, 0),"   \
+    " 1))" LINKS " and d.tip_doc = 'FactCI' and e.tip_doc = 'FactCE' and e.data_anulare is null"                      \
+    " and f.data_doc_com = e.data_doc and f.tip_doc_com = e.tip_doc and f.nr_doc_com = e.nr_doc), 0)"                 \
+    " + coalesce((select sum(x.val_dimin) from doc_dimin x where x.data_doc_negru = d.data_doc"                       \
+    " and x.tip_doc_negru = d.tip_doc and x.nr_doc_negru = d.nr_doc"                                                  \
+    " and greatest(x.data_repartizare, x.data_doc_rosu, x.data_doc_negru) <= :e), 0)"                                 \
+    " - coalesce((select sum(x.val_dimin) from doc_dimin x where x.data_doc_rosu = d.data_doc"                        \
+    " and x.tip_doc_rosu = d.tip_doc and x.nr_doc_rosu = d.nr_doc"                                                    \
     " and greatest(x.data_repartizare, x.data_doc_rosu, x.data_doc_negru) <= :e), 0)"
 // Every document followed for payment (`followed` its type's flag) up to :e
 // with what is left of it then; an external invoice with its Lei invoice is
 // owed through that one, a self-invoice by nobody.
 #define RESTS(followed)                                                                                               \
-    "(select d.*, (" DOC_VALUE " - " SETTLED ")::numeric(18,2) as rest from doc d join tip_doc t"                   \
-    " on t.tip_doc = d.tip_doc left join doc e on e.data_doc = d.data_doc_baza and e.tip_doc = d.tip_doc_baza"      \
-    " and e.nr_doc = d.nr_doc_baza where t." followed " and d.data_doc <= :e and d.data_anulare is null"            \
-    " and (t.grupa is distinct from 'Clienti' or d.tip_doc_fel is distinct from 'Autofacturare')"                  \
-    " and not exists (select 1 from doc i"                                                                          \
-    " where d.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_doc_baza = d.data_doc"                         \
+    "(select d.*, (" DOC_VALUE " - " SETTLED ")::numeric(18,2) as rest from doc d join tip_doc t"                     \
+    " on t.tip_doc = d.tip_doc left join doc e on e.data_doc = d.data_doc_baza and e.tip_doc = d.tip_doc_baza"        \
+    " and e.nr_doc = d.nr_doc_baza where t." followed " and d.data_doc <= :e and d.data_anulare is null"              \
+    " and (t.grupa is distinct from 'Clienti' or d.tip_doc_fel is distinct from 'Autofacturare')"                     \
+    " and not exists (select 1 from doc i"                                                                            \
+    " where d.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_doc_baza = d.data_doc"                           \
     " and i.tip_doc_baza = d.tip_doc and i.nr_doc_baza = d.nr_doc and i.data_anulare is null)) r"
 // An invoice still open at :e.
 #define OPEN_DOCS(followed) " from " RESTS(followed) " where abs(r.rest) > 1"
@@ -137,37 +137,37 @@ struct RowCheck {
 // The documents of one side (customers or suppliers) that the other side
 // never uses.
 #define OWN_DOCS(followed, other)                                                                                     \
-    "select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." followed                          \
+    "select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." followed                            \
     " except select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." other
 #define OWN_ACCOUNTS(followed, fallback, other, otherFallback)                                                        \
-    "select coalesce(d.conta_doc, d.conts_doc, '" fallback "') from doc d join tip_doc t on t.tip_doc = d.tip_doc"  \
-    " where t." followed " except select coalesce(d.conta_doc, d.conts_doc, '" otherFallback "') from doc d"        \
+    "select coalesce(d.conta_doc, d.conts_doc, '" fallback "') from doc d join tip_doc t on t.tip_doc = d.tip_doc"    \
+    " where t." followed " except select coalesce(d.conta_doc, d.conts_doc, '" otherFallback "') from doc d"          \
     " join tip_doc t on t.tip_doc = d.tip_doc where t." other
 // The payments of the period to the documents followed for payment, by the
 // currency of the payment.
 #define SUPPLIER_PAYMENTS                                                                                             \
-    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                    \
-    " and fd.nr_doc = f.nr_doc_fin join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"                  \
+    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                      \
+    " and fd.nr_doc = f.nr_doc_fin join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"                     \
     " and fd.data_anulare is null and " ALLOCATED_ON " between :s and :e"
 // An advance paid to a supplier, with what is left of it at :e.
 #define SUPPLIER_ADVANCES                                                                                             \
     " from (select d.*, d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f where f.data_doc_fin = d.data_doc" \
-    " and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc and " ALLOCATED "), 0) as rest from doc d"          \
-    " join tip_doc t on t.tip_doc = d.tip_doc where d.conts_avans is not null and d.data_anulare is null"           \
+    " and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc and " ALLOCATED "), 0) as rest from doc d"            \
+    " join tip_doc t on t.tip_doc = d.tip_doc where d.conts_avans is not null and d.data_anulare is null"             \
     " and d.data_doc <= :e and (t.plata_b or t.plata_c or t.plata_debcred)) d where round(d.rest::numeric, 2) <> 0"
 #define ADVANCE_TOTALS(key) "select coalesce(d.moneda, 'Lei'), '" key "', sum(d.rest)" SUPPLIER_ADVANCES " group by 1"
 // The last month up to today holding a document of the types `which` keeps.
 #define LAST_MONTH(which)                                                                                             \
-    "select max(d.data_doc) from doc d join tip_doc t on t.tip_doc = d.tip_doc where d.data_doc <= current_date"   \
+    "select max(d.data_doc) from doc d join tip_doc t on t.tip_doc = d.tip_doc where d.data_doc <= current_date"      \
     " and d.data_anulare is null and " which
 // The documents of one type dated in the period.
 #define DOCS_IN_PERIOD(type) "select d.nr_doc from doc d where d.tip_doc = '" type "' and d.data_doc between :s and :e"
 // The articles of the documents of the period that `which` keeps.
 #define ARTICLES(which)                                                                                               \
-    "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"               \
+    "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"                 \
     " and d.nr_doc = p.nr_doc join tip_doc t on t.tip_doc = d.tip_doc where " which " and d.data_doc between :s and :e"
 #define LAST_PAYMENT                                                                                                  \
-    "select max(f.data_doc_fin) from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"      \
+    "select max(f.data_doc_fin) from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"         \
     " and f.data_doc_fin <= current_date"
 // The stock's movements up to :e, each valued at its lot's cost in Lei
 // (into a lot positive, out of it negative).
@@ -192,50 +192,50 @@ struct RowCheck {
 // (POSTINGS) and of the whole history up to :e (POSTINGS_TO_END), each made
 // once by a query that starts with LEDGER.
 #define LEDGER                                                                                                        \
-    "with lp as materialized (select * from o_contab_det(:s, :e)), lh as materialized (select * from"               \
+    "with lp as materialized (select * from o_contab_det(:s, :e)), lh as materialized (select * from"                 \
     " o_contab_det(date '2000-01-01', :e)) "
 #define POSTINGS " from lp c where true"
 #define POSTINGS_TO_END " from lh c where true"
 // The expense and revenue accounts moved in the period: no partner list
 // holds them.
 #define POSTED_RESULT_ACCOUNTS                                                                                        \
-    LEDGER "select c.conta" POSTINGS " and c.conts ~ '^[67]' union select c.conta_coresp" POSTINGS                         \
+    LEDGER "select c.conta" POSTINGS " and c.conts ~ '^[67]' union select c.conta_coresp" POSTINGS                    \
     " and c.conts_coresp ~ '^[67]'"
 // The notes typed in, up to :e, of documents not annulled.
 #define NOTES                                                                                                         \
-    " from doc_contare c join doc d on d.data_doc = c.data_doc and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc"   \
+    " from doc_contare c join doc d on d.data_doc = c.data_doc and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc"     \
     " where d.data_anulare is null and c.data_doc <= :e"
 #define TURNOVER_TOTALS(debit, credit)                                                                                \
-    LEDGER "select 'Lei', '" debit "', sum(c.valoare_lei)" POSTINGS " union all select 'Lei', '" credit "',"              \
+    LEDGER "select 'Lei', '" debit "', sum(c.valoare_lei)" POSTINGS " union all select 'Lei', '" credit "',"          \
     " sum(c.valoare_lei)" POSTINGS
 // The net of an account's side over the period: debit less credit.
 #define NET(account, lines)                                                                                           \
-    "sum(case when c.conts ~ '" account "' then c.valoare_lei else 0 end - case when c.conts_coresp ~ '" account   \
+    "sum(case when c.conts ~ '" account "' then c.valoare_lei else 0 end - case when c.conts_coresp ~ '" account      \
     "' then c.valoare_lei else 0 end)" lines
 // The debtors' and creditors' lines: each posting on one of their accounts,
 // by account (the synthetic where it has no analytic) and person, debit
 // positive.
 #define DEBTOR_SIDES(lines)                                                                                           \
-    "select coalesce(nullif(c.conta, ''), c.conts) as cont, coalesce(c.partener, c.deb_cred) as who, c.data_doc,"   \
-    " c.valoare_lei as suma, true as debit" lines " and c.conts in (select conts from deb_cred_conts) union all"    \
-    " select coalesce(nullif(c.conta_coresp, ''), c.conts_coresp), coalesce(c.partener, c.deb_cred), c.data_doc,"   \
+    "select coalesce(nullif(c.conta, ''), c.conts) as cont, coalesce(c.partener, c.deb_cred) as who, c.data_doc,"     \
+    " c.valoare_lei as suma, true as debit" lines " and c.conts in (select conts from deb_cred_conts) union all"      \
+    " select coalesce(nullif(c.conta_coresp, ''), c.conts_coresp), coalesce(c.partener, c.deb_cred), c.data_doc,"     \
     " -c.valoare_lei, false" lines " and c.conts_coresp in (select conts from deb_cred_conts)"
 // The lines of the documents of the period `which` keeps, in Lei at each
 // document's rate.
 #define LINES(which)                                                                                                  \
-    " from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc"       \
+    " from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc"         \
     " where d.data_anulare is null and d.data_doc between :s and :e and " which
 #define LINE_LEI "round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2)"
 #define LINE_LEI_VAT "round((p.cant * p.pret * coalesce(d.curs, 1) * (1 + coalesce(p.proc_tva, 0) / 100))::numeric, 2)"
 // The research lines of the period: those on an order of research.
 #define RESEARCH_LINES                                                                                                \
-    LINES("d.tip_doc in ('FactFI', 'FactFE') and coalesce(p.com_int, d.com_int) in (select c.com_int from com_int c" \
+    LINES("d.tip_doc in ('FactFI', 'FactFE') and coalesce(p.com_int, d.com_int) in (select c.com_int from com_int c"  \
           " where c.com_int_sup ilike 'cercetare')")
 #define RESEARCH_MONTH                                                                                                \
-    "select max(p.data_doc) from doc_poz p where p.com_int in (select c.com_int from com_int c"                     \
+    "select max(p.data_doc) from doc_poz p where p.com_int in (select c.com_int from com_int c"                       \
     " where c.com_int_sup ilike 'cercetare')"
 #define JOURNAL_COLUMNS                                                                                               \
-    "t=Total document;bs=Baza cota std.;ts=TVA cota std.;br=Baza cote red.;tr=TVA cote red.;"                      \
+    "t=Total document;bs=Baza cota std.;ts=TVA cota std.;br=Baza cote red.;tr=TVA cote red.;"                         \
     "bi=Baza intracom.;ti=TVA intracom.;bt=Baza tax. inv.;tt=TVA tax. inv.;sc=Scutite"
 // A line of the journal adds across: its total is every base and every VAT
 // of it, that which the buyer states for itself included.
@@ -244,15 +244,15 @@ struct RowCheck {
 // purchases from the Union kept in the journal, in Lei at each invoice's
 // rate.
 #define INTRA_COMMUNITY_TOTALS                                                                                        \
-    "select 'Lei', 'bi', coalesce(sum(" LINE_LEI "), 0)" LINES("d.da_nu_ue and d.da_nu_jurnal_tva and d.tip_doc in"  \
+    "select 'Lei', 'bi', coalesce(sum(" LINE_LEI "), 0)" LINES("d.da_nu_ue and d.da_nu_jurnal_tva and d.tip_doc in"   \
     " (select t.tip_doc from tip_doc t where t.urm_plata)")
 #define SALES_COLUMNS                                                                                                 \
-    "t=Total document;b1=Baza cota standard;t1=TVA cota standard;b2=Baza 9%;t2=TVA 9%;b3=Baza 5%;t3=TVA 5%;"      \
+    "t=Total document;b1=Baza cota standard;t1=TVA cota standard;b2=Baza 9%;t2=TVA 9%;b3=Baza 5%;t3=TVA 5%;"          \
     "ti=Taxare inversa;sc=Scutite"
 #define SALES_TOTALS "select 'Lei', 't', sum(" LINE_LEI_VAT ")" LINES("d.tip_doc = 'FactCI'")
 #define BALANCE_COLUMNS(before)                                                                                       \
-    "id=Sold initial" before " debitor;ic=Sold initial" before " creditor;"                                        \
-    "pd=Rulaje precedente debitoare;pc=Rulaje precedente creditoare;rd=Rulaj luna debitor;rc=Rulaj luna creditor;" \
+    "id=Sold initial" before " debitor;ic=Sold initial" before " creditor;"                                           \
+    "pd=Rulaje precedente debitoare;pc=Rulaje precedente creditoare;rd=Rulaj luna debitor;rc=Rulaj luna creditor;"    \
     "sd=Total sume debitoare;sc=Total sume creditoare;fd=Sold final debitor;fc=Sold final creditor"
 #define BALANCE_RELATIONS "id + pd + rd = sd; ic + pc + rc = sc; fd - fc = sd - sc"
 
@@ -760,7 +760,8 @@ QStringList broken(const PrintedTable& t, const QList<Relation>& relations)
             // Each printed amount is rounded to the cent.
             const double slack = 0.005 * double(r.left.size() + r.right.size()) + 1e-6;
             if (r.atMost ? left > right + slack : std::abs(left - right) > slack)
-                out << QStringLiteral("%1 (%2 against %3): %4").arg(r.text, test::amount(left), test::amount(right), line.text);
+                out << QStringLiteral("%1 (%2 against %3): %4")
+                           .arg(r.text, test::amount(left), test::amount(right), line.text);
         }
     }
     return out;
@@ -1066,9 +1067,11 @@ private slots:
         if (*check->belongs) {
             const QStringList belongs = tokens(db, check->belongs, period);
             if (belongs.isEmpty()) {
-                if (!text.contains(QStringLiteral("Nu au fost gasite inregistrari")) || !grandTotalLines(text).isEmpty())
+                if (!text.contains(QStringLiteral("Nu au fost gasite inregistrari"))
+                    || !grandTotalLines(text).isEmpty())
                     problems << QStringLiteral("rows where none belongs: ") + text.left(400);
-            } else if (std::none_of(belongs.cbegin(), belongs.cend(), [&](const QString& w) { return printed(text, w); })) {
+            } else if (std::none_of(belongs.cbegin(), belongs.cend(),
+                                    [&](const QString& w) { return printed(text, w); })) {
                 problems << QStringLiteral("none of ") + belongs.mid(0, 8).join(u',');
             }
         }
@@ -1145,7 +1148,8 @@ private slots:
         QTest::addColumn<int>("index");
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < linesLookedFor().size(); ++i)
-                QTest::newRow(qPrintable(QStringLiteral("yrk%1 %2").arg(c + 1).arg(QString::fromLatin1(linesLookedFor()[i].name))))
+                QTest::newRow(qPrintable(
+                    QStringLiteral("yrk%1 %2").arg(c + 1).arg(QString::fromLatin1(linesLookedFor()[i].name))))
                     << c << i;
     }
 
@@ -1162,12 +1166,12 @@ private slots:
         QVERIFY(month.isValid());
         const reports::PrintPeriod period = askedPeriod(code, month);
         QString message;
-        const QByteArray pdf = company == 0 ? printOnLauncher(code, period, message) : printByRequest(code, period, message);
+        const QByteArray pdf =
+            company == 0 ? printOnLauncher(code, period, message) : printByRequest(code, period, message);
         QVERIFY2(message.isEmpty(), qPrintable(message));
         const QStringList columns = QString::fromUtf8(check->columns).split(u';');
-        const int column = int(std::find_if(columns.cbegin(), columns.cend(),
-                                            [&](const QString& c) { return c.section(u'=', 1) == QLatin1String(pc.column); })
-                               - columns.cbegin());
+        const auto captioned = [&](const QString& c) { return c.section(u'=', 1) == QLatin1String(pc.column); };
+        const int column = int(std::find_if(columns.cbegin(), columns.cend(), captioned) - columns.cbegin());
         QVERIFY(column < columns.size());
         db::Params params;
         params.set(QStringLiteral("s"), period.start, db::ParamType::Date);
