@@ -22,7 +22,8 @@ select v.partener, v.moneda, v.conts_client, v.conta_client, v.conts_furn, v.con
 on conflict (partener, moneda) do nothing;
 
 insert into conts (conts, den_conts, tip_conts, prez_sold_bal, clasa_conts)
-values ('4091', 'Furnizori - debitori pentru cumparari de bunuri', 'Activ', 'D', 'Financiar')
+values ('4091', 'Furnizori - debitori pentru cumparari de bunuri', 'Activ', 'D', 'Financiar'),
+       ('419', 'Clienti - creditori', 'Pasiv', 'C', 'Financiar')
 on conflict (conts) do nothing;
 insert into conta (conts, conta, moneda, den_conta, discontinued)
 values ('4091', '4091.01', 'Lei', 'Avansuri furnizori interni', false),

@@ -487,6 +487,31 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QVERIFY(!text.contains(QStringLiteral("Ciment")));
     }
 
+    // A supplier's statement over invoices in two currencies ends with one
+    // total per currency and their Lei beside, never euro and Lei in one sum.
+    void statementTotalsPerCurrency()
+    {
+        m_conn->execRaw(QStringLiteral(
+            "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon) "
+            "values ('2024-03-05', 'FactFI', 'GV-1', 'Gama Valuta SRL', 'EUR', 5, 100), "
+            "('2024-03-06', 'FactFI', 'GV-2', 'Gama Valuta SRL', 'Lei', 1, 50); "
+            "update data_list set data_sf = '2024-03-31', data_sf_f = '2024-03-31'"));
+        parametersClassListaDocCuData p;
+        p.dataList = YrkWebReport::atMidnight(QDate(2024, 3, 31));
+        p.numeLista = QStringLiteral("Confirmari");
+        p.partener = QStringLiteral("Gama Valuta SRL");
+        const QString text = pdfText(m_client->printConfInstPlata(access(QStringLiteral("ExtrasContFurnizorDetaliat")), p));
+        QStringList totals;
+        static const QRegularExpression total(QStringLiteral(R"(Total rest de plata(\s+[A-Za-z]+)*(\s+[\d.,]+)?)"));
+        for (auto it = total.globalMatch(text.simplified()); it.hasNext();)
+            totals << it.next().captured(0);
+        // The euro's rest in Lei at the rate of the statement's day.
+        const double rate = m_conn->scalar(QStringLiteral("select o_curs_la_data('EUR', date '2024-03-31')")).toDouble();
+        const QString lei = QLocale(QLocale::Romanian).toString(qRound64(100 * rate * 100) / 100.0 + 50, 'f', 2);
+        QCOMPARE(totals, (QStringList{"Total rest de plata EUR 100,00", "Total rest de plata Lei 50,00",
+                                      "Total rest de plata echivalent Lei " + lei}));
+    }
+
     void wholeList()
     {
         const QString text = pdfText(m_client->printSalRaportFaraParam(access(QStringLiteral("V_TEST_POZITII"))));

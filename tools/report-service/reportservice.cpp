@@ -718,6 +718,7 @@ const QByteArray kListProject = R"json({ "layouts": [ {
               "Facturi pana la {lista.data_sf:dd.MM.yyyy}, plati pana la {lista.data_sf_f:dd.MM.yyyy}" ],
   "body": [ {
     "connection": "lista",
+    "currency": "moneda",
     "groups": [ { "field": "moneda", "header": "Moneda: {moneda}", "footer": "Total {moneda}" } ],
     "columns": [
       { "field": "data_doc", "caption": "Data", "width": 9, "format": "dd.MM.yyyy" },
@@ -727,7 +728,7 @@ const QByteArray kListProject = R"json({ "layouts": [ {
       { "field": "val_mon", "caption": "Valoare", "width": 11, "format": "#,##0.00", "sum": true },
       { "field": "achitat", "caption": "Achitat", "width": 11, "format": "#,##0.00", "sum": true },
       { "field": "rest_mon_com", "caption": "Rest", "width": 11, "format": "#,##0.00", "sum": true },
-      { "field": "rest_lei", "caption": "Rest lei", "width": 11, "format": "#,##0.00", "sum": true }
+      { "field": "rest_lei", "caption": "Rest lei", "width": 11, "format": "#,##0.00", "sum": true, "lei": true }
     ],
     "totals": "Total rest de plata"
   } ],
