@@ -1,10 +1,13 @@
 // Every report the launcher ("Liste Noi") offers, printed through the real
 // report service: on the first demo company by the launcher's own Print, on
-// the second by the requests the launcher makes for the same rows. One table
-// says what each row's print-out must show, checked against the company's
-// tables rather than the query the service prints from. The trial balance,
-// the stock card and the sales journal carry the totals of the rows their
-// export (or the program's list) reads for the same period.
+// the second by the requests the launcher makes for the same rows. Each
+// print-out is read back as a table, line by line and column by column, the
+// way its reader reads it. One table says, per row, what it must show: what
+// belongs there and what does not, the relations its columns keep on every
+// line and total, and each currency's total as the company's tables (the
+// documents, their lines, payments and postings) sum it, never through the
+// query the service prints from. A second table names single lines an
+// accountant looks for, with the amount the documents give them.
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
@@ -26,11 +29,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace yrk;
 using reports::TfrmRaportNou;
@@ -57,181 +63,411 @@ struct RowCheck {
     // current month.
     const char* month;
     Shown shown;
-    // Documents, partners or accounts of which at least one is printed; a
-    // query that finds none asks for the line that says no row was found
-    // (empty: not checked).
+    // Items of which at least one is printed, chosen among those this row
+    // holds and the other rows do not; a query that finds none asks for the
+    // line that says no row was found (empty: not checked).
     const char* belongs;
     // None of these is printed.
-    const char* foreign = "";
-    // The currency and amount of each "Total general <currency>".
-    const char* totals = "";
-    // Amounts in several currencies: every "Total general" names one.
-    bool currencies = false;
+    const char* foreign;
+    // The summed columns as the heading names them, left to right:
+    // "key=Caption;key=Caption".
+    const char* columns;
+    // What every printed line and total keeps across its columns (see
+    // Relation), ";" between two.
+    const char* relations;
+    // The amounts of each "Total general <currency>": rows of currency,
+    // column key and amount, summed over the documents, their lines,
+    // payments and postings.
+    const char* totals;
 };
 
-// An invoice still open at :e, by its own value and the payments linked to it
-// up to that day; `followed` is the flag of its document type.
-#define OPEN_DOCS(followed)                                                                                           \
-    " from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." followed " and d.data_doc <= :e"                \
-    " and d.data_anulare is null and d.val_mon - coalesce((select sum(f.val_com) from doc_fin f"                    \
-    " where f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc"                  \
-    " and f.data_doc_fin <= :e), 0) > 1"
+// The day a payment set against a document counts from: the day it was
+// allocated, never before the payment or the document itself. One day for
+// every list: the rest of the invoice and what is left of the advance move
+// together.
+#define ALLOCATED_ON "greatest(f.data_repartizare, f.data_doc_fin, f.data_doc_com)"
+#define ALLOCATED ALLOCATED_ON " <= :e"
+// What a document is owed for: its header's value, else that of its lines
+// with their VAT, less the VAT charged in reverse on a purchase (the company
+// owes that VAT to the state, not to the supplier).
+#define DOC_VALUE                                                                                                     \
+    "coalesce(d.val_mon, (select sum(p.cant * p.pret * (1 + coalesce(p.proc_tva, 0) / 100)) from doc_poz p"           \
+    " where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc), 0) - case when"               \
+    " d.tip_doc_fel = 'Taxare Inversa' and t.grupa is distinct from 'Clienti' then coalesce(d.val_mon_tva, 0)"        \
+    " else 0 end"
+// A link settles the document when it goes the document's way (a payment
+// of a supplier's invoice, a collection of a customer's) and undoes that
+// when it goes back (a refund).
+#define LINK_SIGN(followedByCollection)                                                                               \
+    "case when " followedByCollection " = (ft.incasare_b or ft.incasare_c or ft.incasare_debcred) then 1 else -1 end"
+#define LINKS                                                                                                         \
+    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                      \
+    " and fd.nr_doc = f.nr_doc_fin join tip_doc ft on ft.tip_doc = fd.tip_doc where fd.data_anulare is null"          \
+    " and " ALLOCATED
+// What was set against a document up to :e: its payments or collections;
+// those of the external invoice a Lei invoice is issued from, at the two
+// rates; the reductions it took and, for a credit note, those it made.
+#define SETTLED                                                                                                       \
+    "coalesce((select sum(" LINK_SIGN("(t.urm_incasare and not t.urm_plata)") " * f.val_com)" LINKS                   \
+    " and f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc), 0)"                 \
+    " + coalesce((select sum(" LINK_SIGN("true") " * f.val_com * coalesce(e.curs, 1) / coalesce(nullif(d.curs, 0),"   \
+    " 1))" LINKS " and d.tip_doc = 'FactCI' and e.tip_doc = 'FactCE' and e.data_anulare is null"                      \
+    " and f.data_doc_com = e.data_doc and f.tip_doc_com = e.tip_doc and f.nr_doc_com = e.nr_doc), 0)"                 \
+    " + coalesce((select sum(x.val_dimin) from doc_dimin x where x.data_doc_negru = d.data_doc"                       \
+    " and x.tip_doc_negru = d.tip_doc and x.nr_doc_negru = d.nr_doc"                                                  \
+    " and greatest(x.data_repartizare, x.data_doc_rosu, x.data_doc_negru) <= :e), 0)"                                 \
+    " - coalesce((select sum(x.val_dimin) from doc_dimin x where x.data_doc_rosu = d.data_doc"                        \
+    " and x.tip_doc_rosu = d.tip_doc and x.nr_doc_rosu = d.nr_doc"                                                    \
+    " and greatest(x.data_repartizare, x.data_doc_rosu, x.data_doc_negru) <= :e), 0)"
+// Every document followed for payment (`followed` its type's flag) up to :e
+// with what is left of it then; an external invoice with its Lei invoice is
+// owed through that one, a self-invoice by nobody.
+#define RESTS(followed)                                                                                               \
+    "(select d.*, (" DOC_VALUE " - " SETTLED ")::numeric(18,2) as rest from doc d join tip_doc t"                     \
+    " on t.tip_doc = d.tip_doc left join doc e on e.data_doc = d.data_doc_baza and e.tip_doc = d.tip_doc_baza"        \
+    " and e.nr_doc = d.nr_doc_baza where t." followed " and d.data_doc <= :e and d.data_anulare is null"              \
+    " and (t.grupa is distinct from 'Clienti' or d.tip_doc_fel is distinct from 'Autofacturare')"                     \
+    " and not exists (select 1 from doc i"                                                                            \
+    " where d.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_doc_baza = d.data_doc"                           \
+    " and i.tip_doc_baza = d.tip_doc and i.nr_doc_baza = d.nr_doc and i.data_anulare is null)) r"
+// An invoice still open at :e.
+#define OPEN_DOCS(followed) " from " RESTS(followed) " where abs(r.rest) > 1"
+#define REST_TOTALS(followed, key)                                                                                    \
+    "select coalesce(r.moneda, 'Lei'), '" key "', sum(r.rest) from " RESTS(followed) " where r.rest <> 0 group by 1"
 // The documents of one side (customers or suppliers) that the other side
 // never uses.
 #define OWN_DOCS(followed, other)                                                                                     \
-    "select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." followed                          \
+    "select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." followed                            \
     " except select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t." other
 #define OWN_ACCOUNTS(followed, fallback, other, otherFallback)                                                        \
-    "select coalesce(d.conta_doc, d.conts_doc, '" fallback "') from doc d join tip_doc t on t.tip_doc = d.tip_doc"  \
-    " where t." followed " except select coalesce(d.conta_doc, d.conts_doc, '" otherFallback "') from doc d"        \
+    "select coalesce(d.conta_doc, d.conts_doc, '" fallback "') from doc d join tip_doc t on t.tip_doc = d.tip_doc"    \
+    " where t." followed " except select coalesce(d.conta_doc, d.conts_doc, '" otherFallback "') from doc d"          \
     " join tip_doc t on t.tip_doc = d.tip_doc where t." other
 // The payments of the period to the documents followed for payment, by the
 // currency of the payment.
 #define SUPPLIER_PAYMENTS                                                                                             \
-    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                    \
-    " and fd.nr_doc = f.nr_doc_fin join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"                  \
-    " and fd.data_anulare is null and f.data_doc_fin between :s and :e"
-// An advance paid to a supplier: a payment on an advance account, less what
-// was allotted to invoices up to :e.
+    " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                      \
+    " and fd.nr_doc = f.nr_doc_fin join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"                     \
+    " and fd.data_anulare is null and " ALLOCATED_ON " between :s and :e"
+// An advance paid to a supplier, with what is left of it at :e.
 #define SUPPLIER_ADVANCES                                                                                             \
-    " from doc d join tip_doc t on t.tip_doc = d.tip_doc where d.conts_avans is not null and d.data_anulare is null" \
-    " and d.data_doc <= :e and (t.plata_b or t.plata_c or t.plata_debcred) and d.val_mon - coalesce((select"        \
-    " sum(f.val_fin) from doc_fin f where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc"                \
-    " and f.nr_doc_fin = d.nr_doc and coalesce(f.data_repartizare, d.data_doc) <= :e), 0) <> 0"
-// The rests as the program's rests view takes them at :e (it holds the
-// rules a rest follows: the value from the lines, the VAT not owed), summed
-// per currency here.
-#define REST_TOTALS(followed)                                                                                         \
-    "select moneda, sum(rest_mon_com) from view_doc_com_rest where " followed " and rest_mon_com <> 0"              \
-    " group by moneda"
+    " from (select d.*, d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f where f.data_doc_fin = d.data_doc" \
+    " and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc and " ALLOCATED "), 0) as rest from doc d"            \
+    " join tip_doc t on t.tip_doc = d.tip_doc where d.conts_avans is not null and d.data_anulare is null"             \
+    " and d.data_doc <= :e and (t.plata_b or t.plata_c or t.plata_debcred)) d where round(d.rest::numeric, 2) <> 0"
+#define ADVANCE_TOTALS(key) "select coalesce(d.moneda, 'Lei'), '" key "', sum(d.rest)" SUPPLIER_ADVANCES " group by 1"
 // The last month up to today holding a document of the types `which` keeps.
 #define LAST_MONTH(which)                                                                                             \
-    "select max(d.data_doc) from doc d join tip_doc t on t.tip_doc = d.tip_doc where d.data_doc <= current_date"   \
+    "select max(d.data_doc) from doc d join tip_doc t on t.tip_doc = d.tip_doc where d.data_doc <= current_date"      \
     " and d.data_anulare is null and " which
 // The documents of one type dated in the period.
 #define DOCS_IN_PERIOD(type) "select d.nr_doc from doc d where d.tip_doc = '" type "' and d.data_doc between :s and :e"
 // The articles of the documents of the period that `which` keeps.
 #define ARTICLES(which)                                                                                               \
-    "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"               \
+    "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"                 \
     " and d.nr_doc = p.nr_doc join tip_doc t on t.tip_doc = d.tip_doc where " which " and d.data_doc between :s and :e"
-#define ADVANCE_TOTALS                                                                                                \
-    "select coalesce(d.moneda, 'Lei'), sum(d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f"             \
-    " where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc"                  \
-    " and coalesce(f.data_repartizare, d.data_doc) <= :e), 0))" SUPPLIER_ADVANCES " group by 1"
 #define LAST_PAYMENT                                                                                                  \
-    "select max(f.data_doc_fin) from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"      \
+    "select max(f.data_doc_fin) from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"         \
     " and f.data_doc_fin <= current_date"
+// The stock's movements up to :e, each valued at its lot's cost in Lei
+// (into a lot positive, out of it negative).
+#define MOVED "sum(round(m.cant * m.pret_lei, 2))"
+#define MOVEMENTS " from stoc_miscare m where m.data_doc <= :e"
+// What the consumption notes of the period took out of the stock.
+#define CONSUMED "select 'Lei', 'v', -" MOVED MOVEMENTS " and m.data_doc >= :s and m.tip_doc = 'BC'"
+// The numbers of the supplier invoices up to :e: no ledger list prints one.
+#define INVOICE_NUMBERS                                                                                               \
+    "select d.nr_doc from doc d where d.tip_doc = 'FactFI' and d.data_doc <= :e and length(d.nr_doc) > 4"
+// The numbers of the payments up to :e: no stock list prints one.
+#define PAYMENT_NUMBERS                                                                                               \
+    "select d.nr_doc from doc d where d.tip_doc = 'OP_PL' and d.data_doc <= :e and length(d.nr_doc) > 4"
 #define NO_ADVANCE "select d.nr_doc from doc d where d.conts_avans is not null except select f.nr_doc_fin" SUPPLIER_PAYMENTS
-#define PAYMENT_TOTALS "select coalesce(fd.moneda, 'Lei'), sum(f.val_fin)" SUPPLIER_PAYMENTS " group by 1"
+#define PAYMENT_TOTALS "select coalesce(fd.moneda, 'Lei'), 'p', sum(f.val_fin)" SUPPLIER_PAYMENTS " group by 1"
 // A consumption note of the current month may not have left the warehouse
 // yet: the last month before it.
 #define CONSUMPTION_MONTH LAST_MONTH("d.tip_doc = 'BC' and d.data_doc < date_trunc('month', current_date)")
-#define POSTED(where)                                                                                                 \
-    "select c.conta_db from doc_contare c where c.data_doc between :s and :e and " where                            \
-    " union select c.conta_cr from doc_contare c where c.data_doc between :s and :e and " where
+// The ledger's lines: what the documents post (debit conts, conta; credit
+// conts_coresp, conta_coresp), as the posting rules make them from the
+// documents and their lines, with the notes typed in; those of the period
+// (POSTINGS) and of the whole history up to :e (POSTINGS_TO_END), each made
+// once by a query that starts with LEDGER.
+#define LEDGER                                                                                                        \
+    "with lp as materialized (select * from o_contab_det(:s, :e)), lh as materialized (select * from"                 \
+    " o_contab_det(date '2000-01-01', :e)) "
+#define POSTINGS " from lp c where true"
+#define POSTINGS_TO_END " from lh c where true"
+// The expense and revenue accounts moved in the period: no partner list
+// holds them.
+#define POSTED_RESULT_ACCOUNTS                                                                                        \
+    LEDGER "select c.conta" POSTINGS " and c.conts ~ '^[67]' union select c.conta_coresp" POSTINGS                    \
+    " and c.conts_coresp ~ '^[67]'"
+// The notes typed in, up to :e, of documents not annulled.
+#define NOTES                                                                                                         \
+    " from doc_contare c join doc d on d.data_doc = c.data_doc and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc"     \
+    " where d.data_anulare is null and c.data_doc <= :e"
+#define TURNOVER_TOTALS(debit, credit)                                                                                \
+    LEDGER "select 'Lei', '" debit "', sum(c.valoare_lei)" POSTINGS " union all select 'Lei', '" credit "',"          \
+    " sum(c.valoare_lei)" POSTINGS
+// The net of an account's side over the period: debit less credit.
+#define NET(account, lines)                                                                                           \
+    "sum(case when c.conts ~ '" account "' then c.valoare_lei else 0 end - case when c.conts_coresp ~ '" account      \
+    "' then c.valoare_lei else 0 end)" lines
+// The debtors' and creditors' lines: each posting on one of their accounts,
+// by account (the synthetic where it has no analytic) and person, debit
+// positive.
+#define DEBTOR_SIDES(lines)                                                                                           \
+    "select coalesce(nullif(c.conta, ''), c.conts) as cont, coalesce(c.partener, c.deb_cred) as who, c.data_doc,"     \
+    " c.valoare_lei as suma, true as debit" lines " and c.conts in (select conts from deb_cred_conts) union all"      \
+    " select coalesce(nullif(c.conta_coresp, ''), c.conts_coresp), coalesce(c.partener, c.deb_cred), c.data_doc,"     \
+    " -c.valoare_lei, false" lines " and c.conts_coresp in (select conts from deb_cred_conts)"
+// The lines of the documents of the period `which` keeps, in Lei at each
+// document's rate.
+#define LINES(which)                                                                                                  \
+    " from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc and d.nr_doc = p.nr_doc"         \
+    " where d.data_anulare is null and d.data_doc between :s and :e and " which
+#define LINE_LEI "round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2)"
+#define LINE_LEI_VAT "round((p.cant * p.pret * coalesce(d.curs, 1) * (1 + coalesce(p.proc_tva, 0) / 100))::numeric, 2)"
+// The research lines of the period: those on an order of research.
+#define RESEARCH_LINES                                                                                                \
+    LINES("d.tip_doc in ('FactFI', 'FactFE') and coalesce(p.com_int, d.com_int) in (select c.com_int from com_int c"  \
+          " where c.com_int_sup ilike 'cercetare')")
+#define RESEARCH_MONTH                                                                                                \
+    "select max(p.data_doc) from doc_poz p where p.com_int in (select c.com_int from com_int c"                       \
+    " where c.com_int_sup ilike 'cercetare')"
+#define JOURNAL_COLUMNS                                                                                               \
+    "t=Total document;bs=Baza cota std.;ts=TVA cota std.;br=Baza cote red.;tr=TVA cote red.;"                         \
+    "bi=Baza intracom.;ti=TVA intracom.;bt=Baza tax. inv.;tt=TVA tax. inv.;sc=Scutite"
+// A line of the journal adds across: its total is every base and every VAT
+// of it, that which the buyer states for itself included.
+#define JOURNAL_RELATIONS "bs + ts + br + tr + bi + ti + bt + tt + sc = t"
+// The intra-community acquisitions of the month: the lines of the
+// purchases from the Union kept in the journal, in Lei at each invoice's
+// rate.
+#define INTRA_COMMUNITY_TOTALS                                                                                        \
+    "select 'Lei', 'bi', coalesce(sum(" LINE_LEI "), 0)" LINES("d.da_nu_ue and d.da_nu_jurnal_tva and d.tip_doc in"   \
+    " (select t.tip_doc from tip_doc t where t.urm_plata)")
+#define SALES_COLUMNS                                                                                                 \
+    "t=Total document;b1=Baza cota standard;t1=TVA cota standard;b2=Baza 9%;t2=TVA 9%;b3=Baza 5%;t3=TVA 5%;"          \
+    "ti=Taxare inversa;sc=Scutite"
+#define SALES_TOTALS "select 'Lei', 't', sum(" LINE_LEI_VAT ")" LINES("d.tip_doc = 'FactCI'")
+#define BALANCE_COLUMNS(before)                                                                                       \
+    "id=Sold initial" before " debitor;ic=Sold initial" before " creditor;"                                           \
+    "pd=Rulaje precedente debitoare;pc=Rulaje precedente creditoare;rd=Rulaj luna debitor;rc=Rulaj luna creditor;"    \
+    "sd=Total sume debitoare;sc=Total sume creditoare;fd=Sold final debitor;fc=Sold final creditor"
+#define BALANCE_RELATIONS "id + pd + rd = sd; ic + pc + rc = sc; fd - fc = sd - sc"
 
 const QList<RowCheck>& rowChecks()
 {
     static const QList<RowCheck> rows = {
         // Suppliers: balances, rests, advances and payments.
-        {"FurnizoriSolduri", "", Shown::Period,
-         "select d.partener" OPEN_DOCS("urm_plata"), OWN_DOCS("urm_incasare", "urm_plata"), "", true},
-        {"rFZRestPlataCentr_MonedaContPart", "", Shown::AtEnd, "select d.partener" OPEN_DOCS("urm_plata"),
-         OWN_ACCOUNTS("urm_incasare", "411", "urm_plata", "401"), REST_TOTALS("urm_plata"), true},
-        {"rFZRestPlataDet_MonedaScadenta", "", Shown::AtEnd, "select d.nr_doc" OPEN_DOCS("urm_plata"),
-         OWN_DOCS("urm_incasare", "urm_plata"), REST_TOTALS("urm_plata"), true},
-        {"rFZSolduriAvansuriFurnDet_ContFurn", "", Shown::AtEnd, "select d.nr_doc" SUPPLIER_ADVANCES,
+        {"FurnizoriSolduri", "", Shown::Period, "select r.partener" OPEN_DOCS("urm_plata"),
          OWN_DOCS("urm_incasare", "urm_plata"),
-         ADVANCE_TOTALS, true},
+         "i=Sold initial;f=Facturat;p=Platit;s=Sold final;sl=Sold final lei", "i + f - p = s; Lei: s = sl",
+         REST_TOTALS("urm_plata", "s")},
+        {"rFZRestPlataCentr_MonedaContPart", "", Shown::AtEnd, "select r.partener" OPEN_DOCS("urm_plata"),
+         OWN_ACCOUNTS("urm_incasare", "411", "urm_plata", "401"), "v=Valoare;r=Rest de plata", "",
+         REST_TOTALS("urm_plata", "r")},
+        {"rFZRestPlataDet_MonedaScadenta", "", Shown::AtEnd, "select r.nr_doc" OPEN_DOCS("urm_plata"),
+         OWN_DOCS("urm_incasare", "urm_plata"), "v=Valoare;r=Rest de plata", "", REST_TOTALS("urm_plata", "r")},
+        {"rFZSolduriAvansuriFurnDet_ContFurn", "", Shown::AtEnd, "select d.nr_doc" SUPPLIER_ADVANCES,
+         OWN_DOCS("urm_incasare", "urm_plata"), "s=Sold;sl=Sold lei", "Lei: s = sl", ADVANCE_TOTALS("s")},
         {"rFZBalAvDet_ContFurnizor", "", Shown::Period, "select d.nr_doc" SUPPLIER_ADVANCES,
          OWN_DOCS("urm_incasare", "urm_plata"),
-         ADVANCE_TOTALS, true},
+         "i=Sold initial;a=Avansuri;r=Repartizat;s=Sold final;sl=Sold final lei", "i + a - r = s; Lei: s = sl",
+         ADVANCE_TOTALS("s")},
         // No advance is a payment of the period.
-        {"rFZPlatiInPerDer_MonedaFurnizor", LAST_PAYMENT,
-         Shown::Period, "select f.nr_doc_fin" SUPPLIER_PAYMENTS,
-         NO_ADVANCE, PAYMENT_TOTALS, true},
-        {"rFZPlatiInPerDer_MonedaContFurnizor", LAST_PAYMENT,
-         Shown::Period, "select coalesce(fd.conta_doc, fd.conts_doc)" SUPPLIER_PAYMENTS,
-         NO_ADVANCE, PAYMENT_TOTALS, true},
+        {"rFZPlatiInPerDer_MonedaFurnizor", LAST_PAYMENT, Shown::Period, "select f.nr_doc_fin" SUPPLIER_PAYMENTS,
+         NO_ADVANCE, "p=Suma platita;l=Suma lei", "Lei: p = l", PAYMENT_TOTALS},
+        {"rFZPlatiInPerDer_MonedaContFurnizor", LAST_PAYMENT, Shown::Period,
+         "select coalesce(fd.conta_doc, fd.conts_doc)" SUPPLIER_PAYMENTS, NO_ADVANCE, "p=Suma platita;l=Suma lei",
+         "Lei: p = l", PAYMENT_TOTALS},
 
         // Customers: the detailed and the summed rest read the same documents.
         {"rCLRestIncFaraAvDet_MonedaContPart", "", Shown::AtEnd,
-         "select d.nr_doc from doc d join tip_doc t on t.tip_doc = d.tip_doc where t.urm_incasare and d.data_doc <= :e"
-         " and d.data_anulare is null and d.val_mon - coalesce((select sum(f.val_com) from doc_fin f"
-         " where f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc"
-         " and f.data_doc_fin <= :e), 0) between 0.01 and 0.5",
-         OWN_DOCS("urm_plata", "urm_incasare"), REST_TOTALS("urm_incasare"), true},
-        {"rCLRestIncFaraAvCentr_MonedaContPart", "", Shown::AtEnd, "select d.partener" OPEN_DOCS("urm_incasare"),
-         OWN_ACCOUNTS("urm_plata", "401", "urm_incasare", "411"), REST_TOTALS("urm_incasare"), true},
-        {"rCLRestIncEfFinanciareDet_MonedaGrPartPart", "", Shown::AtEnd, "select d.nr_doc" OPEN_DOCS("urm_incasare"),
-         OWN_DOCS("urm_plata", "urm_incasare"), "", true},
+         "select r.nr_doc from " RESTS("urm_incasare") " where r.rest between 0.01 and 0.5",
+         OWN_DOCS("urm_plata", "urm_incasare"), "v=Valoare;r=Rest de incasat", "", REST_TOTALS("urm_incasare", "r")},
+        {"rCLRestIncFaraAvCentr_MonedaContPart", "", Shown::AtEnd, "select r.partener" OPEN_DOCS("urm_incasare"),
+         OWN_ACCOUNTS("urm_plata", "401", "urm_incasare", "411"), "v=Valoare;r=Rest de incasat", "",
+         REST_TOTALS("urm_incasare", "r")},
+        // What is collected, the guarantees among it apart, and what is
+        // still to come in bills make, with the rest, the document's value.
+        {"rCLRestIncEfFinanciareDet_MonedaGrPartPart", "", Shown::AtEnd, "select r.nr_doc" OPEN_DOCS("urm_incasare"),
+         OWN_DOCS("urm_plata", "urm_incasare"),
+         "v=Valoare;i=Incasat;g=Garantii incasate;e=Efecte in curs;r=Rest de incasat", "v - i - g - e = r",
+         REST_TOTALS("urm_incasare", "r")},
+        // The sales in Lei at each invoice's rate, less their cost.
         {"rCLAdaosComInPerCentr", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Period,
-         "select d.partener from doc d where d.tip_doc = 'FactCI' and d.data_doc between :s and :e"},
-        {"rCLJurnalVanzariCuTVAInclus", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month,
-         DOCS_IN_PERIOD("FactCI"),
-         OWN_DOCS("urm_plata", "urm_incasare")},
+         "select d.partener from doc d where d.tip_doc = 'FactCI' and d.data_doc between :s and :e",
+         "select d.partener from doc d where d.tip_doc = 'FactFI' except select d.partener from doc d"
+         " where d.tip_doc = 'FactCI'",
+         "v=Vanzari lei;c=Cost stoc lei;a=Adaos lei", "v - c = a",
+         "select 'Lei', 'v', sum(" LINE_LEI ")" LINES("d.tip_doc = 'FactCI'")},
+        {"rCLJurnalVanzariCuTVAInclus", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month, DOCS_IN_PERIOD("FactCI"),
+         OWN_DOCS("urm_plata", "urm_incasare"), SALES_COLUMNS, "b1 + t1 + b2 + t2 + b3 + t3 + ti + sc = t",
+         SALES_TOTALS},
         {"rCLJurnalVanzariCuTVAInclus_UENEU", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month,
-         DOCS_IN_PERIOD("FactCI"),
-         OWN_DOCS("urm_plata", "urm_incasare")},
+         DOCS_IN_PERIOD("FactCI"), OWN_DOCS("urm_plata", "urm_incasare"), SALES_COLUMNS,
+         "b1 + t1 + b2 + t2 + b3 + t3 + ti + sc = t", SALES_TOTALS},
 
-        // Accounting.
-        {"rCOCheltVenPeLoc", "", Shown::Period, POSTED("(c.conts_db like '6%' or c.conts_cr like '7%')")},
-        {"rCOCheltVenInAvansPer", "", Shown::AtEnd,
-         "select c.com_int from doc_contare c where c.data_doc <= :e and c.com_int is not null and "
-         "(c.conts_db in ('471', '472') or c.conts_cr in ('471', '472'))"},
-        {"rCoBalanta_A", "", Shown::Period, POSTED("true")},
-        {"rCoBal_Analitica", "", Shown::Period, POSTED("true")},
-        {"rCoBal_Analitica_Cumumulata_Grup", "", Shown::Period, POSTED("true")},
-        // The research registers: the demo holds no research order.
-        {"rCoBal_Cercetare", "", Shown::Period, "select nr_doc from abal_cercetare_det"},
-        {"rCOFisaCont_Cercetare", "", Shown::Period, "select nr_doc from abal_cercetare_det"},
-        {"rFZJurnalCumpPLCercetare", "", Shown::Month, "select nr_doc from abal_cercetare_det"},
+        // Accounting. A balance names accounts, never a document.
+        {"rCOCheltVenPeLoc", "", Shown::Period, POSTED_RESULT_ACCOUNTS,
+         PAYMENT_NUMBERS,
+         "c=Cheltuieli lei;v=Venituri lei;p=Rezultat lei", "v - c = p",
+         LEDGER "select 'Lei', 'v', -" NET("^7", POSTINGS)},
+        // The expenses and revenues deferred are set up and released by the
+        // notes typed in (doc_contare): what is left on 471 and 472 at :e.
+        {"rCOCheltVenInAvansPer", "", Shown::AtEnd, "select c.com_int" NOTES " and (c.conts_db in ('471', '472')"
+         " or c.conts_cr in ('471', '472'))",
+         INVOICE_NUMBERS, "a=Sold 471 lei;b=Sold 472 lei;p=Rezultat lei", "b - a = p",
+         "select 'Lei', 'a', sum(case when c.conts_db = '471' then c.valoare_lei else 0 end - case when c.conts_cr"
+         " = '471' then c.valoare_lei else 0 end)" NOTES " union all select 'Lei', 'b', sum(case when c.conts_cr ="
+         " '472' then c.valoare_lei else 0 end - case when c.conts_db = '472' then c.valoare_lei else 0 end)" NOTES},
+        {"rCoBalanta_A", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS, BALANCE_COLUMNS(" an"),
+         BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
+        {"rCoBal_Analitica", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS,
+         BALANCE_COLUMNS(" an"), BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
+        {"rCoBal_Analitica_Cumumulata_Grup", "", Shown::Period, POSTED_RESULT_ACCOUNTS, INVOICE_NUMBERS,
+         BALANCE_COLUMNS(" an"), BALANCE_RELATIONS, TURNOVER_TOTALS("rd", "rc")},
+        // The research registers read the lines booked on the research order
+        // the test adds (see initTestCase).
+        {"rCoBal_Cercetare", RESEARCH_MONTH, Shown::Period, "select coalesce(p.com_int, d.com_int)" RESEARCH_LINES,
+         INVOICE_NUMBERS " and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc"
+         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)",
+         "i=Sold initial;d=Rulaj debitor;c=Rulaj creditor;f=Sold final", "i + d - c = f",
+         "select 'Lei', 'd', sum(" LINE_LEI ")" RESEARCH_LINES},
+        {"rCOFisaCont_Cercetare", RESEARCH_MONTH, Shown::Period, "select d.nr_doc" RESEARCH_LINES,
+         INVOICE_NUMBERS " and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc"
+         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)", "s=Suma", "",
+         "select 'Lei', 's', sum(" LINE_LEI ")" RESEARCH_LINES},
+        {"rFZJurnalCumpPLCercetare", RESEARCH_MONTH, Shown::Month, "select d.nr_doc" RESEARCH_LINES,
+         INVOICE_NUMBERS " and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc"
+         " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)",
+         "v=Valoare;t=TVA;ti=TVA taxare inversa", "", "select 'Lei', 'v', sum(" LINE_LEI ")" RESEARCH_LINES},
 
         // Stock.
-        {"rStocFisaMagazie", "", Shown::Period,
-         ARTICLES("t.stoc_intrare")},
-        {"rStocStocuriCurentePeMagContVechArt", "", Shown::AtEnd,
-         ARTICLES("t.stoc_intrare")},
-        {"rStocConsumDeMaterialePeDestinatii", CONSUMPTION_MONTH, Shown::Period,
-         ARTICLES("d.tip_doc = 'BC'")},
-        {"rStocConsumMaterialePeDestinatii_Centralizat", CONSUMPTION_MONTH,
-         Shown::Period,
-         ARTICLES("d.tip_doc = 'BC'")},
+        {"rStocFisaMagazie", "", Shown::Period, ARTICLES("t.stoc_intrare"), PAYMENT_NUMBERS,
+         "vi=Valoare initiala;vn=Valoare intrari;ve=Valoare iesiri;vf=Valoare finala", "vi + vn - ve = vf",
+         "select 'Lei', 'vi', " MOVED MOVEMENTS " and m.data_doc < :s union all select 'Lei', 'vn', " MOVED MOVEMENTS
+         " and m.data_doc >= :s and m.cant > 0 union all select 'Lei', 've', -" MOVED MOVEMENTS " and m.data_doc >= :s"
+         " and m.cant < 0 union all select 'Lei', 'vf', " MOVED MOVEMENTS},
+        {"rStocStocuriCurentePeMagContVechArt", "", Shown::AtEnd, ARTICLES("t.stoc_intrare"), PAYMENT_NUMBERS,
+         "v=Valoare", "", "select 'Lei', 'v', " MOVED MOVEMENTS},
+        {"rStocConsumDeMaterialePeDestinatii", CONSUMPTION_MONTH, Shown::Period, ARTICLES("d.tip_doc = 'BC'"),
+         PAYMENT_NUMBERS, "v=Valoare", "", CONSUMED},
+        {"rStocConsumMaterialePeDestinatii_Centralizat", CONSUMPTION_MONTH, Shown::Period,
+         ARTICLES("d.tip_doc = 'BC'"), PAYMENT_NUMBERS, "v=Valoare", "", CONSUMED},
 
         // The purchase journals, the Intrastat declaration and the debtors'
-        // balance: their title, period and documents.
-        {"JurnalCumparari", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
-         DOCS_IN_PERIOD("FactFI"),
-         OWN_DOCS("urm_incasare", "urm_plata")},
-        {"rFZJurnalCumpPL", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
-         DOCS_IN_PERIOD("FactFI"),
-         OWN_DOCS("urm_incasare", "urm_plata")},
+        // balance.
+        {"JurnalCumparari", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month, DOCS_IN_PERIOD("FactFI"),
+         OWN_DOCS("urm_incasare", "urm_plata"), JOURNAL_COLUMNS, JOURNAL_RELATIONS, INTRA_COMMUNITY_TOTALS},
+        {"rFZJurnalCumpPL", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month, DOCS_IN_PERIOD("FactFI"),
+         OWN_DOCS("urm_incasare", "urm_plata"), JOURNAL_COLUMNS, JOURNAL_RELATIONS, INTRA_COMMUNITY_TOTALS},
         // One line per supplier: never a document.
         {"rFZJurnalCumpCumulat", LAST_MONTH("d.tip_doc = 'FactFI'"), Shown::Month,
          "select d.partener from doc d where d.tip_doc = 'FactFI' and d.data_doc between :s and :e",
-         DOCS_IN_PERIOD("FactFI")},
+         DOCS_IN_PERIOD("FactFI"), JOURNAL_COLUMNS, JOURNAL_RELATIONS, INTRA_COMMUNITY_TOTALS},
         // The documents under VAT on payment of the month and those a payment
-        // of the month settles; never one under the usual VAT.
+        // of the month settles; never one under the usual VAT. What a payment
+        // makes deductible, base and VAT, is what it paid; the VAT deducted
+        // and the VAT still not due make the document's VAT.
         {"rFZJurnalCumpCuTVADeductibil", LAST_MONTH("d.da_nu_tva_la_incasare"), Shown::Month,
          "select d.nr_doc from doc d where d.da_nu_tva_la_incasare and d.data_anulare is null and (d.data_doc"
          " between :s and :e or exists (select 1 from doc_fin f where f.data_doc_com = d.data_doc"
          " and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin between :s and :e))",
-         DOCS_IN_PERIOD("FactFI") " and not d.da_nu_tva_la_incasare"},
+         INVOICE_NUMBERS " and not d.da_nu_tva_la_incasare",
+         "t=Total document;tv=TVA document;p=Platit;b=Baza deductibila;d=TVA deductibila;n=TVA neexigibila",
+         "b + d = p; d + n = tv",
+         "select 'Lei', 'p', sum(f.val_com * coalesce(d.curs, 1)) from doc_fin f join doc d on d.data_doc ="
+         " f.data_doc_com and d.tip_doc = f.tip_doc_com and d.nr_doc = f.nr_doc_com join doc fd on fd.data_doc ="
+         " f.data_doc_fin and fd.tip_doc = f.tip_doc_fin and fd.nr_doc = f.nr_doc_fin where d.da_nu_tva_la_incasare"
+         " and d.data_anulare is null and fd.data_anulare is null and " ALLOCATED_ON " between :s and :e"},
         // The arrivals from suppliers of the Union; never a Romanian one's.
+        // The statistical value adds the transport to the invoiced one.
         {"rDeclaratieIntrastat", LAST_MONTH("d.tip_doc = 'FactFE'"), Shown::Month,
          "select d.nr_doc from doc d join partener pa on pa.partener = d.partener join tara t on t.tara = pa.tara"
          " or t.tara_2 = pa.tara where d.tip_doc in ('FactFI', 'FactFE') and t.da_nu_ue and t.tara <> 'ROU'"
          " and d.data_doc between :s and :e",
          "select d.nr_doc from doc d join partener pa on pa.partener = d.partener where d.tip_doc = 'FactFI'"
-         " and pa.tara in ('RO', 'ROU') and d.data_doc between :s and :e"},
-        // The debtors and creditors by name, never a column's.
+         " and pa.tara in ('RO', 'ROU') and d.data_doc <= :e",
+         "m=Masa neta (kg);f=Valoare facturata;s=Valoare statistica", "f <= s",
+         "select 'Lei', 'f', sum(" LINE_LEI ") from doc d join partener pa on pa.partener = d.partener join tara t"
+         " on t.tara = pa.tara or t.tara_2 = pa.tara join doc_poz p on p.data_doc = d.data_doc and p.tip_doc ="
+         " d.tip_doc and p.nr_doc = d.nr_doc left join articol a on a.articol = p.articol where d.tip_doc in"
+         " ('FactFI', 'FactFE') and t.da_nu_ue and t.tara <> 'ROU' and d.data_anulare is null"
+         " and coalesce(a.da_nu_stocabil, true) and d.data_doc between :s and :e"},
+        // The debtors and creditors by name, never a column's; each line
+        // closes at its opening and turnover.
         {"rFinBalantaDebitoriCreditori", "", Shown::Period,
-         "select coalesce(c.partener, d.deb_cred) from doc_contare c join doc d on d.data_doc = c.data_doc"
-         " and d.tip_doc = c.tip_doc and d.nr_doc = c.nr_doc where c.data_doc <= :e and (c.conts_db in"
-         " (select conts from deb_cred_conts) or c.conts_cr in (select conts from deb_cred_conts))",
-         "select unnest(array['deb_cred', 'eu_punct_lucru', 'sortare', 'rulaj_db'])"},
+         LEDGER "select m.who from (" DEBTOR_SIDES(POSTINGS_TO_END) ") m group by m.cont, m.who"
+         " having round(sum(m.suma)::numeric, 2) <> 0",
+         "select unnest(array['deb_cred', 'eu_punct_lucru', 'sortare', 'rulaj_db'])",
+         "id=Sold initial debitor;ic=Sold initial creditor;rd=Rulaj debitor;rc=Rulaj creditor;fd=Sold final debitor;"
+         "fc=Sold final creditor",
+         "id - ic + rd - rc = fd - fc",
+         LEDGER "select 'Lei', 'rd', sum(m.suma) filter (where m.debit) from (" DEBTOR_SIDES(POSTINGS) ") m"
+         " union all select 'Lei', 'rc', -sum(m.suma) filter (where not m.debit) from (" DEBTOR_SIDES(POSTINGS) ") m"
+         " union all select 'Lei', k.k, sum(case when k.k = 'fd' then greatest(b.sold, 0) else greatest(-b.sold, 0)"
+         " end) from (values ('fd'), ('fc')) k(k) cross join (select m.cont, m.who, round(sum(m.suma)::numeric, 2)"
+         " as sold from (" DEBTOR_SIDES(POSTINGS_TO_END) ") m group by 1, 2) b group by k.k"},
     };
     return rows;
+}
+
+// One printed line an accountant looks for, with the amount the documents
+// give it: the first line holding `line` in the section whose heading holds
+// `section`, before that section's first total (empty: anywhere);
+// `expected` gives the amount of its column `column` (a caption of the row's
+// summed columns), or no row when the line must not be printed.
+struct PrintedCase {
+    const char* name;
+    const char* code;
+    const char* month; // a date of the month printed
+    const char* section;
+    const char* line;
+    const char* column;
+    const char* expected;
+};
+
+// The advance OL-AV01 of TAROM SA (1,000.00 Lei) is set against OL-1001
+// (2,380.00 Lei) for 400.00 in a later month than its own: at the end of its
+// own month no list counts the 400 yet, OL-1001 owes 2,380.00, the advance
+// has 1,000.00 left, and the month's payments do not list it.
+#define OL_AV01_MONTH "select data_doc from doc where nr_doc = 'OL-AV01'"
+#define OL_1001_REST "select r.rest::float8 from " RESTS("urm_plata") " where r.nr_doc = 'OL-1001'"
+#define OL_AV01_LEFT "select d.rest::float8" SUPPLIER_ADVANCES " and d.nr_doc = 'OL-AV01'"
+
+const QList<PrintedCase>& linesLookedFor()
+{
+    static const QList<PrintedCase> cases = {
+        // TUR-9001 2,450.00 Lei and TUR-9002 400 EUR at its rate 5, 2,000.00
+        // Lei: 4,450.00 Lei sold in the month.
+        {"margin at the invoice's rate", "rCLAdaosComInPerCentr", "select data_doc from doc where nr_doc = 'TUR-9002'",
+         "", "VASILESCU ANA", "Vanzari lei",
+         "select sum(" LINE_LEI ")::float8 from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc ="
+         " p.tip_doc and d.nr_doc = p.nr_doc where d.tip_doc = 'FactCI' and d.partener = 'VASILESCU ANA'"
+         " and d.data_anulare is null and date_trunc('month', d.data_doc) = (select date_trunc('month', data_doc)"
+         " from doc where nr_doc = 'TUR-9002')"},
+        // The royalties owed on 462 .AUT: OB-DA2 1,500.00 less PL-DA2 1,000.00.
+        {"creditor on 462 .AUT", "rFinBalantaDebitoriCreditori", "select current_date", "Cont .AUT",
+         "VASILESCU ANA", "Sold final creditor",
+         LEDGER "select sum(case when c.conts_coresp = '462' and c.conta_coresp = '.AUT' then c.valoare_lei else 0"
+         " end - case when c.conts = '462' and c.conta = '.AUT' then c.valoare_lei else 0 end)::float8" POSTINGS_TO_END
+         " and coalesce(c.partener, c.deb_cred) = 'VASILESCU ANA'"},
+        // CR-21013: 595.00 Lei, of which CR-21P02 collected 535.50 and the
+        // guarantee 58.70: 0.80 left.
+        {"rest after the guarantee collected", "rCLRestIncEfFinanciareDet_MonedaGrPartPart", "select current_date",
+         "", "CR-21013", "Rest de incasat",
+         "select r.rest::float8 from " RESTS("urm_incasare") " where r.nr_doc = 'CR-21013'"},
+        {"OL-1001 owed", "rFZRestPlataDet_MonedaScadenta", OL_AV01_MONTH, "", "OL-1001", "Rest de plata", OL_1001_REST},
+        {"OL-1001 in the balance", "FurnizoriSolduri", OL_AV01_MONTH, "", "OL-1001", "Sold final", OL_1001_REST},
+        {"OL-AV01 left", "rFZSolduriAvansuriFurnDet_ContFurn", OL_AV01_MONTH, "", "OL-AV01", "Sold", OL_AV01_LEFT},
+        {"OL-AV01 in the advances' balance", "rFZBalAvDet_ContFurnizor", OL_AV01_MONTH, "", "OL-AV01", "Sold final",
+         OL_AV01_LEFT},
+        {"OL-AV01 paid against OL-1001", "rFZPlatiInPerDer_MonedaFurnizor", OL_AV01_MONTH, "", "OL-AV01",
+         "Suma platita", "select f.val_fin::float8" SUPPLIER_PAYMENTS " and f.nr_doc_fin = 'OL-AV01'"},
+    };
+    return cases;
 }
 
 const RowCheck* rowCheck(const QString& code)
@@ -242,17 +478,32 @@ const RowCheck* rowCheck(const QString& code)
     return nullptr;
 }
 
+// A query's rows over the period printed (:s, :e). The rows share their
+// queries (the trial balances read the same ledger), and the tables they
+// read stay as they are while the rows print: each is run once.
+db::Result overPeriod(const test::TestDatabase& db, const QString& sql, const reports::PrintPeriod& p)
+{
+    static QHash<QString, db::Result> done;
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(db.name(), p.start.toString(Qt::ISODate),
+                                                        p.end.toString(Qt::ISODate), sql);
+    if (const auto it = done.constFind(key); it != done.cend())
+        return *it;
+    db::Params params;
+    params.set(QStringLiteral("s"), p.start, db::ParamType::Date);
+    params.set(QStringLiteral("e"), p.end, db::ParamType::Date);
+    const db::Result r = db.exec(sql, params);
+    done.insert(key, r);
+    return r;
+}
+
 // The first column of a query's rows, trimmed and without empty values.
 QStringList tokens(const test::TestDatabase& db, const char* sql, const reports::PrintPeriod& p)
 {
     QStringList out;
     if (!*sql)
         return out;
-    db::Params params;
-    params.set(QStringLiteral("s"), p.start, db::ParamType::Date);
-    params.set(QStringLiteral("e"), p.end, db::ParamType::Date);
-    const db::Result r = db.exec(
-        QStringLiteral("select distinct x::text from (%1) q(x) where x is not null").arg(QString::fromUtf8(sql)), params);
+    const db::Result r = overPeriod(
+        db, QStringLiteral("select distinct x::text from (%1) q(x) where x is not null").arg(QString::fromUtf8(sql)), p);
     for (int i = 0; i < r.rowCount(); ++i) {
         const QString t = r.value(i, 0).toString().trimmed();
         if (!t.isEmpty())
@@ -350,6 +601,172 @@ bool hasRun(const QStringList& amounts, const QStringList& run)
     return false;
 }
 
+double amountValue(const QString& a) { return QString(a).remove(u'.').replace(u',', u'.').toDouble(); }
+
+// ---------------------------------------------------------------------------
+// A print-out read as a table: its lines, top to bottom, each with its words
+// and the amount standing in each column that is summed. A summed column is
+// found where its total stands: an amount is right-aligned in its cell, so
+// every amount of the column ends where the column's total ends.
+
+struct PrintedLine {
+    QString text;
+    QString currency;                   // of the "Moneda:" section it stands in, or of its total
+    QList<std::optional<double>> cells; // per summed column; empty cell: none
+    bool hasAmounts() const
+    {
+        return std::any_of(cells.cbegin(), cells.cend(), [](const std::optional<double>& c) { return c.has_value(); });
+    }
+};
+
+struct PrintedTable {
+    QList<PrintedLine> lines;
+    int columns = 0; // summed columns
+};
+
+PrintedTable readTable(const QByteArray& pdf)
+{
+    static const QRegularExpression amountWord(QStringLiteral(R"(^-?\d{1,3}(?:\.\d{3})*,\d{2}$)"));
+    struct Word {
+        QString text;
+        QRectF box;
+    };
+    QList<QList<Word>> lines;
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
+    if (!doc)
+        return {};
+    for (int i = 0; i < doc->numPages(); ++i) {
+        const std::unique_ptr<Poppler::Page> page = doc->page(i);
+        QList<QList<Word>> pageLines;
+        for (const std::unique_ptr<Poppler::TextBox>& b : page->textList()) {
+            const QRectF r = b->boundingBox();
+            auto line = std::find_if(pageLines.begin(), pageLines.end(), [&](const QList<Word>& l) {
+                return std::abs(l.first().box.center().y() - r.center().y()) < r.height() * 0.4;
+            });
+            if (line == pageLines.end())
+                pageLines.append(QList<Word>{Word{b->text(), r}});
+            else
+                line->append(Word{b->text(), r});
+        }
+        std::sort(pageLines.begin(), pageLines.end(),
+                  [](const QList<Word>& a, const QList<Word>& b) { return a.first().box.top() < b.first().box.top(); });
+        for (QList<Word>& l : pageLines)
+            std::sort(l.begin(), l.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
+        lines += pageLines;
+    }
+    // The summed columns' right edges: those of the total line with the most
+    // amounts (a line "echivalent Lei" leaves the other columns empty).
+    QList<double> edges;
+    for (const QList<Word>& l : lines) {
+        if (l.first().text != QLatin1String("Total"))
+            continue;
+        QList<double> here;
+        for (const Word& w : l)
+            if (amountWord.match(w.text).hasMatch())
+                here << w.box.right();
+        if (here.size() > edges.size())
+            edges = here;
+    }
+    PrintedTable t;
+    t.columns = int(edges.size());
+    QString currency;
+    static const QRegularExpression section(QStringLiteral(R"(^Moneda: (\S+))"));
+    static const QRegularExpression grand(QStringLiteral(R"(^Total general (\S+))"));
+    for (const QList<Word>& l : lines) {
+        PrintedLine p;
+        QStringList words;
+        p.cells.resize(edges.size());
+        for (const Word& w : l) {
+            words << w.text;
+            if (!amountWord.match(w.text).hasMatch())
+                continue;
+            for (qsizetype c = 0; c < edges.size(); ++c)
+                if (std::abs(w.box.right() - edges[c]) < 2.5)
+                    p.cells[c] = amountValue(w.text);
+        }
+        p.text = words.join(u' ');
+        if (const auto m = section.match(p.text); m.hasMatch())
+            currency = m.captured(1);
+        const auto g = grand.match(p.text);
+        p.currency = g.hasMatch() ? g.captured(1) : currency;
+        t.lines << p;
+    }
+    return t;
+}
+
+// A relation the columns of every printed line keep: "a + b - c = d" or
+// "a <= b", over the columns' keys; "Lei: a = b" only where the amounts are
+// in Lei. An empty cell counts as nothing.
+struct Relation {
+    QString text;
+    QString currency;
+    QList<std::pair<int, int>> left, right; // column, sign
+    bool atMost = false;
+};
+
+QList<Relation> parseRelations(const QString& written, const QStringList& keys, QString& error)
+{
+    QList<Relation> out;
+    for (const QString& raw : written.split(u';', Qt::SkipEmptyParts)) {
+        Relation r;
+        r.text = raw.trimmed();
+        QString body = r.text;
+        if (const qsizetype colon = body.indexOf(u':'); colon >= 0) {
+            r.currency = body.left(colon).trimmed();
+            body = body.mid(colon + 1);
+        }
+        r.atMost = body.contains(QLatin1String("<="));
+        const QStringList sides = body.split(r.atMost ? QStringLiteral("<=") : QStringLiteral("="));
+        if (sides.size() != 2) {
+            error = QStringLiteral("relation without one = or <=: ") + raw;
+            return {};
+        }
+        for (int s = 0; s < 2; ++s) {
+            int sign = 1;
+            for (const QString& token : sides[s].split(u' ', Qt::SkipEmptyParts)) {
+                if (token == QLatin1String("+") || token == QLatin1String("-")) {
+                    sign = token == QLatin1String("+") ? 1 : -1;
+                    continue;
+                }
+                const int column = int(keys.indexOf(token));
+                if (column < 0) {
+                    error = QStringLiteral("no column ") + token + QStringLiteral(" in ") + raw;
+                    return {};
+                }
+                (s == 0 ? r.left : r.right) << std::pair{column, sign};
+                sign = 1;
+            }
+        }
+        out << r;
+    }
+    return out;
+}
+
+// The lines of the table that break a relation, each with the relation.
+QStringList broken(const PrintedTable& t, const QList<Relation>& relations)
+{
+    QStringList out;
+    for (const PrintedLine& line : t.lines) {
+        if (!line.hasAmounts())
+            continue;
+        for (const Relation& r : relations) {
+            if (!r.currency.isEmpty() && line.currency != r.currency)
+                continue;
+            double left = 0, right = 0;
+            for (const auto& [c, sign] : r.left)
+                left += sign * line.cells[c].value_or(0);
+            for (const auto& [c, sign] : r.right)
+                right += sign * line.cells[c].value_or(0);
+            // Each printed amount is rounded to the cent.
+            const double slack = 0.005 * double(r.left.size() + r.right.size()) + 1e-6;
+            if (r.atMost ? left > right + slack : std::abs(left - right) > slack)
+                out << QStringLiteral("%1 (%2 against %3): %4")
+                           .arg(r.text, test::amount(left), test::amount(right), line.text);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TestRaportNouPrint : public QObject {
@@ -430,6 +847,12 @@ class TestRaportNouPrint : public QObject {
         a.fileType = QStringLiteral("pdf");
         a.reportName = code;
         try {
+            if (group->researchCodes.contains(code)) {
+                db::Params w;
+                w.set(QStringLiteral("s"), period.start, db::ParamType::Date);
+                w.set(QStringLiteral("e"), period.end, db::ParamType::Date);
+                m_second->exec(QStringLiteral("select o_incdtp_balanta_cercetare(:s, :e)"), w);
+            }
             if (group->dataList) {
                 const auto d = reports::sixDates(*group, period);
                 services::paramDataList p;
@@ -451,11 +874,32 @@ class TestRaportNouPrint : public QObject {
                 w.set(QStringLiteral("data_sf"), period.end, db::ParamType::Date);
                 db::writePeriodRow(*c, w);
             }
+
             return client.printRaportDoiParam(a, group->title(period), group->where(period, {}));
         } catch (const services::Exception& e) {
             message = e.message();
         }
         return {};
+    }
+
+    // A research order, on which the lines of the latest supplier invoice
+    // up to today and of one of two months before are booked: the research
+    // registers print those lines, the year's opening among them.
+    static void addResearchOrder(const test::TestDatabase& db)
+    {
+        db.exec(QStringLiteral("insert into com_int (com_int, den_comanda, com_int_sup) values "
+                               "('Cercetare', 'Cercetare si dezvoltare', null), "
+                               "('CERC-01', 'Studiu materiale compozite', 'Cercetare')"));
+        const db::Result booked = db.exec(QStringLiteral(
+            "with last as (select max(data_doc) as zi from doc where tip_doc = 'FactFI' and data_anulare is null "
+            "and data_doc <= current_date), chosen as ((select d.data_doc, d.tip_doc, d.nr_doc from doc d, last "
+            "where d.tip_doc = 'FactFI' and d.data_anulare is null and d.data_doc = last.zi order by d.nr_doc limit 1) "
+            "union all (select d.data_doc, d.tip_doc, d.nr_doc from doc d, last where d.tip_doc = 'FactFI' "
+            "and d.data_anulare is null and d.data_doc < date_trunc('month', last.zi) - interval '1 month' "
+            "and d.data_doc >= date_trunc('year', last.zi) order by d.data_doc desc, d.nr_doc limit 1)) "
+            "update doc_poz p set com_int = 'CERC-01' from chosen c where p.data_doc = c.data_doc "
+            "and p.tip_doc = c.tip_doc and p.nr_doc = c.nr_doc returning p.nr_doc"));
+        QVERIFY(booked.rowCount() > 0);
     }
 
     // data_list as a period report writes it: every period S to E.
@@ -511,6 +955,8 @@ private slots:
         soap::setTransport(std::make_shared<soap::HttpSoapTransport>());
         m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+        addResearchOrder(m_fx->database());
+        addResearchOrder(*m_second);
         m_launcher = ui::FormRegistry::instance().get<TfrmRaportNou>("TfrmRaportNou");
         m_launcher->paramAplicatie = "Furnizori";
         m_launcher->show();
@@ -617,50 +1063,143 @@ private slots:
 
         // Its rows: at least one the tables say belongs there, none that
         // does not; a period without rows says so in words.
+        QStringList problems;
         if (*check->belongs) {
             const QStringList belongs = tokens(db, check->belongs, period);
             if (belongs.isEmpty()) {
-                QVERIFY2(text.contains(QStringLiteral("Nu au fost gasite inregistrari")), qPrintable(text.left(400)));
-                QVERIFY2(grandTotalLines(text).isEmpty(), qPrintable(text.left(400)));
-            } else {
-                QVERIFY2(std::any_of(belongs.cbegin(), belongs.cend(), [&](const QString& w) { return printed(text, w); }),
-                         qPrintable(QStringLiteral("none of ") + belongs.mid(0, 8).join(u',') + QStringLiteral(" in ")
-                                    + text.left(600)));
+                if (!text.contains(QStringLiteral("Nu au fost gasite inregistrari"))
+                    || !grandTotalLines(text).isEmpty())
+                    problems << QStringLiteral("rows where none belongs: ") + text.left(400);
+            } else if (std::none_of(belongs.cbegin(), belongs.cend(),
+                                    [&](const QString& w) { return printed(text, w); })) {
+                problems << QStringLiteral("none of ") + belongs.mid(0, 8).join(u',');
             }
         }
-        for (const QString& w : tokens(db, check->foreign, period))
-            QVERIFY2(!printed(text, w), qPrintable(w + QStringLiteral(" does not belong in ") + code));
+        const QStringList foreign = tokens(db, check->foreign, period);
+        if (foreign.isEmpty())
+            problems << QStringLiteral("nothing the tables say must not be printed here");
+        for (const QString& w : foreign)
+            if (printed(text, w))
+                problems << w + QStringLiteral(" does not belong here");
 
-        // One currency on each grand total.
+        // Read as a table: the heading names the summed columns, left to
+        // right; every line and total keeps the row's relations; each
+        // "Total general" names one currency and holds what the documents
+        // sum to.
+        const PrintedTable table = readTable(pdf);
+        QStringList keys, captions;
+        for (const QString& c : QString::fromUtf8(check->columns).split(u';', Qt::SkipEmptyParts)) {
+            keys << c.section(u'=', 0, 0);
+            captions << c.section(u'=', 1);
+        }
+        const bool headed = std::any_of(table.lines.cbegin(), table.lines.cend(), [&](const PrintedLine& l) {
+            qsizetype at = 0;
+            for (const QString& caption : captions)
+                if ((at = l.text.indexOf(caption, at)) < 0)
+                    return false;
+            return true;
+        });
+        if (!headed)
+            problems << QStringLiteral("no heading with ") + captions.join(QStringLiteral(" | "));
+        const QStringList grand = grandTotalLines(text);
+        if (!grand.isEmpty() && table.columns != keys.size())
+            problems << QStringLiteral("%1 summed columns printed, %2 described").arg(table.columns).arg(keys.size());
+        QString error;
+        const QList<Relation> relations = parseRelations(QString::fromUtf8(check->relations), keys, error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        if (table.columns == keys.size())
+            problems += broken(table, relations);
         static const QRegularExpression namedCurrency(
             QStringLiteral(R"(^Total general (?:echivalent Lei|Lei|EUR|USD|GBP|CHF)(?=\s|$))"));
-        for (const QString& line : grandTotalLines(text)) {
-            if (check->currencies)
-                QVERIFY2(namedCurrency.match(line).hasMatch(), qPrintable(line));
-            else
-                QVERIFY2(!line.contains(QLatin1String("EUR")) && !line.contains(QLatin1String("USD")), qPrintable(line));
-        }
-        // Each currency's total as the documents sum it.
-        if (*check->totals) {
-            writePeriod(db, period);
-            db::Params params;
-            params.set(QStringLiteral("s"), period.start, db::ParamType::Date);
-            params.set(QStringLiteral("e"), period.end, db::ParamType::Date);
-            const db::Result sums = db.exec(QString::fromUtf8(check->totals), params);
+        for (const QString& line : grand)
+            if (!namedCurrency.match(line).hasMatch())
+                problems << QStringLiteral("no currency: ") + line;
+        if (*check->totals && !grand.isEmpty()) {
+            const db::Result sums = overPeriod(db, QString::fromUtf8(check->totals), period);
             QVERIFY(sums.rowCount() > 0);
-            const QStringList lines = grandTotalLines(text);
             for (int i = 0; i < sums.rowCount(); ++i) {
                 const QString currency = sums.value(i, 0).toString();
-                const QString amount = test::amount(sums.value(i, 1).toDouble());
-                const auto line = std::find_if(lines.cbegin(), lines.cend(), [&](const QString& l) {
-                    return l.startsWith(QStringLiteral("Total general ") + currency + u' ');
+                const int column = int(keys.indexOf(sums.value(i, 1).toString()));
+                QVERIFY2(column >= 0, qPrintable(sums.value(i, 1).toString()));
+                const QString amount = test::amount(sums.value(i, 2).toDouble());
+                const auto line = std::find_if(table.lines.cbegin(), table.lines.cend(), [&](const PrintedLine& l) {
+                    return l.text == QStringLiteral("Total general ") + currency
+                        || l.text.startsWith(QStringLiteral("Total general ") + currency + u' ');
                 });
-                QVERIFY2(line != lines.cend(), qPrintable(currency + QStringLiteral(": no total in ") + lines.join(u'\n')));
-                QVERIFY2(printed(*line, amount), qPrintable(amount + QStringLiteral(" not in ") + *line));
+                if (line == table.lines.cend()) {
+                    if (amount != test::amount(0))
+                        problems << currency + QStringLiteral(" ") + amount + QStringLiteral(": no total in ")
+                                        + grand.join(u'\n');
+                } else if (table.columns == keys.size()
+                           && test::amount(line->cells[column].value_or(0)) != amount) {
+                    problems << QStringLiteral("%1 %2 %3 in: %4").arg(captions[column], currency, amount, line->text);
+                }
             }
         }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
+
+    // The lines an accountant looks for, each read in its own column on
+    // both companies (see linesLookedFor).
+    void printedCases_data()
+    {
+        QTest::addColumn<int>("company");
+        QTest::addColumn<int>("index");
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < linesLookedFor().size(); ++i)
+                QTest::newRow(qPrintable(
+                    QStringLiteral("yrk%1 %2").arg(c + 1).arg(QString::fromLatin1(linesLookedFor()[i].name))))
+                    << c << i;
+    }
+
+    void printedCases()
+    {
+        QFETCH(int, company);
+        QFETCH(int, index);
+        const PrintedCase& pc = linesLookedFor()[index];
+        const test::TestDatabase& db = company == 0 ? m_fx->database() : *m_second;
+        const QString code = QString::fromLatin1(pc.code);
+        const RowCheck* check = rowCheck(code);
+        QVERIFY(check);
+        const QDate month = db.exec(QString::fromUtf8(pc.month)).value(0, 0).toDate();
+        QVERIFY(month.isValid());
+        const reports::PrintPeriod period = askedPeriod(code, month);
+        QString message;
+        const QByteArray pdf =
+            company == 0 ? printOnLauncher(code, period, message) : printByRequest(code, period, message);
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        const QStringList columns = QString::fromUtf8(check->columns).split(u';');
+        const auto captioned = [&](const QString& c) { return c.section(u'=', 1) == QLatin1String(pc.column); };
+        const int column = int(std::find_if(columns.cbegin(), columns.cend(), captioned) - columns.cbegin());
+        QVERIFY(column < columns.size());
+        db::Params params;
+        params.set(QStringLiteral("s"), period.start, db::ParamType::Date);
+        params.set(QStringLiteral("e"), period.end, db::ParamType::Date);
+        const db::Result expected = db.exec(QString::fromUtf8(pc.expected), params);
+
+        const PrintedTable table = readTable(pdf);
+        QCOMPARE(qsizetype(table.columns), columns.size());
+        qsizetype from = 0;
+        if (*pc.section) {
+            while (from < table.lines.size() && !table.lines[from].text.contains(QLatin1String(pc.section)))
+                ++from;
+            QVERIFY2(from < table.lines.size(), pc.section);
+        }
+        const PrintedLine* found = nullptr;
+        for (qsizetype i = from + (*pc.section ? 1 : 0); i < table.lines.size() && !found; ++i) {
+            if (*pc.section && table.lines[i].text.startsWith(QLatin1String("Total")))
+                break;
+            if (printed(table.lines[i].text, QString::fromLatin1(pc.line)))
+                found = &table.lines[i];
+        }
+        if (expected.rowCount() == 0 || expected.value(0, 0).isNull()) {
+            QVERIFY2(!found, qPrintable(found ? found->text : QString()));
+            return;
+        }
+        QVERIFY2(found, qPrintable(QString::fromLatin1(pc.line) + QStringLiteral(" not in:\n") + pdfText(pdf)));
+        QCOMPARE(test::amount(found->cells[column].value_or(0)), test::amount(expected.value(0, 0).toDouble()));
+    }
 
     // The trial balance of the current month prints the totals its Excel
     // export sums, and it closes: opening, turnover, total amounts and
