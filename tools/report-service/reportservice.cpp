@@ -413,7 +413,7 @@ const QList<LauncherReport>& launcherReports()
          kLei, PeriodLine::StartMonth},
         {{"rFZJurnalCumpPLCercetare"},
          "select * from view_jurnal_cump_plati_cercetare order by eu_punct_lucru, tip_jurnal_incdtp, data_doc, nr_doc",
-         "doc", "Jurnal de cumparari - cercetare", "com_int",
+         "doc", "Jurnal de cumparari - cercetare", "com_int|Comanda: {com_int}|(fara comanda)",
          {"data_doc|Data", "nr_doc|Document", "partener|Furnizor", "tip_jurnal_incdtp|Jurnal", "val_doc|Valoare|sum",
           "tva|TVA|sum", "tva_taxare_inversa|TVA taxare inversa|sum"}, kLei},
         // The advances paid to suppliers, per currency, advance account and
