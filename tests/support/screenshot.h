@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,7 @@ inline void keepScreenScreenshot(const QString& name)
     const QByteArray dir = qgetenv("YRK_SCREENSHOTS");
     if (dir.isEmpty() || !QGuiApplication::primaryScreen())
         return;
+    QTest::qWait(200); // a popup just shown is painted first
     QGuiApplication::primaryScreen()->grabWindow(0).save(
         QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png")));
 }
