@@ -7,10 +7,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
