@@ -6,6 +6,7 @@
 #include "traducere.h"
 
 #include "platform/db/error.h"
+#include "platform/ui/qttexts.h"
 #include "platform/ui/services.h"
 
 #include <QApplication>
@@ -336,6 +337,9 @@ void TfrmMenuFurnizor::FormCreate()
     lang.open();
     gLimba = lang.field(QStringLiteral("lang")).asString().left(15);
     lang.close();
+    // The program's own language is Romanian; an issuer with another caption
+    // language meets Qt's English.
+    ui::useRomanian(gLimba.isEmpty() || gLimba.compare(QLatin1String("RO"), Qt::CaseInsensitive) == 0);
 
     db::Dataset& ds = *dsMeniu;
     ds.close();

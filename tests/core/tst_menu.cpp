@@ -7,16 +7,26 @@
 #include "core/startup.h"
 #include "corefixture.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/datebox.h"
+#include "support/screenshot.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QTest>
 #include <memory>
 
 using namespace yrk;
@@ -144,6 +154,9 @@ private slots:
     void captionPrefix_data();
     void captionPrefix();
     void lockDatesWindowFilled();
+
+    void qtTextsFollowTheIssuer_data();
+    void qtTextsFollowTheIssuer();
 
 private:
     void start(const QString& emitent);
@@ -466,6 +479,70 @@ void TestMenuFurnizor::lockDatesWindowFilled()
     frmMenuFurnizor->openMenuEntry("Blocari");
     QCOMPARE(ui::FormRegistry::instance().existing("TfrmFurnizoriBlocari"), blocari);
     QVERIFY(blocari->isVisible());
+}
+
+// What Qt itself shows follows the issuer's language: Romanian for the
+// program's own, English for an issuer whose captions are English.
+void TestMenuFurnizor::qtTextsFollowTheIssuer_data()
+{
+    QTest::addColumn<QString>("emitent");
+    QTest::addColumn<QStringList>("buttons"); // of a question box: yes, no
+    QTest::addColumn<QStringList>("menu");    // of a date box, without the shortcuts
+    QTest::addColumn<QString>("month");       // November in the calendar
+    QTest::newRow("YRK") << "YRK" << QStringList{"&Da", "&Nu"}
+                         << QStringList{"&Anuleaza", "&Refa", "&Taie", "&Copiaza", "&Lipeste", "Sterge",
+                                        "&Selecteaza tot", "&Creste", "&Scade"}
+                         << "noiembrie";
+    QTest::newRow("YRK_EN") << "YRK_EN" << QStringList{"&Yes", "&No"}
+                            << QStringList{"&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Delete", "&Select All",
+                                           "&Step up", "Step &down"}
+                            << "November";
+}
+
+void TestMenuFurnizor::qtTextsFollowTheIssuer()
+{
+    QFETCH(QString, emitent);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, menu);
+    QFETCH(QString, month);
+    start(emitent);
+
+    QMessageBox question(QMessageBox::Question, "Intrebare", "Salvati?", QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE((QStringList{question.button(QMessageBox::Yes)->text(), question.button(QMessageBox::No)->text()}),
+             buttons);
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question));
+    test::keepScreenScreenshot("question-" + emitent);
+    question.close();
+
+    QWidget window;
+    auto* box = ui::dateBox(&window, "cxDateEdit1");
+    box->setDate(QDate(2026, 11, 15));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // the right-click menu, read while it is open, then closed
+    QStringList shown;
+    QTimer::singleShot(0, &window, [&shown, emitent] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        for (const QAction* a : popup->actions())
+            if (!a->isSeparator())
+                shown << a->text().section(u'\t', 0, 0);
+        test::keepScreenScreenshot("dateboxmenu-" + emitent);
+        popup->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box, &click);
+    QCOMPARE(shown, menu);
+    // the calendar names its month in the same language
+    auto* monthButton = box->calendarWidget()->findChild<QToolButton*>("qt_calendar_monthbutton");
+    QVERIFY(monthButton);
+    QCOMPARE(monthButton->text(), month);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QTRY_VERIFY(box->calendarWidget()->isVisible());
+    test::keepScreenScreenshot("calendar-" + emitent);
+    box->calendarWidget()->window()->close();
 }
 
 YRK_TEST_MAIN(TestMenuFurnizor)

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/startup.h"
 #include "platform/db/connection.h"
+#include "platform/ui/qttexts.h"
 
 #include <QTimer>
 #include <QTest>
@@ -120,8 +121,10 @@ void InvoiceFixture::start(const QString& emitent)
     if (rc != core::kExitOk)
         QFAIL("the program did not start on the test database");
     m_started = true;
-    // Captions as the screens write them.
+    // Captions as the screens write them; Qt's own texts and the numbers and
+    // dates QLocale writes as the tests of the screens expect them.
     core::gLimba.clear();
+    ui::useRomanian(false);
     m_ui->dialogs().clear();
 }
 

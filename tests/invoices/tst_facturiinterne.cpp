@@ -14,6 +14,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
 #include "platform/ui/dbcontrols.h"
+#include "support/datetyping.h"
 #include "support/screenshot.h"
 #include "support/testmain.h"
 
@@ -66,6 +67,8 @@ private slots:
     void totalsToFourDecimals();
     void cancelAsksFirst();
     void datePickers();
+    void headerDateRefusedByItsLabel_data();
+    void headerDateRefusedByItsLabel();
     void savedPositionKeepsItsPlace();
     void duplicatedPositionTakesTheNextNumber();
     void directPaymentsNeedARestToFourDecimals();
@@ -310,6 +313,54 @@ void TstFacturiInterne::datePickers()
     for (const char* f : {"data_doc", "data_emitere", "data_scadenta"})
         QCOMPARE(doc().value(f).toDate(), QDate(2024, 3, 20));
     doc().cancel();
+}
+
+// The header's date box, captioned "Data" in this editor: a day that does not
+// exist is refused naming the box, which goes back to the date it held; the
+// box emptied and the invoice saved is refused the same way, in Romanian
+// alone, and nothing reaches the table.
+void TstFacturiInterne::headerDateRefusedByItsLabel_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("held"); // what the box shows before and after the refusal
+    QTest::newRow("a saved invoice") << false << "06.03.2024";
+    QTest::newRow("a new invoice") << true << "";
+}
+
+void TstFacturiInterne::headerDateRefusedByItsLabel()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, held);
+    const QString stored = "select data_doc || ' ' || nr_doc from doc where tip_doc = 'FactFI' order by 1";
+    const QStringList before = m_fx.rows(stored);
+    show();
+    QVERIFY(doc().locate("nr_doc", "P-1"));
+    if (isNew) {
+        m_ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+        doc().setValue("partener", QStringLiteral("ALFA DISTRIBUTIE SRL"));
+        doc().setValue("nr_doc", QStringLiteral("P-9"));
+    }
+    ui::DbEdit* box = m_ed->edit("data_doc");
+    QVERIFY(box);
+    QCOMPARE(box->text(), held);
+
+    test::focusBox(box);
+    box->selectAll();
+    test::typeKeys(box, "31.02.2026");
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"'31.02.2026' nu este o data valida pentru campul Data"});
+    QCOMPARE(box->text(), held);
+
+    m_fx.dialogs().clear();
+    test::focusBox(box);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Tab);
+    m_ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Campul Data trebuie completat."});
+    QVERIFY(doc().isEditing());
+    doc().cancel();
+    QCOMPARE(m_fx.rows(stored), before);
 }
 
 // A saved line leaves the grid on it and the list where it was: the header

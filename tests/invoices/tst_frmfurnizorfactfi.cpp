@@ -757,7 +757,7 @@ void TstFrmFurnizorFactFI::typedDueDate_data()
     QTest::addColumn<QDate>("due");
     QTest::addColumn<QString>("days"); // from the issue date, 31.03.2024
     QTest::addColumn<QString>("message");
-    const QString refused = QStringLiteral("'%1' nu este o valoare valida pentru campul data_scadenta");
+    const QString refused = QStringLiteral("'%1' nu este o data valida pentru campul DataScadenta");
     QTest::newRow("31 May over 30 April") << false << "31.05.2024" << QDate(2024, 5, 31) << "61" << "";
     QTest::newRow("digits alone") << false << "31052024" << QDate(2024, 5, 31) << "61" << "";
     QTest::newRow("slashes") << false << "31/05/2024" << QDate(2024, 5, 31) << "61" << "";
@@ -792,8 +792,8 @@ void TstFrmFurnizorFactFI::typedDueDate()
     QCOMPARE(doc().value("data_scadenta").toDate(), due);
     QCOMPARE(m_ed->ZileScadenta->text(), days);
     if (!message.isEmpty()) {
-        // what was typed stays in the box to be corrected
-        QCOMPARE(box->text(), typed);
+        // the box is back on the due date the invoice keeps
+        QCOMPARE(box->text(), QStringLiteral("30.04.2024"));
         doc().cancel();
         QCOMPARE(m_fx.value("select data_scadenta from doc where nr_doc = 'DD-1'"), QStringLiteral("2024-04-30"));
         return;

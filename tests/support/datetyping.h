@@ -22,12 +22,24 @@ inline void focusBox(QWidget* box)
         qWarning("the date box %s took no focus", qPrintable(box->objectName()));
 }
 
+// Types `text` key by key as a keyboard sends it: a capital or a sign of the
+// upper row (":" of a time) comes with Shift pressed before it and released
+// after it.
+inline void typeKeys(QWidget* w, const QString& text)
+{
+    static const QString shifted = QStringLiteral("~!@#$%^&*()_+{}|:\"<>?");
+    for (const QChar c : text) {
+        const bool shift = c.isUpper() || shifted.contains(c);
+        QTest::keyClick(w, c.toLatin1(), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
 // `leaveWith` Qt::Key_unknown leaves the box holding the focus.
 inline void typeDate(QDateEdit* box, const QString& text, Qt::Key leaveWith = Qt::Key_Tab)
 {
     focusBox(box);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
+    typeKeys(box, text);
     if (leaveWith != Qt::Key_unknown)
         QTest::keyClick(box, leaveWith);
 }

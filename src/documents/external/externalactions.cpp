@@ -1,5 +1,7 @@
 #include "externalactions.h"
 
+#include "platform/db/errortext.h"
+
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "docbase/actionsteps.h"
@@ -17,6 +19,7 @@
 #include "payments/paymentgenerator.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
 #include "viewers.h"
@@ -242,18 +245,18 @@ void copiere(DocumentContext& ctx, bool rosu)
     auto* dlg = form<invoicetools::TfrmCopiereDocF>("TfrmCopiereDocF");
     if (dlg->showModal() != ui::ModalResult::Ok)
         return;
-    const QDate data = dlg->dataDoc();
-    const QString nr = dlg->nrDoc();
-    if (!data.isValid() || nr.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Data/Numar Factura necompletat"));
+    if (const QString refused = dlg->refusal(); !refused.isEmpty()) {
+        ui::dialogs().information(refused);
         return;
     }
+    const QDate data = dlg->dataDoc();
+    const QString nr = dlg->nrDoc();
     try {
         invoicetools::TfrmCopiereDocF::copiaza(data, sursa.tipDoc, nr, sursa.dataDoc, sursa.tipDoc, sursa.nrDoc,
                                                core::gEmitent,
                                                ctx.headerValue(QStringLiteral("eu_punct_lucru")).toString(), rosu);
     } catch (const db::DbError& e) {
-        ui::dialogs().information(e.message());
+        ui::dialogs().information(db::userMessage(e));
         ui::dialogs().information(QStringLiteral("copierea nu poate fi facuta!"));
         return;
     }

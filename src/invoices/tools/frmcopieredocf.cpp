@@ -6,6 +6,8 @@
 #include "docbase/documenteditor.h"
 #include "formhelpers.h"
 #include "platform/db/connection.h"
+#include "platform/db/errortext.h"
+#include "platform/db/typedtext.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 
@@ -26,17 +28,17 @@ void copiere(docbase::DocumentContext& ctx, bool rosu)
     auto* dlg = form<TfrmCopiereDocF>("TfrmCopiereDocF");
     if (dlg->showModal() != ui::ModalResult::Ok)
         return;
-    const QDate data = dlg->dataDoc();
-    const QString nr = dlg->nrDoc();
-    if (!data.isValid() || nr.isEmpty()) {
-        ui::dialogs().information(QStringLiteral("Data/Numar Factura necompletat"));
+    if (const QString refused = dlg->refusal(); !refused.isEmpty()) {
+        ui::dialogs().information(refused);
         return;
     }
+    const QDate data = dlg->dataDoc();
+    const QString nr = dlg->nrDoc();
     try {
         TfrmCopiereDocF::copiaza(data, sursa.tipDoc, nr, sursa.dataDoc, sursa.tipDoc, sursa.nrDoc, core::gEmitent,
                                  ctx.headerValue(QStringLiteral("eu_punct_lucru")).toString(), rosu);
     } catch (const db::DbError& e) {
-        ui::dialogs().information(e.message());
+        ui::dialogs().information(db::userMessage(e));
         ui::dialogs().information(QStringLiteral("copierea nu poate fi facuta!"));
         return;
     }
@@ -86,6 +88,19 @@ QDate TfrmCopiereDocF::dataDoc() const
 QString TfrmCopiereDocF::nrDoc() const
 {
     return cxTextEdit1->text().trimmed();
+}
+
+QString TfrmCopiereDocF::refusal() const
+{
+    const QString typed = cxDateEdit1->text().trimmed();
+    if (!typed.isEmpty() && !dataDoc().isValid()) {
+        if (db::isDateSpelling(typed))
+            return QStringLiteral("Data %1 nu exista in calendar.").arg(typed);
+        return QStringLiteral("'%1' nu este o data valida pentru campul DataDoc").arg(typed);
+    }
+    if (typed.isEmpty() || nrDoc().isEmpty())
+        return QStringLiteral("Data/Numar Factura necompletat");
+    return {};
 }
 
 void TfrmCopiereDocF::formShow()

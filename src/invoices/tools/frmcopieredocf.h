@@ -28,6 +28,10 @@ public:
     // What was typed: an invalid date when the box is empty or holds no date.
     QDate dataDoc() const;
     QString nrDoc() const;
+    // Why no copy can be made of what was typed, for the clerk: a date or a
+    // number missing, a day the calendar does not have (31.02.2026), a text
+    // that is no date. Empty when the copy can be tried.
+    QString refusal() const;
 
     // cmdCopiere_doc_rosu_negru: the copy of (data_doc_sursa, tip_doc_sursa,
     // nr_doc_sursa) under the new key; raises the server's refusal.

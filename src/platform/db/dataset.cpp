@@ -351,6 +351,21 @@ QStringList Dataset::fieldNames() const
     return names;
 }
 
+void Dataset::setFieldCaption(const QString& name, std::function<QString()> caption)
+{
+    m_captions[name.toLower()] = std::move(caption);
+}
+
+QString Dataset::fieldCaption(const QString& name) const
+{
+    if (const auto it = m_captions.find(name.toLower()); it != m_captions.end() && it->second)
+        if (QString c = it->second(); !c.isEmpty())
+            return c;
+    if (const Field* f = findField(name); f && !f->displayLabel.isEmpty())
+        return f->displayLabel;
+    return name;
+}
+
 QString Dataset::tableColumnOf(int i, unsigned int tableOid, const QStringList& tableCols, bool anyFromTable) const
 {
     if (!tableOid)
@@ -720,16 +735,16 @@ QString Dataset::textAt(int row, int col) const
 void Dataset::setCurrentValue(Field& f, const QVariant& v)
 {
     if (m_calcTarget) {
-        (*m_calcTarget)[size_t(f.m_index)] = coerce(v, f.m_type, f.m_name);
+        (*m_calcTarget)[size_t(f.m_index)] = coerce(v, f.m_type, fieldCaption(f.m_name));
         return;
     }
     checkActive();
     if (f.m_index < 0)
         throw DbError(QStringLiteral("%1: campul '%2' nu exista").arg(objectName(), f.m_name));
     if (f.readOnly && !f.m_calculated)
-        throw UserError(QStringLiteral("Campul '%1' nu poate fi modificat").arg(f.m_name));
+        throw UserError(QStringLiteral("Campul '%1' nu poate fi modificat").arg(fieldCaption(f.m_name)));
     // a value refused here leaves the record as it was, not in edit
-    const QVariant coerced = coerce(v, f.m_type, f.m_name);
+    const QVariant coerced = coerce(v, f.m_type, fieldCaption(f.m_name));
     if (!isEditing())
         edit();
     QVariant& slot = m_buffer[size_t(f.m_index)];
@@ -1085,12 +1100,21 @@ void Dataset::post()
         beforePost(*this);
     for (const auto& f : m_fields)
         if (f->required && !f->m_calculated && isNullVariant(m_buffer[size_t(f->m_index)]))
-            throw UserError(QStringLiteral("Campul '%1' trebuie completat")
-                                .arg(f->displayLabel.isEmpty() ? f->m_name : f->displayLabel));
-    if (m_state == Insert)
-        writeInsert();
-    else
-        writeUpdate();
+            throw UserError(QStringLiteral("Campul '%1' trebuie completat").arg(fieldCaption(f->m_name)));
+    try {
+        if (m_state == Insert)
+            writeInsert();
+        else
+            writeUpdate();
+    } catch (DbError& e) {
+        // the server names columns: the clerk reads the boxes' labels
+        QHash<QString, QString> captions;
+        for (const auto& f : m_fields)
+            if (f->belongsToUpdateTable())
+                captions.insert(f->m_tableColumn, fieldCaption(f->m_name));
+        e.setCaptions(std::move(captions));
+        throw;
+    }
     if (!m_calcDecl.empty())
         runCalc(m_buffer);
     const int raw = m_state == Insert ? m_insertRaw : rawIndex(m_cur);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -164,6 +165,12 @@ public:
     Field& field(const QString& name) const;    // raises DbError when absent
     Field& operator[](const QString& name) const { return field(name); }
     QStringList fieldNames() const;
+    // The name the clerk knows a field by (the label of the box that shows
+    // it), asked each time a message names the field: the screen's labels may
+    // change after the box was bound. An empty answer falls back to the
+    // field's display label, then to its name.
+    void setFieldCaption(const QString& name, std::function<QString()> caption);
+    QString fieldCaption(const QString& name) const;
     QVariant value(const QString& name) const { return field(name).value(); }
     void setValue(const QString& name, const QVariant& v) { field(name).setValue(v); }
 
@@ -278,6 +285,7 @@ private:
     Dataset* m_master = nullptr;
     std::vector<MasterLink> m_links;
     QList<QMetaObject::Connection> m_masterConnections;
+    std::map<QString, std::function<QString()>> m_captions; // by lower-case field name
 };
 
 // A value that holds nothing: invalid, null or an empty text.

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <stdexcept>
 
@@ -13,10 +14,17 @@ public:
     const QString& sqlState() const { return m_sqlState; }
     const QString& detail() const { return m_detail; }
 
+    // The names the clerk knows the columns of the refused row by (the labels
+    // of their boxes), set by whoever wrote the row; a column without one is
+    // named by itself.
+    void setCaptions(QHash<QString, QString> captions) { m_captions = std::move(captions); }
+    QString captionOf(const QString& column) const { return m_captions.value(column, column); }
+
 private:
     QString m_message;
     QString m_sqlState;
     QString m_detail;
+    QHash<QString, QString> m_captions;
 };
 
 // Stops the operation in progress without a further message: whoever raised it

@@ -40,6 +40,15 @@ KeyDetail keyDetail(const QString& detail)
     return k;
 }
 
+// The columns of a key as the clerk knows them: "a, b" by the captions.
+QString captionsOf(const DbError& e, const QString& columns)
+{
+    QStringList named;
+    for (const QString& c : columns.split(QStringLiteral(", "), Qt::SkipEmptyParts))
+        named << e.captionOf(c);
+    return named.join(QStringLiteral(", "));
+}
+
 QString sentence(const DbError& e)
 {
     const QString& state = e.sqlState();
@@ -50,7 +59,7 @@ QString sentence(const DbError& e)
         if (k.columns == QLatin1String("data_doc, tip_doc, nr_doc"))
             return QStringLiteral("Exista deja un document cu aceasta data, acest tip si acest numar (%1).").arg(k.values);
         if (!k.values.isEmpty())
-            return QStringLiteral("Exista deja o inregistrare cu %1 = %2.").arg(k.columns, k.values);
+            return QStringLiteral("Exista deja o inregistrare cu %1 = %2.").arg(captionsOf(e, k.columns), k.values);
         return QStringLiteral("Exista deja o inregistrare cu aceeasi cheie.");
     }
     if (state == QLatin1String("23503")) {
@@ -58,7 +67,8 @@ QString sentence(const DbError& e)
         if (e.detail().contains(QLatin1String("still referenced")))
             return QStringLiteral("Inregistrarea nu poate fi stearsa sau modificata: este folosita in tabela %1.")
                 .arg(k.otherTable.isEmpty() ? name(2) : k.otherTable);
-        return QStringLiteral("Valoarea %1 a campului %2 nu exista in tabela %3.").arg(k.values, k.columns, k.otherTable);
+        return QStringLiteral("Valoarea %1 a campului %2 nu exista in tabela %3.")
+            .arg(k.values, captionsOf(e, k.columns), k.otherTable);
     }
     // The company database holds every amount, rate and quantity column to a
     // finite number by a rule named finit_<column>; a column too long for the
@@ -66,14 +76,13 @@ QString sentence(const DbError& e)
     if (state == QLatin1String("23514") && name(1).startsWith(QLatin1String("finit_"))) {
         static const QRegularExpression hashed(QStringLiteral("^finit_(.{48})_[0-9a-f]{8}$"));
         const QRegularExpressionMatch m = hashed.match(name(1));
-        const QString field = m.hasMatch() ? m.captured(1) + QStringLiteral("...") : name(1).mid(6);
-        return QStringLiteral("Valoare nenumerica in campul %1 (tabela %2): sunt admise doar numere finite.")
-            .arg(field, name(0));
+        const QString field = m.hasMatch() ? m.captured(1) + QStringLiteral("...") : e.captionOf(name(1).mid(6));
+        return QStringLiteral("Valoare nenumerica in campul %1: sunt admise doar numere finite.").arg(field);
     }
     if (state == QLatin1String("23514"))
         return QStringLiteral("Valorile nu respecta regula %1 a tabelei %2.").arg(name(1), name(0));
     if (state == QLatin1String("23502"))
-        return QStringLiteral("Campul %1 este obligatoriu (tabela %2).").arg(name(0), name(1));
+        return QStringLiteral("Campul %1 trebuie completat.").arg(e.captionOf(name(0)));
     if (state == QLatin1String("22001"))
         return QStringLiteral("Textul este prea lung pentru campul in care se scrie.");
     if (state == QLatin1String("08006") || state.startsWith(QLatin1String("57P")))
@@ -85,10 +94,10 @@ QString sentence(const DbError& e)
 
 QString userMessage(const DbError& e)
 {
+    // The clerk reads the sentence alone: the server's own words are English
+    // and name the database's columns, not the screen's boxes.
     const QString s = sentence(e);
-    if (s.isEmpty())
-        return e.message();
-    return e.message().isEmpty() ? s : s + u'\n' + e.message();
+    return s.isEmpty() ? e.message() : s;
 }
 
 } // namespace yrk::db

@@ -42,37 +42,56 @@ int fullYear(int twoDigitYear, const QDate& today)
     return year;
 }
 
-QDate readDate(const QString& text, const QDate& today)
+namespace {
+
+// The day comes first, then the month and the year, with one separator
+// between them (spaces around it come with a paste); or the eight or six
+// digits without separators; or the year first with dashes, as exports
+// write it. A time of day after the date (a pasted moment) must be a time,
+// and is dropped: the day is the date.
+struct Spelling {
+    QRegularExpression pattern;
+    int day, month, year, hour; // capture numbers
+};
+
+// The spelling `text` is written in, with its match; nullptr when none fits.
+const Spelling* spellingOf(const QString& text, QRegularExpressionMatch& m)
 {
-    // The day comes first, then the month and the year, with one separator
-    // between them (spaces around it come with a paste); or the eight or six
-    // digits without separators; or the year first with dashes, as exports
-    // write it. A time of day after the date (a pasted moment) must be a time,
-    // and is dropped: the day is the date.
-    struct Spelling {
-        QRegularExpression pattern;
-        int day, month, year, hour; // capture numbers
-    };
     static const QString time = QStringLiteral(R"((?:(?:\s+|T)(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,]\d{1,6})?)?)?$)");
     static const Spelling spellings[] = {
         {QRegularExpression(QStringLiteral(R"(^(\d{1,2})\s*([./-])\s*(\d{1,2})\s*\2\s*(\d{4}|\d{2}))") + time), 1, 3, 4, 5},
         {QRegularExpression(QStringLiteral(R"(^(\d{2})(\d{2})(\d{4}|\d{2}))") + time), 1, 2, 3, 4},
         {QRegularExpression(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2}))") + time), 3, 2, 1, 4},
     };
-    const QString s = text.trimmed();
     for (const Spelling& sp : spellings) {
-        const QRegularExpressionMatch m = sp.pattern.match(s);
-        if (!m.hasMatch())
-            continue;
-        const int h = sp.hour;
-        if (m.hasCaptured(h) && !QTime(m.captured(h).toInt(), m.captured(h + 1).toInt(), m.captured(h + 2).toInt()).isValid())
-            return {};
-        // a two-digit year is placed around today: Qt would place it in the 1900s
-        const QString y = m.captured(sp.year);
-        const int year = y.size() == 2 ? fullYear(y.toInt(), today) : y.toInt();
-        return QDate(year, m.captured(sp.month).toInt(), m.captured(sp.day).toInt()); // invalid: no such day
+        m = sp.pattern.match(text.trimmed());
+        if (m.hasMatch())
+            return &sp;
     }
-    return {};
+    return nullptr;
+}
+
+} // namespace
+
+bool isDateSpelling(const QString& text)
+{
+    QRegularExpressionMatch m;
+    return spellingOf(text, m) != nullptr;
+}
+
+QDate readDate(const QString& text, const QDate& today)
+{
+    QRegularExpressionMatch m;
+    const Spelling* sp = spellingOf(text, m);
+    if (!sp)
+        return {};
+    const int h = sp->hour;
+    if (m.hasCaptured(h) && !QTime(m.captured(h).toInt(), m.captured(h + 1).toInt(), m.captured(h + 2).toInt()).isValid())
+        return {};
+    // a two-digit year is placed around today: Qt would place it in the 1900s
+    const QString y = m.captured(sp->year);
+    const int year = y.size() == 2 ? fullYear(y.toInt(), today) : y.toInt();
+    return QDate(year, m.captured(sp->month).toInt(), m.captured(sp->day).toInt()); // invalid: no such day
 }
 
 } // namespace yrk::db

@@ -25,4 +25,9 @@ int fullYear(int twoDigitYear, const QDate& today = QDate::currentDate());
 // none fits or the day is not in its month (31.11.2026), never another day.
 QDate readDate(const QString& text, const QDate& today = QDate::currentDate());
 
+// Whether `text` is written in one of the spellings readDate reads, the day
+// existing or not: "31.02.2026" is (a day the calendar does not have), "abc"
+// and "31.02" are not.
+bool isDateSpelling(const QString& text);
+
 } // namespace yrk::db

@@ -938,6 +938,23 @@ void DataGrid::onFilterRowEdited(int column, const QString& text)
     });
 }
 
+void DataGrid::onFilterRowLeft(int column, const QString& text)
+{
+    // While it is typed, a date filters as the start of what the column
+    // shows; a whole date the calendar does not have finds nothing, and the
+    // clerk is told so once he is done typing it.
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return;
+    const db::Field* f = m_model->field(column);
+    if (!f || (f->type() != db::FieldType::Date && f->type() != db::FieldType::DateTime))
+        return;
+    const QString s = text.trimmed();
+    if (!db::isDateSpelling(s) || db::readDate(s).isValid())
+        return;
+    ui::dialogs().error(QStringLiteral("Data %1 nu exista in calendar (filtrul coloanei %2).")
+                            .arg(s, m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()));
+}
+
 // ---------------------------------------------------------------- sort and grouping
 
 void DataGrid::setSort(const QString& field, Qt::SortOrder order)

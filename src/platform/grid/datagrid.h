@@ -246,6 +246,7 @@ private:
     void updateParts();
     void updateFooterRowsVisibility();
     void onFilterRowEdited(int column, const QString& text);
+    void onFilterRowLeft(int column, const QString& text);
     void autoColumns();
 
     QPointer<db::Dataset> m_ds;

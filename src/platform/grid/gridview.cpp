@@ -520,6 +520,12 @@ void FilterRowWidget::ensureEditors()
         e->setObjectName(QStringLiteral("filterRow_%1").arg(column));
         e->setFrame(true);
         connect(e, &QLineEdit::textEdited, this, [this, column](const QString& t) { m_grid->onFilterRowEdited(column, t); });
+        connect(e, &QLineEdit::editingFinished, this, [this, column, e] {
+            if (!e->isModified())
+                return; // left again without typing: said already
+            e->setModified(false);
+            m_grid->onFilterRowLeft(column, e->text());
+        });
         m_edits.push_back(e);
     }
 }

@@ -1,15 +1,13 @@
 #include "datebox.h"
 
+#include "fieldcaption.h"
 #include "platform/db/typedtext.h"
 #include "services.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -32,73 +30,12 @@ DateBox::DateBox(QWidget* parent) : QDateEdit(parent)
     });
 }
 
-namespace {
-
-QString labelText(const QLabel* l)
-{
-    QString t = l->text();
-    t.remove(u'&');
-    t = t.trimmed();
-    while (t.endsWith(u':'))
-        t.chop(1);
-    return t.trimmed();
-}
-
-// The label a layout puts beside the box: its row's in a form, the cell on
-// its left in a grid, the widget before it in a row.
-const QLabel* labelInLayout(const QLayout* l, const QWidget* box)
-{
-    if (!l)
-        return nullptr;
-    if (auto* f = qobject_cast<const QFormLayout*>(l))
-        if (auto* label = qobject_cast<const QLabel*>(f->labelForField(const_cast<QWidget*>(box))))
-            return label;
-    if (const int i = l->indexOf(box); i >= 0) {
-        if (auto* g = qobject_cast<const QGridLayout*>(l)) {
-            int row = 0, column = 0, rows = 0, columns = 0;
-            const_cast<QGridLayout*>(g)->getItemPosition(i, &row, &column, &rows, &columns);
-            const QLayoutItem* left = column > 0 ? g->itemAtPosition(row, column - 1) : nullptr;
-            return left ? qobject_cast<const QLabel*>(left->widget()) : nullptr;
-        }
-        return i > 0 ? qobject_cast<const QLabel*>(l->itemAt(i - 1)->widget()) : nullptr;
-    }
-    for (int k = 0; k < l->count(); ++k)
-        if (const QLabel* label = labelInLayout(l->itemAt(k)->layout(), box))
-            return label;
-    return nullptr;
-}
-
-// The label placed by hand on the box's left, on its line.
-const QLabel* labelOnTheLeft(const QWidget* box)
-{
-    const QWidget* parent = box->parentWidget();
-    if (!parent)
-        return nullptr;
-    const QRect r = box->geometry();
-    const QLabel* best = nullptr;
-    for (const QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        const QRect g = l->geometry();
-        if (g.right() < r.left() && g.top() <= r.center().y() && g.bottom() >= r.center().y()
-            && (!best || g.right() > best->geometry().right()))
-            best = l;
-    }
-    return best;
-}
-
-} // namespace
-
 QString DateBox::caption() const
 {
     if (!m_caption.isEmpty())
         return m_caption;
-    if (const QWidget* w = window())
-        for (const QLabel* l : w->findChildren<QLabel*>())
-            if (l->buddy() == this && !labelText(l).isEmpty())
-                return labelText(l);
-    const QWidget* parent = parentWidget();
-    for (const QLabel* l : {labelInLayout(parent ? parent->layout() : nullptr, this), labelOnTheLeft(this)})
-        if (l && !labelText(l).isEmpty())
-            return labelText(l);
+    if (QString label = labelOf(this); !label.isEmpty())
+        return label;
     if (!accessibleName().isEmpty())
         return accessibleName();
     return objectName();
@@ -137,8 +74,15 @@ void DateBox::applyToText(const std::function<void()>& edit)
     edit();
 }
 
+namespace {
+// The key being handed to the text: a key the text does not take (Shift
+// alone) comes back to the box as its parent, and goes on to the window.
+const QKeyEvent* g_forwarded = nullptr;
+} // namespace
+
 void DateBox::forward(QKeyEvent* event)
 {
+    const QScopedValueRollback<const QKeyEvent*> handing(g_forwarded, event);
     applyToText([&] { QCoreApplication::sendEvent(lineEdit(), event); });
 }
 
@@ -208,6 +152,18 @@ bool DateBox::event(QEvent* event)
         case Qt::Key_Down:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown: event->accept(); return true; // the box reads the date itself
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            // A modifier pressed alone is the start of a key (Shift for ":"),
+            // never a shortcut: the typing goes on.
+            return QDateEdit::event(event);
         default: break;
         }
         const bool handled = QDateEdit::event(event);
@@ -253,7 +209,12 @@ void DateBox::keyPressEvent(QKeyEvent* event)
             else
                 event->accept();
             return;
-        default: forward(event); return;
+        default:
+            if (event == g_forwarded)
+                event->ignore();
+            else
+                forward(event);
+            return;
         }
     }
     if (showsWholeDate() && !isReadOnly()) {

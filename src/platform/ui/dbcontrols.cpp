@@ -4,6 +4,7 @@
 #include "platform/db/errortext.h"
 #include "platform/db/typedtext.h"
 #include "platform/grid/formatfloat.h"
+#include "fieldcaption.h"
 #include "services.h"
 
 #include <cmath>
@@ -17,6 +18,18 @@ namespace yrk::ui {
 
 using db::Dataset;
 using db::FieldType;
+
+namespace {
+
+// The name a message gives a bound box: its label on the screen, else the
+// caption the screen gave it for assistive tools.
+QString boxCaption(const QWidget* w)
+{
+    const QString label = labelOf(w);
+    return label.isEmpty() ? w->accessibleName() : label;
+}
+
+} // namespace
 
 void reportException(std::exception_ptr error)
 {
@@ -121,6 +134,9 @@ void FieldBinder::add(QWidget* w, const QString& field, const Options& options)
 {
     m_bindings.push_back({field, w, options});
     w->installEventFilter(this);
+    // Messages about the field name it by the box's label, read when they are
+    // worded: a screen may rename its labels after binding.
+    m_ds->setFieldCaption(field, [box = QPointer<QWidget>(w)] { return box ? boxCaption(box) : QString(); });
     show(m_bindings.back());
     updateAccess();
 }
@@ -343,7 +359,15 @@ bool FieldBinder::write(QWidget* w)
     if (!ok) {
         const QString typed = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
                                                           : qobject_cast<QComboBox*>(w)->currentText();
-        dialogs().error(QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(typed, field));
+        const QString caption = m_ds->fieldCaption(field);
+        if (type == FieldType::Date || type == FieldType::DateTime) {
+            // A date box goes back to the date it held: a text that is no day
+            // is no draft worth keeping, and the box never shows what is not saved.
+            revert(w);
+            dialogs().error(QStringLiteral("'%1' nu este o data valida pentru campul %2").arg(typed.trimmed(), caption));
+        } else {
+            dialogs().error(QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(typed, caption));
+        }
         return false;
     }
     try {

@@ -4,7 +4,8 @@
 // dataset (opened, scrolled, edited, posted, closed) and the field (read-only,
 // required, size). Typing puts the dataset in edit state; leaving the box (or
 // Enter) stores the typed value in the field. A value the field refuses is
-// reported and stays typed in the box, so nothing typed is lost.
+// reported, naming the field by the box's label, and stays typed in the box,
+// so nothing typed is lost; a date that is no day goes back to the date held.
 //
 // `FieldBinder` binds ordinary widgets (a form builds its own line edits, check
 // boxes, drop-downs, memos and labels and hands them over); the Db* widgets are

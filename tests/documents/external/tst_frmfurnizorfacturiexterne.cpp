@@ -686,6 +686,8 @@ void TstFrmFurnizorFacturiExterne::copies_data()
     QTest::newRow("red") << "FactFE/Rosu" << "05.03.2024" << "E1-R" << QStringList{"S-a copiat factura cu nr. E1-R"}
                          << "-1";
     QTest::newRow("no date") << "FactFE/Negru" << "" << "E1-N" << QStringList{"Data/Numar Factura necompletat"} << "";
+    QTest::newRow("a day the calendar does not have")
+        << "FactFE/Negru" << "31.02.2024" << "E1-N" << QStringList{"Data 31.02.2024 nu exista in calendar."} << "";
 }
 
 void TstFrmFurnizorFacturiExterne::copies()

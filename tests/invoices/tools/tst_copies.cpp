@@ -68,19 +68,25 @@ void TstCopies::dateAndNumberAreRequired_data()
 {
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("nr");
-    QTest::newRow("empty number") << "12.05.2024" << "";
-    QTest::newRow("blank number") << "12.05.2024" << "   ";
-    QTest::newRow("empty date") << "" << "100R";
+    QTest::addColumn<QString>("message");
+    const QString missing = QStringLiteral("Data/Numar Factura necompletat");
+    QTest::newRow("empty number") << "12.05.2024" << "" << missing;
+    QTest::newRow("blank number") << "12.05.2024" << "   " << missing;
+    QTest::newRow("empty date") << "" << "100R" << missing;
+    QTest::newRow("a day the calendar does not have") << "31.02.2026" << "100R"
+                                                      << "Data 31.02.2026 nu exista in calendar.";
+    QTest::newRow("no date at all") << "ieri" << "100R" << "'ieri' nu este o data valida pentru campul DataDoc";
 }
 
 void TstCopies::dateAndNumberAreRequired()
 {
     QFETCH(QString, data);
     QFETCH(QString, nr);
+    QFETCH(QString, message);
     const int before = documents();
     answer(data, nr);
     m_fx.run("Rosu");
-    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Data/Numar Factura necompletat"});
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{message});
     QCOMPARE(documents(), before);
     // the dialog opens on today and an empty number
     QCOMPARE(m_shown, (QStringList{"15.03.2024", ""}));

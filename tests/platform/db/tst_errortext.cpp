@@ -1,5 +1,6 @@
-// What the user reads for a row the server refuses: a Romanian sentence on
-// the first line, the server's own text on the second.
+// What the user reads for a row the server refuses: a Romanian sentence, the
+// field named by the caption the writer of the row gave it, without the
+// server's own (English) words.
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/errortext.h"
@@ -44,61 +45,79 @@ create table t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("caption"); // "column=caption" the writer of the row gave, or empty
         QTest::newRow("a document number taken")
             << "insert into doc (data_doc, tip_doc, nr_doc) values ('2024-03-01', 'FactFI', 'F1')"
             << "Exista deja un document cu aceasta data, acest tip si acest numar (2024-03-01, FactFI, F1)."
-            << "duplicate key value violates unique constraint \"doc_pk\"";
+            << "duplicate key value violates unique constraint \"doc_pk\"" << QString();
         QTest::newRow("another key taken")
             << "insert into judet (judet) values ('Judet test')"
             << "Exista deja o inregistrare cu judet = Judet test."
-            << "duplicate key value violates unique constraint \"judet_pk\"";
+            << "duplicate key value violates unique constraint \"judet_pk\"" << QString();
         QTest::newRow("a reference to nothing")
             << "insert into localit (localit, judet) values ('Nicaieri', 'Judet absent')"
             << "Valoarea Judet absent a campului judet nu exista in tabela judet."
-            << "insert or update on table \"localit\" violates foreign key constraint \"localit_judet_fk\"";
+            << "insert or update on table \"localit\" violates foreign key constraint \"localit_judet_fk\"" << QString();
         QTest::newRow("a row still in use")
             << "delete from judet where judet = 'Judet test'"
             << "Inregistrarea nu poate fi stearsa sau modificata: este folosita in tabela localit."
             << "update or delete on table \"judet\" violates foreign key constraint \"localit_judet_fk\" on table "
-               "\"localit\"";
+               "\"localit\"" << QString();
         QTest::newRow("a broken rule")
             << "insert into t_ck values (-1)"
             << "Valorile nu respecta regula t_ck_pozitiv a tabelei t_ck."
-            << "new row for relation \"t_ck\" violates check constraint \"t_ck_pozitiv\"";
+            << "new row for relation \"t_ck\" violates check constraint \"t_ck_pozitiv\"" << QString();
         QTest::newRow("a value that is no number")
             << "insert into t_nr (valoare) values ('Infinity')"
-            << "Valoare nenumerica in campul valoare (tabela t_nr): sunt admise doar numere finite."
-            << "new row for relation \"t_nr\" violates check constraint \"finit_valoare\"";
+            << "Valoare nenumerica in campul valoare: sunt admise doar numere finite."
+            << "new row for relation \"t_nr\" violates check constraint \"finit_valoare\"" << QString();
         QTest::newRow("an infinity in a plain numeric added later")
             << "insert into t_nr (suma) values ('-Infinity')"
-            << "Valoare nenumerica in campul suma (tabela t_nr): sunt admise doar numere finite."
-            << "new row for relation \"t_nr\" violates check constraint \"finit_suma\"";
+            << "Valoare nenumerica in campul suma: sunt admise doar numere finite."
+            << "new row for relation \"t_nr\" violates check constraint \"finit_suma\"" << QString();
         QTest::newRow("a value that is no number in a renamed column")
             << "insert into t_nr (curs) values ('NaN')"
-            << "Valoare nenumerica in campul curs (tabela t_nr): sunt admise doar numere finite."
-            << "new row for relation \"t_nr\" violates check constraint \"finit_curs\"";
+            << "Valoare nenumerica in campul curs: sunt admise doar numere finite."
+            << "new row for relation \"t_nr\" violates check constraint \"finit_curs\"" << QString();
         QTest::newRow("a long column like another")
             << "insert into t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_doi) "
                "values ('Infinity')"
-            << "Valoare nenumerica in campul suma_facturata_in_lei_dupa_reducerile_acordate_d... (tabela t_lung): "
+            << "Valoare nenumerica in campul suma_facturata_in_lei_dupa_reducerile_acordate_d...: "
                "sunt admise doar numere finite."
             << "new row for relation \"t_lung\" violates check constraint "
-               "\"finit_suma_facturata_in_lei_dupa_reducerile_acordate_d_159cd4bd\"";
+               "\"finit_suma_facturata_in_lei_dupa_reducerile_acordate_d_159cd4bd\"" << QString();
         QTest::newRow("an empty required value")
             << "insert into doc (data_doc, tip_doc) values ('2024-03-01', 'FactFI')"
-            << "Campul nr_doc este obligatoriu (tabela doc)."
-            << "null value in column \"nr_doc\" of relation \"doc\" violates not-null constraint";
+            << "Campul nr_doc trebuie completat."
+            << "null value in column \"nr_doc\" of relation \"doc\" violates not-null constraint" << QString();
+        QTest::newRow("an empty required value in a box")
+            << "insert into doc (data_doc, tip_doc) values ('2024-03-01', 'FactFI')"
+            << "Campul Numar trebuie completat."
+            << "null value in column \"nr_doc\" of relation \"doc\" violates not-null constraint" << "nr_doc=Numar";
+        QTest::newRow("a reference to nothing from a box")
+            << "insert into localit (localit, judet) values ('Nicaieri', 'Judet absent')"
+            << "Valoarea Judet absent a campului Judetul nu exista in tabela judet."
+            << "insert or update on table \"localit\" violates foreign key constraint \"localit_judet_fk\""
+            << "judet=Judetul";
+        QTest::newRow("a value that is no number in a box")
+            << "insert into t_nr (valoare) values ('Infinity')"
+            << "Valoare nenumerica in campul Valoare: sunt admise doar numere finite."
+            << "new row for relation \"t_nr\" violates check constraint \"finit_valoare\"" << "valoare=Valoare";
     }
     void refusedRows()
     {
         QFETCH(QString, sql);
         QFETCH(QString, sentence);
         QFETCH(QString, server);
+        QFETCH(QString, caption);
         try {
             m_conn->execRaw(sql);
             QFAIL("the server should refuse the row");
-        } catch (const DbError& e) {
-            QCOMPARE(yrk::db::userMessage(e), sentence + u'\n' + server);
+        } catch (DbError& e) {
+            QCOMPARE(e.message(), server);
+            if (!caption.isEmpty())
+                e.setCaptions({{caption.section(u'=', 0, 0), caption.section(u'=', 1)}});
+            QCOMPARE(yrk::db::userMessage(e), sentence);
         }
     }
 
@@ -163,7 +182,7 @@ select format('insert into %I (%s) values (%s)', cast(:t as text),
             } catch (const DbError& e) {
                 if (e.sqlState() != QLatin1String("23514")
                     || !yrk::db::userMessage(e).startsWith(
-                        QStringLiteral("Valoare nenumerica in campul %1 (tabela %2)").arg(column, table)))
+                        QStringLiteral("Valoare nenumerica in campul %1:").arg(column)))
                     refusedOtherwise << insert + u'\n' + e.message();
             }
             m_conn->execRaw(QStringLiteral("rollback"));
@@ -210,8 +229,7 @@ insert into t_slab values ('Infinity');
         QCOMPARE(yrk::db::userMessage(DbError("Conexiunea pgConn nu este deschisa.", "08003")),
                  QStringLiteral("Conexiunea pgConn nu este deschisa."));
         QCOMPARE(yrk::db::userMessage(DbError("server closed the connection unexpectedly", "08006")),
-                 QStringLiteral("Legatura cu serverul de baze de date s-a intrerupt; operatia nu s-a facut.\n"
-                                "server closed the connection unexpectedly"));
+                 QStringLiteral("Legatura cu serverul de baze de date s-a intrerupt; operatia nu s-a facut."));
     }
 
     // A value is handed to the server whole or not at all: a text holding

@@ -176,6 +176,42 @@ private slots:
         QCOMPARE(m_grid->filterRowText("pret"), QStringLiteral("100"));
     }
 
+    // A whole date the calendar does not have is told to the clerk when he is
+    // done with the cell (Enter), not at each key of it; a date that exists,
+    // or the start of one, filters without a word.
+    void filterRowTellsADayThatDoesNotExist_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("a day of the rows") << "01.03.2024" << QStringList{"A1"} << QStringList();
+        QTest::newRow("the start of a date") << "0" << QStringList{"A1", "A2", "C11"} << QStringList();
+        QTest::newRow("31 February") << "31.02.2024" << QStringList()
+                                     << QStringList{"Data 31.02.2024 nu exista in calendar (filtrul coloanei Data)."};
+        QTest::newRow("month 13, six digits") << "011324" << QStringList()
+                                              << QStringList{"Data 011324 nu exista in calendar (filtrul coloanei Data)."};
+    }
+    void filterRowTellsADayThatDoesNotExist()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        GridOptions o;
+        o.filterRow = true;
+        makeGrid(o);
+        auto* data = m_grid->findChild<QLineEdit*>(QStringLiteral("filterRow_%1").arg(col("data_doc")));
+        QVERIFY(data);
+        data->setFocus();
+        QTest::keyClicks(data, typed);
+        QCOMPARE(m_doubles->dialogs().messages(), QStringList());
+        QTest::keyClick(data, Qt::Key_Return);
+        QCOMPARE(m_doubles->dialogs().messages(), messages);
+        QTEST(codes(), "expected");
+        QCOMPARE(m_grid->filterRowText("data_doc"), typed); // what was typed stays in the cell
+        // left again without a change: nothing said twice
+        QTest::keyClick(data, Qt::Key_Return);
+        QCOMPARE(m_doubles->dialogs().messages(), messages);
+    }
+
     // ------------------------------------------------------------ sort
 
     void headerClickSorts()

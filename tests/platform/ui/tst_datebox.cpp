@@ -101,6 +101,16 @@ void TstDateBox::typedDates_data()
     QTest::newRow("letters") << kNov30 << "abc" << kNov30 << refused.arg("abc");
     QTest::newRow("half a date") << kNov30 << "31.05" << kNov30 << refused.arg("31.05");
     QTest::newRow("31 November into an empty box") << QDate() << "31.11.2026" << QDate() << refused.arg("31.11.2026");
+    // a date with its time, the ":" typed with Shift: the day is the date
+    QTest::newRow("with a morning time") << kNov30 << "31.05.2026 10:00" << kMay31 << "";
+    QTest::newRow("with the last minute") << kNov30 << "31.05.2026 23:59" << kMay31 << "";
+    QTest::newRow("with seconds, into an empty box") << QDate() << "31.05.2026 10:00:30" << kMay31 << "";
+    QTest::newRow("a trailing space") << kNov30 << "31.05.2026 " << kMay31 << "";
+    QTest::newRow("an hour that is none") << kNov30 << "31.05.2026 24:00" << kNov30 << refused.arg("31.05.2026 24:00");
+    QTest::newRow("a letter after the date") << kNov30 << "31.05.2026x" << kNov30 << refused.arg("31.05.2026x");
+    QTest::newRow("a capital letter after the date") << kNov30 << "31.05.2026 A" << kNov30
+                                                     << refused.arg("31.05.2026 A");
+    QTest::newRow("a sign after the date") << kNov30 << "31.05.2026!" << kNov30 << refused.arg("31.05.2026!");
 }
 
 void TstDateBox::typedDates()
@@ -109,20 +119,38 @@ void TstDateBox::typedDates()
     QFETCH(QString, typed);
     QFETCH(QDate, date);
     QFETCH(QString, message);
-    Panel p(!held.isValid());
-    p.box->setDate(held.isValid() ? held : p.box->minimumDate());
-    QSignalSpy edited(p.box, &ui::DateBox::dateEdited);
+    // typed key by key, then the same text pasted over the whole date
+    for (const bool pasted : {false, true}) {
+        m_ui->dialogs().clear();
+        Panel p(!held.isValid());
+        p.box->setDate(held.isValid() ? held : p.box->minimumDate());
+        QSignalSpy edited(p.box, &ui::DateBox::dateEdited);
 
-    test::typeDate(p.box, typed);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(typed);
+            test::focusBox(p.box);
+            QTest::keyClick(p.box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(p.box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            test::typeDate(p.box, typed, Qt::Key_unknown);
+        }
+        // nothing is read, nor refused, while the clerk is still in the box
+        QVERIFY2(p.box->isTyping(), pasted ? "pasted" : "typed");
+        QCOMPARE(p.box->text(), typed);
+        QCOMPARE(messages(), QStringList());
+        if (!pasted)
+            test::keepScreenshot(&p.window, QStringLiteral("datebox-typed-%1").arg(QTest::currentDataTag()));
+        QTest::keyClick(p.box, Qt::Key_Tab);
 
-    const QDate expected = date.isValid() ? date : p.box->minimumDate();
-    QCOMPARE(p.box->date(), expected);
-    QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
-    // the box shows the date it holds; the focus goes on, or stays for the date to be typed again
-    QCOMPARE(p.box->text(), date.isValid() ? date.toString("dd.MM.yyyy") : QString(" "));
-    QCOMPARE(p.next->hasFocus(), message.isEmpty());
-    QCOMPARE(p.box->hasFocus(), !message.isEmpty());
-    QCOMPARE(edited.count(), message.isEmpty() ? 1 : 0);
+        const QDate expected = date.isValid() ? date : p.box->minimumDate();
+        QCOMPARE(p.box->date(), expected);
+        QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        // the box shows the date it holds; the focus goes on, or stays for the date to be typed again
+        QCOMPARE(p.box->text(), date.isValid() ? date.toString("dd.MM.yyyy") : QString(" "));
+        QCOMPARE(p.next->hasFocus(), message.isEmpty());
+        QCOMPARE(p.box->hasFocus(), !message.isEmpty());
+        QCOMPARE(edited.count(), message.isEmpty() ? 1 : 0);
+    }
 }
 
 void TstDateBox::enterReadsTheDateOrKeepsTheWindow()

@@ -10,6 +10,8 @@
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QTest>
 
 using namespace yrk;
@@ -35,7 +37,7 @@ private slots:
     void boxesShowTheCurrentRecord();
     void typedValuesBecomeFieldValues_data();
     void typedValuesBecomeFieldValues();
-    void aRefusedValueStaysTyped();
+    void aRefusedValueStaysTypedADateGoesBack();
     void fieldPropertiesRuleTheBox();
     void otherControlsWriteTheirFields();
     void navigatorGuardsAndPosts();
@@ -156,17 +158,35 @@ void TstDbControls::typedValuesBecomeFieldValues()
     check();
 }
 
-void TstDbControls::aRefusedValueStaysTyped()
+void TstDbControls::aRefusedValueStaysTypedADateGoesBack()
 {
     auto ds = docs();
     QWidget w;
+    auto* form = new QFormLayout(&w);
     auto* data = new ui::DbEdit(ds.get(), QStringLiteral("data_doc"), &w);
+    form->addRow(QStringLiteral("Data factura:"), data);
+    // a day that does not exist: named by the box's label, the box back on its date
     data->setText(QStringLiteral("31.02.2024"));
     QVERIFY(!data->commit());
-    QCOMPARE(m_ui->dialogs().messages(), QStringList{"'31.02.2024' nu este o valoare valida pentru campul data_doc"});
-    // nothing typed is lost: the box keeps it for the user to correct
-    QCOMPARE(data->text(), QStringLiteral("31.02.2024"));
+    QCOMPARE(m_ui->dialogs().messages(), QStringList{"'31.02.2024' nu este o data valida pentru campul Data factura"});
+    QCOMPARE(data->text(), QStringLiteral("05.03.2024"));
     QCOMPARE(ds->value(QStringLiteral("data_doc")).toDate(), QDate(2024, 3, 5));
+    // a label the screen renames later is the one the message reads
+    qobject_cast<QLabel*>(form->labelForField(data))->setText(QStringLiteral("Data"));
+    m_ui->dialogs().clear();
+    data->setText(QStringLiteral("00.03.2024"));
+    QVERIFY(!data->commit());
+    QCOMPARE(m_ui->dialogs().messages(), QStringList{"'00.03.2024' nu este o data valida pentru campul Data"});
+
+    // a number the field refuses: nothing typed is lost, the box keeps it for the user to correct
+    m_ui->dialogs().clear();
+    auto* typedCant = new ui::DbEdit(ds.get(), QStringLiteral("cant"), &w);
+    form->addRow(QStringLiteral("Cantitate"), typedCant);
+    typedCant->setText(QStringLiteral("trei"));
+    QVERIFY(!typedCant->commit());
+    QCOMPARE(m_ui->dialogs().messages(), QStringList{"'trei' nu este o valoare valida pentru campul Cantitate"});
+    QCOMPARE(typedCant->text(), QStringLiteral("trei"));
+    typedCant->showValue();
 
     // a field whose validation refuses the value: the reason is shown, the typing kept
     m_ui->dialogs().clear();
