@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/pg.h"
 #include "docbase/currencypick.h"
 #include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
@@ -19,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace yrk::documents {
@@ -180,9 +182,11 @@ select regula_contare.*, tip_doc.jurnal
     dsDoc->onNewRecord = [this](Dataset&) { headerNewRecord(); };
     dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
     dsDocPoz->onNewRecord = [this](Dataset&) { positionNewRecord(); };
-    dsDocPoz->afterOpen = [](Dataset& ds) {
+    dsDocPoz->afterOpen = [this](Dataset& ds) {
         if (db::Field* f = ds.findField(QStringLiteral("cod_art")))
             f->readOnly = true;
+        if (db::Field* f = ds.findField(QStringLiteral("articol")))
+            f->onChange = [this](db::Field&) { articolTastat(); };
     };
     dsDocPoz->afterPost = [this](Dataset&) {
         // The lines again as the database keeps them, the grid left on the
@@ -447,6 +451,7 @@ void TfrmAVZ_F::preiaDinStoc(const QString& pickerClass, bool cuTva)
     const QVariantMap row = picker->chosenRow();
     if (row.isEmpty())
         return;
+    const QScopedValueRollback taking(m_preiaArticol, true);
     Dataset& p = *dsDocPoz;
     p.edit();
     for (const auto& [from, to] : {std::pair{"articol", "articol"}, {"um", "um"}, {"conts_cump", "conts"},
@@ -461,8 +466,28 @@ QStringList TfrmAVZ_F::partnerListPolicies() const
     return {QStringLiteral("furnizor"), QStringLiteral("clfurn"), QStringLiteral("clfurn_gr")};
 }
 
+void TfrmAVZ_F::articolTastat()
+{
+    Dataset& p = *dsDocPoz;
+    if (m_preiaArticol || !p.isEditing())
+        return;
+    const QVariant articol = p.value(QStringLiteral("articol"));
+    if (db::isEmptyValue(articol))
+        return;
+    db::Dataset art(&core::pg());
+    art.setSql(QStringLiteral("select * from articol where articol = :pArticol"));
+    art.setReadOnly(true);
+    art.setParam(QStringLiteral("pArticol"), articol, ParamType::Text);
+    art.open();
+    if (art.isEmpty())
+        return;
+    const QScopedValueRollback taking(m_preiaArticol, true);
+    docbase::takeArticleFields(p, docbase::currentRow(art), docbase::ArticlePick::Nomenclature);
+}
+
 void TfrmAVZ_F::alegeArticol()
 {
+    const QScopedValueRollback taking(m_preiaArticol, true);
     Dataset& p = *dsDocPoz;
     const QString partener = dsDoc->value(QStringLiteral("partener")).toString();
     const std::optional<docbase::ArticlePick> pick = docbase::pickArticle(partener, partnerListPolicies(), false);

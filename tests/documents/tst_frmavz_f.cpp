@@ -36,6 +36,8 @@ private slots:
     void accountsOnSave();
     void totalsRoundedOnce();
     void newLineAfterADeletedOne();
+    void articleTypedByItsName_data();
+    void articleTypedByItsName();
     void receiptFromANote_data();
     void receiptFromANote();
     void deletionRefusedWithAReceipt();
@@ -184,6 +186,39 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
     QCOMPARE(rows("select string_agg(scv::text, ',' order by scv) from doc_poz where nr_doc = 'R-3'"),
              QStringList{"1,3,4"});
     QCOMPARE(m_ed->dsDocPozSum->value("marfa_sum").toDouble(), 20.0);
+}
+
+void TstFrmAVZ_F::articleTypedByItsName_data()
+{
+    QTest::addColumn<QString>("articol");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("goods") << "Cafea boabe Zarivo 1kg" << true;
+    QTest::newRow("another article") << "Mouse Nordica fara fir" << true;
+    QTest::newRow("a name the nomenclature lacks") << "Articol necunoscut" << false;
+}
+
+// A name typed on a line brings what the nomenclature keeps for the article,
+// as the article's code or the picker do; a name it lacks brings nothing.
+void TstFrmAVZ_F::articleTypedByItsName()
+{
+    QFETCH(QString, articol);
+    QFETCH(bool, known);
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent) "
+                             "values ('2024-05-06', 'AVZ_F', 'N-1', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'YRK')"));
+    open(QStringLiteral("N-1"), QDate(2024, 5, 6));
+    db::Dataset& p = *m_ed->dsDocPoz;
+    p.append();
+    p.setValue("articol", articol);
+    p.setValue("cant", 2);
+    p.post();
+    const QStringList expected =
+        known ? rows(QStringLiteral("select articol, um, conts_cump, conta_cump, proc_tva from articol where articol = '%1'")
+                         .arg(articol))
+              : QStringList{articol + QStringLiteral("|<null>|<null>|<null>|<null>")};
+    QCOMPARE(expected.size(), 1);
+    QCOMPARE(rows("select articol, um, conts, conta, proc_tva from doc_poz where nr_doc = 'N-1'"), expected);
+    if (known)
+        QVERIFY(!expected.first().contains(QStringLiteral("<null>")));
 }
 
 // ------------------------------------------------------------------ receipt
