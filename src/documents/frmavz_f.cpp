@@ -15,6 +15,8 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 
+#include <QAbstractItemView>
+#include <algorithm>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -469,8 +471,14 @@ QStringList TfrmAVZ_F::partnerListPolicies() const
 void TfrmAVZ_F::articolTastat()
 {
     Dataset& p = *dsDocPoz;
-    if (m_preiaArticol || !p.isEditing())
+    // Only a name the clerk typed in the line's cell: a picker and an import
+    // set the fields they bring themselves.
+    if (m_preiaArticol || !p.isEditing() || !gridPoz)
         return;
+    // A cell's editor lives on the grid's viewport while it is open.
+    const QList<QWidget*> open = gridPoz->view()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (std::none_of(open.begin(), open.end(), [](QWidget* w) { return w->isVisible(); }))
+        return; // no cell is being typed in
     const QVariant articol = p.value(QStringLiteral("articol"));
     if (db::isEmptyValue(articol))
         return;

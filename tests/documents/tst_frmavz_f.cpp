@@ -10,11 +10,14 @@
 #include "invoices/frmemitnir.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
 #include "support/testmain.h"
 
 #include "platform/report/recordingreportrunner.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QTreeView>
 #include <QDir>
 #include <QScopeGuard>
 #include <QLineEdit>
@@ -206,9 +209,21 @@ void TstFrmAVZ_F::articleTypedByItsName()
     m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent) "
                              "values ('2024-05-06', 'AVZ_F', 'N-1', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'YRK')"));
     open(QStringLiteral("N-1"), QDate(2024, 5, 6));
+    m_ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ed));
     db::Dataset& p = *m_ed->dsDocPoz;
     p.append();
-    p.setValue("articol", articol);
+    // typed in the new line's "Articol" cell, then another cell clicked
+    QTreeView* v = m_ed->gridPoz->view();
+    v->setFocus();
+    const QModelIndex cell = v->model()->index(v->currentIndex().row(), m_ed->gridPoz->columnOfField("articol"));
+    v->setCurrentIndex(cell);
+    v->edit(cell);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && v->isAncestorOf(editor));
+    QTest::keyClicks(editor, articol);
+    v->setCurrentIndex(v->model()->index(cell.row(), m_ed->gridPoz->columnOfField("cant")));
+    QCOMPARE(p.value("articol").toString(), articol);
     p.setValue("cant", 2);
     p.post();
     const QStringList expected =
