@@ -2,7 +2,6 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
-#include "core/pg.h"
 #include "docbase/currencypick.h"
 #include "docbase/articlepick.h"
 #include "docbase/lookuptable.h"
@@ -482,15 +481,8 @@ void TfrmAVZ_F::articolTastat()
     const QVariant articol = p.value(QStringLiteral("articol"));
     if (db::isEmptyValue(articol))
         return;
-    db::Dataset art(&core::pg());
-    art.setSql(QStringLiteral("select * from articol where articol = :pArticol"));
-    art.setReadOnly(true);
-    art.setParam(QStringLiteral("pArticol"), articol, ParamType::Text);
-    art.open();
-    if (art.isEmpty())
-        return;
     const QScopedValueRollback taking(m_preiaArticol, true);
-    docbase::takeArticleFields(p, docbase::currentRow(art), docbase::ArticlePick::Nomenclature);
+    docbase::takeNamedArticleFields(p, articol);
 }
 
 void TfrmAVZ_F::alegeArticol()
