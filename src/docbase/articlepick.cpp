@@ -48,15 +48,33 @@ void takeArticleFields(db::Dataset& position, const QVariantMap& article, Articl
                 {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}});
 }
 
-void takeListArticleFields(db::Dataset& position, const QVariant& articol)
+namespace {
+
+// The nomenclature's row of the article of that name; none without one.
+std::optional<QVariantMap> articolDupaNume(const QVariant& articol)
 {
     db::Dataset art(&core::pg());
     art.setSql(QStringLiteral("select * from articol where articol = :pArticol"));
     art.setReadOnly(true);
     art.setParam(QStringLiteral("pArticol"), articol, db::ParamType::Text);
     art.open();
-    if (!art.isEmpty())
-        takeArticleFields(position, currentRow(art), ArticlePick::PartnerList);
+    if (art.isEmpty())
+        return std::nullopt;
+    return currentRow(art);
+}
+
+} // namespace
+
+void takeListArticleFields(db::Dataset& position, const QVariant& articol)
+{
+    if (const std::optional<QVariantMap> row = articolDupaNume(articol))
+        takeArticleFields(position, *row, ArticlePick::PartnerList);
+}
+
+void takeNamedArticleFields(db::Dataset& position, const QVariant& articol)
+{
+    if (const std::optional<QVariantMap> row = articolDupaNume(articol))
+        takeArticleFields(position, *row, ArticlePick::Nomenclature);
 }
 
 } // namespace yrk::docbase

@@ -36,4 +36,9 @@ void takeArticleFields(db::Dataset& position, const QVariantMap& article, Articl
 // the nomenclature has no such article.
 void takeListArticleFields(db::Dataset& position, const QVariant& articol);
 
+// The article of that name in the nomenclature gives the position in edit
+// its fields, as one chosen from the nomenclature; nothing when there is no
+// such article.
+void takeNamedArticleFields(db::Dataset& position, const QVariant& articol);
+
 } // namespace yrk::docbase

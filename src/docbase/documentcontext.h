@@ -38,6 +38,9 @@ struct DocumentContext {
     std::function<void()> recalc;
     // Reads the header and the positions again after the server changed them.
     std::function<void()> refresh;
+    // Puts the focus on the positions grid, where an unsaved line is
+    // finished, without the grid's own guards speaking.
+    std::function<void()> focusPositions;
 
     // The key of the header's current record (invalid without one).
     DocumentKey key() const;

@@ -12,6 +12,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/screenfit.h"
 #include "platform/ui/services.h"
+#include "documentevents.h"
 #include "linelinks.h"
 #include "searchlistform.h"
 #include "platform/ui/datebox.h"
@@ -123,6 +124,15 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     dsDocPoz->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
     dsDocPoz->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
 
+    // A saved header is told to the lists, which show it at once.
+    connect(dsDoc, &Dataset::posted, this, [this] {
+        if (dsDoc->currentRow() < 0)
+            return;
+        emit DocumentEvents::instance().saved(m_spec.className, dsDoc->value(QStringLiteral("data_doc")).toDate(),
+                                              dsDoc->value(QStringLiteral("tip_doc")).toString(),
+                                              dsDoc->value(QStringLiteral("nr_doc")).toString());
+    });
+
     addLocalAction(QStringLiteral("Menu"), [this] { Menu(); });
     addLocalAction(QStringLiteral("Cautare"), [this] { Cautare(); });
     addLocalAction(QStringLiteral("help"), [this] { Help(); });
@@ -197,6 +207,13 @@ DocumentContext DocumentEditorForm::context()
     ctx.positions = dsDocPoz;
     ctx.recalc = [this] { recalcTotals(); };
     ctx.refresh = [this] { refreshDocument(); };
+    ctx.focusPositions = [this] {
+        if (!gridPoz)
+            return;
+        m_settingFocus = true;
+        gridPoz->view()->setFocus();
+        m_settingFocus = false;
+    };
     ctx.pendingEditsText = m_spec.actionGuardText;
     return ctx;
 }
@@ -518,7 +535,7 @@ bool DocumentEditorForm::mayLeaveDocument()
     if (!core::runReported([this] { commitTyping(); }))
         return false;
     try {
-        guardEdits();
+        guardOwnButtons();
     } catch (const db::Abort&) {
         return false;
     }
@@ -677,6 +694,18 @@ void DocumentEditorForm::guardEdits()
     core::procedures().VerificareDs(*dsDoc);
 }
 
+void DocumentEditorForm::guardOwnButtons()
+{
+    if (m_spec.ownGuardText.isEmpty()) {
+        guardEdits();
+        return;
+    }
+    if (dsDocPoz->isEditing() || dsDoc->isEditing()) {
+        ui::dialogs().information(m_spec.ownGuardText);
+        throw db::Abort();
+    }
+}
+
 bool DocumentEditorForm::formCloseQuery()
 {
     return mayLeaveDocument();
@@ -731,14 +760,14 @@ void DocumentEditorForm::onFocusChanged(QWidget* old, QWidget* now)
 
 void DocumentEditorForm::Menu()
 {
-    guardEdits();
+    guardOwnButtons();
     QPushButton* b = actionButton(QStringLiteral("Menu"));
     popupMenu->popup(b ? b->mapToGlobal(b->rect().bottomLeft()) : mapToGlobal(QPoint(0, 0)));
 }
 
 void DocumentEditorForm::Cautare()
 {
-    guardEdits();
+    guardOwnButtons();
     ui::Form* list = ui::FormRegistry::instance().get(m_spec.searchListClass);
     if (!list)
         throw db::UserError(QStringLiteral("Fereastra %1 nu este disponibila").arg(m_spec.searchListClass));

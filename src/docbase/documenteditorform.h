@@ -93,6 +93,10 @@ struct EditorSpec {
     QString gridGuardText = QStringLiteral("Tastati Commit sau RollBack");
     // The text of the guard before an action (empty: the shared guard's).
     QString actionGuardText;
+    // The text of the guard of the editor's own buttons ("Menu",
+    // "Provenienta", "Cautare") and of leaving the document (closing the
+    // editor, the list moving on); empty: the action guard's.
+    QString ownGuardText;
     // The header's "Moneda": the currency chooser, then its rate at the
     // document's date, and what a missing rate leaves.
     CurrencyPick currency;
@@ -162,6 +166,8 @@ public:
     // The unposted-edit guard on the positions, then the header; throws
     // db::Abort after "Tastati Commit sau RollBack..".
     void guardEdits();
+    // The guard of the editor's own buttons and of leaving the document.
+    void guardOwnButtons();
     // What is typed and not yet in its record (a header box being typed in,
     // an open cell of any grid of the window) goes into the record, so that
     // the guards see it; throws what the record refuses.

@@ -7,6 +7,29 @@ namespace yrk::docbase {
 
 using core::roundHalfEven;
 
+namespace {
+
+// The value of the lines of the dataset's current document, with their VAT,
+// at cents; 0 for a document not yet saved.
+double valoarePozitii(const db::Dataset& ds)
+{
+    db::Connection* conn = ds.connection();
+    const db::Field* data = ds.findField(QStringLiteral("data_doc"));
+    const db::Field* tip = ds.findField(QStringLiteral("tip_doc"));
+    const db::Field* nr = ds.findField(QStringLiteral("nr_doc"));
+    if (!conn || !data || !tip || !nr || data->isNull() || tip->isNull() || nr->isNull())
+        return 0;
+    return conn
+        ->scalar(QStringLiteral("select o_doc_valoare_pozitii(:d, :t, :n)"),
+                 db::Params()
+                     .set(QStringLiteral("d"), data->asDate())
+                     .set(QStringLiteral("t"), tip->asString())
+                     .set(QStringLiteral("n"), nr->asString()))
+        .toDouble();
+}
+
+} // namespace
+
 InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
 {
     auto num = [&](const char* name) {
@@ -18,10 +41,16 @@ InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
         f.tipDocFel = fel->asString();
     f.valMon = num("val_mon");
     // A header without a value is worth its lines, as the database reads it
-    // for every rest; a dataset that carries that value names it so.
+    // for every rest (o_doc_valoare_pozitii). A list that reads many headers
+    // carries that value as val_mon_pozitii; an editor's header does not, and
+    // its lines may have changed since it was read: the database says it.
     const db::Field* valMon = ds.findField(QStringLiteral("val_mon"));
-    if (!valMon || valMon->isNull())
-        f.valMon = num("val_mon_pozitii");
+    if (!valMon || valMon->isNull()) {
+        if (ds.findField(QStringLiteral("val_mon_pozitii")))
+            f.valMon = num("val_mon_pozitii");
+        else
+            f.valMon = valoarePozitii(ds);
+    }
     f.valMonTva = num("val_mon_tva");
     f.valMonMarfa = num("val_mon_marfa");
     f.valMonPl = num("val_mon_pl");

@@ -29,8 +29,10 @@ struct InvoiceFigures {
     double valMonDiminNegru = 0;
     double valMonDiminRosu = 0;
 
-    // From the current record of a dataset holding `doc` columns; an empty
-    // val_mon reads val_mon_pozitii (the lines' value) when the dataset has it.
+    // From the current record of a dataset holding `doc` columns. An empty
+    // val_mon is the value of the document's lines: val_mon_pozitii when the
+    // dataset carries it, else as the database computes it for the
+    // record's key (nothing for a document not yet saved).
     static InvoiceFigures fromDataset(const db::Dataset& ds);
 
     // The net reductions: black less red.

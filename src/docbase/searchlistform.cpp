@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/traducere.h"
 #include "documenteditor.h"
+#include "documentevents.h"
 #include "gridlistbar.h"
 #include "gridtools/frm_export_grid.h"
 #include "gridtools/frmgridstyle.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/shellmessage.h"
 
 #include <QDateEdit>
+#include <QScopeGuard>
 #include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -110,6 +112,11 @@ SearchListForm::SearchListForm(SearchListSpec spec, QWidget* parent) : ui::Form(
     l->addWidget(m_grid, 1);
 
     connect(m_list, &Dataset::currentChanged, this, [this](int) { followList(); });
+    connect(&DocumentEvents::instance(), &DocumentEvents::saved, this,
+            [this](const QString& editorClass, const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc) {
+                if (editorClass == m_spec.editorClass)
+                    core::runReported([&] { showSaved(dataDoc, tipDoc, nrDoc); });
+            });
     // A document is deleted from the list only when the open editor may
     // leave what it holds: its typing is never lost to a delete.
     // The question comes after the guard, so it is asked for a delete that
@@ -223,6 +230,20 @@ void SearchListForm::Editeaza()
         form->show();
     form->raise();
     form->activateWindow();
+}
+
+void SearchListForm::showSaved(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc)
+{
+    if (!m_list->isOpen())
+        return;
+    // The list is read again as a search would read it, and stands on the
+    // saved document when the search holds it; the editor, which shows that
+    // document already, is not moved meanwhile.
+    m_following = true;
+    const auto back = qScopeGuard([this] { m_following = false; });
+    m_list->refresh();
+    m_list->locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
+                   {dataDoc, tipDoc, nrDoc});
 }
 
 void SearchListForm::followList()

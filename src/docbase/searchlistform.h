@@ -105,6 +105,8 @@ private:
     DocumentEditor* editor(bool create) const;
     ui::Form* editorForm(bool create) const;
     void followList();
+    // A document its editor has just saved, shown in the list.
+    void showSaved(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc);
 
     SearchListSpec m_spec;
     db::Dataset* m_list = nullptr;

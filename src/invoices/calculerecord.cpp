@@ -39,8 +39,11 @@ QLineEdit* CalculeRecord::zileScadentaBox(QWidget* parent, std::function<void()>
     m_zileBox = e;
     m_zileLeft = std::move(left);
     e->installEventFilter(this);
+    // Days the clerk is typing are kept; otherwise the box follows the
+    // record, also while it holds the focus (the due date left by Tab is
+    // read after the focus has come here).
     connect(this, &CalculeRecord::changed, e, [this, e] {
-        if (!e->hasFocus())
+        if (!e->isModified())
             e->setText(QString::number(zileScadenta));
     });
     return e;
@@ -59,8 +62,13 @@ std::optional<int> CalculeRecord::typedZileScadenta()
 
 bool CalculeRecord::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_zileBox && event->type() == QEvent::FocusOut && m_zileLeft)
+    // Only days typed set the due date: a box merely passed through leaves
+    // the due date as it is.
+    if (watched == m_zileBox && event->type() == QEvent::FocusOut && m_zileLeft && m_zileBox->isModified()) {
         core::runReported(m_zileLeft);
+        m_zileBox->setModified(false);
+        m_zileBox->setText(QString::number(zileScadenta));
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -41,9 +41,10 @@ public:
     // again on every change of the record.
     QLineEdit* amountBox(const char* name, double Totals::*amount, QWidget* parent);
     // The box "ZileScadenta" of the days to the due date: the record's days
-    // are written into it on every change, but not while it is being typed
-    // in; `left` runs when it loses the focus (where the typed days apply),
-    // what it throws told to the user.
+    // are written into it on every change, but not while days are being
+    // typed in it; `left` runs when it loses the focus after days were typed
+    // (where they apply), what it throws told to the user. Passing through
+    // the box changes nothing.
     QLineEdit* zileScadentaBox(QWidget* parent, std::function<void()> left);
     // The whole number of days typed in the box; a box holding none shows
     // the record's days again and gives nothing.

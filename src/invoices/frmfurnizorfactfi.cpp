@@ -349,7 +349,10 @@ select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:c
 
     dsDocPoz->onNewRecord = [this](Dataset&) { positionNewRecord(); };
     dsDocPoz->beforePost = [this](Dataset&) { positionBeforePost(); };
-    dsDocPoz->afterPost = [this](Dataset&) { positionAfterChange(); };
+    dsDocPoz->afterPost = [this](Dataset&) {
+        rereadSavedPosition();
+        positionAfterChange();
+    };
     dsDocPoz->afterDelete = [this](Dataset&) { positionAfterChange(); };
     dsDocPoz->afterOpen = [this](Dataset& ds) {
         ds.field(QStringLiteral("cod_art")).readOnly = true;
@@ -729,6 +732,13 @@ void TfrmFurnizorFactFI::positionBeforePost()
                    p.value(QStringLiteral("cant")).toDouble() * p.value(QStringLiteral("pret")).toDouble());
 }
 
+void TfrmFurnizorFactFI::rereadSavedPosition()
+{
+    const QVariant scv = dsDocPoz->value(QStringLiteral("scv"));
+    dsDocPoz->refresh();
+    dsDocPoz->locate(QStringLiteral("scv"), scv);
+}
+
 void TfrmFurnizorFactFI::positionAfterChange()
 {
     openOrRefresh(dsDocPozSum);
@@ -789,7 +799,7 @@ bool TfrmFurnizorFactFI::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmFurnizorFactFI::Provenienta()
 {
-    guardEdits();
+    guardOwnButtons();
     ui::Form* view = ui::FormRegistry::instance().get(QStringLiteral("TfrmDocCreare"));
     if (!view)
         throw db::UserError(QStringLiteral("Fereastra TfrmDocCreare nu este disponibila"));

@@ -83,6 +83,9 @@ public:
     void positionNewRecord();
     void positionBeforePost();
     void positionAfterChange();
+    // The saved line read again as the positions' query reads it (its
+    // article's code comes from the nomenclature), the grid on that line.
+    void rereadSavedPosition();
     void valPozTyped();
     void contaChanged();
 

@@ -82,6 +82,8 @@ docbase::EditorSpec TfrmFurnizorFacturiInterne::description()
     s.searchListClass = QStringLiteral("TfrmFurnizorFacturiInterne_Cauta");
     s.helpPage = QStringLiteral("help_yrk/frmFurnizorFacturiInterne.htm");
     s.helpImportPage.clear();
+    // Its own buttons and its close word the guard as its header panel does.
+    s.ownGuardText = QStringLiteral("Apasati Commit sau RollBack..");
     // Its own table: the same actions under the older captions.
     s.buttons = {{QStringLiteral(" Menu")},
                  {QStringLiteral(" Provenienta")},
@@ -335,11 +337,10 @@ void TfrmFurnizorFacturiInterne::dataIncotermsAleasa(const QDate& d)
 // A saved position: the sums and totals again, the grid left on the line.
 void TfrmFurnizorFacturiInterne::positionSaved()
 {
-    const QVariant scv = dsDocPoz->value(QStringLiteral("scv"));
+    rereadSavedPosition();
     openOrRefresh(dsDocPozSum);
     openOrRefresh(dsDocRest);
     CalcValFact();
-    dsDocPoz->locate(QStringLiteral("scv"), scv);
 }
 
 void TfrmFurnizorFacturiInterne::formClose()

@@ -62,6 +62,9 @@ void printFactura(DocumentContext& ctx)
 {
     ui::WaitCursor wait;
     if (inEditare(ctx.header) || inEditare(ctx.positions)) {
+        // The clerk is taken to the lines, where the unsaved edit is ended.
+        if (ctx.focusPositions)
+            ctx.focusPositions();
         ui::dialogs().information(QStringLiteral("Tastati Commit sau RollBack"));
         return;
     }

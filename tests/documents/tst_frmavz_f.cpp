@@ -10,11 +10,14 @@
 #include "invoices/frmemitnir.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
 #include "support/testmain.h"
 
 #include "platform/report/recordingreportrunner.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QTreeView>
 #include <QDir>
 #include <QScopeGuard>
 #include <QLineEdit>
@@ -36,6 +39,8 @@ private slots:
     void accountsOnSave();
     void totalsRoundedOnce();
     void newLineAfterADeletedOne();
+    void articleTypedByItsName_data();
+    void articleTypedByItsName();
     void receiptFromANote_data();
     void receiptFromANote();
     void deletionRefusedWithAReceipt();
@@ -184,6 +189,51 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
     QCOMPARE(rows("select string_agg(scv::text, ',' order by scv) from doc_poz where nr_doc = 'R-3'"),
              QStringList{"1,3,4"});
     QCOMPARE(m_ed->dsDocPozSum->value("marfa_sum").toDouble(), 20.0);
+}
+
+void TstFrmAVZ_F::articleTypedByItsName_data()
+{
+    QTest::addColumn<QString>("articol");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("goods") << "Cafea boabe Zarivo 1kg" << true;
+    QTest::newRow("another article") << "Mouse Nordica fara fir" << true;
+    QTest::newRow("a name the nomenclature lacks") << "Articol necunoscut" << false;
+}
+
+// A name typed on a line brings what the nomenclature keeps for the article,
+// as the article's code or the picker do; a name it lacks brings nothing.
+void TstFrmAVZ_F::articleTypedByItsName()
+{
+    QFETCH(QString, articol);
+    QFETCH(bool, known);
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent) "
+                             "values ('2024-05-06', 'AVZ_F', 'N-1', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'YRK')"));
+    open(QStringLiteral("N-1"), QDate(2024, 5, 6));
+    m_ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ed));
+    db::Dataset& p = *m_ed->dsDocPoz;
+    p.append();
+    // typed in the new line's "Articol" cell, then another cell clicked
+    QTreeView* v = m_ed->gridPoz->view();
+    v->setFocus();
+    const QModelIndex cell = v->model()->index(v->currentIndex().row(), m_ed->gridPoz->columnOfField("articol"));
+    v->setCurrentIndex(cell);
+    v->edit(cell);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && v->isAncestorOf(editor));
+    QTest::keyClicks(editor, articol);
+    v->setCurrentIndex(v->model()->index(cell.row(), m_ed->gridPoz->columnOfField("cant")));
+    QCOMPARE(p.value("articol").toString(), articol);
+    p.setValue("cant", 2);
+    p.post();
+    const QStringList expected =
+        known ? rows(QStringLiteral("select articol, um, conts_cump, conta_cump, proc_tva from articol where articol = '%1'")
+                         .arg(articol))
+              : QStringList{articol + QStringLiteral("|<null>|<null>|<null>|<null>")};
+    QCOMPARE(expected.size(), 1);
+    QCOMPARE(rows("select articol, um, conts, conta, proc_tva from doc_poz where nr_doc = 'N-1'"), expected);
+    if (known)
+        QVERIFY(!expected.first().contains(QStringLiteral("<null>")));
 }
 
 // ------------------------------------------------------------------ receipt

@@ -10,6 +10,7 @@
 #include "invoices/frmdocpozinitial.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/frmfurnizorfactfi.h"
+#include "invoices/frmfurnizorfacturiinterne.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
@@ -641,20 +642,50 @@ void TstFrmFurnizorFactFI::accountFillsAnEmptyCostGroup()
 
 void TstFrmFurnizorFactFI::guardsRefuseWithAnUnsavedRecord_data()
 {
-    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("action"); // a button's caption, or "close"
     QTest::addColumn<bool>("positionEdited"); // else the header
-    for (const char* a : {"Menu", "Provenienta", "Cautare", "close"}) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, header").arg(a))) << a << false;
-        QTest::newRow(qPrintable(QStringLiteral("%1, position").arg(a))) << a << true;
-    }
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("toTheLines"); // the focus is taken to the positions grid
+    const struct {
+        bool older;
+        const char* actions[4];
+        const char* message;
+    } editors[] = {
+        {false, {"Menu", "Provenienta", "Cautare", "close"}, "Tastati Commit sau RollBack.."},
+        {true, {" Menu", " Provenienta", " Cautare", "close"}, "Apasati Commit sau RollBack.."},
+    };
+    for (const auto& e : editors)
+        for (const char* a : e.actions)
+            for (const bool position : {false, true})
+                QTest::addRow("%s %s, %s", e.older ? "older" : "newer", a, position ? "position" : "header")
+                    << e.older << a << position << e.message << false;
+    for (const bool position : {false, true})
+        QTest::addRow("newer Print, %s", position ? "position" : "header")
+            << false << "Print" << position << "Tastati Commit sau RollBack" << true;
 }
 
 void TstFrmFurnizorFactFI::guardsRefuseWithAnUnsavedRecord()
 {
+    QFETCH(bool, older);
     QFETCH(QString, action);
     QFETCH(bool, positionEdited);
+    QFETCH(QString, message);
+    QFETCH(bool, toTheLines);
     insertInvoice(QStringLiteral("GD-1"), {}, {});
-    open(QStringLiteral("GD-1"));
+    if (older) {
+        core::gNrZilePrezentareDoc = 10;
+        core::gSchimbarePunctLucru = true;
+        m_ed = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFacturiInterne>(
+            QStringLiteral("TfrmFurnizorFacturiInterne"));
+        m_ed->show();
+        QVERIFY(doc().locate(QStringLiteral("nr_doc"), QStringLiteral("GD-1")));
+    } else {
+        open(QStringLiteral("GD-1"));
+    }
+    m_ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ed));
+    ui::DbEdit* obs = m_ed->edit(QStringLiteral("obs_txt"));
     if (positionEdited) {
         poz().append();
         poz().setValue("articol", QStringLiteral("Cafea boabe Zarivo 1kg"));
@@ -662,17 +693,31 @@ void TstFrmFurnizorFactFI::guardsRefuseWithAnUnsavedRecord()
         doc().edit();
         doc().setValue("obs_txt", QStringLiteral("nesalvat"));
     }
+    // the clerk stands in the header
+    if (obs) {
+        obs->setFocus();
+        QTRY_VERIFY(obs->hasFocus());
+    }
+    m_fx.dialogs().clear();
     if (action == QLatin1String("close")) {
         QVERIFY(!m_ed->close());
         QVERIFY(m_ed->isVisible());
     } else {
-        m_ed->actionButton(action)->click();
+        QPushButton* b = m_ed->actionButton(action);
+        QVERIFY2(b, qPrintable(action));
+        b->click();
         QVERIFY(!m_ed->popupMenu->isVisible());
     }
-    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Tastati Commit sau RollBack.."});
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{message});
     QVERIFY(ScriptedChooser::shown().isEmpty());
     // nothing was lost
     QVERIFY(positionEdited ? poz().isEditing() : doc().isEditing());
+    if (toTheLines) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == m_ed->gridPoz || m_ed->gridPoz->isAncestorOf(focus)));
+    } else if (obs) {
+        QVERIFY(obs->hasFocus());
+    }
 }
 
 void TstFrmFurnizorFactFI::leavingAPanelWithAnUnsavedRecord()
@@ -1093,6 +1138,13 @@ void TstFrmFurnizorFactFI::articleCodeEntry()
     QTEST(m_fx.rows("select scv, articol, um, proc_tva, conts, conta, cant from doc_poz where nr_doc = 'CA-1' "
                     "order by scv"),
           "lines");
+    // the saved line shows the code it was added by, without another search
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, lines);
+    if (messages.isEmpty() && !lines.isEmpty()) {
+        QCOMPARE(poz().value("scv").toInt(), 1);
+        QCOMPARE(poz().value("cod_art").toString(), code.trimmed());
+    }
 }
 
 void TstFrmFurnizorFactFI::initialPositionsListOpenAdvances()

@@ -69,6 +69,7 @@ private slots:
     void rowsShowRestAndOrigin();
     void searchRefusedWhileTheEditorHoldsAnEdit();
     void theOpenEditorFollowsTheList();
+    void aSavedInvoiceIsListedAtOnce();
     void editOnAnEmptyList();
     void listMovesNeverDropTyping();
     void deletingARowDeletesTheDocument();
@@ -299,6 +300,48 @@ void TstFrmFurnizorFactFI_Cauta::theOpenEditorFollowsTheList()
     l->Editeaza();
     QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-3"));
     QVERIFY(ed->dsDocPoz->isEmpty());
+}
+
+// What the editor saves the list shows without another search, standing on
+// it, and the editor stays on the document it saved.
+void TstFrmFurnizorFactFI_Cauta::aSavedInvoiceIsListedAtOnce()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    db::Dataset* ds = l->dsFactFI();
+    l->Editeaza();
+    TfrmFurnizorFactFI* ed = invoices::frmFurnizorFactFI;
+    QCOMPARE(numbers(), (QStringList{"L-1", "L-2", "L-3"}));
+
+    // "+", typed and saved
+    ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+    ed->dsDoc->setValue(QStringLiteral("data_doc"), QDate(2024, 3, 5));
+    ed->dsDoc->setValue(QStringLiteral("nr_doc"), QStringLiteral("L-9"));
+    ed->dsDoc->setValue(QStringLiteral("partener"), QStringLiteral("ALFA DISTRIBUTIE SRL"));
+    ed->dsDoc->setValue(QStringLiteral("val_mon"), 59.5);
+    ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(numbers(), (QStringList{"L-1", "L-2", "L-3", "L-9"}));
+    QCOMPARE(ds->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-9"));
+    QCOMPARE(ds->value(QStringLiteral("rest_de_plata")).toDouble(), 59.5);
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-9"));
+
+    // a saved change shows in its row
+    ed->dsDoc->edit();
+    ed->dsDoc->setValue(QStringLiteral("val_mon"), 71.4);
+    ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(ds->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-9"));
+    QCOMPARE(ds->value(QStringLiteral("val_mon")).toDouble(), 71.4);
+
+    // one saved outside the period searched is not listed
+    ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+    ed->dsDoc->setValue(QStringLiteral("data_doc"), QDate(2024, 3, 20));
+    ed->dsDoc->setValue(QStringLiteral("nr_doc"), QStringLiteral("L-10"));
+    ed->dsDoc->setValue(QStringLiteral("partener"), QStringLiteral("ALFA DISTRIBUTIE SRL"));
+    ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(numbers(), (QStringList{"L-1", "L-2", "L-3", "L-9"}));
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-10"));
 }
 
 void TstFrmFurnizorFactFI_Cauta::listMovesNeverDropTyping()

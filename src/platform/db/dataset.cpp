@@ -1131,6 +1131,7 @@ void Dataset::post()
     emit rowChanged(m_cur);
     if (afterPost)
         afterPost(*this);
+    emit posted();
 }
 
 void Dataset::removeVisibleRow(int row)

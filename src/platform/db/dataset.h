@@ -221,6 +221,7 @@ signals:
     void rowRemoved(int row);     // a visible row disappeared
     void currentChanged(int row); // the cursor moved
     void stateChanged(int state);
+    void posted(); // a record was written, after afterPost
 
 private:
     friend class Field;
