@@ -26,6 +26,7 @@
 #include "services/mail/frmmailutilities.h"
 #include "services/mail/smtpsink.h"
 #include "support/datetyping.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QComboBox>
@@ -359,6 +360,7 @@ void TstComenziFurnizor::searchListStartsOnItsDate()
     QVERIFY(!list->dsCmdF()->locate(QStringLiteral("nr_doc"), QStringLiteral("OB-101")));
     test::typeDate(list->DataInceput, QStringLiteral("12.03.2024"), Qt::Key_Return);
     QCOMPARE(list->DataInceput->date(), QDate(2024, 3, 12));
+    test::keepScreenshot(list, QStringLiteral("comenzi_furnizor_cauta"));
     QStringList nrs;
     for (int i = 0; i < list->dsCmdF()->recordCount(); ++i) {
         list->dsCmdF()->setRecNo(i + 1);

@@ -747,6 +747,7 @@ void TstContracte::purchaseLinesReadWhileTheBarMoves()
     QCOMPARE(f->dscapitole_bugetare_doc_poz->recordCount(), 1);
     QCOMPARE(f->dscapitole_bugetare_doc_poz->value("nr_doc").toString(), QStringLiteral("FC-2201"));
     QVERIFY(!f->pnlProgres->isVisible());
+    test::keepScreenshot(f, QStringLiteral("capitole_bugetare_doc_poz"));
     QCOMPARE(messages(), QStringList());
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorreport.h"
 #include "support/heldtable.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -273,6 +274,7 @@ void TstPeriodPosting::theBarMovesWhileTheLinesAreRead()
     w->btnCauta->click();
     QVERIFY2(held.letGoForTheBar(), qPrintable(QString("frames seen: %1").arg(held.framesSeen())));
     QCOMPARE(m_f.dialogs().messages(), QStringList{});
+    keepScreenshot(w, QStringLiteral("contare_documente"));
     // the lines read once the documents were let go are those shown
     QCOMPARE(w->dsview_contab_det->recordCount(), m_f.value("select count(*) from view_contab_det").toInt());
     QCOMPARE(ourLines(w, {"nr_doc", "scv", "valoare_lei"}).size(),

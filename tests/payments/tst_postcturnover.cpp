@@ -14,6 +14,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -267,6 +268,8 @@ values ('2024-02-10', 'FactFI', 'TQ-1', 3, 1, null, 'INV-DEPOZIT', 'DEPOZIT', 'C
                            + d->dsdoc_poz_det_postc()->textAt(r, d->dsdoc_poz_det_postc()->field("loc").index());
             seen << d->dsdoc()->value("nr_doc").toString() + u'|' + d->dsdoc_poz()->value("scv").toString() + u'|'
                         + det.join(u' ') + u'|' + d->dsdoc_contare()->value("scv").toString();
+            if (d->dsdoc_poz()->value("scv").toInt() == 3)
+                keepScreenshot(d, QStringLiteral("postc_modif_pozitia_3"));
         } else if (auto* m = qobject_cast<payments::Tfrmpostc_modif_mifix*>(f)) {
             seen << m->dsmifix()->value("nr_inv").toString() + u'|'
                         + QString::number(m->dsmif_postc()->recordCount());

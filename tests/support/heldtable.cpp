@@ -1,6 +1,7 @@
 #include "support/heldtable.h"
 
 #include "platform/ui/progress.h"
+#include "support/screenshot.h"
 
 #include <chrono>
 
@@ -46,6 +47,8 @@ void HeldTable::watch()
     if (bar->frames() > m_seen)
         m_seen = bar->frames();
     if (m_seen >= m_frames) {
+        if (!m_barMoved && m_panel->window())
+            keepScreenshot(m_panel->window(), m_panel->window()->objectName() + QStringLiteral("_working"));
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_barMoved = true;
