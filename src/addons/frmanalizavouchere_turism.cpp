@@ -7,7 +7,6 @@
 #include "platform/ui/progress.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
@@ -125,25 +124,20 @@ void TfrmAnalizaVouchere_turism::formShow()
 
 void TfrmAnalizaVouchere_turism::runSearch()
 {
-    // The animation stops and the panel goes in every case, an error too;
-    // the frame's hourglass goes with the search.
+    // The panel goes in every case, an error too; the frame's hourglass goes
+    // with the search.
     Panel1->show();
     struct Hide {
         QWidget* w;
-        ~Hide()
-        {
-            w->hide();
-            QCoreApplication::processEvents();
-        }
+        ~Hide() { w->hide(); }
     } hide{Panel1};
-    ui::TAnimationThread bar(Panel1, QColor(0xFF, 0x80, 0x40));
-    QCoreApplication::processEvents();
     db::Dataset& d = *dsanalizavouchere_turism;
     d.close();
     d.setParam(QStringLiteral("data_incep"), periodStart(), ParamType::Date);
     d.setParam(QStringLiteral("data_sf"), periodEnd(), ParamType::Date);
-    QCoreApplication::processEvents();
-    d.open();
+    // Read off the screen thread while the bar moves; shown here.
+    const db::Dataset& cerere = d;
+    d.open(ui::runWithProgress(Panel1, ui::progressOrange(), [&] { return cerere.fetch(); }));
 }
 
 void TfrmAnalizaVouchere_turism::aplicaFiltru()

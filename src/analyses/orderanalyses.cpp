@@ -20,13 +20,13 @@ using analysisframe::AnalysisSpec;
 
 namespace {
 
+// Every order; "De la:" bounds only the lines shown under them.
 const char* const kSqlCmdF = R"(
 select view_cmdf.*, doc.moneda, doc.com_int, data_list.data_incep
   from view_cmdf
   left join doc on doc.data_doc = view_cmdf.data_doc and doc.tip_doc = view_cmdf.tip_doc
                and doc.nr_doc = view_cmdf.nr_doc
  cross join data_list
- where view_cmdf.data_doc >= data_list.data_incep
  order by view_cmdf.data_doc, view_cmdf.tip_doc, view_cmdf.nr_doc
 )";
 

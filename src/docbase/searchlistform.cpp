@@ -61,12 +61,19 @@ SearchListForm::SearchListForm(SearchListSpec spec, QWidget* parent) : ui::Form(
     auto* pl = new QHBoxLayout(period);
     DataInceput = ui::dateBox(period, "DataInceput");
     DataSfarsit = ui::dateBox(period, "DataSfarsit");
-    btnCauta = button(this, QStringLiteral("Cauta"), "btnCauta", [this] { Cauta(); });
-    pl->addWidget(new QLabel(QStringLiteral("DataInceput"), period));
+    btnCauta = button(this, m_spec.searchCaption, "btnCauta", [this] { Cauta(); });
+    pl->addWidget(new QLabel(m_spec.startCaption, period));
     pl->addWidget(DataInceput);
-    pl->addWidget(new QLabel(QStringLiteral("DataSfarsit"), period));
-    pl->addWidget(DataSfarsit);
+    if (m_spec.endDate) {
+        pl->addWidget(new QLabel(QStringLiteral("DataSfarsit"), period));
+        pl->addWidget(DataSfarsit);
+    } else {
+        // Kept for the search's parameters, never shown.
+        DataSfarsit->hide();
+    }
     pl->addWidget(btnCauta);
+    if (m_spec.searchIsDefault)
+        setDefaultButton(btnCauta);
     top->addWidget(period);
 
     btnEditeaza = button(this, QStringLiteral("Editeaza"), "btnEditeaza", [this] { Editeaza(); });

@@ -44,6 +44,13 @@ struct SearchListSpec {
     // Calculated fields of each row (for example the rest to pay).
     std::vector<std::pair<QString, db::FieldType>> calculatedFields;
     std::function<void(db::Dataset&)> calcFields;
+    // The period box: its captions, and whether the list has an end date.
+    QString startCaption = QStringLiteral("DataInceput");
+    bool endDate = true;
+    // The button that runs the list; the default one takes Enter typed in
+    // the period box.
+    QString searchCaption = QStringLiteral("Cauta");
+    bool searchIsDefault = false;
     QString editorClass;    // the editor "Editeaza" opens ("TfrmFurnizorFactFI")
     QString gridLayoutName; // name of the saved layouts ("FactFICauta")
     // The list of an editor that stays open: "Cauta" reads the list again

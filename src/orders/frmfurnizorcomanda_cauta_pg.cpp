@@ -1,7 +1,5 @@
 #include "frmfurnizorcomanda_cauta_pg.h"
 
-#include <QDateEdit>
-
 namespace yrk::orders {
 
 namespace {
@@ -52,6 +50,10 @@ docbase::SearchListSpec TfrmFurnizorComanda_Cauta_pg::description()
                  column("tip_doc_baza", "TipDocBaza"),
                  column("transport", "Transport"),
                  column("emitent", "Emitent")};
+    s.startCaption = QStringLiteral("Cauta de la");
+    s.endDate = false;
+    s.searchCaption = QStringLiteral("OK");
+    s.searchIsDefault = true;
     s.editorClass = QStringLiteral("TfrmFurnizorComanda_pg");
     return s;
 }
@@ -59,9 +61,6 @@ docbase::SearchListSpec TfrmFurnizorComanda_Cauta_pg::description()
 TfrmFurnizorComanda_Cauta_pg::TfrmFurnizorComanda_Cauta_pg(QWidget* parent) : SearchListForm(description(), parent)
 {
     frmFurnizorComanda_Cauta_pg = this;
-    // Only the start of the period is asked.
-    if (DataSfarsit)
-        DataSfarsit->setVisible(false);
 }
 
 TfrmFurnizorComanda_Cauta_pg::~TfrmFurnizorComanda_Cauta_pg()

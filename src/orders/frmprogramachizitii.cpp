@@ -159,7 +159,6 @@ void TfrmCapitoleBugetare_DocPoz::formShow()
 void TfrmCapitoleBugetare_DocPoz::runSearch()
 {
     pnlProgres->show();
-    ui::TAnimationThread bar(pnlProgres, QColor(0xFF, 0x80, 0x40));
     struct Hide {
         QWidget* w;
         ~Hide() { w->hide(); }
@@ -168,7 +167,9 @@ void TfrmCapitoleBugetare_DocPoz::runSearch()
     d.close();
     d.setParam(QStringLiteral("pdata_incep"), periodStart(), ParamType::Date);
     d.setParam(QStringLiteral("pdata_sf"), periodEnd(), ParamType::Date);
-    d.open();
+    // Read off the screen thread while the bar moves; shown here.
+    const Dataset& cerere = d;
+    d.open(ui::runWithProgress(pnlProgres, ui::progressOrange(), [&] { return cerere.fetch(); }));
 }
 
 std::optional<QVariant> TfrmCapitoleBugetare_DocPoz::alege(const char* chooser, const char* field)

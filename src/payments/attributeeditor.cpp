@@ -6,6 +6,7 @@
 #include "platform/ui/services.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -177,9 +178,15 @@ void AttributeEditorForm::setKey(const QVariantMap& key)
         m_header->requery();
 }
 
+void AttributeEditorForm::openOn(const QString& field, const QVariant& value, std::vector<int> grids)
+{
+    m_startRow = StartRow{field, value, std::move(grids)};
+}
+
 void AttributeEditorForm::formShow()
 {
-    core::runReported([this] {
+    const std::optional<StartRow> start = std::exchange(m_startRow, std::nullopt);
+    core::runReported([this, &start] {
         // the header first: the rows that follow it read its key
         if (m_header->isOpen())
             m_header->requery();
@@ -190,6 +197,11 @@ void AttributeEditorForm::formShow()
                 ds->requery();
             else
                 ds->open();
+        }
+        if (start) {
+            for (int g : start->grids)
+                if (m_details.at(size_t(g))->locate(start->field, start->value))
+                    break;
         }
     });
 }

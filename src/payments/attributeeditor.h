@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class QToolButton;
@@ -94,6 +95,11 @@ public:
     // The record to edit: every key parameter by name, the rows that follow
     // it re-read. The window shows itself as its opener says.
     void setKey(const QVariantMap& key);
+    // The row the window opens on, found once its show has read the rows:
+    // the first of `grids` with a row whose `field` holds `value` becomes
+    // current there (the grids that follow it show that row's lines). Good
+    // for the next showing only.
+    void openOn(const QString& field, const QVariant& value, std::vector<int> grids);
 
     // The header box of a field (the synthetic box of a pair), its "...".
     QWidget* box(const QString& field) const { return m_boxes.value(field); }
@@ -117,6 +123,12 @@ private:
     ui::RecordNavigator* m_nav = nullptr;
     QMap<QString, QWidget*> m_boxes;
     QMap<QString, QToolButton*> m_pickers;
+    struct StartRow {
+        QString field;
+        QVariant value;
+        std::vector<int> grids;
+    };
+    std::optional<StartRow> m_startRow;
 };
 
 } // namespace yrk::payments

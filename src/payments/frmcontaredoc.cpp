@@ -264,22 +264,25 @@ void TfrmContare_Doc::Cauta()
     }
     ui::WaitCursor wait;
     PanouVizibil panou(pnlProgres);
-    ui::TAnimationThread animation(pnlProgres, ui::progressOrange(), 25);
-
-    db::Connection& conn = *core::dmYRK->pgConn;
+    // The database work runs off the screen thread, so the bar moves and the
+    // window repaints; the window's datasets are filled here afterwards. The
+    // lines are closed first: nothing on this thread reads them meanwhile.
     dsview_contab_det->close();
-    bool depozite = false;
-    {
+    dsnelistate->close();
+    dsnelistate->setParam(QStringLiteral("data_incep"), incep, db::ParamType::Date);
+    dsnelistate->setParam(QStringLiteral("data_sf"), sf, db::ParamType::Date);
+    db::Connection& conn = *core::dmYRK->pgConn;
+    const db::Params perioada = db::Params()
+                                    .set(QStringLiteral("data_incep"), incep, db::ParamType::Date)
+                                    .set(QStringLiteral("data_sf"), sf, db::ParamType::Date);
+    const QString emitent = core::gEmitent;
+    const db::Dataset& depoziteFond = *dsdepozit_bancar_fond;
+    const bool depozite = ui::runWithProgress(pnlProgres, ui::progressOrange(), [&] {
         // The month's preparation stands or falls as one.
         db::Transaction tx(conn);
-        db::writePeriodRow(conn, db::Params()
-                                     .set(QStringLiteral("data_incep"), incep, db::ParamType::Date)
-                                     .set(QStringLiteral("data_sf"), sf, db::ParamType::Date));
-        dsdepozit_bancar_fond->close();
-        dsdepozit_bancar_fond->open();
-        depozite = !dsdepozit_bancar_fond->isEmpty();
-        dsdepozit_bancar_fond->close();
-        if (depozite)
+        db::writePeriodRow(conn, perioada);
+        const bool cuDepozite = depoziteFond.fetch().rowCount() > 0;
+        if (cuDepozite)
             conn.exec(QStringLiteral("select o_gen_genereaza_depozite_ist_dob()"));
         const QString tipContabilitate =
             conn.scalar(QStringLiteral("select tip_contabilitate from eu limit 1")).toString();
@@ -288,20 +291,25 @@ void TfrmContare_Doc::Cauta()
                       db::Params()
                           .set(QStringLiteral("pdata_incep"), incep)
                           .set(QStringLiteral("pdata_sf"), sf)
-                          .set(QStringLiteral("pemitent"), core::gEmitent));
+                          .set(QStringLiteral("pemitent"), emitent));
         tx.commit();
-    }
+        return cuDepozite;
+    });
     if (depozite)
         verificaDepozite();
 
-    db::writePeriodRow(conn, db::Params()
-                                 .set(QStringLiteral("data_incep"), incep, db::ParamType::Date)
-                                 .set(QStringLiteral("data_sf"), sf, db::ParamType::Date));
-    dsview_contab_det->open();
-    dsnelistate->close();
-    dsnelistate->setParam(QStringLiteral("data_incep"), incep, db::ParamType::Date);
-    dsnelistate->setParam(QStringLiteral("data_sf"), sf, db::ParamType::Date);
-    dsnelistate->open();
+    struct Citite {
+        db::Result linii;
+        db::Result nelistate;
+    };
+    const db::Dataset& linii = *dsview_contab_det;
+    const db::Dataset& nelistate = *dsnelistate;
+    Citite citite = ui::runWithProgress(pnlProgres, ui::progressOrange(), [&] {
+        db::writePeriodRow(conn, perioada);
+        return Citite{linii.fetch(), nelistate.fetch()};
+    });
+    dsview_contab_det->open(std::move(citite.linii));
+    dsnelistate->open(std::move(citite.nelistate));
     lblAtentie->setText(dsnelistate->isEmpty() ? QString()
                                                : QStringLiteral("--ATENTIE aveti Facturi emise pe calculator Nelistate ! "));
 }

@@ -194,9 +194,9 @@ void Tfrmpostc_rulaj::deschideAtribute()
     w->setKey({{QStringLiteral("data_doc"), ds.value(QStringLiteral("data_doc"))},
                {QStringLiteral("tip_doc"), ds.value(QStringLiteral("tip_doc"))},
                {QStringLiteral("nr_doc"), ds.value(QStringLiteral("nr_doc"))}});
-    // the detail lines open on the line's position
-    if (w->dsdoc_poz()->isOpen())
-        w->dsdoc_poz()->locate(QStringLiteral("scv"), ds.value(QStringLiteral("scv")));
+    // The window opens on the line's position with its detail lines, or on
+    // the free posting line the line comes from.
+    w->openOn(QStringLiteral("scv"), ds.value(QStringLiteral("scv")), {0, 1});
     w->showModal();
 }
 

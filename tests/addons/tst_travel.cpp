@@ -27,6 +27,7 @@
 #include "platform/report/recordingreportrunner.h"
 #include "support/screenshot.h"
 #include "support/twoclerks.h"
+#include "support/heldtable.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -512,7 +513,13 @@ private slots:
         QCOMPARE(a->periodStart(), QDate(2025, 1, 1));
         QCOMPARE(a->periodEnd(), QDate(2025, 1, 31));
         a->setPeriod(QDate(2026, 6, 1), QDate(2026, 6, 30));
-        a->searchImage->click();
+        {
+            // the vouchers are read while the bar moves: another session
+            // holds them until the bar has moved
+            test::HeldTable held(m_fx.database(), "doc_voucher", a->Panel1);
+            a->searchImage->click();
+            QVERIFY2(held.letGoForTheBar(), qPrintable(QString("frames seen: %1").arg(held.framesSeen())));
+        }
         // the cancelled voucher is listed; the one without country is not
         QCOMPARE(test::gridColumn(a->cxGrid1, "nr_doc"), (QStringList{"V-9001", "V-9002"}));
         QVERIFY(!a->Panel1->isVisible());

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(found, ids.size());
     }
 
-    void ordersStartFromTheDateOnceAndShowTheirLines()
+    void everyOrderWithItsLinesFromTheDateKeptOnce()
     {
         core::gNrZilePrezentareDoc = 10;
         m_fx.clock().setNow(QDateTime(QDate(2023, 6, 10), QTime(9, 0)));
@@ -122,10 +122,21 @@ private slots:
                  (QStringList{"Cafea boabe Zarivo 1kg", "Set cafea cadou"}));
         QCOMPARE(f->dsDocPoz->value("valoare").toDouble(), 545.0);
 
-        // A later date leaves the order out.
+        // Every order is listed, whatever the date: it bounds only the
+        // lines shown under an order.
+        const QString everyOrder = m_fx.joined("select nr_doc from view_cmdf order by data_doc, tip_doc, nr_doc");
+        QCOMPARE(test::gridColumn(f->cxGrid1, "nr_doc").join(u'|'), everyOrder);
         f->dateEdit->setDate(QDate(2023, 6, 6));
         f->search();
-        QVERIFY(!test::gridColumn(f->cxGrid1, "nr_doc").contains(QStringLiteral("AN-1")));
+        QCOMPARE(test::gridColumn(f->cxGrid1, "nr_doc").join(u'|'), everyOrder);
+        QVERIFY(f->result->locate("nr_doc", "AN-1"));
+        QCOMPARE(f->result->value("val_cmd").toDouble(), 735.4);
+        QCOMPARE(test::gridColumn(f->cxGrid1Level2, "articol"), QStringList{});
+        QVERIFY(f->result->locate("nr_doc", "OB-101"));
+        QCOMPARE(test::gridColumn(f->cxGrid1Level2, "articol").size(),
+                 m_fx.joined("select count(*) from doc_poz where tip_doc = 'Cmd_F' and nr_doc = 'OB-101' "
+                             "and data_doc >= date '2023-06-06'")
+                     .toInt());
         test::keepScreenshot(f, QStringLiteral("analiza_comenzi_furnizor"));
     }
 

@@ -25,11 +25,15 @@
 #include "platform/soap/soaptransport.h"
 #include "services/mail/frmmailutilities.h"
 #include "services/mail/smtpsink.h"
+#include "support/datetyping.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFile>
 #include <QJsonArray>
 #include <QPushButton>
@@ -339,8 +343,24 @@ void TstComenziFurnizor::searchListStartsOnItsDate()
     auto* list = ui::FormRegistry::instance().get<orders::TfrmFurnizorComanda_Cauta_pg>(
         QStringLiteral("TfrmFurnizorComanda_Cauta_pg"));
     list->show();
-    list->setPeriod(QDate(2024, 3, 12), QDate(2024, 3, 12));
+    // one box, the start, and "OK", the default button, runs the list
+    QStringList captions;
+    for (const QLabel* l : list->findChild<QGroupBox*>(QStringLiteral("grpPerioada"))->findChildren<QLabel*>())
+        if (l->isVisibleTo(list))
+            captions << l->text();
+    QCOMPARE(captions, QStringList{"Cauta de la"});
+    QVERIFY(list->DataInceput->isVisibleTo(list));
+    QVERIFY(!list->DataSfarsit->isVisibleTo(list));
+    QCOMPARE(list->btnCauta->text(), QStringLiteral("OK"));
+    QVERIFY(list->btnCauta->isDefault());
+    QCOMPARE(list->defaultButton(), list->btnCauta);
+    // Enter typed in the box lists from the date typed
+    list->setPeriod(QDate(2024, 3, 14), QDate(2024, 3, 14));
     list->Cauta();
+    QVERIFY(!list->dsCmdF()->locate(QStringLiteral("nr_doc"), QStringLiteral("OB-101")));
+    test::typeDate(list->DataInceput, QStringLiteral("12.03.2024"), Qt::Key_Return);
+    QCOMPARE(list->DataInceput->date(), QDate(2024, 3, 12));
+    test::keepScreenshot(list, QStringLiteral("comenzi_furnizor_cauta"));
     QStringList nrs;
     for (int i = 0; i < list->dsCmdF()->recordCount(); ++i) {
         list->dsCmdF()->setRecNo(i + 1);

@@ -18,6 +18,7 @@
 #include "support/gridtyping.h"
 #include "support/pdfgridprinting.h"
 #include "support/screenshot.h"
+#include "support/heldtable.h"
 #include "support/testmain.h"
 
 #include <QDateEdit>
@@ -91,6 +92,7 @@ private slots:
     void defaultPeriodOfPurchaseLines_data();
     void defaultPeriodOfPurchaseLines();
     void cpvCodeGoesToTheArticle();
+    void purchaseLinesReadWhileTheBarMoves();
 
     void contractAnalysisThreeLevels();
     void contractsWithFilesOpenTheAttachment();
@@ -731,6 +733,22 @@ void TstContracte::defaultPeriodOfPurchaseLines()
     f->show();
     QCOMPARE(f->periodStart(), start);
     QCOMPARE(f->periodEnd(), end);
+}
+
+void TstContracte::purchaseLinesReadWhileTheBarMoves()
+{
+    auto* f = form<orders::TfrmCapitoleBugetare_DocPoz>("TfrmCapitoleBugetare_DocPoz");
+    f->show();
+    f->setPeriod(QDate(2022, 3, 10), QDate(2022, 3, 10));
+    // another session holds the lines until the bar has moved
+    test::HeldTable held(m_fx.db(), "doc_poz", f->pnlProgres);
+    f->search();
+    QVERIFY2(held.letGoForTheBar(), qPrintable(QString("frames seen: %1").arg(held.framesSeen())));
+    QCOMPARE(f->dscapitole_bugetare_doc_poz->recordCount(), 1);
+    QCOMPARE(f->dscapitole_bugetare_doc_poz->value("nr_doc").toString(), QStringLiteral("FC-2201"));
+    QVERIFY(!f->pnlProgres->isVisible());
+    test::keepScreenshot(f, QStringLiteral("capitole_bugetare_doc_poz"));
+    QCOMPARE(messages(), QStringList());
 }
 
 void TstContracte::cpvCodeGoesToTheArticle()

@@ -20,6 +20,8 @@
 #include "payments/frmpostcrulaj.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/errorreport.h"
+#include "support/heldtable.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -73,6 +75,7 @@ private slots:
     void stepsBeforeReading_data();
     void stepsBeforeReading();
     void lastStepErrorIsShownAndTheBarGoes();
+    void theBarMovesWhileTheLinesAreRead();
     void unsetPeriodStartsOnTheCurrentMonth();
     void personalisedPosting_data();
     void personalisedPosting();
@@ -260,6 +263,25 @@ void TstPeriodPosting::lastStepErrorIsShownAndTheBarGoes()
     QVERIFY(!QApplication::overrideCursor());
     // the period written before the failure stands
     QCOMPARE(m_f.rows("select data_incep, data_sf from data_list"), QStringList{"2024-02-01|2024-02-29"});
+}
+
+void TstPeriodPosting::theBarMovesWhileTheLinesAreRead()
+{
+    payments::TfrmContare_Doc* w = open();
+    // another session holds the documents: the lines wait for it, and the
+    // bar has to move meanwhile for it to let them go
+    HeldTable held(m_f.db(), "doc", w->pnlProgres);
+    w->btnCauta->click();
+    QVERIFY2(held.letGoForTheBar(), qPrintable(QString("frames seen: %1").arg(held.framesSeen())));
+    QCOMPARE(m_f.dialogs().messages(), QStringList{});
+    keepScreenshot(w, QStringLiteral("contare_documente"));
+    // the lines read once the documents were let go are those shown
+    QCOMPARE(w->dsview_contab_det->recordCount(), m_f.value("select count(*) from view_contab_det").toInt());
+    QCOMPARE(ourLines(w, {"nr_doc", "scv", "valoare_lei"}).size(),
+             m_f.value("select count(*) from view_contab_det where nr_doc like 'TP-%'").toInt());
+    QCOMPARE(w->lblAtentie->text(), QStringLiteral("--ATENTIE aveti Facturi emise pe calculator Nelistate ! "));
+    QVERIFY(!w->pnlProgres->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TstPeriodPosting::unsetPeriodStartsOnTheCurrentMonth()

@@ -14,6 +14,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
+#include "support/screenshot.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -247,13 +248,28 @@ void TstPostcTurnover::closingRefusedWhileRegenerating()
 
 void TstPostcTurnover::aLineOpensItsAttributes()
 {
+    // the third position is split over two detail lines of its own
+    m_f.exec(R"(
+insert into doc_poz_det_postc (data_doc, tip_doc, nr_doc, scv, scv_det, nr_obiect, com_int, loc, gr_chelt_ven_postc,
+                               proc, val_mon)
+values ('2024-02-10', 'FactFI', 'TQ-1', 3, 1, null, 'INV-DEPOZIT', 'DEPOZIT', 'Cheltuieli indirecte', 60, 30),
+       ('2024-02-10', 'FactFI', 'TQ-1', 3, 2, null, 'INV-DEPOZIT', 'ADMINISTRATIV', 'Cheltuieli indirecte', 40, 20);
+)");
     payments::Tfrmpostc_rulaj* w = open();
     w->btnCauta->click();
     QStringList seen;
     ModalWatcher watcher({"TfrmPostc_modif", "Tfrmpostc_modif_mifix"}, [&](ui::Form* f) {
         if (auto* d = qobject_cast<payments::TfrmPostc_modif*>(f)) {
+            // the document, the current position, its detail lines (as
+            // value/place), the current free posting line
+            QStringList det;
+            for (int r = 0; r < d->dsdoc_poz_det_postc()->recordCount(); ++r)
+                det << d->dsdoc_poz_det_postc()->textAt(r, d->dsdoc_poz_det_postc()->field("val_mon").index()) + u'/'
+                           + d->dsdoc_poz_det_postc()->textAt(r, d->dsdoc_poz_det_postc()->field("loc").index());
             seen << d->dsdoc()->value("nr_doc").toString() + u'|' + d->dsdoc_poz()->value("scv").toString() + u'|'
-                        + QString::number(d->dsdoc_poz_det_postc()->recordCount());
+                        + det.join(u' ') + u'|' + d->dsdoc_contare()->value("scv").toString();
+            if (d->dsdoc_poz()->value("scv").toInt() == 3)
+                keepScreenshot(d, QStringLiteral("postc_modif_pozitia_3"));
         } else if (auto* m = qobject_cast<payments::Tfrmpostc_modif_mifix*>(f)) {
             seen << m->dsmifix()->value("nr_inv").toString() + u'|'
                         + QString::number(m->dsmif_postc()->recordCount());
@@ -263,10 +279,17 @@ void TstPostcTurnover::aLineOpensItsAttributes()
     QVERIFY(w->dspostcalcul_rulaj->locate("nr_inv", 1001));
     emit w->grid->view()->clicked(w->grid->view()->currentIndex());
     QTRY_COMPARE(watcher.shown(), QStringList{"Tfrmpostc_modif_mifix"});
-    QVERIFY(w->dspostcalcul_rulaj->locate(QStringList{"nr_doc", "scv"}, QVariantList{"TQ-1", 1}));
-    w->deschideAtribute();
-    QCOMPARE(watcher.shown(), (QStringList{"Tfrmpostc_modif_mifix", "TfrmPostc_modif"}));
-    QCOMPARE(seen, (QStringList{"1001|2", "TQ-1|1|1"}));
+    // each line of the document opens the window on its own row, whichever
+    // row the window was left on: a position with that position's detail
+    // lines, or the free posting line
+    for (int scv : {3, 1, 2, 4}) {
+        QVERIFY(w->dspostcalcul_rulaj->locate(QStringList{"nr_doc", "scv"}, QVariantList{"TQ-1", scv}));
+        w->deschideAtribute();
+    }
+    QCOMPARE(watcher.shown(), (QStringList{"Tfrmpostc_modif_mifix", "TfrmPostc_modif", "TfrmPostc_modif",
+                                           "TfrmPostc_modif", "TfrmPostc_modif"}));
+    QCOMPARE(seen, (QStringList{"1001|2", "TQ-1|3|30/DEPOZIT 20/ADMINISTRATIV|4", "TQ-1|1|1000/DEPOZIT|4",
+                                "TQ-1|2||4", "TQ-1|1|1000/DEPOZIT|4"}));
 }
 
 void TstPostcTurnover::errorList()

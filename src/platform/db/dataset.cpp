@@ -444,9 +444,20 @@ void Dataset::open()
 {
     if (isOpen())
         return;
+    open(fetch());
+}
+
+Result Dataset::fetch() const
+{
     if (!m_conn)
         throw DbError(QStringLiteral("%1: setul de date nu are conexiune").arg(objectName()));
-    Result r = m_conn->exec(m_sql, m_params);
+    return m_conn->exec(m_sql, m_params);
+}
+
+void Dataset::open(Result r)
+{
+    if (isOpen())
+        return;
     m_result = r;
     m_resultCols = r.columnCount();
     try {

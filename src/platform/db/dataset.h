@@ -117,6 +117,12 @@ public:
     void addCalculatedField(const QString& name, FieldType type);
 
     void open();
+    // The two halves of open(), for a statement run off the UI thread: the
+    // rows read with the dataset's text and parameters (nothing else of the
+    // dataset is touched, so no signal goes out), then the dataset opened on
+    // them where its views live. Opening an open dataset keeps its rows.
+    Result fetch() const;
+    void open(Result rows);
     void close();
     bool isOpen() const { return m_state != Inactive; }
     bool active() const { return isOpen(); }

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QMetaObject>
 #include <QShowEvent>
 #include <QtDebug>
@@ -194,6 +197,37 @@ void Form::closeEvent(QCloseEvent* e)
     }
     // Accepted: Qt hides the window; forms are never deleted on close.
     e->accept();
+}
+
+void Form::setDefaultButton(QPushButton* button)
+{
+    if (m_defaultButton)
+        m_defaultButton->setDefault(false);
+    m_defaultButton = button;
+    if (button)
+        button->setDefault(true);
+}
+
+QPushButton* Form::defaultButton() const
+{
+    return m_defaultButton.data();
+}
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+                       && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && m_defaultButton && m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
+        bool inList = false;
+        for (QWidget* w = QApplication::focusWidget(); w && w != this && !inList; w = w->parentWidget())
+            inList = qobject_cast<QAbstractItemView*>(w) != nullptr;
+        if (!inList) {
+            e->accept();
+            m_defaultButton->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool Form::event(QEvent* e)

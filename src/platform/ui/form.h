@@ -8,6 +8,7 @@
 #include <vector>
 
 class QEventLoop;
+class QPushButton;
 
 namespace yrk::ui {
 
@@ -37,6 +38,13 @@ public:
     ModalResult modalResult() const { return m_modalResult; }
     bool isModal() const { return m_modal; }
 
+    // The button Enter presses, as a dialog's default button: Enter typed in
+    // a box of the form that leaves the key unused (a date box once it has
+    // read its date, a text box) clicks it when it is visible and enabled.
+    // A list and its filter row keep their Enter. nullptr: none.
+    void setDefaultButton(QPushButton* button);
+    QPushButton* defaultButton() const;
+
 protected:
     // Hooks that subclasses override instead of Qt's events.
     virtual void formShow() {}
@@ -48,8 +56,10 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    QPointer<QPushButton> m_defaultButton;
     ModalResult m_modalResult = ModalResult::None;
     bool m_modal = false;
     QEventLoop* m_loop = nullptr; // the running modal wait, not owned

@@ -1,8 +1,14 @@
 #include "platform/ui/form.h"
+#include "support/datetyping.h"
 #include "support/testmain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +69,8 @@ private slots:
     void showModalTwiceAtOnceIsRefused();
     void closingNonModalFormOnlyHidesIt();
     void formShowRunsOnEveryShow();
+    void enterPressesTheDefaultButtonFromABox_data();
+    void enterPressesTheDefaultButtonFromABox();
 
     void registryCreatesOnFirstUseOnly();
     void registryRecreatesAfterDestroyAllOrDeletion();
@@ -218,6 +226,64 @@ void TstUiForm::formShowRunsOnEveryShow()
     form.hide();
     form.show();
     QCOMPARE(form.shows, 2);
+}
+
+void TstUiForm::enterPressesTheDefaultButtonFromABox_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("withDefault");
+    QTest::addColumn<int>("clicks");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Return in a text box") << "text" << int(Qt::Key_Return) << none << true << true << 1;
+    QTest::newRow("Return in a date box") << "date" << int(Qt::Key_Return) << none << true << true << 1;
+    QTest::newRow("the keypad's Enter") << "date" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << true
+                                        << 1;
+    QTest::newRow("a list keeps its Enter") << "list" << int(Qt::Key_Return) << none << true << true << 0;
+    QTest::newRow("so does a box in a list") << "inList" << int(Qt::Key_Return) << none << true << true << 0;
+    QTest::newRow("Ctrl+Return") << "text" << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << true << 0;
+    QTest::newRow("a disabled button") << "text" << int(Qt::Key_Return) << none << false << true << 0;
+    QTest::newRow("no default button") << "text" << int(Qt::Key_Return) << none << true << false << 0;
+}
+
+void TstUiForm::enterPressesTheDefaultButtonFromABox()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, enabled);
+    QFETCH(bool, withDefault);
+    QFETCH(int, clicks);
+    TfrmSample form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* text = new QLineEdit(&form);
+    auto* date = new QDateEdit(QDate(2026, 5, 31), &form);
+    auto* list = new QListWidget(&form);
+    list->addItems({"a", "b"});
+    list->setCurrentRow(0);
+    auto* inList = new QLineEdit(list->viewport());
+    auto* ok = new QPushButton("OK", &form);
+    auto* other = new QPushButton("Inchide", &form);
+    for (QWidget* w : std::initializer_list<QWidget*>{text, date, list, ok, other})
+        layout->addWidget(w);
+    ok->setEnabled(enabled);
+    form.setDefaultButton(other);
+    form.setDefaultButton(withDefault ? ok : nullptr); // the last one named is the default
+    int pressed = 0;
+    int otherPressed = 0;
+    connect(ok, &QPushButton::clicked, this, [&] { ++pressed; });
+    connect(other, &QPushButton::clicked, this, [&] { ++otherPressed; });
+    const QHash<QString, QWidget*> boxes{{"text", text}, {"date", date}, {"list", list}, {"inList", inList}};
+    QWidget* box = boxes.value(from);
+    yrk::test::focusBox(box);
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(pressed, clicks);
+    QCOMPARE(otherPressed, 0);
+    QCOMPARE(ok->isDefault(), withDefault);
+    QVERIFY(!other->isDefault());
+    QCOMPARE(form.defaultButton(), withDefault ? ok : nullptr);
 }
 
 void TstUiForm::registryCreatesOnFirstUseOnly()
