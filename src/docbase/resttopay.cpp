@@ -40,6 +40,7 @@ InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
     if (const db::Field* fel = ds.findField(QStringLiteral("tip_doc_fel")))
         f.tipDocFel = fel->asString();
     f.valMon = num("val_mon");
+    f.valMonTastat = f.valMon;
     // A header without a value is worth its lines, as the database reads it
     // for every rest (o_doc_valoare_pozitii). A list that reads many headers
     // carries that value as val_mon_pozitii; an editor's header does not, and

@@ -28,6 +28,8 @@ struct InvoiceFigures {
     double valMonIncPreviz = 0;
     double valMonDiminNegru = 0;
     double valMonDiminRosu = 0;
+    // The header's own total, as typed: 0 where valMon is its lines'.
+    double valMonTastat = 0;
 
     // From the current record of a dataset holding `doc` columns. An empty
     // val_mon is the value of the document's lines: val_mon_pozitii when the

@@ -30,7 +30,10 @@ PositionSums PositionSums::fromDataset(const db::Dataset& ds)
 Totals calcValFact(const docbase::InvoiceFigures& h, const PositionSums& s)
 {
     Totals t;
-    t.difDocCalc = h.valMon - s.docSum;
+    // The clerk compares the total typed on the header with the lines: a
+    // header without one shows the whole of its lines as the difference,
+    // though it owes them.
+    t.difDocCalc = h.valMonTastat - s.docSum;
     t.difMarfaCalc = h.valMonMarfa - s.marfaSum;
     t.difTvaCalc = h.valMonTva - s.tvaSum;
     t.valDimin = h.reduceriNete();

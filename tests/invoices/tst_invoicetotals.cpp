@@ -89,15 +89,20 @@ void TstInvoiceTotals::totalsAgainstPositionSums_data()
     QTest::addColumn<double>("difDoc");
     QTest::addColumn<double>("difTva");
     QTest::addColumn<double>("difMarfa");
+    QTest::addColumn<bool>("typed"); // the header's total typed, not its lines'
 
     QTest::newRow("stated equals computed") << 178.5 << 28.5 << 150.0 << 178.5 << 28.5 << 150.0 << 0.0 << 0.0
-                                            << 0.0;
+                                            << 0.0 << true;
     QTest::newRow("EU partner: no VAT computed") << 178.5 << 28.5 << 150.0 << 150.0 << 0.0 << 150.0 << 28.5 << 28.5
-                                                 << 0.0;
+                                                 << 0.0 << true;
     QTest::newRow("no positions: differences are the stated values") << 119.0 << 19.0 << 100.0 << 0.0 << 0.0 << 0.0
-                                                                     << 119.0 << 19.0 << 100.0;
+                                                                     << 119.0 << 19.0 << 100.0 << true;
     QTest::newRow("supplier stated less") << 100.0 << 0.0 << 100.0 << 100.01 << 0.0 << 100.01 << -0.01 << 0.0
-                                          << -0.01;
+                                          << -0.01 << true;
+    // 24 x 1.55 at 9%: the header owes its lines (40.55) but shows no total,
+    // and the clerk sees all of it missing
+    QTest::newRow("no total typed: owed as its lines, the lines the difference")
+        << 40.55 << 0.0 << 0.0 << 40.55 << 3.35 << 37.2 << -40.55 << -3.35 << -37.2 << false;
 }
 
 void TstInvoiceTotals::totalsAgainstPositionSums()
@@ -108,8 +113,10 @@ void TstInvoiceTotals::totalsAgainstPositionSums()
     QFETCH(double, docSum);
     QFETCH(double, tvaSum);
     QFETCH(double, marfaSum);
+    QFETCH(bool, typed);
     yrk::docbase::InvoiceFigures h;
     h.valMon = valMon;
+    h.valMonTastat = typed ? valMon : 0.0;
     h.valMonTva = valMonTva;
     h.valMonMarfa = valMonMarfa;
     PositionSums s;
