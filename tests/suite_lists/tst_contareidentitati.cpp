@@ -1275,6 +1275,16 @@ select date_trunc('month', max(f.data_doc))::date
     for (auto it = deb.cbegin(); it != deb.cend(); ++it)
         if (it.key().startsWith(u'3'))
             stock += it.value();
+    // the suppliers' accounts, the advances paid to them among them, as the
+    // documents' side counts them
+    qint64 suppliersDb = 0;
+    qint64 suppliersCr = 0;
+    for (auto it = deb.cbegin(); it != deb.cend(); ++it)
+        if (it.key().startsWith(QLatin1String("40")))
+            suppliersDb += it.value();
+    for (auto it = cr.cbegin(); it != cr.cend(); ++it)
+        if (it.key().startsWith(QLatin1String("40")))
+            suppliersCr += it.value();
     const QString month = first.toString(QStringLiteral("yyyy-MM"));
     const auto near = [&](const char* what, qint64 balance, qint64 documents, qint64 allowance) {
         if (qAbs(balance - documents) > allowance)
@@ -1285,9 +1295,9 @@ select date_trunc('month', max(f.data_doc))::date
     // a stock entry at its unit price in Lei, an invoice's total against its
     // lines: each amount rounded on its own, as every month's identities
     near("stoc", stock, cents(d.value(0, "stoc_db")), roundingAllowance(d.value(0, "rotunjiri_stoc").toLongLong()));
-    near("401 credit", cr.value("401") + cr.value("404") + cr.value("408"), cents(d.value(0, "furn_cr")),
+    near("401 credit", suppliersCr, cents(d.value(0, "furn_cr")),
          roundingAllowance(d.value(0, "rotunjiri_furn").toLongLong()));
-    QCOMPARE(deb.value("401") + deb.value("404") + deb.value("408"), cents(d.value(0, "furn_db")));
+    QCOMPARE(suppliersDb, cents(d.value(0, "furn_db")));
     QVERIFY(paidInTheYear > 0); // the year's payments
     // The opening says which history it stands on: the year before was never
     // closed, the latest closing is the demo's 31.03.2014.
