@@ -167,8 +167,8 @@ struct RowCheck {
     "select p.articol from doc_poz p join doc d on d.data_doc = p.data_doc and d.tip_doc = p.tip_doc"                 \
     " and d.nr_doc = p.nr_doc join tip_doc t on t.tip_doc = d.tip_doc where " which " and d.data_doc between :s and :e"
 #define LAST_PAYMENT                                                                                                  \
-    "select max(f.data_doc_fin) from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"         \
-    " and f.data_doc_fin <= current_date"
+    "select max(" ALLOCATED_ON ") from doc_fin f join tip_doc t on t.tip_doc = f.tip_doc_com where t.urm_plata"      \
+    " and " ALLOCATED_ON " <= current_date"
 // The stock's movements up to :e, each valued at its lot's cost in Lei
 // (into a lot positive, out of it negative).
 #define MOVED "sum(round(m.cant * m.pret_lei, 2))"
