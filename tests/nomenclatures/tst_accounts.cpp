@@ -120,7 +120,9 @@ private slots:
         f->setChooserContext({{"conts", "%"}, {"moneda", "EUR"}});
         f->show();
         f->setSearchText("40");
-        QCOMPARE(gridColumn(f, "conta"), (QStringList{"401", "401.EUR", "404", "404.GAR", "408", "408.ALFA"}));
+        // 4091: the advances paid to suppliers, Lei and euro
+        QCOMPARE(gridColumn(f, "conta"), (QStringList{"401", "401.EUR", "404", "404.GAR", "408", "408.ALFA",
+                                                      "4091.01", "4091.EUR"}));
     }
 
     // ------------------------------------------------------------ TfrmImp_taxa

@@ -49,8 +49,8 @@ void TestSatelitiComerciali::accountChooserFollowsKindAndCurrency_data()
     QTest::addColumn<QString>("conts");
     QTest::addColumn<QString>("conta");
     // the Lei analytics of the synthetic accounts a supplier settles on, with
-    // the euro one
-    const QStringList furnizor{"401", "401.EUR", "404", "404.GAR", "408", "408.ALFA"};
+    // the euro one; 4091 holds the advances paid to suppliers
+    const QStringList furnizor{"401", "401.EUR", "404", "404.GAR", "408", "408.ALFA", "4091.01", "4091.EUR"};
     QTest::newRow("supplier, euro") << "EUR" << "conta_furn" << furnizor << "401" << "401.EUR";
     QTest::newRow("customer, lei") << "Lei" << "conts_client" << QStringList{"411", "4111", "4111.01"} << "411"
                                    << "411";
