@@ -135,6 +135,8 @@ void TestPerCom::rateLabel_data()
     QTest::newRow("2016-01-01") << QDate(2016, 1, 1) << "Cota de 20%";
     QTest::newRow("2016-12-31") << QDate(2016, 12, 31) << "Cota de 20%";
     QTest::newRow("2017-01-01") << QDate(2017, 1, 1) << "Cota de 19%";
+    QTest::newRow("2025-07-31") << QDate(2025, 7, 31) << "Cota de 19%";
+    QTest::newRow("2025-08-01") << QDate(2025, 8, 1) << "Cota de 21%";
 }
 
 void TestPerCom::rateLabel()

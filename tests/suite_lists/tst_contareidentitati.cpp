@@ -254,7 +254,7 @@ select (select coalesce(sum(coalesce(val_doc_tva, 0) + coalesce(val_tva_intracom
           from view_jurnal_cump_linii x
           join doc d on d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc
           join data_list l on x.data_doc between l.data_incep and l.data_sf
-         where x.tratare = 'TI' or d.tip_doc_fel = 'Taxare Inversa') as tva_ti,
+         where x.ti or d.tip_doc_fel = 'Taxare Inversa') as tva_ti,
        (select coalesce(sum(val_tva1 + val_tva2 + val_tva3), 0) from view_jurnal_vinz2007) as tva_col
 )";
 
@@ -830,15 +830,21 @@ void TestContareIdentitati::reverseChargeOwesTheBase()
 {
     test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
     auto conn = db.connect();
+    // the standard rate of the invoice's day, as the company's table lists it
+    const double rate = conn->scalar(QStringLiteral("select proc_tva from tva where gr_tva = 1 "
+                                                    "and coalesce(data_aplicare, date '2026-12-15') <= date '2026-12-15' "
+                                                    "and coalesce(data_sf_aplicare, date '2026-12-15') >= date '2026-12-15'"))
+                             .toDouble();
+    const QString vatOfBase = QString::number(1000 * rate / 100, 'f', 2); // a base of 1.000,00
     conn->exec(QStringLiteral(R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, val_mon_marfa, tip_doc_fel,
                  conts_doc, conta_doc, da_nu_contare, jurnal)
-values (date '2026-12-15', 'FactFI', 'TI-0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1190, 190, 1000, 'Taxare Inversa',
-        '401', '401', true, 'JC'))"));
+values (date '2026-12-15', 'FactFI', 'TI-0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1000 + %1, %1, 1000, 'Taxare Inversa',
+        '401', '401', true, 'JC'))").arg(vatOfBase));
     conn->exec(QStringLiteral(R"(
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, tip_tratare_tva)
-values (date '2026-12-15', 'FactFI', 'TI-0001', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000, 19, '628', '628',
-        'TaxInversa'))"));
+values (date '2026-12-15', 'FactFI', 'TI-0001', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000, %1, '628', '628',
+        'TaxInversa'))").arg(rate));
     conn->exec(QStringLiteral("update data_list set data_incep_bal = date '2026-12-01', data_incep = date '2026-12-01', "
                               "data_sf = date '2026-12-31', data_sf_bal = date '2026-12-31', data_sf_f = date '2026-12-31'"));
     const QString rests = QStringLiteral(R"(
@@ -858,7 +864,7 @@ select conts || '|' || conts_coresp || '|' || to_char(sum(valoare_lei), 'FM99999
     QStringList got;
     for (int i = 0; i < vat.rowCount(); ++i)
         got << vat.value(i, 0).toString();
-    QCOMPARE(got, (QStringList{"4426|4427|190.00", "628|401|1000.00"}));
+    QCOMPARE(got, (QStringList{"4426|4427|" + vatOfBase, "628|401|1000.00"}));
 
     // Paid its base: settled, and no truth sees it overpaid.
     conn->exec(QStringLiteral(R"(
