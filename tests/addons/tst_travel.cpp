@@ -714,11 +714,16 @@ private slots:
         QTest::addColumn<QVariant>("restaurare");
         QTest::addColumn<double>("retineri");
         QTest::addColumn<double>("plata");
+        QTest::addColumn<double>("rate"); // the standard rate of the auction's day
         // commission 1000, its VAT 190, resale right 150 in every row
-        QTest::newRow("frame with VAT") << 10000.0 << QVariant(100.0) << QVariant(0.0) << 1464.0 << 8536.0;
-        QTest::newRow("empty amounts count as 0") << 10000.0 << QVariant() << QVariant() << 1340.0 << 8660.0;
+        // 1000 + 190 + 150 + 100 x 1,24 = 1464
+        QTest::newRow("frame with VAT") << 10000.0 << QVariant(100.0) << QVariant(0.0) << 1464.0 << 8536.0 << 24.0;
+        // 1000 + 190 + 150 + 100 x 1,21 = 1461
+        QTest::newRow("frame with VAT at 21%") << 10000.0 << QVariant(100.0) << QVariant(0.0) << 1461.0 << 8539.0
+                                               << 21.0;
+        QTest::newRow("empty amounts count as 0") << 10000.0 << QVariant() << QVariant() << 1340.0 << 8660.0 << 24.0;
         QTest::newRow("four decimals kept until stored") << 5000.0 << QVariant(0.01) << QVariant(0.005) << 1340.02
-                                                         << 3659.98;
+                                                         << 3659.98 << 24.0;
     }
     void auctionRetentions()
     {
@@ -727,7 +732,8 @@ private slots:
         QFETCH(QVariant, restaurare);
         QFETCH(double, retineri);
         QFETCH(double, plata);
-        const AuctionSettlement s = auctionSettlement(pret, 1000.0, 190.0, 150.0, rama, restaurare);
+        QFETCH(double, rate);
+        const AuctionSettlement s = auctionSettlement(pret, 1000.0, 190.0, 150.0, rama, restaurare, rate);
         QCOMPARE(s.retineri, retineri);
         QCOMPARE(s.dePlata, plata);
     }
