@@ -776,10 +776,14 @@ private slots:
         });
         ed->menuAction(QStringLiteral("din Licitatii"))->trigger();
         QCOMPARE(listed, QStringLiteral("Peisaj de iarna, ulei pe panza|Natura statica cu flori"));
-        QCOMPARE(afterEdit, QStringLiteral("848.50 3151.50 true"));
+        // the frames kept with their VAT at the standard rate of the auction's
+        // day (the demo's lots: 21 %): 400 + 76 + 60 + 50 x 1,21 + 250,50 =
+        // 847,00, of 4.000,00 hammer price 3.153,00 paid
+        QCOMPARE(afterEdit, QStringLiteral("847.00 3153.00 true"));
+        // 1.000 + 190 + 150 + 100 x 1,21 + 9.000 = 10.461,00
         QCOMPARE(warned, QStringList{"Atentie! Retinerile lotului \"Peisaj de iarna, ulei pe panza\" din licitatia L26 "
-                                     "(10464.00) depasesc pretul adjudecat (10000.00): de plata deponentului -464.00."});
-        QCOMPARE(overdrawn, QStringLiteral("10464.00 -464.00"));
+                                     "(10461.00) depasesc pretul adjudecat (10000.00): de plata deponentului -461.00."});
+        QCOMPARE(overdrawn, QStringLiteral("10461.00 -461.00"));
         QCOMPARE(positions("LIC-1"), QStringLiteral("Natura statica cu flori 1 4000 0 -/-"));
         QCOMPARE(q("select nr_doc_deponent || ' ' || da_nu_dispozitie_plata || ' ' || rama from licitatie_lot "
                    "where nr_doc_deponent is not null"),

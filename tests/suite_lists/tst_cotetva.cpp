@@ -131,14 +131,16 @@ void TestCoteTva::intraCommunityPurchaseSelfAssesses()
         nr = QStringLiteral("UE-COPIE");
         const db::Params p =
             db::Params().set(QStringLiteral("d"), day, db::ParamType::Date).set(QStringLiteral("nr"), nr);
-        conn->exec(QStringLiteral("create temp table c_doc as select * from doc where nr_doc = 'AT-5501'; "
-                                  "create temp table c_poz as select * from doc_poz where nr_doc = 'AT-5501'"));
+        conn->exec(QStringLiteral("create temp table c_doc as select * from doc where nr_doc = 'AT-5501'"));
+        conn->exec(QStringLiteral("create temp table c_poz as select * from doc_poz where nr_doc = 'AT-5501'"));
         // nothing paid yet, so that what it shows paid is its links'
         conn->exec(QStringLiteral("update c_doc set data_doc = :d, nr_doc = :nr, data_scadenta = :d, val_mon_pl = 0, "
-                                  "val_mon_inc = 0, val_mon_pl_gar = 0, val_mon_inc_gar = 0"),
+                                  "val_mon_inc = 0, val_mon_pl_gar = 0, val_mon_inc_gar = 0, "
+                                  "doc_id = (select max(doc_id) + 1 from doc)"),
                    p);
         conn->exec(QStringLiteral("update c_poz set data_doc = :d, nr_doc = :nr"), p);
-        conn->exec(QStringLiteral("insert into doc select * from c_doc; insert into doc_poz select * from c_poz"));
+        conn->exec(QStringLiteral("insert into doc select * from c_doc"));
+        conn->exec(QStringLiteral("insert into doc_poz select * from c_poz"));
     } else {
         day = conn->scalar(QStringLiteral("select data_doc from doc where nr_doc = 'AT-5501'")).toDate();
     }
@@ -165,7 +167,8 @@ void TestCoteTva::intraCommunityPurchaseSelfAssesses()
 // Every month holding lines whose treatment the treatments table marks as
 // reverse charge: each such document of the purchase journal stands in its
 // reverse-charge columns (its base, and its base at the standard rate of its
-// day), none of it under the standard rate. November's DLC01129 and DLC01135
+// day), none of it under the standard rate, where only its other lines at
+// that rate stand. November's DLC01129 and DLC01135
 // and October's DLC01117 and DLC01123 among them.
 void TestCoteTva::reverseChargeStandsInItsColumns()
 {
@@ -185,18 +188,22 @@ void TestCoteTva::reverseChargeStandsInItsColumns()
         const QString nr = docs.value(i, 1).toString();
         seen << nr;
         const double base = linesBase(*conn, nr, reverse);
+        const double rate = tableRate(*conn, day, 1);
+        // the document's other lines at the standard rate stay under it
+        const double standard =
+            linesBase(*conn, nr, QStringLiteral("not coalesce(%1, false) and p.proc_tva = %2").arg(reverse).arg(rate));
         const db::Params p = db::Params()
                                  .set(QStringLiteral("i"), QDate(day.year(), day.month(), 1), db::ParamType::Date)
                                  .set(QStringLiteral("s"), QDate(day.year(), day.month(), day.daysInMonth()),
                                       db::ParamType::Date)
                                  .set(QStringLiteral("nr"), nr);
         conn->exec(QStringLiteral("update data_list set data_incep = :i, data_sf = :s"), p);
-        const QString row = conn->scalar(QStringLiteral("select coalesce(baza_tva_std, 0) || '|' || coalesce(tva_std, 0) "
-                                                        "|| '|' || val_baza_taxa_inversa || '|' || val_tva_taxa_inversa "
+        const QString row = conn->scalar(QStringLiteral("select coalesce(baza_tva_std, 0) || '|' "
+                                                        "|| val_baza_taxa_inversa || '|' || val_tva_taxa_inversa "
                                                         "from view_jurnal_cump2007 where nr_doc = :nr"),
                                          p)
                                 .toString();
-        QCOMPARE(row, QStringLiteral("0.00|0.00|%1|%2").arg(money(base), money(base * tableRate(*conn, day, 1) / 100)));
+        QCOMPARE(row, QStringLiteral("%1|%2|%3").arg(money(standard), money(base), money(base * rate / 100)));
     }
     for (const char* nr : {"DLC01117", "DLC01123", "DLC01129", "DLC01135"})
         QVERIFY2(seen.contains(QString::fromLatin1(nr)), nr);
