@@ -64,6 +64,8 @@ class TestCoteTva : public QObject {
 private slots:
     void rateOfGroupOnItsDay_data();
     void rateOfGroupOnItsDay();
+    void ratesOfAPeriod_data();
+    void ratesOfAPeriod();
     void intraCommunityPurchaseSelfAssesses_data();
     void intraCommunityPurchaseSelfAssesses();
     void reverseChargeStandsInItsColumns();
@@ -105,6 +107,38 @@ void TestCoteTva::rateOfGroupOnItsDay()
     QCOMPARE(conn->scalar(QStringLiteral("select o_cota_tva(:d, :gr)"), p).toDouble(), rate);
     if (!label.isEmpty())
         QCOMPARE(conn->scalar(QStringLiteral("select o_cota_tva_mare_eticheta(:d)"), p).toString(), label);
+}
+
+// The rates of a group over a period, as the journals caption their columns:
+// both across the change, none where the group had no rate.
+void TestCoteTva::ratesOfAPeriod_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("rates"); // "-": none
+    QTest::newRow("July 2025, reduced") << QDate(2025, 7, 1) << QDate(2025, 7, 31) << 2 << "9%";
+    QTest::newRow("July and August 2025, reduced") << QDate(2025, 7, 1) << QDate(2025, 8, 31) << 2 << "9% / 11%";
+    QTest::newRow("July and August 2025, standard") << QDate(2025, 7, 1) << QDate(2025, 8, 31) << 1 << "19% / 21%";
+    QTest::newRow("2026, standard") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << 1 << "21%";
+    QTest::newRow("2026, lower") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << 3 << "-";
+}
+
+void TestCoteTva::ratesOfAPeriod()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(int, group);
+    QFETCH(QString, rates);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
+    auto conn = db.connect();
+    QCOMPARE(conn->scalar(QStringLiteral("select coalesce(o_cote_tva_perioada(:i, :s, :gr), '-')"),
+                          db::Params()
+                              .set(QStringLiteral("i"), start, db::ParamType::Date)
+                              .set(QStringLiteral("s"), end, db::ParamType::Date)
+                              .set(QStringLiteral("gr"), group))
+                 .toString(),
+             rates);
 }
 
 // An invoice from the European Union self-assesses its base in Lei at the

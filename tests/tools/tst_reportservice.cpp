@@ -475,6 +475,23 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
                  clerksPeriod);
     }
 
+    // The sales journal's rate columns are captioned with the rates the
+    // company's table holds over the period printed.
+    void journalRateColumnsTakeThePeriodsRates()
+    {
+        paramDataList p;
+        p.dataIncep = YrkWebReport::atNoon(QDate(2026, 1, 1));
+        p.dataSf = YrkWebReport::atNoon(QDate(2026, 1, 31));
+        p.titluRaport = QString();
+        p.whereClause = QString();
+        const QString text =
+            pdfText(m_client->printRaportDataList(access(QStringLiteral("rCLJurnalVanzariCuTVAInclus")), p, 600000));
+        for (const char* caption : {"Baza 21%", "TVA 21%", "Baza 11%", "TVA 11%"})
+            QVERIFY2(text.contains(QString::fromLatin1(caption)), caption);
+        for (const char* caption : {"9%", "5%", "19%"})
+            QVERIFY2(!text.contains(QString::fromLatin1(caption)), caption);
+    }
+
     void listOfOnePartner()
     {
         parametersClassListaDocCuData p;
