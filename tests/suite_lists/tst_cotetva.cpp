@@ -232,7 +232,7 @@ void TestCoteTva::reverseChargeStandsInItsColumns()
                                       db::ParamType::Date)
                                  .set(QStringLiteral("nr"), nr);
         conn->exec(QStringLiteral("update data_list set data_incep = :i, data_sf = :s"), p);
-        const QString row = conn->scalar(QStringLiteral("select coalesce(baza_tva_std, 0) || '|' "
+        const QString row = conn->scalar(QStringLiteral("select coalesce(baza_tva_std, 0)::numeric(18,2) || '|' "
                                                         "|| val_baza_taxa_inversa || '|' || val_tva_taxa_inversa "
                                                         "from view_jurnal_cump2007 where nr_doc = :nr"),
                                          p)
@@ -306,11 +306,14 @@ void TestCoteTva::lineWhereItsGroupHasNoRateIsRefused()
     QFETCH(int, group);
     test::TestDatabase db(test::TestDatabase::Reuse::Restored);
     auto conn = db.connect();
+    // undone at the end, so that the books can be read again
+    conn->exec(QStringLiteral("begin"));
     if (!setup.isEmpty())
         conn->exec(setup);
     const db::Params p = db::Params().set(QStringLiteral("nr"), nrDoc).set(QStringLiteral("r"), rate);
     const QDate day = conn->scalar(QStringLiteral("select data_doc from doc where nr_doc = :nr"), p).toDate();
     const int lines = conn->scalar(QStringLiteral("select count(*) from doc_poz"), p).toInt();
+    conn->exec(QStringLiteral("savepoint inainte"));
     try {
         conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
                                   "select data_doc, tip_doc, nr_doc, 99, 'Abonament mentenanta anual', 'BUC', 1, 100, :r "
@@ -323,7 +326,9 @@ void TestCoteTva::lineWhereItsGroupHasNoRateIsRefused()
                      .arg(group)
                      .arg(day.toString(QStringLiteral("dd.MM.yyyy"))));
     }
+    conn->exec(QStringLiteral("rollback to savepoint inainte"));
     QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc_poz")).toInt(), lines);
+    conn->exec(QStringLiteral("rollback"));
 }
 
 YRK_TEST_MAIN(TestCoteTva)
