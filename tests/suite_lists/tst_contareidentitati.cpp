@@ -764,8 +764,9 @@ void TestContareIdentitati::headerOnlyDocumentsPost()
     QStringList got;
     for (int i = 0; i < r.rowCount(); ++i)
         got << r.value(i, 0).toString();
-    // VAT 2,058.02 and the duty 984.70 (its tax line), both owed to customs
-    QCOMPARE(got, (QStringList{"4426|446.03|2058.02", "607|446.03|984.70"}));
+    // VAT 10,831.70 x 21% = 2,274.66 and the duty 984.70 (its tax line), both
+    // owed to customs
+    QCOMPARE(got, (QStringList{"4426|446.03|2274.66", "607|446.03|984.70"}));
     // An invoice kept by its header: its base against the direct counter
     // account, its VAT to deductible VAT: OL-1002, the car's insurance,
     // 595.00 with 95.00 of VAT, its base 500.00 on the services the clerk
@@ -815,7 +816,8 @@ select v.conts || '/' || v.conta || '|' || v.conts_coresp || '/' || v.conta_core
         "select to_char(val_doc, 'FM999999990.00') || '|' || to_char(val_doc_tva, 'FM999999990.00') "
         "from view_jurnal_cump2007 where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"));
     QCOMPARE(j.rowCount(), 1);
-    QCOMPARE(j.value(0, 0).toString(), QStringLiteral("12889.72|2058.02"));
+    // 10,831.70 + 2,274.66 (21% of its day)
+    QCOMPARE(j.value(0, 0).toString(), QStringLiteral("13106.36|2274.66"));
     QCOMPARE(conn->scalar(QStringLiteral("select rest_mon_com::text from view_doc_com_rest_curent "
                                          "where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"))
                  .toString(),
@@ -940,12 +942,13 @@ void TestContareIdentitati::postingJournalAndRest_data()
         << "2000.00|2000.00|2000.00";
     // JC-1303C from the European Union, 250 EUR at 4.39, no self-invoice:
     // goods 20 x 10 x 4.39 = 878.00 and a service 50 x 4.39 = 219.50, its
-    // VAT at the standard 24% of 2013 posted by the invoice itself (878.00 x
-    // 24% = 210.72, 219.50 x 24% = 52.68, deductible against collected), the
+    // VAT at the standard 24% of 2013 posted by the invoice itself, on its
+    // base rounded once ((878.00 + 219.50) x 24% = 263.40, deductible against
+    // collected; the journal 210.72 + 52.68 for goods and service), the
     // supplier owed the 250 EUR, paid by OPJ006.
     QTest::newRow("JC-1303C EU invoice without a self-invoice")
         << QDate(2013, 3, 12) << "FactFI" << "JC-1303C" << QString()
-        << QStringList{"371|401|878.00", "4426|4427|210.72", "4426|4427|52.68", "628|401|219.50"}
+        << QStringList{"371|401|878.00", "4426|4427|263.40", "628|401|219.50"}
         << "1097.50|263.40" << QString() << "0.00|0.00|0.00";
     // JC-1205E from the European Union, a service of 300 EUR at 4.40 =
     // 1,320.00, with its self-invoice AF-1201: the invoice posts the
@@ -1258,14 +1261,14 @@ void TestContareIdentitati::notesAndSetOffsPost_data()
         << "update doc set data_anulare = date '2014-06-10' where tip_doc = 'FactCI' and nr_doc = 'JV-14010'"
         << "AVZ_C" << "AV-14001" << QStringList{"418|4428|72.00", "418|707|300.00"} << QString()
         << notesLeft("'AV-14001', 'JV-14010'") << "372.00|-72.00";
-    // BIM-R0001, 238 EUR at 4.97 (-200 x 4.97 = -994.00 goods, -38 x 4.97 =
-    // -188.86 VAT), set off against two euro invoices at their own rates:
+    // BIM-R0001, 242 EUR at 4.97 (-200 x 4.97 = -994.00 goods, its VAT at the
+    // 21% of its day -42 x 4.97 = -208.74), set off against two euro invoices at their own rates:
     // each set-off's difference, 4.97 against the invoice's rate on the
     // amount set off, a loss on 665 when the euro rose, a gain on 765 when
     // it fell. 401.EUR then loses what the partner's side does: each
     // invoice's amount at its own rate.
     QTest::newRow("BIM-R0001's exchange difference")
-        << QString() << "FactFI" << "BIM-R0001" << QStringList{"371.01|401.EUR|-994.00", "4426|401.EUR|-188.86"}
+        << QString() << "FactFI" << "BIM-R0001" << QStringList{"371.01|401.EUR|-994.00", "4426|401.EUR|-208.74"}
         << QStringLiteral(R"(
 select case when x.dif > 0 then '665|401.EUR|' else '401.EUR|765|' end || to_char(abs(x.dif), 'FM999990.00')
   from (select round((z.val_dimin * r.curs)::numeric, 2) - round((z.val_dimin * n.curs)::numeric, 2) as dif
@@ -1283,13 +1286,14 @@ select to_char(sum(case when v.conta = '401.EUR' then v.valoare_lei else -v.valo
   from o_contab_det(:incep, :sf) v
  where v.tip_doc = 'FactFI' and v.nr_doc = 'BIM-R0001' and '401.EUR' in (v.conta, v.conta_coresp))")
         << "0.00";
-    // ALF-R0001 (-100.00 goods, -19.00 VAT, set off against ALF01139) given
+    // ALF-R0001 (-100.00 goods, -21.00 VAT at the 21% of its day, set off
+    // against ALF01139) given
     // an exchange difference of 2.50 and no account: a loss on the
     // supplier's account against a side without an account, which the
     // posting check names and the trial balance shows as "Cont necompletat".
     QTest::newRow("exchange difference without an account")
         << "update doc_dimin set val_dif_curs = 2.5 where tip_doc_rosu = 'FactFI' and nr_doc_rosu = 'ALF-R0001'"
-        << "FactFI" << "ALF-R0001" << QStringList{"371.01|401|-100.00", "4426|401|-19.00", "?|401|2.50"} << QString()
+        << "FactFI" << "ALF-R0001" << QStringList{"371.01|401|-100.00", "4426|401|-21.00", "?|401|2.50"} << QString()
         << QStringLiteral(R"(
 select v.eroare1 || '|' || b.den_conta
   from o_contab_det(:incep, :sf) v
