@@ -787,7 +787,7 @@ select coalesce(v.conts, '?') || '|' || v.conta_coresp || '|' || to_char(v.valoa
 // reaches the goods' cost: the line takes the cost account the tax
 // nomenclature gives the duty, and the declaration owes it to customs on
 // 446. Its purchase-journal row is the import VAT and its base (10,831.70 +
-// 2,058.02 = 12,889.72), never the duty; its rest is the duty, the import
+// 2,274.66 = 13,106.36), never the duty; its rest is the duty, the import
 // VAT aside: nothing was paid, 984.70.
 void TestContareIdentitati::customsDutyReachesTheCost()
 {
