@@ -111,7 +111,8 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
 
     QCOMPARE(m_fx.rows("select scv, articol, um, cant, pret, val_poz_recalc, proc_tva, conts, conta, proc_discont_emitent "
                        "from doc_poz where nr_doc = 'ALF-77' order by scv"),
-             (QStringList{"1|Cafea boabe Zarivo 1kg|KG|10|58|<null>|9|371|371.01|3.33",
+             // the coffee at its article's rate of today (11 %)
+             (QStringList{"1|Cafea boabe Zarivo 1kg|KG|10|58|<null>|11|371|371.01|3.33",
                           "2|Mouse Nordica fara fir|BUC|3|60|180|21|371|371.01|0"}));
     // 580 at 9% and 180 at 21%
     QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("marfa_sum")).toDouble(), 760.0);
