@@ -114,10 +114,10 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
              // the coffee at its article's rate of today (11 %)
              (QStringList{"1|Cafea boabe Zarivo 1kg|KG|10|58|<null>|11|371|371.01|3.33",
                           "2|Mouse Nordica fara fir|BUC|3|60|180|21|371|371.01|0"}));
-    // 580 at 9% and 180 at 21%
+    // 580 at 11% (63,80) and 180 at 21% (37,80)
     QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("marfa_sum")).toDouble(), 760.0);
-    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("tva_sum")).toDouble(), 90.0);
-    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble(), 850.0);
+    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("tva_sum")).toDouble(), 101.6);
+    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble(), 861.6);
 
     // the supplier's stated totals typed in the header, then saved
     for (const auto& [field, text] : {std::pair{"val_mon", "850"}, {"val_mon_tva", "90"}, {"val_mon_marfa", "760"}}) {

@@ -109,9 +109,10 @@ void TstFactCIHolding::generatesTheSupplierDocumentsAndHidesThem()
                           "FactFI|VRN-1001|t|VORANO LOGISTIC SRL|YRK|933|133"}));
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, scv, articol, um, cant, pret, proc_tva from doc_poz "
                                      "where nr_doc in ('VRN-1001', 'VRN-A0201') order by nr_doc, scv")),
-             (QStringList{"VRN-1001|1|Palet lemn EUR 1200x800|PAL|10|45|19",
-                          "VRN-1001|2|Cafea boabe Zarivo 1kg|KG|5|70|9",
-                          "VRN-A0201|1|Palet lemn EUR 1200x800|PAL|4|50|19"}));
+             // the seller's lines at the rates of their day (21 % and 11 %)
+             (QStringList{"VRN-1001|1|Palet lemn EUR 1200x800|PAL|10|45|21",
+                          "VRN-1001|2|Cafea boabe Zarivo 1kg|KG|5|70|11",
+                          "VRN-A0201|1|Palet lemn EUR 1200x800|PAL|4|50|21"}));
     // The seller, unknown here by its fiscal code, became a supplier.
     QCOMPARE(m_f.rows(QStringLiteral(
                  "select cod_cci, da_nu_furnizor from partener where partener = 'VORANO LOGISTIC SRL'")),
