@@ -120,7 +120,8 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
     QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble(), 861.6);
 
     // the supplier's stated totals typed in the header, then saved
-    for (const auto& [field, text] : {std::pair{"val_mon", "850"}, {"val_mon_tva", "90"}, {"val_mon_marfa", "760"}}) {
+    for (const auto& [field, text] :
+         {std::pair{"val_mon", "861.6"}, {"val_mon_tva", "101.6"}, {"val_mon_marfa", "760"}}) {
         ui::DbEdit* box = ed->edit(QString::fromLatin1(field));
         box->setText(QString::fromLatin1(text));
         box->setModified(true);
@@ -131,16 +132,16 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
     QCOMPARE(ed->dsCalcule->totals.difDocCalc, 0.0);
     QCOMPARE(ed->dsCalcule->totals.difTvaCalc, 0.0);
     QCOMPARE(ed->dsCalcule->totals.difMarfaCalc, 0.0);
-    QCOMPARE(ed->dsCalcule->totals.valRest, 850.0);
+    QCOMPARE(ed->dsCalcule->totals.valRest, 861.6);
 
     QCOMPARE(m_fx.rows("select val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, conts_doc, conta_doc, "
                        "conts_doc_tva, jurnal, magazie_sursa from doc where nr_doc = 'ALF-77'"),
-             QStringList{"850|90|760|2024-03-12|2024-03-12|401|401|4426|JC|M01"});
+             QStringList{"861.6|101.6|760|2024-03-12|2024-03-12|401|401|4426|JC|M01"});
 
     // the list, searched again, shows what is left to pay
     ed->close();
     list->btnCauta->click();
-    QCOMPARE(list->dsFactFI()->value(QStringLiteral("rest_de_plata")).toDouble(), 850.0);
+    QCOMPARE(list->dsFactFI()->value(QStringLiteral("rest_de_plata")).toDouble(), 861.6);
 }
 
 YRK_TEST_MAIN(TstInvoiceRoad)

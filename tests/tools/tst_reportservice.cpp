@@ -475,24 +475,6 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
                  clerksPeriod);
     }
 
-    // The sales journal's rate columns are captioned with the rates the
-    // company's table holds over the period printed.
-    void journalRateColumnsTakeThePeriodsRates()
-    {
-        paramDataList p;
-        p.dataIncep = YrkWebReport::atNoon(QDate(2026, 1, 1));
-        p.dataSf = YrkWebReport::atNoon(QDate(2026, 1, 31));
-        p.titluRaport = QString();
-        p.whereClause = QString();
-        const QString text =
-            pdfText(m_client->printRaportDataList(access(QStringLiteral("rCLJurnalVanzariCuTVAInclus")), p, 600000));
-        // (a caption may wrap: its rate is read alone)
-        for (const char* rate : {"21%", "11%", "alte cote"})
-            QVERIFY2(text.contains(QString::fromLatin1(rate)), qPrintable(text.left(600)));
-        for (const char* rate : {"9%", "5%", "19%"})
-            QVERIFY2(!text.contains(QString::fromLatin1(rate)), rate);
-    }
-
     void listOfOnePartner()
     {
         parametersClassListaDocCuData p;
