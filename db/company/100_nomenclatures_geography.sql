@@ -77,6 +77,83 @@ create table tva (
                                       or data_sf_aplicare >= data_aplicare)
 );
 
+-- The rate of a VAT group in force on a date: the row whose period holds the
+-- date (an open start or end holds every date on its side), the latest start
+-- first. Every rate the programs compute with is read here; a date its group
+-- has no rate for is refused, so that nothing is computed at 0 %.
+create function o_cota_tva(pdata date, pgr_tva integer) returns double precision
+language plpgsql stable as $$
+declare
+    lcota double precision;
+begin
+    select t.proc_tva into lcota
+      from tva t
+     where t.gr_tva = pgr_tva
+       and (t.data_aplicare is null or t.data_aplicare <= pdata)
+       and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
+     order by t.data_aplicare desc nulls last, t.id_tva desc
+     limit 1;
+    if lcota is null then
+        raise exception 'Nu exista cota de TVA a grupei % la data %', pgr_tva, to_char(pdata, 'DD.MM.YYYY')
+            using errcode = 'P0001';
+    end if;
+    return lcota;
+end;
+$$;
+
+-- The group a rate typed on a line belongs to: the group whose rate it is on
+-- the date, else the group that last held it (a rate kept on an older line,
+-- or typed after its end, still names its group). Null for a rate the table
+-- never held.
+create function o_grupa_tva(pproc_tva double precision, pdata date) returns integer
+language sql stable as $$
+    select t.gr_tva
+      from tva t
+     where t.proc_tva = pproc_tva and t.gr_tva is not null
+     order by ((t.data_aplicare is null or t.data_aplicare <= pdata)
+               and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)) desc,
+              t.data_aplicare desc nulls last, t.id_tva desc
+     limit 1
+$$;
+
+-- Whether a rate had ended by a date: the table held it and its period was
+-- over, and no row of the table holds it again on that date.
+create function o_cota_tva_incheiata(pproc_tva double precision, pdata date) returns boolean
+language sql stable as $$
+    select coalesce(pproc_tva, 0) <> 0
+       and exists (select 1 from tva t where t.proc_tva = pproc_tva and t.data_sf_aplicare < pdata)
+       and not exists (select 1 from tva t
+                        where t.proc_tva = pproc_tva
+                          and (t.data_aplicare is null or t.data_aplicare <= pdata)
+                          and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata))
+$$;
+
+-- A rate as the journals caption it: 21%, 5,5%.
+create function o_cota_tva_text(pproc_tva double precision) returns text
+language sql immutable as $$
+    select replace(pproc_tva::text, '.', ',') || '%'
+$$;
+
+-- The label of the standard rate of a date, as the journals' layouts head
+-- their standard-rate columns with it.
+create function o_cota_tva_mare_eticheta(pdata date) returns text
+language sql stable as $$
+    select 'Cota de ' || o_cota_tva_text(o_cota_tva(pdata, 1))
+$$;
+
+-- The rates of a group in force over a period, the earliest first ("9% /
+-- 11%" for a period across a change); null when the group has none then.
+create function o_cote_tva_perioada(pdata_incep date, pdata_sf date, pgr_tva integer) returns text
+language sql stable as $$
+    select string_agg(o_cota_tva_text(c.proc_tva), ' / ' order by c.incep)
+      from (select t.proc_tva, min(coalesce(t.data_aplicare, date '-infinity')) as incep
+              from tva t
+             where t.gr_tva = pgr_tva
+               and (t.data_aplicare is null or t.data_aplicare <= pdata_sf)
+               and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata_incep)
+             group by t.proc_tva) c
+$$;
+
 create table banca_centrala (
     banca_centrala                   varchar(100) not null,
     conta_banca_centrala             varchar(5),

@@ -14,6 +14,9 @@ create table tip_tratare_tva (
     da_nu_tva_zero                   boolean not null default false,
     discontinued                     boolean not null default false,
     tip_tratare_tva_sup              varchar(10),
+    -- reverse charge: the buyer self-assesses the VAT (collected and
+    -- deductible at once); the supplier is owed the base only
+    da_nu_taxare_inversa             boolean not null default false,
     -- EU VATEX exemption-reason code (general database, vatex_eu)
     vatex_code                       varchar(47),
     constraint tip_tratare_tva_pk primary key (tip_tratare_tva)

@@ -666,3 +666,33 @@ $$;
 create trigger doc_cheie_noua
 after update of data_doc, tip_doc, nr_doc on doc
 for each row execute function o_doc_cheie_noua_trg();
+
+-- A line is refused where the group of its rate has no rate in tva on the
+-- document's date, and a purchase from the European Union where the
+-- standard rate it self-assesses has none: nothing is computed at 0 %. The
+-- message names the date and the group.
+create or replace function o_doc_poz_cota_tva_trg()
+returns trigger
+language plpgsql
+as $$
+declare
+    lgr integer;
+begin
+    if coalesce(new.proc_tva, 0) <> 0 then
+        lgr := o_grupa_tva(new.proc_tva, new.data_doc);
+        if lgr is not null then
+            perform o_cota_tva(new.data_doc, lgr);
+        end if;
+    end if;
+    if exists (select 1 from doc d join tip_doc t on t.tip_doc = d.tip_doc
+                where d.data_doc = new.data_doc and d.tip_doc = new.tip_doc and d.nr_doc = new.nr_doc
+                  and d.da_nu_ue and t.urm_plata) then
+        perform o_cota_tva(new.data_doc, 1);
+    end if;
+    return new;
+end;
+$$;
+
+create trigger doc_poz_cota_tva
+before insert or update of proc_tva, data_doc on doc_poz
+for each row execute function o_doc_poz_cota_tva_trg();

@@ -150,6 +150,6 @@ on conflict (tip_doc, tip_doc_fel) do nothing;
 -- A reverse-charge purchase line is marked with this treatment; the invoice
 -- totals keep its VAT apart.
 insert into tip_tratare_tva (tip_tratare_tva, den_tip_tratare_tva, da_nu_jurnal_cump, da_nu_jurnal_vanz,
-                             da_nu_tva_mare, da_nu_tva_mic, da_nu_tva_zero, discontinued)
-values ('TaxInversa', 'Taxare inversa la cumparare', true, false, true, false, false, false)
+                             da_nu_tva_mare, da_nu_tva_mic, da_nu_tva_zero, discontinued, da_nu_taxare_inversa)
+values ('TaxInversa', 'Taxare inversa la cumparare', true, false, true, false, false, false, true)
 on conflict (tip_tratare_tva) do nothing;

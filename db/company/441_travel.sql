@@ -215,8 +215,8 @@ create table licitatie_lot (
     constraint licitatie_lot_pk primary key (id_licitatie_lot)
 );
 
--- The lots sold, with what is kept from the consignor (the frame's VAT at
--- 24%) and what is paid to them.
+-- The lots sold, with what is kept from the consignor (the frame with its
+-- VAT at the standard rate of the auction's day) and what is paid to them.
 create view view_vinzari_licitatii as
 select l.licitatie, l.data_licitatie, l.nr_contract, l.detalii_contract, l.articol, l.autor, l.deponent,
        l.pret_adjudecat_deponent, l.comision_deponent, l.comision_deponent_tva, l.suita_deponent, l.rama,
@@ -228,5 +228,7 @@ select l.licitatie, l.data_licitatie, l.nr_contract, l.detalii_contract, l.artic
   from licitatie_lot l
   cross join lateral (
         select round(coalesce(l.comision_deponent, 0) + coalesce(l.comision_deponent_tva, 0)
-                     + coalesce(l.suita_deponent, 0) + coalesce(l.rama, 0) * 1.24
+                     + coalesce(l.suita_deponent, 0)
+                     + coalesce(l.rama, 0) * (100 + o_cota_tva(coalesce(l.data_licitatie, current_date), 1)::numeric)
+                       / 100
                      + coalesce(l.restaurare, 0), 2) as retineri) k;

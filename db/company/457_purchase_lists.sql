@@ -186,9 +186,10 @@ select data_doc, count(*)::integer as nr_documente, sum(val_marfa_lei)::numeric(
 -- The purchase journal. One row per purchase document of the period that
 -- goes into the VAT register (da_nu_jurnal_tva), with its bases and VAT
 -- split by rate and kind of purchase:
---   mare      the standard rate of the document's date (19/24/20/19 %)
---   mica      the reduced rate (9 %), mai_mica the lower one (5 %)
---   taxa_inversa   reverse charge (treatment TI)
+--   mare      the standard rate (group 1 of tva)
+--   mica      the reduced rate (group 2), mai_mica the lower ones
+--   taxa_inversa   reverse charge (by the treatment's flag), its VAT
+--                  self-assessed at the standard rate of the document's date
 --   intracomunitara(_servicii)   EU goods (services: articles not stockable)
 --   neimpozabile   positions without VAT
 -- tip_jurnal_c: the section ("Deductibile", "Nedeductibile"); gr_proc_tva:
@@ -196,25 +197,26 @@ select data_doc, count(*)::integer as nr_documente, sum(val_marfa_lei)::numeric(
 -- "Mixt".
 -- ---------------------------------------------------------------------------
 create function o_jurnal_cota_mare(pdata date) returns double precision
-language sql immutable as $$
-    select case when pdata < date '2010-07-01' then 19
-                when pdata < date '2016-01-01' then 24
-                when pdata < date '2017-01-01' then 20
-                else 19 end::double precision
+language sql stable as $$
+    select o_cota_tva(pdata, 1)
 $$;
 
 -- The lines of the register: every position of a purchase document that
 -- goes into it, in lei at the document's rate. A document kept without
 -- positions goes in by its header: a customs declaration with a line per
 -- rate of its import VAT (dvi_tva), any other with its value less its VAT
--- as the base, the rate read from the two.
+-- as the base, the rate read from the two. A line is reverse charge when its
+-- treatment (the line's, else its article's, else its document's) says so
+-- in the treatments table; its rate's group (tva) names its column: 1 the
+-- standard rate, 2 the reduced one, any other rate but 0 the lower ones.
 create view view_jurnal_cump_linii as
 with d as (
 select d.*, coalesce(d.curs, 1) as k
   from doc d
   join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata
  where d.data_anulare is null
-   and d.da_nu_jurnal_tva)
+   and d.da_nu_jurnal_tva),
+     l as (
 select d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.k as curs, coalesce(p.proc_tva, 0) as proc_tva,
        coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva, 'N') as tratare,
        not coalesce(a.da_nu_stocabil, true) as serviciu,
@@ -242,7 +244,12 @@ select d.data_doc, d.tip_doc, d.nr_doc, 0, d.k, coalesce(h.proc_tva, 0), coalesc
        where not exists (select 1 from dvi_tva v
                           where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc)) h
  where not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc
-                                              and p.nr_doc = d.nr_doc);
+                                              and p.nr_doc = d.nr_doc))
+select l.*,
+       coalesce((select t.da_nu_taxare_inversa from tip_tratare_tva t where t.tip_tratare_tva = l.tratare), false)
+           as ti,
+       case when l.proc_tva = 0 then 0 else o_grupa_tva(l.proc_tva, l.data_doc) end as grupa
+  from l;
 
 create view view_jurnal_cump_baza as
 with dl as (select data_incep as incep, data_sf as sf from data_list limit 1),
@@ -257,26 +264,30 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, p
        min(x.loc)::varchar(25) as loc,
        sum(x.baza) as baza,
        sum(x.tva) as val_doc_tva,
-       sum(x.baza) filter (where not d.da_nu_ue and x.tratare <> 'TI' and x.proc_tva >= 19) as val_baza_mare,
-       sum(x.tva) filter (where not d.da_nu_ue and x.tratare <> 'TI' and x.proc_tva >= 19) as val_tva_mare,
-       sum(x.baza) filter (where not d.da_nu_ue and x.tratare <> 'TI' and x.proc_tva >= 6 and x.proc_tva < 19)
-           as val_baza_mica,
-       sum(x.tva) filter (where not d.da_nu_ue and x.tratare <> 'TI' and x.proc_tva >= 6 and x.proc_tva < 19)
-           as val_tva_mica,
-       sum(x.baza) filter (where not d.da_nu_ue and x.tratare <> 'TI' and x.proc_tva > 0 and x.proc_tva < 6)
-           as val_baza_mai_mica,
-       sum(x.tva) filter (where not d.da_nu_ue and x.tratare <> 'TI' and x.proc_tva > 0 and x.proc_tva < 6)
-           as val_tva_mai_mica,
-       sum(x.baza) filter (where not d.da_nu_ue and x.tratare <> 'TI' and x.proc_tva = 0) as neimpozabile,
-       sum(x.baza) filter (where not d.da_nu_ue and x.tratare = 'TI') as val_baza_taxa_inversa,
-       sum(round(x.baza * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2))
-           filter (where not d.da_nu_ue and x.tratare = 'TI') as val_tva_taxa_inversa,
+       sum(x.baza) filter (where not d.da_nu_ue and not x.ti and x.grupa = 1) as val_baza_mare,
+       sum(x.tva) filter (where not d.da_nu_ue and not x.ti and x.grupa = 1) as val_tva_mare,
+       sum(x.baza) filter (where not d.da_nu_ue and not x.ti and x.grupa = 2) as val_baza_mica,
+       sum(x.tva) filter (where not d.da_nu_ue and not x.ti and x.grupa = 2) as val_tva_mica,
+       sum(x.baza) filter (where not d.da_nu_ue and not x.ti and x.proc_tva <> 0
+                             and coalesce(x.grupa, 0) not in (1, 2)) as val_baza_mai_mica,
+       sum(x.tva) filter (where not d.da_nu_ue and not x.ti and x.proc_tva <> 0
+                            and coalesce(x.grupa, 0) not in (1, 2)) as val_tva_mai_mica,
+       sum(x.baza) filter (where not d.da_nu_ue and not x.ti and x.proc_tva = 0) as neimpozabile,
+       sum(x.baza) filter (where not d.da_nu_ue and x.ti) as val_baza_taxa_inversa,
+       case when bool_or(not d.da_nu_ue and x.ti)
+            then round(sum(x.baza) filter (where not d.da_nu_ue and x.ti)
+                       * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)
+       end as val_tva_taxa_inversa,
        sum(x.baza) filter (where d.da_nu_ue and not x.serviciu) as val_baza_intracomunitara,
-       sum(round(x.baza * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2))
-           filter (where d.da_nu_ue and not x.serviciu) as val_tva_intracomunitara,
+       case when bool_or(d.da_nu_ue and not x.serviciu)
+            then round(sum(x.baza) filter (where d.da_nu_ue and not x.serviciu)
+                       * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)
+       end as val_tva_intracomunitara,
        sum(x.baza) filter (where d.da_nu_ue and x.serviciu) as val_baza_intracomunitara_servicii,
-       sum(round(x.baza * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2))
-           filter (where d.da_nu_ue and x.serviciu) as val_tva_intracomunitara_servicii,
+       case when bool_or(d.da_nu_ue and x.serviciu)
+            then round(sum(x.baza) filter (where d.da_nu_ue and x.serviciu)
+                       * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)
+       end as val_tva_intracomunitara_servicii,
        max(x.proc_tva)::integer as gr_proc_tva,
        case when bool_and(x.serviciu) then 'Servicii' when bool_or(x.serviciu) then 'Mixt' else 'Bunuri' end
            ::varchar(20) as tip_achizitie,
@@ -369,10 +380,10 @@ select x.data_doc, x.tip_doc, x.nr_doc,
        case when bool_and(p.serviciu) then 'Servicii'
             when bool_or(p.serviciu) then 'Mixt' else 'Bunuri' end::varchar(20) as tip_achizitie,
        sum(p.baza) as baza, sum(p.tva) as tva,
-       sum(p.baza) filter (where p.proc_tva >= 19) as baza_mare,
-       sum(p.tva) filter (where p.proc_tva >= 19) as tva_mare,
-       sum(p.baza) filter (where p.proc_tva > 0 and p.proc_tva < 19) as baza_mica,
-       sum(p.tva) filter (where p.proc_tva > 0 and p.proc_tva < 19) as tva_mica,
+       sum(p.baza) filter (where p.grupa = 1) as baza_mare,
+       sum(p.tva) filter (where p.grupa = 1) as tva_mare,
+       sum(p.baza) filter (where p.proc_tva <> 0 and p.grupa is distinct from 1) as baza_mica,
+       sum(p.tva) filter (where p.proc_tva <> 0 and p.grupa is distinct from 1) as tva_mica,
        sum(p.baza) filter (where p.proc_tva = 0) as neimpozabile
   from docs x
   join view_jurnal_cump_linii p on p.data_doc = x.data_doc and p.tip_doc = x.tip_doc and p.nr_doc = x.nr_doc

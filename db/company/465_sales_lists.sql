@@ -11,9 +11,10 @@ set client_min_messages = warning;
 -- rounded to the ban as the postings round them; an invoice kept without
 -- positions goes in by its header, its value less its VAT as the base and
 -- the rate read from the two, as the postings and the purchase journal take
--- it. The standard rate is any rate of 19% or more (19, 20, 24 over the
--- years), the reduced ones from 6% (9%) and below (5%); reverse charge and
--- exempt lines stand apart.
+-- it. A line's rate names its column by its group in tva: 1 the standard
+-- rate, 2 the reduced one, any other rate but 0 the lower ones; reverse
+-- charge (the invoice's kind, or a line whose treatment is reverse charge in
+-- tip_tratare_tva) and exempt lines stand apart.
 -- ---------------------------------------------------------------------------
 create view view_jurnal_vinz_baza as
 with dl as (select data_incep as incep, data_sf as sf from data_list limit 1),
@@ -23,8 +24,10 @@ select d.*, coalesce(d.curs, 1) as k
   cross join dl
  where d.tip_doc = 'FactCI' and d.data_anulare is null and coalesce(d.da_nu_jurnal_tva, true)
    and d.data_doc between dl.incep and dl.sf),
-     poz as (
+     poz0 as (
 select p.data_doc, p.tip_doc, p.nr_doc, cast(coalesce(p.proc_tva, 0) as numeric) as proc_tva,
+       coalesce((select t.da_nu_taxare_inversa from tip_tratare_tva t
+                  where t.tip_tratare_tva = coalesce(p.tip_tratare_tva, f.tip_tratare_tva)), false) as ti,
        round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) * f.k as numeric), 2) as baza,
        round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * f.k as numeric), 2)
            as tva
@@ -32,6 +35,8 @@ select p.data_doc, p.tip_doc, p.nr_doc, cast(coalesce(p.proc_tva, 0) as numeric)
   join doc_poz p on p.data_doc = f.data_doc and p.tip_doc = f.tip_doc and p.nr_doc = f.nr_doc
 union all
 select f.data_doc, f.tip_doc, f.nr_doc, case when h.baza <> 0 then round(h.tva / h.baza * 100) else 0 end,
+       coalesce((select t.da_nu_taxare_inversa from tip_tratare_tva t where t.tip_tratare_tva = f.tip_tratare_tva),
+                false),
        h.baza, h.tva
   from f
  cross join lateral (
@@ -39,30 +44,30 @@ select f.data_doc, f.tip_doc, f.nr_doc, case when h.baza <> 0 then round(h.tva /
             round(cast(coalesce(f.val_mon_tva, 0) * f.k as numeric), 2) as tva) h
  where not exists (select 1 from doc_poz p where p.data_doc = f.data_doc and p.tip_doc = f.tip_doc
                                               and p.nr_doc = f.nr_doc)
-   and (h.baza <> 0 or h.tva <> 0))
+   and (h.baza <> 0 or h.tva <> 0)),
+     poz as (
+select x.*, case when x.proc_tva = 0 then 0 else o_grupa_tva(x.proc_tva::double precision, x.data_doc) end as grupa
+  from poz0 x)
 select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d.da_nu_tva_la_incasare,
        d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa,
-       coalesce(sum(case when x.proc_tva >= 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa' then x.baza end), 0)
-           as val_baza1,
-       coalesce(sum(case when x.proc_tva >= 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa' then x.tva end), 0)
-           as val_tva1,
-       coalesce(sum(case when x.proc_tva >= 6 and x.proc_tva < 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
-                         then x.baza end), 0) as val_baza2,
-       coalesce(sum(case when x.proc_tva >= 6 and x.proc_tva < 19 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
-                         then x.tva end), 0) as val_tva2,
-       coalesce(sum(case when x.proc_tva > 0 and x.proc_tva < 6 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
-                         then x.baza end), 0) as val_baza3,
-       coalesce(sum(case when x.proc_tva > 0 and x.proc_tva < 6 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
-                         then x.tva end), 0) as val_tva3,
-       coalesce(sum(case when d.tip_doc_fel = 'Taxare Inversa' then x.baza end), 0) as val_baza_taxa_inversa,
-       coalesce(sum(case when x.proc_tva = 0 and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa' then x.baza end), 0)
-           as neimpozabile,
+       coalesce(sum(x.baza) filter (where x.grupa = 1 and not x.inv), 0) as val_baza1,
+       coalesce(sum(x.tva) filter (where x.grupa = 1 and not x.inv), 0) as val_tva1,
+       coalesce(sum(x.baza) filter (where x.grupa = 2 and not x.inv), 0) as val_baza2,
+       coalesce(sum(x.tva) filter (where x.grupa = 2 and not x.inv), 0) as val_tva2,
+       coalesce(sum(x.baza) filter (where x.proc_tva <> 0 and coalesce(x.grupa, 0) not in (1, 2) and not x.inv), 0)
+           as val_baza3,
+       coalesce(sum(x.tva) filter (where x.proc_tva <> 0 and coalesce(x.grupa, 0) not in (1, 2) and not x.inv), 0)
+           as val_tva3,
+       coalesce(sum(x.baza) filter (where x.inv), 0) as val_baza_taxa_inversa,
+       coalesce(sum(x.baza) filter (where x.proc_tva = 0 and not x.inv), 0) as neimpozabile,
        coalesce(max(x.proc_tva), 0)::integer as gr_proc_tva,
        dl.incep as data_incep_list, dl.sf as data_sf_list
   from f d
   cross join dl
   left join partener pa on pa.partener = d.partener
-  left join poz x on x.data_doc = d.data_doc and x.tip_doc = d.tip_doc and x.nr_doc = d.nr_doc
+  left join lateral (select x.*, x.ti or coalesce(d.tip_doc_fel, '') = 'Taxare Inversa' as inv
+                      from poz x
+                     where x.data_doc = d.data_doc and x.tip_doc = d.tip_doc and x.nr_doc = d.nr_doc) x on true
  group by d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d.da_nu_tva_la_incasare,
           d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa, dl.incep, dl.sf;
 

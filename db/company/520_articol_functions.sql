@@ -254,20 +254,15 @@ begin
         lcodbare := null;
     end if;
 
-    select t.proc_tva into ltva
-      from tva t
-     where t.gr_tva = 1 and not t.discontinued
-       and t.data_aplicare <= current_date
-       and coalesce(t.data_sf_aplicare, current_date) >= current_date
-     order by t.data_aplicare desc
-     limit 1;
+    -- the standard rate in force today
+    ltva := o_cota_tva(current_date, 1);
 
     insert into articol (articol, um, proc_tva, cod_art, cod_bare, detaliu_articol, grupa_articol,
                          greutate_neta, greutate_bruta, producator, moneda,
                          pret_intrare_lei, pret_intrare_mon, data_pret,
                          da_nu_stocabil, da_nu_listare_catalog, da_nu_serial_no, apare_furn, apare_client,
                          discontinued, data_ins)
-    values (lnume, c.um, coalesce(ltva, 19), c.cod_art, lcodbare,
+    values (lnume, c.um, ltva, c.cod_art, lcodbare,
             coalesce(nullif(trim(c.detaliu_articol_romana), ''), c.detaliu_articol),
             (select g.grupa_articol from grupa_articol g where g.grupa_articol = c.grupa_articol),
             c.greutate_neta, c.greutate_bruta, c.producator,

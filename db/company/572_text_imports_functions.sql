@@ -188,7 +188,9 @@ begin
             insert into articol (articol, um, proc_tva, cod_art, cod_bare, pret_vanz_lei, grupa_articol, data_pret,
                                  da_nu_stocabil, emitent, data_ins)
             values (lart, coalesce(nullif(trim(r.j ->> 'um'), ''), 'BUC'),
-                    coalesce(o_import_numar(r.j ->> 'proc_tva', 'proc_tva', r.nr), 19),
+                    -- no rate in the file: today's standard rate
+                    coalesce(o_import_numar(r.j ->> 'proc_tva', 'proc_tva', r.nr),
+                             o_cota_tva(current_date, 1)::numeric),
                     nullif(trim(r.j ->> 'cod_art'), ''), nullif(trim(r.j ->> 'cod_bare'), ''),
                     o_import_numar(r.j ->> 'pret_vanz_lei', 'pret_vanz_lei', r.nr),
                     nullif(trim(r.j ->> 'grupa_articol'), ''), current_date, true, pemitent, now());

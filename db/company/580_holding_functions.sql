@@ -293,24 +293,10 @@ $$;
 -- The standard VAT rate in force at a date.
 create or replace function o_holding_cota_tva_standard(pdata date)
 returns double precision
-language plpgsql
+language sql
 stable
 as $$
-declare
-    lcota double precision;
-begin
-    select t.proc_tva into lcota
-      from tva t
-     where t.gr_tva = 1
-       and (t.data_aplicare is null or t.data_aplicare <= pdata)
-       and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
-     order by t.data_aplicare desc nulls last
-     limit 1;
-    if lcota is null then
-        raise exception 'Nu exista cota standard de TVA la data %', to_char(pdata, 'DD.MM.YYYY');
-    end if;
-    return lcota;
-end;
+    select o_cota_tva(pdata, 1)
 $$;
 
 -- ---------------------------------------------------------------------------

@@ -140,8 +140,8 @@ $$;
 -- (tip_doc.da_nu_contare) both say so and it is not cancelled:
 --   purchases: debit the position's account, credit the document's; VAT:
 --     debit the document's VAT account, credit the document's, or on a
---     reverse-charge purchase (its kind, or the line's treatment "TI" as the
---     purchase journal reads it) the collected VAT of cont_fix "TVA Taxare
+--     reverse-charge purchase (its kind, or a line whose treatment is reverse
+--     charge in tip_tratare_tva) the collected VAT of cont_fix "TVA Taxare
 --     Inversa" (the supplier is owed the base only);
 --   sales (group "Clienti"): debit the document's account, credit the
 --     position's revenue account; VAT: debit the document's account, credit
@@ -564,8 +564,8 @@ with x as materialized (
     --   the note's VAT cleared from the VAT not yet due (4428 = 418,
     --     408 = 4428);
     --   the VAT of an invoice from the European Union that no self-invoice
-    --     carries: deductible against collected, the line's base in Lei at
-    --     the standard rate of the invoice's day.
+    --     carries: deductible against collected, the invoice's base in Lei
+    --     at the standard rate of its day (tva), on its first position.
     select d.data_doc, d.tip_doc, d.nr_doc, p.scv, l.conts, l.conta, l.conts_coresp, l.conta_coresp,
            l.valoare_lei::double precision as valoare_lei, l.moneda, l.valoare, l.moneda_coresp, l.valoare_coresp,
            case when l.tva then d.com_int else coalesce(p.com_int, d.com_int) end as com_int,
@@ -584,6 +584,8 @@ with x as materialized (
       left join av on av.data_doc = p.data_doc and av.tip_doc = p.tip_doc and av.nr_doc = p.nr_doc
                   and av.scv = p.scv
       left join articol a on a.articol = p.articol
+      left join tip_tratare_tva tt
+        on tt.tip_tratare_tva = coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva)
       left join cont_fix ti on ti.functionalitate_conts = 'TVA Taxare Inversa'
       left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
       left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
@@ -593,7 +595,28 @@ with x as materialized (
                 coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 as val_tva,
                 round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
                       2) as lei_tva,
-                d.taxare_inversa or coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva) = 'TI' as ti,
+                d.taxare_inversa or coalesce(tt.da_nu_taxare_inversa, false) as ti,
+                -- the self-assessed VAT of an invoice from the European
+                -- Union, on its first position: its base in Lei at the
+                -- standard rate of its day, rounded once for the invoice as
+                -- the purchase journal rounds it
+                case when d.tva_ue
+                          and p.scv = (select min(q.scv) from doc_poz q
+                                        where q.data_doc = p.data_doc and q.tip_doc = p.tip_doc
+                                          and q.nr_doc = p.nr_doc)
+                     then (select round(sum(round((coalesce(q.cant, 0) * coalesce(q.pret, 0) * d.k)::numeric, 2))
+                                        * max(c.proc_tva)::numeric / 100, 2)
+                             from doc_poz q
+                             -- the standard rate of the day (tva, group 1), as o_cota_tva reads it,
+                             -- written out so that the derivation calls no function of its own
+                             cross join (select t.proc_tva from tva t
+                                          where t.gr_tva = 1
+                                            and (t.data_aplicare is null or t.data_aplicare <= d.data_doc)
+                                            and (t.data_sf_aplicare is null or t.data_sf_aplicare >= d.data_doc)
+                                          order by t.data_aplicare desc nulls last, t.id_tva desc
+                                          limit 1) c
+                            where q.data_doc = p.data_doc and q.tip_doc = p.tip_doc and q.nr_doc = p.nr_doc)
+                end as tva_ue,
                 av.scv is not null as din_aviz,
                 -- the note's base in the invoice's currency
                 coalesce(av.lei_aviz, 0)::double precision / coalesce(nullif(d.k, 0), 1) as val_aviz_doc) b
@@ -629,10 +652,8 @@ with x as materialized (
             case when d.vanzare then av.conts_doc else av.conts_tva end,
             case when d.vanzare then av.conta_doc else av.conta_tva end,
             av.lei_aviz_tva, av.moneda, av.val_aviz_tva, av.moneda, av.val_aviz_tva),
-           (d.tva_ue and b.val <> 0, true, d.conts_tva, d.conta_tva, tc.conts, tc.conta,
-            case when d.tva_ue then round(b.lei * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2) end,
-            'Lei', case when d.tva_ue then round(b.lei * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2) end,
-            'Lei', case when d.tva_ue then round(b.lei * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2) end)
+           (coalesce(b.tva_ue, 0) <> 0, true, d.conts_tva, d.conta_tva, tc.conts, tc.conta,
+            b.tva_ue, 'Lei', b.tva_ue, 'Lei', b.tva_ue)
      ) l(da, tva, conts, conta, conts_coresp, conta_coresp, valoare_lei, moneda, valoare, moneda_coresp,
          valoare_coresp)
      where l.da

@@ -418,17 +418,19 @@ select t.data_doc, t.tip_doc, t.nr_doc, t.scv, t.lot, t.moneda, t.partener, t.ch
 
 -- The orders under the special rule for travel agencies, whose report was
 -- confirmed in data_incep .. data_sf: per document, its revenues and costs;
--- the margin is the commission and carries the VAT included in it (19%).
+-- the margin is the commission and carries the VAT included in it, at the
+-- standard rate of the document's day.
 create view view_decont_turism_tva_inclus as
 with l as (select data_incep, data_sf from data_list limit 1)
 select t.data_doc, t.tip_doc, t.nr_doc, t.com_int, max(t.partener)::varchar(100) as partener, l.data_incep, l.data_sf,
        round(sum(t.venituri)::numeric, 2)::double precision as venituri,
        round(sum(t.cheltuieli)::numeric, 2)::double precision as cheltuieli,
-       ci.data_confirmare_decont, ci.data_sf as data_sf_comanda, 19::double precision as proc_tva,
+       ci.data_confirmare_decont, ci.data_sf as data_sf_comanda, o_cota_tva(t.data_doc, 1) as proc_tva,
        coalesce(ci.tip_com_int, 'Regim special')::varchar(20) as tip_decont,
        round(sum(t.venituri - t.cheltuieli)::numeric, 2)::double precision as profit,
        round(sum(t.venituri - t.cheltuieli)::numeric, 2)::double precision as comision,
-       round((sum(t.venituri - t.cheltuieli) * 19 / 119)::numeric, 2)::double precision as tvacomision
+       round((sum(t.venituri - t.cheltuieli) * o_cota_tva(t.data_doc, 1) / (100 + o_cota_tva(t.data_doc, 1)))::numeric,
+             2)::double precision as tvacomision
   from l
  cross join lateral o_decont_turism_linii(date '1900-01-01', date '2999-12-31') t
   join com_int ci on ci.com_int = t.com_int

@@ -112,11 +112,12 @@ values ('ROU', true, 'Romania', 'RO', 642, false),
        ('YUG', false, 'Iugoslavia', 'YU', 891, true);
 
 insert into tva (proc_tva, gr_tva, data_aplicare, data_sf_aplicare, discontinued)
-values (24, 1, date '2010-07-01', date '2015-12-31', true),
+values (19, 1, null, date '2010-06-30', true),
+       (24, 1, date '2010-07-01', date '2015-12-31', true),
        (20, 1, date '2016-01-01', date '2016-12-31', true),
        (19, 1, date '2017-01-01', date '2025-07-31', false),
-       (9, 2, date '2017-01-01', date '2025-07-31', false),
-       (5, 3, date '2017-01-01', date '2025-07-31', false),
+       (9, 2, null, date '2025-07-31', false),
+       (5, 3, null, date '2025-07-31', false),
        (21, 1, date '2025-08-01', null, false),
        (11, 2, date '2025-08-01', null, false),
        (0, 4, date '2007-01-01', null, false);
@@ -347,14 +348,14 @@ values ('GENERAL', 'Sediu Bucuresti', null, 'Societatea in ansamblu', null, null
 -- ---------------------------------------------------------------------------
 insert into tip_tratare_tva (tip_tratare_tva, den_tip_tratare_tva, da_nu_jurnal_cump, da_nu_jurnal_vanz,
                              da_nu_tva_mare, da_nu_tva_mic, da_nu_tva_zero, discontinued, tip_tratare_tva_sup,
-                             vatex_code)
-values ('N', 'Taxare normala', true, true, true, false, false, false, null, null),
-       ('N9', 'Taxare normala cota redusa', true, true, false, true, false, false, 'N', null),
-       ('TI', 'Taxare inversa', true, true, true, false, false, false, null, 'VATEX-EU-AE'),
-       ('IC', 'Livrare intracomunitara scutita', false, true, false, false, true, false, null, 'VATEX-EU-IC'),
-       ('EXP', 'Export scutit', false, true, false, false, true, false, null, 'VATEX-EU-G'),
-       ('NI', 'Neimpozabil', false, false, false, false, true, false, null, 'VATEX-EU-O'),
-       ('V5', 'Cota 5% (abrogata)', true, true, false, true, false, true, 'N', null);
+                             vatex_code, da_nu_taxare_inversa)
+values ('N', 'Taxare normala', true, true, true, false, false, false, null, null, false),
+       ('N9', 'Taxare normala cota redusa', true, true, false, true, false, false, 'N', null, false),
+       ('TI', 'Taxare inversa', true, true, true, false, false, false, null, 'VATEX-EU-AE', true),
+       ('IC', 'Livrare intracomunitara scutita', false, true, false, false, true, false, null, 'VATEX-EU-IC', false),
+       ('EXP', 'Export scutit', false, true, false, false, true, false, null, 'VATEX-EU-G', false),
+       ('NI', 'Neimpozabil', false, false, false, false, true, false, null, 'VATEX-EU-O', false),
+       ('V5', 'Cota 5% (abrogata)', true, true, false, true, false, true, 'N', null, false);
 
 insert into tip_deductibilitate (tip_deductibilitate, den_tip_deductibilitate)
 values ('T', 'Deductibil integral'), ('P', 'Deductibil 50%'), ('N', 'Nedeductibil');

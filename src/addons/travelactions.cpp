@@ -244,10 +244,10 @@ QVariantMap tourismPosition(const QVariantMap& line, const QString& moneda)
 
 AuctionSettlement auctionSettlement(const QVariant& pretAdjudecat, const QVariant& comision,
                                     const QVariant& comisionTva, const QVariant& suita, const QVariant& rama,
-                                    const QVariant& restaurare)
+                                    const QVariant& restaurare, double standardRate)
 {
     // the frame is kept with its VAT
-    const qint64 rama4 = std::llround(double(fixed4(rama)) * 1.24);
+    const qint64 rama4 = std::llround(double(fixed4(rama)) * (100.0 + standardRate) / 100.0);
     const qint64 retineri = fixed4(comision) + fixed4(comisionTva) + fixed4(suita) + rama4 + fixed4(restaurare);
     return {stored2(retineri), stored2(fixed4(pretAdjudecat) - retineri)};
 }
@@ -403,7 +403,12 @@ nomenclatures::NomenclatureSpec docSursaLicitatie()
         const AuctionSettlement r = auctionSettlement(
             ds.value(QStringLiteral("pret_adjudecat_deponent")), ds.value(QStringLiteral("comision_deponent")),
             ds.value(QStringLiteral("comision_deponent_tva")), ds.value(QStringLiteral("suita_deponent")),
-            ds.value(QStringLiteral("rama")), ds.value(QStringLiteral("restaurare")));
+            ds.value(QStringLiteral("rama")), ds.value(QStringLiteral("restaurare")),
+            core::dmYRK->pgConn
+                ->scalar(QStringLiteral("select o_cota_tva(coalesce(:d, current_date), 1)"),
+                         db::Params().set(QStringLiteral("d"), ds.value(QStringLiteral("data_licitatie")),
+                                          db::ParamType::Date))
+                .toDouble());
         ds.setValue(QStringLiteral("retineri_deponent"), r.retineri);
         ds.setValue(QStringLiteral("de_plata_deponent"), r.dePlata);
         // kept as the clerk adjusted it, but not without a word: the consignor would owe the house

@@ -34,14 +34,16 @@ namespace yrk::addons {
 QVariantMap tourismPosition(const QVariantMap& line, const QString& moneda);
 
 // What is kept from a consignor and what is paid to them, worked out with
-// four decimals and stored with two; an empty amount counts as 0.
+// four decimals and stored with two; an empty amount counts as 0. The frame
+// is kept with its VAT at `standardRate` (percent: the company's standard
+// rate on the auction's day).
 struct AuctionSettlement {
     double retineri = 0;
     double dePlata = 0;
 };
 AuctionSettlement auctionSettlement(const QVariant& pretAdjudecat, const QVariant& comision,
                                     const QVariant& comisionTva, const QVariant& suita, const QVariant& rama,
-                                    const QVariant& restaurare);
+                                    const QVariant& restaurare, double standardRate);
 
 // The forecast service lines of the ticked suppliers, each "Ok" adding the
 // current one to the invoice the editor had when the window was opened. The

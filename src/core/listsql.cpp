@@ -4,6 +4,7 @@
 #include "dmyrk.h"
 #include "globals.h"
 #include "platform/db/error.h"
+#include "platform/db/params.h"
 #include "platform/db/periodrow.h"
 #include "platform/ui/services.h"
 
@@ -272,6 +273,13 @@ bool groupsAreConversionPartners(const QString& reportCode)
     static const QStringList codes = {QStringLiteral("CLFNeincGrup"), QStringLiteral("CLBalCContGrup"),
                                       QStringLiteral("CLBalDContGrup"), QStringLiteral("CLBalDGrup")};
     return codes.contains(reportCode);
+}
+
+QString standardRateLabel(Connection& conn, const QDate& day)
+{
+    return conn.scalar(QStringLiteral("select o_cota_tva_mare_eticheta(:day)"),
+                       db::Params().set(QStringLiteral("day"), day, ParamType::Date))
+        .toString();
 }
 
 // ---------------------------------------------------------------------------

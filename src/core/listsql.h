@@ -9,6 +9,7 @@
 // user's choices reach the server only through those tables, never as text
 // spliced into the statement.
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -34,6 +35,11 @@ QString currentReportCode();
 // The four balance and unpaid-document codes whose partner groups are the
 // partners of partener_conversie that took others over, not gr_partener.
 bool groupsAreConversionPartners(const QString& reportCode);
+
+// The label the journals' layouts head the standard rate with ("Cota de
+// 21%"): the company's standard rate (tva, group 1) in force on `day`. A day
+// without one raises the server's message naming the day and the group.
+QString standardRateLabel(db::Connection& conn, const QDate& day);
 
 // One run of a list. The period it writes into the shared row data_list and
 // the rows it reads belong together, and the row stays locked against other

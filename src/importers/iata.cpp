@@ -96,7 +96,7 @@ using docbase::DocumentContext;
 // two.
 const char* const kOlderRows = R"(
   with d as (select d.moneda, d.partener, (d.partener = 'IATA') as iata,
-                    case when d.data_doc < date '2017-01-01' then 20 else 19 end::numeric as r,
+                    o_cota_tva(d.data_doc, 1)::numeric as r,
                     p.cod_partener
                from doc d left join partener p on p.partener = d.partener
               where d.data_doc = :data_doc and d.tip_doc = :tip_doc and d.nr_doc = :nr_doc),
@@ -133,8 +133,9 @@ QString olderRowsSql(bool card)
     return s;
 }
 
-// PgSQL1 / PgSQL11: a ticket line and a tax line per row.
-QString olderSql(double fixedRate)
+// PgSQL1 / PgSQL11: a ticket line and a tax line per row, the tickets'
+// VAT at the standard rate of the invoice's day.
+QString olderSql()
 {
     QString s = olderRowsSql(false) + QStringLiteral(R"(,
   lines as (
@@ -164,8 +165,7 @@ select :data_doc, :tip_doc, :nr_doc, base.scv0 + row_number() over (order by l.o
        trim(l.nr_bilet), 'TK'
   from lines l cross join base
 )");
-    s.replace(QLatin1String("RATE"),
-              fixedRate > 0 ? QString::number(fixedRate) + QStringLiteral("::numeric") : QStringLiteral("r.r"));
+    s.replace(QLatin1String("RATE"), QStringLiteral("r.r"));
     return s;
 }
 
@@ -199,7 +199,7 @@ void importIata(DocumentContext& ctx, bool card)
     if (path.isEmpty())
         throw db::Abort(); // a cancelled choice stops before the work table is touched
     ui::WaitCursor wait;
-    // The older editor knows only the older layout, at its own VAT rate.
+    // The older editor knows only the older layout.
     const bool older = ctx.formName == QLatin1String("frmFurnizorFacturiInterne");
     const bool olderLayout = older || k.dataDoc < iata::kCutOff;
     const std::vector<iata::Field>& layout = olderLayout ? iata::olderLayout() : iata::newerLayout();
@@ -224,7 +224,7 @@ void importIata(DocumentContext& ctx, bool card)
     {
         db::Transaction tx(conn);
         if (olderLayout) {
-            conn.exec(card ? olderCardSql() : olderSql(older ? 24 : 0), p);
+            conn.exec(card ? olderCardSql() : olderSql(), p);
         } else {
             const QString fn =
                 QString::fromLatin1(isIata ? (card ? "o_import_iata_card" : "o_import_iata")

@@ -268,7 +268,9 @@ select s.data_doc, s.tip_doc, s.nr_doc,
                round(sum(case when coalesce(doc.da_nu_ue, false) then 0
                               else coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) * coalesce(doc_poz.proc_tva, 0) / 100
                          end)::numeric, 2)::numeric(18,2) as tva_total,
-               round(sum(case when coalesce(doc_poz.tip_tratare_tva, '') = 'TaxInversa'
+               round(sum(case when exists (select 1 from tip_tratare_tva t
+                                            where t.tip_tratare_tva = doc_poz.tip_tratare_tva
+                                              and t.da_nu_taxare_inversa)
                               then coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) * coalesce(doc_poz.proc_tva, 0) / 100
                               else 0
                          end)::numeric, 2)::numeric(18,2) as tva_sum_invers

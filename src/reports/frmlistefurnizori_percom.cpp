@@ -3,6 +3,7 @@
 #include "core/choosers/multiselect.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/listsql.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
@@ -192,13 +193,7 @@ const QStringList& TfrmListeFurnizori_PerCom::journalCodes()
 
 QString TfrmListeFurnizori_PerCom::tvaMare(const QDate& start)
 {
-    if (start < QDate(2010, 7, 1))
-        return QStringLiteral("Cota de 19%");
-    if (start < QDate(2016, 1, 1))
-        return QStringLiteral("Cota de 24%");
-    if (start < QDate(2017, 1, 1))
-        return QStringLiteral("Cota de 20%");
-    return QStringLiteral("Cota de 19%");
+    return core::standardRateLabel(*core::dmYRK->conYRK, start);
 }
 
 QString TfrmListeFurnizori_PerCom::workPointCondition(const QStringList& selected)

@@ -171,13 +171,7 @@ ListFormDescription TfrmList_Jurnale_Vanzari::describe()
 
 QString TfrmList_Jurnale_Vanzari::tvaMare(const QDate& start)
 {
-    if (start < QDate(2010, 7, 1))
-        return QStringLiteral("Cota de 19%");
-    if (start <= QDate(2015, 12, 31))
-        return QStringLiteral("Cota de 24%");
-    if (start <= QDate(2016, 12, 31))
-        return QStringLiteral("Cota de 20%");
-    return QStringLiteral("Cota de 19%");
+    return core::standardRateLabel(*core::dmYRK->conYRK, start);
 }
 
 QString TfrmList_Jurnale_Vanzari::workPointCondition(const QStringList& selected)

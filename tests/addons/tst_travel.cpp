@@ -721,11 +721,16 @@ private slots:
         QTest::addColumn<QVariant>("restaurare");
         QTest::addColumn<double>("retineri");
         QTest::addColumn<double>("plata");
+        QTest::addColumn<double>("rate"); // the standard rate of the auction's day
         // commission 1000, its VAT 190, resale right 150 in every row
-        QTest::newRow("frame with VAT") << 10000.0 << QVariant(100.0) << QVariant(0.0) << 1464.0 << 8536.0;
-        QTest::newRow("empty amounts count as 0") << 10000.0 << QVariant() << QVariant() << 1340.0 << 8660.0;
+        // 1000 + 190 + 150 + 100 x 1,24 = 1464
+        QTest::newRow("frame with VAT") << 10000.0 << QVariant(100.0) << QVariant(0.0) << 1464.0 << 8536.0 << 24.0;
+        // 1000 + 190 + 150 + 100 x 1,21 = 1461
+        QTest::newRow("frame with VAT at 21%") << 10000.0 << QVariant(100.0) << QVariant(0.0) << 1461.0 << 8539.0
+                                               << 21.0;
+        QTest::newRow("empty amounts count as 0") << 10000.0 << QVariant() << QVariant() << 1340.0 << 8660.0 << 24.0;
         QTest::newRow("four decimals kept until stored") << 5000.0 << QVariant(0.01) << QVariant(0.005) << 1340.02
-                                                         << 3659.98;
+                                                         << 3659.98 << 24.0;
     }
     void auctionRetentions()
     {
@@ -734,7 +739,8 @@ private slots:
         QFETCH(QVariant, restaurare);
         QFETCH(double, retineri);
         QFETCH(double, plata);
-        const AuctionSettlement s = auctionSettlement(pret, 1000.0, 190.0, 150.0, rama, restaurare);
+        QFETCH(double, rate);
+        const AuctionSettlement s = auctionSettlement(pret, 1000.0, 190.0, 150.0, rama, restaurare, rate);
         QCOMPARE(s.retineri, retineri);
         QCOMPARE(s.dePlata, plata);
     }
@@ -777,10 +783,14 @@ private slots:
         });
         ed->menuAction(QStringLiteral("din Licitatii"))->trigger();
         QCOMPARE(listed, QStringLiteral("Peisaj de iarna, ulei pe panza|Natura statica cu flori"));
-        QCOMPARE(afterEdit, QStringLiteral("848.50 3151.50 true"));
+        // the frames kept with their VAT at the standard rate of the auction's
+        // day (the demo's lots: 21 %): 400 + 76 + 60 + 50 x 1,21 + 250,50 =
+        // 847,00, of 4.000,00 hammer price 3.153,00 paid
+        QCOMPARE(afterEdit, QStringLiteral("847.00 3153.00 true"));
+        // 1.000 + 190 + 150 + 100 x 1,21 + 9.000 = 10.461,00
         QCOMPARE(warned, QStringList{"Atentie! Retinerile lotului \"Peisaj de iarna, ulei pe panza\" din licitatia L26 "
-                                     "(10464.00) depasesc pretul adjudecat (10000.00): de plata deponentului -464.00."});
-        QCOMPARE(overdrawn, QStringLiteral("10464.00 -464.00"));
+                                     "(10461.00) depasesc pretul adjudecat (10000.00): de plata deponentului -461.00."});
+        QCOMPARE(overdrawn, QStringLiteral("10461.00 -461.00"));
         QCOMPARE(positions("LIC-1"), QStringLiteral("Natura statica cu flori 1 4000 0 -/-"));
         QCOMPARE(q("select nr_doc_deponent || ' ' || da_nu_dispozitie_plata || ' ' || rama from licitatie_lot "
                    "where nr_doc_deponent is not null"),

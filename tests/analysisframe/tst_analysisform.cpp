@@ -198,7 +198,8 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("frmAnalizaRestDePlata")), qPrintable(text.left(400)));
         QVERIFY(text.contains(QStringLiteral("PretVanzLei")));
         // The groups with their sums and the total, as the grid shows them.
-        QVERIFY(text.contains(QStringLiteral("%TVA : 9")));
+        // (the reduced rate the articles carry today)
+        QVERIFY(text.contains(QStringLiteral("%TVA : 11")));
         QVERIFY(text.contains(QStringLiteral("Apa minerala Montebrun 0.5L")));
         QVERIFY(text.contains(a.cxGrid1->footerText("pret_vanz_lei")));
     }

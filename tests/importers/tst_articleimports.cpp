@@ -124,7 +124,9 @@ void TstArticleImports::productListsCreateAndUpdateArticles()
     QCOMPARE(m_f.rows(QStringLiteral("select articol, um, proc_tva, cod_art, cod_bare, pret_vanz_lei from "
                                      "articol where articol in ('Ceai verde 100g', 'Cafea boabe Zarivo 1kg') "
                                      "order by articol")),
-             QStringList({"Cafea boabe Zarivo 1kg|KG|9|CAF001|5940000000011|79.9",
+             // the known article keeps its own rate (the reduced rate of today,
+             // 11 %); the new one takes the file's
+             QStringList({"Cafea boabe Zarivo 1kg|KG|11|CAF001|5940000000011|79.9",
                           "Ceai verde 100g|BUC|9|CV1|5940000000219|12.5"}));
 
     // A price that is not a number: nothing changes, the prefix tells why.

@@ -127,7 +127,9 @@ void TstMenuImporters::referenceLoadsAndGenerates()
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, partener, emitent, moneda, val_mon_marfa, val_mon_tva, val_mon "
                                      "from doc where procedura_import = 'frmimportfacturiformatyrk' order by nr_doc")),
              QStringList(
-                 {"B-7|BETA IMPORT SRL|YRK|Lei|120|10.8|130.8", "F-100|ALFA DISTRIBUTIE SRL|YRK|Lei|6200|1302|7502"}));
+                 // B-7: 1,5 x 80 = 120 of coffee at its article's rate of today
+                 // (11 %): 13,20 of VAT
+                 {"B-7|BETA IMPORT SRL|YRK|Lei|120|13.2|133.2", "F-100|ALFA DISTRIBUTIE SRL|YRK|Lei|6200|1302|7502"}));
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, pret, proc_tva, conts, detaliu_articol from doc_poz "
                                      "where nr_doc = 'F-100' and tip_doc = 'FactFI' order by scv")),
              QStringList({"1|Laptop Nordica 15|2|3000|21|371|seria 1", "2|Mouse Nordica fara fir|5|40|21|371|<null>"}));

@@ -729,8 +729,9 @@ void TstPositionImports::mondialTextOnlyInTheOlderEditor()
 
 void TstPositionImports::iataInTheOlderEditor()
 {
-    // After the cut-off, still the older layout, at 24 % and without the
-    // one-account rule.
+    // After the cut-off, still the older layout, at the standard rate of the
+    // invoice's day (20 % in 2016: 272,00 - 24,00 of tax = 248,00 / 1,20 =
+    // 206,67) and without the one-account rule.
     m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'; update eu set cod_cci = '17043146'"));
     m_f.openInvoice(QStringLiteral("T1"), QDate(2016, 7, 1), QStringLiteral("IATA"));
     m_f.ctx().formName = QStringLiteral("frmFurnizorFacturiInterne");
@@ -746,7 +747,7 @@ void TstPositionImports::iataInTheOlderEditor()
     QCOMPARE(said(), QStringList({"information: S-a terminat importul."}));
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, round(pret::numeric, 2), proc_tva, conts, conta from "
                                      "doc_poz where nr_doc = 'T1' order by scv")),
-             QStringList({"1|ticketing|200.00|24|628|.", "2|Taxa aeroport|24.00|0|604|604.TUR"}));
+             QStringList({"1|ticketing|206.67|20|628|.", "2|Taxa aeroport|24.00|0|604|604.TUR"}));
 }
 
 YRK_TEST_MAIN(TstPositionImports)

@@ -1108,8 +1108,9 @@ void TstFrmFurnizorFactFI::articleCodeEntry_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("lines"); // scv|articol|um|proc_tva|conts|conta|cant after saving
 
+    // the article's rate: the reduced rate in force today (11 % since 01.08.2025)
     QTest::newRow("a code on no line adds one")
-        << " CAF001 " << false << QStringList{} << QStringList{"1|Cafea boabe Zarivo 1kg|KG|9|371|371.01|<null>"};
+        << " CAF001 " << false << QStringList{} << QStringList{"1|Cafea boabe Zarivo 1kg|KG|11|371|371.01|<null>"};
     QTest::newRow("a wrong code adds no line") << "NU-EXISTA" << false << QStringList{"Cod incorect!"}
                                                << QStringList{};
     QTest::newRow("a wrong code keeps the line being typed")

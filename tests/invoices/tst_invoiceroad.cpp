@@ -111,15 +111,17 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
 
     QCOMPARE(m_fx.rows("select scv, articol, um, cant, pret, val_poz_recalc, proc_tva, conts, conta, proc_discont_emitent "
                        "from doc_poz where nr_doc = 'ALF-77' order by scv"),
-             (QStringList{"1|Cafea boabe Zarivo 1kg|KG|10|58|<null>|9|371|371.01|3.33",
+             // the coffee at its article's rate of today (11 %)
+             (QStringList{"1|Cafea boabe Zarivo 1kg|KG|10|58|<null>|11|371|371.01|3.33",
                           "2|Mouse Nordica fara fir|BUC|3|60|180|21|371|371.01|0"}));
-    // 580 at 9% and 180 at 21%
+    // 580 at 11% (63,80) and 180 at 21% (37,80)
     QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("marfa_sum")).toDouble(), 760.0);
-    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("tva_sum")).toDouble(), 90.0);
-    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble(), 850.0);
+    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("tva_sum")).toDouble(), 101.6);
+    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble(), 861.6);
 
     // the supplier's stated totals typed in the header, then saved
-    for (const auto& [field, text] : {std::pair{"val_mon", "850"}, {"val_mon_tva", "90"}, {"val_mon_marfa", "760"}}) {
+    for (const auto& [field, text] :
+         {std::pair{"val_mon", "861.6"}, {"val_mon_tva", "101.6"}, {"val_mon_marfa", "760"}}) {
         ui::DbEdit* box = ed->edit(QString::fromLatin1(field));
         box->setText(QString::fromLatin1(text));
         box->setModified(true);
@@ -130,16 +132,16 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
     QCOMPARE(ed->dsCalcule->totals.difDocCalc, 0.0);
     QCOMPARE(ed->dsCalcule->totals.difTvaCalc, 0.0);
     QCOMPARE(ed->dsCalcule->totals.difMarfaCalc, 0.0);
-    QCOMPARE(ed->dsCalcule->totals.valRest, 850.0);
+    QCOMPARE(ed->dsCalcule->totals.valRest, 861.6);
 
     QCOMPARE(m_fx.rows("select val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, conts_doc, conta_doc, "
                        "conts_doc_tva, jurnal, magazie_sursa from doc where nr_doc = 'ALF-77'"),
-             QStringList{"850|90|760|2024-03-12|2024-03-12|401|401|4426|JC|M01"});
+             QStringList{"861.6|101.6|760|2024-03-12|2024-03-12|401|401|4426|JC|M01"});
 
     // the list, searched again, shows what is left to pay
     ed->close();
     list->btnCauta->click();
-    QCOMPARE(list->dsFactFI()->value(QStringLiteral("rest_de_plata")).toDouble(), 850.0);
+    QCOMPARE(list->dsFactFI()->value(QStringLiteral("rest_de_plata")).toDouble(), 861.6);
 }
 
 YRK_TEST_MAIN(TstInvoiceRoad)

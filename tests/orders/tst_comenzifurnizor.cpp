@@ -475,8 +475,9 @@ void TstComenziFurnizor::pricePicker_data()
     QTest::addColumn<QString>("moneda");
     QTest::addColumn<QString>("articol");
     QTest::addColumn<QString>("expected"); // articol|um|pret|proc_tva|cant
+    // the article's rate: the reduced rate in force today (11 % since 01.08.2025)
     QTest::newRow("Lei order: the lei price") << "Lei" << "Cafea boabe Zarivo 1kg"
-                                              << "Cafea boabe Zarivo 1kg|KG|57|9|1";
+                                              << "Cafea boabe Zarivo 1kg|KG|57|11|1";
     QTest::newRow("Lei order, no lei price: the line's price kept")
         << "Lei" << "Mouse Nordica fara fir" << "Mouse Nordica fara fir|BUC|7.5|21|1";
     QTest::newRow("EUR order: the price in its currency") << "EUR" << "Mouse Nordica fara fir"

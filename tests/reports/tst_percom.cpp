@@ -135,6 +135,8 @@ void TestPerCom::rateLabel_data()
     QTest::newRow("2016-01-01") << QDate(2016, 1, 1) << "Cota de 20%";
     QTest::newRow("2016-12-31") << QDate(2016, 12, 31) << "Cota de 20%";
     QTest::newRow("2017-01-01") << QDate(2017, 1, 1) << "Cota de 19%";
+    QTest::newRow("2025-07-31") << QDate(2025, 7, 31) << "Cota de 19%";
+    QTest::newRow("2025-08-01") << QDate(2025, 8, 1) << "Cota de 21%";
 }
 
 void TestPerCom::rateLabel()
@@ -645,7 +647,8 @@ select coalesce(sum(coalesce(x.b, h.b)), 0), coalesce(sum(coalesce(x.t, h.t)), 0
             if (total != row)
                 notAddingUp << QStringLiteral("%1 %2 <> %3").arg(j->value(i, "nr_doc").toString()).arg(total).arg(row);
             if (j->value(i, "nr_doc").toString() == "10RO-CT-4471") {
-                QCOMPARE(total, Q_INT64_C(1288972)); // 10,831.70 + 2,058.02, not the duties of its header
+                // 10,831.70 + its VAT at 21 % (2,274.66), not the duties of its header
+                QCOMPARE(total, Q_INT64_C(1310636));
                 ++declarations;
             }
         }

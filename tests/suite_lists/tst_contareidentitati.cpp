@@ -321,7 +321,7 @@ select (select coalesce(sum(coalesce(val_doc_tva, 0) + coalesce(val_tva_intracom
           from view_jurnal_cump_linii x
           join doc d on d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc
           join data_list l on x.data_doc between l.data_incep and l.data_sf
-         where x.tratare = 'TI' or d.tip_doc_fel = 'Taxare Inversa') as tva_ti,
+         where x.ti or d.tip_doc_fel = 'Taxare Inversa') as tva_ti,
        (select coalesce(sum(val_tva1 + val_tva2 + val_tva3), 0) from view_jurnal_vinz2007) as tva_col
 )";
 
@@ -919,8 +919,9 @@ void TestContareIdentitati::headerOnlyDocumentsPost()
     QStringList got;
     for (int i = 0; i < r.rowCount(); ++i)
         got << r.value(i, 0).toString();
-    // VAT 2,058.02 and the duty 984.70 (its tax line), both owed to customs
-    QCOMPARE(got, (QStringList{"4426|446.03|2058.02", "607|446.03|984.70"}));
+    // VAT 10,831.70 x 21% = 2,274.66 and the duty 984.70 (its tax line), both
+    // owed to customs
+    QCOMPARE(got, (QStringList{"4426|446.03|2274.66", "607|446.03|984.70"}));
     // An invoice kept by its header: its base against the direct counter
     // account, its VAT to deductible VAT: OL-1002, the car's insurance,
     // 595.00 with 95.00 of VAT, its base 500.00 on the services the clerk
@@ -941,7 +942,7 @@ select coalesce(v.conts, '?') || '|' || v.conta_coresp || '|' || to_char(v.valoa
 // reaches the goods' cost: the line takes the cost account the tax
 // nomenclature gives the duty, and the declaration owes it to customs on
 // 446. Its purchase-journal row is the import VAT and its base (10,831.70 +
-// 2,058.02 = 12,889.72), never the duty; its rest is the duty, the import
+// 2,274.66 = 13,106.36), never the duty; its rest is the duty, the import
 // VAT aside: nothing was paid, 984.70.
 void TestContareIdentitati::customsDutyReachesTheCost()
 {
@@ -970,7 +971,8 @@ select v.conts || '/' || v.conta || '|' || v.conts_coresp || '/' || v.conta_core
         "select to_char(val_doc, 'FM999999990.00') || '|' || to_char(val_doc_tva, 'FM999999990.00') "
         "from view_jurnal_cump2007 where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"));
     QCOMPARE(j.rowCount(), 1);
-    QCOMPARE(j.value(0, 0).toString(), QStringLiteral("12889.72|2058.02"));
+    // 10,831.70 + 2,274.66 (21% of its day)
+    QCOMPARE(j.value(0, 0).toString(), QStringLiteral("13106.36|2274.66"));
     QCOMPARE(conn->scalar(QStringLiteral("select rest_mon_com::text from view_doc_com_rest_curent "
                                          "where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"))
                  .toString(),
@@ -985,15 +987,21 @@ void TestContareIdentitati::reverseChargeOwesTheBase()
 {
     test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
     auto conn = db.connect();
+    // the standard rate of the invoice's day, as the company's table lists it
+    const double rate = conn->scalar(QStringLiteral("select proc_tva from tva where gr_tva = 1 "
+                                                    "and coalesce(data_aplicare, date '2026-12-15') <= date '2026-12-15' "
+                                                    "and coalesce(data_sf_aplicare, date '2026-12-15') >= date '2026-12-15'"))
+                             .toDouble();
+    const QString vatOfBase = QString::number(1000 * rate / 100, 'f', 2); // a base of 1.000,00
     conn->exec(QStringLiteral(R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, val_mon_marfa, tip_doc_fel,
                  conts_doc, conta_doc, da_nu_contare, jurnal)
-values (date '2026-12-15', 'FactFI', 'TI-0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1190, 190, 1000, 'Taxare Inversa',
-        '401', '401', true, 'JC'))"));
+values (date '2026-12-15', 'FactFI', 'TI-0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1000 + %1, %1, 1000, 'Taxare Inversa',
+        '401', '401', true, 'JC'))").arg(vatOfBase));
     conn->exec(QStringLiteral(R"(
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, tip_tratare_tva)
-values (date '2026-12-15', 'FactFI', 'TI-0001', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000, 19, '628', '628',
-        'TaxInversa'))"));
+values (date '2026-12-15', 'FactFI', 'TI-0001', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000, %1, '628', '628',
+        'TaxInversa'))").arg(rate));
     conn->exec(QStringLiteral("update data_list set data_incep_bal = date '2026-12-01', data_incep = date '2026-12-01', "
                               "data_sf = date '2026-12-31', data_sf_bal = date '2026-12-31', data_sf_f = date '2026-12-31'"));
     const QString rests = QStringLiteral(R"(
@@ -1013,7 +1021,7 @@ select conts || '|' || conts_coresp || '|' || to_char(sum(valoare_lei), 'FM99999
     QStringList got;
     for (int i = 0; i < vat.rowCount(); ++i)
         got << vat.value(i, 0).toString();
-    QCOMPARE(got, (QStringList{"4426|4427|190.00", "628|401|1000.00"}));
+    QCOMPARE(got, (QStringList{"4426|4427|" + vatOfBase, "628|401|1000.00"}));
 
     // Paid its base: settled, and no truth sees it overpaid.
     conn->exec(QStringLiteral(R"(
@@ -1089,12 +1097,13 @@ void TestContareIdentitati::postingJournalAndRest_data()
         << "2000.00|2000.00|2000.00";
     // JC-1303C from the European Union, 250 EUR at 4.39, no self-invoice:
     // goods 20 x 10 x 4.39 = 878.00 and a service 50 x 4.39 = 219.50, its
-    // VAT at the standard 24% of 2013 posted by the invoice itself (878.00 x
-    // 24% = 210.72, 219.50 x 24% = 52.68, deductible against collected), the
+    // VAT at the standard 24% of 2013 posted by the invoice itself, on its
+    // base rounded once ((878.00 + 219.50) x 24% = 263.40, deductible against
+    // collected; the journal 210.72 + 52.68 for goods and service), the
     // supplier owed the 250 EUR, paid by OPJ006.
     QTest::newRow("JC-1303C EU invoice without a self-invoice")
         << QDate(2013, 3, 12) << "FactFI" << "JC-1303C" << QString()
-        << QStringList{"371|401|878.00", "4426|4427|210.72", "4426|4427|52.68", "628|401|219.50"}
+        << QStringList{"371|401|878.00", "4426|4427|263.40", "628|401|219.50"}
         << "1097.50|263.40" << QString() << "0.00|0.00|0.00";
     // JC-1205E from the European Union, a service of 300 EUR at 4.40 =
     // 1,320.00, with its self-invoice AF-1201: the invoice posts the
@@ -1417,14 +1426,14 @@ void TestContareIdentitati::notesAndSetOffsPost_data()
         << "update doc set data_anulare = date '2014-06-10' where tip_doc = 'FactCI' and nr_doc = 'JV-14010'"
         << "AVZ_C" << "AV-14001" << QStringList{"418|4428|72.00", "418|707|300.00"} << QString()
         << notesLeft("'AV-14001', 'JV-14010'") << "372.00|-72.00";
-    // BIM-R0001, 238 EUR at 4.97 (-200 x 4.97 = -994.00 goods, -38 x 4.97 =
-    // -188.86 VAT), set off against two euro invoices at their own rates:
+    // BIM-R0001, 242 EUR at 4.97 (-200 x 4.97 = -994.00 goods, its VAT at the
+    // 21% of its day -42 x 4.97 = -208.74), set off against two euro invoices at their own rates:
     // each set-off's difference, 4.97 against the invoice's rate on the
     // amount set off, a loss on 665 when the euro rose, a gain on 765 when
     // it fell. 401.EUR then loses what the partner's side does: each
     // invoice's amount at its own rate.
     QTest::newRow("BIM-R0001's exchange difference")
-        << QString() << "FactFI" << "BIM-R0001" << QStringList{"371.01|401.EUR|-994.00", "4426|401.EUR|-188.86"}
+        << QString() << "FactFI" << "BIM-R0001" << QStringList{"371.01|401.EUR|-994.00", "4426|401.EUR|-208.74"}
         << QStringLiteral(R"(
 select case when x.dif > 0 then '665|401.EUR|' else '401.EUR|765|' end || to_char(abs(x.dif), 'FM999990.00')
   from (select round((z.val_dimin * r.curs)::numeric, 2) - round((z.val_dimin * n.curs)::numeric, 2) as dif
@@ -1442,13 +1451,14 @@ select to_char(sum(case when v.conta = '401.EUR' then v.valoare_lei else -v.valo
   from o_contab_det(:incep, :sf) v
  where v.tip_doc = 'FactFI' and v.nr_doc = 'BIM-R0001' and '401.EUR' in (v.conta, v.conta_coresp))")
         << "0.00";
-    // ALF-R0001 (-100.00 goods, -19.00 VAT, set off against ALF01139) given
+    // ALF-R0001 (-100.00 goods, -21.00 VAT at the 21% of its day, set off
+    // against ALF01139) given
     // an exchange difference of 2.50 and no account: a loss on the
     // supplier's account against a side without an account, which the
     // posting check names and the trial balance shows as "Cont necompletat".
     QTest::newRow("exchange difference without an account")
         << "update doc_dimin set val_dif_curs = 2.5 where tip_doc_rosu = 'FactFI' and nr_doc_rosu = 'ALF-R0001'"
-        << "FactFI" << "ALF-R0001" << QStringList{"371.01|401|-100.00", "4426|401|-19.00", "?|401|2.50"} << QString()
+        << "FactFI" << "ALF-R0001" << QStringList{"371.01|401|-100.00", "4426|401|-21.00", "?|401|2.50"} << QString()
         << QStringLiteral(R"(
 select v.eroare1 || '|' || b.den_conta
   from o_contab_det(:incep, :sf) v

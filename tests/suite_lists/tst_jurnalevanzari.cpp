@@ -227,6 +227,8 @@ void TestJurnaleVanzari::standardRate_data()
     QTest::newRow("2016") << QDate(2016, 6, 1) << "Cota de 20%";
     QTest::newRow("last day of 20%") << QDate(2016, 12, 31) << "Cota de 20%";
     QTest::newRow("2017") << QDate(2017, 1, 1) << "Cota de 19%";
+    QTest::newRow("last day of 19%") << QDate(2025, 7, 31) << "Cota de 19%";
+    QTest::newRow("first day of 21%") << QDate(2025, 8, 1) << "Cota de 21%";
 }
 
 void TestJurnaleVanzari::standardRate()

@@ -87,8 +87,10 @@ void TstFactCIHolding::listsTheGroupsDocumentsToThisCompany()
     // Not the invoice before the other company's close date, nor the
     // cancelled one, nor the one to another customer.
     QCOMPARE(datasetRows(*f->dsDocumente, kDocFields),
-             (QStringList{"AVZ_C|VRN-A0201|238|ZARIVO COMERT SRL|False",
-                          "FactCI|VRN-1001|917|ZARIVO COMERT SRL|False"}));
+             // at the rates of their day: 4 x 50 + 21% = 242; 10 x 45 + 21% and
+             // 5 x 70 + 11% = 544,50 + 388,50 = 933
+             (QStringList{"AVZ_C|VRN-A0201|242|ZARIVO COMERT SRL|False",
+                          "FactCI|VRN-1001|933|ZARIVO COMERT SRL|False"}));
 }
 
 void TstFactCIHolding::generatesTheSupplierDocumentsAndHidesThem()
@@ -103,13 +105,14 @@ void TstFactCIHolding::generatesTheSupplierDocumentsAndHidesThem()
     QCOMPARE(m_f.rows(QStringLiteral(
                  "select tip_doc, nr_doc, data_doc = current_date - 1, partener, emitent, val_mon, val_mon_tva "
                  "from doc where nr_doc in ('VRN-1001', 'VRN-A0201') order by tip_doc")),
-             (QStringList{"AVZ_F|VRN-A0201|t|VORANO LOGISTIC SRL|YRK|238|38",
-                          "FactFI|VRN-1001|t|VORANO LOGISTIC SRL|YRK|917|117"}));
+             (QStringList{"AVZ_F|VRN-A0201|t|VORANO LOGISTIC SRL|YRK|242|42",
+                          "FactFI|VRN-1001|t|VORANO LOGISTIC SRL|YRK|933|133"}));
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, scv, articol, um, cant, pret, proc_tva from doc_poz "
                                      "where nr_doc in ('VRN-1001', 'VRN-A0201') order by nr_doc, scv")),
-             (QStringList{"VRN-1001|1|Palet lemn EUR 1200x800|PAL|10|45|19",
-                          "VRN-1001|2|Cafea boabe Zarivo 1kg|KG|5|70|9",
-                          "VRN-A0201|1|Palet lemn EUR 1200x800|PAL|4|50|19"}));
+             // the seller's lines at the rates of their day (21 % and 11 %)
+             (QStringList{"VRN-1001|1|Palet lemn EUR 1200x800|PAL|10|45|21",
+                          "VRN-1001|2|Cafea boabe Zarivo 1kg|KG|5|70|11",
+                          "VRN-A0201|1|Palet lemn EUR 1200x800|PAL|4|50|21"}));
     // The seller, unknown here by its fiscal code, became a supplier.
     QCOMPARE(m_f.rows(QStringLiteral(
                  "select cod_cci, da_nu_furnizor from partener where partener = 'VORANO LOGISTIC SRL'")),

@@ -92,12 +92,13 @@ void TstHoldingCmdF::generatesAfterTheInvoicesLastLine_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("invoice without positions")
         << 0
-        << QStringList{"1|Palet lemn EUR 1200x800|Palet reutilizabil|PAL|10|45|19|371|371",
-                       "2|Cafea boabe Zarivo 1kg|<null>|KG|5|58|9|371|371"};
+        // the order's lines at the rates of its day (21 % and 11 %)
+        << QStringList{"1|Palet lemn EUR 1200x800|Palet reutilizabil|PAL|10|45|21|371|371",
+                       "2|Cafea boabe Zarivo 1kg|<null>|KG|5|58|11|371|371"};
     QTest::newRow("invoice with positions up to 7")
         << 7
-        << QStringList{"8|Palet lemn EUR 1200x800|Palet reutilizabil|PAL|10|45|19|371|371",
-                       "9|Cafea boabe Zarivo 1kg|<null>|KG|5|58|9|371|371"};
+        << QStringList{"8|Palet lemn EUR 1200x800|Palet reutilizabil|PAL|10|45|21|371|371",
+                       "9|Cafea boabe Zarivo 1kg|<null>|KG|5|58|11|371|371"};
 }
 
 void TstHoldingCmdF::generatesAfterTheInvoicesLastLine()
@@ -137,8 +138,9 @@ void TstHoldingCmdF::createsTheMasterDataTheBuyerLacks()
                  "select articol, um, proc_tva, coalesce(cod_bare, '-'), grupa_articol, producator, da_nu_stocabil, "
                  "moneda, conts_cump, conts_chelt, conts_venit from articol "
                  "where articol in ('Palet lemn EUR 1200x800', 'Cafea boabe Zarivo 1kg') order by articol")),
-             (QStringList{"Cafea boabe Zarivo 1kg|KG|9|5940000000011|CAFEA|ALFA DISTRIBUTIE SRL|t|Lei|371|607|707",
-                          "Palet lemn EUR 1200x800|PAL|19|-|PALETI|LEMNARIA NORD SRL|t|Lei|371|607|707"}));
+             // the articles' rates of today (11 % and 21 %)
+             (QStringList{"Cafea boabe Zarivo 1kg|KG|11|5940000000011|CAFEA|ALFA DISTRIBUTIE SRL|t|Lei|371|607|707",
+                          "Palet lemn EUR 1200x800|PAL|21|-|PALETI|LEMNARIA NORD SRL|t|Lei|371|607|707"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from um where um = 'PAL'")), QStringLiteral("1"));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from grupa_articol where grupa_articol = 'PALETI'")),
              QStringLiteral("1"));

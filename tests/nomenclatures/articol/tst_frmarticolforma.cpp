@@ -427,7 +427,8 @@ void TestFrmArticolForma::eticheteLocale()
         QCOMPARE(etichete->value(i, "id").toInt(), i + 1);
         QCOMPARE(etichete->value(i, "articol").toString(), QStringLiteral("Apa minerala Montebrun 0.5L"));
         QCOMPARE(etichete->value(i, "cod_bare").toString(), QStringLiteral("5940000000028"));
-        QCOMPARE(etichete->value(i, "pret_cu_tva").toDouble(), 2.4 * 1.09);
+        // the price with the article's rate of today (the reduced 11 %)
+        QCOMPARE(etichete->value(i, "pret_cu_tva").toDouble(), 2.4 * 1.11);
         QVERIFY(etichete->value(i, "pret").isNull());
         QVERIFY(etichete->value(i, "um").isNull());
     }
