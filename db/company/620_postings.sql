@@ -211,11 +211,14 @@ $$;
 -- ---------------------------------------------------------------------------
 -- The account a payment's (or a collection's) advance stands on: the
 -- advance account the document names, else its direct counter account, else
--- the partner's account in its currency (pconts_part, pconta_part).
+-- the partner's account in its currency (pconts_part, pconta_part). One
+-- row, declared as a set so that the planner writes it into the statement
+-- that reads it (a function left in a plan is read as one that may read any
+-- table).
 create function o_contab_cont_avans(pconts_avans varchar, pconta_avans varchar, pconts_direct varchar,
-                                    pconta_direct varchar, pconts_part varchar, pconta_part varchar,
-                                    out conts varchar, out conta varchar)
-language sql immutable as $$
+                                    pconta_direct varchar, pconts_part varchar, pconta_part varchar)
+returns table (conts varchar, conta varchar)
+language sql immutable rows 1 as $$
     select case when pconts_avans is not null then pconts_avans else coalesce(pconts_direct, pconts_part) end,
            case when pconts_avans is not null then coalesce(pconta_avans, pconts_avans)
                 else coalesce(pconta_direct, pconta_part) end
@@ -741,7 +744,9 @@ with x as materialized (
                    r.reprezentind, coalesce(r.jurnal, rt.jurnal) as jurnal, rt.aplicatie, r.imp_taxa,
                    r.magazie_sursa, r.da_nu_contare, r.da_nu_in_postcalcul, r.casa, r.banca_eu, r.cont_banca_eu,
                    r.deb_cred, r.eu_punct_lucru, r.conts_doc, r.conta_doc, r.moneda,
-                   (rt.incasare_b or rt.incasare_c or rt.plata_debcred) as incasare,
+                   -- what the link does to the document it settles, as for every
+                   -- link: a collection adds to what it shows collected
+                   (rt.incasare_b or rt.incasare_c or rt.incasare_debcred) as incasare,
                    o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com) as data_rep,
                    av.conts as conts_av, av.conta as conta_av, l.conts_part, l.conta_part, l.moneda_part,
                    coalesce(f.val_fin, 0) as val_fin,
@@ -763,9 +768,9 @@ with x as materialized (
              ) l(conts_part, conta_part, moneda_part)
              cross join lateral o_contab_cont_avans(
                  r.conts_avans, r.conta_avans, r.conts_direct_coresp, r.conta_direct_coresp,
-                 case when rt.incasare_b or rt.incasare_c or rt.plata_debcred then pm.conts_client
+                 case when rt.incasare_b or rt.incasare_c or rt.incasare_debcred then pm.conts_client
                       else pm.conts_furn end,
-                 case when rt.incasare_b or rt.incasare_c or rt.plata_debcred then pm.conta_client
+                 case when rt.incasare_b or rt.incasare_c or rt.incasare_debcred then pm.conta_client
                       else pm.conta_furn end
              ) av
              -- a link counts on or after its payment's day: the period's end

@@ -1450,22 +1450,33 @@ private slots:
         QVERIFY(day.isValid());
         const QDate first = firstOfMonth(day);
         // Each line's base in Lei, at the invoice's rate; the VAT the buyer
-        // states at the standard rate of 19 %, line by line: AT-5501 is
+        // states on the invoice's base at the company's standard rate of the
+        // invoice's day (tva, group 1), rounded once: AT-5501 is
         // 100 x 2.50 + 40 x 5.375 = 465 EUR at 4.97, 1,242.50 + 1,068.55 =
-        // 2,311.05 Lei, VAT 236.08 + 203.02 = 439.10.
+        // 2,311.05 Lei, VAT at 21 % 485.32.
         const QString lines = QStringLiteral(
-            "select d.nr_doc, round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2) as baza from doc d "
+            "select d.nr_doc, o_cota_tva(d.data_doc, 1) as cota, "
+            "round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2) as baza from doc d "
             "join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
             "join tip_doc td on td.tip_doc = d.tip_doc and td.urm_plata "
             "where d.da_nu_ue and d.da_nu_jurnal_tva and d.data_anulare is null "
             "and d.data_doc between '%1' and '%2'")
                                   .arg(first.toString(Qt::ISODate), first.addMonths(1).addDays(-1).toString(Qt::ISODate));
+        const QString invoices = QStringLiteral("select nr_doc, sum(baza) as baza, "
+                                                "round(sum(baza) * max(cota)::numeric / 100, 2) as tva "
+                                                "from (%1) l group by nr_doc").arg(lines);
         const db::Result own = m_fx->database().exec(
-            QStringLiteral("select sum(baza)::float8, sum(round(baza * 19 / 100, 2))::float8 from (%1) l where nr_doc = 'AT-5501'").arg(lines));
+            QStringLiteral("select baza::float8, tva::float8 from (%1) f where nr_doc = 'AT-5501'").arg(invoices));
         QCOMPARE(test::amount(own.value(0, 0).toDouble()), test::amount(2311.05));
-        QCOMPARE(test::amount(own.value(0, 1).toDouble()), test::amount(439.10));
+        const double ownVat = own.value(0, 1).toDouble();
+        QCOMPARE(test::amount(ownVat),
+                 test::amount(m_fx->database()
+                                  .exec(QStringLiteral("select round(2311.05 * o_cota_tva(data_doc, 1)::numeric / 100, 2)"
+                                                       "::float8 from doc where nr_doc = 'AT-5501'"))
+                                  .value(0, 0)
+                                  .toDouble()));
         const db::Result month = m_fx->database().exec(
-            QStringLiteral("select sum(baza)::float8, sum(round(baza * 19 / 100, 2))::float8 from (%1) l").arg(lines));
+            QStringLiteral("select sum(baza)::float8, sum(tva)::float8 from (%1) f").arg(invoices));
         for (const char* code : {"JurnalCumparari", "rFZJurnalCumpPL"}) {
             QString message;
             const QString text = pdfText(print(QString::fromLatin1(code), message, first));
@@ -1473,7 +1484,7 @@ private slots:
             QStringList row = linesStartingWith(text, day.toString(QStringLiteral("dd.MM.yyyy")));
             row = row.filter(QStringLiteral("AT-5501"));
             QCOMPARE(row.size(), 1);
-            QVERIFY2(hasRun(amountsOf(row[0]), {test::amount(2311.05), test::amount(439.10)}), qPrintable(row[0]));
+            QVERIFY2(hasRun(amountsOf(row[0]), {test::amount(2311.05), test::amount(ownVat)}), qPrintable(row[0]));
             const QString total = grandTotalLine(text);
             const QStringList intra{test::amount(month.value(0, 0).toDouble()), test::amount(month.value(0, 1).toDouble())};
             QVERIFY2(hasRun(amountsOf(total), intra), qPrintable(intra.join(u' ') + QStringLiteral(" not in ") + total));
