@@ -136,8 +136,7 @@ void TstRestFromLines::everyPaymentTakesTheLinesValue()
     m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, jurnal) "
               "values ('2024-03-06', 'FactFI', 'GOL-1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'Sediu Bucuresti', 'JC'); "
               "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva) "
-              "select '2024-03-06', 'FactFI', 'GOL-1', 1, 24, 1.55, proc_tva from tva where gr_tva = 2 "
-              "and '2024-03-06' between data_aplicare and coalesce(data_sf_aplicare, 'infinity')");
+              "values ('2024-03-06', 'FactFI', 'GOL-1', 1, 24, 1.55, o_cota_tva('2024-03-06', 2))");
     const double cota = m_fx.value("select proc_tva from doc_poz where nr_doc = 'GOL-1'").toDouble();
     QVERIFY(cota > 0);
     // 24 × 1.55 = 37.20, with its VAT, to the cent

@@ -235,7 +235,7 @@ struct RowCheck {
     "select max(p.data_doc) from doc_poz p where p.com_int in (select c.com_int from com_int c"                       \
     " where c.com_int_sup ilike 'cercetare')"
 #define JOURNAL_COLUMNS                                                                                               \
-    "t=Total document;bs=Baza cota std.;ts=TVA cota std.;br=Baza cote red.;tr=TVA cote red.;"                         \
+    "t=Total document;bs=Baza {cota:1};ts=TVA {cota:1};br=Baza {cota:2,3};tr=TVA {cota:2,3};"                         \
     "bi=Baza intracom.;ti=TVA intracom.;bt=Baza tax. inv.;tt=TVA tax. inv.;sc=Scutite"
 // A line of the journal adds across: its total is every base and every VAT
 // of it, that which the buyer states for itself included.
@@ -247,7 +247,8 @@ struct RowCheck {
     "select 'Lei', 'bi', coalesce(sum(" LINE_LEI "), 0)" LINES("d.da_nu_ue and d.da_nu_jurnal_tva and d.tip_doc in"   \
     " (select t.tip_doc from tip_doc t where t.urm_plata)")
 #define SALES_COLUMNS                                                                                                 \
-    "t=Total document;b1=Baza cota standard;t1=TVA cota standard;b2=Baza 9%;t2=TVA 9%;b3=Baza 5%;t3=TVA 5%;"          \
+    "t=Total document;b1=Baza {cota:1};t1=TVA {cota:1};b2=Baza {cota:2};t2=TVA {cota:2};b3=Baza {cota:3};"          \
+    "t3=TVA {cota:3};"                                                                                                \
     "ti=Taxare inversa;sc=Scutite"
 #define SALES_TOTALS "select 'Lei', 't', sum(" LINE_LEI_VAT ")" LINES("d.tip_doc = 'FactCI'")
 #define BALANCE_COLUMNS(before)                                                                                       \
@@ -370,14 +371,16 @@ const QList<RowCheck>& rowChecks()
         // The documents under VAT on payment of the month and those a payment
         // of the month settles; never one under the usual VAT. What a payment
         // makes deductible, base and VAT, is what it paid; the VAT deducted
-        // and the VAT still not due make the document's VAT.
+        // in the month and the VAT still not due are at most the document's
+        // VAT (a document of an earlier month, "Sold anterior", had part of
+        // it deducted then).
         {"rFZJurnalCumpCuTVADeductibil", LAST_MONTH("d.da_nu_tva_la_incasare"), Shown::Month,
          "select d.nr_doc from doc d where d.da_nu_tva_la_incasare and d.data_anulare is null and (d.data_doc"
          " between :s and :e or exists (select 1 from doc_fin f where f.data_doc_com = d.data_doc"
          " and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin between :s and :e))",
          INVOICE_NUMBERS " and not d.da_nu_tva_la_incasare",
          "t=Total document;tv=TVA document;p=Platit;b=Baza deductibila;d=TVA deductibila;n=TVA neexigibila",
-         "b + d = p; d + n = tv",
+         "b + d = p; d + n <= tv",
          "select 'Lei', 'p', sum(f.val_com * coalesce(d.curs, 1)) from doc_fin f join doc d on d.data_doc ="
          " f.data_doc_com and d.tip_doc = f.tip_doc_com and d.nr_doc = f.nr_doc_com join doc fd on fd.data_doc ="
          " f.data_doc_fin and fd.tip_doc = f.tip_doc_fin and fd.nr_doc = f.nr_doc_fin where d.da_nu_tva_la_incasare"
@@ -1088,9 +1091,28 @@ private slots:
         // sum to.
         const PrintedTable table = readTable(pdf);
         QStringList keys, captions;
+        // A journal's rate columns are captioned with the rates of the
+        // company's VAT groups in force over the period ({cota:N}, several
+        // groups or a change of rate joined by " / ").
+        static const QRegularExpression rate(QStringLiteral("\\{cota:([\\d,]+)\\}"));
         for (const QString& c : QString::fromUtf8(check->columns).split(u';', Qt::SkipEmptyParts)) {
             keys << c.section(u'=', 0, 0);
-            captions << c.section(u'=', 1);
+            QString caption = c.section(u'=', 1);
+            for (QRegularExpressionMatch m = rate.match(caption); m.hasMatch(); m = rate.match(caption)) {
+                QStringList rates;
+                for (const QString& group : m.captured(1).split(u','))
+                    if (const QVariant r = db.exec(QStringLiteral("select o_cote_tva_perioada(:s, :e, :g)"),
+                                                   db::Params()
+                                                       .set(QStringLiteral("s"), period.start, db::ParamType::Date)
+                                                       .set(QStringLiteral("e"), period.end, db::ParamType::Date)
+                                                       .set(QStringLiteral("g"), group.toInt()))
+                                               .value(0, 0);
+                        !r.isNull())
+                        rates << r.toString();
+                caption.replace(m.capturedStart(), m.capturedLength(),
+                                rates.isEmpty() ? QStringLiteral("alte cote") : rates.join(QStringLiteral(" / ")));
+            }
+            captions << caption;
         }
         const bool headed = std::any_of(table.lines.cbegin(), table.lines.cend(), [&](const PrintedLine& l) {
             qsizetype at = 0;
