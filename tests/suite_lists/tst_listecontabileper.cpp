@@ -113,6 +113,31 @@ QStringList sheetsAgainstBalance(db::Connection& conn, int& months)
         "select distinct date_trunc('month', data_doc)::date from o_contab_det(date '1900-01-01', date '2999-12-31') "
         "order by 1"));
     months = firsts.rowCount();
+    // The three readings are planned once and run for every month: planning
+    // the postings' derivation costs more than running it for a month.
+    conn.execRaw(QStringLiteral(R"(
+prepare yrk_balanta as
+select conts || '|' || conta,
+       round((sold_db_init_lei - sold_cr_init_lei + total_rulaj_db_ant_lei - total_rulaj_cr_ant_lei)::numeric, 2)
+           || '|' || round(rulaj_db_lei::numeric, 2) || '|' || round(rulaj_cr_lei::numeric, 2)
+           || '|' || round((sold_db_lei_recalc - sold_cr_lei_recalc)::numeric, 2)
+  from view_contab_bal_balanta_a_listare)"));
+    conn.execRaw(QStringLiteral(R"(
+prepare yrk_fise as
+select conts || '|' || conta,
+       round(max(sold_db_lei - sold_cr_lei)::numeric, 2)
+           || '|' || round(coalesce(sum(valoare_db_lei) filter (where sortare = '2'), 0)::numeric, 2)
+           || '|' || round(coalesce(sum(valoare_cr_lei) filter (where sortare = '2'), 0)::numeric, 2)
+           || '|' || round(max(sold_final_db_lei - sold_final_cr_lei)::numeric, 2)
+  from view_contab_fisa_cont
+ group by conts, conta)"));
+    conn.execRaw(QStringLiteral(R"(
+prepare yrk_sah as
+select conts || '|' || conta,
+       round((sold_db_lei - sold_cr_lei)::numeric, 2) || '|' || round(rulaj_db_lei::numeric, 2)
+           || '|' || round(rulaj_cr_lei::numeric, 2)
+           || '|' || round((sold_final_db_lei - sold_final_cr_lei)::numeric, 2)
+  from view_conta_sold_per_incep)"));
     QStringList out;
     for (int m = 0; m < firsts.rowCount(); ++m) {
         const QDate first = firsts.value(m, 0).toDate();
@@ -122,29 +147,12 @@ QStringList sheetsAgainstBalance(db::Connection& conn, int& months)
         // The balance's month, as the balance writes it (to the day before
         // the month's last day), read before the sheets' period is written.
         conn.exec(QStringLiteral("update data_list set data_incep_bal = :a, data_incep = :a, data_sf = :b - 1"), period);
-        const db::Result balance = conn.exec(QStringLiteral(R"(
-select conts || '|' || conta,
-       round((sold_db_init_lei - sold_cr_init_lei + total_rulaj_db_ant_lei - total_rulaj_cr_ant_lei)::numeric, 2)
-           || '|' || round(rulaj_db_lei::numeric, 2) || '|' || round(rulaj_cr_lei::numeric, 2)
-           || '|' || round((sold_db_lei_recalc - sold_cr_lei_recalc)::numeric, 2)
-  from view_contab_bal_balanta_a_listare)"));
+        const db::Result balance = conn.execRaw(QStringLiteral("execute yrk_balanta"));
         conn.exec(QStringLiteral("update data_list set data_incep_bal = :a, data_sf_bal = :b, data_incep = :a, "
                                  "data_sf = :b"),
                   period);
-        const db::Result sheets = conn.exec(QStringLiteral(R"(
-select conts || '|' || conta,
-       round(max(sold_db_lei - sold_cr_lei)::numeric, 2)
-           || '|' || round(coalesce(sum(valoare_db_lei) filter (where sortare = '2'), 0)::numeric, 2)
-           || '|' || round(coalesce(sum(valoare_cr_lei) filter (where sortare = '2'), 0)::numeric, 2)
-           || '|' || round(max(sold_final_db_lei - sold_final_cr_lei)::numeric, 2)
-  from view_contab_fisa_cont
- group by conts, conta)"));
-        const db::Result chess = conn.exec(QStringLiteral(R"(
-select conts || '|' || conta,
-       round((sold_db_lei - sold_cr_lei)::numeric, 2) || '|' || round(rulaj_db_lei::numeric, 2)
-           || '|' || round(rulaj_cr_lei::numeric, 2)
-           || '|' || round((sold_final_db_lei - sold_final_cr_lei)::numeric, 2)
-  from view_conta_sold_per_incep)"));
+        const db::Result sheets = conn.execRaw(QStringLiteral("execute yrk_fise"));
+        const db::Result chess = conn.execRaw(QStringLiteral("execute yrk_sah"));
         tx.rollback();
         const auto rows = [](const db::Result& r) {
             QMap<QString, QString> out;
@@ -164,6 +172,7 @@ select conts || '|' || conta,
                                .arg(first.toString("MM.yyyy"), QLatin1String(list), a, b.value(a), other.value(a));
         }
     }
+    conn.execRaw(QStringLiteral("deallocate yrk_balanta; deallocate yrk_fise; deallocate yrk_sah"));
     out.sort();
     return out;
 }
