@@ -58,18 +58,20 @@ with inchis as (
       from conta_sold c
       join inchis i on c.data_sold = i.data_sold
     union all
+    -- each side in its own currency, as the year's turnover counts it
     select s.conts, s.conta,
-           case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end,
-           case when coalesce(v.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end,
+           case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end,
+           case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end,
            s.db_lei, s.cr_lei
       from inchis i
      cross join lateral o_contab_det(coalesce(i.data_sold + 1, date '1900-01-01'), pincep_an - 1) v
-     cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conta), coalesce(v.valoare, 0),
-                                 0::double precision, coalesce(v.valoare_lei, 0), 0::double precision),
+     cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conta), v.moneda,
+                                 coalesce(v.valoare, 0), 0::double precision, coalesce(v.valoare_lei, 0),
+                                 0::double precision),
                                 (o_cont_necompletat(v.conts_coresp), o_cont_necompletat(v.conta_coresp),
-                                 0::double precision, coalesce(v.valoare_coresp, 0),
+                                 v.moneda_coresp, 0::double precision, coalesce(v.valoare_coresp, 0),
                                  0::double precision, coalesce(v.valoare_lei, 0)))
-                        as s(conts, conta, db, cr, db_lei, cr_lei)
+                        as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
       left join conta ca on ca.conts = s.conts and ca.conta = s.conta
      where not i.la_zi
 )

@@ -40,10 +40,15 @@ select s.conts, s.conta, coalesce(ca.moneda, 'Lei')::varchar, s.conts_coresp, s.
 $$;
 
 -- The balance of every analytic account at the start of pdata (the day
--- before it): the year's opening (o_conta_deschidere, as the trial balance
--- opens it) and the year's movements before pdata, netted on the side of
--- their sign, in lei and in the account's currency. Accounts moved from
--- pdata to pdata_sf get a row even when they start from nothing.
+-- before it), netted on the side of its sign, in lei and in the account's
+-- currency: the latest closing stored before pdata's year (conta_sold)
+-- carried forward by every posting after it up to the day before pdata.
+-- This is the year's opening as the trial balance opens it
+-- (o_conta_deschidere: a closing carried by the postings after it) plus
+-- the year's movements before pdata, read with one derivation of the
+-- postings instead of two: planning a derivation costs far more than
+-- reading it. Accounts moved from pdata to pdata_sf get a row even when
+-- they start from nothing.
 create function o_conta_sold_la(pdata date, pdata_sf date)
 returns table (conts varchar, conta varchar, moneda varchar, den_conta varchar,
                sold_db double precision, sold_cr double precision,
@@ -52,19 +57,21 @@ returns table (conts varchar, conta varchar, moneda varchar, den_conta varchar,
 -- view with its dates unknown, the planner joined every payment link back to
 -- each of the year's documents one by one (1.3 s a month where 0.35 s do).
 language plpgsql stable as $f$
+declare
+    linchis date := (select max(c.data_sold) from conta_sold c where c.data_sold < date_trunc('year', pdata)::date);
 begin
     return query execute $q$
 with sume as (
     select c.conts, c.conta, c.sold_db - c.sold_cr as net, c.sold_db_lei - c.sold_cr_lei as net_lei
-      from o_conta_deschidere($1) c
+      from conta_sold c
+     where c.data_sold = $1
     union all
-    -- the year's movements: those before pdata count, those of the period
-    -- only name their account (one derivation of the postings, not two:
-    -- planning it costs more than reading it)
+    -- the movements after the closing: those before pdata count, those of
+    -- the period only name their account
     select m.conts, m.conta,
            case when m.data_doc < $2 then m.valoare_db - m.valoare_cr else 0 end,
            case when m.data_doc < $2 then m.valoare_db_lei - m.valoare_cr_lei else 0 end
-      from o_contab_miscari($1, greatest($2 - 1, $3)) m
+      from o_contab_miscari(coalesce($1 + 1, date '1900-01-01'), greatest($2 - 1, $3)) m
 )
 select s.conts::varchar(7), s.conta::varchar(25), coalesce(ca.moneda, 'Lei')::varchar(3),
        coalesce(ca.den_conta, case when '?' in (s.conts, s.conta) then 'Cont necompletat' end)::varchar(100),
@@ -75,7 +82,7 @@ select s.conts::varchar(7), s.conta::varchar(25), coalesce(ca.moneda, 'Lei')::va
   from sume s
   left join conta ca on ca.conts = s.conts and ca.conta = s.conta
  group by s.conts, s.conta, ca.moneda, ca.den_conta
-$q$ using date_trunc('year', pdata)::date, pdata, pdata_sf;
+$q$ using linchis, pdata, pdata_sf;
 end $f$;
 
 -- The general journal register of data_incep .. data_sf: one row per

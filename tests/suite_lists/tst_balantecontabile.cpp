@@ -741,7 +741,8 @@ QMap<QString, QString> sums(const db::Result& r, int keys)
 // per account the opening and the year's turnover give the closing; the
 // month's turnover per account is what the month's posting lines carry (a
 // side without its account under "?"), and the general ledger's turnover
-// per synthetic account is the balance's.
+// per synthetic account is the balance's; a year opens where the December
+// before it closed.
 void TestBalanteContabile::everyMonthAddsUp()
 {
     db::Connection& conn = *core::dmYRK->conYRK;
@@ -749,6 +750,7 @@ void TestBalanteContabile::everyMonthAddsUp()
         "select distinct date_trunc('month', data_doc)::date from o_contab_det(date '1900-01-01', date '2999-12-31') "
         "order by 1"));
     QVERIFY(months.rowCount() >= 40);
+    QMap<QString, std::pair<qint64, qint64>> lastClosing;
     for (int m = 0; m < months.rowCount(); ++m) {
         const QDate first = months.value(m, 0).toDate();
         const QDate last = first.addMonths(1).addDays(-1);
@@ -760,6 +762,7 @@ void TestBalanteContabile::everyMonthAddsUp()
         QVERIFY2(a && a->rowCount() > 0, qPrintable(month));
         qint64 initDb = 0, initCr = 0, rulDb = 0, rulCr = 0, totDb = 0, totCr = 0, finDb = 0, finCr = 0;
         QMap<QString, QString> rulaj;
+        QMap<QString, std::pair<qint64, qint64>> openingNet, closingNet; // net in the account's currency, in Lei
         QMap<QString, qint64> synthDb, synthCr;
         for (int i = 0; i < a->rowCount(); ++i) {
             const auto v = [&](const char* c) { return cents(a->value(i, QString::fromLatin1(c))); };
@@ -778,9 +781,30 @@ void TestBalanteContabile::everyMonthAddsUp()
                      qPrintable(month + " " + account));
             if (v("rulaj_db_lei") != 0 || v("rulaj_cr_lei") != 0)
                 rulaj.insert(account, QString::number(v("rulaj_db_lei")) + "|" + QString::number(v("rulaj_cr_lei")));
+            openingNet[account] = {v("sold_db_init") - v("sold_cr_init"), v("sold_db_init_lei") - v("sold_cr_init_lei")};
+            closingNet[account] = {v("sold_db_recalc") - v("sold_cr_recalc"),
+                                v("sold_db_lei_recalc") - v("sold_cr_lei_recalc")};
             synthDb[a->value(i, "conts").toString()] += v("rulaj_db_lei");
             synthCr[a->value(i, "conts").toString()] += v("rulaj_cr_lei");
         }
+        // A year opens where the December before it closed, in the
+        // account's currency as in Lei: each side of a line counts in its
+        // own currency, so the capital paid in euro into 5124 still opens
+        // 101 with its Lei.
+        if (first.month() == 1 && m > 0 && months.value(m - 1, 0).toDate() == first.addMonths(-1)) {
+            QSet<QString> accounts(openingNet.keyBegin(), openingNet.keyEnd());
+            for (auto it = lastClosing.keyBegin(); it != lastClosing.keyEnd(); ++it)
+                accounts.insert(*it);
+            for (const QString& account : accounts)
+                QVERIFY2(openingNet.value(account) == lastClosing.value(account),
+                         qPrintable(QStringLiteral("%1 %2: %3 %4 / %5 %6")
+                                        .arg(month, account)
+                                        .arg(openingNet.value(account).first)
+                                        .arg(openingNet.value(account).second)
+                                        .arg(lastClosing.value(account).first)
+                                        .arg(lastClosing.value(account).second)));
+        }
+        lastClosing = closingNet;
         QVERIFY2(initDb == initCr, qPrintable(month));
         QVERIFY2(rulDb == rulCr, qPrintable(month));
         QVERIFY2(totDb == totCr, qPrintable(month));
