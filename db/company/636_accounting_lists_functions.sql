@@ -39,51 +39,7 @@ returns varchar language sql immutable as $$
     select coalesce(nullif(btrim(pcont), ''), '?')
 $$;
 
--- The opening of the year that starts on pincep_an, per analytic account:
--- the closing stored for the day before (conta_sold). A year whose previous
--- year was never closed does not open at zero: it opens with the latest
--- closing stored before it carried forward by the postings after that
--- closing (every earlier posting when nothing was ever closed), netted on
--- the side of its sign, in the account's currency and in lei.
-create function o_conta_deschidere(pincep_an date)
-returns table (conts varchar, conta varchar, sold_db double precision, sold_cr double precision,
-               sold_db_lei double precision, sold_cr_lei double precision)
-language sql stable as $$
-with inchis as (
-    select max(c.data_sold) as data_sold, coalesce(max(c.data_sold) = pincep_an - 1, false) as la_zi
-      from conta_sold c
-     where c.data_sold < pincep_an
-), sume as (
-    select c.conts, c.conta, c.sold_db, c.sold_cr, c.sold_db_lei, c.sold_cr_lei
-      from conta_sold c
-      join inchis i on c.data_sold = i.data_sold
-    union all
-    -- each side in its own currency, as the year's turnover counts it
-    select s.conts, s.conta,
-           case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end,
-           case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end,
-           s.db_lei, s.cr_lei
-      from inchis i
-     cross join lateral o_contab_det(coalesce(i.data_sold + 1, date '1900-01-01'), pincep_an - 1) v
-     cross join lateral (values (o_cont_necompletat(v.conts), o_cont_necompletat(v.conta), v.moneda,
-                                 coalesce(v.valoare, 0), 0::double precision, coalesce(v.valoare_lei, 0),
-                                 0::double precision),
-                                (o_cont_necompletat(v.conts_coresp), o_cont_necompletat(v.conta_coresp),
-                                 v.moneda_coresp, 0::double precision, coalesce(v.valoare_coresp, 0),
-                                 0::double precision, coalesce(v.valoare_lei, 0)))
-                        as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
-      left join conta ca on ca.conts = s.conts and ca.conta = s.conta
-     where not i.la_zi
-)
-select s.conts::varchar(7), s.conta::varchar(25),
-       case when i.la_zi then sum(s.sold_db) else greatest(sum(s.sold_db) - sum(s.sold_cr), 0) end,
-       case when i.la_zi then sum(s.sold_cr) else greatest(sum(s.sold_cr) - sum(s.sold_db), 0) end,
-       case when i.la_zi then sum(s.sold_db_lei) else greatest(sum(s.sold_db_lei) - sum(s.sold_cr_lei), 0) end,
-       case when i.la_zi then sum(s.sold_cr_lei) else greatest(sum(s.sold_cr_lei) - sum(s.sold_db_lei), 0) end
-  from sume s
- cross join inchis i
- group by s.conts, s.conta, i.la_zi
-$$;
+
 
 -- Where the opening of the year that starts on pincep_an comes from, in
 -- the words the balances print under their period: the closing stored for
@@ -106,57 +62,103 @@ returns varchar language sql stable as $$
      where c.data_sold < pincep_an
 $$;
 
--- The posting lines of pincep_an .. psf summed by account, work point and
--- whether they fall in the month starting on pincep (in_luna): each side in
--- its own currency (the credit side's may differ from the debit side's),
--- the amount in the account's currency counted only when the side is in
--- it; a side without its account under '?'. The lines are summed once by
--- their pair of accounts before each side is counted. The statement is
--- planned on each call with the period's dates as values, so that the
--- planner counts a year of lines and hashes them (planned for any period,
--- it takes the derivation for a handful of rows and sorts a year of lines
--- on disk). It runs with room to hash: the planner cannot know how few
--- pairs of accounts a year's lines hold, and with the default working
--- memory it sorts the year's lines on disk to group them and looks their
--- documents' free lines up note by note; with room it hashes both.
+-- The sums the trial balance of pincep .. psf stands on, per account, work
+-- point and phase (faza): 0 the year's opening (the latest closing stored
+-- before the year, conta_sold, carried forward by the postings after it up
+-- to the year's eve, netted per account on the side of its sign, carried by
+-- no work point; the stored closing as it is when it is of the year's eve),
+-- 1 the year's turnover before the month starting on pincep, 2 the month's.
+-- Each side of a line counts in its own currency (the credit side's may
+-- differ from the debit side's), the amount in the account's currency only
+-- when the side is in it; a side without its account is under '?'. The
+-- lines are summed once by their pair of accounts before each side is
+-- counted.
+--
+-- One derivation of the postings serves the opening and the turnover:
+-- planning it costs far more than reading it. The statement is planned on
+-- each call with the period's dates as values, so that the planner counts a
+-- year of lines and hashes them (planned for any period, it takes the
+-- derivation for a handful of rows and sorts a year of lines on disk). It
+-- runs with room to hash: the planner cannot know how few pairs of accounts
+-- a year's lines hold, and with the default working memory it sorts the
+-- year's lines on disk to group them and looks their documents' free lines
+-- up note by note; with room it hashes both.
 --
 -- Nothing is kept between calls: each reads the postings as its own
 -- statement sees them. A statement that needs two levels of the balance
 -- reads them from one reference to the sums (view_contab_bal_sume holds
 -- every level), so that they are derived once.
 create function o_contab_bal_rulaje(pincep_an date, pincep date, psf date)
-returns table (conts varchar, conta varchar, eu_punct_lucru varchar, in_luna boolean, db double precision,
+returns table (conts varchar, conta varchar, eu_punct_lucru varchar, faza integer, db double precision,
                cr double precision, db_lei double precision, cr_lei double precision)
 language plpgsql stable rows 1000 set work_mem = '32MB' as $f$
+declare
+    linchis date := (select max(c.data_sold) from conta_sold c where c.data_sold < pincep_an);
 begin
     return query execute $q$
         with perechi as (
             select v.conts, v.conta, v.conts_coresp, v.conta_coresp, v.moneda, v.moneda_coresp,
-                   coalesce(v.eu_punct_lucru, '') as eu_punct_lucru, v.data_doc >= $2 as in_luna,
+                   case when v.data_doc < $1 then '' else coalesce(v.eu_punct_lucru, '') end as eu_punct_lucru,
+                   case when v.data_doc < $1 then 0 when v.data_doc < $2 then 1 else 2 end as faza,
                    sum(coalesce(v.valoare, 0)) as valoare, sum(coalesce(v.valoare_coresp, 0)) as valoare_coresp,
                    sum(coalesce(v.valoare_lei, 0)) as valoare_lei
-              from o_contab_det($1, $3) v
-             group by v.conts, v.conta, v.conts_coresp, v.conta_coresp, v.moneda, v.moneda_coresp,
-                      coalesce(v.eu_punct_lucru, ''), v.data_doc >= $2
+              from o_contab_det(coalesce($4 + 1, date '1900-01-01'), $3) v
+             group by 1, 2, 3, 4, 5, 6, 7, 8
+        ), laturi as (
+            select s.conts::varchar as conts, s.conta::varchar as conta, p.eu_punct_lucru::varchar as eu_punct_lucru,
+                   p.faza,
+                   sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end)
+                       ::double precision as db,
+                   sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end)
+                       ::double precision as cr,
+                   sum(s.db_lei)::double precision as db_lei, sum(s.cr_lei)::double precision as cr_lei
+              from perechi p
+             cross join lateral (values (o_cont_necompletat(p.conts), o_cont_necompletat(p.conta), p.moneda,
+                                         p.valoare, 0::double precision, p.valoare_lei, 0::double precision),
+                                        (o_cont_necompletat(p.conts_coresp), o_cont_necompletat(p.conta_coresp),
+                                         p.moneda_coresp, 0::double precision, p.valoare_coresp,
+                                         0::double precision, p.valoare_lei))
+                                as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
+              left join conta ca on ca.conts = s.conts and ca.conta = s.conta
+             group by s.conts, s.conta, p.eu_punct_lucru, p.faza
+        ), deschidere as (
+            select c.conts, c.conta, c.sold_db as db, c.sold_cr as cr, c.sold_db_lei as db_lei,
+                   c.sold_cr_lei as cr_lei
+              from conta_sold c
+             where c.data_sold = $4
+            union all
+            select l.conts, l.conta, l.db, l.cr, l.db_lei, l.cr_lei from laturi l where l.faza = 0
         )
-        select s.conts::varchar as conts, s.conta::varchar as conta, p.eu_punct_lucru::varchar as eu_punct_lucru,
-               p.in_luna,
-               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end)
-                   ::double precision as db,
-               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end)
-                   ::double precision as cr,
-               sum(s.db_lei)::double precision as db_lei, sum(s.cr_lei)::double precision as cr_lei
-          from perechi p
-         cross join lateral (values (o_cont_necompletat(p.conts), o_cont_necompletat(p.conta), p.moneda,
-                                     p.valoare, 0::double precision, p.valoare_lei, 0::double precision),
-                                    (o_cont_necompletat(p.conts_coresp), o_cont_necompletat(p.conta_coresp),
-                                     p.moneda_coresp, 0::double precision, p.valoare_coresp,
-                                     0::double precision, p.valoare_lei))
-                            as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
-          left join conta ca on ca.conts = s.conts and ca.conta = s.conta
-         group by s.conts, s.conta, p.eu_punct_lucru, p.in_luna
-    $q$ using pincep_an, pincep, psf;
+        select d.conts::varchar, d.conta::varchar, ''::varchar, 0,
+               case when $4 = $1 - 1 then sum(d.db) else greatest(sum(d.db) - sum(d.cr), 0) end,
+               case when $4 = $1 - 1 then sum(d.cr) else greatest(sum(d.cr) - sum(d.db), 0) end,
+               case when $4 = $1 - 1 then sum(d.db_lei) else greatest(sum(d.db_lei) - sum(d.cr_lei), 0) end,
+               case when $4 = $1 - 1 then sum(d.cr_lei) else greatest(sum(d.cr_lei) - sum(d.db_lei), 0) end
+          from deschidere d
+         group by d.conts, d.conta
+        union all
+        select l.conts, l.conta, l.eu_punct_lucru, l.faza, l.db, l.cr, l.db_lei, l.cr_lei
+          from laturi l
+         where l.faza > 0
+    $q$ using pincep_an, pincep, psf, linchis;
 end $f$;
+
+-- The opening of the year that starts on pincep_an, per analytic account:
+-- the closing stored for the day before (conta_sold). A year whose previous
+-- year was never closed does not open at zero: it opens with the latest
+-- closing stored before it carried forward by the postings after that
+-- closing (every earlier posting when nothing was ever closed), netted on
+-- the side of its sign, in the account's currency and in lei. The rule is
+-- the trial balance's (o_contab_bal_rulaje), read for a period that ends
+-- before the year.
+create function o_conta_deschidere(pincep_an date)
+returns table (conts varchar, conta varchar, sold_db double precision, sold_cr double precision,
+               sold_db_lei double precision, sold_cr_lei double precision)
+language sql stable as $$
+    select r.conts, r.conta, r.db, r.cr, r.db_lei, r.cr_lei
+      from o_contab_bal_rulaje(pincep_an, pincep_an, pincep_an - 1) r
+     where r.faza = 0
+$$;
 
 -- The sums of every level at once: nivel 0 analytic per work point, 1
 -- analytic, 2 synthetic per work point, 3 synthetic.
@@ -166,24 +168,19 @@ with per as (
            (date_trunc('month', data_sf) + interval '1 month - 1 day')::date as sf,
            date_trunc('year', data_incep_bal)::date as incep_an
       from data_list
-), sume as (
-    select r.* from per cross join lateral o_contab_bal_rulaje(per.incep_an, per.incep, per.sf) r
 ), miscari as (
-    select c.conts, c.conta, ''::varchar as eu_punct_lucru,
-           c.sold_db as init_db, c.sold_cr as init_cr, c.sold_db_lei as init_db_lei, c.sold_cr_lei as init_cr_lei,
-           0::double precision as ant_db, 0::double precision as ant_cr,
-           0::double precision as ant_db_lei, 0::double precision as ant_cr_lei,
-           0::double precision as rul_db, 0::double precision as rul_cr,
-           0::double precision as rul_db_lei, 0::double precision as rul_cr_lei
+    select r.conts, r.conta, r.eu_punct_lucru,
+           case when r.faza = 0 then r.db else 0 end as init_db, case when r.faza = 0 then r.cr else 0 end as init_cr,
+           case when r.faza = 0 then r.db_lei else 0 end as init_db_lei,
+           case when r.faza = 0 then r.cr_lei else 0 end as init_cr_lei,
+           case when r.faza = 1 then r.db else 0 end as ant_db, case when r.faza = 1 then r.cr else 0 end as ant_cr,
+           case when r.faza = 1 then r.db_lei else 0 end as ant_db_lei,
+           case when r.faza = 1 then r.cr_lei else 0 end as ant_cr_lei,
+           case when r.faza = 2 then r.db else 0 end as rul_db, case when r.faza = 2 then r.cr else 0 end as rul_cr,
+           case when r.faza = 2 then r.db_lei else 0 end as rul_db_lei,
+           case when r.faza = 2 then r.cr_lei else 0 end as rul_cr_lei
       from per
-     cross join lateral o_conta_deschidere(per.incep_an) c
-    union all
-    select conts, conta, eu_punct_lucru, 0, 0, 0, 0,
-           case when in_luna then 0 else db end, case when in_luna then 0 else cr end,
-           case when in_luna then 0 else db_lei end, case when in_luna then 0 else cr_lei end,
-           case when in_luna then db else 0 end, case when in_luna then cr else 0 end,
-           case when in_luna then db_lei else 0 end, case when in_luna then cr_lei else 0 end
-      from sume
+     cross join lateral o_contab_bal_rulaje(per.incep_an, per.incep, per.sf) r
 )
 select grouping(m.conta, m.eu_punct_lucru) as nivel, m.conts::varchar(7) as conts, m.conta::varchar(25) as conta,
        m.eu_punct_lucru::varchar(50) as eu_punct_lucru,
