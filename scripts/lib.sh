@@ -415,7 +415,14 @@ yrk_pg_start() {
   # queries are planned as expensive (functions called per row), so the
   # server spent seconds compiling a query that runs in milliseconds.
   opts+=" -c jit=off"
-  if ! yrk_as_owner "$PG_BIN/pg_ctl" -D "$PG_DATA" -l "$PG_LOG" -w -t 60 -s -o "$opts" start 8>&-; then
+  # glibc's malloc keeps a session's memory between statements: planning a
+  # statement over the postings' derivation allocates tens of megabytes, which
+  # malloc otherwise maps and unmaps at every statement (above its adaptive
+  # threshold) or trims back, so that the kernel faulted the pages in again
+  # each time: a month's derivation planned in 175 ms, 40 ms with its memory
+  # kept (about 120 MB a session at its peak).
+  local malloc=(env MALLOC_MMAP_THRESHOLD_=33554432 MALLOC_TRIM_THRESHOLD_=134217728)
+  if ! yrk_as_owner "${malloc[@]}" "$PG_BIN/pg_ctl" -D "$PG_DATA" -l "$PG_LOG" -w -t 60 -s -o "$opts" start 8>&-; then
     tail -n 20 "$PG_LOG" >&2 || true
     yrk_die "PostgreSQL did not start (log: $PG_LOG)"
   fi
