@@ -583,9 +583,10 @@ void TestExportExcelLists::saleInCurrencyMarginInLei()
              QStringList{"4450.00"});
 }
 
-// Each row of the trial balances adds across, over the current month with
-// the turnover of the months before it: the year's opening, the turnover of
-// the months before and the month's make the total amounts, debit and credit
+// Each row of the trial balances adds across, over the latest month with
+// postings that has months with postings before it in its year (in January
+// the current month has none): the year's opening, the turnover of the
+// months before and the month's make the total amounts, debit and credit
 // each, whose difference is the closing's.
 void TestExportExcelLists::everyBalanceRowAddsAcross_data()
 {
@@ -598,7 +599,15 @@ void TestExportExcelLists::everyBalanceRowAddsAcross_data()
 void TestExportExcelLists::everyBalanceRowAddsAcross()
 {
     QFETCH(QString, form);
-    const QDate first(m_fx->today().year(), m_fx->today().month(), 1);
+    const QDate first = QDate::fromString(
+        m_fx->column(QStringLiteral("with m as (select distinct date_trunc('month', data_doc)::date as m"
+                                    " from o_contab_det(date '1900-01-01', date '%1'))"
+                                    " select max(a.m)::text from m a where exists (select 1 from m b"
+                                    " where b.m < a.m and date_trunc('year', b.m) = date_trunc('year', a.m))")
+                         .arg(iso(m_fx->today())))
+            .value(0),
+        Qt::ISODate);
+    QVERIFY(first.isValid());
     sql(QStringLiteral("update data_list set data_incep_bal = date '%1', data_sf = date '%2'")
             .arg(iso(first), iso(first.addMonths(1).addDays(-1))));
     const QString rows = reports::exportQuery(form).replace(QLatin1String(":pContS"), QLatin1String("'%'"));
