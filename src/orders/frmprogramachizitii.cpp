@@ -158,6 +158,13 @@ void TfrmCapitoleBugetare_DocPoz::formShow()
 
 void TfrmCapitoleBugetare_DocPoz::runSearch()
 {
+    // Reading the lines again closes them: a chapter typed and not yet
+    // saved would go without a word. The clerk saves or drops it first, as
+    // on closing the window.
+    if (dscapitole_bugetare_doc_poz->isEditing()) {
+        ui::dialogs().information(kGuardProgram);
+        return;
+    }
     pnlProgres->show();
     struct Hide {
         QWidget* w;

@@ -772,11 +772,18 @@ void TstContracte::cpvCodeGoesToTheArticle()
     QCOMPARE(value(QStringLiteral("select count(*) from doc_poz p join articol a on a.articol = p.articol "
                                   "where p.articol = 'Laptop Nordica 15' and a.cod_cpv is distinct from '30213100-6'")),
              QStringLiteral("0"));
+    // A chapter typed and not saved stays through a search, which asks for
+    // it to be saved first, as closing does.
     d.setValue("capitol_bugetar", QStringLiteral("51.01"));
+    f->setPeriod(QDate(2022, 3, 11), QDate(2022, 3, 31));
+    f->search();
+    QCOMPARE(messages(), QStringList{"Apasati Commit sau RollBack.."});
+    QVERIFY(d.isEditing());
+    QCOMPARE(d.value("capitol_bugetar").toString(), QStringLiteral("51.01"));
+    QCOMPARE(d.value("nr_doc").toString(), QStringLiteral("FC-2201"));
     d.post();
     QCOMPARE(value(QStringLiteral("select capitol_bugetar from doc_poz where nr_doc = 'FC-2201'")),
              QStringLiteral("51.01"));
-    f->setPeriod(QDate(2022, 3, 11), QDate(2022, 3, 31));
     f->search();
     QVERIFY(f->pnlProgres->isHidden());
     test::keepScreenshot(f, QStringLiteral("TfrmCapitoleBugetare_DocPoz"));
