@@ -81,6 +81,9 @@ TfrmContracteDrepturiAutor_Nou::TfrmContracteDrepturiAutor_Nou(QWidget* parent)
               s.layoutButton.clear();
               s.search = {QStringLiteral("Image1"), QString()};
               s.period.rule = analysisframe::PeriodSpec::Manual;
+              // A contract or title typed and not saved: a search reads both
+              // grids again and would drop it.
+              s.unsavedEdits = QStringLiteral("Exista modificari nesalvate: salvati-le sau anulati-le intai.");
               s.grid.columns = {
                   coloana("scv", "Scv"),
                   coloana("articol", "Articol", false, [this] { alegeArticol(); }),
@@ -149,6 +152,8 @@ TfrmContracteDrepturiAutor_Nou::TfrmContracteDrepturiAutor_Nou(QWidget* parent)
     dsDocPoz->afterPost = [](Dataset& d) { d.refresh(); };
 
     setResult(dsDocPoz);
+    guardEdits(dsDoc);
+    guardEdits(dsDocPoz);
     grid::GridOptions o = cxGrid1->options();
     o.editable = true;
     o.appendAllowed = true;

@@ -154,8 +154,32 @@ void AnalysisForm::print()
     gridPrinter().print(*cxGrid1, objectName());
 }
 
+void AnalysisForm::guardEdits(db::Dataset* ds)
+{
+    if (std::find(m_edited.begin(), m_edited.end(), ds) == m_edited.end())
+        m_edited.push_back(ds);
+}
+
+bool AnalysisForm::refusedForUnsavedEdits() const
+{
+    for (const db::Dataset* ds : m_edited) {
+        if (ds->isEditing()) {
+            ui::dialogs().information(m_spec.unsavedEdits);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AnalysisForm::formCloseQuery()
+{
+    return !refusedForUnsavedEdits();
+}
+
 void AnalysisForm::search()
 {
+    if (refusedForUnsavedEdits())
+        return;
     if (m_spec.search.waitCursor) {
         ui::WaitCursor wait;
         runSearch();

@@ -69,6 +69,10 @@ struct AnalysisSpec {
     // Closing the window closes the result datasets, so that the next
     // search reads fresh rows.
     bool closeDatasetsOnClose = false;
+    // What a search or closing the window answers while a row the clerk
+    // edits in the window (guardEdits) is typed and not saved: reading the
+    // rows again or closing would drop it. The row stays as typed.
+    QString unsavedEdits;
 };
 
 class AnalysisForm : public ui::Form {
@@ -111,6 +115,9 @@ protected:
     void setResult(db::Dataset* ds);
     // A dataset closed with the window (closeDatasetsOnClose).
     void addResultDataset(db::Dataset* ds);
+    // A dataset the clerk edits in the window: a search or closing refuses
+    // with unsavedEdits while it holds a row typed and not saved.
+    void guardEdits(db::Dataset* ds);
 
     // Room for what a member adds: the row above the grid (beside the period
     // and the search), the column of the window, the row of frame buttons.
@@ -120,14 +127,19 @@ protected:
 
     void formShow() override;
     void formActivate() override;
+    bool formCloseQuery() override;
     void formClose() override;
 
 private:
+    // Whether an edited dataset holds an unsaved row; says so when it does.
+    bool refusedForUnsavedEdits() const;
+
     AnalysisSpec m_spec;
     QHBoxLayout* m_top = nullptr;
     QVBoxLayout* m_body = nullptr;
     QHBoxLayout* m_buttons = nullptr;
     std::vector<db::Dataset*> m_results; // not owned (children of the member)
+    std::vector<db::Dataset*> m_edited;  // not owned (children of the member)
 };
 
 // Opens a closed dataset, re-reads an open one.

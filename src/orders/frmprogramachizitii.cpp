@@ -100,6 +100,8 @@ analysisframe::AnalysisSpec TfrmCapitoleBugetare_DocPoz::description(TfrmCapitol
     s.period.group = QStringLiteral(" Perioada dorita");
     s.period.endCaption = QStringLiteral("Data de sfirsit");
     s.translateOnActivation = true;
+    // A chapter typed and not saved: neither a search nor closing drops it.
+    s.unsavedEdits = kGuardProgram;
     s.grid.columns = {coloanaProgram("tip_doc"),  coloanaProgram("partener"), coloanaProgram("data_doc"), coloanaProgram("nr_doc"),
                       coloanaProgram("scv"),      coloanaProgram("articol"),  coloanaProgram("detaliu_articol"), coloanaProgram("um"),
                       coloanaProgram("cant"),     coloanaProgram("pret"),     coloanaProgram("conts"),    coloanaProgram("conta"),
@@ -125,6 +127,7 @@ TfrmCapitoleBugetare_DocPoz::TfrmCapitoleBugetare_DocPoz(QWidget* parent) : Anal
         {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc"), QStringLiteral("scv")});
     dsperioada = db::newDataset(conn, this, "dsperioada", QString::fromLatin1(kPerioada), true);
     setResult(dscapitole_bugetare_doc_poz);
+    guardEdits(dscapitole_bugetare_doc_poz);
     // Only the chapter, the CPV code and the internal order are typed in;
     // the grid neither adds nor deletes lines.
     grid::GridOptions o = cxGrid1->options();
@@ -158,13 +161,6 @@ void TfrmCapitoleBugetare_DocPoz::formShow()
 
 void TfrmCapitoleBugetare_DocPoz::runSearch()
 {
-    // Reading the lines again closes them: a chapter typed and not yet
-    // saved would go without a word. The clerk saves or drops it first, as
-    // on closing the window.
-    if (dscapitole_bugetare_doc_poz->isEditing()) {
-        ui::dialogs().information(kGuardProgram);
-        return;
-    }
     pnlProgres->show();
     struct Hide {
         QWidget* w;
@@ -209,14 +205,6 @@ void TfrmCapitoleBugetare_DocPoz::alegeCpv()
 void TfrmCapitoleBugetare_DocPoz::alegeCapitol()
 {
     alege("Tfrmcapitol_bugetar", "capitol_bugetar");
-}
-
-bool TfrmCapitoleBugetare_DocPoz::formCloseQuery()
-{
-    if (!dscapitole_bugetare_doc_poz->isEditing())
-        return true;
-    ui::dialogs().information(kGuardProgram);
-    return false;
 }
 
 void TfrmCapitoleBugetare_DocPoz::formClose()

@@ -35,7 +35,6 @@ protected:
     std::optional<QVariant> alege(const char* chooser, const char* field);
     void runSearch() override;
     void formShow() override;
-    bool formCloseQuery() override;
     void formClose() override;
 };
 

@@ -217,6 +217,14 @@ private slots:
         f->dsDoc->edit();
         f->dsDoc->setValue("obs_txt", "Act aditional 1");
         f->dsDoc->setValue("data_pvr", QDate(2018, 4, 2));
+        // Neither a search nor closing drops what is typed and not saved.
+        m_fx.dialogs().clear();
+        f->searchImage->click();
+        QVERIFY(!f->close());
+        QCOMPARE(m_fx.dialogs().messages(),
+                 QStringList(2, QStringLiteral("Exista modificari nesalvate: salvati-le sau anulati-le intai.")));
+        QVERIFY(f->dsDoc->isEditing());
+        QCOMPARE(f->dsDoc->value("obs_txt").toString(), QStringLiteral("Act aditional 1"));
         f->dsDoc->post();
         QCOMPARE(rows(f->dsDoc, {"nr_doc", "articol", "obs_txt", "data_pvr"}),
                  (QStringList{"CDA-1|Carte Nopti de Iarna|<null>|2018-01-16",
