@@ -210,20 +210,36 @@ void Form::setDefaultButton(QPushButton* button)
 
 QPushButton* Form::defaultButton() const
 {
-    return m_defaultButton.data();
+    if (m_defaultButton)
+        return m_defaultButton.data();
+    // A button the window marked default by itself (QPushButton::setDefault):
+    // Qt honours the mark only in dialogs, and the clerk expects Enter to
+    // press it here too. A button of a form embedded in this one is that
+    // form's.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (!b->isDefault())
+            continue;
+        QWidget* w = b->parentWidget();
+        while (w && w != this && !qobject_cast<Form*>(w))
+            w = w->parentWidget();
+        if (w == this)
+            return b;
+    }
+    return nullptr;
 }
 
 void Form::keyPressEvent(QKeyEvent* e)
 {
     const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
                        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter && m_defaultButton && m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
+    QPushButton* const def = enter ? defaultButton() : nullptr;
+    if (def && def->isVisible() && def->isEnabled()) {
         bool inList = false;
         for (QWidget* w = QApplication::focusWidget(); w && w != this && !inList; w = w->parentWidget())
             inList = qobject_cast<QAbstractItemView*>(w) != nullptr;
         if (!inList) {
             e->accept();
-            m_defaultButton->click();
+            def->click();
             return;
         }
     }

@@ -41,7 +41,9 @@ public:
     // The button Enter presses, as a dialog's default button: Enter typed in
     // a box of the form that leaves the key unused (a date box once it has
     // read its date, a text box) clicks it when it is visible and enabled.
-    // A list and its filter row keep their Enter. nullptr: none.
+    // A list and its filter row keep their Enter. Without one named here, a
+    // button of the form marked default (QPushButton::setDefault) is the
+    // one. nullptr: none.
     void setDefaultButton(QPushButton* button);
     QPushButton* defaultButton() const;
 

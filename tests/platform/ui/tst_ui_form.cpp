@@ -234,18 +234,23 @@ void TstUiForm::enterPressesTheDefaultButtonFromABox_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("enabled");
-    QTest::addColumn<bool>("withDefault");
+    // how OK is the default: "named" through setDefaultButton, "marked" by
+    // QPushButton::setDefault alone, "none"
+    QTest::addColumn<QString>("how");
     QTest::addColumn<int>("clicks");
     const int none = Qt::NoModifier;
-    QTest::newRow("Return in a text box") << "text" << int(Qt::Key_Return) << none << true << true << 1;
-    QTest::newRow("Return in a date box") << "date" << int(Qt::Key_Return) << none << true << true << 1;
-    QTest::newRow("the keypad's Enter") << "date" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << true
-                                        << 1;
-    QTest::newRow("a list keeps its Enter") << "list" << int(Qt::Key_Return) << none << true << true << 0;
-    QTest::newRow("so does a box in a list") << "inList" << int(Qt::Key_Return) << none << true << true << 0;
-    QTest::newRow("Ctrl+Return") << "text" << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << true << 0;
-    QTest::newRow("a disabled button") << "text" << int(Qt::Key_Return) << none << false << true << 0;
-    QTest::newRow("no default button") << "text" << int(Qt::Key_Return) << none << true << false << 0;
+    QTest::newRow("Return in a text box") << "text" << int(Qt::Key_Return) << none << true << "named" << 1;
+    QTest::newRow("Return in a date box") << "date" << int(Qt::Key_Return) << none << true << "named" << 1;
+    QTest::newRow("the keypad's Enter") << "date" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true
+                                        << "named" << 1;
+    QTest::newRow("a list keeps its Enter") << "list" << int(Qt::Key_Return) << none << true << "named" << 0;
+    QTest::newRow("so does a box in a list") << "inList" << int(Qt::Key_Return) << none << true << "named" << 0;
+    QTest::newRow("Ctrl+Return") << "text" << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << "named"
+                                 << 0;
+    QTest::newRow("a disabled button") << "text" << int(Qt::Key_Return) << none << false << "named" << 0;
+    QTest::newRow("no default button") << "text" << int(Qt::Key_Return) << none << true << "none" << 0;
+    QTest::newRow("a button marked default") << "text" << int(Qt::Key_Return) << none << true << "marked" << 1;
+    QTest::newRow("marked, from a date box") << "date" << int(Qt::Key_Return) << none << true << "marked" << 1;
 }
 
 void TstUiForm::enterPressesTheDefaultButtonFromABox()
@@ -254,8 +259,9 @@ void TstUiForm::enterPressesTheDefaultButtonFromABox()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, enabled);
-    QFETCH(bool, withDefault);
+    QFETCH(QString, how);
     QFETCH(int, clicks);
+    const bool withDefault = how != QLatin1String("none");
     TfrmSample form;
     auto* layout = new QVBoxLayout(&form);
     auto* text = new QLineEdit(&form);
@@ -270,7 +276,9 @@ void TstUiForm::enterPressesTheDefaultButtonFromABox()
         layout->addWidget(w);
     ok->setEnabled(enabled);
     form.setDefaultButton(other);
-    form.setDefaultButton(withDefault ? ok : nullptr); // the last one named is the default
+    form.setDefaultButton(how == QLatin1String("named") ? ok : nullptr); // the last one named is the default
+    if (how == QLatin1String("marked"))
+        ok->setDefault(true);
     int pressed = 0;
     int otherPressed = 0;
     connect(ok, &QPushButton::clicked, this, [&] { ++pressed; });
