@@ -39,8 +39,6 @@ returns varchar language sql immutable as $$
     select coalesce(nullif(btrim(pcont), ''), '?')
 $$;
 
-
-
 -- Where the opening of the year that starts on pincep_an comes from, in
 -- the words the balances print under their period: the closing stored for
 -- the day before, or an earlier closing carried forward by the postings

@@ -41,49 +41,25 @@ $$;
 
 -- The balance of every analytic account at the start of pdata (the day
 -- before it), netted on the side of its sign, in lei and in the account's
--- currency: the latest closing stored before pdata's year (conta_sold)
--- carried forward by every posting after it up to the day before pdata.
--- This is the year's opening as the trial balance opens it
--- (o_conta_deschidere: a closing carried by the postings after it) plus
--- the year's movements before pdata, read with one derivation of the
--- postings instead of two: planning a derivation costs far more than
--- reading it. Accounts moved from pdata to pdata_sf get a row even when
--- they start from nothing.
+-- currency: the year's opening and the year's movements before pdata, as
+-- the trial balance sums them (o_contab_bal_rulaje, one derivation of the
+-- postings planned with the dates as values). Accounts moved from pdata to
+-- pdata_sf get a row even when they start from nothing.
 create function o_conta_sold_la(pdata date, pdata_sf date)
 returns table (conts varchar, conta varchar, moneda varchar, den_conta varchar,
                sold_db double precision, sold_cr double precision,
                sold_db_lei double precision, sold_cr_lei double precision)
--- Planned on each call with the dates as values: inlined into a sheet's
--- view with its dates unknown, the planner joined every payment link back to
--- each of the year's documents one by one (1.3 s a month where 0.35 s do).
-language plpgsql stable as $f$
-declare
-    linchis date := (select max(c.data_sold) from conta_sold c where c.data_sold < date_trunc('year', pdata)::date);
-begin
-    return query execute $q$
-with sume as (
-    select c.conts, c.conta, c.sold_db - c.sold_cr as net, c.sold_db_lei - c.sold_cr_lei as net_lei
-      from conta_sold c
-     where c.data_sold = $1
-    union all
-    -- the movements after the closing: those before pdata count, those of
-    -- the period only name their account
-    select m.conts, m.conta,
-           case when m.data_doc < $2 then m.valoare_db - m.valoare_cr else 0 end,
-           case when m.data_doc < $2 then m.valoare_db_lei - m.valoare_cr_lei else 0 end
-      from o_contab_miscari(coalesce($1 + 1, date '1900-01-01'), greatest($2 - 1, $3)) m
-)
-select s.conts::varchar(7), s.conta::varchar(25), coalesce(ca.moneda, 'Lei')::varchar(3),
-       coalesce(ca.den_conta, case when '?' in (s.conts, s.conta) then 'Cont necompletat' end)::varchar(100),
-       round(greatest(sum(s.net), 0)::numeric, 2)::double precision,
-       round(greatest(-sum(s.net), 0)::numeric, 2)::double precision,
-       round(greatest(sum(s.net_lei), 0)::numeric, 2)::double precision,
-       round(greatest(-sum(s.net_lei), 0)::numeric, 2)::double precision
-  from sume s
-  left join conta ca on ca.conts = s.conts and ca.conta = s.conta
- group by s.conts, s.conta, ca.moneda, ca.den_conta
-$q$ using linchis, pdata, pdata_sf;
-end $f$;
+language sql stable as $$
+select r.conts::varchar(7), r.conta::varchar(25), coalesce(ca.moneda, 'Lei')::varchar(3),
+       coalesce(ca.den_conta, case when '?' in (r.conts, r.conta) then 'Cont necompletat' end)::varchar(100),
+       round(greatest(sum(r.db - r.cr) filter (where r.faza < 2), 0)::numeric, 2)::double precision,
+       round(greatest(-sum(r.db - r.cr) filter (where r.faza < 2), 0)::numeric, 2)::double precision,
+       round(greatest(sum(r.db_lei - r.cr_lei) filter (where r.faza < 2), 0)::numeric, 2)::double precision,
+       round(greatest(-sum(r.db_lei - r.cr_lei) filter (where r.faza < 2), 0)::numeric, 2)::double precision
+  from o_contab_bal_rulaje(date_trunc('year', pdata)::date, pdata, greatest(pdata - 1, pdata_sf)) r
+  left join conta ca on ca.conts = r.conts and ca.conta = r.conta
+ group by r.conts, r.conta, ca.moneda, ca.den_conta
+$$;
 
 -- The general journal register of data_incep .. data_sf: one row per
 -- posting line, debit and credit side by side.
