@@ -75,30 +75,37 @@ ListCode jurnalRow(const char* raport, const QString& dataset, const QString& se
     return c;
 }
 
+// A code of the register from 2007: its print reads the amounts by rate
+// besides the workbook's columns.
+ListCode register2007(const char* raport, const char* order, const char* layout, const char* excelOrder)
+{
+    return jurnalRow(raport, kJournal, kSPrint, order, layout, excelOrder, kS);
+}
+
 // The register from 2007 (and the group's register), by code.
 std::vector<ListCode> codesFrom2007()
 {
     return {
-        jurnalRow("CLJurnVData", kJournal, kSPrint, " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc", "CLJurnV2007",
-            " order by eu_punct_lucru,data_doc,nr_doc", kS),
-        jurnalRow("CLJurnVNrDoc11R2", kJournal, kSPrint, " order by nr_doc,data_doc", "CLJurnV2007",
-            " order by nr_doc,data_doc", kS),
-        jurnalRow("CLJurnVDataLoc", kJournal, kSPrint, " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnV2007Loc",
-            " order by eu_punct_lucru,data_doc,nr_doc", kS),
-        jurnalRow("CLJurnVNrDoc11R2Loc", kJournal, kSPrint, " order by eu_punct_lucru,nr_doc,data_doc", "CLJurnV2007Loc",
-            " order by eu_punct_lucru,nr_doc,data_doc", kS),
-        jurnalRow("CLJurnVMag", kJournal, kSPrint, " order by magazie_sursa,data_doc,nr_doc", "CLJurnVMag",
-            " order by magazie_sursa,data_doc,nr_doc", kS),
-        jurnalRow("CLJurnVTurism", kJournal, kSPrint, " order by data_doc,nr_doc", "CLJurnVTurism",
-            " order by data_doc,nr_doc", kS),
+        register2007("CLJurnVData", " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc", "CLJurnV2007",
+            " order by eu_punct_lucru,data_doc,nr_doc"),
+        register2007("CLJurnVNrDoc11R2", " order by nr_doc,data_doc", "CLJurnV2007",
+            " order by nr_doc,data_doc"),
+        register2007("CLJurnVDataLoc", " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnV2007Loc",
+            " order by eu_punct_lucru,data_doc,nr_doc"),
+        register2007("CLJurnVNrDoc11R2Loc", " order by eu_punct_lucru,nr_doc,data_doc", "CLJurnV2007Loc",
+            " order by eu_punct_lucru,nr_doc,data_doc"),
+        register2007("CLJurnVMag", " order by magazie_sursa,data_doc,nr_doc", "CLJurnVMag",
+            " order by magazie_sursa,data_doc,nr_doc"),
+        register2007("CLJurnVTurism", " order by data_doc,nr_doc", "CLJurnVTurism",
+            " order by data_doc,nr_doc"),
         // The workbooks of these three list the period chosen now, in the
         // order of their print (the last two print nothing from 2007).
-        jurnalRow("CLJurnVConsignatie", kJournal, kSPrint, " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnVConsignatie",
-            " order by eu_punct_lucru,data_doc,nr_doc", kS),
-        jurnalRow("CLJurnVClient", kJournal, kSPrint, " order by partener, data_doc,nr_doc", "",
-            " order by partener, data_doc,nr_doc", kS),
-        jurnalRow("CLJurnVMag11R10", kJournal, kSPrint, " order by magazie_sursa,data_doc,nr_doc", "",
-            " order by magazie_sursa,data_doc,nr_doc", kS),
+        register2007("CLJurnVConsignatie", " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnVConsignatie",
+            " order by eu_punct_lucru,data_doc,nr_doc"),
+        register2007("CLJurnVClient", " order by partener, data_doc,nr_doc", "",
+            " order by partener, data_doc,nr_doc"),
+        register2007("CLJurnVMag11R10", " order by magazie_sursa,data_doc,nr_doc", "",
+            " order by magazie_sursa,data_doc,nr_doc"),
         jurnalRow("CLJurnVTVALaIncasare", kCollection, kIncasJurnal,
             " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,nr_doc_fin desc,data_doc_fin desc", "CLJurnVIncas",
             " order by eu_punct_lucru,data_doc,nr_doc,nr_doc_fin desc,data_doc_fin desc"),

@@ -186,6 +186,35 @@ QString pdfText(const QByteArray& pdf)
     return pages.join(u'\n');
 }
 
+QList<QList<PdfWord>> pdfLines(const QByteArray& pdf)
+{
+    QList<QList<PdfWord>> lines;
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
+    if (!doc)
+        return lines;
+    for (int i = 0; i < doc->numPages(); ++i) {
+        const std::unique_ptr<Poppler::Page> page = doc->page(i);
+        QList<QList<PdfWord>> pageLines;
+        for (const std::unique_ptr<Poppler::TextBox>& b : page->textList()) {
+            const QRectF r = b->boundingBox();
+            auto line = std::find_if(pageLines.begin(), pageLines.end(), [&](const QList<PdfWord>& l) {
+                return std::abs(l.first().box.center().y() - r.center().y()) < r.height() * 0.4;
+            });
+            if (line == pageLines.end())
+                pageLines.append(QList<PdfWord>{PdfWord{b->text(), r}});
+            else
+                line->append(PdfWord{b->text(), r});
+        }
+        std::sort(pageLines.begin(), pageLines.end(), [](const QList<PdfWord>& a, const QList<PdfWord>& b) {
+            return a.first().box.top() < b.first().box.top();
+        });
+        for (QList<PdfWord>& l : pageLines)
+            std::sort(l.begin(), l.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
+        lines += pageLines;
+    }
+    return lines;
+}
+
 QString pdfText(const report::ReportRequest& request)
 {
     const QString text = pdfText(report::toPdf(rendered(request)));

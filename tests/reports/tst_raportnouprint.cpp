@@ -630,33 +630,8 @@ struct PrintedTable {
 PrintedTable readTable(const QByteArray& pdf)
 {
     static const QRegularExpression amountWord(QStringLiteral(R"(^-?\d{1,3}(?:\.\d{3})*,\d{2}$)"));
-    struct Word {
-        QString text;
-        QRectF box;
-    };
-    QList<QList<Word>> lines;
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
-    if (!doc)
-        return {};
-    for (int i = 0; i < doc->numPages(); ++i) {
-        const std::unique_ptr<Poppler::Page> page = doc->page(i);
-        QList<QList<Word>> pageLines;
-        for (const std::unique_ptr<Poppler::TextBox>& b : page->textList()) {
-            const QRectF r = b->boundingBox();
-            auto line = std::find_if(pageLines.begin(), pageLines.end(), [&](const QList<Word>& l) {
-                return std::abs(l.first().box.center().y() - r.center().y()) < r.height() * 0.4;
-            });
-            if (line == pageLines.end())
-                pageLines.append(QList<Word>{Word{b->text(), r}});
-            else
-                line->append(Word{b->text(), r});
-        }
-        std::sort(pageLines.begin(), pageLines.end(),
-                  [](const QList<Word>& a, const QList<Word>& b) { return a.first().box.top() < b.first().box.top(); });
-        for (QList<Word>& l : pageLines)
-            std::sort(l.begin(), l.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
-        lines += pageLines;
-    }
+    using Word = test::PdfWord;
+    const QList<QList<Word>> lines = test::pdfLines(pdf);
     // The summed columns' right edges: those of the total line with the most
     // amounts (a line "echivalent Lei" leaves the other columns empty).
     QList<double> edges;

@@ -12,12 +12,11 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "receivablesfixture.h"
+#include "reports/reportsfixture.h"
 #include "reports/frmlistefurnizori_percom.h"
 #include "suite_lists/frmlist_jurnale_vanzari.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
-
-#include <poppler-qt6.h>
 
 #include <QDateEdit>
 #include <QDir>
@@ -80,32 +79,9 @@ PrintedJournal readJournal(const QByteArray& pdf, const QStringList& numbers)
 {
     static const QRegularExpression amountWord(QStringLiteral(R"(^-?\d{1,3}(?:\.\d{3})*,\d{2}$)"));
     static const QRegularExpression rateWord(QStringLiteral(R"(^\d+(?:,\d+)?%$)"));
-    struct Word {
-        QString text;
-        QRectF box;
-    };
+    using Word = test::PdfWord;
     PrintedJournal out;
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
-    if (!doc)
-        return out;
-    QList<QList<Word>> lines;
-    for (int i = 0; i < doc->numPages(); ++i) {
-        const std::unique_ptr<Poppler::Page> page = doc->page(i);
-        QList<QList<Word>> pageLines;
-        for (const std::unique_ptr<Poppler::TextBox>& b : page->textList()) {
-            const QRectF r = b->boundingBox();
-            auto line = std::find_if(pageLines.begin(), pageLines.end(), [&](const QList<Word>& l) {
-                return std::abs(l.first().box.center().y() - r.center().y()) < r.height() * 0.4;
-            });
-            if (line == pageLines.end())
-                pageLines.append(QList<Word>{Word{b->text(), r}});
-            else
-                line->append(Word{b->text(), r});
-        }
-        for (QList<Word>& l : pageLines)
-            std::sort(l.begin(), l.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
-        lines += pageLines;
-    }
+    const QList<QList<Word>> lines = test::pdfLines(pdf);
     for (const QList<Word>& l : lines)
         for (qsizetype w = 1; w < l.size(); ++w)
             if (rateWord.match(l[w].text).hasMatch()
@@ -143,9 +119,27 @@ struct Change {
 // VAT by rate, summed from its lines in Lei at its own rate (a document
 // kept without lines from its header, its rate read from its VAT against
 // its base); the documents in reverse charge or from the EU stand in
-// columns of their own and are left out here.
-const char* kPurchasesByRate = R"(
-with d as (
+// columns of their own and are left out here. `documents` is a statement
+// "d" of the documents, `headerBase` a header's base.
+QString byRate(const char* documents, const char* headerBase)
+{
+    return QStringLiteral("with d as (%1)").arg(QString::fromLatin1(documents)) + QStringLiteral(R"(
+select d.nr_doc, p.proc_tva, sum(round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2)),
+       sum(round((p.cant * p.pret * coalesce(d.curs, 1) * p.proc_tva / 100)::numeric, 2))
+  from d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+ where coalesce(p.proc_tva, 0) <> 0
+ group by d.nr_doc, p.proc_tva
+union all
+select d.nr_doc, round(h.t / h.b * 100), h.b, h.t
+  from d cross join lateral (
+       select round((%1 * coalesce(d.curs, 1))::numeric, 2) as b,
+              round((coalesce(d.val_mon_tva, 0) * coalesce(d.curs, 1))::numeric, 2) as t) h
+ where not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc
+                                              and p.nr_doc = d.nr_doc)
+   and h.b <> 0 and h.t <> 0)").arg(QString::fromLatin1(headerBase));
+}
+
+const char* kPurchases = R"(
 select d.* from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata
  where d.da_nu_jurnal_tva and d.data_anulare is null and not coalesce(d.da_nu_ue, false)
    and d.data_doc between :s and :e
@@ -156,24 +150,9 @@ select d.* from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata
                     where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
                       and tt.da_nu_taxare_inversa)
    and not exists (select 1 from tip_tratare_tva tt where tt.tip_tratare_tva = d.tip_tratare_tva
-                      and tt.da_nu_taxare_inversa)))"
-                               R"(
-select d.nr_doc, p.proc_tva, sum(round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2)),
-       sum(round((p.cant * p.pret * coalesce(d.curs, 1) * p.proc_tva / 100)::numeric, 2))
-  from d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
- where coalesce(p.proc_tva, 0) <> 0
- group by d.nr_doc, p.proc_tva
-union all
-select d.nr_doc, round(h.t / h.b * 100), h.b, h.t
-  from d cross join lateral (
-       select round((coalesce(d.val_mon_marfa, d.val_mon - coalesce(d.val_mon_tva, 0)) * coalesce(d.curs, 1))::numeric,
-                    2) as b, round((coalesce(d.val_mon_tva, 0) * coalesce(d.curs, 1))::numeric, 2) as t) h
- where not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc
-                                              and p.nr_doc = d.nr_doc)
-   and h.b <> 0 and h.t <> 0)";
+                      and tt.da_nu_taxare_inversa))";
 
-const char* kSalesByRate = R"(
-with d as (
+const char* kSales = R"(
 select d.* from doc d
  where d.tip_doc = 'FactCI' and d.data_anulare is null and coalesce(d.da_nu_jurnal_tva, true)
    and d.data_doc between :s and :e and coalesce(d.tip_doc_fel, '') <> 'Taxare Inversa'
@@ -182,21 +161,7 @@ select d.* from doc d
                     where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
                       and tt.da_nu_taxare_inversa)
    and not exists (select 1 from tip_tratare_tva tt where tt.tip_tratare_tva = d.tip_tratare_tva
-                      and tt.da_nu_taxare_inversa)))"
-                           R"(
-select d.nr_doc, p.proc_tva, sum(round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2)),
-       sum(round((p.cant * p.pret * coalesce(d.curs, 1) * p.proc_tva / 100)::numeric, 2))
-  from d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
- where coalesce(p.proc_tva, 0) <> 0
- group by d.nr_doc, p.proc_tva
-union all
-select d.nr_doc, round(h.t / h.b * 100), h.b, h.t
-  from d cross join lateral (
-       select round(((coalesce(d.val_mon, 0) - coalesce(d.val_mon_tva, 0)) * coalesce(d.curs, 1))::numeric, 2) as b,
-              round((coalesce(d.val_mon_tva, 0) * coalesce(d.curs, 1))::numeric, 2) as t) h
- where not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc
-                                              and p.nr_doc = d.nr_doc)
-   and h.b <> 0 and h.t <> 0)";
+                      and tt.da_nu_taxare_inversa))";
 
 } // namespace
 
@@ -313,7 +278,8 @@ void TestRateColumns::journalsPrintEachAmountUnderItsRate()
 
     // What each document of the period holds at each rate.
     db::Connection& conn = *core::dmYRK->conYRK;
-    const db::Result rows = conn.exec(QString::fromLatin1(sales ? kSalesByRate : kPurchasesByRate),
+    const db::Result rows = conn.exec(sales ? byRate(kSales, "(coalesce(d.val_mon, 0) - coalesce(d.val_mon_tva, 0))")
+                                            : byRate(kPurchases, "coalesce(d.val_mon_marfa, d.val_mon - coalesce(d.val_mon_tva, 0))"),
                                       db::Params{{QStringLiteral("s"), start}, {QStringLiteral("e"), end}});
     QMap<QString, ByRate> expected;
     QSet<QString> rates;
