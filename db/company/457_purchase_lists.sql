@@ -404,6 +404,16 @@ select x.data_doc, x.tip_doc, x.nr_doc,
   from docs x
   join view_jurnal_cump_linii p on p.data_doc = x.data_doc and p.tip_doc = x.tip_doc and p.nr_doc = x.nr_doc
  group by x.data_doc, x.tip_doc, x.nr_doc),
+     cote as (
+-- per document: its bases and VAT by the rate its lines carry
+select r.data_doc, r.tip_doc, r.nr_doc, jsonb_object_agg(o_cota_tva_text(r.proc_tva), r.baza) as baze,
+       jsonb_object_agg(o_cota_tva_text(r.proc_tva), r.tva) as tvas
+  from (select x.data_doc, x.tip_doc, x.nr_doc, p.proc_tva, sum(p.baza) as baza, sum(p.tva) as tva
+          from docs x
+          join view_jurnal_cump_linii p on p.data_doc = x.data_doc and p.tip_doc = x.tip_doc and p.nr_doc = x.nr_doc
+         where p.proc_tva <> 0
+         group by x.data_doc, x.tip_doc, x.nr_doc, p.proc_tva) r
+ group by r.data_doc, r.tip_doc, r.nr_doc),
      plati as (
 -- each payment with the share of its document it settles
 select l.data_doc_com, l.tip_doc_com, l.nr_doc_com, f.data_doc as data_doc_fin, f.tip_doc as tip_doc_fin,
@@ -494,6 +504,15 @@ select r.data_doc, r.tip_doc, r.nr_doc, 0::integer as scv, r.tip_doc_fel, r.nr_d
        r.doc_lei::numeric(18,2) as val_doc_lista,
        r.baza_mare::numeric(18,2) as val_baza_lista_mare, r.baza_mica::numeric(18,2) as val_baza_lista_mica,
        r.tva_mare::numeric(18,2) as val_tva_lista_mare, r.tva_mica::numeric(18,2) as val_tva_lista_mica,
-       dl.incep as data_incep_list, dl.sf as data_sf_list
+       dl.incep as data_incep_list, dl.sf as data_sf_list,
+       -- the deductible base and VAT by rate, as val_baza_mare and the
+       -- others split them by the rate's group ({"21%": 500.00})
+       case when r.da_nu_tva_la_incasare
+            then (select jsonb_object_agg(e.key, round(e.value::numeric * r.cota, 2)) from jsonb_each_text(c.baze) e)
+            when r.rand = 1 then c.baze end as val_baza_cote,
+       case when r.da_nu_tva_la_incasare
+            then (select jsonb_object_agg(e.key, round(e.value::numeric * r.cota, 2)) from jsonb_each_text(c.tvas) e)
+            when r.rand = 1 then c.tvas end as val_tva_cote
   from r
-  cross join dl;
+  cross join dl
+  left join cote c on c.data_doc = r.data_doc and c.tip_doc = r.tip_doc and c.nr_doc = r.nr_doc;
