@@ -463,9 +463,9 @@ void TestPerCom::exportKeepsWhatThePrintLeavesOut()
     assertClosed(f);
 }
 
-// March 2013 has invoices in Lei and in EUR: the invoices' workbooks name
-// each row's currency, and the summary's amounts per partner and account
-// are those of its invoices in that one currency.
+// The month of the lists' purchases holds invoices in Lei and in EUR: the
+// invoices' workbooks name each row's currency, and the summary's amounts
+// per partner and account are those of its invoices in that one currency.
 void TestPerCom::invoiceWorkbooksNameTheirCurrency_data()
 {
     QTest::addColumn<QString>("code");
