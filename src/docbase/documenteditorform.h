@@ -18,10 +18,12 @@
 #include "platform/ui/form.h"
 
 #include <QDate>
+#include <QVariantMap>
 #include <QString>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -203,6 +205,12 @@ public:
     // without a current position.
     void DuplicarePozitie();
 
+    // Whether the clerk typed the due date or its days on the header being
+    // entered: from then on the due date is his, and the document's date no
+    // longer moves it (the days follow the dates instead).
+    bool dueDateTyped() const { return m_dueDateTyped; }
+    void markDueDateTyped() { m_dueDateTyped = true; }
+
     // Recomputes the totals (the editors' CalcValFact); nothing by default.
     virtual void recalcTotals() {}
     // Reads the header and the positions again after the server changed them.
@@ -303,6 +311,17 @@ private:
     void addEntries(QMenu* menu, const std::vector<ActionEntry>& entries);
     bool entryEnabled(const ActionEntry& e) const;
     void onFocusChanged(QWidget* old, QWidget* now);
+    // A line's article typed in its cell: an article of the nomenclature
+    // gives the line its fields, as one chosen does; a name the nomenclature
+    // has not is refused with the column's caption.
+    void watchPositionArticle();
+    void articleTyped(db::Field& f);
+    bool cellBeingTyped() const;
+    // The lists showing this editor's documents read the current one again.
+    void tellSaved();
+    // A line of a document that is posted, left without a debit or credit
+    // account, is named to the clerk when it is saved.
+    void nameMissingAccounts();
 
     EditorSpec m_spec;
     std::map<QString, ui::DbEdit*> m_edits;
@@ -318,6 +337,9 @@ private:
     };
     std::map<QString, LocalAction> m_local;
     bool m_settingFocus = false;
+    bool m_takingArticle = false; // a chooser or the nomenclature is setting the line's article
+    std::optional<QVariantMap> m_typedArticle;
+    bool m_dueDateTyped = false;
     QDate m_listFrom;
     std::vector<QDateEdit*> m_todayPickers; // set to today on every showing
     QMetaObject::Connection m_focusConnection;
