@@ -143,7 +143,7 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     // A header begun or left: nothing of it was typed yet.
     connect(dsDoc, &Dataset::stateChanged, this, [this](int state) {
         if (state != Dataset::Edit)
-            m_dueDateTyped = false;
+            m_dueTyped = DueTyped::None;
     });
 
     addLocalAction(QStringLiteral("Menu"), [this] { Menu(); });
@@ -312,13 +312,13 @@ void DocumentEditorForm::buildUi()
     dsDocPoz->onNewRecord = [this, own = dsDocPoz->onNewRecord](Dataset& p) {
         if (own)
             own(p);
-        if (const db::Field* scv = p.findField(QStringLiteral("scv")); scv && scv->isNull())
+        if (const db::Field* scv = p.findField(QStringLiteral("scv")); scv && scv->index() >= 0 && scv->isNull())
             p.setValue(QStringLiteral("scv"), nextScv());
     };
     // A due date typed and written is the clerk's.
     if (ui::DbEdit* e = edit(QStringLiteral("data_scadenta"))) {
         e->onValueTyped = [this, own = e->onValueTyped] {
-            m_dueDateTyped = true;
+            m_dueTyped = DueTyped::Date;
             if (own)
                 own();
         };
@@ -807,11 +807,14 @@ void DocumentEditorForm::watchPositionArticle()
         return;
     f->onValidate = [this](db::Field& field) { articleTyped(field); };
     f->onChange = [this](db::Field&) {
+        if (m_takingArticle)
+            noteArticleEntered(); // a chooser's
         if (!m_typedArticle)
             return;
         const QVariantMap row = *std::exchange(m_typedArticle, std::nullopt);
         const QScopedValueRollback taking(m_takingArticle, true);
         takeArticleFields(*dsDocPoz, row, ArticlePick::Nomenclature);
+        noteArticleEntered();
     };
 }
 
@@ -850,7 +853,7 @@ void DocumentEditorForm::nameMissingAccounts()
         return std::any_of(m_spec.positionColumns.begin(), m_spec.positionColumns.end(),
                            [field](const grid::ColumnSpec& c) { return c.field == QLatin1String(field); });
     };
-    if (!shown("conts") || !shown("conta") || dsDocPoz->currentRow() < 0)
+    if (!std::exchange(m_articleEntered, false) || !shown("conts") || !shown("conta") || dsDocPoz->currentRow() < 0)
         return;
     QStringList lipsa;
     if (db::isEmptyValue(dsDocPoz->value(QStringLiteral("conts"))))

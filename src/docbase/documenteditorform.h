@@ -160,6 +160,9 @@ public:
     DocumentContext context();
     // Runs an entry's action with its guard; reports what it throws.
     void runEntry(const QString& id);
+    // The clerk entered the article of the line in edit (typed, by its code
+    // or chosen): its accounts are checked when it is saved.
+    void noteArticleEntered() { m_articleEntered = true; }
     // Whether an action id is in the program for this editor.
     bool hasAction(const QString& id) const;
     // Enables every button and entry whose action is in the program.
@@ -205,11 +208,13 @@ public:
     // without a current position.
     void DuplicarePozitie();
 
-    // Whether the clerk typed the due date or its days on the header being
-    // entered: from then on the due date is his, and the document's date no
-    // longer moves it (the days follow the dates instead).
-    bool dueDateTyped() const { return m_dueDateTyped; }
-    void markDueDateTyped() { m_dueDateTyped = true; }
+    // What the clerk typed of the due date on the header being entered: from
+    // then on the document's date no longer puts the due date at itself. A
+    // typed due date stays (the days follow the dates); typed days stay (the
+    // due date follows the issue date by them).
+    enum class DueTyped { None, Date, Days };
+    DueTyped dueTyped() const { return m_dueTyped; }
+    void markDueTyped(DueTyped what) { m_dueTyped = what; }
 
     // Recomputes the totals (the editors' CalcValFact); nothing by default.
     virtual void recalcTotals() {}
@@ -319,8 +324,8 @@ private:
     bool cellBeingTyped() const;
     // The lists showing this editor's documents read the current one again.
     void tellSaved();
-    // A line of a document that is posted, left without a debit or credit
-    // account, is named to the clerk when it is saved.
+    // A line of a document that is posted whose article the clerk entered,
+    // left without a debit or credit account, is named when it is saved.
     void nameMissingAccounts();
 
     EditorSpec m_spec;
@@ -339,7 +344,8 @@ private:
     bool m_settingFocus = false;
     bool m_takingArticle = false; // a chooser or the nomenclature is setting the line's article
     std::optional<QVariantMap> m_typedArticle;
-    bool m_dueDateTyped = false;
+    bool m_articleEntered = false; // the clerk entered the article of the line in edit
+    DueTyped m_dueTyped = DueTyped::None;
     QDate m_listFrom;
     std::vector<QDateEdit*> m_todayPickers; // set to today on every showing
     QMetaObject::Connection m_focusConnection;

@@ -337,7 +337,7 @@ select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:c
         ds.field(QStringLiteral("data_emitere")).onChange = [this](db::Field& f) {
             if (f.isNull() || !dsCalcule->isOpen())
                 return;
-            if (dueDateTyped())
+            if (dueTyped() == DueTyped::Date)
                 dsCalcule->setZileScadenta(zileIntre(dsDoc->value(QStringLiteral("data_scadenta")).toDate(), f.asDate()));
             else
                 dsDoc->setValue(QStringLiteral("data_scadenta"), f.asDate().addDays(dsCalcule->zileScadenta));
@@ -682,7 +682,7 @@ void TfrmFurnizorFactFI::dataDocExit()
     if (d.value(QStringLiteral("data_emitere")).toDate() != dataDoc)
         d.setValue(QStringLiteral("data_emitere"), dataDoc);
     // The due date follows the date until the clerk types it or its days.
-    if (!dueDateTyped() && d.value(QStringLiteral("data_scadenta")).toDate() != dataDoc)
+    if (dueTyped() == DueTyped::None && d.value(QStringLiteral("data_scadenta")).toDate() != dataDoc)
         d.setValue(QStringLiteral("data_scadenta"), dataDoc);
 }
 
@@ -707,7 +707,7 @@ void TfrmFurnizorFactFI::zileScadentaExit()
     if (!d.isOpen())
         return;
     d.edit();
-    markDueDateTyped();
+    markDueTyped(DueTyped::Days);
     // Without an issue date there is nothing to count the days from.
     const QDate emitere = d.value(QStringLiteral("data_emitere")).toDate();
     if (emitere.isValid())
@@ -978,6 +978,7 @@ void TfrmFurnizorFactFI::CodArtExit()
     try {
         // the article of the code brings what one chosen from the nomenclature does
         docbase::takeArticleFields(p, docbase::currentRow(*dsArticol), docbase::ArticlePick::Nomenclature);
+        noteArticleEntered();
     } catch (const std::exception&) {
         if (inserted)
             p.cancel();

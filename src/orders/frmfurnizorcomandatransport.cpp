@@ -290,7 +290,7 @@ TfrmFurnizorComandaTransport::TfrmFurnizorComandaTransport(QWidget* parent)
             f->onChange = [this](db::Field& d) {
                 if (m_setting || d.isNull())
                     return;
-                if (dueDateTyped())
+                if (dueTyped() == DueTyped::Date)
                     arataZile();
                 else
                     setDataScadenta(d.asDate().addDays(edtZileScadenta->value()));
@@ -511,7 +511,7 @@ void TfrmFurnizorComandaTransport::dataDocIesire()
         dsDoc->setValue(QStringLiteral("data_emitere"), dataDoc);
     // The due date follows the date until the clerk types it or its days;
     // then the days follow the dates.
-    if (dueDateTyped())
+    if (dueTyped() != DueTyped::None)
         arataZile();
     else if (dsDoc->value(QStringLiteral("data_scadenta")) != dataDoc)
         setDataScadenta(dataDoc.toDate());
@@ -541,7 +541,7 @@ void TfrmFurnizorComandaTransport::zileScadentaIesire()
     if (dsDoc->value(QStringLiteral("data_scadenta")).toDate() == scadenta)
         return;
     dsDoc->edit();
-    markDueDateTyped();
+    markDueTyped(DueTyped::Days);
     setDataScadenta(scadenta);
 }
 

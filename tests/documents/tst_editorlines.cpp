@@ -110,6 +110,8 @@ private slots:
     void articleTypedTakesTheNomenclature();
     void unknownArticleIsRefusedWhereTyped_data();
     void unknownArticleIsRefusedWhereTyped();
+    void lineWithoutAccountsIsNamed_data();
+    void lineWithoutAccountsIsNamed();
     void typedDueDateSurvivesTheHeader_data();
     void typedDueDateSurvivesTheHeader();
 
@@ -288,6 +290,54 @@ void TstEditorLines::unknownArticleIsRefusedWhereTyped()
         g->navigator()->button(grid::Navigator::Cancel)->click();
     QVERIFY(ed->mayLeaveDocument());
     QCOMPARE(lines(QStringLiteral("EL-2")), QString());
+}
+
+void TstEditorLines::lineWithoutAccountsIsNamed_data()
+{
+    // the editors whose lines show the accounts they are posted to
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("conts");
+    QTest::addColumn<QString>("conta");
+    QTest::addColumn<QString>("lipsa");
+    m_fx.start();
+    for (const QString& e : m_withLines) {
+        grid::DataGrid* g = editorOf(e)->gridPoz;
+        if (g->columnOfField(QStringLiteral("conts")) < 0 || g->columnOfField(QStringLiteral("conta")) < 0)
+            continue;
+        QTest::addRow("%s, neither", qPrintable(e)) << e << "null" << "null" << "contul debit si contul credit";
+        QTest::addRow("%s, no credit", qPrintable(e)) << e << "'628'" << "null" << "contul credit";
+    }
+    m_fx.stop();
+}
+
+// The article typed brings no account, or only its debit one: the line is
+// saved as typed and the clerk is told which account it lacks.
+void TstEditorLines::lineWithoutAccountsIsNamed()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, conts);
+    QFETCH(QString, conta);
+    QFETCH(QString, lipsa);
+    m_fx.start();
+    m_fx.exec(QStringLiteral("update articol set conts_cump = %1, conta_cump = %2 where articol = '%3'")
+                  .arg(conts, conta, kArticolNume));
+    docbase::DocumentEditorForm* ed = openDocument(editor, QStringLiteral("EL-4"));
+    QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    grid::DataGrid* g = ed->gridPoz;
+    showGrid(g);
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Insert);
+    QVERIFY(typeCell(g, QStringLiteral("articol"), kArticolNume));
+    QVERIFY(typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
+    m_fx.dialogs().clear();
+    g->navigator()->button(grid::Navigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(),
+             QStringList{QStringLiteral("Pozitia 1 (%1) nu are completat %2: documentul nu se poate conta.")
+                             .arg(kArticolNume, lipsa)});
+    QCOMPARE(m_fx.rows(QStringLiteral("select scv, articol, conts, conta from doc_poz where nr_doc = 'EL-4'")),
+             QStringList{QStringLiteral("1|%1|%2|<null>").arg(kArticolNume, conts == QLatin1String("null")
+                                                                               ? QStringLiteral("<null>")
+                                                                               : QStringLiteral("628"))});
 }
 
 void TstEditorLines::typedDueDateSurvivesTheHeader_data()

@@ -387,7 +387,7 @@ void TfrmFurnizorFacturiExterne::zileScadentaExit()
     if (!zile || !dataDoc.isValid())
         return;
     d.edit();
-    markDueDateTyped();
+    markDueTyped(DueTyped::Days);
     d.setValue(QStringLiteral("data_scadenta"), dataDoc.addDays(*zile));
 }
 
