@@ -35,29 +35,43 @@ const QString kPartener = QStringLiteral("ALFA DISTRIBUTIE SRL");
 const QString kArticolNume = QStringLiteral("Consultanta fiscala");
 const QString kArticolCod = QStringLiteral("APA050");
 
-// The key that leaves a cell for the next one.
-constexpr Qt::Key kLeaveCell = Qt::Key_Return;
-
 docbase::DocumentEditorForm* editorOf(const QString& className)
 {
     return dynamic_cast<docbase::DocumentEditorForm*>(ui::FormRegistry::instance().get(className));
 }
 
+// The editor of the grid's cell being typed in, if one is open.
+QWidget* openCellEditor(QTreeView* v)
+{
+    QWidget* w = QApplication::focusWidget();
+    return w && v->viewport()->isAncestorOf(w) ? w : nullptr;
+}
+
 // Types `text` key by key into the cell of `field` on the grid's current
-// line and leaves the cell; false when no editor opened on the cell.
+// line and leaves it with Tab, as the clerk does: with a cell being typed in
+// he reaches the field's cell by Tab, otherwise he opens it; false when no
+// editor opened on it.
 bool typeCell(grid::DataGrid* g, const QString& field, const QString& text)
 {
     QTreeView* v = g->view();
-    const QModelIndex cell = v->currentIndex().siblingAtColumn(g->columnOfField(field));
-    if (!cell.isValid())
-        return false;
-    v->setCurrentIndex(cell);
-    v->edit(cell);
-    QWidget* editor = QApplication::focusWidget();
-    if (!editor || !v->isAncestorOf(editor))
+    const int column = g->columnOfField(field);
+    QWidget* editor = openCellEditor(v);
+    if (!editor) {
+        const QModelIndex cell = v->currentIndex().siblingAtColumn(column);
+        if (!cell.isValid())
+            return false;
+        v->setCurrentIndex(cell);
+        v->edit(cell);
+        editor = openCellEditor(v);
+    }
+    for (int i = 0; i < 100 && editor && v->currentIndex().column() != column; ++i) {
+        QTest::keyClick(editor, Qt::Key_Tab);
+        editor = openCellEditor(v);
+    }
+    if (!editor || v->currentIndex().column() != column)
         return false;
     QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, kLeaveCell);
+    QTest::keyClick(editor, Qt::Key_Tab);
     return true;
 }
 
