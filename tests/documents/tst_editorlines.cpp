@@ -130,8 +130,9 @@ private slots:
     void typedDueDateSurvivesTheHeader();
 
 private:
-    // Opens `className` on a new saved document of its own type, dated today,
-    // of the partner kPartener; nullptr when the editor does not show it.
+    // Starts the program and opens `className` on a new saved document of
+    // its own type, dated today, of the partner kPartener; nullptr when the
+    // editor does not show it.
     docbase::DocumentEditorForm* openDocument(const QString& className, const QString& nr);
     QString lines(const QString& nr);
 
@@ -168,6 +169,8 @@ void TstEditorLines::cleanup()
 
 docbase::DocumentEditorForm* TstEditorLines::openDocument(const QString& className, const QString& nr)
 {
+    m_fx.start();
+    core::gSchimbarePunctLucru = true;
     docbase::DocumentEditorForm* ed = editorOf(className);
     if (!ed)
         return nullptr;
@@ -216,17 +219,22 @@ QString TstEditorLines::lines(const QString& nr)
         .join(u'\n');
 }
 
-void TstEditorLines::articleTypedTakesTheNomenclature_data()
+// A row per editor.
+static void addEditorRows(const QStringList& editors)
 {
     QTest::addColumn<QString>("editor");
-    for (const QString& e : m_withLines)
+    for (const QString& e : editors)
         QTest::addRow("%s", qPrintable(e)) << e;
+}
+
+void TstEditorLines::articleTypedTakesTheNomenclature_data()
+{
+    addEditorRows(m_withLines);
 }
 
 void TstEditorLines::articleTypedTakesTheNomenclature()
 {
     QFETCH(QString, editor);
-    m_fx.start();
     docbase::DocumentEditorForm* ed = openDocument(editor, QStringLiteral("EL-1"));
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
     grid::DataGrid* g = ed->gridPoz;
@@ -274,7 +282,6 @@ void TstEditorLines::unknownArticleIsRefusedWhereTyped_data()
 void TstEditorLines::unknownArticleIsRefusedWhereTyped()
 {
     QFETCH(QString, editor);
-    m_fx.start();
     docbase::DocumentEditorForm* ed = openDocument(editor, QStringLiteral("EL-2"));
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
     grid::DataGrid* g = ed->gridPoz;
@@ -332,11 +339,10 @@ void TstEditorLines::lineWithoutAccountsIsNamed()
     QFETCH(QString, conts);
     QFETCH(QString, conta);
     QFETCH(QString, lipsa);
-    m_fx.start();
-    m_fx.exec(QStringLiteral("update articol set conts_cump = %1, conta_cump = %2 where articol = '%3'")
-                  .arg(conts, conta, kArticolNume));
     docbase::DocumentEditorForm* ed = openDocument(editor, QStringLiteral("EL-4"));
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    m_fx.exec(QStringLiteral("update articol set conts_cump = %1, conta_cump = %2 where articol = '%3'")
+                  .arg(conts, conta, kArticolNume));
     grid::DataGrid* g = ed->gridPoz;
     showGrid(g);
     g->view()->setFocus();
@@ -356,16 +362,12 @@ void TstEditorLines::lineWithoutAccountsIsNamed()
 
 void TstEditorLines::typedDueDateSurvivesTheHeader_data()
 {
-    QTest::addColumn<QString>("editor");
-    for (const QString& e : m_withDueDate)
-        QTest::addRow("%s", qPrintable(e)) << e;
+    addEditorRows(m_withDueDate);
 }
 
 void TstEditorLines::typedDueDateSurvivesTheHeader()
 {
     QFETCH(QString, editor);
-    m_fx.start();
-    core::gSchimbarePunctLucru = true;
     // an editor standing on a saved document takes a new one by its "+"
     docbase::DocumentEditorForm* ed = openDocument(editor, QStringLiteral("EL-0"));
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));

@@ -352,15 +352,17 @@ void TstFrmFurnizorFactFI_Cauta::aSavedLineShowsInTheRowsRest()
     TfrmFurnizorFactFI_Cauta* l = list();
     l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
     l->Cauta();
-    db::Dataset* ds = l->dsFactFI();
     l->Editeaza();
     TfrmFurnizorFactFI* ed = invoices::frmFurnizorFactFI;
     // an invoice whose header states no total owes its lines
     ed->navAntet->button(ui::RecordNavigator::Insert)->click();
-    ed->dsDoc->setValue(QStringLiteral("data_doc"), QDate(2024, 3, 5));
-    ed->dsDoc->setValue(QStringLiteral("nr_doc"), QStringLiteral("L-9"));
-    ed->dsDoc->setValue(QStringLiteral("partener"), QStringLiteral("ALFA DISTRIBUTIE SRL"));
+    for (const auto& [field, value] : {std::pair<const char*, QVariant>{"data_doc", QDate(2024, 3, 5)},
+                                       {"nr_doc", QStringLiteral("L-9")},
+                                       {"partener", QStringLiteral("ALFA DISTRIBUTIE SRL")}})
+        ed->dsDoc->setValue(QString::fromLatin1(field), value);
     ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    db::Dataset* ds = l->dsFactFI();
+    QCOMPARE(ds->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-9"));
     QCOMPARE(ds->value(QStringLiteral("rest_de_plata")).toDouble(), 0.0);
 
     // 2 x 50 at 19 % VAT
