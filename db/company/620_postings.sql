@@ -398,12 +398,17 @@ with x as materialized (
     select d.*,
            exists (select 1 from doc_poz p
                     where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) as cu_poz
-      from d
-     where (d.financiar and d.incasare is not null or coalesce(d.val_mon, 0) <> 0
-            or coalesce(d.val_mon_tva, 0) <> 0)
+      from (-- the few candidates first, behind a fence (offset 0): left to
+            -- itself the planner looks the free lines below up as it reads
+            -- the documents, for every document of the period (a year of
+            -- accounting notes), before their type says which may qualify
+            select d.* from d
+             where (d.financiar and d.incasare is not null or coalesce(d.val_mon, 0) <> 0
+                    or coalesce(d.val_mon_tva, 0) <> 0)
+            offset 0) d
        -- looked up by document: only the few documents with a header
        -- value are probed, never the year's free lines hashed
-       and (select count(*) from doc_contare c
+     where (select count(*) from doc_contare c
              where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
                and not c.da_nu_view_contab_det) = 0
 ), antet as (
