@@ -79,6 +79,15 @@ select coalesce(v.conta, '?') || '|' || coalesce(v.conta_coresp, '?') || '|'
  where d.tip_doc = :kind and d.nr_doc = :nr and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
  order by 1)";
 
+// The posting lines of one document dated on a day (a payment's lines of
+// the day a link of it is allocated are dated then), written the same way.
+const char* const kLinesOn = R"(
+select coalesce(v.conta, '?') || '|' || coalesce(v.conta_coresp, '?') || '|'
+       || to_char(v.valoare_lei, 'FM999999990.00')
+  from o_contab_det(:zi, :zi) v
+ where v.tip_doc = :kind and v.nr_doc = :nr
+ order by 1)";
+
 QStringList column(const db::Result& r)
 {
     QStringList out;
@@ -137,6 +146,7 @@ class TestFinancialKinds : public QObject {
 private slots:
     void everyKindSettlesOrRefunds();
     void unlinkedDocumentsGoTheirWayOrNowhere();
+    void laterAllocationMovesTheAdvanceEachKindsWay();
     void authorsAccountHoldsWhatIsLeftToPay();
     void trialBalanceReadsTheDataAsItStands();
 };
@@ -312,6 +322,101 @@ select coalesce(conta, '?') || '|' || coalesce(conta_coresp, '?') || '|' || to_c
             expected << kind + QStringLiteral(" ?|?|250.00|true");
     }
     QCOMPARE(got, expected);
+}
+
+// ---------------------------------------------------------------------------
+
+// For every kind: a document of 300.00 Lei on the till, naming an advance
+// account (the one the demo's advances stand on), linked to an invoice of
+// 1,000.00 Lei of the side the kind settles but allocated a week after its
+// own day (the days after the demo's last document). On its day the amount
+// stands on the advance account, the till against it the kind's way; on
+// the day of the allocation it moves from there to the invoice's account,
+// the same way. A kind whose way is not known posts both steps on no
+// account.
+void TestFinancialKinds::laterAllocationMovesTheAdvanceEachKindsWay()
+{
+    test::TestDatabase db;
+    auto conn = db.connect();
+    conn->execRaw(kNewPartner);
+    const db::Result pm = conn->exec(QStringLiteral("select conts_furn, conta_furn, conts_client, conta_client "
+                                                    "from part_mon_conta where partener = :p and moneda = 'Lei'"),
+                                     db::Params().set("p", kPartner));
+    QCOMPARE(pm.rowCount(), 1);
+    const db::Result own = conn->exec(QString::fromLatin1(kTill));
+    QCOMPARE(own.rowCount(), 1);
+    const QString till = own.value(0, 1).toString();
+    const db::Result adv = conn->exec(QStringLiteral(
+        "select conts_avans, conta_avans from doc where conts_avans is not null and conta_avans is not null "
+        "and coalesce(moneda, 'Lei') = 'Lei' order by data_doc, nr_doc limit 1"));
+    QCOMPARE(adv.rowCount(), 1);
+    const QString advance = adv.value(0, 1).toString();
+    const QDate day = conn->scalar(QStringLiteral("select max(data_doc) + 10 from doc")).toDate();
+    QVERIFY(day.isValid());
+    const QDate paid = day.addDays(7);
+    const QDate allocated = day.addDays(14);
+
+    QStringList wrong;
+    const QList<QPair<QString, char>> kinds = financialKinds(*conn, wrong);
+    QVERIFY(kinds.size() >= 13);
+    for (const auto& [kind, side] : kinds) {
+        const bool customer = side == 'C';
+        const QString invoiceType = customer ? QStringLiteral("FactCI") : QStringLiteral("FactFI");
+        const QString account = pm.value(0, customer ? 3 : 1).toString();
+        const QString nr = QStringLiteral("TA-") + kind;
+        const QString nrFin = QStringLiteral("A-") + kind;
+        conn->exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, da_nu_contare, conts_doc,
+                 conta_doc, emitent, operator)
+values (:zi, :tip, :nr, :p, 'Lei', 1, 1000, 0, true, :conts, :conta, 'YRK', 'YRK'))"),
+                   db::Params()
+                       .set("zi", day)
+                       .set("tip", invoiceType)
+                       .set("nr", nr)
+                       .set("p", kPartner)
+                       .set("conts", pm.value(0, customer ? 2 : 0))
+                       .set("conta", account));
+        conn->exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, da_nu_contare, conts_doc, conta_doc,
+                 conts_avans, conta_avans, emitent, operator)
+values (:zi, :kind, :nr, :p, 'Lei', 1, 300, true, :conts, :conta, :conts_av, :conta_av, 'YRK', 'YRK'))"),
+                   db::Params()
+                       .set("zi", paid)
+                       .set("kind", kind)
+                       .set("nr", nrFin)
+                       .set("p", kPartner)
+                       .set("conts", own.value(0, 0))
+                       .set("conta", till)
+                       .set("conts_av", adv.value(0, 0))
+                       .set("conta_av", advance));
+        conn->exec(QStringLiteral(R"(
+insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
+                     data_repartizare)
+values (:zi, :kind, :nrfin, :zicom, :tip, :nr, 300, 300, :rep))"),
+                   db::Params()
+                       .set("zi", paid)
+                       .set("kind", kind)
+                       .set("nrfin", nrFin)
+                       .set("zicom", day)
+                       .set("tip", invoiceType)
+                       .set("nr", nr)
+                       .set("rep", allocated));
+        const auto way = [s = side](const QString& partnerSide, const QString& other) {
+            return (s == 'D'   ? partnerSide + QLatin1Char('|') + other
+                    : s == 'C' ? other + QLatin1Char('|') + partnerSide
+                               : QStringLiteral("?|?"))
+                   + QStringLiteral("|300.00");
+        };
+        const QStringList onPaid = column(conn->exec(
+            QString::fromLatin1(kLinesOn), db::Params().set("zi", paid).set("kind", kind).set("nr", nrFin)));
+        if (onPaid != QStringList{way(advance, till)})
+            wrong << QStringLiteral("%1 on its day posts %2").arg(kind, onPaid.join(QLatin1Char(' ')));
+        const QStringList onAllocated = column(conn->exec(
+            QString::fromLatin1(kLinesOn), db::Params().set("zi", allocated).set("kind", kind).set("nr", nrFin)));
+        if (onAllocated != QStringList{way(account, advance)})
+            wrong << QStringLiteral("%1 on its allocation posts %2").arg(kind, onAllocated.join(QLatin1Char(' ')));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
 // ---------------------------------------------------------------------------
