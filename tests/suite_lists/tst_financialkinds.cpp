@@ -119,6 +119,16 @@ select (jsonb_populate_record(null::part_mon_conta,
 drop table t_sursa;
 )";
 
+// The test's partner made, with its supplier's and customer's accounts in
+// Lei: conts_furn, conta_furn, conts_client, conta_client.
+db::Result newPartner(db::Connection& conn)
+{
+    conn.execRaw(kNewPartner);
+    return conn.exec(QStringLiteral("select conts_furn, conta_furn, conts_client, conta_client "
+                                    "from part_mon_conta where partener = :p and moneda = 'Lei'"),
+                     db::Params().set("p", kPartner));
+}
+
 // The partner's side of the ledger for one of its accounts: debit less
 // credit over every posting line of the test's month naming the partner.
 const char* const kLedger = R"(
@@ -167,10 +177,7 @@ void TestFinancialKinds::everyKindSettlesOrRefunds()
 {
     test::TestDatabase db;
     auto conn = db.connect();
-    conn->execRaw(kNewPartner);
-    const db::Result pm = conn->exec(QStringLiteral("select conts_furn, conta_furn, conts_client, conta_client "
-                                                    "from part_mon_conta where partener = :p and moneda = 'Lei'"),
-                                     db::Params().set("p", kPartner));
+    const db::Result pm = newPartner(*conn);
     QCOMPARE(pm.rowCount(), 1);
     const QList<Side> sides{
         {QStringLiteral("FactFI"), QStringLiteral("TF-"), pm.value(0, 0).toString(), pm.value(0, 1).toString(), -1},
@@ -338,10 +345,7 @@ void TestFinancialKinds::laterAllocationMovesTheAdvanceEachKindsWay()
 {
     test::TestDatabase db;
     auto conn = db.connect();
-    conn->execRaw(kNewPartner);
-    const db::Result pm = conn->exec(QStringLiteral("select conts_furn, conta_furn, conts_client, conta_client "
-                                                    "from part_mon_conta where partener = :p and moneda = 'Lei'"),
-                                     db::Params().set("p", kPartner));
+    const db::Result pm = newPartner(*conn);
     QCOMPARE(pm.rowCount(), 1);
     const db::Result own = conn->exec(QString::fromLatin1(kTill));
     QCOMPARE(own.rowCount(), 1);
