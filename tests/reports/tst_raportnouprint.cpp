@@ -97,9 +97,10 @@ struct RowCheck {
     " else 0 end"
 // A link settles the document when it goes the document's way (a payment
 // of a supplier's invoice, a collection of a customer's) and undoes that
-// when it goes back (a refund).
+// when it goes back (a refund); a kind whose way is not known does neither.
 #define LINK_SIGN(followedByCollection)                                                                               \
-    "case when " followedByCollection " = (ft.incasare_b or ft.incasare_c or ft.incasare_debcred) then 1 else -1 end"
+    "case when ft.sens_partener is null then 0 when " followedByCollection " = (ft.sens_partener = 'C') then 1"        \
+    " else -1 end"
 #define LINKS                                                                                                         \
     " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                      \
     " and fd.nr_doc = f.nr_doc_fin join tip_doc ft on ft.tip_doc = fd.tip_doc where fd.data_anulare is null"          \
@@ -154,7 +155,7 @@ struct RowCheck {
     " from (select d.*, d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f where f.data_doc_fin = d.data_doc" \
     " and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc and " ALLOCATED "), 0) as rest from doc d"            \
     " join tip_doc t on t.tip_doc = d.tip_doc where d.conts_avans is not null and d.data_anulare is null"             \
-    " and d.data_doc <= :e and (t.plata_b or t.plata_c or t.plata_debcred)) d where round(d.rest::numeric, 2) <> 0"
+    " and d.data_doc <= :e and t.sens_partener = 'D') d where round(d.rest::numeric, 2) <> 0"
 #define ADVANCE_TOTALS(key) "select coalesce(d.moneda, 'Lei'), '" key "', sum(d.rest)" SUPPLIER_ADVANCES " group by 1"
 // The last month up to today holding a document of the types `which` keeps.
 #define LAST_MONTH(which)                                                                                             \
