@@ -13,15 +13,81 @@ language sql stable as $$
 $$;
 
 -- ---------------------------------------------------------------------------
--- The part of a document's stated VAT its partner is not owed: all of it on
--- a purchase charged in reverse (the buyer declares that VAT itself, the
--- supplier gets the base only), none otherwise. Every reader of a
--- document's value or rest subtracts it, so that they all say the same.
+-- Reverse charge: the buyer, not the seller, accounts for the VAT. Decided
+-- here for every reader (the postings, the rests and the payments offered,
+-- the journals, the split VAT, the VAT on collection):
+--   a document of the kind "Taxare Inversa" is charged so as a whole, its
+--     lines and, when it is kept by its header alone, its header;
+--   besides, a line is charged so when the treatment that rules it (its
+--     own, else its article's, else its document's) is one the treatments
+--     table marks as reverse charge (da_nu_taxare_inversa), and a document
+--     kept by its header when its own treatment is.
+-- The first two are plain expressions, so that a query over many lines
+-- reads them as its own columns (the postings of a year).
 -- ---------------------------------------------------------------------------
-create function o_doc_tva_nedatorata(ptip_doc_fel varchar, pgrupa varchar, pval_mon_tva double precision)
-returns double precision language sql immutable as $$
-    select case when ptip_doc_fel = 'Taxare Inversa' and pgrupa is distinct from 'Clienti'
-                then coalesce(pval_mon_tva, 0) else 0 end
+create function o_tratare_tva_poz(ptratare_poz varchar, ptratare_articol varchar, ptratare_doc varchar)
+returns varchar language sql immutable parallel safe as $$
+    select coalesce(ptratare_poz, ptratare_articol, ptratare_doc)
+$$;
+
+-- pda_nu_taxare_inversa: the flag of the treatment that rules the line (or
+-- the header of a document without lines)
+create function o_taxare_inversa(ptip_doc_fel varchar, pda_nu_taxare_inversa boolean)
+returns boolean language sql immutable parallel safe as $$
+    select coalesce(ptip_doc_fel = 'Taxare Inversa', false) or coalesce(pda_nu_taxare_inversa, false)
+$$;
+
+-- One document, its lines as saved and its header as given (a header being
+-- edited counts as it stands): whether any of it is charged in reverse,
+-- whether all of it is, and its lines' VAT charged so (tva_inversa) and
+-- not (tva_datorata), each at cents.
+create function o_doc_taxare_inversa(pdata_doc date, ptip_doc varchar, pnr_doc varchar, ptip_doc_fel varchar,
+                                     ptip_tratare_tva varchar)
+returns table (taxare_inversa boolean, integral boolean, tva_inversa double precision,
+               tva_datorata double precision)
+language sql stable as $$
+    select coalesce(bool_or(l.ti), h.ti), coalesce(bool_and(l.ti), h.ti),
+           coalesce(round((sum(l.tva) filter (where l.ti))::numeric, 2), 0)::double precision,
+           coalesce(round((sum(l.tva) filter (where not l.ti))::numeric, 2), 0)::double precision
+      from (select o_taxare_inversa(ptip_doc_fel,
+                                    (select t.da_nu_taxare_inversa from tip_tratare_tva t
+                                      where t.tip_tratare_tva = ptip_tratare_tva)) as ti) h
+      left join lateral (
+          select o_taxare_inversa(ptip_doc_fel, tt.da_nu_taxare_inversa) as ti,
+                 coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100 as tva
+            from doc_poz p
+            left join articol a on a.articol = p.articol
+            left join tip_tratare_tva tt
+              on tt.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, ptip_tratare_tva)
+           where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc) l on true
+     group by h.ti
+$$;
+
+-- ---------------------------------------------------------------------------
+-- The VAT a document's partner is not owed: on a purchase, the VAT charged
+-- in reverse (the buyer declares it itself; the supplier gets the rest),
+-- none on a sale. A document valued by its lines (no value on its header)
+-- leaves out its lines' VAT charged in reverse. A document with a typed
+-- value and VAT, when any of it is charged in reverse, leaves out the part
+-- of its typed VAT beyond what its other lines owe: all of it when the
+-- whole document is charged so, none when the clerk typed only the VAT the
+-- supplier is owed. Every reader of a document's value or rest subtracts
+-- it, so that they all say the same: the lists, the payments offered and
+-- the postings' supplier account.
+-- ---------------------------------------------------------------------------
+create function o_doc_tva_nedatorata(pdata_doc date, ptip_doc varchar, pnr_doc varchar, ptip_doc_fel varchar,
+                                     ptip_tratare_tva varchar, pval_mon double precision,
+                                     pval_mon_tva double precision)
+returns double precision language sql stable as $$
+    select case when exists (select 1 from tip_doc g where g.tip_doc = ptip_doc and g.grupa = 'Clienti') then 0
+                when pval_mon is not null and coalesce(pval_mon_tva, 0) = 0 then 0
+                else coalesce((select case when pval_mon is null then r.tva_inversa
+                                           when sign(pval_mon_tva - r.tva_datorata) = sign(pval_mon_tva)
+                                           then pval_mon_tva - r.tva_datorata
+                                           else 0 end
+                                 from o_doc_taxare_inversa(pdata_doc, ptip_doc, pnr_doc, ptip_doc_fel,
+                                                           ptip_tratare_tva) r
+                                where r.taxare_inversa), 0) end
 $$;
 
 -- ---------------------------------------------------------------------------
@@ -78,7 +144,8 @@ create view view_doc_com_rest_curent as
 select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.conts_doc, d.conta_doc, d.eu_punct_lucru,
        coalesce(d.val_mon, v.valoare::double precision) as val_mon,
        (v.valoare
-        - o_doc_tva_nedatorata(d.tip_doc_fel, t.grupa, d.val_mon_tva)::numeric
+        - o_doc_tva_nedatorata(d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.tip_tratare_tva, d.val_mon,
+                               d.val_mon_tva)::numeric
         - case when coalesce(t.urm_incasare, false) and not coalesce(t.urm_plata, false)
                then coalesce(d.val_mon_inc, 0) + coalesce(d.val_mon_inc_gar, 0)
                     - coalesce(d.val_mon_pl, 0) - coalesce(d.val_mon_pl_gar, 0)

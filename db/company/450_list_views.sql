@@ -24,9 +24,9 @@ select d.data_doc, d.tip_doc, d.nr_doc,
                     from doc_poz p
                    where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc),
                  0)
-        - o_doc_tva_nedatorata(d.tip_doc_fel, t.grupa, d.val_mon_tva))::numeric(18,2) as valoare
-  from doc d
-  left join tip_doc t on t.tip_doc = d.tip_doc;
+        - o_doc_tva_nedatorata(d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.tip_tratare_tva, d.val_mon,
+                               d.val_mon_tva))::numeric(18,2) as valoare
+  from doc d;
 
 -- ---------------------------------------------------------------------------
 -- The day an allocation counts: a payment or collection set against a

@@ -80,7 +80,8 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                           from doc_poz pz
                          where pz.data_doc = d.data_doc and pz.tip_doc = d.tip_doc and pz.nr_doc = d.nr_doc),
                        0)
-              - o_doc_tva_nedatorata(d.tip_doc_fel, t.grupa, d.val_mon_tva))::numeric(18,2) as valoare) v
+              - o_doc_tva_nedatorata(d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.tip_tratare_tva, d.val_mon,
+                                     d.val_mon_tva))::numeric(18,2) as valoare) v
   left join partener p on p.partener = d.partener
   left join judet j on j.judet = p.adr_judet
   cross join dl

@@ -54,8 +54,10 @@ $$;
 -- ---------------------------------------------------------------------------
 -- Split VAT of one invoice. What was paid from the day the partner applies
 -- split VAT is divided between base and VAT in the proportion of the
--- invoice's base and VAT, per VAT rate; adoc_poz_tva gets the rest to pay
--- per rate, plati_repartizate_split each payment divided. Both work tables
+-- invoice's base and the VAT owed to its supplier, per VAT rate (a line
+-- charged in reverse, o_taxare_inversa, owes its base only); adoc_poz_tva
+-- gets the rest to pay per rate, plati_repartizate_split each payment
+-- divided. Both work tables
 -- hold only this invoice afterwards for the calling connection.
 -- ---------------------------------------------------------------------------
 create or replace function o_repartizare_plati_split_tva(pdatadoc date, ptipdoc text, pnrdoc text,
@@ -83,8 +85,12 @@ begin
     delete from tmp_split_cote;
     insert into tmp_split_cote
     select coalesce(p.proc_tva, 0), sum(coalesce(p.cant, 0) * coalesce(p.pret, 0))::numeric,
-           sum(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0)::numeric
+           sum(case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa) then 0
+                    else coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 end)::numeric
       from doc_poz p
+      left join articol a on a.articol = p.articol
+      left join tip_tratare_tva tt
+        on tt.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, f.tip_tratare_tva)
      where p.data_doc = pdatadoc and p.tip_doc = ptipdoc and p.nr_doc = pnrdoc
      group by coalesce(p.proc_tva, 0);
     select coalesce(sum(baza), 0), coalesce(sum(tva), 0) into total_baza, total_tva from tmp_split_cote;
