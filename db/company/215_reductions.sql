@@ -91,6 +91,36 @@ returns double precision language sql stable as $$
 $$;
 
 -- ---------------------------------------------------------------------------
+-- Every document with the VAT its partner is not owed (tva_nedatorata, as
+-- o_doc_tva_nedatorata says it), for the readers of many documents' values
+-- and rests, which select from here instead of doc. The documents whose
+-- partner is owed all of their value are told apart at the cost of one look
+-- at their lines: a sale, a typed value without VAT, or a typed value of
+-- another kind than "Taxare Inversa" with no reverse-charge treatment of its
+-- own and no line charged in reverse; only the others are asked.
+-- ---------------------------------------------------------------------------
+create view view_doc_tva_nedatorata as
+select d.*,
+       case when t.grupa = 'Clienti' then 0
+            when d.val_mon is not null and coalesce(d.val_mon_tva, 0) = 0 then 0
+            when d.val_mon is not null and not o_taxare_inversa(d.tip_doc_fel, td.da_nu_taxare_inversa)
+                 and not exists (select 1
+                                   from doc_poz p
+                                  where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+                                    and o_tratare_tva_poz(p.tip_tratare_tva,
+                                                          (select a.tip_tratare_tva from articol a
+                                                            where a.articol = p.articol),
+                                                          d.tip_tratare_tva)
+                                        in (select x.tip_tratare_tva from tip_tratare_tva x
+                                             where x.da_nu_taxare_inversa))
+            then 0
+            else o_doc_tva_nedatorata(d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.tip_tratare_tva, d.val_mon,
+                                      d.val_mon_tva) end as tva_nedatorata
+  from doc d
+  left join tip_doc t on t.tip_doc = d.tip_doc
+  left join tip_tratare_tva td on td.tip_tratare_tva = d.tip_tratare_tva;
+
+-- ---------------------------------------------------------------------------
 -- An external customer invoice (FactCE) and its invoice in Lei (the FactCI
 -- based on it: data_doc_baza, tip_doc_baza, nr_doc_baza), neither
 -- cancelled, are one sale. The Lei invoice is the one that counts, as the
@@ -134,7 +164,7 @@ select d.data_doc, d.tip_doc, d.nr_doc
 -- owed once payments, collections and reductions are set off; scheduled
 -- payments do not count. Cancelled documents are left out.
 --   The value is the header's, or its lines' when the header has none,
---   less the VAT the partner is not owed (o_doc_tva_nedatorata).
+--   less the VAT the partner is not owed (view_doc_tva_nedatorata).
 --   One rule for both sides: what goes the document's way settles it (a
 --   payment of a supplier's document, a collection of a customer's), what
 --   goes back the other way (a refund) owes again; guarantee links count as
@@ -144,8 +174,7 @@ create view view_doc_com_rest_curent as
 select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.conts_doc, d.conta_doc, d.eu_punct_lucru,
        coalesce(d.val_mon, v.valoare::double precision) as val_mon,
        (v.valoare
-        - o_doc_tva_nedatorata(d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.tip_tratare_tva, d.val_mon,
-                               d.val_mon_tva)::numeric
+        - d.tva_nedatorata::numeric
         - case when coalesce(t.urm_incasare, false) and not coalesce(t.urm_plata, false)
                then coalesce(d.val_mon_inc, 0) + coalesce(d.val_mon_inc_gar, 0)
                     - coalesce(d.val_mon_pl, 0) - coalesce(d.val_mon_pl_gar, 0)
@@ -159,7 +188,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.conts_doc, d.con
                       join doc e on e.data_doc = g.data_doc and e.tip_doc = g.tip_doc and e.nr_doc = g.nr_doc
                      where g.data_doc_lei = d.data_doc and g.tip_doc_lei = d.tip_doc and g.nr_doc_lei = d.nr_doc
                        and d.tip_doc = 'FactCI'), 0)::numeric)::numeric(18,2) as rest_mon_com
-  from doc d
+  from view_doc_tva_nedatorata d
   left join tip_doc t on t.tip_doc = d.tip_doc
   cross join lateral (
       select coalesce(d.val_mon::numeric, o_doc_valoare_pozitii(d.data_doc, d.tip_doc, d.nr_doc), 0)::numeric(18,2)

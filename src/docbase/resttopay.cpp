@@ -65,19 +65,19 @@ InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
     // A header without a value is worth its lines, as the database reads it
     // for every rest (o_doc_valoare_pozitii), and owes what the database
     // says of its VAT (o_doc_tva_nedatorata). A list that reads many headers
-    // carries both, as val_mon_pozitii and val_mon_tva_nedatorata; an
-    // editor's header does not, and its lines may have changed since it was
-    // read: the database says it.
+    // carries both, as val_mon_pozitii and tva_nedatorata
+    // (view_doc_tva_nedatorata); an editor's header does not, and its lines
+    // may have changed since it was read: the database says it.
     const db::Field* valMon = ds.findField(QStringLiteral("val_mon"));
     const bool faraValoare = !valMon || valMon->isNull();
     const bool listaPozitii = ds.findField(QStringLiteral("val_mon_pozitii")) != nullptr;
-    const bool listaTva = ds.findField(QStringLiteral("val_mon_tva_nedatorata")) != nullptr;
+    const bool listaTva = ds.findField(QStringLiteral("tva_nedatorata")) != nullptr;
     DinBaza baza;
     if (!listaTva || (faraValoare && !listaPozitii))
         baza = dinBaza(ds);
     if (faraValoare)
         f.valMon = listaPozitii ? num(ds, "val_mon_pozitii") : baza.valoarePozitii;
-    f.tvaNedatorata = listaTva ? num(ds, "val_mon_tva_nedatorata") : baza.tvaNedatorata;
+    f.tvaNedatorata = listaTva ? num(ds, "tva_nedatorata") : baza.tvaNedatorata;
     f.valMonTva = num(ds, "val_mon_tva");
     f.valMonMarfa = num(ds, "val_mon_marfa");
     f.valMonPl = num(ds, "val_mon_pl");

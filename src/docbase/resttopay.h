@@ -34,9 +34,9 @@ struct InvoiceFigures {
     // val_mon is the value of the document's lines: val_mon_pozitii when the
     // dataset carries it, else as the database computes it for the
     // record's key (nothing for a document not yet saved). The VAT not owed
-    // likewise: val_mon_tva_nedatorata when the dataset carries it, else
-    // the database's answer for the header as it stands and the lines as
-    // saved.
+    // likewise: tva_nedatorata when the dataset carries it (a list reading
+    // view_doc_tva_nedatorata), else the database's answer for the header as
+    // it stands and the lines as saved.
     static InvoiceFigures fromDataset(const db::Dataset& ds);
 
     // The net reductions: black less red.

@@ -29,11 +29,9 @@ docbase::SearchListSpec TfrmFurnizorFactFI_Cauta::description()
 select doc.*, partener.cod_cci,
        case when doc.val_mon is null then o_doc_valoare_pozitii(doc.data_doc, doc.tip_doc, doc.nr_doc) end
            as val_mon_pozitii,
-       o_doc_tva_nedatorata(doc.data_doc, doc.tip_doc, doc.nr_doc, doc.tip_doc_fel, doc.tip_tratare_tva, doc.val_mon,
-                            doc.val_mon_tva) as val_mon_tva_nedatorata,
        coalesce(doc.procedura_import in ('o_import_xml_efactura_furn', 'o_import_xml_efactura_furn_factura',
                                          'o_import_xml_efactura_furn_creditnote'), false) as este_efactura
-  from doc
+  from view_doc_tva_nedatorata doc
   left join partener on partener.partener = doc.partener
  where doc.tip_doc = 'FactFI'
    and doc.data_doc between :pDataInceput and :pDataSfarsit
@@ -43,11 +41,9 @@ select doc.*, partener.cod_cci,
 select doc.*, partener.cod_cci,
        case when doc.val_mon is null then o_doc_valoare_pozitii(doc.data_doc, doc.tip_doc, doc.nr_doc) end
            as val_mon_pozitii,
-       o_doc_tva_nedatorata(doc.data_doc, doc.tip_doc, doc.nr_doc, doc.tip_doc_fel, doc.tip_tratare_tva, doc.val_mon,
-                            doc.val_mon_tva) as val_mon_tva_nedatorata,
        coalesce(doc.procedura_import in ('o_import_xml_efactura_furn', 'o_import_xml_efactura_furn_factura',
                                          'o_import_xml_efactura_furn_creditnote'), false) as este_efactura
-  from doc
+  from view_doc_tva_nedatorata doc
   left join partener on partener.partener = doc.partener
  where doc.tip_doc = 'FactFI'
    and doc.data_doc between :pDataInceput and :pDataSfarsit
