@@ -37,29 +37,41 @@ returns boolean language sql immutable parallel safe as $$
     select coalesce(ptip_doc_fel = 'Taxare Inversa', false) or coalesce(pda_nu_taxare_inversa, false)
 $$;
 
--- One document, its lines as saved and its header as given (a header being
--- edited counts as it stands): whether any of it is charged in reverse,
--- whether all of it is, and its lines' VAT charged so (tva_inversa) and
--- not (tva_datorata), each at cents.
+-- The lines of one document as saved, with its header's kind and treatment
+-- as given (a header being edited counts as it stands): each line's base,
+-- its VAT and whether that VAT is charged in reverse. Read in place by the
+-- queries that call it (the editors' sums, the split VAT, the document's
+-- reverse charge below).
+create function o_doc_poz_tva(pdata_doc date, ptip_doc varchar, pnr_doc varchar, ptip_doc_fel varchar,
+                              ptip_tratare_tva varchar)
+returns table (scv integer, baza double precision, proc_tva double precision, tva double precision,
+               taxare_inversa boolean)
+language sql stable as $$
+    select p.scv, coalesce(p.cant, 0) * coalesce(p.pret, 0), coalesce(p.proc_tva, 0),
+           coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100,
+           o_taxare_inversa(ptip_doc_fel, tt.da_nu_taxare_inversa)
+      from doc_poz p
+      left join articol a on a.articol = p.articol
+      left join tip_tratare_tva tt
+        on tt.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, ptip_tratare_tva)
+     where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc
+$$;
+
+-- One document: whether any of it is charged in reverse, whether all of it
+-- is, and its lines' VAT charged so (tva_inversa) and not (tva_datorata),
+-- each at cents.
 create function o_doc_taxare_inversa(pdata_doc date, ptip_doc varchar, pnr_doc varchar, ptip_doc_fel varchar,
                                      ptip_tratare_tva varchar)
 returns table (taxare_inversa boolean, integral boolean, tva_inversa double precision,
                tva_datorata double precision)
 language sql stable as $$
-    select coalesce(bool_or(l.ti), h.ti), coalesce(bool_and(l.ti), h.ti),
-           coalesce(round((sum(l.tva) filter (where l.ti))::numeric, 2), 0)::double precision,
-           coalesce(round((sum(l.tva) filter (where not l.ti))::numeric, 2), 0)::double precision
+    select coalesce(bool_or(l.taxare_inversa), h.ti), coalesce(bool_and(l.taxare_inversa), h.ti),
+           coalesce(round((sum(l.tva) filter (where l.taxare_inversa))::numeric, 2), 0)::double precision,
+           coalesce(round((sum(l.tva) filter (where not l.taxare_inversa))::numeric, 2), 0)::double precision
       from (select o_taxare_inversa(ptip_doc_fel,
                                     (select t.da_nu_taxare_inversa from tip_tratare_tva t
                                       where t.tip_tratare_tva = ptip_tratare_tva)) as ti) h
-      left join lateral (
-          select o_taxare_inversa(ptip_doc_fel, tt.da_nu_taxare_inversa) as ti,
-                 coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100 as tva
-            from doc_poz p
-            left join articol a on a.articol = p.articol
-            left join tip_tratare_tva tt
-              on tt.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, ptip_tratare_tva)
-           where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc) l on true
+      left join lateral o_doc_poz_tva(pdata_doc, ptip_doc, pnr_doc, ptip_doc_fel, ptip_tratare_tva) l on true
      group by h.ti
 $$;
 

@@ -84,15 +84,9 @@ begin
         on commit drop;
     delete from tmp_split_cote;
     insert into tmp_split_cote
-    select coalesce(p.proc_tva, 0), sum(coalesce(p.cant, 0) * coalesce(p.pret, 0))::numeric,
-           sum(case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa) then 0
-                    else coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 end)::numeric
-      from doc_poz p
-      left join articol a on a.articol = p.articol
-      left join tip_tratare_tva tt
-        on tt.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, f.tip_tratare_tva)
-     where p.data_doc = pdatadoc and p.tip_doc = ptipdoc and p.nr_doc = pnrdoc
-     group by coalesce(p.proc_tva, 0);
+    select p.proc_tva, sum(p.baza)::numeric, sum(case when p.taxare_inversa then 0 else p.tva end)::numeric
+      from o_doc_poz_tva(pdatadoc, ptipdoc, pnrdoc, f.tip_doc_fel, f.tip_tratare_tva) p
+     group by p.proc_tva;
     select coalesce(sum(baza), 0), coalesce(sum(tva), 0) into total_baza, total_tva from tmp_split_cote;
 
     -- Each payment shares out over the rates as the invoice's value does.

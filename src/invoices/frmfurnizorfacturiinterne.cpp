@@ -58,20 +58,7 @@ select s.data_doc, s.tip_doc, s.nr_doc,
                round(sum(p.tva)::numeric, 2)::numeric(18,2) as tva_total,
                round(sum(case when p.ti then p.tva else 0 end)::numeric, 2)::numeric(18,2) as tva_sum_invers,
                sum(round((p.baza + p.tva)::numeric, 2))::numeric(18,2) as linii_sum
-          from (select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc,
-                       coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) as baza,
-                       case when coalesce(doc.da_nu_ue, false) then 0
-                            else coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) * coalesce(doc_poz.proc_tva, 0) / 100
-                       end as tva,
-                       o_taxare_inversa(doc.tip_doc_fel, tt.da_nu_taxare_inversa) as ti
-                  from doc_poz
-                  join doc on doc.data_doc = doc_poz.data_doc and doc.tip_doc = doc_poz.tip_doc
-                          and doc.nr_doc = doc_poz.nr_doc
-                  left join articol a on a.articol = doc_poz.articol
-                  left join tip_tratare_tva tt
-                    on tt.tip_tratare_tva = o_tratare_tva_poz(doc_poz.tip_tratare_tva, a.tip_tratare_tva,
-                                                              doc.tip_tratare_tva)
-                 where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc) p
+          from %1 p
          group by p.data_doc, p.tip_doc, p.nr_doc) s
 )";
 
@@ -186,7 +173,7 @@ docbase::EditorSpec TfrmFurnizorFacturiInterne::description()
 TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFurnizorFactFI(description(), parent)
 {
     frmFurnizorFacturiInterne = this;
-    dsDocPozSum->setSql(QString::fromLatin1(kSumePozitii));
+    dsDocPozSum->setSql(QString::fromLatin1(kSumePozitii).arg(liniiSumePozitii()));
 
     QHBoxLayout* bar = useListNavigation();
 

@@ -58,6 +58,53 @@ double cotaTabel(db::Connection& conn, const QDate& day, int grupa)
         .toDouble();
 }
 
+// An invoice of the day to or from DELTA CONSTRUCT SRL in Lei, on its
+// partner's account, in the VAT journal: a supplier's (FactFI) or a
+// customer's (FactCI, without VAT on collection), with its kind and its
+// header's treatment, and its typed value and VAT (none: valued by its
+// lines).
+void factura(db::Connection& conn, const QString& tip, const QString& nr, const QDate& zi, const QVariant& fel,
+             const QVariant& tratare, const QVariant& valoare = {}, const QVariant& tva = {})
+{
+    const bool client = tip == QLatin1String("FactCI");
+    conn.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, tip_tratare_tva, partener, "
+                             "moneda, curs, eu_punct_lucru, emitent, conts_doc, conta_doc, conts_doc_tva, "
+                             "conta_doc_tva, jurnal, da_nu_jurnal_tva, da_nu_tva_la_incasare, val_mon_marfa, "
+                             "val_mon_tva, val_mon) "
+                             "values (:d, :tip, :n, :fel, :t, 'DELTA CONSTRUCT SRL', 'Lei', 1, 'Sediu Bucuresti', "
+                             "'YRK', :cont, :cont, :conttva, :conttva, :jurnal, true, false, :v - :vt, :vt, :v)"),
+              db::Params()
+                  .set(QStringLiteral("d"), zi, db::ParamType::Date)
+                  .set(QStringLiteral("tip"), tip)
+                  .set(QStringLiteral("n"), nr)
+                  .set(QStringLiteral("fel"), fel, db::ParamType::Text)
+                  .set(QStringLiteral("t"), tratare, db::ParamType::Text)
+                  .set(QStringLiteral("cont"), client ? QStringLiteral("4111") : QStringLiteral("401"))
+                  .set(QStringLiteral("conttva"), client ? QStringLiteral("4427") : QStringLiteral("4426"))
+                  .set(QStringLiteral("jurnal"), client ? QStringLiteral("JV") : QStringLiteral("JC"))
+                  .set(QStringLiteral("v"), valoare, db::ParamType::Float8)
+                  .set(QStringLiteral("vt"), tva, db::ParamType::Float8));
+}
+
+// A line of transport services on it at `cota`, with its treatment.
+void linie(db::Connection& conn, const QString& tip, const QString& nr, const QDate& zi, int scv, double cant,
+           double pret, double cota, const QVariant& tratare)
+{
+    conn.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, "
+                             "tip_tratare_tva, conts, conta) "
+                             "values (:d, :tip, :n, :scv, 'Transport marfa intern', 'ORE', :cant, :pret, :c, :t, "
+                             "'628', '628.01')"),
+              db::Params()
+                  .set(QStringLiteral("d"), zi, db::ParamType::Date)
+                  .set(QStringLiteral("tip"), tip)
+                  .set(QStringLiteral("n"), nr)
+                  .set(QStringLiteral("scv"), scv)
+                  .set(QStringLiteral("cant"), cant)
+                  .set(QStringLiteral("pret"), pret)
+                  .set(QStringLiteral("c"), cota)
+                  .set(QStringLiteral("t"), tratare, db::ParamType::Text));
+}
+
 } // namespace
 
 class TstReverseCharge : public QObject {
@@ -106,29 +153,12 @@ void TstReverseCharge::everyReaderOwesTheBase()
     if (shape == QLatin1String("lines") || shape == QLatin1String("header")) {
         nr = shape == QLatin1String("lines") ? QStringLiteral("CRI01") : QStringLiteral("CRI02");
         cuPozitii = shape == QLatin1String("lines");
-        const db::Params p =
-            db::Params()
-                .set(QStringLiteral("d"), azi, db::ParamType::Date)
-                .set(QStringLiteral("n"), nr)
-                .set(QStringLiteral("c"), cota)
-                .set(QStringLiteral("fel"), fel, db::ParamType::Text)
-                .set(QStringLiteral("t"), cuPozitii ? QVariant() : tratare, db::ParamType::Text)
-                .set(QStringLiteral("b"), cuPozitii ? QVariant() : QVariant(2000.0), db::ParamType::Float8)
-                .set(QStringLiteral("vt"), cuPozitii ? QVariant() : QVariant(2000 * cota / 100), db::ParamType::Float8)
-                .set(QStringLiteral("v"), cuPozitii ? QVariant() : QVariant(2000 * (1 + cota / 100)),
-                     db::ParamType::Float8);
-        conn->exec(QStringLiteral(
-                       "insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, tip_tratare_tva, partener, moneda, "
-                       "curs, eu_punct_lucru, emitent, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, jurnal, "
-                       "da_nu_jurnal_tva, val_mon_marfa, val_mon_tva, val_mon) "
-                       "values (:d, 'FactFI', :n, :fel, :t, 'DELTA CONSTRUCT SRL', 'Lei', 1, 'Sediu Bucuresti', "
-                       "'YRK', '401', '401', '4426', '4426', 'JC', true, :b, :vt, :v)"),
-                   p);
-        if (cuPozitii)
-            conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
-                                      "proc_tva, conts, conta) values (:d, 'FactFI', :n, 1, "
-                                      "'Transport marfa intern', 'ORE', 10, 200, :c, '628', '628.01')"),
-                       p);
+        if (cuPozitii) {
+            factura(*conn, QStringLiteral("FactFI"), nr, azi, fel, QVariant());
+            linie(*conn, QStringLiteral("FactFI"), nr, azi, 1, 10, 200, cota, QVariant());
+        } else {
+            factura(*conn, QStringLiteral("FactFI"), nr, azi, fel, tratare, 2000 * (1 + cota / 100), 2000 * cota / 100);
+        }
     } else {
         conn->exec(QStringLiteral("update doc set tip_doc_fel = :fel where tip_doc = 'FactFI' and nr_doc = :n"),
                    db::Params().set(QStringLiteral("fel"), fel, db::ParamType::Text).set(QStringLiteral("n"), nr));
@@ -235,19 +265,10 @@ void TstReverseCharge::mixedInvoiceOwesTheVatOfItsOtherLines()
     auto conn = db.connect();
     const QDate azi = QDate::currentDate();
     const double cota = cotaTabel(*conn, azi, 1);
-    const db::Params p = db::Params().set(QStringLiteral("d"), azi, db::ParamType::Date).set(QStringLiteral("c"), cota);
-    conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, "
-                              "emitent, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, jurnal, da_nu_jurnal_tva) "
-                              "values (:d, 'FactFI', 'MIX01', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'Sediu Bucuresti', "
-                              "'YRK', '401', '401', '4426', '4426', 'JC', true)"),
-               p);
-    conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, "
-                              "tip_tratare_tva, conts, conta) values "
-                              "(:d, 'FactFI', 'MIX01', 1, 'Transport marfa intern', 'ORE', 10, 200, :c, 'TaxInversa', "
-                              "'628', '628.01'), "
-                              "(:d, 'FactFI', 'MIX01', 2, 'Transport marfa intern', 'ORE', 5, 100, :c, null, "
-                              "'628', '628.01')"),
-               p);
+    const db::Params p = db::Params().set(QStringLiteral("d"), azi, db::ParamType::Date);
+    factura(*conn, QStringLiteral("FactFI"), QStringLiteral("MIX01"), azi, QVariant(), QVariant());
+    linie(*conn, QStringLiteral("FactFI"), QStringLiteral("MIX01"), azi, 1, 10, 200, cota, QStringLiteral("TaxInversa"));
+    linie(*conn, QStringLiteral("FactFI"), QStringLiteral("MIX01"), azi, 2, 5, 100, cota, QVariant());
     const double datorat = 2000 + 500 + money(500 * cota / 100);
     QCOMPARE(money(conn->scalar(
                  QStringLiteral("select rest_mon_com from view_doc_com_rest_curent where nr_doc = 'MIX01'"))),
@@ -295,26 +316,14 @@ void TstReverseCharge::salesJournalAndVatOnCollection()
     auto conn = db.connect();
     const QDate azi = QDate::currentDate();
     const double cota = cotaTabel(*conn, azi, 1);
-    const db::Params p = db::Params()
-                             .set(QStringLiteral("d"), azi, db::ParamType::Date)
-                             .set(QStringLiteral("c"), cota)
-                             .set(QStringLiteral("fel"), fel, db::ParamType::Text)
-                             .set(QStringLiteral("t"), cuPozitii ? QVariant() : tratare, db::ParamType::Text)
-                             .set(QStringLiteral("v"), cuPozitii ? QVariant() : QVariant(2000 * (1 + cota / 100)),
-                                  db::ParamType::Float8)
-                             .set(QStringLiteral("vt"), cuPozitii ? QVariant() : QVariant(2000 * cota / 100),
-                                  db::ParamType::Float8);
-    conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, tip_tratare_tva, partener, "
-                              "moneda, curs, eu_punct_lucru, emitent, conts_doc, conta_doc, jurnal, da_nu_jurnal_tva, "
-                              "da_nu_tva_la_incasare, val_mon, val_mon_tva) "
-                              "values (:d, 'FactCI', 'TIV01', :fel, :t, 'DELTA CONSTRUCT SRL', 'Lei', 1, "
-                              "'Sediu Bucuresti', 'YRK', '4111', '4111', 'JV', true, false, :v, :vt)"),
-               p);
-    if (cuPozitii)
-        conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
-                                  "proc_tva, tip_tratare_tva) values (:d, 'FactCI', 'TIV01', 1, "
-                                  "'Transport marfa intern', 'ORE', 10, 200, :c, :tl)"),
-                   db::Params(p).set(QStringLiteral("tl"), tratare, db::ParamType::Text));
+    const db::Params p = db::Params().set(QStringLiteral("d"), azi, db::ParamType::Date);
+    if (cuPozitii) {
+        factura(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV01"), azi, fel, QVariant());
+        linie(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV01"), azi, 1, 10, 200, cota, tratare);
+    } else {
+        factura(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV01"), azi, fel, tratare, 2000 * (1 + cota / 100),
+                2000 * cota / 100);
+    }
     const double tva = money(2000 * cota / 100);
 
     conn->exec(QStringLiteral("update data_list set data_incep = :d, data_sf = :d"), p);
@@ -328,16 +337,9 @@ void TstReverseCharge::salesJournalAndVatOnCollection()
     QCOMPARE(money(jurnal.value(0, 3)), inversa ? 2000.0 : 2000.0 + tva);
 
     // a second invoice of the day, one line in reverse charge and one not
-    conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, "
-                              "emitent, conts_doc, conta_doc, jurnal, da_nu_jurnal_tva, da_nu_tva_la_incasare) "
-                              "values (:d, 'FactCI', 'TIV02', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'Sediu Bucuresti', "
-                              "'YRK', '4111', '4111', 'JV', true, false)"),
-               p);
-    conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, "
-                              "tip_tratare_tva) values "
-                              "(:d, 'FactCI', 'TIV02', 1, 'Transport marfa intern', 'ORE', 10, 200, :c, 'TaxInversa'), "
-                              "(:d, 'FactCI', 'TIV02', 2, 'Transport marfa intern', 'ORE', 5, 100, :c, null)"),
-               p);
+    factura(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV02"), azi, QVariant(), QVariant());
+    linie(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV02"), azi, 1, 10, 200, cota, QStringLiteral("TaxInversa"));
+    linie(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV02"), azi, 2, 5, 100, cota, QVariant());
     suite_lists::TfrmDoc_TVA_la_incasare lista;
     lista.dsdocTVA_la_incasare->setConnection(conn.get());
     lista.deschide(azi, azi);
