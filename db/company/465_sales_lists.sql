@@ -68,7 +68,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d
   from f d
   cross join dl
   left join partener pa on pa.partener = d.partener
-  left join lateral (select x.*, x.ti as inv
+  left join lateral (select x.*, x.ti or coalesce(d.tip_doc_fel, '') = 'Taxare Inversa' as inv
                       from poz x
                      where x.data_doc = d.data_doc and x.tip_doc = d.tip_doc and x.nr_doc = d.nr_doc) x on true
  group by d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d.da_nu_tva_la_incasare,

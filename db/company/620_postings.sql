@@ -367,8 +367,10 @@ with x as materialized (
            -- a cash or bank type says by itself whether it pays or collects
            case when t.incasare_b or t.incasare_c then true when t.plata_b or t.plata_c then false end
                as incasare_proprie,
-           doc.tip_doc_fel,
+           t.grupa is distinct from 'Clienti' and doc.tip_doc_fel = 'Taxare Inversa' as taxare_inversa,
            coalesce(doc.jurnal, t.jurnal) as jurnal_doc, t.aplicatie as aplicatie_doc,
+           -- the document's kind, which reverse charge reads (o_taxare_inversa)
+           doc.tip_doc_fel,
            -- the VAT account, when the document names none: collected VAT on
            -- a sale, deductible VAT on anything else
            coalesce(doc.conts_doc_tva, r.conts_doc_tva,
