@@ -50,9 +50,8 @@ select f.data_doc, f.tip_doc, f.nr_doc, case when h.baza <> 0 then round(h.tva /
    and (h.baza <> 0 or h.tva <> 0)),
      poz as (
 select x.*, case when x.proc_tva = 0 then 0 else o_grupa_tva(x.proc_tva::double precision, x.data_doc) end as grupa,
-       x.ti or coalesce(f.tip_doc_fel, '') = 'Taxare Inversa' as inv
-  from poz0 x
-  join f on f.data_doc = x.data_doc and f.tip_doc = x.tip_doc and f.nr_doc = x.nr_doc),
+       x.ti as inv
+  from poz0 x),
 -- The bases and VAT of an invoice by the rate its lines carry (those the
 -- columns below split by the rate's group): a column per rate of the
 -- period, each captioned with its own rate.
