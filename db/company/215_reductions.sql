@@ -13,16 +13,124 @@ language sql stable as $$
 $$;
 
 -- ---------------------------------------------------------------------------
--- The part of a document's stated VAT its partner is not owed: all of it on
--- a purchase charged in reverse (the buyer declares that VAT itself, the
--- supplier gets the base only), none otherwise. Every reader of a
--- document's value or rest subtracts it, so that they all say the same.
+-- Reverse charge: the buyer, not the seller, accounts for the VAT. Decided
+-- here for every reader (the postings, the rests and the payments offered,
+-- the journals, the split VAT, the VAT on collection):
+--   a document of the kind "Taxare Inversa" is charged so as a whole, its
+--     lines and, when it is kept by its header alone, its header;
+--   besides, a line is charged so when the treatment that rules it (its
+--     own, else its article's, else its document's) is one the treatments
+--     table marks as reverse charge (da_nu_taxare_inversa), and a document
+--     kept by its header when its own treatment is.
+-- The first two are plain expressions, so that a query over many lines
+-- reads them as its own columns (the postings of a year).
 -- ---------------------------------------------------------------------------
-create function o_doc_tva_nedatorata(ptip_doc_fel varchar, pgrupa varchar, pval_mon_tva double precision)
-returns double precision language sql immutable as $$
-    select case when ptip_doc_fel = 'Taxare Inversa' and pgrupa is distinct from 'Clienti'
-                then coalesce(pval_mon_tva, 0) else 0 end
+create function o_tratare_tva_poz(ptratare_poz varchar, ptratare_articol varchar, ptratare_doc varchar)
+returns varchar language sql immutable parallel safe as $$
+    select coalesce(ptratare_poz, ptratare_articol, ptratare_doc)
 $$;
+
+-- pda_nu_taxare_inversa: the flag of the treatment that rules the line (or
+-- the header of a document without lines)
+create function o_taxare_inversa(ptip_doc_fel varchar, pda_nu_taxare_inversa boolean)
+returns boolean language sql immutable parallel safe as $$
+    select coalesce(ptip_doc_fel = 'Taxare Inversa', false) or coalesce(pda_nu_taxare_inversa, false)
+$$;
+
+-- The lines of one document as saved, with its header's kind and treatment
+-- as given (a header being edited counts as it stands): each line's base,
+-- its VAT and whether that VAT is charged in reverse. Read in place by the
+-- queries that call it (the editors' sums, the split VAT, the document's
+-- reverse charge below).
+create function o_doc_poz_tva(pdata_doc date, ptip_doc varchar, pnr_doc varchar, ptip_doc_fel varchar,
+                              ptip_tratare_tva varchar)
+returns table (scv integer, baza double precision, proc_tva double precision, tva double precision,
+               taxare_inversa boolean)
+language sql stable as $$
+    select p.scv, coalesce(p.cant, 0) * coalesce(p.pret, 0), coalesce(p.proc_tva, 0),
+           coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100,
+           o_taxare_inversa(ptip_doc_fel, tt.da_nu_taxare_inversa)
+      from doc_poz p
+      left join articol a on a.articol = p.articol
+      left join tip_tratare_tva tt
+        on tt.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, ptip_tratare_tva)
+     where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc
+$$;
+
+-- One document: whether any of it is charged in reverse, whether all of it
+-- is, and its lines' VAT charged so (tva_inversa) and not (tva_datorata),
+-- each at cents.
+create function o_doc_taxare_inversa(pdata_doc date, ptip_doc varchar, pnr_doc varchar, ptip_doc_fel varchar,
+                                     ptip_tratare_tva varchar)
+returns table (taxare_inversa boolean, integral boolean, tva_inversa double precision,
+               tva_datorata double precision)
+language sql stable as $$
+    select coalesce(bool_or(l.taxare_inversa), h.ti), coalesce(bool_and(l.taxare_inversa), h.ti),
+           coalesce(round((sum(l.tva) filter (where l.taxare_inversa))::numeric, 2), 0)::double precision,
+           coalesce(round((sum(l.tva) filter (where not l.taxare_inversa))::numeric, 2), 0)::double precision
+      from (select o_taxare_inversa(ptip_doc_fel,
+                                    (select t.da_nu_taxare_inversa from tip_tratare_tva t
+                                      where t.tip_tratare_tva = ptip_tratare_tva)) as ti) h
+      left join lateral o_doc_poz_tva(pdata_doc, ptip_doc, pnr_doc, ptip_doc_fel, ptip_tratare_tva) l on true
+     group by h.ti
+$$;
+
+-- ---------------------------------------------------------------------------
+-- The VAT a document's partner is not owed: on a purchase, the VAT charged
+-- in reverse (the buyer declares it itself; the supplier gets the rest),
+-- none on a sale. A document valued by its lines (no value on its header)
+-- leaves out its lines' VAT charged in reverse. A document with a typed
+-- value and VAT, when any of it is charged in reverse, leaves out the part
+-- of its typed VAT beyond what its other lines owe: all of it when the
+-- whole document is charged so, none when the clerk typed only the VAT the
+-- supplier is owed. Every reader of a document's value or rest subtracts
+-- it, so that they all say the same: the lists, the payments offered and
+-- the postings' supplier account.
+-- ---------------------------------------------------------------------------
+create function o_doc_tva_nedatorata(pdata_doc date, ptip_doc varchar, pnr_doc varchar, ptip_doc_fel varchar,
+                                     ptip_tratare_tva varchar, pval_mon double precision,
+                                     pval_mon_tva double precision)
+returns double precision language sql stable as $$
+    select case when exists (select 1 from tip_doc g where g.tip_doc = ptip_doc and g.grupa = 'Clienti') then 0
+                when pval_mon is not null and coalesce(pval_mon_tva, 0) = 0 then 0
+                else coalesce((select case when pval_mon is null then r.tva_inversa
+                                           when sign(pval_mon_tva - r.tva_datorata) = sign(pval_mon_tva)
+                                           then pval_mon_tva - r.tva_datorata
+                                           else 0 end
+                                 from o_doc_taxare_inversa(pdata_doc, ptip_doc, pnr_doc, ptip_doc_fel,
+                                                           ptip_tratare_tva) r
+                                where r.taxare_inversa), 0) end
+$$;
+
+-- ---------------------------------------------------------------------------
+-- Every document with the VAT its partner is not owed (tva_nedatorata, as
+-- o_doc_tva_nedatorata says it), for the readers of many documents' values
+-- and rests, which select from here instead of doc. The documents whose
+-- partner is owed all of their value are told apart at the cost of one look
+-- at their lines: a sale, a typed value without VAT, or a typed value of
+-- another kind than "Taxare Inversa" with no reverse-charge treatment of its
+-- own and no line charged in reverse; only the others are asked.
+-- ---------------------------------------------------------------------------
+create view view_doc_tva_nedatorata as
+select d.*,
+       case when t.grupa = 'Clienti' then 0
+            when d.val_mon is not null and coalesce(d.val_mon_tva, 0) = 0 then 0
+            when d.val_mon is not null and not o_taxare_inversa(d.tip_doc_fel, td.da_nu_taxare_inversa)
+                 and not exists (select 1
+                                   from doc_poz p
+                                  where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+                                    and o_tratare_tva_poz(p.tip_tratare_tva,
+                                                          (select a.tip_tratare_tva from articol a
+                                                            where a.articol = p.articol),
+                                                          d.tip_tratare_tva)
+                                        in (select x.tip_tratare_tva from tip_tratare_tva x
+                                             where x.da_nu_taxare_inversa))
+            then 0
+            else o_doc_tva_nedatorata(d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.tip_tratare_tva, d.val_mon,
+                                      d.val_mon_tva) end as tva_nedatorata
+  from doc d
+  left join tip_doc t on t.tip_doc = d.tip_doc
+  left join tip_tratare_tva td on td.tip_tratare_tva = d.tip_tratare_tva;
 
 -- ---------------------------------------------------------------------------
 -- An external customer invoice (FactCE) and its invoice in Lei (the FactCI
@@ -68,7 +176,7 @@ select d.data_doc, d.tip_doc, d.nr_doc
 -- owed once payments, collections and reductions are set off; scheduled
 -- payments do not count. Cancelled documents are left out.
 --   The value is the header's, or its lines' when the header has none,
---   less the VAT the partner is not owed (o_doc_tva_nedatorata).
+--   less the VAT the partner is not owed (view_doc_tva_nedatorata).
 --   One rule for both sides: what goes the document's way settles it (a
 --   payment of a supplier's document, a collection of a customer's), what
 --   goes back the other way (a refund) owes again; guarantee links count as
@@ -78,7 +186,7 @@ create view view_doc_com_rest_curent as
 select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.conts_doc, d.conta_doc, d.eu_punct_lucru,
        coalesce(d.val_mon, v.valoare::double precision) as val_mon,
        (v.valoare
-        - o_doc_tva_nedatorata(d.tip_doc_fel, t.grupa, d.val_mon_tva)::numeric
+        - d.tva_nedatorata::numeric
         - case when coalesce(t.urm_incasare, false) and not coalesce(t.urm_plata, false)
                then coalesce(d.val_mon_inc, 0) + coalesce(d.val_mon_inc_gar, 0)
                     - coalesce(d.val_mon_pl, 0) - coalesce(d.val_mon_pl_gar, 0)
@@ -92,7 +200,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.moneda, d.conts_doc, d.con
                       join doc e on e.data_doc = g.data_doc and e.tip_doc = g.tip_doc and e.nr_doc = g.nr_doc
                      where g.data_doc_lei = d.data_doc and g.tip_doc_lei = d.tip_doc and g.nr_doc_lei = d.nr_doc
                        and d.tip_doc = 'FactCI'), 0)::numeric)::numeric(18,2) as rest_mon_com
-  from doc d
+  from view_doc_tva_nedatorata d
   left join tip_doc t on t.tip_doc = d.tip_doc
   cross join lateral (
       select coalesce(d.val_mon::numeric, o_doc_valoare_pozitii(d.data_doc, d.tip_doc, d.nr_doc), 0)::numeric(18,2)

@@ -14,8 +14,8 @@ on conflict do nothing;
 
 -- ---------------------------------------------------------------------------
 -- The value of a document: as stated on it, else the sum of its lines with
--- their VAT, less the VAT its partner is not owed (o_doc_tva_nedatorata: a
--- purchase charged in reverse owes its supplier the base only).
+-- their VAT, less the VAT its partner is not owed (view_doc_tva_nedatorata:
+-- a purchase charged in reverse owes its supplier the base only).
 -- ---------------------------------------------------------------------------
 create view view_doc_valoare as
 select d.data_doc, d.tip_doc, d.nr_doc,
@@ -24,9 +24,8 @@ select d.data_doc, d.tip_doc, d.nr_doc,
                     from doc_poz p
                    where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc),
                  0)
-        - o_doc_tva_nedatorata(d.tip_doc_fel, t.grupa, d.val_mon_tva))::numeric(18,2) as valoare
-  from doc d
-  left join tip_doc t on t.tip_doc = d.tip_doc;
+        - d.tva_nedatorata)::numeric(18,2) as valoare
+  from view_doc_tva_nedatorata d;
 
 -- ---------------------------------------------------------------------------
 -- The day an allocation counts: a payment or collection set against a

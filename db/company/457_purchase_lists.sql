@@ -188,7 +188,7 @@ select data_doc, count(*)::integer as nr_documente, sum(val_marfa_lei)::numeric(
 -- split by rate and kind of purchase:
 --   mare      the standard rate (group 1 of tva)
 --   mica      the reduced rate (group 2), mai_mica the lower ones
---   taxa_inversa   reverse charge (by the treatment's flag), its VAT
+--   taxa_inversa   reverse charge (o_taxare_inversa), its VAT
 --                  self-assessed at the standard rate of the document's date
 --   intracomunitara(_servicii)   EU goods (services: articles not stockable)
 --   neimpozabile   positions without VAT
@@ -205,9 +205,9 @@ $$;
 -- goes into it, in lei at the document's rate. A document kept without
 -- positions goes in by its header: a customs declaration with a line per
 -- rate of its import VAT (dvi_tva), any other with its value less its VAT
--- as the base, the rate read from the two. A line is reverse charge when its
--- treatment (the line's, else its article's, else its document's) says so
--- in the treatments table; its rate's group (tva) names its column: 1 the
+-- as the base, the rate read from the two. A line is reverse charge by the
+-- one rule of o_taxare_inversa (the document's kind, or the treatment that
+-- rules the line); its rate's group (tva) names its column: 1 the
 -- standard rate, 2 the reduced one, any other rate but 0 the lower ones.
 create view view_jurnal_cump_linii as
 with d as (
@@ -218,18 +218,18 @@ select d.*, coalesce(d.curs, 1) as k
    and d.da_nu_jurnal_tva),
      l as (
 select d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.k as curs, coalesce(p.proc_tva, 0) as proc_tva,
-       coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva, 'N') as tratare,
+       coalesce(o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva), 'N') as tratare,
        not coalesce(a.da_nu_stocabil, true) as serviciu,
        coalesce(p.tip_deductibilitate, 'T') as deductibilitate,
        round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2) as baza,
        round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k * coalesce(p.proc_tva, 0) / 100)::numeric, 2) as tva,
-       p.loc
+       p.loc, d.tip_doc_fel
   from d
   join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
   left join articol a on a.articol = p.articol
 union all
 select d.data_doc, d.tip_doc, d.nr_doc, 0, d.k, coalesce(h.proc_tva, 0), coalesce(d.tip_tratare_tva, 'N'), false, 'T',
-       h.baza, h.tva, d.loc
+       h.baza, h.tva, d.loc, d.tip_doc_fel
   from d
   cross join lateral (
       select v.proc_tva, round((coalesce(v.val_baza_impozitare_tva, 0) * d.k)::numeric, 2) as baza,
@@ -246,7 +246,8 @@ select d.data_doc, d.tip_doc, d.nr_doc, 0, d.k, coalesce(h.proc_tva, 0), coalesc
  where not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc
                                               and p.nr_doc = d.nr_doc))
 select l.*,
-       coalesce((select t.da_nu_taxare_inversa from tip_tratare_tva t where t.tip_tratare_tva = l.tratare), false)
+       o_taxare_inversa(l.tip_doc_fel,
+                        (select t.da_nu_taxare_inversa from tip_tratare_tva t where t.tip_tratare_tva = l.tratare))
            as ti,
        case when l.proc_tva = 0 then 0 else o_grupa_tva(l.proc_tva, l.data_doc) end as grupa
   from l;

@@ -69,7 +69,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
        -- The remainder less the collections expected on bills not yet due.
        (v.valoare - coalesce(m.achitat, 0) - coalesce(d.val_mon_inc_previz, 0))::numeric(18,2)
            as rest_mon_com_fara_previz
-  from doc d
+  from view_doc_tva_nedatorata d
   join tip_doc t on t.tip_doc = d.tip_doc
   -- The value as view_doc_valoare gives it, taken from the document itself:
   -- joined back to doc by its key, the planner expected a single document
@@ -80,7 +80,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                           from doc_poz pz
                          where pz.data_doc = d.data_doc and pz.tip_doc = d.tip_doc and pz.nr_doc = d.nr_doc),
                        0)
-              - o_doc_tva_nedatorata(d.tip_doc_fel, t.grupa, d.val_mon_tva))::numeric(18,2) as valoare) v
+              - d.tva_nedatorata)::numeric(18,2) as valoare) v
   left join partener p on p.partener = d.partener
   left join judet j on j.judet = p.adr_judet
   cross join dl

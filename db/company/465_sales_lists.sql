@@ -13,8 +13,8 @@ set client_min_messages = warning;
 -- the rate read from the two, as the postings and the purchase journal take
 -- it. A line's rate names its column by its group in tva: 1 the standard
 -- rate, 2 the reduced one, any other rate but 0 the lower ones; reverse
--- charge (the invoice's kind, or a line whose treatment is reverse charge in
--- tip_tratare_tva) and exempt lines stand apart.
+-- charge (o_taxare_inversa: the invoice's kind, or the treatment that rules
+-- the line) and exempt lines stand apart.
 -- ---------------------------------------------------------------------------
 create view view_jurnal_vinz_baza as
 with dl as (select data_incep as incep, data_sf as sf from data_list limit 1),
@@ -26,17 +26,20 @@ select d.*, coalesce(d.curs, 1) as k
    and d.data_doc between dl.incep and dl.sf),
      poz0 as (
 select p.data_doc, p.tip_doc, p.nr_doc, cast(coalesce(p.proc_tva, 0) as numeric) as proc_tva,
-       coalesce((select t.da_nu_taxare_inversa from tip_tratare_tva t
-                  where t.tip_tratare_tva = coalesce(p.tip_tratare_tva, f.tip_tratare_tva)), false) as ti,
+       o_taxare_inversa(f.tip_doc_fel,
+                        (select t.da_nu_taxare_inversa from tip_tratare_tva t
+                          where t.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva,
+                                                                      f.tip_tratare_tva))) as ti,
        round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) * f.k as numeric), 2) as baza,
        round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * f.k as numeric), 2)
            as tva
   from f
   join doc_poz p on p.data_doc = f.data_doc and p.tip_doc = f.tip_doc and p.nr_doc = f.nr_doc
+  left join articol a on a.articol = p.articol
 union all
 select f.data_doc, f.tip_doc, f.nr_doc, case when h.baza <> 0 then round(h.tva / h.baza * 100) else 0 end,
-       coalesce((select t.da_nu_taxare_inversa from tip_tratare_tva t where t.tip_tratare_tva = f.tip_tratare_tva),
-                false),
+       o_taxare_inversa(f.tip_doc_fel,
+                        (select t.da_nu_taxare_inversa from tip_tratare_tva t where t.tip_tratare_tva = f.tip_tratare_tva)),
        h.baza, h.tva
   from f
  cross join lateral (
@@ -47,9 +50,8 @@ select f.data_doc, f.tip_doc, f.nr_doc, case when h.baza <> 0 then round(h.tva /
    and (h.baza <> 0 or h.tva <> 0)),
      poz as (
 select x.*, case when x.proc_tva = 0 then 0 else o_grupa_tva(x.proc_tva::double precision, x.data_doc) end as grupa,
-       x.ti or coalesce(f.tip_doc_fel, '') = 'Taxare Inversa' as inv
-  from poz0 x
-  join f on f.data_doc = x.data_doc and f.tip_doc = x.tip_doc and f.nr_doc = x.nr_doc),
+       x.ti as inv
+  from poz0 x),
 -- The bases and VAT of an invoice by the rate its lines carry (those the
 -- columns below split by the rate's group): a column per rate of the
 -- period, each captioned with its own rate.

@@ -244,10 +244,10 @@ select c.data_doc_pl, c.tip_doc_pl, c.nr_doc_pl,
 -- ---------------------------------------------------------------------------
 -- The accounting note of the supplier invoices, line by line, in Lei:
 --   goods and services: debit the line's account, credit the supplier;
---   VAT: debit deductible VAT, credit the supplier; on a reverse-charge
---        invoice the VAT is collected instead (debit deductible, credit the
---        collected VAT account of the rule "TVA Taxare Inversa"), so the
---        supplier is owed the base only;
+--   VAT: debit deductible VAT, credit the supplier; on a line charged in
+--        reverse (o_taxare_inversa) the VAT is collected instead (debit
+--        deductible, credit the collected VAT account of the rule "TVA
+--        Taxare Inversa"), so the supplier is owed the base only;
 --   guarantee withheld: debit the supplier, credit the guarantee account.
 -- The source document is the invoice itself; amounts in a foreign currency
 -- are taken at the invoice's rate.
@@ -267,13 +267,18 @@ select f.data_doc, f.tip_doc, f.nr_doc, f.data_doc as data_doc_sursa, f.tip_doc 
   join doc_poz p on p.data_doc = f.data_doc and p.tip_doc = f.tip_doc and p.nr_doc = f.nr_doc
 union all
 select f.data_doc, f.tip_doc, f.nr_doc, f.data_doc, f.tip_doc, f.nr_doc,
-       case when f.tip_doc_fel = 'Taxare Inversa' then coalesce(ti.conts, '4427') else f.conts_doc end,
-       case when f.tip_doc_fel = 'Taxare Inversa' then coalesce(ti.conta, '4427') else f.conta_doc end,
+       case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa) then coalesce(ti.conts, '4427')
+            else f.conts_doc end,
+       case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa) then coalesce(ti.conta, '4427')
+            else f.conta_doc end,
        f.conts_doc_tva, f.conta_doc_tva,
        'TVA'::varchar(50), f.partener, f.eu_punct_lucru,
        coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * f.k
   from f
   join doc_poz p on p.data_doc = f.data_doc and p.tip_doc = f.tip_doc and p.nr_doc = f.nr_doc
+  left join articol a on a.articol = p.articol
+  left join tip_tratare_tva tt
+    on tt.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, f.tip_tratare_tva)
   left join cont_fix ti on ti.functionalitate_conts = 'TVA Taxare Inversa'
  where coalesce(p.proc_tva, 0) <> 0
 union all

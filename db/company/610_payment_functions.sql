@@ -54,8 +54,10 @@ $$;
 -- ---------------------------------------------------------------------------
 -- Split VAT of one invoice. What was paid from the day the partner applies
 -- split VAT is divided between base and VAT in the proportion of the
--- invoice's base and VAT, per VAT rate; adoc_poz_tva gets the rest to pay
--- per rate, plati_repartizate_split each payment divided. Both work tables
+-- invoice's base and the VAT owed to its supplier, per VAT rate (a line
+-- charged in reverse, o_taxare_inversa, owes its base only); adoc_poz_tva
+-- gets the rest to pay per rate, plati_repartizate_split each payment
+-- divided. Both work tables
 -- hold only this invoice afterwards for the calling connection.
 -- ---------------------------------------------------------------------------
 create or replace function o_repartizare_plati_split_tva(pdatadoc date, ptipdoc text, pnrdoc text,
@@ -82,11 +84,9 @@ begin
         on commit drop;
     delete from tmp_split_cote;
     insert into tmp_split_cote
-    select coalesce(p.proc_tva, 0), sum(coalesce(p.cant, 0) * coalesce(p.pret, 0))::numeric,
-           sum(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0)::numeric
-      from doc_poz p
-     where p.data_doc = pdatadoc and p.tip_doc = ptipdoc and p.nr_doc = pnrdoc
-     group by coalesce(p.proc_tva, 0);
+    select p.proc_tva, sum(p.baza)::numeric, sum(case when p.taxare_inversa then 0 else p.tva end)::numeric
+      from o_doc_poz_tva(pdatadoc, ptipdoc, pnrdoc, f.tip_doc_fel, f.tip_tratare_tva) p
+     group by p.proc_tva;
     select coalesce(sum(baza), 0), coalesce(sum(tva), 0) into total_baza, total_tva from tmp_split_cote;
 
     -- Each payment shares out over the rates as the invoice's value does.

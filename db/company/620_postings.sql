@@ -369,6 +369,8 @@ with x as materialized (
            t.sens_partener = 'C' as incasare,
            t.grupa is distinct from 'Clienti' and doc.tip_doc_fel = 'Taxare Inversa' as taxare_inversa,
            coalesce(doc.jurnal, t.jurnal) as jurnal_doc, t.aplicatie as aplicatie_doc,
+           -- the document's kind, which reverse charge reads (o_taxare_inversa)
+           doc.tip_doc_fel,
            -- the VAT account, when the document names none: collected VAT on
            -- a sale, deductible VAT on anything else
            coalesce(doc.conts_doc_tva, r.conts_doc_tva,
@@ -457,21 +459,26 @@ with x as materialized (
       join dvi_chelt x on x.data_doc = d.data_doc and x.tip_doc = d.tip_doc and x.nr_doc = d.nr_doc
      where not d.financiar and not d.cu_poz
     union all
-    -- any other document with nothing but its header: base and VAT
+    -- any other document with nothing but its header: base and VAT (a
+    -- purchase's VAT charged in reverse collected, not owed to its supplier)
     select d.data_doc, d.tip_doc, d.nr_doc,
            case when s.tva and d.vanzare then d.conts_doc when s.tva then d.conts_tva
                 when d.vanzare then d.conts_doc else d.conts_direct_coresp end,
            case when s.tva and d.vanzare then d.conta_doc when s.tva then d.conta_tva
                 when d.vanzare then d.conta_doc else d.conta_direct_coresp end,
            case when s.tva and d.vanzare then d.conts_tva when d.vanzare then d.conts_direct_coresp
-                else d.conts_doc end,
+                when s.tva and s.ti then ti.conts else d.conts_doc end,
            case when s.tva and d.vanzare then d.conta_tva when d.vanzare then d.conta_direct_coresp
-                else d.conta_doc end,
+                when s.tva and s.ti then ti.conta else d.conta_doc end,
            round((s.val * d.k)::numeric, 2)::double precision, d.moneda, s.val, d.moneda, s.val, d.partener,
            case when s.tva then 'TVA' end
       from h d
-     cross join lateral (values (false, coalesce(d.val_mon, 0) - coalesce(d.val_mon_tva, 0)),
-                                (true, coalesce(d.val_mon_tva, 0))) s(tva, val)
+      left join cont_fix ti on ti.functionalitate_conts = 'TVA Taxare Inversa'
+     cross join lateral (select v.tva, v.val,
+                                o_taxare_inversa(d.tip_doc_fel, (select t.da_nu_taxare_inversa from tip_tratare_tva t
+                                                                  where t.tip_tratare_tva = d.tip_tratare_tva)) as ti
+                           from (values (false, coalesce(d.val_mon, 0) - coalesce(d.val_mon_tva, 0)),
+                                        (true, coalesce(d.val_mon_tva, 0))) v(tva, val)) s
      where not d.financiar and not d.cu_poz
        and not exists (select 1 from dvi_tva v where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc
                                                   and v.nr_doc = d.nr_doc)
@@ -511,7 +518,7 @@ with x as materialized (
                   and av.scv = p.scv
       left join articol a on a.articol = p.articol
       left join tip_tratare_tva tt
-        on tt.tip_tratare_tva = coalesce(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva)
+        on tt.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva)
       left join cont_fix ti on ti.functionalitate_conts = 'TVA Taxare Inversa'
       left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
       left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
@@ -521,7 +528,7 @@ with x as materialized (
                 coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 as val_tva,
                 round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
                       2) as lei_tva,
-                d.taxare_inversa or coalesce(tt.da_nu_taxare_inversa, false) as ti,
+                o_taxare_inversa(d.tip_doc_fel, tt.da_nu_taxare_inversa) as ti,
                 -- the self-assessed VAT of an invoice from the European
                 -- Union, on its first position: its base in Lei at the
                 -- standard rate of its day, rounded once for the invoice as

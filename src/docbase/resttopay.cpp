@@ -9,57 +9,83 @@ using core::roundHalfEven;
 
 namespace {
 
-// The value of the lines of the dataset's current document, with their VAT,
-// at cents; 0 for a document not yet saved.
-double valoarePozitii(const db::Dataset& ds)
+double num(const db::Dataset& ds, const char* name)
+{
+    const db::Field* f = ds.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->asDouble() : 0.0;
+}
+
+// A column of the current record; null when empty or absent.
+QVariant valoare(const db::Dataset& ds, const char* name)
+{
+    const db::Field* f = ds.findField(QString::fromLatin1(name));
+    return f && !f->isNull() ? f->value() : QVariant();
+}
+
+// What the database says of the dataset's current document: the value of
+// its lines with their VAT, at cents, and the VAT of its header its
+// supplier is not owed, for the header as it stands (a kind or a value
+// typed and not yet saved counts) and the lines as saved. Nothing without a
+// connection.
+struct DinBaza {
+    double valoarePozitii = 0;
+    double tvaNedatorata = 0;
+};
+
+DinBaza dinBaza(const db::Dataset& ds)
 {
     db::Connection* conn = ds.connection();
-    const db::Field* data = ds.findField(QStringLiteral("data_doc"));
-    const db::Field* tip = ds.findField(QStringLiteral("tip_doc"));
-    const db::Field* nr = ds.findField(QStringLiteral("nr_doc"));
-    if (!conn || !data || !tip || !nr || data->isNull() || tip->isNull() || nr->isNull())
-        return 0;
-    return conn
-        ->scalar(QStringLiteral("select o_doc_valoare_pozitii(:d, :t, :n)"),
-                 db::Params()
-                     .set(QStringLiteral("d"), data->asDate())
-                     .set(QStringLiteral("t"), tip->asString())
-                     .set(QStringLiteral("n"), nr->asString()))
-        .toDouble();
+    if (!conn)
+        return {};
+    const db::Params p = db::Params()
+                             .set(QStringLiteral("d"), valoare(ds, "data_doc"), db::ParamType::Date)
+                             .set(QStringLiteral("t"), valoare(ds, "tip_doc"), db::ParamType::Text)
+                             .set(QStringLiteral("n"), valoare(ds, "nr_doc"), db::ParamType::Text)
+                             .set(QStringLiteral("fel"), valoare(ds, "tip_doc_fel"), db::ParamType::Text)
+                             .set(QStringLiteral("trat"), valoare(ds, "tip_tratare_tva"), db::ParamType::Text)
+                             .set(QStringLiteral("vm"), valoare(ds, "val_mon"), db::ParamType::Float8)
+                             .set(QStringLiteral("vt"), valoare(ds, "val_mon_tva"), db::ParamType::Float8);
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select coalesce(o_doc_valoare_pozitii(:d, :t, :n), 0),
+       o_doc_tva_nedatorata(:d, :t, :n, :fel, :trat, :vm, :vt)
+)"),
+                                    p);
+    if (r.rowCount() == 0)
+        return {};
+    return {r.value(0, 0).toDouble(), r.value(0, 1).toDouble()};
 }
 
 } // namespace
 
 InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
 {
-    auto num = [&](const char* name) {
-        const db::Field* f = ds.findField(QString::fromLatin1(name));
-        return f && !f->isNull() ? f->asDouble() : 0.0;
-    };
     InvoiceFigures f;
-    if (const db::Field* fel = ds.findField(QStringLiteral("tip_doc_fel")))
-        f.tipDocFel = fel->asString();
-    f.valMon = num("val_mon");
+    f.valMon = num(ds, "val_mon");
     f.valMonTastat = f.valMon;
     // A header without a value is worth its lines, as the database reads it
-    // for every rest (o_doc_valoare_pozitii). A list that reads many headers
-    // carries that value as val_mon_pozitii; an editor's header does not, and
-    // its lines may have changed since it was read: the database says it.
+    // for every rest (o_doc_valoare_pozitii), and owes what the database
+    // says of its VAT (o_doc_tva_nedatorata). A list that reads many headers
+    // carries both, as val_mon_pozitii and tva_nedatorata
+    // (view_doc_tva_nedatorata); an editor's header does not, and its lines
+    // may have changed since it was read: the database says it.
     const db::Field* valMon = ds.findField(QStringLiteral("val_mon"));
-    if (!valMon || valMon->isNull()) {
-        if (ds.findField(QStringLiteral("val_mon_pozitii")))
-            f.valMon = num("val_mon_pozitii");
-        else
-            f.valMon = valoarePozitii(ds);
-    }
-    f.valMonTva = num("val_mon_tva");
-    f.valMonMarfa = num("val_mon_marfa");
-    f.valMonPl = num("val_mon_pl");
-    f.valMonInc = num("val_mon_inc");
-    f.valMonPlPreviz = num("val_mon_pl_previz");
-    f.valMonIncPreviz = num("val_mon_inc_previz");
-    f.valMonDiminNegru = num("val_mon_dimin_negru");
-    f.valMonDiminRosu = num("val_mon_dimin_rosu");
+    const bool faraValoare = !valMon || valMon->isNull();
+    const bool listaPozitii = ds.findField(QStringLiteral("val_mon_pozitii")) != nullptr;
+    const bool listaTva = ds.findField(QStringLiteral("tva_nedatorata")) != nullptr;
+    DinBaza baza;
+    if (!listaTva || (faraValoare && !listaPozitii))
+        baza = dinBaza(ds);
+    if (faraValoare)
+        f.valMon = listaPozitii ? num(ds, "val_mon_pozitii") : baza.valoarePozitii;
+    f.tvaNedatorata = listaTva ? num(ds, "tva_nedatorata") : baza.tvaNedatorata;
+    f.valMonTva = num(ds, "val_mon_tva");
+    f.valMonMarfa = num(ds, "val_mon_marfa");
+    f.valMonPl = num(ds, "val_mon_pl");
+    f.valMonInc = num(ds, "val_mon_inc");
+    f.valMonPlPreviz = num(ds, "val_mon_pl_previz");
+    f.valMonIncPreviz = num(ds, "val_mon_inc_previz");
+    f.valMonDiminNegru = num(ds, "val_mon_dimin_negru");
+    f.valMonDiminRosu = num(ds, "val_mon_dimin_rosu");
     return f;
 }
 
@@ -70,10 +96,7 @@ double soldNeacoperit(const InvoiceFigures& f)
 
 double restNeachitat(const InvoiceFigures& f)
 {
-    double rest = soldNeacoperit(f);
-    if (f.tipDocFel == kTaxareInversa)
-        rest -= f.valMonTva;
-    return rest;
+    return soldNeacoperit(f) - f.tvaNedatorata;
 }
 
 double restDePlata(const InvoiceFigures& f)
@@ -89,18 +112,12 @@ double restInEditor(const InvoiceFigures& f, double restMonCom, double valoareSa
 
 double restPropus(const InvoiceFigures& f)
 {
-    double rest = roundHalfEven(soldNeacoperit(f), 2);
-    if (f.tipDocFel == kTaxareInversa)
-        rest -= roundHalfEven(f.valMonTva, 2);
-    return rest;
+    return roundHalfEven(soldNeacoperit(f), 2) - roundHalfEven(f.tvaNedatorata, 2);
 }
 
 double restReglare(const InvoiceFigures& f)
 {
-    double rest = roundHalfEven(soldNeacoperit(f) - f.valMonPlPreviz, 2);
-    if (f.tipDocFel == kTaxareInversa)
-        rest = roundHalfEven(rest - f.valMonTva, 2);
-    return rest;
+    return roundHalfEven(roundHalfEven(soldNeacoperit(f) - f.valMonPlPreviz, 2) - f.tvaNedatorata, 2);
 }
 
 } // namespace yrk::docbase

@@ -12,13 +12,8 @@ class Dataset;
 
 namespace yrk::docbase {
 
-// The kind of invoice whose VAT the buyer pays to the state, not to the
-// supplier.
-inline const QString kTaxareInversa = QStringLiteral("Taxare Inversa");
-
 // The header amounts that decide the rest; an absent or empty column reads 0.
 struct InvoiceFigures {
-    QString tipDocFel;
     double valMon = 0;
     double valMonTva = 0;
     double valMonMarfa = 0;
@@ -30,11 +25,18 @@ struct InvoiceFigures {
     double valMonDiminRosu = 0;
     // The header's own total, as typed: 0 where valMon is its lines'.
     double valMonTastat = 0;
+    // The VAT in valMon its supplier is not owed: the VAT charged in
+    // reverse, as the database decides it for every reader
+    // (o_doc_tva_nedatorata).
+    double tvaNedatorata = 0;
 
     // From the current record of a dataset holding `doc` columns. An empty
     // val_mon is the value of the document's lines: val_mon_pozitii when the
     // dataset carries it, else as the database computes it for the
-    // record's key (nothing for a document not yet saved).
+    // record's key (nothing for a document not yet saved). The VAT not owed
+    // likewise: tva_nedatorata when the dataset carries it (a list reading
+    // view_doc_tva_nedatorata), else the database's answer for the header as
+    // it stands and the lines as saved.
     static InvoiceFigures fromDataset(const db::Dataset& ds);
 
     // The net reductions: black less red.
@@ -43,10 +45,10 @@ struct InvoiceFigures {
 
 // Value + collected − paid − black reductions + red reductions: what payments
 // and reductions have not covered, before any VAT step. Unrounded. The rest
-// of an external invoice, which knows no reverse charge.
+// an external invoice's editor shows.
 double soldNeacoperit(const InvoiceFigures& f);
 
-// soldNeacoperit less the VAT of a reverse-charge invoice: what the payment
+// soldNeacoperit less the VAT its supplier is not owed: what the payment
 // menus test before they offer a payment. Unrounded.
 double restNeachitat(const InvoiceFigures& f);
 
@@ -67,7 +69,7 @@ double restDePlata(const InvoiceFigures& f);
 double restInEditor(const InvoiceFigures& f, double restMonCom, double valoareSalvata, bool valMonTyped);
 
 // restNeachitat as a payment generator proposes it: the sum rounded to cents
-// (ties to even), the reverse-charge VAT rounded and taken off after.
+// (ties to even), the VAT not owed rounded and taken off after.
 double restPropus(const InvoiceFigures& f);
 
 // The regularisation's rest: restPropus less the scheduled payments too,

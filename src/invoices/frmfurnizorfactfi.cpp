@@ -250,6 +250,18 @@ TfrmFurnizorFactFI::~TfrmFurnizorFactFI()
         frmFurnizorFactFI = nullptr;
 }
 
+QString TfrmFurnizorFactFI::liniiSumePozitii()
+{
+    return QStringLiteral(R"(
+       (select doc.data_doc, doc.tip_doc, doc.nr_doc, l.baza,
+               case when coalesce(doc.da_nu_ue, false) then 0 else l.tva end as tva,
+               l.taxare_inversa as ti
+          from doc
+         cross join lateral o_doc_poz_tva(doc.data_doc, doc.tip_doc, doc.nr_doc, doc.tip_doc_fel,
+                                          doc.tip_tratare_tva) l
+         where doc.data_doc = :data_doc and doc.tip_doc = :tip_doc and doc.nr_doc = :nr_doc))");
+}
+
 void TfrmFurnizorFactFI::createDatasets()
 {
     dsDoc->addCalculatedField(QStringLiteral("rest_de_plata"), db::FieldType::Float);
@@ -257,28 +269,21 @@ void TfrmFurnizorFactFI::createDatasets()
         ds.setValue(QStringLiteral("rest_de_plata"), docbase::restDePlata(docbase::InvoiceFigures::fromDataset(ds)));
     };
 
+    // A line's VAT charged in reverse (o_taxare_inversa) is not the
+    // supplier's: the document's sum leaves it out.
     dsDocPozSum = readOnlyDataset("dsDocPozSum", QStringLiteral(R"(
 select s.data_doc, s.tip_doc, s.nr_doc,
        (s.marfa_sum + s.tva_total - s.tva_sum_invers)::numeric(18,2) as doc_sum,
        (s.tva_total - s.tva_sum_invers)::numeric(18,2) as tva_sum,
        s.tva_sum_invers,
        s.marfa_sum
-  from (select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc,
-               round(sum(coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0))::numeric, 2)::numeric(18,2) as marfa_sum,
-               round(sum(case when coalesce(doc.da_nu_ue, false) then 0
-                              else coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) * coalesce(doc_poz.proc_tva, 0) / 100
-                         end)::numeric, 2)::numeric(18,2) as tva_total,
-               round(sum(case when exists (select 1 from tip_tratare_tva t
-                                            where t.tip_tratare_tva = doc_poz.tip_tratare_tva
-                                              and t.da_nu_taxare_inversa)
-                              then coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) * coalesce(doc_poz.proc_tva, 0) / 100
-                              else 0
-                         end)::numeric, 2)::numeric(18,2) as tva_sum_invers
-          from doc_poz
-          join doc on doc.data_doc = doc_poz.data_doc and doc.tip_doc = doc_poz.tip_doc and doc.nr_doc = doc_poz.nr_doc
-         where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc
-         group by doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc) s
-)"), true);
+  from (select p.data_doc, p.tip_doc, p.nr_doc,
+               round(sum(p.baza)::numeric, 2)::numeric(18,2) as marfa_sum,
+               round(sum(p.tva)::numeric, 2)::numeric(18,2) as tva_total,
+               round(sum(case when p.ti then p.tva else 0 end)::numeric, 2)::numeric(18,2) as tva_sum_invers
+          from %1 p
+         group by p.data_doc, p.tip_doc, p.nr_doc) s
+)").arg(liniiSumePozitii()), true);
 
     dsDocDiminSum = readOnlyDataset("dsDocDiminSum", QStringLiteral(R"(
 select data_doc_negru, tip_doc_negru, nr_doc_negru, sum(val_dimin) as val_dimin_sum

@@ -90,6 +90,11 @@ public:
     void contaChanged();
 
 protected:
+    // The lines of the document whose sums are read (:data_doc, :tip_doc,
+    // :nr_doc): each line's base and VAT (none for a partner of the European
+    // Union) and whether that VAT is charged in reverse (ti), for the sums
+    // of both invoice editors.
+    static QString liniiSumePozitii();
     // An editor of the same invoice with another description (the older one).
     TfrmFurnizorFactFI(docbase::EditorSpec spec, QWidget* parent);
     void buildHeader() override;

@@ -31,7 +31,7 @@ select doc.*, partener.cod_cci,
            as val_mon_pozitii,
        coalesce(doc.procedura_import in ('o_import_xml_efactura_furn', 'o_import_xml_efactura_furn_factura',
                                          'o_import_xml_efactura_furn_creditnote'), false) as este_efactura
-  from doc
+  from view_doc_tva_nedatorata doc
   left join partener on partener.partener = doc.partener
  where doc.tip_doc = 'FactFI'
    and doc.data_doc between :pDataInceput and :pDataSfarsit
@@ -43,7 +43,7 @@ select doc.*, partener.cod_cci,
            as val_mon_pozitii,
        coalesce(doc.procedura_import in ('o_import_xml_efactura_furn', 'o_import_xml_efactura_furn_factura',
                                          'o_import_xml_efactura_furn_creditnote'), false) as este_efactura
-  from doc
+  from view_doc_tva_nedatorata doc
   left join partener on partener.partener = doc.partener
  where doc.tip_doc = 'FactFI'
    and doc.data_doc between :pDataInceput and :pDataSfarsit

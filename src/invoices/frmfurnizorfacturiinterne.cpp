@@ -44,9 +44,9 @@ select doc.*, null::text as import_anaf
  order by doc.data_doc, doc.nr_doc
 )";
 
-// The position sums of the older editor: a line is reverse charge when its
-// treatment names "invers" in any case, and the document's sum adds the
-// line totals each rounded to cents.
+// The position sums of the older editor: a line's VAT charged in reverse
+// (o_taxare_inversa) is left out, as in the newer editor, and the
+// document's sum adds the line totals each rounded to cents.
 const char* const kSumePozitii = R"(
 select s.data_doc, s.tip_doc, s.nr_doc,
        (s.linii_sum - s.tva_sum_invers)::numeric(18,2) as doc_sum,
@@ -56,18 +56,9 @@ select s.data_doc, s.tip_doc, s.nr_doc,
   from (select p.data_doc, p.tip_doc, p.nr_doc,
                round(sum(p.baza)::numeric, 2)::numeric(18,2) as marfa_sum,
                round(sum(p.tva)::numeric, 2)::numeric(18,2) as tva_total,
-               round(sum(case when p.tip_tratare_tva ilike '%invers%' then p.tva else 0 end)::numeric, 2)::numeric(18,2)
-                   as tva_sum_invers,
+               round(sum(case when p.ti then p.tva else 0 end)::numeric, 2)::numeric(18,2) as tva_sum_invers,
                sum(round((p.baza + p.tva)::numeric, 2))::numeric(18,2) as linii_sum
-          from (select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.tip_tratare_tva,
-                       coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) as baza,
-                       case when coalesce(doc.da_nu_ue, false) then 0
-                            else coalesce(doc_poz.pret, 0) * coalesce(doc_poz.cant, 0) * coalesce(doc_poz.proc_tva, 0) / 100
-                       end as tva
-                  from doc_poz
-                  join doc on doc.data_doc = doc_poz.data_doc and doc.tip_doc = doc_poz.tip_doc
-                          and doc.nr_doc = doc_poz.nr_doc
-                 where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc) p
+          from %1 p
          group by p.data_doc, p.tip_doc, p.nr_doc) s
 )";
 
@@ -182,7 +173,7 @@ docbase::EditorSpec TfrmFurnizorFacturiInterne::description()
 TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFurnizorFactFI(description(), parent)
 {
     frmFurnizorFacturiInterne = this;
-    dsDocPozSum->setSql(QString::fromLatin1(kSumePozitii));
+    dsDocPozSum->setSql(QString::fromLatin1(kSumePozitii).arg(liniiSumePozitii()));
 
     QHBoxLayout* bar = useListNavigation();
 

@@ -18,11 +18,9 @@ class Dataset;
 
 namespace yrk::invoices {
 
-// Document type and the kinds and treatments that change the arithmetic.
+// Document type and the kind that changes the arithmetic.
 inline const QString kTipDocFactFI = QStringLiteral("FactFI");
-using docbase::kTaxareInversa; // kind: reverse charge
 inline const QString kMarfaDinAviz = QStringLiteral("Marfa din aviz"); // kind: goods received on notes
-inline const QString kTaxInversa = QStringLiteral("TaxInversa");       // line treatment: reverse charge
 inline const QString kLei = QStringLiteral("Lei");
 
 // What the document editors say when a currency has no rate on the

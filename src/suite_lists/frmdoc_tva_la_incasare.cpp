@@ -14,8 +14,8 @@ TfrmDoc_TVA_la_incasare::TfrmDoc_TVA_la_incasare(QWidget* parent) : ui::Form(par
     setWindowTitle(QStringLiteral("Facturi fara TVA la incasare"));
     dsdocTVA_la_incasare = new db::Dataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this);
     dsdocTVA_la_incasare->setObjectName(QStringLiteral("dsdocTVA_la_incasare"));
-    // Invoices priced VAT included, self-invoices, reverse charge and
-    // exempt kinds never carry VAT on collection.
+    // Invoices priced VAT included, self-invoices, exempt kinds and an
+    // invoice charged in reverse as a whole never carry VAT on collection.
     dsdocTVA_la_incasare->setSql(QStringLiteral(R"(
 select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.da_nu_tva_la_incasare
   from doc d
@@ -25,7 +25,10 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, d.da_nu_tva_la_incasare
    and not exists (select 1 from doc_poz p
                     where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
                       and p.tip_doc = 'FactCI' and p.tip_tratare_tva = 'TVAInclus')
-   and coalesce(d.tip_doc_fel, '') not in ('Autofacturare', 'Taxare Inversa', 'TVA Inclus', 'TVA Neimpozabil')
+   and coalesce(d.tip_doc_fel, '') not in ('Autofacturare', 'TVA Inclus', 'TVA Neimpozabil')
+   and not exists (select 1 from o_doc_taxare_inversa(d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel,
+                                                       d.tip_tratare_tva) r
+                    where r.integral)
  order by d.data_doc, d.nr_doc, d.tip_doc)"));
     dsdocTVA_la_incasare->setReadOnly(true);
 

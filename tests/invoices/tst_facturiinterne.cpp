@@ -231,8 +231,10 @@ void TstFacturiInterne::sumsBesideTheNewerEditor_data()
     QTest::addColumn<QString>("positions"); // cant, pret, proc_tva, treatment per line
     QTest::addColumn<QString>("newer");     // doc_sum|tva_sum|tva_sum_invers
     QTest::addColumn<QString>("older");
+    // a treatment the treatments table does not mark is no reverse charge
+    // in either editor, as for the rest and the postings
     QTest::newRow("reverse charge spelt in capitals") << "1,100,19,'TAXINVERSA'" << "119.00|19.00|0.00"
-                                                      << "100.00|0.00|19.00";
+                                                      << "119.00|19.00|0.00";
     QTest::newRow("reverse charge by its name") << "1,100,19,'TaxInversa'" << "100.00|0.00|19.00"
                                                 << "100.00|0.00|19.00";
     QTest::newRow("no treatment") << "1,100,19,null" << "119.00|19.00|0.00" << "119.00|19.00|0.00";

@@ -499,30 +499,34 @@ values (date '2024-03-12', 'OP_PL', 'RL-G', date '2024-03-10', 'FactFI', 'RL-1',
 void TstFrmFurnizorFactFI::positionSumsAndDifferences_data()
 {
     QTest::addColumn<bool>("ue");
+    QTest::addColumn<QString>("fel");       // the invoice's kind, as SQL
     QTest::addColumn<QString>("positions"); // cant, pret, proc_tva, treatment per line
     QTest::addColumn<QString>("sums");      // doc_sum|tva_sum|tva_sum_invers|marfa_sum
     QTest::addColumn<QString>("differences"); // total|TVA|Baza, as the boxes show them
 
-    QTest::newRow("two lines at 19%") << false << "1,100,19,null;1,50,19,null" << "178.50|28.50|0.00|150.00"
+    QTest::newRow("two lines at 19%") << false << "null" << "1,100,19,null;1,50,19,null" << "178.50|28.50|0.00|150.00"
                                       << "0.00|0.00|0.00";
-    QTest::newRow("EU partner: no VAT computed") << true << "1,100,19,null;1,50,19,null"
+    QTest::newRow("EU partner: no VAT computed") << true << "null" << "1,100,19,null;1,50,19,null"
                                                  << "150.00|0.00|0.00|150.00" << "28.50|28.50|0.00";
-    QTest::newRow("reverse-charge line") << false << "1,100,19,'TaxInversa'" << "100.00|0.00|19.00|100.00"
+    QTest::newRow("reverse-charge line") << false << "null" << "1,100,19,'TaxInversa'" << "100.00|0.00|19.00|100.00"
                                          << "78.50|28.50|50.00";
+    QTest::newRow("reverse charge by the invoice's kind")
+        << false << "'Taxare Inversa'" << "1,100,19,null" << "100.00|0.00|19.00|100.00" << "78.50|28.50|50.00";
     QTest::newRow("a treatment that only looks alike is not reverse charge")
-        << false << "1,100,19,'TAXINVERSA'" << "119.00|19.00|0.00|100.00" << "59.50|9.50|50.00";
-    QTest::newRow("each sum rounded to cents") << false << "3,0.333,19,null" << "1.19|0.19|0.00|1.00"
+        << false << "null" << "1,100,19,'TAXINVERSA'" << "119.00|19.00|0.00|100.00" << "59.50|9.50|50.00";
+    QTest::newRow("each sum rounded to cents") << false << "null" << "3,0.333,19,null" << "1.19|0.19|0.00|1.00"
                                                << "177.31|28.31|149.00";
-    QTest::newRow("no positions: the stated values") << false << "" << "0.00|0.00|0.00|0.00"
+    QTest::newRow("no positions: the stated values") << false << "null" << "" << "0.00|0.00|0.00|0.00"
                                                      << "178.50|28.50|150.00";
 }
 
 void TstFrmFurnizorFactFI::positionSumsAndDifferences()
 {
     QFETCH(bool, ue);
+    QFETCH(QString, fel);
     QFETCH(QString, positions);
-    insertInvoice(QStringLiteral("PS-1"), QStringLiteral("val_mon, val_mon_tva, val_mon_marfa, da_nu_ue"),
-                  QStringLiteral("178.50, 28.50, 150.00, %1").arg(ue ? "true" : "false"));
+    insertInvoice(QStringLiteral("PS-1"), QStringLiteral("val_mon, val_mon_tva, val_mon_marfa, da_nu_ue, tip_doc_fel"),
+                  QStringLiteral("178.50, 28.50, 150.00, %1, %2").arg(ue ? "true" : "false", fel));
     int scv = 0;
     for (const QString& line : positions.split(u';', Qt::SkipEmptyParts)) {
         const QStringList v = line.split(u',');

@@ -1,4 +1,4 @@
-// The arithmetic of an internal supplier invoice: rest to pay per kind, the
+// The arithmetic of an internal supplier invoice: rest to pay, the
 // totals record against the position sums, the price from a line value.
 
 #include "invoices/invoicetotals.h"
@@ -21,7 +21,7 @@ private slots:
 
 void TstInvoiceTotals::restDePlata_data()
 {
-    QTest::addColumn<QString>("fel");
+    QTest::addColumn<double>("nedatorat"); // the VAT charged in reverse, as the database says it
     QTest::addColumn<double>("valMon");
     QTest::addColumn<double>("valMonTva");
     QTest::addColumn<double>("pl");
@@ -32,31 +32,27 @@ void TstInvoiceTotals::restDePlata_data()
     QTest::addColumn<double>("diminRosu");
     QTest::addColumn<double>("rest");
 
-    QTest::newRow("reverse charge owes no VAT") << "Taxare Inversa" << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0
-                                                << 0.0 << 0.0 << 1000.0;
-    QTest::newRow("any other kind owes all") << "Servicii" << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
-                                             << 0.0 << 1190.0;
-    QTest::newRow("empty kind owes all") << "" << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
-                                         << 1190.0;
-    QTest::newRow("kind differs only by case") << "taxare inversa" << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0
-                                               << 0.0 << 0.0 << 1190.0;
-    QTest::newRow("payments and collections") << "" << 1000.0 << 0.0 << 700.0 << 50.0 << 0.0 << 0.0 << 0.0 << 0.0
+    QTest::newRow("reverse charge owes no VAT") << 190.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+                                                << 0.0 << 1000.0;
+    QTest::newRow("VAT owed to the supplier") << 0.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0
+                                              << 1190.0;
+    QTest::newRow("payments and collections") << 0.0 << 1000.0 << 0.0 << 700.0 << 50.0 << 0.0 << 0.0 << 0.0 << 0.0
                                               << 350.0;
-    QTest::newRow("scheduled amounts count") << "" << 1000.0 << 0.0 << 0.0 << 0.0 << 300.0 << 20.0 << 0.0 << 0.0
+    QTest::newRow("scheduled amounts count") << 0.0 << 1000.0 << 0.0 << 0.0 << 0.0 << 300.0 << 20.0 << 0.0 << 0.0
                                              << 720.0;
-    QTest::newRow("black reduction lowers, red raises") << "" << 1000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 119.0
+    QTest::newRow("black reduction lowers, red raises") << 0.0 << 1000.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << 119.0
                                                         << 0.0 << 881.0;
-    QTest::newRow("a red document is settled by its reduction") << "" << -119.0 << -19.0 << 0.0 << 0.0 << 0.0
+    QTest::newRow("a red document is settled by its reduction") << 0.0 << -119.0 << -19.0 << 0.0 << 0.0 << 0.0
                                                                << 0.0 << 0.0 << 119.0 << 0.0;
-    QTest::newRow("reverse charge paid without its VAT") << "Taxare Inversa" << 119.0 << 19.0 << 100.0 << 0.0 << 0.0
+    QTest::newRow("reverse charge paid without its VAT") << 19.0 << 119.0 << 19.0 << 100.0 << 0.0 << 0.0
                                                          << 0.0 << 0.0 << 0.0 << 0.0;
 }
 
 void TstInvoiceTotals::restDePlata()
 {
-    QFETCH(QString, fel);
     yrk::docbase::InvoiceFigures h;
-    h.tipDocFel = fel;
+    QFETCH(double, nedatorat);
+    h.tvaNedatorata = nedatorat;
     QFETCH(double, valMon);
     QFETCH(double, valMonTva);
     QFETCH(double, pl);

@@ -1,6 +1,9 @@
 // An invoice saved without a total in its header is worth its lines: every
 // payment of both internal invoice editors proposes that value as the rest,
-// takes it, and leaves nothing owed.
+// takes it, and leaves nothing owed, in the lists as in the supplier's
+// account. Charged in reverse (by its kind and its lines' treatment), it is
+// worth its lines' base: the editor's rest, every proposal and the postings
+// leave its VAT out.
 
 #include "core/globals.h"
 #include "invoicefixture.h"
@@ -111,17 +114,22 @@ void TstRestFromLines::everyPaymentTakesTheLinesValue_data()
 {
     QTest::addColumn<bool>("older");
     QTest::addColumn<int>("which");
-    for (const bool older : {false, true})
-        for (int i = 0; i < int(cases().size()); ++i) {
-            const PaymentCase& c = cases()[size_t(i)];
-            QTest::addRow("%s %s", older ? "older" : "newer", c.entry ? c.entry : c.button) << older << i;
-        }
+    QTest::addColumn<bool>("inversa");
+    for (const bool inversa : {false, true})
+        for (const bool older : {false, true})
+            for (int i = 0; i < int(cases().size()); ++i) {
+                const PaymentCase& c = cases()[size_t(i)];
+                QTest::addRow("%s%s %s", inversa ? "reverse charge, " : "", older ? "older" : "newer",
+                              c.entry ? c.entry : c.button)
+                    << older << i << inversa;
+            }
 }
 
 void TstRestFromLines::everyPaymentTakesTheLinesValue()
 {
     QFETCH(bool, older);
     QFETCH(int, which);
+    QFETCH(bool, inversa);
     const PaymentCase& c = cases()[size_t(which)];
     QLocale::setDefault(QLocale::c());
     m_fx.start();
@@ -133,14 +141,19 @@ void TstRestFromLines::everyPaymentTakesTheLinesValue()
               "insert into conta (conts, conta, moneda, den_conta) values ('542', '542', 'Lei', 'Avansuri de trezorerie')");
     // 24 pieces at 1.55 under the reduced VAT rate in force on the day, the
     // header's total left empty.
-    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, jurnal) "
-              "values ('2024-03-06', 'FactFI', 'GOL-1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'Sediu Bucuresti', 'JC'); "
-              "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva) "
-              "values ('2024-03-06', 'FactFI', 'GOL-1', 1, 24, 1.55, o_cota_tva('2024-03-06', 2))");
+    m_fx.exec(QStringLiteral(
+                  "insert into doc (data_doc, tip_doc, nr_doc, tip_doc_fel, partener, moneda, curs, eu_punct_lucru, "
+                  "jurnal, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva) "
+                  "values ('2024-03-06', 'FactFI', 'GOL-1', %1, 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'Sediu Bucuresti', "
+                  "'JC', '401', '401', '4426', '4426'); "
+                  "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva, tip_tratare_tva, conts, "
+                  "conta) values ('2024-03-06', 'FactFI', 'GOL-1', 1, 24, 1.55, o_cota_tva('2024-03-06', 2), %2, "
+                  "'628', '628.01')")
+                  .arg(inversa ? "'Taxare Inversa'" : "null", inversa ? "'TaxInversa'" : "null"));
     const double cota = m_fx.value("select proc_tva from doc_poz where nr_doc = 'GOL-1'").toDouble();
     QVERIFY(cota > 0);
-    // 24 × 1.55 = 37.20, with its VAT, to the cent
-    const double rest = std::round(37.2 * (1 + cota / 100) * 100) / 100;
+    // 24 × 1.55 = 37.20, with its VAT unless the buyer declares it, to the cent
+    const double rest = inversa ? 37.2 : std::round(37.2 * (1 + cota / 100) * 100) / 100;
     const QString restText = QString::number(rest, 'f', 2);
     QCOMPARE(m_fx.value("select rest_mon_com from view_doc_com_rest_curent where nr_doc = 'GOL-1'"), restText);
 
@@ -156,6 +169,7 @@ void TstRestFromLines::everyPaymentTakesTheLinesValue()
         ed->show();
     }
     QVERIFY(ed->dsDoc->value(QStringLiteral("val_mon")).isNull());
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QLocale().toString(rest, 'f', 2));
 
     QString proposed;
     QString shown;
@@ -194,6 +208,14 @@ void TstRestFromLines::everyPaymentTakesTheLinesValue()
     QCOMPARE(m_fx.value("select rest_mon_com from view_doc_com_rest_curent where nr_doc = 'GOL-1'"),
              QStringLiteral("0.00"));
     QCOMPARE(m_fx.value("select val_mon_pl from doc where nr_doc = 'GOL-1'"), QString::number(rest));
+    // the supplier's account: the invoice credits it with what the payment
+    // debits
+    QCOMPARE(m_fx.value("select round(sum(case when conts_coresp = '401' then valoare_lei else 0 end "
+                        "- case when conts = '401' then valoare_lei else 0 end)::numeric, 2) "
+                        "from o_contab_det('2024-03-01', '2024-03-31') "
+                        "where (tip_doc, nr_doc) in (select 'FactFI', 'GOL-1' union all "
+                        "select tip_doc_fin, nr_doc_fin from doc_fin where nr_doc_com = 'GOL-1')"),
+             QStringLiteral("0.00"));
     // and the guard of the direct payments now says so
     m_fx.dialogs().clear();
     ed->actionButton((older ? QStringLiteral(" ") : QString()) + QStringLiteral("Plati Directe"))->click();

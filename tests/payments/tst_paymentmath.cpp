@@ -81,7 +81,7 @@ void TstPaymentMath::grupInLitere()
 
 void TstPaymentMath::rest_data()
 {
-    QTest::addColumn<QString>("fel");
+    QTest::addColumn<double>("nedatorat"); // the VAT charged in reverse, as the database says it
     QTest::addColumn<double>("valMon");
     QTest::addColumn<double>("tva");
     QTest::addColumn<double>("pl");
@@ -89,18 +89,18 @@ void TstPaymentMath::rest_data()
     QTest::addColumn<double>("negru");
     QTest::addColumn<double>("rosu");
     QTest::addColumn<double>("rest");
-    QTest::newRow("reverse charge leaves out the VAT") << "Taxare Inversa" << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1000.0;
-    QTest::newRow("any other kind pays the VAT") << "Marfa" << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1190.0;
-    QTest::newRow("paid in full") << "" << 1190.0 << 190.0 << 1190.0 << 0.0 << 0.0 << 0.0 << 0.0;
-    QTest::newRow("collected back and reduced") << "" << 1000.0 << 0.0 << 600.0 << 100.0 << 50.0 << 20.0 << 470.0;
-    QTest::newRow("red invoice") << "" << -200.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << -200.0;
+    QTest::newRow("reverse charge leaves out the VAT") << 190.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1000.0;
+    QTest::newRow("VAT owed to the supplier is paid") << 0.0 << 1190.0 << 190.0 << 0.0 << 0.0 << 0.0 << 0.0 << 1190.0;
+    QTest::newRow("paid in full") << 0.0 << 1190.0 << 190.0 << 1190.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("collected back and reduced") << 0.0 << 1000.0 << 0.0 << 600.0 << 100.0 << 50.0 << 20.0 << 470.0;
+    QTest::newRow("red invoice") << 0.0 << -200.0 << 0.0 << 0.0 << 0.0 << 0.0 << 0.0 << -200.0;
 }
 
 void TstPaymentMath::rest()
 {
-    QFETCH(QString, fel);
     yrk::docbase::InvoiceFigures f;
-    f.tipDocFel = fel;
+    QFETCH(double, nedatorat);
+    f.tvaNedatorata = nedatorat;
     QFETCH(double, valMon);
     QFETCH(double, tva);
     QFETCH(double, pl);
@@ -126,7 +126,7 @@ void TstPaymentMath::rest()
 // from the one header the payment and invoice screens read.
 void TstPaymentMath::everyRestFromOneHeader_data()
 {
-    QTest::addColumn<QString>("fel");
+    QTest::addColumn<double>("nedatorat");
     QTest::addColumn<double>("plPreviz");
     QTest::addColumn<double>("incPreviz");
     QTest::addColumn<double>("neachitat");
@@ -136,20 +136,19 @@ void TstPaymentMath::everyRestFromOneHeader_data()
     QTest::addColumn<double>("sold");
     // 1,190.004 Lei with 190 VAT, 300 paid, 50 collected, 100 black and 40
     // red reductions
-    QTest::newRow("nothing scheduled") << "" << 0.0 << 0.0 << 880.004 << 880.004 << 880.0 << 880.0 << 880.004;
+    QTest::newRow("nothing scheduled") << 0.0 << 0.0 << 0.0 << 880.004 << 880.004 << 880.0 << 880.0 << 880.004;
     QTest::newRow("a payment and a collection scheduled")
-        << "" << 200.0 << 30.0 << 880.004 << 710.004 << 880.0 << 680.0 << 880.004;
-    QTest::newRow("reverse charge") << "Taxare Inversa" << 200.0 << 30.0 << 690.004 << 520.004 << 690.0 << 490.0
-                                    << 880.004;
+        << 0.0 << 200.0 << 30.0 << 880.004 << 710.004 << 880.0 << 680.0 << 880.004;
+    QTest::newRow("reverse charge") << 190.0 << 200.0 << 30.0 << 690.004 << 520.004 << 690.0 << 490.0 << 880.004;
 }
 
 void TstPaymentMath::everyRestFromOneHeader()
 {
-    QFETCH(QString, fel);
+    QFETCH(double, nedatorat);
     QFETCH(double, plPreviz);
     QFETCH(double, incPreviz);
     yrk::docbase::InvoiceFigures f;
-    f.tipDocFel = fel;
+    f.tvaNedatorata = nedatorat;
     f.valMon = 1190.004;
     f.valMonTva = 190;
     f.valMonPl = 300;
