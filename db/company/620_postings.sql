@@ -367,7 +367,6 @@ with x as materialized (
            -- credits it (a collection), false when it debits it (a
            -- payment), empty when its way is not known
            t.sens_partener = 'C' as incasare,
-           t.grupa is distinct from 'Clienti' and doc.tip_doc_fel = 'Taxare Inversa' as taxare_inversa,
            coalesce(doc.jurnal, t.jurnal) as jurnal_doc, t.aplicatie as aplicatie_doc,
            -- the document's kind, which reverse charge reads (o_taxare_inversa)
            doc.tip_doc_fel,
