@@ -1108,7 +1108,7 @@ void DataGrid::commitEditor()
 
 QModelIndex DataGrid::tabTarget(const QModelIndex& from, bool backwards) const
 {
-    if (!m_model || !from.isValid())
+    if (!m_model || !from.isValid() || !m_options.editable)
         return {};
     int position = m_model->position(from);
     const QList<int> columns = visibleColumnsInViewOrder();
@@ -1159,6 +1159,38 @@ void DataGrid::tabFromEditor(QWidget* editor, bool backwards)
     m_view->setCurrentIndex(to);
     if (m_view->currentIndex() == to && m_model->datasetRow(to) == m_ds->currentRow())
         m_view->edit(to);
+}
+
+void DataGrid::commitTyping()
+{
+    const QModelIndex cur = m_view->currentIndex();
+    QWidget* editor = cur.isValid() ? m_view->indexWidget(cur) : nullptr;
+    if (!editor)
+        return;
+    const bool written = m_delegate->write(editor, cur);
+    emit m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!written)
+        throw db::Abort();
+}
+
+void DataGrid::focusNewRecord()
+{
+    if (!m_model || !m_ds || m_ds->state() != db::Dataset::Insert)
+        return;
+    const int position = currentPosition();
+    if (position < 0)
+        return;
+    QModelIndex cell;
+    for (int c : visibleColumnsInViewOrder())
+        if (const QModelIndex i = m_model->indexOfPosition(position, c); i.flags() & Qt::ItemIsEditable) {
+            cell = i;
+            break;
+        }
+    m_view->setFocus(Qt::OtherFocusReason);
+    if (!cell.isValid() || !m_options.editable)
+        return;
+    m_view->setCurrentIndex(cell);
+    m_view->edit(cell);
 }
 
 void DataGrid::discardEditor()
