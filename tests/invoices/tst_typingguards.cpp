@@ -163,8 +163,8 @@ void TstTypingGuards::tabBetweenQuantityAndPrice()
              QStringList{"24|1.55"});
 }
 
-// Letters in the quantity or the price: the message names the field, the
-// cell keeps the text, and leaving the document is
+// Letters in the quantity or the price: the message names the column as the
+// grid captions it, the cell keeps the text, and leaving the document is
 // refused until the text is mended; Escape drops it and the line stays as
 // stored.
 void TstTypingGuards::lettersInQuantityOrPrice_data()
@@ -177,9 +177,9 @@ void TstTypingGuards::lettersInQuantityOrPrice_data()
     QTest::newRow("older, price") << "TfrmFurnizorFacturiInterne" << "pret"
                                   << "'2 buc' nu este o valoare valida pentru campul pret";
     QTest::newRow("newer, quantity") << "TfrmFurnizorFactFI" << "cant"
-                                     << "'2 buc' nu este o valoare valida pentru campul cant";
+                                     << "'2 buc' nu este o valoare valida pentru campul Cant";
     QTest::newRow("newer, price") << "TfrmFurnizorFactFI" << "pret"
-                                  << "'2 buc' nu este o valoare valida pentru campul pret";
+                                  << "'2 buc' nu este o valoare valida pentru campul Pret";
 }
 
 void TstTypingGuards::lettersInQuantityOrPrice()

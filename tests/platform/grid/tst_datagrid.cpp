@@ -496,7 +496,7 @@ private slots:
     void aRefusedValueKeepsWhatWasTypedAndSaysWhy()
     {
         QFETCH(QString, typed);
-        const QString said = "'" + typed + "' nu este o valoare valida pentru campul pret";
+        const QString said = "'" + typed + "' nu este o valoare valida pentru campul Pret";
         QTreeView* v = m_grid->view();
         const QModelIndex pret = m_grid->model()->indexOfPosition(0, col("pret"));
         v->setCurrentIndex(pret);
@@ -552,7 +552,7 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         if (!stored.isValid()) {
             QTRY_COMPARE(m_doubles->dialogs().messages(),
-                         QStringList{"'" + typed + "' nu este o valoare valida pentru campul data_doc"});
+                         QStringList{"'" + typed + "' nu este o valoare valida pentru campul Data"});
             QCOMPARE(m_ds->field("data_doc").asDate(), before);
             return;
         }
@@ -655,8 +655,8 @@ private slots:
         QVERIFY(QApplication::focusWidget() != v);
     }
 
-    // Letters in an amount, a count or a date: the message names the field,
-    // the cell opens again with the text, the record keeps its
+    // Letters in an amount, a count or a date: the message names the column
+    // as captioned, the cell opens again with the text, the record keeps its
     // value; the text stays an unsaved edit that stops whatever would write
     // the record until it is mended.
     void aRefusedValueStaysInItsCell_data()
@@ -666,12 +666,12 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("mended");
         QTest::addColumn<QString>("stored"); // the mended value, as the table holds it
-        QTest::newRow("letters in a price") << "pret" << "12a" << "'12a' nu este o valoare valida pentru campul pret"
+        QTest::newRow("letters in a price") << "pret" << "12a" << "'12a' nu este o valoare valida pentru campul Pret"
                                             << "12" << "12.00";
-        QTest::newRow("letters in a count") << "cant" << "doi" << "'doi' nu este o valoare valida pentru campul cant"
+        QTest::newRow("letters in a count") << "cant" << "doi" << "'doi' nu este o valoare valida pentru campul Cant"
                                             << "2" << "2";
         QTest::newRow("a day no month has") << "data_doc" << "31.02.2024"
-                                            << "'31.02.2024' nu este o valoare valida pentru campul data_doc"
+                                            << "'31.02.2024' nu este o valoare valida pentru campul Data"
                                             << "29.02.2024" << "2024-02-29";
     }
     void aRefusedValueStaysInItsCell()
