@@ -4,6 +4,7 @@
 // every window that edits rows in a grid.
 
 #include "analysisframe/analysisform.h"
+#include "core/frmmenufurnizor.h"
 #include "core/globals.h"
 #include "docbase/documenteditorform.h"
 #include "invoicefixture.h"
@@ -86,12 +87,19 @@ private slots:
     void analysisGuardsSeeAnOpenCell();
     void editorGuardsSeeAnOpenCell_data();
     void editorGuardsSeeAnOpenCell();
+    void plusAndClickPutTheKeyboardInTheLines();
 
 private:
     // The invoice editor of `className` on TAB-1, whose line holds an article
     // and neither quantity nor price.
     docbase::DocumentEditorForm* openInvoice(const QString& className);
     QStringList messages() { return m_fx.dialogs().messages(); }
+    // The editor shown on `key` (date, number) of its kind, or on the first
+    // document it lists whose lines take text; the first text cell of that
+    // document's first line (invalid when none), `key` then naming it.
+    QModelIndex showWithLines(docbase::DocumentEditorForm* ed, QStringList& key);
+    // The latest document of the editor's kind that has lines (empty: none).
+    QStringList documentWithLines(const docbase::DocumentEditorForm* ed);
 
     test::InvoiceFixture m_fx;
 };
@@ -132,6 +140,40 @@ docbase::DocumentEditorForm* TstTypingGuards::openInvoice(const QString& classNa
         return nullptr;
     ed->dsDoc->locate(QStringLiteral("nr_doc"), kInvoice);
     return ed;
+}
+
+QStringList TstTypingGuards::documentWithLines(const docbase::DocumentEditorForm* ed)
+{
+    const QStringList found = m_fx.rows(
+        QStringLiteral("select d.data_doc, d.nr_doc from doc d where d.tip_doc = '%1' and exists "
+                       "(select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc "
+                       "and p.nr_doc = d.nr_doc) order by d.data_doc desc, d.nr_doc limit 1")
+            .arg(ed->spec().tipDoc));
+    return found.isEmpty() ? QStringList() : found.first().split(u'|');
+}
+
+QModelIndex TstTypingGuards::showWithLines(docbase::DocumentEditorForm* ed, QStringList& key)
+{
+    ed->setDocumentKey(QDate::fromString(key[0], Qt::ISODate), ed->spec().tipDoc, key[1]);
+    if (ed->isVisible())
+        ed->runShowSequence();
+    ed->show();
+    if (!QTest::qWaitForWindowExposed(ed))
+        return {};
+    ed->activateWindow();
+    if (!QTest::qWaitForWindowActive(ed) || !ed->dsDoc->isOpen())
+        return {};
+    QModelIndex cell;
+    if (ed->dsDoc->locate(QStringLiteral("nr_doc"), key[1]))
+        cell = firstTextCell(ed->gridPoz);
+    for (int r = 1; !cell.isValid() && r <= std::min(ed->dsDoc->recordCount(), 100); ++r) {
+        ed->dsDoc->setRecNo(r);
+        cell = firstTextCell(ed->gridPoz);
+    }
+    if (cell.isValid())
+        key = QStringList{ed->dsDoc->value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
+                          ed->dsDoc->value(QStringLiteral("nr_doc")).toString()};
+    return cell;
 }
 
 // Double click on the quantity, 24, Tab, 1,55, Tab, the line saved: both
@@ -214,13 +256,14 @@ void TstTypingGuards::lettersInQuantityOrPrice()
 
 // Every analysis whose rows the clerk edits (enumerated from the program's
 // forms): a text typed in a cell that is still open is an unsaved edit for
-// the search and for closing the window, as it is once written; the text
-// stays in its row.
+// the search, for closing the window and for ending the program, as it is
+// once written; the text stays in its row.
 void TstTypingGuards::analysisGuardsSeeAnOpenCell_data()
 {
     QTest::addColumn<QString>("guard");
     QTest::newRow("search") << "search";
     QTest::newRow("close") << "close";
+    QTest::newRow("ending the program") << "program";
 }
 
 void TstTypingGuards::analysisGuardsSeeAnOpenCell()
@@ -236,8 +279,10 @@ void TstTypingGuards::analysisGuardsSeeAnOpenCell()
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        const QDate today = ui::clock().today();
-        f->setPeriod(today.addYears(-30), today.addYears(5));
+        // every document of the company
+        const QStringList span = m_fx.rows(QStringLiteral("select min(data_doc), max(data_doc) from doc"));
+        f->setPeriod(QDate::fromString(span.first().section(u'|', 0, 0), Qt::ISODate),
+                     QDate::fromString(span.first().section(u'|', 1, 1), Qt::ISODate));
         f->search();
         const QModelIndex cell = firstTextCell(f->cxGrid1);
         QVERIFY2(cell.isValid(), qPrintable(name + ": no row to type in"));
@@ -245,11 +290,16 @@ void TstTypingGuards::analysisGuardsSeeAnOpenCell()
         const QString field = f->cxGrid1->column(cell.column()).field;
         m_fx.dialogs().clear();
         typeInOpenCell(f->cxGrid1, cell, QStringLiteral("51.01"));
-        if (guard == QLatin1String("search"))
+        QStringList said{f->spec().unsavedEdits};
+        if (guard == QLatin1String("search")) {
             (f->searchImage ? static_cast<QAbstractButton*>(f->searchImage) : f->searchButton)->click();
-        else
+        } else if (guard == QLatin1String("close")) {
             f->close();
-        QVERIFY2(messages() == QStringList{f->spec().unsavedEdits}, qPrintable(name + ": " + messages().join(u'\n')));
+        } else {
+            QVERIFY2(core::anyPendingEdit(), qPrintable(name)); // the menu then refuses to end
+            said.clear();
+        }
+        QVERIFY2(messages() == said, qPrintable(name + ": " + messages().join(u'\n')));
         QVERIFY2(f->isVisible(), qPrintable(name));
         QVERIFY2(ds->isEditing(), qPrintable(name));
         QCOMPARE(ds->value(field).toString(), QStringLiteral("51.01"));
@@ -292,43 +342,17 @@ void TstTypingGuards::editorGuardsSeeAnOpenCell()
         if (guard == QLatin1String("print")
             && (spec.templateButtons.empty() || !ed->hasAction(spec.templateButtons.front().actionId())))
             continue;
-        const QStringList found = m_fx.rows(
-            QStringLiteral("select d.data_doc, d.nr_doc from doc d where d.tip_doc = '%1' and exists "
-                           "(select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc "
-                           "and p.nr_doc = d.nr_doc) order by d.data_doc desc, d.nr_doc limit 1")
-                .arg(spec.tipDoc));
-        if (found.isEmpty())
+        QStringList key = documentWithLines(ed);
+        if (key.isEmpty())
             continue;
-        QStringList key = found.first().split(u'|');
         db::Dataset* lines = ed->dsDocPoz;
         // The editor on the document, a text typed in the first text cell of
         // its first line, left open or written with Enter, then the guard;
         // what came of it.
         const auto attempt = [&](bool enter) -> QString {
-            ed->setDocumentKey(QDate::fromString(key[0], Qt::ISODate), spec.tipDoc, key[1]);
-            if (ed->isVisible())
-                ed->runShowSequence();
-            ed->show();
-            if (!QTest::qWaitForWindowExposed(ed))
-                return QStringLiteral("not shown");
-            ed->activateWindow();
-            if (!QTest::qWaitForWindowActive(ed))
-                return QStringLiteral("not active");
-            if (!ed->dsDoc->isOpen())
-                return {};
-            // the document asked for, or the first one the editor lists whose
-            // lines take text
-            QModelIndex cell;
-            if (ed->dsDoc->locate(QStringLiteral("nr_doc"), key[1]))
-                cell = firstTextCell(ed->gridPoz);
-            for (int r = 1; !cell.isValid() && r <= std::min(ed->dsDoc->recordCount(), 100); ++r) {
-                ed->dsDoc->setRecNo(r);
-                cell = firstTextCell(ed->gridPoz);
-            }
+            const QModelIndex cell = showWithLines(ed, key);
             if (!cell.isValid())
                 return {};
-            key = QStringList{ed->dsDoc->value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
-                              ed->dsDoc->value(QStringLiteral("nr_doc")).toString()};
             const QString field = ed->gridPoz->column(cell.column()).field;
             const QString scv = lines->valueAt(ed->gridPoz->model()->datasetRow(cell), lines->field("scv").index()).toString();
             const QString storedSql = QStringLiteral("select coalesce(%1::text, '-') from doc_poz where data_doc = '%2' "
@@ -382,6 +406,61 @@ void TstTypingGuards::editorGuardsSeeAnOpenCell()
         asked << name;
     }
     qInfo() << guard << asked;
+    QVERIFY(!asked.isEmpty());
+}
+
+// Every document editor of the program on a saved document: the lines'
+// navigator's "+" pressed while a header box has the keyboard puts it in the
+// new line's first empty cell, so what is typed next is the line's and the
+// header stays as saved; a click on a line's cell puts the keyboard there.
+void TstTypingGuards::plusAndClickPutTheKeyboardInTheLines()
+{
+    ui::FormRegistry& registry = ui::FormRegistry::instance();
+    QStringList asked;
+    for (const QString& name : registry.registeredNames()) {
+        auto* ed = qobject_cast<docbase::DocumentEditorForm*>(registry.get(name));
+        if (!ed || !ed->gridPoz->navigator())
+            continue;
+        QStringList key = documentWithLines(ed);
+        if (key.isEmpty())
+            continue;
+        const QModelIndex cell = showWithLines(ed, key);
+        QToolButton* plus = ed->gridPoz->navigator()->button(grid::Navigator::Insert);
+        if (!cell.isValid() || !plus || !plus->isVisible() || !plus->isEnabled())
+            continue;
+        ui::DbEdit* box = nullptr;
+        for (ui::DbEdit* b : ed->pnlAntet->findChildren<ui::DbEdit*>())
+            if (!box && b->isVisible() && b->isEnabled() && !b->isReadOnly())
+                box = b;
+        QVERIFY2(box, qPrintable(name));
+        const QString boxText = box->text();
+        box->setFocus();
+        QTRY_COMPARE(keyboard(), static_cast<QWidget*>(box));
+        m_fx.dialogs().clear();
+        plus->click();
+        QVERIFY2(ed->dsDocPoz->state() == db::Dataset::Insert, qPrintable(name + ": " + messages().join(u'/')));
+        QTRY_VERIFY2(keyboard() && ed->gridPoz->isAncestorOf(keyboard()), qPrintable(name));
+        const QModelIndex at = ed->gridPoz->view()->currentIndex();
+        QVERIFY2(ed->gridPoz->view()->indexWidget(at), qPrintable(name));
+        QVERIFY2(at.data(Qt::EditRole).toString().isEmpty(), qPrintable(name));
+        QTest::keyClicks(keyboard(), "x");
+        QCOMPARE(box->text(), boxText);
+        QVERIFY2(!ed->dsDoc->isEditing(), qPrintable(name));
+        QVERIFY2(messages().isEmpty(), qPrintable(name + ": " + messages().join(u'/')));
+        ed->gridPoz->cancelRecord();
+
+        box->setFocus();
+        QTRY_COMPARE(keyboard(), static_cast<QWidget*>(box));
+        QTreeView* v = ed->gridPoz->view();
+        const QModelIndex target = ed->gridPoz->model()->indexOfPosition(0, cell.column());
+        v->scrollTo(target);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(target).center());
+        QVERIFY2(keyboard() == v, qPrintable(name));
+        QCOMPARE(v->currentIndex(), target);
+        ed->close();
+        asked << name;
+    }
+    qInfo() << asked;
     QVERIFY(!asked.isEmpty());
 }
 

@@ -1180,12 +1180,23 @@ void DataGrid::focusNewRecord()
     const int position = currentPosition();
     if (position < 0)
         return;
+    // The first cell left to the clerk: one the new record's defaults filled
+    // (its line number) is passed over.
     QModelIndex cell;
-    for (int c : visibleColumnsInViewOrder())
-        if (const QModelIndex i = m_model->indexOfPosition(position, c); i.flags() & Qt::ItemIsEditable) {
+    QModelIndex firstEditable;
+    for (int c : visibleColumnsInViewOrder()) {
+        const QModelIndex i = m_model->indexOfPosition(position, c);
+        if (!(i.flags() & Qt::ItemIsEditable))
+            continue;
+        if (!firstEditable.isValid())
+            firstEditable = i;
+        if (i.data(Qt::EditRole).toString().isEmpty()) {
             cell = i;
             break;
         }
+    }
+    if (!cell.isValid())
+        cell = firstEditable;
     m_view->setFocus(Qt::OtherFocusReason);
     if (!cell.isValid() || !m_options.editable)
         return;
