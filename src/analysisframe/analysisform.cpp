@@ -151,6 +151,7 @@ void AnalysisForm::showLayouts()
 
 void AnalysisForm::print()
 {
+    commitTyping();
     gridPrinter().print(*cxGrid1, objectName());
 }
 
@@ -160,8 +161,9 @@ void AnalysisForm::guardEdits(db::Dataset* ds)
         m_edited.push_back(ds);
 }
 
-bool AnalysisForm::refusedForUnsavedEdits() const
+bool AnalysisForm::refusedForUnsavedEdits()
 {
+    commitTyping();
     for (const db::Dataset* ds : m_edited) {
         if (ds->isEditing()) {
             ui::dialogs().information(m_spec.unsavedEdits);

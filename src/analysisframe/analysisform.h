@@ -102,7 +102,8 @@ public:
     void exportGrid();
     void openExport();
     void showLayouts();
-    // "PRINT": cxGrid1 titled with the window's object name.
+    // "PRINT": cxGrid1 titled with the window's object name, a cell still
+    // open printed as typed.
     void print();
     // The member's search, under the hourglass when its description asks for it.
     void search();
@@ -131,8 +132,9 @@ protected:
     void formClose() override;
 
 private:
-    // Whether an edited dataset holds an unsaved row; says so when it does.
-    bool refusedForUnsavedEdits() const;
+    // Whether an edited dataset holds an unsaved row, text still typed in a
+    // cell counting as one; says so when it does.
+    bool refusedForUnsavedEdits();
 
     AnalysisSpec m_spec;
     QHBoxLayout* m_top = nullptr;

@@ -136,6 +136,17 @@ void unregisterPendingEditProbe(int handle)
 
 bool anyPendingEdit()
 {
+    // Text still typed in a cell of a window is an edit too; one its record
+    // refuses is one for certain.
+    const ui::FormRegistry& forms = ui::FormRegistry::instance();
+    for (const QString& name : forms.registeredNames())
+        if (ui::Form* form = forms.existing(name)) {
+            try {
+                form->commitTyping();
+            } catch (...) {
+                return true;
+            }
+        }
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (holdsPendingEdit(w))
             return true;

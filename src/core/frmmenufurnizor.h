@@ -80,7 +80,8 @@ inline TfrmMenuFurnizor* frmMenuFurnizor = nullptr;
 int registerPendingEditProbe(std::function<bool()> probe);
 void unregisterPendingEditProbe(int handle);
 // True when any window, the data module or a probe holds a record in edit or
-// insert state.
+// insert state, text still typed in a cell of a window written into its
+// record first.
 bool anyPendingEdit();
 
 } // namespace yrk::core

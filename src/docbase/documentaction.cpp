@@ -3,6 +3,7 @@
 #include "core/frmprocedures.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/ui/form.h"
 #include "platform/ui/services.h"
 
 namespace yrk::docbase {
@@ -25,6 +26,8 @@ QVariant DocumentContext::headerValue(const QString& field) const
 
 void DocumentContext::requireNoPendingEdits() const
 {
+    if (auto* form = qobject_cast<ui::Form*>(window))
+        form->commitTyping();
     if (!pendingEditsText.isEmpty()) {
         if ((positions && positions->isEditing()) || (header && header->isEditing())) {
             ui::dialogs().information(pendingEditsText);

@@ -53,7 +53,7 @@ struct DocumentContext {
 
     // Stops the calling action with "Tastati Commit sau RollBack.." (or the
     // editor's wording) when the positions or the header hold an unposted
-    // record.
+    // record, text still typed in the window counting as one.
     void requireNoPendingEdits() const;
     // Both hooks, in the order an action that changed the document wants.
     void refreshAndRecalc() const;

@@ -80,19 +80,6 @@ void openOrRefresh(Dataset* ds)
 
 namespace {
 
-// The open cell editor of a grid hands its text to the record, through the
-// view's own commit (what leaving the cell does), and closes.
-void commitCell(QAbstractItemView* view)
-{
-    const QModelIndex cur = view->currentIndex();
-    QWidget* editor = cur.isValid() ? view->indexWidget(cur) : nullptr;
-    if (!editor)
-        return;
-    QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
-    QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-}
-
 bool insideOf(QWidget* w, QWidget* container)
 {
     return w && container && (w == container || container->isAncestorOf(w));
@@ -202,6 +189,10 @@ void DocumentEditorForm::updateActionStates()
 void DocumentEditorForm::runEntry(const QString& id)
 {
     core::runReported([&] {
+        // A button takes no focus: a cell still open would otherwise keep
+        // its text out of the record the action reads, and write it into
+        // whatever record the cell shows afterwards.
+        commitTyping();
         if (const auto it = m_local.find(id); it != m_local.end()) {
             it->second.run();
             return;
@@ -556,9 +547,7 @@ void DocumentEditorForm::commitTyping()
 {
     if (auto* box = qobject_cast<ui::DbEdit*>(QApplication::focusWidget()); box && box->window() == this)
         box->commit();
-    for (grid::DataGrid* g : findChildren<grid::DataGrid*>())
-        if (g->window() == this)
-            commitCell(g->view());
+    ui::Form::commitTyping();
 }
 
 bool DocumentEditorForm::mayLeaveDocument()
@@ -719,6 +708,7 @@ void DocumentEditorForm::formActivate()
 
 void DocumentEditorForm::guardEdits()
 {
+    commitTyping();
     if (!m_spec.actionGuardText.isEmpty()) {
         context().requireNoPendingEdits();
         return;
@@ -729,6 +719,7 @@ void DocumentEditorForm::guardEdits()
 
 void DocumentEditorForm::guardOwnButtons()
 {
+    commitTyping();
     if (m_spec.ownGuardText.isEmpty()) {
         guardEdits();
         return;

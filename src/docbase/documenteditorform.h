@@ -168,15 +168,16 @@ public:
     // Enables every button and entry whose action is in the program.
     void updateActionStates();
 
-    // The unposted-edit guard on the positions, then the header; throws
-    // db::Abort after "Tastati Commit sau RollBack..".
+    // The unposted-edit guard on the positions, then the header, text still
+    // typed in a box or a cell counting as an edit; throws db::Abort after
+    // "Tastati Commit sau RollBack..".
     void guardEdits();
     // The guard of the editor's own buttons and of leaving the document.
     void guardOwnButtons();
     // What is typed and not yet in its record (a header box being typed in,
     // an open cell of any grid of the window) goes into the record, so that
     // the guards see it; throws what the record refuses.
-    void commitTyping();
+    void commitTyping() override;
 
     // The header's statement takes the key of its current record, so that a
     // save reads the header again by the key it was saved under.

@@ -277,8 +277,8 @@ void TstNecesarAprovizionat::approvalRule()
              QStringList{QString::number(accepted ? aprobat : 10.0)});
 }
 
-// "nan" or "inf" typed as an approved quantity is refused with the column's
-// name and stored nowhere, so no order line can take it.
+// "nan" or "inf" typed as an approved quantity is refused naming the column
+// as the grid captions it and stored nowhere, so no order line can take it.
 void TstNecesarAprovizionat::typedQuantitiesAreFiniteNumbers_data()
 {
     QTest::addColumn<QString>("typed");
@@ -295,7 +295,7 @@ void TstNecesarAprovizionat::typedQuantitiesAreFiniteNumbers()
     const int row = test::rowShowing(m_f->gridNecesar, "articol", "Cafea boabe Zarivo 1kg");
     QVERIFY(row >= 0);
     QVERIFY(test::typeIntoCell(m_f->gridNecesar, row, "nec_aprov_aprobat", typed));
-    QTRY_COMPARE(messages(), QStringList{"'" + typed + "' nu este o valoare valida pentru campul nec_aprov_aprobat"});
+    QTRY_COMPARE(messages(), QStringList{"'" + typed + "' nu este o valoare valida pentru campul aprobat"});
     test::escapeCellEditor(m_f->gridNecesar);
     QVERIFY(!m_f->dsnec_aprov_statistic->isEditing());
     QCOMPARE(rows("select articol, nec_aprov_aprobat from nec_aprov_statistic order by articol"), before);

@@ -1108,7 +1108,7 @@ void DataGrid::commitEditor()
 
 QModelIndex DataGrid::tabTarget(const QModelIndex& from, bool backwards) const
 {
-    if (!m_model || !from.isValid())
+    if (!m_model || !from.isValid() || !m_options.editable)
         return {};
     int position = m_model->position(from);
     const QList<int> columns = visibleColumnsInViewOrder();
@@ -1159,6 +1159,49 @@ void DataGrid::tabFromEditor(QWidget* editor, bool backwards)
     m_view->setCurrentIndex(to);
     if (m_view->currentIndex() == to && m_model->datasetRow(to) == m_ds->currentRow())
         m_view->edit(to);
+}
+
+void DataGrid::commitTyping()
+{
+    const QModelIndex cur = m_view->currentIndex();
+    QWidget* editor = cur.isValid() ? m_view->indexWidget(cur) : nullptr;
+    if (!editor)
+        return;
+    const bool written = m_delegate->write(editor, cur);
+    emit m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!written)
+        throw db::Abort();
+}
+
+void DataGrid::focusNewRecord()
+{
+    if (!m_model || !m_ds || m_ds->state() != db::Dataset::Insert)
+        return;
+    const int position = currentPosition();
+    if (position < 0)
+        return;
+    // The first cell left to the clerk: one the new record's defaults filled
+    // (its line number) is passed over.
+    QModelIndex cell;
+    QModelIndex firstEditable;
+    for (int c : visibleColumnsInViewOrder()) {
+        const QModelIndex i = m_model->indexOfPosition(position, c);
+        if (!(i.flags() & Qt::ItemIsEditable))
+            continue;
+        if (!firstEditable.isValid())
+            firstEditable = i;
+        if (i.data(Qt::EditRole).toString().isEmpty()) {
+            cell = i;
+            break;
+        }
+    }
+    if (!cell.isValid())
+        cell = firstEditable;
+    m_view->setFocus(Qt::OtherFocusReason);
+    if (!cell.isValid() || !m_options.editable)
+        return;
+    m_view->setCurrentIndex(cell);
+    m_view->edit(cell);
 }
 
 void DataGrid::discardEditor()

@@ -5,6 +5,7 @@
 #include "platform/grid/gridlayout.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/grid/gridstyle.h"
+#include "platform/ui/form.h"
 
 #include <QColor>
 #include <QHash>
@@ -82,7 +83,7 @@ using CellStyler = std::function<void(int datasetRow, int column, CellStyle& sty
 // Actions started by the user (navigator buttons, keys, cell edits) report
 // what they throw through the error reporter and never let it escape into
 // Qt; the same actions called from code throw as the dataset does.
-class DataGrid : public QWidget {
+class DataGrid : public QWidget, public ui::PendingTyping {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
@@ -166,6 +167,14 @@ public:
     void postRecord();
     void cancelRecord();
     void refreshData();
+
+    // The open cell's text goes into its record and the cell closes. A text
+    // the dataset refuses stops with db::Abort: the refusal is said once the
+    // cell has closed, and the cell opens again with the text.
+    void commitTyping() override;
+    // The keyboard goes to the new record the user added: its first
+    // editable cell opens for typing.
+    void focusNewRecord();
 
     // ------------------------------------------------------------ incremental search
     // Adds `text` to the search and moves to the first record, from the

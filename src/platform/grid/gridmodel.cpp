@@ -2,6 +2,9 @@
 
 #include "platform/grid/formatfloat.h"
 
+#include "platform/db/error.h"
+#include "platform/db/typedtext.h"
+
 #include <QCollator>
 #include <QTimer>
 #include <algorithm>
@@ -1129,6 +1132,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         v = value.toInt() == Qt::Checked;
     else if (role != Qt::EditRole)
         return false;
+    if (v.typeId() == QMetaType::QString)
+        refuseUnreadable(index.column(), v.toString());
     if (m_ds->currentRow() != dsRow) {
         // Settling a pending record elsewhere may drop it and shift the rows.
         const QPersistentModelIndex target(index);
@@ -1140,6 +1145,25 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     }
     m_ds->fieldAt(fi).setValue(v);
     return true;
+}
+
+void GridModel::refuseUnreadable(int column, const QString& text) const
+{
+    const db::Field* f = field(column);
+    const QString t = text.trimmed();
+    if (!f || t.isEmpty())
+        return;
+    bool ok = true;
+    switch (f->type()) {
+    case db::FieldType::Integer: t.toInt(&ok); break;
+    case db::FieldType::LargeInt: t.toLongLong(&ok); break;
+    case db::FieldType::Float:
+    case db::FieldType::Numeric: ok = db::readNumber(t).has_value(); break;
+    case db::FieldType::Date: ok = db::readDate(t).isValid(); break;
+    default: break;
+    }
+    if (!ok)
+        throw db::UserError(QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(text, caption(column)));
 }
 
 // ---------------------------------------------------------------- dataset signals

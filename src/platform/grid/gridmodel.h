@@ -126,7 +126,9 @@ public:
                        int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Writes through the dataset; raises what the dataset raises (a refused
-    // value, a rule of the screen).
+    // value, a rule of the screen). A typed text that is no number or date
+    // where the column holds one is refused naming the column's caption,
+    // the label the clerk sees.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Sorting by a header click: one key, replacing the others.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -135,6 +137,7 @@ signals:
     void summariesChanged();
 
 private:
+    void refuseUnreadable(int column, const QString& text) const;
     struct Agg {
         double sum = 0;
         int count = 0;

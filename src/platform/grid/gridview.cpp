@@ -477,8 +477,10 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
         }
     }
     if (editor != part) {
-        // Focus leaving the line leaves the editor.
-        if (event->type() == QEvent::FocusOut)
+        // Focus leaving the line leaves the editor, unless the editor is
+        // being closed already (its closing moves the focus).
+        QTreeView* v = m_grid->view();
+        if (event->type() == QEvent::FocusOut && v->indexWidget(v->currentIndex()) == editor)
             return QStyledItemDelegate::eventFilter(editor, event);
         return false;
     }

@@ -138,7 +138,10 @@ void Navigator::trigger(Button button)
         case Prior: g->prior(); break;
         case Next: g->next(); break;
         case Last: g->last(); break;
-        case Insert: g->insertRecord(); break;
+        case Insert:
+            g->insertRecord();
+            g->focusNewRecord(); // what is typed next goes into the new record
+            break;
         case Delete: g->deleteRecord(); break;
         case Edit: g->editRecord(); break;
         case Post: g->postRecord(); break;

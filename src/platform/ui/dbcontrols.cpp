@@ -5,6 +5,7 @@
 #include "platform/db/typedtext.h"
 #include "platform/grid/formatfloat.h"
 #include "fieldcaption.h"
+#include "form.h"
 #include "services.h"
 
 #include <cmath>
@@ -605,6 +606,12 @@ void RecordNavigator::trigger(Button b)
     if (!m_ds)
         return;
     runReported([&] {
+        // Text still typed in a cell of the window belongs to a record the
+        // move, the save or the new record leaves: it is written first, so
+        // the guards see it and nothing typed lands in another record.
+        if (b != Cancel && b != Delete)
+            if (auto* form = qobject_cast<Form*>(window()))
+                form->commitTyping();
         if (beforeAction && !beforeAction(b))
             return;
         // A value still being typed in a box of the record is part of it.

@@ -173,10 +173,19 @@ void Form::showEvent(QShowEvent* e)
     }
 }
 
+void Form::commitTyping()
+{
+    for (QWidget* w : findChildren<QWidget*>())
+        if (auto* typing = dynamic_cast<PendingTyping*>(w); typing && w->window() == this)
+            typing->commitTyping();
+}
+
 void Form::closeEvent(QCloseEvent* e)
 {
     bool allowed = false;
     try {
+        // Text still in a cell is an edit the guard must see.
+        commitTyping();
         allowed = formCloseQuery();
     } catch (...) {
         // A refusal that explains itself by raising keeps the form open too.

@@ -14,6 +14,18 @@ namespace yrk::ui {
 
 enum class ModalResult { None = 0, Ok = 1, Cancel = 2 };
 
+// A part of a window holding typing not yet in its record (the open cell of
+// a grid). The window's guards hand it over before they look at the records,
+// so that text on screen counts as an unsaved edit wherever a record in edit
+// does.
+class PendingTyping {
+public:
+    virtual ~PendingTyping() = default;
+    // Puts the typed text into its record; throws when the record refuses
+    // it, the text staying on screen.
+    virtual void commitTyping() = 0;
+};
+
 // Base of every screen window. A form is created once, on first use, and lives
 // until the process ends; closing it only hides it. A form shown modally
 // returns OK or Cancel; the close box means Cancel.
@@ -46,6 +58,12 @@ public:
     // one. nullptr: none.
     void setDefaultButton(QPushButton* button);
     QPushButton* defaultButton() const;
+
+    // What is typed in this window and not yet in its record (the open cell
+    // of any of its grids) goes into the record, so that a guard asking for
+    // records in edit sees it; throws what a record refuses, the text staying
+    // where it was typed. Closing the window does it before formCloseQuery.
+    virtual void commitTyping();
 
 protected:
     // Hooks that subclasses override instead of Qt's events.

@@ -32,6 +32,7 @@ class TstDataGrid : public QObject {
     std::unique_ptr<db::Dataset> m_ds;
     std::unique_ptr<DataGrid> m_grid;
     std::unique_ptr<QWidget> m_window; // holds the grid of the key tests
+    QLineEdit* m_box = nullptr;        // a box of that window beside the grid
 
     void makeGrid(const GridOptions& options)
     {
@@ -55,7 +56,7 @@ class TstDataGrid : public QObject {
     QString counter() const { return m_grid->navigator()->counter()->text(); }
     // The grid of the key tests, in a window with a box after it: Partener
     // read-only, Cant hidden.
-    void makeTabGrid()
+    void makeTabGrid(bool cantHidden = true, bool navigator = false)
     {
         m_window = std::make_unique<QWidget>();
         auto* lay = new QVBoxLayout(m_window.get());
@@ -63,11 +64,13 @@ class TstDataGrid : public QObject {
         GridDescription d;
         d.columns = test::GridFixture::columns();
         d.columns[2].readOnly = true;
-        d.columns[4].visible = false;
+        d.columns[4].visible = !cantHidden;
+        d.options.navigator = navigator;
         m_grid->setup(d);
         m_grid->setDataset(m_ds.get());
         lay->addWidget(m_grid.get());
-        lay->addWidget(new QLineEdit(m_window.get()));
+        m_box = new QLineEdit(m_window.get());
+        lay->addWidget(m_box);
         m_window->resize(1100, 400);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -493,7 +496,7 @@ private slots:
     void aRefusedValueKeepsWhatWasTypedAndSaysWhy()
     {
         QFETCH(QString, typed);
-        const QString said = "'" + typed + "' nu este o valoare valida pentru campul pret";
+        const QString said = "'" + typed + "' nu este o valoare valida pentru campul Pret";
         QTreeView* v = m_grid->view();
         const QModelIndex pret = m_grid->model()->indexOfPosition(0, col("pret"));
         v->setCurrentIndex(pret);
@@ -549,7 +552,7 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         if (!stored.isValid()) {
             QTRY_COMPARE(m_doubles->dialogs().messages(),
-                         QStringList{"'" + typed + "' nu este o valoare valida pentru campul data_doc"});
+                         QStringList{"'" + typed + "' nu este o valoare valida pentru campul Data"});
             QCOMPARE(m_ds->field("data_doc").asDate(), before);
             return;
         }
@@ -650,6 +653,96 @@ private slots:
         v->setCurrentIndex(m_grid->model()->indexOfPosition(4, col("obs")));
         QTest::keyClick(v, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != v);
+    }
+
+    // Letters in an amount, a count or a date: the message names the column
+    // as captioned, the cell opens again with the text, the record keeps its
+    // value; the text stays an unsaved edit that stops whatever would write
+    // the record until it is mended.
+    void aRefusedValueStaysInItsCell_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("mended");
+        QTest::addColumn<QString>("stored"); // the mended value, as the table holds it
+        QTest::newRow("letters in a price") << "pret" << "12a" << "'12a' nu este o valoare valida pentru campul Pret"
+                                            << "12" << "12.00";
+        QTest::newRow("letters in a count") << "cant" << "doi" << "'doi' nu este o valoare valida pentru campul Cant"
+                                            << "2" << "2";
+        QTest::newRow("a day no month has") << "data_doc" << "31.02.2024"
+                                            << "'31.02.2024' nu este o valoare valida pentru campul Data"
+                                            << "29.02.2024" << "2024-02-29";
+    }
+    void aRefusedValueStaysInItsCell()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        QFETCH(QString, mended);
+        QFETCH(QString, stored);
+        makeTabGrid(false);
+        const QString before = storedText(1, field);
+        QWidget* editor = openCell(1, field);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTreeView* v = m_grid->view();
+        const QModelIndex cell = m_grid->model()->indexOfPosition(1, m_grid->columnOfField(field));
+        QTRY_COMPARE(m_doubles->dialogs().messages(), QStringList{said});
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(v->indexWidget(cell)));
+        QCOMPARE(qobject_cast<QLineEdit*>(v->indexWidget(cell))->text(), typed);
+        QCOMPARE(v->currentIndex(), cell);
+        QVERIFY(!m_ds->isEditing());
+        // a guard before a save, a search or a close is refused
+        m_doubles->dialogs().clear();
+        QVERIFY_THROWS_EXCEPTION(db::Abort, m_grid->commitTyping());
+        QTRY_COMPARE(m_doubles->dialogs().messages(), QStringList{said});
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(v->indexWidget(cell)));
+        QCOMPARE(storedText(1, field), before);
+        auto* again = qobject_cast<QLineEdit*>(v->indexWidget(cell));
+        QCOMPARE(again->text(), typed);
+        again->setFocus();
+        again->selectAll();
+        QTest::keyClicks(again, mended);
+        QTest::keyClick(again, Qt::Key_Return);
+        m_grid->postRecord();
+        QCOMPARE(storedText(1, field), stored);
+    }
+
+    // The navigator's "+" pressed while a box of the window has the focus:
+    // the keys typed next go into the new record's first editable cell, not
+    // into the box; a click on a cell puts the keyboard in that cell.
+    void plusAndClickPutTheKeyboardInTheGrid()
+    {
+        makeTabGrid(true, true);
+        QTreeView* v = m_grid->view();
+        m_box->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_box);
+        navButton("navInsert")->click();
+        QCOMPARE(m_ds->state(), db::Dataset::Insert);
+        const int added = m_grid->currentPosition();
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != m_box);
+        QCOMPARE(v->currentIndex(), m_grid->model()->indexOfPosition(added, col("cod")));
+        m_ds->field("nr").setValue(6); // the key, which the grid does not show
+        QTest::keyClicks(QApplication::focusWidget(), "N1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "Nou");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_box->text(), QString());
+        QCOMPARE(m_ds->state(), db::Dataset::Insert);
+        m_grid->postRecord();
+        QCOMPARE(m_fx->scalar("select string_agg(nr || '|' || cod || '|' || coalesce(den, ''), ',') from t_art where nr > 5").toString(), QStringLiteral("6|N1|Nou"));
+
+        m_box->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_box);
+        const QModelIndex cell = m_grid->model()->indexOfPosition(2, col("den"));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cell).center());
+        QCOMPARE(QApplication::focusWidget(), v);
+        QCOMPARE(v->currentIndex(), cell);
+        QTest::keyClicks(v, "X");
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(v->indexWidget(cell)));
+        QCOMPARE(qobject_cast<QLineEdit*>(v->indexWidget(cell))->text(), QStringLiteral("X"));
+        QCOMPARE(m_box->text(), QString());
     }
 
     void deleteAsksFirst()
