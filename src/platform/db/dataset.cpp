@@ -1020,6 +1020,11 @@ void Dataset::acceptReturned(const Result& r, int /*row*/)
     }
 }
 
+static const QString kChangedByAnotherUser = QStringLiteral(
+    "Documentul a fost modificat de alt utilizator dupa ce l-ati citit: salvarea a fost refuzata si nimic nu s-a "
+    "scris. Valorile tastate de dumneavoastra au ramas pe ecran; apasati Anulare, apoi Reimprospatare, pentru a "
+    "vedea documentul asa cum l-a salvat celalalt utilizator.");
+
 static QString whereKey(const QStringList& cols, const std::vector<QVariant>& values, Connection* conn, Params& params,
                         int& n)
 {
@@ -1035,6 +1040,45 @@ static QString whereKey(const QStringList& cols, const std::vector<QVariant>& va
         }
     }
     return parts.join(QStringLiteral(" and "));
+}
+
+// The columns this save writes must still hold what this dataset read (or
+// last wrote) there: a value another session stored in the meantime is not
+// overwritten. Only the written columns are compared: totals and rests that
+// the server keeps on the row move under the clerk's own saves of other rows
+// (its lines), and a column nobody writes here loses nothing. Numbers are
+// compared as read (a double), so a numeric column's digits past a double's
+// do not refuse a save.
+static QString unchangedSince(const std::vector<std::unique_ptr<Field>>& fields, const std::vector<QVariant>& buffer,
+                              const std::vector<QVariant>& original, Connection* conn, Params& params, int& n)
+{
+    QString where;
+    for (const auto& f : fields) {
+        if (f->isCalculated() || !f->belongsToUpdateTable())
+            continue;
+        const size_t i = size_t(f->index());
+        if (sameValue(buffer[i], original[i]))
+            continue;
+        const QVariant& was = original[i];
+        const QString col = conn->quoteIdentifier(f->tableColumn());
+        if (isNullVariant(was)) {
+            where += QStringLiteral(" and %1 is null").arg(col);
+            continue;
+        }
+        const QString p = QStringLiteral("o%1").arg(n++);
+        if (was.typeId() == QMetaType::Double || was.typeId() == QMetaType::Float) {
+            params.set(p, was, ParamType::Float8);
+            where += QStringLiteral(" and %1::float8 = :%2").arg(col, p);
+        } else if (was.typeId() == QMetaType::QDateTime) {
+            // read to the millisecond
+            params.set(p, was);
+            where += QStringLiteral(" and abs(extract(epoch from %1 - :%2)) < 0.001").arg(col, p);
+        } else {
+            params.set(p, was);
+            where += QStringLiteral(" and %1 = :%2").arg(col, p);
+        }
+    }
+    return where;
 }
 
 void Dataset::writeInsert()
@@ -1089,17 +1133,42 @@ void Dataset::writeUpdate()
         keyCols << (f.m_tableColumn.isEmpty() ? f.m_name : f.m_tableColumn);
         keyVals.push_back(m_original[size_t(f.m_index)]);
     }
-    const QString where = whereKey(keyCols, keyVals, m_conn, params, n);
-    const QString sql = QStringLiteral("update %1 set %2 where %3%4")
-                            .arg(qualifiedTable(), sets.join(QStringLiteral(", ")), where,
-                                 m_refreshAfterPost ? QStringLiteral(" returning *") : QString());
+    Params keyParams;
+    int keyN = 0;
+    const QString keyWhere = whereKey(keyCols, keyVals, m_conn, keyParams, keyN);
+    const QString where = whereKey(keyCols, keyVals, m_conn, params, n) +
+                          unchangedSince(m_fields, m_buffer, m_original, m_conn, params, n);
+    const QString sql = QStringLiteral("update %1 set %2 where %3 returning *")
+                            .arg(qualifiedTable(), sets.join(QStringLiteral(", ")), where);
     const Result r = m_conn->exec(sql, params);
-    if (r.affectedRows() == 0)
+    if (r.affectedRows() == 0) {
+        // The row is there with other values: another session wrote it after
+        // this one read it. The clerk's values stay in the record being
+        // edited, to be compared with the stored ones after a reload.
+        const Result still = m_conn->exec(
+            QStringLiteral("select 1 from %1 where %2").arg(qualifiedTable(), keyWhere), keyParams);
+        if (still.rowCount() > 0)
+            throw UserError(kChangedByAnotherUser);
         throw DbError(QStringLiteral("Inregistrarea nu mai exista in tabela %1: a fost modificata sau stearsa de "
                                      "alt utilizator.")
                           .arg(m_updateTable));
-    if (m_refreshAfterPost)
+    }
+    if (m_refreshAfterPost) {
         acceptReturned(r, m_cur);
+        return;
+    }
+    // What the server stored of the written columns (a price rounded to the
+    // column's decimals), so that the clerk's next save of them compares
+    // with the stored values, not with the typed ones.
+    for (const auto& f : m_fields) {
+        if (f->m_calculated || f->m_tableColumn.isEmpty())
+            continue;
+        const size_t i = size_t(f->m_index);
+        if (sameValue(m_buffer[i], m_original[i]))
+            continue;
+        if (const int c = r.columnIndex(f->m_tableColumn); c >= 0)
+            m_buffer[i] = r.value(0, c);
+    }
 }
 
 void Dataset::post()
