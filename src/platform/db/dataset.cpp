@@ -1049,17 +1049,12 @@ static QString whereKey(const QStringList& cols, const std::vector<QVariant>& va
 // (its lines), and a column nobody writes here loses nothing. Numbers are
 // compared as read (a double), so a numeric column's digits past a double's
 // do not refuse a save.
-static QString unchangedSince(const std::vector<std::unique_ptr<Field>>& fields, const std::vector<QVariant>& buffer,
-                              const std::vector<QVariant>& original, Connection* conn, Params& params, int& n)
+static QString unchangedSince(const std::vector<const Field*>& written, const std::vector<QVariant>& original,
+                              Connection* conn, Params& params, int& n)
 {
     QString where;
-    for (const auto& f : fields) {
-        if (f->isCalculated() || !f->belongsToUpdateTable())
-            continue;
-        const size_t i = size_t(f->index());
-        if (sameValue(buffer[i], original[i]))
-            continue;
-        const QVariant& was = original[i];
+    for (const Field* f : written) {
+        const QVariant& was = original[size_t(f->index())];
         const QString col = conn->quoteIdentifier(f->tableColumn());
         if (isNullVariant(was)) {
             where += QStringLiteral(" and %1 is null").arg(col);
@@ -1111,21 +1106,22 @@ void Dataset::writeUpdate()
 {
     if (m_updateTable.isEmpty() || m_keyFields.isEmpty())
         throw DbError(QStringLiteral("%1: nu este definita tabela de actualizat sau cheia ei").arg(objectName()));
+    // the columns of the table whose values the edit changed
+    std::vector<const Field*> written;
+    for (const auto& f : m_fields)
+        if (!f->m_calculated && !f->m_tableColumn.isEmpty() &&
+            !sameValue(m_buffer[size_t(f->m_index)], m_original[size_t(f->m_index)]))
+            written.push_back(f.get());
+    if (written.empty())
+        return;
     QStringList sets;
     Params params;
     int n = 0;
-    for (const auto& f : m_fields) {
-        if (f->m_calculated || f->m_tableColumn.isEmpty())
-            continue;
-        const size_t i = size_t(f->m_index);
-        if (sameValue(m_buffer[i], m_original[i]))
-            continue;
+    for (const Field* f : written) {
         const QString p = QStringLiteral("v%1").arg(n++);
         sets << m_conn->quoteIdentifier(f->m_tableColumn) + QStringLiteral(" = :") + p;
-        params.set(p, m_buffer[i]);
+        params.set(p, m_buffer[size_t(f->m_index)]);
     }
-    if (sets.isEmpty())
-        return;
     QStringList keyCols;
     std::vector<QVariant> keyVals;
     for (const QString& k : m_keyFields) {
@@ -1137,7 +1133,7 @@ void Dataset::writeUpdate()
     int keyN = 0;
     const QString keyWhere = whereKey(keyCols, keyVals, m_conn, keyParams, keyN);
     const QString where = whereKey(keyCols, keyVals, m_conn, params, n) +
-                          unchangedSince(m_fields, m_buffer, m_original, m_conn, params, n);
+                          unchangedSince(written, m_original, m_conn, params, n);
     const QString sql = QStringLiteral("update %1 set %2 where %3 returning *")
                             .arg(qualifiedTable(), sets.join(QStringLiteral(", ")), where);
     const Result r = m_conn->exec(sql, params);
@@ -1160,15 +1156,9 @@ void Dataset::writeUpdate()
     // What the server stored of the written columns (a price rounded to the
     // column's decimals), so that the clerk's next save of them compares
     // with the stored values, not with the typed ones.
-    for (const auto& f : m_fields) {
-        if (f->m_calculated || f->m_tableColumn.isEmpty())
-            continue;
-        const size_t i = size_t(f->m_index);
-        if (sameValue(m_buffer[i], m_original[i]))
-            continue;
+    for (const Field* f : written)
         if (const int c = r.columnIndex(f->m_tableColumn); c >= 0)
-            m_buffer[i] = r.value(0, c);
-    }
+            m_buffer[size_t(f->m_index)] = r.value(0, c);
 }
 
 void Dataset::post()
