@@ -473,24 +473,30 @@ language sql as $$ select o_import_poz_din_linii(pdata_doc, ptip_doc, pnr_doc, '
 -- ---------------------------------------------------------------------------
 -- An amount of the file as written (digits followed by a sign; empty: 0);
 -- anything else stops the import instead of being read as some number.
-create or replace function o_import_iata_numar(ptext text)
+-- The refusal names the file's line and the field when they are given.
+drop function if exists o_import_iata_amount(text);
+drop function if exists o_import_iata_numar(text);
+create or replace function o_import_iata_numar(ptext text, pcamp text default null, prand integer default null)
 returns numeric
 language plpgsql
 immutable
 as $$
 begin
     if coalesce(trim(ptext), '') !~ '^[0-9]*[+-]?$' then
-        raise exception 'Suma % din fisierul IATA nu este o suma valida', ptext;
+        if prand is null then
+            raise exception 'Suma % din fisierul IATA nu este o suma valida', ptext;
+        end if;
+        raise exception 'Randul %, coloana %: suma % din fisierul IATA nu este o suma valida', prand, pcamp, ptext;
     end if;
     return to_number(coalesce(nullif(trim(ptext), ''), '0'), '99999999999999S');
 end
 $$;
 
-create or replace function o_import_iata_amount(ptext text)
+create or replace function o_import_iata_amount(ptext text, pcamp text default null, prand integer default null)
 returns numeric
 language sql
 immutable
-as $$ select o_import_iata_numar(ptext) / 100 $$;
+as $$ select o_import_iata_numar(ptext, pcamp, prand) / 100 $$;
 
 create or replace function o_import_iata_pozitii(pdata_doc date, ptip_doc text, pnr_doc text, piata boolean,
                                                  pcard boolean)
@@ -518,16 +524,19 @@ begin
       from (select f.ord, k.k, f.companie, f.nr_bilet,
                    case when k.k = 1 then case when pcard then 'cheltuiala bilete GDS' else 'ticketing' end
                         else 'Taxa aeroport' end as articol,
-                   case when pcard then case when k.k = 1 then o_import_iata_amount(f.val_card) else 0 end
-                        when k.k = 1 then o_import_iata_amount(f.val_bilet_net) - o_import_iata_amount(f.val_comision)
-                                          - o_import_iata_amount(f.red_bilet)
-                        else o_import_iata_amount(f.taxa_aeroport) + o_import_iata_amount(f.val_fees)
-                             + o_import_iata_amount(f.val_penalitati) end as price
-              from (select t.*, row_number() over (order by t.ctid) as ord from fact_iata t) f
+                   case when pcard then case when k.k = 1 then o_import_iata_amount(f.val_card, 'val_card', f.ord)
+                                             else 0 end
+                        when k.k = 1 then o_import_iata_amount(f.val_bilet_net, 'val_bilet_net', f.ord)
+                                          - o_import_iata_amount(f.val_comision, 'val_comision', f.ord)
+                                          - o_import_iata_amount(f.red_bilet, 'red_bilet', f.ord)
+                        else o_import_iata_amount(f.taxa_aeroport, 'taxa_aeroport', f.ord)
+                             + o_import_iata_amount(f.val_fees, 'val_fees', f.ord)
+                             + o_import_iata_amount(f.val_penalitati, 'val_penalitati', f.ord) end as price
+              from (select t.*, (row_number() over (order by t.ctid))::integer as ord from fact_iata t) f
              cross join (values (1), (2)) k(k)
              where f.moneda = lmoneda
                and case when piata then f.companie not in ('021', '281') else f.companie = lcod end
-               and (not pcard or (k.k = 1 and o_import_iata_amount(f.val_card) <> 0))) l
+               and (not pcard or (k.k = 1 and o_import_iata_amount(f.val_card, 'val_card', f.ord) <> 0))) l
      where l.price <> 0 or l.k = 1;
     return true;
 end

@@ -88,8 +88,9 @@ namespace {
 using docbase::DocumentContext;
 
 // An amount of the file: digits followed by a sign, in hundredths where the
-// statements divide it.
-#define AMT(x) "o_import_iata_numar(" x ")"
+// statements divide it. One that is not stops the import naming its line
+// (`row`.ord) and its field.
+#define AMT(row, field, x) "o_import_iata_numar(" x ", '" field "', " row ".ord::integer)"
 
 // The rows of the older layout that an invoice takes: its currency ("Lei"
 // read as "RON"), and the partner's airline, or for IATA every airline but
@@ -120,12 +121,12 @@ const char* const kOlderRows = R"(
 QString olderRowsSql(bool card)
 {
     QString s = QString::fromUtf8(kOlderRows);
-    s.replace(QLatin1String("AMT_BILET_TOTAL"), QStringLiteral(AMT("f.bilet_total")));
-    s.replace(QLatin1String("AMT_TAXA"), QStringLiteral(AMT("f.taxa_aeroport")));
-    s.replace(QLatin1String("AMT_TVA"), QStringLiteral(AMT("f.tva")));
-    s.replace(QLatin1String("AMT_CFN1"), QStringLiteral(AMT("f.cfn_1")));
-    s.replace(QLatin1String("AMT_NET"), QStringLiteral(AMT("f.val_bilet_net")));
-    s.replace(QLatin1String("AMT_COMISION"), QStringLiteral(AMT("f.val_comision")));
+    s.replace(QLatin1String("AMT_BILET_TOTAL"), QStringLiteral(AMT("f", "bilet_total", "f.bilet_total")));
+    s.replace(QLatin1String("AMT_TAXA"), QStringLiteral(AMT("f", "taxa_aeroport", "f.taxa_aeroport")));
+    s.replace(QLatin1String("AMT_TVA"), QStringLiteral(AMT("f", "tva", "f.tva")));
+    s.replace(QLatin1String("AMT_CFN1"), QStringLiteral(AMT("f", "cfn_1", "f.cfn_1")));
+    s.replace(QLatin1String("AMT_NET"), QStringLiteral(AMT("f", "val_bilet_net", "f.val_bilet_net")));
+    s.replace(QLatin1String("AMT_COMISION"), QStringLiteral(AMT("f", "val_comision", "f.val_comision")));
     s.replace(QLatin1String("FILTER_CARD"),
               card ? QStringLiteral("and (case when d.iata then f.cfn ilike '%CA5%' or f.cfn ilike 'VI%' "
                                     "else f.cfn like '%CA5%' or f.cfn like 'VI%' end)")
@@ -177,7 +178,7 @@ QString olderCardSql()
     select r.ord, r.companie, r.nr_bilet, r.cfn,
            case when (select cod_cci from eu limit 1) like '%17043146' then 'cheltuiala bilete GDS'
                 else 'ticketing' end as articol,
-           ((r.cfn_1_n / 100)::numeric(18,2) + ()" AMT("left(r.proc_comision, 12)") R"( / 100)::numeric(18,6)) as price,
+           ((r.cfn_1_n / 100)::numeric(18,2) + ()" AMT("r", "proc_comision", "left(r.proc_comision, 12)") R"( / 100)::numeric(18,6)) as price,
            case when r.d = 'D' then '628' else (select conts from cf) end as conts,
            case when r.d = 'D' then '.' else (select conta from cf) end as conta
       from rows r)

@@ -242,22 +242,35 @@ void importLines(DocumentContext& ctx, const LinesImport& how)
     // is replaced, so that a wrong file keeps the previous one.
     if (!path.endsWith(QLatin1String(".txt")))
         stop(QStringLiteral("Fisierul de import trebuie sa aiba extensia .txt !"));
+    // The steps of the import, told in one message when it ends: neither
+    // editor has a status line to show them as they pass.
+    QStringList steps{QStringLiteral("Se preia fisierul ") + path};
     std::vector<std::vector<QVariant>> rows;
     TextLineReader reader(path);
     QString line;
     while (reader.next(line))
         rows.push_back({line.left(255)});
-    stageRows(core::pg(), QString::fromLatin1(how.table), {QStringLiteral("rand")}, rows, 1);
-    bool ok = true;
+    const long n = stageRows(core::pg(), QString::fromLatin1(how.table), {QStringLiteral("rand")}, rows, 1);
+    steps << QStringLiteral("S-a preluat fisierul TXT")
+          << QStringLiteral("S-au preluat") + QString::number(n) + QStringLiteral(" inregistrari din fisierul TXT")
+          << QStringLiteral("Se incearca scrierea in baza de date YRK");
+    // The positions of the whole file are written by one statement: a line
+    // refused leaves none of them.
+    QString refusal;
     try {
         core::pg().exec(QString::fromLatin1(how.call), importParams(k));
     } catch (const db::DbError& e) {
-        ok = false;
-        ui::dialogs().information(e.message());
+        refusal = e.message();
+    }
+    if (refusal.isEmpty()) {
+        ctx.refreshAndRecalc();
+        steps << QStringLiteral("Import realizat");
+        ui::dialogs().information(steps.join(u'\n'));
+    } else {
+        steps << refusal << QStringLiteral("Import nerealizat");
+        ui::dialogs().information(steps.join(u'\n'));
         ui::dialogs().information(QString::fromLatin1(how.nothingText));
     }
-    if (ok)
-        ctx.refreshAndRecalc();
     ui::dialogs().information(QStringLiteral("GATA!"));
 }
 
@@ -305,6 +318,15 @@ select :data_doc, :tip_doc, :nr_doc, t.nr, 'SERVICII TURISTICE',
   left join articol a on a.articol = 'SERVICII TURISTICE'
 )";
 
+// The stay's days (check-in, check-out) of every line of the statement must
+// be dates (or empty); the first that is not stops the import naming its
+// line and its column. count() makes the server read every one.
+const char* const kSqlKourkounisDates = R"(
+select count(o_import_data(split_part(t.rand, E'\t', 9), 'coloana 9 (check-in)', t.nr))
+       + count(o_import_data(split_part(t.rand, E'\t', 11), 'coloana 11 (check-out)', t.nr))
+  from (select f.rand, (row_number() over (order by f.ctid) + 1)::integer as nr from tmp_fact_furn f) t
+)";
+
 const char* const kSqlComenziLipsa = R"(
 select string_agg(c || ';', '' order by c) from (
   select distinct split_part(rand, E'\t', 4) as c from tmp_fact_furn
@@ -325,7 +347,10 @@ void importTourismStatement(DocumentContext& ctx, bool kourkounis)
         if (reader.lineNumber() > 1) // the header
             rows.push_back({line});
     stageRows(core::pg(), QStringLiteral("tmp_fact_furn"), {QStringLiteral("rand")}, rows, 2);
+    // Every line read before any is written: the positions of the whole
+    // statement are written by one statement, or none.
     if (kourkounis) {
+        core::pg().exec(QString::fromUtf8(kSqlKourkounisDates));
         const QVariant missing = core::pg().scalar(QString::fromUtf8(kSqlComenziLipsa));
         if (!missing.isNull())
             stop(QStringLiteral("Comenzi lipsa ") + missing.toString());

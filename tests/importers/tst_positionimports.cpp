@@ -5,6 +5,7 @@
 #include "core/dmyrk.h"
 #include "docbase/documentaction.h"
 #include "importers/frmimportdocpozfromclipboard.h"
+#include "importers/iata.h"
 #include "importers/importexcelform.h"
 #include "importers/members.h"
 #include "importsfixture.h"
@@ -52,10 +53,16 @@ private slots:
     void olderEditorPaste();
     void mondialTextOnlyInTheOlderEditor();
     void iataInTheOlderEditor();
+    void textImportTellsItsStepsInBothEditors_data();
+    void textImportTellsItsStepsInBothEditors();
+    void lineThatCannotBeReadStopsTheImport_data();
+    void lineThatCannotBeReadStopsTheImport();
 
 private:
     // Runs an action; what it threw as "error: text".
     void run(const QString& id);
+    // The same, a server's refusal too (the program's error box shows it).
+    void runShowingRefusals(const QString& id);
     // When `cls` shows (modally), answers the file dialog with `path` and
     // presses its load button, then `then`.
     void whenShown(const QString& cls, const QString& path, std::function<void(ImportExcelForm*)> then = {});
@@ -87,6 +94,15 @@ void TstPositionImports::run(const QString& id)
         docbase::runAction(id, m_f.ctx());
     } catch (const db::Abort&) {
     } catch (const db::UserError& e) {
+        m_f.dialogs().error(e.message());
+    }
+}
+
+void TstPositionImports::runShowingRefusals(const QString& id)
+{
+    try {
+        run(id);
+    } catch (const db::DbError& e) {
         m_f.dialogs().error(e.message());
     }
 }
@@ -498,6 +514,19 @@ void TstPositionImports::pastedAdvanceService()
              QStringList{row});
 }
 
+namespace {
+
+// The message that tells the clerk the steps of a text file's import: the
+// file, its count of lines, the writing, and the outcome.
+QString stepsOf(const QString& path, int lines, const QString& outcome)
+{
+    return QStringLiteral("information: Se preia fisierul ") + path +
+           QStringLiteral("\nS-a preluat fisierul TXT\nS-au preluat") + QString::number(lines) +
+           QStringLiteral(" inregistrari din fisierul TXT\nSe incearca scrierea in baza de date YRK\n") + outcome;
+}
+
+} // namespace
+
 void TstPositionImports::codesFromATextFile()
 {
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("coduri.TXT"), "LAP015\t1\n"));
@@ -505,12 +534,15 @@ void TstPositionImports::codesFromATextFile()
     QCOMPARE(said(), QStringList({"information: Fisierul de import trebuie sa aiba extensia .txt !"}));
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("rau.txt"), "LAP015\t1\nNUEXISTA\t2\n"));
     run(QStringLiteral("Import pozitii factura prin coduri"));
-    QCOMPARE(said(), QStringList({"information: Randul 2: articolul NUEXISTA nu este introdus in baza de date!",
+    QCOMPARE(said(), QStringList({stepsOf(m_f.path(QStringLiteral("rau.txt")), 2,
+                                          "Randul 2: articolul NUEXISTA nu este introdus in baza de date!\n"
+                                          "Import nerealizat"),
                                   "information: Nu s-a importat nimic!", "information: GATA!"}));
     QCOMPARE(positions(), QStringList());
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("bun.txt"), "LAP015\t2\t10,5\nMOU001\n"));
     run(QStringLiteral("Import pozitii factura prin coduri"));
-    QCOMPARE(said(), QStringList({"information: GATA!"}));
+    QCOMPARE(said(), QStringList({stepsOf(m_f.path(QStringLiteral("bun.txt")), 2, "Import realizat"),
+                                  "information: GATA!"}));
     QCOMPARE(positions(), QStringList({"1|Laptop Nordica 15|2|10.5||", "2|Mouse Nordica fara fir|1|<null>||"}));
     // A cancelled choice stops before the work table is replaced.
     m_f.exec(QStringLiteral("delete from doc_poz"));
@@ -646,7 +678,8 @@ void TstPositionImports::iataNewerLayoutAndCancel()
         docbase::runAction(QStringLiteral("Import factura IATA"), m_f.ctx());
         QFAIL("an amount that is no amount was taken");
     } catch (const db::DbError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Suma 00000x0100+- din fisierul IATA nu este o suma valida"));
+        QCOMPARE(e.message(), QStringLiteral("Randul 1, coloana val_bilet_net: suma 00000x0100+- din fisierul IATA nu "
+                                             "este o suma valida"));
     }
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T1'")), QStringLiteral("3"));
     // A cancelled choice leaves the work table and the invoice alone.
@@ -718,11 +751,14 @@ void TstPositionImports::mondialTextOnlyInTheOlderEditor()
     m_f.ctx().formName = QStringLiteral("frmFurnizorFacturiInterne");
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("m.txt"), "NUEXISTA\t1\n"));
     run(QStringLiteral("Import factura asigurari Mondial"));
-    QCOMPARE(said(), QStringList({"information: Randul 1: articolul NUEXISTA nu este introdus in baza de date!",
+    QCOMPARE(said(), QStringList({stepsOf(m_f.path(QStringLiteral("m.txt")), 1,
+                                          "Randul 1: articolul NUEXISTA nu este introdus in baza de date!\n"
+                                          "Import nerealizat"),
                                   "information: Nu s-a importat numic!", "information: GATA!"}));
     m_f.dialogs().answerFile(m_f.file(QStringLiteral("m.txt"), "SRV-CF\t1\t250\n"));
     run(QStringLiteral("Import factura asigurari Mondial"));
-    QCOMPARE(said(), QStringList({"information: GATA!"}));
+    QCOMPARE(said(), QStringList({stepsOf(m_f.path(QStringLiteral("m.txt")), 1, "Import realizat"),
+                                  "information: GATA!"}));
     QCOMPARE(positions(), QStringList({"1|Consultanta fiscala|1|250||"}));
     QCOMPARE(m_f.table(QStringLiteral("temp_mondial")), QStringList({"SRV-CF\t1\t250"}));
 }
@@ -750,5 +786,141 @@ void TstPositionImports::iataInTheOlderEditor()
              QStringList({"1|ticketing|206.67|20|628|.", "2|Taxa aeroport|24.00|0|604|604.TUR"}));
 }
 
+// What the import of a text file did reaches the clerk in a message when it
+// ends, in the older editor as in the newer: the file taken, the count of
+// its lines, the writing and its outcome.
+void TstPositionImports::textImportTellsItsStepsInBothEditors_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("nothing"); // the words of an import that wrote nothing
+    for (const char* editor : {"frmFurnizorFactFI", "frmFurnizorFacturiInterne"})
+        QTest::addRow("codes, %s", editor) << editor << "Import pozitii factura prin coduri"
+                                          << "Nu s-a importat nimic!";
+    QTest::newRow("insurer's settlement, older editor") << "frmFurnizorFacturiInterne"
+                                                        << "Import factura asigurari Mondial"
+                                                        << "Nu s-a importat numic!";
+}
+
+void TstPositionImports::textImportTellsItsStepsInBothEditors()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, action);
+    QFETCH(QString, nothing);
+    m_f.ctx().formName = editor;
+    const QString bad = m_f.file(QStringLiteral("rau.txt"), "LAP015\t1\n\nNUEXISTA\t2\n");
+    m_f.dialogs().answerFile(bad);
+    run(action);
+    QCOMPARE(said(), QStringList({stepsOf(bad, 3,
+                                          "Randul 3: articolul NUEXISTA nu este introdus in baza de date!\n"
+                                          "Import nerealizat"),
+                                  "information: " + nothing, "information: GATA!"}));
+    QCOMPARE(positions(), QStringList());
+    const QString good = m_f.file(QStringLiteral("bun.txt"), "LAP015\t2\t10,5\nMOU001\n");
+    m_f.dialogs().answerFile(good);
+    run(action);
+    QCOMPARE(said(), QStringList({stepsOf(good, 2, "Import realizat"), "information: GATA!"}));
+    QCOMPARE(positions(), QStringList({"1|Laptop Nordica 15|2|10.5||", "2|Mouse Nordica fara fir|1|<null>||"}));
+}
+
+// A file whose third line holds a date, a number or a code that cannot be
+// read: the import stops naming line 3 and the column, and writes no
+// position of the file.
+void TstPositionImports::lineThatCannotBeReadStopsTheImport_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("invoice"); // "": the invoice of the fixture; else the IATA layout's
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("lines"); // the file; %1 is a day of the invoice, %2 a day that is none
+    QTest::addColumn<QString>("refusal");
+    const QString newer = QStringLiteral("frmFurnizorFactFI");
+    const QString older = QStringLiteral("frmFurnizorFacturiInterne");
+    for (const QString& editor : {newer, older}) {
+        const QString codes = QStringLiteral("Import pozitii factura prin coduri");
+        QTest::addRow("codes, a quantity, %s", qPrintable(editor))
+            << editor << "" << codes << "LAP015\t1\nMOU001\t2\nLAP015\tdoi\n" << "Randul 3: cant nu este un numar (doi)";
+        QTest::addRow("codes, a price, %s", qPrintable(editor))
+            << editor << "" << codes << "LAP015\t1\t5\nMOU001\t2\t5\nLAP015\t1\t10,5,5\n"
+            << "Randul 3: pret nu este un numar (10,5,5)";
+        QTest::addRow("codes, a code, %s", qPrintable(editor))
+            << editor << "" << codes << "LAP015\t1\nMOU001\t2\nLAP-NU\t1\n"
+            << "Randul 3: articolul LAP-NU nu este introdus in baza de date!";
+        const QString goGlobal = QStringLiteral("Import factura GoGlobal");
+        QTest::addRow("GoGlobal, a value, %s", qPrintable(editor))
+            << editor << "" << goGlobal
+            << "Rezervare\tAgent\tOras\tHotel\tClient\tx\tAg2\tValoare\tMoneda\n"
+               "GG-1-A\ta\tRoma\tHotel Roma\tIon Pop\t\tb\t120.50\tEUR\n"
+               "GG-2-B\ta\tOslo\tHotel Oslo\tDan Pop\t\tb\t12o\tEUR\n"
+            << "Randul 3: coloana 8 nu este un numar (12o)";
+        const QString kk = QStringLiteral("Import factura Kourkounis / Thassos");
+        const QString kkHeader = QStringLiteral("Loc\tAg\tHotel\tCom\tNume\t6\t7\t8\tIn\t10\tOut\t12\t13\t14\t15\tValoare\t17\n");
+        const QString kkGood = QStringLiteral("Thassos\tA\tH1\tCI-1\tPop Ion\t\t\t\t%1\t\t%1\t\t\t\t\t200\t\n");
+        QTest::addRow("Kourkounis, a check-in, %s", qPrintable(editor))
+            << editor << "" << kk << kkHeader + kkGood + "Thassos\tA\tH2\tCI-1\tDan Ana\t\t\t\tnu-e-data\t\t%1\t\t\t\t\t100\t\n"
+            << "Randul 3: coloana 9 (check-in) nu este o data (nu-e-data)";
+        QTest::addRow("Kourkounis, a check-out, %s", qPrintable(editor))
+            << editor << "" << kk << kkHeader + kkGood + "Thassos\tA\tH2\tCI-1\tDan Ana\t\t\t\t%1\t\t%2\t\t\t\t\t100\t\n"
+            << "Randul 3: coloana 11 (check-out) nu este o data (%2)";
+        QTest::addRow("Kourkounis, a value, %s", qPrintable(editor))
+            << editor << "" << kk << kkHeader + kkGood + "Thassos\tA\tH2\tCI-1\tDan Ana\t\t\t\t%1\t\t%1\t\t\t\t\t1O0\t\n"
+            << "Randul 3: coloana 16 nu este un numar (1O0)";
+    }
+    QTest::newRow("insurer's settlement, a quantity, older editor")
+        << older << "" << "Import factura asigurari Mondial" << "SRV-CF\t1\t250\nSRV-CF\t1\t250\nSRV-CF\tx\t250\n"
+        << "Randul 3: cant nu este un numar (x)";
+    // the fixed-width settlement: an amount of the older layout, of the newer one
+    QTest::newRow("IATA, older layout, older editor")
+        << older << "older" << "Import factura IATA" << "older\nolder\nolder-bad\n"
+        << "Randul 3, coloana bilet_total: suma 00000x0000+ din fisierul IATA nu este o suma valida";
+    QTest::newRow("IATA, newer layout, newer editor")
+        << newer << "newer" << "Import factura IATA" << "newer\nnewer\nnewer-bad\n"
+        << "Randul 3, coloana val_bilet_net: suma 00000x010000 din fisierul IATA nu este o suma valida";
+}
+
+void TstPositionImports::lineThatCannotBeReadStopsTheImport()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, invoice);
+    QFETCH(QString, action);
+    QFETCH(QString, lines);
+    QFETCH(QString, refusal);
+    m_f.exec(QStringLiteral("insert into com_int (com_int) values ('CI-1')"));
+    if (!invoice.isEmpty()) {
+        // the day the settlement's layout changed, and the day before it
+        m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T1'"));
+        const QDate day = invoice == QLatin1String("newer") ? importers::iata::kCutOff : importers::iata::kCutOff.addDays(-1);
+        m_f.openInvoice(QStringLiteral("T1"), day, QStringLiteral("IATA"));
+        const QMap<QString, QString> layout = {
+            {"older", fixed({{1, "081"}, {12, "1234567890"}, {25, "X"}, {40, "RON"}, {132, "0000030000+"}})},
+            {"older-bad", fixed({{1, "081"}, {12, "1234567891"}, {25, "X"}, {40, "RON"}, {132, "00000x0000+"}})},
+            {"newer", fixed({{1, "TKT"}, {4, "081"}, {47, "1111111111"}, {68, "RON"}, {72, "000000010000"}})},
+            {"newer-bad", fixed({{1, "TKT"}, {4, "081"}, {47, "1111111112"}, {68, "RON"}, {72, "00000x010000"}})}};
+        QStringList fixedLines;
+        for (const QString& l : lines.split(u'\n', Qt::SkipEmptyParts))
+            fixedLines << layout.value(l);
+        lines = fixedLines.join(u'\n') + u'\n';
+    }
+    m_f.ctx().formName = editor;
+    const QDate day = m_f.ctx().key().dataDoc;
+    // a day of the invoice's month that no month has
+    const QString noDay = QStringLiteral("31.02.") + QString::number(day.year());
+    lines = lines.arg(day.toString(QStringLiteral("dd.MM.yyyy")), noDay);
+    refusal = refusal.arg(noDay);
+    const QString path = m_f.file(QStringLiteral("linia3.txt"), lines.toUtf8());
+    said();
+    m_f.dialogs().answerFile(path);
+    runShowingRefusals(action);
+    const bool textOfLines = action.contains(QLatin1String("coduri")) || action.contains(QLatin1String("Mondial"));
+    const QStringList told =
+        textOfLines ? QStringList({stepsOf(path, 3, refusal + "\nImport nerealizat"),
+                                   action.contains(QLatin1String("Mondial")) ? "information: Nu s-a importat numic!"
+                                                                              : "information: Nu s-a importat nimic!",
+                                   "information: GATA!"})
+                    : QStringList({"error: " + refusal});
+    QCOMPARE(said(), told);
+    QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'T1'")), QStringLiteral("0"));
+}
+
 YRK_TEST_MAIN(TstPositionImports)
 #include "tst_positionimports.moc"
+

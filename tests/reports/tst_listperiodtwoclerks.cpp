@@ -307,7 +307,10 @@ void TestListPeriodTwoClerks::rowHeldElsewhereIsABoundedWait()
     db::Connection& other = *session;
     const QString before = m_fx->dataList();
     db::Transaction held(other);
-    db::writePeriodRow(other, db::Params().set("data_sf", QDate(2030, 1, 31), db::ParamType::Date));
+    // a period of its own: a year after the one the row holds
+    const QDate heldEnd = QDate::fromString(m_fx->column("select data_sf from data_list").value(0), Qt::ISODate);
+    QVERIFY(heldEnd.isValid());
+    db::writePeriodRow(other, db::Params().set("data_sf", heldEnd.addYears(1), db::ParamType::Date));
 
     m_clerks->setSharedRowWait(1, 300);
     QElapsedTimer t;

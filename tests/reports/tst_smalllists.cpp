@@ -451,7 +451,13 @@ select data_doc + 1, 'NIR', 'NIR-OL1', data_doc, tip_doc, nr_doc from doc where 
     QCOMPARE(f->cxDateEdit2->date(), QDate(nir.year(), nir.month(), nir.daysInMonth()));
     QCOMPARE(m_fx->dataList().left(21), iso(f->cxDateEdit1->date()) + " " + iso(f->cxDateEdit2->date()));
     const double rate = m_fx->column("select o_curs_la_data('EUR', date '" + iso(nir) + "')").value(0).toDouble();
-    const auto lei = [rate](double currency) { return qRound64(currency * rate * 100) / 100.0; };
+    // in Lei to the ban, half a ban away from zero as the money columns round
+    // it; the rate has four decimals and the amount two, so the product is
+    // worked out in whole numbers (a double would put 1248.975 under half)
+    const auto lei = [rate](double currency) {
+        const qint64 product = qRound64(currency * 100) * qRound64(rate * 10000); // ten-thousandths of a ban
+        return double((product + (product < 0 ? -5000 : 5000)) / 10000) / 100.0;
+    };
     const auto shown = [](db::Dataset& ds) {
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next()) {

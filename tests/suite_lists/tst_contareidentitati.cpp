@@ -54,6 +54,21 @@ qint64 roundingAllowance(qint64 amountsRoundedAlone)
     return (amountsRoundedAlone + 1) / 2 + 1;
 }
 
+// The days a test's own documents take in the month of the demo's period:
+// d01, d15, d20, the month's last but one (dprev) and its last (dlast).
+db::Params daysOfDemoMonth(db::Connection& conn)
+{
+    const QDate incep = conn.scalar(QStringLiteral("select data_incep from data_list")).toDate();
+    const QDate first(incep.year(), incep.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    return db::Params()
+        .set(QStringLiteral("d01"), first)
+        .set(QStringLiteral("d15"), first.addDays(14))
+        .set(QStringLiteral("d20"), first.addDays(19))
+        .set(QStringLiteral("dprev"), last.addDays(-1))
+        .set(QStringLiteral("dlast"), last);
+}
+
 // The trial balance of the month data_list names, read once for every
 // identity: the synthetic accounts' turnovers and closings in Lei as the
 // synthetic balance prints them (nivel 3), and the sums of the analytic
@@ -987,37 +1002,42 @@ void TestContareIdentitati::reverseChargeOwesTheBase()
 {
     test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
     auto conn = db.connect();
+    const db::Params days = daysOfDemoMonth(*conn);
     // the standard rate of the invoice's day, as the company's table lists it
     const double rate = conn->scalar(QStringLiteral("select proc_tva from tva where gr_tva = 1 "
-                                                    "and coalesce(data_aplicare, date '2026-12-15') <= date '2026-12-15' "
-                                                    "and coalesce(data_sf_aplicare, date '2026-12-15') >= date '2026-12-15'"))
+                                                    "and coalesce(data_aplicare, :d15) <= :d15 "
+                                                    "and coalesce(data_sf_aplicare, :d15) >= :d15"),
+                                     days)
                              .toDouble();
     const QString vatOfBase = QString::number(1000 * rate / 100, 'f', 2); // a base of 1.000,00
     conn->exec(QStringLiteral(R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, val_mon_marfa, tip_doc_fel,
                  conts_doc, conta_doc, da_nu_contare, jurnal)
-values (date '2026-12-15', 'FactFI', 'TI-0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1000 + %1, %1, 1000, 'Taxare Inversa',
-        '401', '401', true, 'JC'))").arg(vatOfBase));
+values (:d15, 'FactFI', 'TI-0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1000 + %1, %1, 1000, 'Taxare Inversa',
+        '401', '401', true, 'JC'))").arg(vatOfBase), days);
     conn->exec(QStringLiteral(R"(
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, tip_tratare_tva)
-values (date '2026-12-15', 'FactFI', 'TI-0001', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000, %1, '628', '628',
-        'TaxInversa'))").arg(rate));
-    conn->exec(QStringLiteral("update data_list set data_incep_bal = date '2026-12-01', data_incep = date '2026-12-01', "
-                              "data_sf = date '2026-12-31', data_sf_bal = date '2026-12-31', data_sf_f = date '2026-12-31'"));
+values (:d15, 'FactFI', 'TI-0001', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000, %1, '628', '628',
+        'TaxInversa'))").arg(rate),
+               days);
+    conn->exec(QStringLiteral("update data_list set data_incep_bal = :d01, data_incep = :d01, "
+                              "data_sf = :dlast, data_sf_bal = :dlast, data_sf_f = :dlast"),
+               days);
     const QString rests = QStringLiteral(R"(
 select (select rest_mon_com from view_doc_com_rest_curent where nr_doc = 'TI-0001')::numeric(18,2) || '|'
        || (select rest_mon_com from view_doc_com_rest where nr_doc = 'TI-0001')::numeric(18,2) || '|'
        || coalesce((select sold_final_lei from view_partener_bal where nr_doc = 'TI-0001'), 0)::numeric(18,2) || '|'
        || (select coalesce(sum(case when conts_coresp = '401' then valoare_lei else 0 end)
                            - sum(case when conts = '401' then valoare_lei else 0 end), 0)
-             from o_contab_det(date '2026-12-15', date '2026-12-20')
+             from o_contab_det(:d15, :d20)
             where nr_doc in ('TI-0001', 'TI-P0001'))::numeric(18,2))");
     // the rests, the partner balance, and what the invoice puts on 401
-    QCOMPARE(conn->scalar(rests).toString(), QStringLiteral("1000.00|1000.00|1000.00|1000.00"));
+    QCOMPARE(conn->scalar(rests, days).toString(), QStringLiteral("1000.00|1000.00|1000.00|1000.00"));
     const db::Result vat = conn->exec(QStringLiteral(R"(
 select conts || '|' || conts_coresp || '|' || to_char(sum(valoare_lei), 'FM999999990.00')
-  from o_contab_det(date '2026-12-15', date '2026-12-15')
- where nr_doc = 'TI-0001' group by conts, conts_coresp order by 1)"));
+  from o_contab_det(:d15, :d15)
+ where nr_doc = 'TI-0001' group by conts, conts_coresp order by 1)"),
+                                      days);
     QStringList got;
     for (int i = 0; i < vat.rowCount(); ++i)
         got << vat.value(i, 0).toString();
@@ -1026,13 +1046,15 @@ select conts || '|' || conts_coresp || '|' || to_char(sum(valoare_lei), 'FM99999
     // Paid its base: settled, and no truth sees it overpaid.
     conn->exec(QStringLiteral(R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, conts_doc, conta_doc, da_nu_contare)
-values (date '2026-12-20', 'OP_PL', 'TI-P0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1000, '5121', '5121.01', true))"));
+values (:d20, 'OP_PL', 'TI-P0001', 'DELTA CONSTRUCT SRL', 'Lei', 1, 1000, '5121', '5121.01', true))"),
+               days);
     conn->exec(QStringLiteral(R"(
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
                      data_repartizare, da_nu_garantie)
-values (date '2026-12-20', 'OP_PL', 'TI-P0001', date '2026-12-15', 'FactFI', 'TI-0001', 1000, 1000,
-        date '2026-12-20', false))"));
-    QCOMPARE(conn->scalar(rests).toString(), QStringLiteral("0.00|0.00|0.00|0.00"));
+values (:d20, 'OP_PL', 'TI-P0001', :d15, 'FactFI', 'TI-0001', 1000, 1000,
+        :d20, false))"),
+               days);
+    QCOMPARE(conn->scalar(rests, days).toString(), QStringLiteral("0.00|0.00|0.00|0.00"));
     QCOMPARE(conn->scalar(QStringLiteral("select count(*) from inv_plata_peste_valoare")).toInt(), 0);
 }
 
@@ -1205,17 +1227,21 @@ void TestContareIdentitati::creditSideKeepsItsCurrency()
 {
     test::TestDatabase db;
     auto conn = db.connect();
-    conn->execRaw(R"(
+    const db::Params days = daysOfDemoMonth(*conn);
+    conn->exec(QStringLiteral(R"(
 insert into doc (data_doc, tip_doc, nr_doc, moneda, curs, da_nu_contare, data_contab)
-values (date '2026-12-15', 'NC', 'T-CR-1', 'Lei', 1, true, date '2026-12-15');
+values (:d15, 'NC', 'T-CR-1', 'Lei', 1, true, :d15))"),
+               days);
+    conn->exec(QStringLiteral(R"(
 insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, jurnal, conts_db, conta_db, moneda_db, valoare_db,
                          curs_db, conts_cr, conta_cr, moneda_cr, valoare_cr, curs_cr, valoare_lei)
-values (date '2026-12-15', 'NC', 'T-CR-1', 1, 'Schimb valutar', 'JD', '5121', '5121.01', 'Lei', 497, 1,
-        '5124', '5124.EUR', 'EUR', 100, 4.97, 497);
-update data_list set data_incep_bal = date '2026-12-01', data_incep = date '2026-12-01', data_sf = date '2026-12-30';
-)");
+values (:d15, 'NC', 'T-CR-1', 1, 'Schimb valutar', 'JD', '5121', '5121.01', 'Lei', 497, 1,
+        '5124', '5124.EUR', 'EUR', 100, 4.97, 497))"),
+               days);
+    conn->exec(QStringLiteral("update data_list set data_incep_bal = :d01, data_incep = :d01, data_sf = :dprev"), days);
     const db::Result r = conn->exec(QStringLiteral(R"(
-select moneda_coresp, valoare_coresp from o_contab_det(date '2026-12-15', date '2026-12-15') where nr_doc = 'T-CR-1')"));
+select moneda_coresp, valoare_coresp from o_contab_det(:d15, :d15) where nr_doc = 'T-CR-1')"),
+                                    days);
     QCOMPARE(r.rowCount(), 1);
     QCOMPARE(r.value(0, 0).toString(), QString("EUR"));
     QCOMPARE(cents(r.value(0, 1)), 10000);
@@ -1223,7 +1249,7 @@ select moneda_coresp, valoare_coresp from o_contab_det(date '2026-12-15', date '
         "select rulaj_cr from view_contab_bal_balanta_a_listare where conta = '5124.EUR'")));
     // The account sheets of the month: the euro account credited with its
     // 100 EUR (497.00 Lei), the Lei account debited with its 497.00.
-    conn->execRaw("update data_list set data_incep_bal = date '2026-12-01', data_sf_bal = date '2026-12-31'");
+    conn->exec(QStringLiteral("update data_list set data_incep_bal = :d01, data_sf_bal = :dlast"), days);
     const db::Result sheet = conn->exec(QStringLiteral(R"(
 select conta || '|' || moneda || '|' || round(valoare_db::numeric, 2) || '|' || round(valoare_cr::numeric, 2)
        || '|' || round(valoare_db_lei::numeric, 2) || '|' || round(valoare_cr_lei::numeric, 2)

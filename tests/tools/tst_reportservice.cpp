@@ -452,11 +452,16 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         p.whereClause = QString();
         const QString before =
             m_conn->scalar(QStringLiteral("select concat_ws(' ', data_incep, data_sf) from data_list")).toString();
+        // the clerk lists the month a year before the demo's period: never the same
+        const QDate demoStart = m_conn->scalar(QStringLiteral("select data_incep from data_list")).toDate();
+        QVERIFY(demoStart.isValid());
+        const QDate clerkStart = QDate(demoStart.year(), demoStart.month(), 1).addYears(-1);
+        const QDate clerkEnd = clerkStart.addMonths(1).addDays(-1);
         {
             yrk::db::Transaction listing(clerk);
             yrk::db::writePeriodRow(clerk, yrk::db::Params()
-                                               .set(QStringLiteral("data_incep"), QDate(2030, 1, 1))
-                                               .set(QStringLiteral("data_sf"), QDate(2030, 1, 31)));
+                                               .set(QStringLiteral("data_incep"), clerkStart)
+                                               .set(QStringLiteral("data_sf"), clerkEnd));
             QElapsedTimer t;
             t.start();
             QCOMPARE(faultOf([&] { m_client->printRaportDataList(access(QStringLiteral("rFZJurnalCumpPL")), p, 600000); }),
@@ -464,7 +469,7 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
             QVERIFY2(t.elapsed() < 3 * yrk::db::kSharedRowWaitMs, qPrintable(QString::number(t.elapsed())));
             listing.commit();
         }
-        const QString clerksPeriod = QStringLiteral("2030-01-01 2030-01-31");
+        const QString clerksPeriod = clerkStart.toString(Qt::ISODate) + u' ' + clerkEnd.toString(Qt::ISODate);
         QCOMPARE(m_conn->scalar(QStringLiteral("select concat_ws(' ', data_incep, data_sf) from data_list")).toString(),
                  clerksPeriod);
         QVERIFY(before != clerksPeriod);

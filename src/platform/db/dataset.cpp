@@ -1020,6 +1020,11 @@ void Dataset::acceptReturned(const Result& r, int /*row*/)
     }
 }
 
+static const QString kChangedByAnotherUser = QStringLiteral(
+    "Documentul a fost modificat de alt utilizator dupa ce l-ati citit: salvarea a fost refuzata si nimic nu s-a "
+    "scris. Valorile tastate de dumneavoastra au ramas pe ecran; apasati Anulare, apoi Reimprospatare, pentru a "
+    "vedea documentul asa cum l-a salvat celalalt utilizator.");
+
 static QString whereKey(const QStringList& cols, const std::vector<QVariant>& values, Connection* conn, Params& params,
                         int& n)
 {
@@ -1035,6 +1040,40 @@ static QString whereKey(const QStringList& cols, const std::vector<QVariant>& va
         }
     }
     return parts.join(QStringLiteral(" and "));
+}
+
+// The columns this save writes must still hold what this dataset read (or
+// last wrote) there: a value another session stored in the meantime is not
+// overwritten. Only the written columns are compared: totals and rests that
+// the server keeps on the row move under the clerk's own saves of other rows
+// (its lines), and a column nobody writes here loses nothing. Numbers are
+// compared as read (a double), so a numeric column's digits past a double's
+// do not refuse a save.
+static QString unchangedSince(const std::vector<const Field*>& written, const std::vector<QVariant>& original,
+                              Connection* conn, Params& params, int& n)
+{
+    QString where;
+    for (const Field* f : written) {
+        const QVariant& was = original[size_t(f->index())];
+        const QString col = conn->quoteIdentifier(f->tableColumn());
+        if (isNullVariant(was)) {
+            where += QStringLiteral(" and %1 is null").arg(col);
+            continue;
+        }
+        const QString p = QStringLiteral("o%1").arg(n++);
+        if (was.typeId() == QMetaType::Double || was.typeId() == QMetaType::Float) {
+            params.set(p, was, ParamType::Float8);
+            where += QStringLiteral(" and %1::float8 = :%2").arg(col, p);
+        } else if (was.typeId() == QMetaType::QDateTime) {
+            // read to the millisecond
+            params.set(p, was);
+            where += QStringLiteral(" and abs(extract(epoch from %1 - :%2)) < 0.001").arg(col, p);
+        } else {
+            params.set(p, was);
+            where += QStringLiteral(" and %1 = :%2").arg(col, p);
+        }
+    }
+    return where;
 }
 
 void Dataset::writeInsert()
@@ -1067,21 +1106,22 @@ void Dataset::writeUpdate()
 {
     if (m_updateTable.isEmpty() || m_keyFields.isEmpty())
         throw DbError(QStringLiteral("%1: nu este definita tabela de actualizat sau cheia ei").arg(objectName()));
+    // the columns of the table whose values the edit changed
+    std::vector<const Field*> written;
+    for (const auto& f : m_fields)
+        if (!f->m_calculated && !f->m_tableColumn.isEmpty() &&
+            !sameValue(m_buffer[size_t(f->m_index)], m_original[size_t(f->m_index)]))
+            written.push_back(f.get());
+    if (written.empty())
+        return;
     QStringList sets;
     Params params;
     int n = 0;
-    for (const auto& f : m_fields) {
-        if (f->m_calculated || f->m_tableColumn.isEmpty())
-            continue;
-        const size_t i = size_t(f->m_index);
-        if (sameValue(m_buffer[i], m_original[i]))
-            continue;
+    for (const Field* f : written) {
         const QString p = QStringLiteral("v%1").arg(n++);
         sets << m_conn->quoteIdentifier(f->m_tableColumn) + QStringLiteral(" = :") + p;
-        params.set(p, m_buffer[i]);
+        params.set(p, m_buffer[size_t(f->m_index)]);
     }
-    if (sets.isEmpty())
-        return;
     QStringList keyCols;
     std::vector<QVariant> keyVals;
     for (const QString& k : m_keyFields) {
@@ -1089,17 +1129,36 @@ void Dataset::writeUpdate()
         keyCols << (f.m_tableColumn.isEmpty() ? f.m_name : f.m_tableColumn);
         keyVals.push_back(m_original[size_t(f.m_index)]);
     }
-    const QString where = whereKey(keyCols, keyVals, m_conn, params, n);
-    const QString sql = QStringLiteral("update %1 set %2 where %3%4")
-                            .arg(qualifiedTable(), sets.join(QStringLiteral(", ")), where,
-                                 m_refreshAfterPost ? QStringLiteral(" returning *") : QString());
+    Params keyParams;
+    int keyN = 0;
+    const QString keyWhere = whereKey(keyCols, keyVals, m_conn, keyParams, keyN);
+    const QString where = whereKey(keyCols, keyVals, m_conn, params, n) +
+                          unchangedSince(written, m_original, m_conn, params, n);
+    const QString sql = QStringLiteral("update %1 set %2 where %3 returning *")
+                            .arg(qualifiedTable(), sets.join(QStringLiteral(", ")), where);
     const Result r = m_conn->exec(sql, params);
-    if (r.affectedRows() == 0)
+    if (r.affectedRows() == 0) {
+        // The row is there with other values: another session wrote it after
+        // this one read it. The clerk's values stay in the record being
+        // edited, to be compared with the stored ones after a reload.
+        const Result still = m_conn->exec(
+            QStringLiteral("select 1 from %1 where %2").arg(qualifiedTable(), keyWhere), keyParams);
+        if (still.rowCount() > 0)
+            throw UserError(kChangedByAnotherUser);
         throw DbError(QStringLiteral("Inregistrarea nu mai exista in tabela %1: a fost modificata sau stearsa de "
                                      "alt utilizator.")
                           .arg(m_updateTable));
-    if (m_refreshAfterPost)
+    }
+    if (m_refreshAfterPost) {
         acceptReturned(r, m_cur);
+        return;
+    }
+    // What the server stored of the written columns (a price rounded to the
+    // column's decimals), so that the clerk's next save of them compares
+    // with the stored values, not with the typed ones.
+    for (const Field* f : written)
+        if (const int c = r.columnIndex(f->m_tableColumn); c >= 0)
+            m_buffer[size_t(f->m_index)] = r.value(0, c);
 }
 
 void Dataset::post()

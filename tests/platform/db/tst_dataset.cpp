@@ -3,6 +3,7 @@
 #include "platform/db/datasetmodel.h"
 #include "support/testdatabase.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <limits>
 
@@ -237,6 +238,184 @@ private slots:
         ds->setValue("den", "x");
         QVERIFY_THROWS_EXCEPTION(DbError, ds->post());
         QCOMPARE(ds->state(), Dataset::Edit);
+    }
+
+    // Two sessions read one row; the first saves, then the second saves
+    // what it typed over the row as it read it. Where both wrote one column
+    // the second is refused with the message, writes nothing and keeps its
+    // typed value in the record being edited; a cancel and a refresh then
+    // show the first's value. Where they wrote different columns both
+    // values are kept.
+    void saveOverAnotherSessionsSave_data()
+    {
+        QTest::addColumn<QString>("cod");
+        QTest::addColumn<QString>("firstColumn");
+        QTest::addColumn<QString>("secondColumn");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("text") << "A" << "den" << "den" << true;
+        QTest::newRow("number") << "A" << "pret" << "pret" << true;
+        QTest::newRow("number that was empty") << "C" << "pret" << "pret" << true;
+        QTest::newRow("number that the first emptied") << "A" << "pret:null" << "pret" << true;
+        QTest::newRow("date") << "A" << "data_ins" << "data_ins" << true;
+        QTest::newRow("date that was empty") << "B" << "data_ins" << "data_ins" << true;
+        QTest::newRow("the first's column, then the second's") << "A" << "den" << "pret" << false;
+    }
+    void saveOverAnotherSessionsSave()
+    {
+        QFETCH(QString, cod);
+        QFETCH(QString, firstColumn);
+        QFETCH(QString, secondColumn);
+        QFETCH(bool, refused);
+        const bool firstEmpties = firstColumn.endsWith(":null");
+        firstColumn = firstColumn.section(u':', 0, 0);
+        auto otherConn = m_db->connect();
+        auto second = articles();
+        Dataset first(otherConn.get());
+        first.setSql("select * from t_art order by cod");
+        first.setUpdateTable("t_art", {"cod"});
+        first.open();
+        // a value of the column's kind that differs from the stored one
+        const QDate someDay = sql("select data_ins from t_art where cod = 'A'").toDate();
+        const auto another = [&someDay](const Dataset& ds, const QString& column, int step) -> QVariant {
+            const QVariant was = ds.value(column);
+            if (column == "data_ins")
+                return (was.isNull() ? someDay : was.toDate()).addDays(step);
+            if (column == "pret")
+                return was.toDouble() + step * 1.25;
+            return was.toString() + QStringLiteral(" scris de ") + (step == 1 ? "A" : "B");
+        };
+        QVERIFY(first.locate("cod", cod));
+        QVERIFY(second->locate("cod", cod));
+        const QVariant firstValue = firstEmpties ? QVariant() : another(first, firstColumn, 1);
+        const QVariant secondValue = another(*second, secondColumn, 2);
+        const QString stored = "select concat_ws('|', cod, den, pret, data_ins) from t_art where %1";
+
+        first.setValue(firstColumn, firstValue);
+        first.post();
+        const QString afterFirst = sql(QString(stored).arg("nr = " + QString::number(first.value("nr").toInt())))
+                                       .toString();
+        second->setValue(secondColumn, secondValue);
+        if (!refused) {
+            second->post();
+            QCOMPARE(sql(QString("select %1 from t_art where cod = '%2'").arg(firstColumn, cod)), first.value(firstColumn));
+            QCOMPARE(sql(QString("select %1 from t_art where cod = '%2'").arg(secondColumn, cod)).toDouble(),
+                     secondValue.toDouble());
+            return;
+        }
+        try {
+            second->post();
+            QFAIL("the second save was written");
+        } catch (const UserError& e) {
+            QCOMPARE(e.message(),
+                     QString("Documentul a fost modificat de alt utilizator dupa ce l-ati citit: salvarea a fost "
+                             "refuzata si nimic nu s-a scris. Valorile tastate de dumneavoastra au ramas pe ecran; "
+                             "apasati Anulare, apoi Reimprospatare, pentru a vedea documentul asa cum l-a salvat "
+                             "celalalt utilizator."));
+        }
+        QCOMPARE(sql(QString(stored).arg("nr = " + QString::number(first.value("nr").toInt()))).toString(), afterFirst);
+        QCOMPARE(second->state(), Dataset::Edit);
+        QCOMPARE(second->value(secondColumn), secondValue);
+        second->cancel();
+        second->refresh();
+        QVERIFY(second->locate("nr", first.value("nr")));
+        QCOMPARE(second->field(firstColumn).asString(), first.field(firstColumn).asString());
+    }
+
+    // A clerk's own saves in a row never meet the refusal: not where the
+    // server stores a value other than the typed one (a column's decimals, a
+    // trigger of the row), nor where it keeps a total of the row from the
+    // saves of other rows.
+    void ownSavesInARow_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("refreshAfterPost");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariantList>("typed");
+        QTest::addColumn<QString>("stored");
+        const QString none;
+        const QString upper = "create function t_doc_upper() returns trigger language plpgsql as $$ begin "
+                              "new.partener := upper(new.partener); return new; end $$; "
+                              "create trigger t_doc_upper before update on t_doc for each row "
+                              "execute function t_doc_upper();";
+        const QString total = "alter table t_doc add column linii int not null default 0; "
+                              "create function t_poz_total() returns trigger language plpgsql as $$ begin "
+                              "update t_doc set linii = linii + 1, partener = partener where nr_doc = new.nr_doc; "
+                              "return new; end $$; "
+                              "create trigger t_poz_total after insert on t_poz for each row "
+                              "execute function t_poz_total();";
+        for (bool refresh : {false, true}) {
+            const char* how = refresh ? ", read back" : "";
+            QTest::addRow("a trigger of the row%s", how)
+                << upper << refresh << "partener" << QVariantList{"unu", "doi"} << "DOI";
+            QTest::addRow("a total kept from the lines%s", how)
+                << total << refresh << "partener" << QVariantList{"unu", "line", "doi"} << "doi";
+        }
+        QTest::newRow("the column's decimals")
+            << none << false << "pret" << QVariantList{10.555, 10.555, 10.777} << "10.78";
+    }
+    void ownSavesInARow()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, refreshAfterPost);
+        QFETCH(QString, column);
+        QFETCH(QVariantList, typed);
+        QFETCH(QString, stored);
+        if (!setup.isEmpty())
+            m_conn->execRaw(setup);
+        const bool onArticles = column == "pret";
+        Dataset ds(m_conn.get());
+        ds.setSql(onArticles ? "select * from t_art where cod = 'A'" : "select * from t_doc where nr_doc = 'F1'");
+        ds.setUpdateTable(onArticles ? "t_art" : "t_doc", {onArticles ? "cod" : "nr_doc"});
+        ds.setRefreshAfterPost(refreshAfterPost);
+        ds.open();
+        Dataset poz(m_conn.get());
+        poz.setSql("select * from t_poz where nr_doc = 'F1'");
+        poz.setUpdateTable("t_poz", {"nr_doc", "scv"});
+        poz.open();
+        for (const QVariant& v : typed) {
+            if (v.typeId() == QMetaType::QString && v.toString() == "line") {
+                poz.append();
+                poz.setValue("nr_doc", "F1");
+                poz.setValue("scv", nextNumber(poz, "scv"));
+                poz.post();
+                continue;
+            }
+            ds.setValue(column, v);
+            ds.post();
+        }
+        QCOMPARE(sql(QString("select %1::text from %2").arg(column, onArticles ? "t_art where cod = 'A'"
+                                                                               : "t_doc where nr_doc = 'F1'"))
+                     .toString(),
+                 stored);
+    }
+
+    // Two sessions save two rows, the first inside a transaction it has not
+    // yet ended: the second saves at once, it does not wait for the first.
+    void savesOfTwoRowsDoNotWait()
+    {
+        auto otherConn = m_db->connect();
+        for (Connection* c : {m_conn.get(), otherConn.get()})
+            c->execRaw("set lock_timeout = '3s'");
+        auto second = articles();
+        Dataset first(otherConn.get());
+        first.setSql("select * from t_art order by cod");
+        first.setUpdateTable("t_art", {"cod"});
+        first.open();
+        QVERIFY(first.locate("cod", "A"));
+        QVERIFY(second->locate("cod", "B"));
+        {
+            Transaction open(*otherConn);
+            first.setValue("den", "scris de A");
+            first.post();
+            QElapsedTimer t;
+            t.start();
+            second->setValue("den", "scris de B");
+            second->post();
+            QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+            open.commit();
+        }
+        QCOMPARE(sql("select string_agg(cod || '=' || den, ', ' order by cod) from t_art").toString(),
+                 QString("A=scris de A, B=scris de B, C=Gama"));
     }
 
     void masterDetail()

@@ -18,7 +18,17 @@ class TstPeriodRow : public QObject {
     std::unique_ptr<Connection> m_mine;
     std::unique_ptr<Connection> m_other;
 
+    // The month of the demo's period, and the days the tests write: worked
+    // out from it, so that no write happens to be the demo's own period.
+    QDate m_month;
+    QDate monthEnd(int months) const { return m_month.addMonths(months + 1).addDays(-1); }
+    static QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+
     QString row() { return m_other->scalar("select concat_ws(' ', data_incep, data_sf, moneda_raportare) from data_list").toString(); }
+    void setOthersEnd(const QDate& d)
+    {
+        m_other->exec("update data_list set data_sf = :d", Params().set("d", d, ParamType::Date));
+    }
 
 private slots:
     void init()
@@ -26,7 +36,11 @@ private slots:
         m_db = std::make_unique<yrk::test::TestDatabase>();
         m_mine = m_db->connect();
         m_other = m_db->connect();
-        m_other->exec("update data_list set data_incep = '2024-01-01', data_sf = '2024-01-31', moneda_raportare = 'Lei'");
+        const QDate demo = m_other->scalar("select data_incep from data_list").toDate();
+        QVERIFY(demo.isValid());
+        m_month = QDate(demo.year(), demo.month(), 1);
+        m_other->exec("update data_list set data_incep = :a, data_sf = :b, moneda_raportare = 'Lei'",
+                      Params().set("a", m_month, ParamType::Date).set("b", monthEnd(0), ParamType::Date));
     }
     void cleanup()
     {
@@ -48,20 +62,20 @@ private slots:
         if (inTransaction)
             tx = std::make_unique<Transaction>(*m_mine);
         writePeriodRow(*m_mine, Params()
-                                    .set("data_sf", QDate(2024, 3, 31), ParamType::Date)
+                                    .set("data_sf", monthEnd(2), ParamType::Date)
                                     .set("moneda_raportare", "EUR", ParamType::Text));
         // The session's own wait is what it was before the write.
         QCOMPARE(m_mine->scalar("select current_setting('lock_timeout')").toString(), QStringLiteral("0"));
         if (tx)
             tx->commit();
-        QCOMPARE(row(), QStringLiteral("2024-01-01 2024-03-31 EUR"));
+        QCOMPARE(row(), iso(m_month) + u' ' + iso(monthEnd(2)) + QStringLiteral(" EUR"));
         QCOMPARE(m_mine->transactionDepth(), 0);
     }
 
     void aRowHeldByAnotherListIsABoundedWait()
     {
         Transaction held(*m_other);
-        m_other->exec("update data_list set data_sf = '2030-01-31'");
+        setOthersEnd(monthEnd(72));
         setSharedRowWait(*m_mine, 200);
         Transaction mine(*m_mine);
         m_mine->exec("create temp table t_mine (n int)");
@@ -69,7 +83,7 @@ private slots:
         t.start();
         QString message;
         try {
-            writePeriodRow(*m_mine, Params().set("data_incep", QDate(2025, 1, 1), ParamType::Date));
+            writePeriodRow(*m_mine, Params().set("data_incep", m_month.addYears(1), ParamType::Date));
         } catch (const UserError& e) {
             message = e.message();
         }
@@ -81,13 +95,13 @@ private slots:
         QCOMPARE(m_mine->scalar("select current_setting('lock_timeout')").toString(), QStringLiteral("0"));
         mine.rollback();
         held.rollback();
-        QCOMPARE(row(), QStringLiteral("2024-01-01 2024-01-31 Lei"));
+        QCOMPARE(row(), iso(m_month) + u' ' + iso(monthEnd(0)) + QStringLiteral(" Lei"));
     }
 
     void nothingToWriteWritesNothing()
     {
         Transaction held(*m_other);
-        m_other->exec("update data_list set data_sf = '2030-01-31'");
+        setOthersEnd(monthEnd(72));
         writePeriodRow(*m_mine, Params());
         QCOMPARE(m_mine->transactionDepth(), 0);
     }
