@@ -227,7 +227,10 @@ void TstFrmAVZ_F::articleTypedByItsName()
     p.setValue("cant", 2);
     p.post();
     const QStringList expected =
-        known ? rows(QStringLiteral("select articol, um, conts_cump, conta_cump, proc_tva from articol where articol = '%1'")
+        // the article's rate is today's; the note's line takes its group's of the note's day
+        known ? rows(QStringLiteral("select articol, um, conts_cump, conta_cump, "
+                                    "o_cota_tva_preluata(proc_tva, current_date, date '2024-05-06') from articol "
+                                    "where articol = '%1'")
                          .arg(articol))
               : QStringList{articol + QStringLiteral("|<null>|<null>|<null>|<null>")};
     QCOMPARE(expected.size(), 1);
