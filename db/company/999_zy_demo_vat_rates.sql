@@ -1,7 +1,8 @@
 -- ---------------------------------------------------------------------------
 -- The demo's rows are dated from the day it is built, but their rates are
--- typed: a row dated where its rate had ended takes the rate its group has
--- on that date (tva), and whatever the demo stores from it follows:
+-- typed: a row dated where the table does not hold its rate (ended, or not
+-- yet in force) takes the rate its group has on that date (tva), and
+-- whatever the demo stores from it follows:
 -- - a line: the header's VAT and value (by the difference of the lines' VAT,
 --   each line rounded as the postings round it), a customs declaration's
 --   import VAT (its own trigger sums the header again); a header its lines'
@@ -32,7 +33,7 @@ begin
            o_cota_tva(p.data_doc, o_grupa_tva(p.proc_tva, p.data_doc)) as nou,
            coalesce(p.cant, 0) * coalesce(p.pret, 0) as val
       from doc_poz p
-     where o_cota_tva_incheiata(p.proc_tva, p.data_doc);
+     where not o_cota_tva_in_vigoare(p.proc_tva, p.data_doc) and o_grupa_tva(p.proc_tva, p.data_doc) is not null;
 
     -- each header as it stands, with what its lines' VAT moves by
     create temp table demo_antete on commit drop as
@@ -149,7 +150,7 @@ begin
            val_mon_gar_tva = round((coalesce(g.val_mon_gar, 0) * x.nou / (100 + x.nou))::numeric, 2)::double precision
       from (select g2.id_doc_scadenta_gar, o_cota_tva(g2.data_doc, o_grupa_tva(g2.proc_tva, g2.data_doc)) as nou
               from doc_scadenta_gar g2
-             where o_cota_tva_incheiata(g2.proc_tva, g2.data_doc)) x
+             where not o_cota_tva_in_vigoare(g2.proc_tva, g2.data_doc) and o_grupa_tva(g2.proc_tva, g2.data_doc) is not null) x
      where g.id_doc_scadenta_gar = x.id_doc_scadenta_gar;
 
     update doc d
@@ -160,7 +161,7 @@ begin
       from (select d2.data_doc, d2.tip_doc, d2.nr_doc,
                    o_cota_tva(d2.data_doc, o_grupa_tva(d2.proc_tva, d2.data_doc)) as nou
               from doc d2
-             where o_cota_tva_incheiata(d2.proc_tva, d2.data_doc)) x
+             where not o_cota_tva_in_vigoare(d2.proc_tva, d2.data_doc) and o_grupa_tva(d2.proc_tva, d2.data_doc) is not null) x
      where d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc;
 
     update dvi_tva v
@@ -169,7 +170,7 @@ begin
       from (select t.data_doc, t.tip_doc, t.nr_doc, t.proc_tva,
                    o_cota_tva(t.data_doc, o_grupa_tva(t.proc_tva, t.data_doc)) as nou
               from dvi_tva t
-             where o_cota_tva_incheiata(t.proc_tva, t.data_doc)) x
+             where not o_cota_tva_in_vigoare(t.proc_tva, t.data_doc) and o_grupa_tva(t.proc_tva, t.data_doc) is not null) x
      where v.data_doc = x.data_doc and v.tip_doc = x.tip_doc and v.nr_doc = x.nr_doc and v.proc_tva = x.proc_tva;
 
     -- today's rate of the article's group, where the group still has one
