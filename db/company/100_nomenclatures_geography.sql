@@ -103,8 +103,9 @@ $$;
 
 -- The group a rate typed on a line belongs to: the group whose rate it is on
 -- the date, else the group that last held it (a rate kept on an older line,
--- or typed after its end, still names its group). Null for a rate the table
--- never held.
+-- or typed after its end, still names its group); of two groups holding it
+-- that day (the books and the reduced rate share one), the lower. Null for
+-- a rate the table never held.
 create function o_grupa_tva(pproc_tva double precision, pdata date) returns integer
 language sql stable as $$
     select t.gr_tva
@@ -112,8 +113,120 @@ language sql stable as $$
      where t.proc_tva = pproc_tva and t.gr_tva is not null
      order by ((t.data_aplicare is null or t.data_aplicare <= pdata)
                and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)) desc,
-              t.data_aplicare desc nulls last, t.id_tva desc
+              t.data_aplicare desc nulls last, t.gr_tva, t.id_tva desc
      limit 1
+$$;
+
+-- A rate as the journals caption it: 21%, 5,5%.
+create function o_cota_tva_text(pproc_tva double precision) returns text
+language sql immutable as $$
+    select replace(pproc_tva::text, '.', ',') || '%'
+$$;
+
+-- Whether the table holds a rate on a day. No VAT (0 or nothing) is no rate
+-- and is never refused: exempt, foreign and reverse-charge lines carry it.
+create function o_cota_tva_in_vigoare(pproc_tva double precision, pdata date) returns boolean
+language sql stable as $$
+    select coalesce(pproc_tva, 0) = 0
+        or exists (select 1 from tva t
+                    where t.proc_tva = pproc_tva and t.gr_tva is not null
+                      and (t.data_aplicare is null or t.data_aplicare <= pdata)
+                      and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata))
+$$;
+
+-- The rates in force on a day, each with its group: "21% (grupa 1), 11%
+-- (grupa 2)"; "niciuna" when the table holds none.
+create function o_cote_tva_in_vigoare_text(pdata date) returns text
+language sql stable as $$
+    select coalesce(string_agg(o_cota_tva_text(c.proc_tva) || ' (grupa ' || c.gr_tva || ')', ', '
+                               order by c.gr_tva), 'niciuna')
+      from (select distinct on (t.gr_tva) t.gr_tva, t.proc_tva
+              from tva t
+             where t.gr_tva is not null
+               and (t.data_aplicare is null or t.data_aplicare <= pdata)
+               and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
+             order by t.gr_tva, t.data_aplicare desc nulls last, t.id_tva desc) c
+$$;
+
+-- The rate a line copied from a document of another day takes on its own
+-- day: its own where the table holds it then, else the rate its group has
+-- that day (an order of July 2025 at 19 % received in August at 21 %). A
+-- rate the table never held, or a group without a rate that day, is kept
+-- as it was, for the rule below to refuse.
+create function o_cota_tva_preluata(pproc_tva double precision, pdata_sursa date, pdata date)
+returns double precision
+language sql stable as $$
+    select case
+             when o_cota_tva_in_vigoare(pproc_tva, pdata) then pproc_tva
+             else coalesce((select t.proc_tva
+                              from tva t
+                             where t.gr_tva = o_grupa_tva(pproc_tva, coalesce(pdata_sursa, pdata))
+                               and (t.data_aplicare is null or t.data_aplicare <= pdata)
+                               and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
+                             order by t.data_aplicare desc nulls last, t.id_tva desc
+                             limit 1), pproc_tva)
+           end
+$$;
+
+-- The one rule every rate typed on a document answers to (a line, a
+-- header, a guarantee, a customs declaration's VAT, whichever program
+-- writes it): the table holds it on the document's day. A document that
+-- corrects an earlier one (a storno, a credit note naming what it reduces)
+-- may also carry a rate the table held on the day of the document it
+-- corrects. The refusal names the day, the rate's group and the rates in
+-- force, so that the clerk can pick the right one; null when the rate
+-- stands.
+create function o_cota_tva_refuz(pproc_tva double precision, pdata date, pdata_corectata date default null)
+returns text
+language sql stable as $$
+    select case
+             when not o_cota_tva_in_vigoare(pproc_tva, pdata)
+                  and (pdata_corectata is null or not o_cota_tva_in_vigoare(pproc_tva, pdata_corectata))
+             then format('Cota de TVA %s nu este in vigoare la data %s (%s); cotele in vigoare la acea data: %s',
+                         o_cota_tva_text(pproc_tva), to_char(pdata, 'DD.MM.YYYY'),
+                         coalesce('grupa ' || o_grupa_tva(pproc_tva, pdata), 'nu apartine niciunei grupe'),
+                         o_cote_tva_in_vigoare_text(pdata))
+           end
+$$;
+
+create function o_cota_tva_verifica(pproc_tva double precision, pdata date, pdata_corectata date default null)
+returns void
+language plpgsql stable as $$
+declare
+    lrefuz text := o_cota_tva_refuz(pproc_tva, pdata, pdata_corectata);
+begin
+    if lrefuz is not null then
+        raise exception '%', lrefuz using errcode = 'P0001';
+    end if;
+end;
+$$;
+
+-- The rate a document kept by its header states: its VAT against its base
+-- (the goods' value, else the value without the VAT). Null when it states
+-- no VAT. The rate is whichever rate of the day (or of the corrected
+-- document's day) gives that VAT to the ban, a rounding ban apart as the
+-- suppliers round; else the VAT's own ratio, which the table does not hold.
+create function o_cota_tva_antet(pval_mon double precision, pval_mon_tva double precision,
+                                 pval_mon_marfa double precision, pdata date, pdata_corectata date default null)
+returns double precision
+language sql stable as $$
+    select case
+             when coalesce(pval_mon_tva, 0) = 0 then null
+             else coalesce(
+                 (select t.proc_tva
+                    from tva t
+                   where t.gr_tva is not null and t.proc_tva <> 0
+                     and ((t.data_aplicare is null or t.data_aplicare <= pdata)
+                          and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
+                          or pdata_corectata is not null
+                             and (t.data_aplicare is null or t.data_aplicare <= pdata_corectata)
+                             and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata_corectata))
+                     and abs(round((b.baza * t.proc_tva / 100)::numeric, 2) - pval_mon_tva::numeric) <= 0.01
+                   order by abs(b.baza * t.proc_tva / 100 - pval_mon_tva)
+                   limit 1),
+                 case when b.baza <> 0 then round((pval_mon_tva / b.baza * 100)::numeric, 2)::double precision end)
+           end
+      from (select coalesce(pval_mon_marfa, pval_mon - pval_mon_tva)::numeric as baza) b
 $$;
 
 -- Whether a rate had ended by a date: the table held it and its period was
@@ -126,12 +239,6 @@ language sql stable as $$
                         where t.proc_tva = pproc_tva
                           and (t.data_aplicare is null or t.data_aplicare <= pdata)
                           and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata))
-$$;
-
--- A rate as the journals caption it: 21%, 5,5%.
-create function o_cota_tva_text(pproc_tva double precision) returns text
-language sql immutable as $$
-    select replace(pproc_tva::text, '.', ',') || '%'
 $$;
 
 -- The label of the standard rate of a date, as the journals' layouts head

@@ -667,22 +667,52 @@ create trigger doc_cheie_noua
 after update of data_doc, tip_doc, nr_doc on doc
 for each row execute function o_doc_cheie_noua_trg();
 
--- A line is refused where the group of its rate has no rate in tva on the
--- document's date, and a purchase from the European Union where the
--- standard rate it self-assesses has none: nothing is computed at 0 %. The
--- message names the date and the group.
+-- The day of the document a document corrects, whose rates it may carry
+-- again: the latest of the documents a credit note reduces, else the base a
+-- storno (a negative document or line) names. Null for a document that
+-- corrects nothing.
+create or replace function o_doc_data_corectata(pdata date, ptip_doc varchar, pnr_doc varchar,
+                                                pnegativ boolean default false)
+returns date
+language plpgsql stable as $$
+declare
+    lzi date;
+begin
+    select max(m.data_doc_negru) into lzi
+      from doc_dimin m
+     where m.data_doc_rosu = pdata and m.tip_doc_rosu = ptip_doc and m.nr_doc_rosu = pnr_doc;
+    if lzi is null then
+        select d.data_doc_baza into lzi
+          from doc d
+         where d.data_doc = pdata and d.tip_doc = ptip_doc and d.nr_doc = pnr_doc
+           and (pnegativ or d.val_mon < 0);
+    end if;
+    return lzi;
+end;
+$$;
+
+-- A line's rate is one the table holds on the document's day (a storno's
+-- negative line may carry the rate of the day of the line or document it
+-- names), and a purchase from the European Union needs the standard rate it
+-- self-assesses: nothing is computed at a rate out of force or at 0 %. An
+-- article keeps the rate of today: a new line of another day that carries
+-- its article's rate takes the rate the article's group has on that day.
 create or replace function o_doc_poz_cota_tva_trg()
 returns trigger
 language plpgsql
 as $$
 declare
-    lgr integer;
+    lnegativ boolean;
 begin
-    if coalesce(new.proc_tva, 0) <> 0 then
-        lgr := o_grupa_tva(new.proc_tva, new.data_doc);
-        if lgr is not null then
-            perform o_cota_tva(new.data_doc, lgr);
-        end if;
+    if tg_op = 'INSERT' and not o_cota_tva_in_vigoare(new.proc_tva, new.data_doc)
+       and exists (select 1 from articol a where a.articol = new.articol and a.proc_tva = new.proc_tva) then
+        new.proc_tva := o_cota_tva_preluata(new.proc_tva, current_date, new.data_doc);
+    end if;
+    if not o_cota_tva_in_vigoare(new.proc_tva, new.data_doc) then
+        lnegativ := coalesce(new.cant, 0) * coalesce(new.pret, 0) < 0;
+        perform o_cota_tva_verifica(new.proc_tva, new.data_doc,
+                                    coalesce(case when lnegativ then new.data_doc_initial end,
+                                             o_doc_data_corectata(new.data_doc, new.tip_doc, new.nr_doc, lnegativ)));
     end if;
     if exists (select 1 from doc d join tip_doc t on t.tip_doc = d.tip_doc
                 where d.data_doc = new.data_doc and d.tip_doc = new.tip_doc and d.nr_doc = new.nr_doc
@@ -696,3 +726,58 @@ $$;
 create trigger doc_poz_cota_tva
 before insert or update of proc_tva, data_doc on doc_poz
 for each row execute function o_doc_poz_cota_tva_trg();
+
+-- The rate a header names (a guarantee's, a document's own) and a row of a
+-- document carrying a rate of its own (a guarantee's due date, a customs
+-- declaration's VAT) answer to the rule of the document's lines. Read
+-- after the row is written, so that a header names what it corrects.
+create or replace function o_doc_rand_cota_tva_trg()
+returns trigger
+language plpgsql
+as $$
+begin
+    if not o_cota_tva_in_vigoare(new.proc_tva, new.data_doc) then
+        perform o_cota_tva_verifica(new.proc_tva, new.data_doc,
+                                    o_doc_data_corectata(new.data_doc, new.tip_doc, new.nr_doc));
+    end if;
+    return null;
+end;
+$$;
+
+create trigger doc_cota_tva
+after insert or update of proc_tva, data_doc, val_mon, data_doc_baza on doc
+for each row execute function o_doc_rand_cota_tva_trg();
+
+-- A document kept by its header alone (no lines, no customs VAT rows)
+-- states its VAT against its base: that VAT must be the base at a rate the
+-- table holds on its day. Read when the transaction ends, once the lines a
+-- program saves after the header are in.
+create or replace function o_doc_antet_cota_tva_trg()
+returns trigger
+language plpgsql
+as $$
+declare
+    d doc%rowtype;
+    lzi date;
+begin
+    select * into d from doc x
+     where x.data_doc = new.data_doc and x.tip_doc = new.tip_doc and x.nr_doc = new.nr_doc;
+    if not found or coalesce(d.val_mon_tva, 0) = 0
+       or exists (select 1 from doc_poz p
+                   where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc)
+       or exists (select 1 from dvi_tva v
+                   where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc) then
+        return null;
+    end if;
+    lzi := coalesce(o_doc_data_corectata(d.data_doc, d.tip_doc, d.nr_doc),
+                    case when d.val_mon < 0 then d.data_doc_baza end);
+    perform o_cota_tva_verifica(o_cota_tva_antet(d.val_mon, d.val_mon_tva, d.val_mon_marfa, d.data_doc, lzi),
+                                d.data_doc, lzi);
+    return null;
+end;
+$$;
+
+create constraint trigger doc_antet_cota_tva
+after insert or update of val_mon, val_mon_tva, val_mon_marfa, data_doc on doc
+deferrable initially deferred
+for each row execute function o_doc_antet_cota_tva_trg();

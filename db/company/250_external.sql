@@ -44,6 +44,10 @@ create table dvi_tva (
         references doc (data_doc, tip_doc, nr_doc) on update cascade on delete cascade
 );
 
+create trigger dvi_tva_cota_tva
+after insert or update of proc_tva, data_doc on dvi_tva
+for each row execute function o_doc_rand_cota_tva_trg();
+
 -- ---------------------------------------------------------------------------
 -- Totals of a declaration from its lines.
 -- ---------------------------------------------------------------------------

@@ -77,6 +77,23 @@ exception when datetime_field_overflow or invalid_datetime_format then
 end
 $$;
 
+-- A rate a row brings, refused as every rate is (tva on the document's
+-- day) and named by its row; the import then writes nothing. A row without
+-- one takes its article's group's rate of the document's day.
+create or replace function o_import_cota_tva(pproc_tva numeric, pdata date, prand integer)
+returns numeric
+language plpgsql stable
+as $$
+declare
+    lrefuz text := o_cota_tva_refuz(pproc_tva::double precision, pdata);
+begin
+    if lrefuz is not null then
+        raise exception 'Randul %: %', prand, lrefuz;
+    end if;
+    return pproc_tva;
+end
+$$;
+
 -- The active article a staged row names.
 create or replace function o_import_articol(prow jsonb, prand integer)
 returns articol
@@ -148,7 +165,8 @@ begin
         insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, detaliu_articol, um, cant, pret, proc_tva,
                              tip_tratare_tva, conts, conta, lot)
         values (pdatadoc, ptipdoc, pnrdoc, lscv + n, a.articol, left(r.j ->> 'detaliu_articol', 100), a.um, lcant,
-                o_import_numar(r.j ->> 'pret', 'pret', r.nr), a.proc_tva, a.tip_tratare_tva, a.conts_cump,
+                o_import_numar(r.j ->> 'pret', 'pret', r.nr), o_cota_tva_preluata(a.proc_tva, current_date, pdatadoc),
+                a.tip_tratare_tva, a.conts_cump,
                 a.conta_cump, left(trim(r.j ->> 'lot'), 20));
     end loop;
     if n = 0 then
@@ -268,7 +286,8 @@ begin
             values (ldata, 'FactFI', lnr, lscv, a.articol, left(r.j ->> 'detaliu_articol', 100), a.um,
                     coalesce(o_import_numar(r.j ->> 'cant', 'cant', r.nr), 1),
                     o_import_numar(r.j ->> 'pret', 'pret', r.nr),
-                    coalesce(o_import_numar(r.j ->> 'proc_tva', 'proc_tva', r.nr), a.proc_tva::numeric),
+                    coalesce(o_import_cota_tva(o_import_numar(r.j ->> 'proc_tva', 'proc_tva', r.nr), ldata, r.nr),
+                             o_cota_tva_preluata(a.proc_tva, current_date, ldata)::numeric),
                     a.tip_tratare_tva, a.conts_cump, a.conta_cump);
         end if;
     end loop;

@@ -359,7 +359,7 @@ begin
         insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, detaliu_articol, um, cant, pret, proc_tva,
                              conts, conta)
         select r.data_factura, 'FactFI', trim(r.nr_factura), 1, a.articol, left(coalesce(r.pnr, ''), 100), a.um, 1,
-               lbaza, case when lbaza <> 0 then round((ltva / lbaza * 100)::numeric, 2)::double precision else 0 end,
+               lbaza, coalesce(o_cota_tva_antet(lbaza + ltva, ltva, lbaza, r.data_factura), 0),
                a.conts_cump, a.conta_cump
           from articol a
          where a.articol = larticol;

@@ -6,6 +6,31 @@
 set client_min_messages = warning;
 
 -- ---------------------------------------------------------------------------
+-- The demo's rows are typed at the rates of the days they were written for,
+-- but dated from the day the demo is built: the rule that a rate is the one
+-- the table holds on the document's day is switched off while they load,
+-- and switched on again by the step that takes every row to the rates of
+-- its day (999_zy_demo_vat_rates.sql), which then reads every row against it.
+-- ---------------------------------------------------------------------------
+create function o_demo_regula_cote_tva(pactiva boolean)
+returns void
+language plpgsql
+as $$
+declare
+    t record;
+begin
+    for t in select * from (values ('doc_poz', 'doc_poz_cota_tva'), ('doc', 'doc_cota_tva'),
+                                   ('doc', 'doc_antet_cota_tva'), ('dvi_tva', 'dvi_tva_cota_tva'),
+                                   ('doc_scadenta_gar', 'doc_scadenta_gar_cota_tva')) x(tabela, declansator) loop
+        execute format('alter table %I %s trigger %I', t.tabela,
+                       case when pactiva then 'enable' else 'disable' end, t.declansator);
+    end loop;
+end;
+$$;
+
+select o_demo_regula_cote_tva(false);
+
+-- ---------------------------------------------------------------------------
 -- Document types of the demo's documents that no module brings: a customer's
 -- foreign invoice (posted like the internal one), an expense report (its
 -- free lines posted), and a transfer note, a budget and a transport

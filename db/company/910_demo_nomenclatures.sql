@@ -120,6 +120,7 @@ values (19, 1, null, date '2010-06-30', true),
        (5, 3, null, date '2025-07-31', false),
        (21, 1, date '2025-08-01', null, false),
        (11, 2, date '2025-08-01', null, false),
+       (11, 3, date '2025-08-01', null, false),
        (0, 4, date '2007-01-01', null, false);
 
 insert into banca_centrala (banca_centrala, conta_banca_centrala, format_export_op)

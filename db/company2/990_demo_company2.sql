@@ -7,6 +7,10 @@
 
 set client_min_messages = warning;
 
+-- typed at the rates of the days the rows were written for, as the first
+-- company's; 995_demo_vat_rates.sql takes them to the rates of their days
+select o_demo_regula_cote_tva(false);
+
 update eu
    set eu = 'VORANO LOGISTIC SRL', cod_cci = '18547290', eu_cui = '18547290', eu_cif = 'RO18547290',
        eu_sediu = 'Brasov';

@@ -8,6 +8,28 @@
 
 namespace yrk::docbase {
 
+namespace {
+
+// An article keeps the rate of today: a line of another day takes the rate
+// the article's group has on the document's day, as the company's table
+// lists it (a line of July 2025 takes 19 % for an article at 21 %).
+void rateOfTheDocumentsDay(db::Dataset& position, const QVariantMap& article)
+{
+    const QVariant rate = article.value(QStringLiteral("proc_tva"));
+    if (db::isEmptyValue(rate) || !position.fieldNames().contains(QStringLiteral("data_doc")))
+        return;
+    const QVariant day = position.value(QStringLiteral("data_doc"));
+    if (day.isNull())
+        return;
+    position.setValue(QStringLiteral("proc_tva"),
+                      core::pg().scalar(QStringLiteral("select o_cota_tva_preluata(:r, current_date, :d)"),
+                                        db::Params()
+                                            .set(QStringLiteral("r"), rate.toDouble())
+                                            .set(QStringLiteral("d"), day.toDate(), db::ParamType::Date)));
+}
+
+} // namespace
+
 std::optional<ArticlePick> pickArticle(const QString& partener, const QStringList& policies, bool activeOnly)
 {
     db::Connection& conn = core::pg();
@@ -56,12 +78,14 @@ void takeArticleFields(db::Dataset& position, const QVariantMap& article, Articl
                     {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
                     {"da_nu_bun_de_capital", "da_nu_bun_de_capital"}, {"gr_chelt_ven_postc", "gr_chelt_ven_postc"},
                     {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+        rateOfTheDocumentsDay(position, article);
         return;
     }
     takeFilled(position, article,
                {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"}, {"proc_tva_inclus", "proc_tva_inclus"},
                 {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
                 {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}});
+    rateOfTheDocumentsDay(position, article);
 }
 
 std::optional<QVariantMap> namedArticle(const QVariant& articol)

@@ -58,7 +58,8 @@ select %1
 // The lines of the ticked delivery notes linked to the target, in the order
 // the new positions are numbered: by note number, then line number. The
 // accounts are the note's own when its header names them, else the
-// article's purchase account.
+// article's purchase account; the rate, the one its group has on the
+// target's day.
 const QString kLiniiAvize = QStringLiteral(R"(
 select p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.articol,
        coalesce(a.da_nu_serviciu_anticipat, false) as da_nu_serviciu_anticipat,
@@ -66,7 +67,7 @@ select p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.articol,
        p.tip_tratare_tva,
        coalesce(p.cant, 1) as cant,
        coalesce(p.pret, 0) as pret,
-       p.proc_tva,
+       o_cota_tva_preluata(p.proc_tva, p.data_doc, c.data_doc) as proc_tva,
        0::double precision as pret_vanz_lei,
        0::double precision as pret_fara_adaos_lei,
        coalesce(d.conts_doc, a.conts_cump) as conts_cump,

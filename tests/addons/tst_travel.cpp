@@ -668,7 +668,9 @@ private slots:
         lines->btnOk->click();
         QVERIFY(lines->dsFurnizor->locate({"nr_doc", "scv"}, {"TUR-9001", 2}));
         lines->btnOk->click();
-        QCOMPARE(positions("HG-1"), QStringLiteral("Pachet turistic 1 2100 19 TUR-9001/1|Pachet turistic -1 120 0 TUR-9001/2"));
+        // the hotel's VAT the demo forecast, at the standard rate of its day
+        QCOMPARE(positions("HG-1"), QStringLiteral("Pachet turistic 1 2100 %1 TUR-9001/1|Pachet turistic -1 120 0 TUR-9001/2")
+                                        .arg(q("select o_cota_tva(date '2026-05-12', 1)")));
         QCOMPARE(q("select detaliu_articol || ' ' || coalesce(cod_rezervare_furn, '-') from doc_poz "
                    "where nr_doc = 'HG-1' order by scv"),
                  QStringLiteral("Cazare Rimini F.TUR-9001 HG-5512|Anulare excursie F.TUR-9001 HG-5513"));
@@ -818,7 +820,8 @@ private slots:
     {
         invoices::TfrmFurnizorFactFI* ed = invoice("RT-1", "HOTEL GAMA", "Lei");
         m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
-                  "values (date '2026-06-01', 'FactFI', 'RT-1', 1, 'Cazare', 'BUC', 2, 300, 19)");
+                  "values (date '2026-06-01', 'FactFI', 'RT-1', 1, 'Cazare', 'BUC', 2, 300, "
+                  "o_cota_tva(date '2026-06-01', 1))");
         auto pick = [](const QDate& d) {
             test::whenModal("TfrmAlegeData", [d](ui::Form* form) {
                 auto* a = static_cast<importers::TfrmAlegeData*>(form);
@@ -831,7 +834,8 @@ private slots:
         m_fx.dialogs().clear();
         ed->menuAction(QStringLiteral("Generare replica factura Turism"))->trigger();
         QCOMPARE(m_fx.dialogs().messages(), QStringList{"Facturile au fost generate!"});
-        QCOMPARE(positions("RT-1T"), QStringLiteral("Cazare 2 300 19 -/-"));
+        QCOMPARE(positions("RT-1T"),
+                 QStringLiteral("Cazare 2 300 %1 -/-").arg(q("select o_cota_tva(date '2026-06-01', 1)")));
         QCOMPARE(ed->dsDoc->value("nr_doc").toString(), QStringLiteral("RT-1T"));
         QCOMPARE(ed->dsDoc->value("data_doc").toDate(), QDate(2026, 6, 20));
 

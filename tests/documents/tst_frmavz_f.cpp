@@ -239,7 +239,10 @@ void TstFrmAVZ_F::articleTypedByItsName()
     p.setValue("cant", 2);
     p.post();
     const QStringList expected =
-        rows(QStringLiteral("select articol, um, conts_cump, conta_cump, proc_tva from articol where articol = '%1'")
+        // the article's rate is today's; the note's line takes its group's of the note's day
+        rows(QStringLiteral("select articol, um, conts_cump, conta_cump, "
+                            "o_cota_tva_preluata(proc_tva, current_date, date '2024-05-06') from articol "
+                            "where articol = '%1'")
                  .arg(articol));
     QCOMPARE(expected.size(), 1);
     QCOMPARE(rows("select articol, um, conts, conta, proc_tva from doc_poz where nr_doc = 'N-1'"), expected);

@@ -162,17 +162,19 @@ void TstOlderSourceGeneration::olderInvoiceCopiesNotesWithTheArticlesRate()
     });
     QVERIFY(m_dialogShown);
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
-    const QString rate = m_fx.value("select proc_tva from articol where articol = 'Mouse Nordica fara fir'");
-    const QString coffee = m_fx.value("select proc_tva from articol where articol = 'Cafea boabe Zarivo 1kg'");
-    const QString water = m_fx.value("select proc_tva from articol where articol = 'Apa minerala Montebrun 0.5L'");
+    // the articles' groups' rates on the invoice's day: the mouse and the
+    // subscription at the standard one, the coffee and the water at the
+    // reduced one
+    const QString rate = m_fx.value("select o_cota_tva(data_doc, 1) from doc where nr_doc = 'OG-2'");
+    const QString coffee = m_fx.value("select o_cota_tva(data_doc, 2) from doc where nr_doc = 'OG-2'");
+    const QString water = coffee;
     QCOMPARE(m_fx.rows("select scv, articol, cant, pret, proc_tva, conts, conta, coalesce(com_int, ''), "
                        "coalesce(loc, ''), coalesce(lot, ''), nr_doc_initial, scv_initial from doc_poz "
                        "where tip_doc = 'FactFI' and nr_doc = 'OG-2' order by scv"),
              (QStringList{"1|Cafea boabe Zarivo 1kg|6|60|" + coffee + "|408|408.ALFA||||AV-201|1",
                           "2|Apa minerala Montebrun 0.5L|40|1.6|" + water + "|408|408.ALFA||||AV-201|2",
                           "3|Mouse Nordica fara fir|12|5.5|" + rate + "|371|371.01|CI-01|||AV-202|1",
-                          // the note's free line at the rate of the note's day (21 %)
-                          "4|-|1|1200|21|628|628.01||||AV-202|2"}));
+                          "4|-|1|1200|" + rate + "|628|628.01||||AV-202|2"}));
     QVERIFY(rate != QLatin1String("5"));
     QCOMPARE(m_fx.rows("select nr_doc_sursa from doc_creare where tip_doc = 'FactFI' and nr_doc = 'OG-2' "
                        "order by nr_doc_sursa"),

@@ -84,9 +84,12 @@ void TstEditorImports::pasteGoesIntoTheEditorsPositions()
     f->btnPreluare->click();
     QCOMPARE(m_f.dialogs().messages(), QStringList({"S-au importat datele!"}));
     QCOMPARE(m_ed->dsDocPoz->recordCount(), 2);
+    // both articles at the standard rate, the invoice's day's in the company's table
+    const QString standard = m_f.rows(QStringLiteral("select o_cota_tva('2024-03-01', 1)")).value(0);
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, pret, um, proc_tva, conts from doc_poz where nr_doc = "
                                      "'E1' order by scv")),
-             QStringList({"1|Laptop Nordica 15|2|1000|BUC|21|371", "2|Mouse Nordica fara fir|1|50|BUC|21|371"}));
+             QStringList({"1|Laptop Nordica 15|2|1000|BUC|" + standard + "|371",
+                          "2|Mouse Nordica fara fir|1|50|BUC|" + standard + "|371"}));
 }
 
 void TstEditorImports::loaderFillsTheEditor()

@@ -13,6 +13,7 @@
 #include "support/twoclerks.h"
 
 #include <QLineEdit>
+#include <cmath>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -122,17 +123,24 @@ void TstMenuImporters::referenceLoadsAndGenerates()
     QCOMPARE(loadAndGenerate(QStringLiteral("TfrmImportFactFI_Excel"), rows),
              QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!"}));
     QCOMPARE(m_f.table(QStringLiteral("frmimportfacturiformatyrk")).size(), 3);
+    const double standard = m_f.value(QStringLiteral("select o_cota_tva('2024-03-04', 1)")).toDouble();
+    const double reduced = m_f.value(QStringLiteral("select o_cota_tva('2024-03-05', 2)")).toDouble();
     // The staged rows are the program's session's own: no other session sees them.
     QCOMPARE(m_f.sharedCount(QStringLiteral("frmimportfacturiformatyrk")), 0);
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, partener, emitent, moneda, val_mon_marfa, val_mon_tva, val_mon "
                                      "from doc where procedura_import = 'frmimportfacturiformatyrk' order by nr_doc")),
              QStringList(
-                 // B-7: 1,5 x 80 = 120 of coffee at its article's rate of today
-                 // (11 %): 13,20 of VAT
-                 {"B-7|BETA IMPORT SRL|YRK|Lei|120|13.2|133.2", "F-100|ALFA DISTRIBUTIE SRL|YRK|Lei|6200|1302|7502"}));
+                 // B-7: 1,5 x 80 = 120 of coffee at its group's rate of the
+                 // invoice's day (the reduced one); F-100: 2 x 3000 + 5 x 40 =
+                 // 6200 at the standard rate of its day
+                 {QStringLiteral("B-7|BETA IMPORT SRL|YRK|Lei|120|%1|%2")
+                      .arg(QString::number(120 * reduced / 100), QString::number(120 + 120 * reduced / 100)),
+                  QStringLiteral("F-100|ALFA DISTRIBUTIE SRL|YRK|Lei|6200|%1|%2")
+                      .arg(QString::number(6200 * standard / 100), QString::number(6200 + 6200 * standard / 100))}));
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, cant, pret, proc_tva, conts, detaliu_articol from doc_poz "
                                      "where nr_doc = 'F-100' and tip_doc = 'FactFI' order by scv")),
-             QStringList({"1|Laptop Nordica 15|2|3000|21|371|seria 1", "2|Mouse Nordica fara fir|5|40|21|371|<null>"}));
+             QStringList({QStringLiteral("1|Laptop Nordica 15|2|3000|%1|371|seria 1").arg(standard),
+                          QStringLiteral("2|Mouse Nordica fara fir|5|40|%1|371|<null>").arg(standard)}));
     // The same rows again: the invoices exist, nothing is added.
     form(QStringLiteral("TfrmImportFactFI_Excel"))->btnAction->click();
     QCOMPARE(m_f.said(), QStringList({"information: Nu s-a generat nici un documentRandul 2: factura F-100 din 04.03.2024 "
@@ -263,9 +271,11 @@ void TstMenuImporters::numbersAndTotals_data()
     QTest::newRow("Infinity") << QVariant("Infinity") << QStringList{notLoaded.arg("Infinity"), nothing} << "<null>";
     QTest::newRow("-inf") << QVariant("-inf") << QStringList{notLoaded.arg("-inf"), nothing} << "<null>";
     QTest::newRow("exponent") << QVariant("1e308") << QStringList{loaded, refused.arg("1e308")} << "<null>";
-    // 3.30 + 0.69 is 3.9899999999999998 in binary
-    QTest::newRow("3.3 at 21 %") << QVariant(3.3) << QStringList{loaded, "information: Facturile au fost generate!"}
-                                 << "3.99";
+    // 3.30 and its VAT at the standard rate of its day (3.30 + 0.63 at 19 %
+    // is 3.9299999999999997 in binary)
+    QTest::newRow("3.3 at the standard rate") << QVariant(3.3)
+                                              << QStringList{loaded, "information: Facturile au fost generate!"}
+                                              << "{3.3 with its VAT}";
 }
 
 void TstMenuImporters::numbersAndTotals()
@@ -277,6 +287,10 @@ void TstMenuImporters::numbersAndTotals()
                              {{"Furnizor", "Nr doc", "Data doc", "Articol", "Cant", "Pret"},
                               {"P0001", "N-1", "05.03.2024", "Laptop Nordica 15", 1.0, pret}}),
              messages);
+    if (total == QLatin1String("{3.3 with its VAT}")) {
+        const double rate = m_f.value(QStringLiteral("select o_cota_tva('2024-03-05', 1)")).toDouble();
+        total = QString::number(std::round((3.3 + std::round(3.3 * rate) / 100) * 100) / 100);
+    }
     const QStringList got = m_f.rows(QStringLiteral("select val_mon::text from doc where nr_doc = 'N-1'"));
     QCOMPARE(got.isEmpty() ? QStringLiteral("<null>") : got.first(), total);
 }

@@ -158,9 +158,13 @@ void TstTextJournals::wholeLinesLoadedAndImported()
     const QStringList rows = m_f.table(QStringLiteral("temp_dedadodidevori"));
     QCOMPARE(rows.size(), 3); // no header skipped
     QCOMPARE(rows.last().size(), longLine.size());
+    // DJ-101: 2 x 150 at the 19 % typed, and the transport, typed without a
+    // rate, at its article's group's rate of the invoice's day
+    const double standard = m_f.value(QStringLiteral("select o_cota_tva('2024-03-04', 1)")).toDouble();
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, partener, val_mon_marfa, val_mon_tva from doc where "
                                      "procedura_import = 'temp_dedadodidevori' order by nr_doc")),
-             (QStringList{"DJ-101|PARALELA 45 SRL|380|73.8", "DJ-102|PROMT SERVICE SRL|300|57"}));
+             (QStringList{QStringLiteral("DJ-101|PARALELA 45 SRL|380|%1").arg(57 + 80 * standard / 100),
+                          "DJ-102|PROMT SERVICE SRL|300|57"}));
 }
 
 void TstTextJournals::refusedFileLeavesNothingHalfDone()

@@ -270,7 +270,9 @@ void TstFacturiInterne::sumsBesideTheNewerEditor()
 
 void TstFacturiInterne::totalsToFourDecimals()
 {
-    m_fx.exec("update doc set val_mon = 10.123456, val_mon_marfa = 10.123456 where nr_doc = 'P-1'");
+    // its VAT, the goods' at the standard rate of its day
+    m_fx.exec("update doc set val_mon = 10.123456, val_mon_marfa = 10.123456, "
+              "val_mon_tva = round((10.123456 * o_cota_tva(data_doc, 1) / 100)::numeric, 2) where nr_doc = 'P-1'");
     show();
     QCOMPARE(m_ed->dsCalcule->totals.difDocCalc, 10.1235);
     // the rest is the invoice's current rest, the lists' one, kept in bani

@@ -994,7 +994,9 @@ void TstFrmFurnizorFactFI::priceListRowInAnotherCurrency()
     QCOMPARE(poz().value("pret").toDouble(), 497.12 / 4.9712);
     QCOMPARE(poz().value("articol").toString(), QStringLiteral("Monitor Nordica 24"));
     QCOMPARE(poz().value("um").toString(), QStringLiteral("BUC"));
-    QCOMPARE(poz().value("proc_tva").toDouble(), 21.0);
+    // the article's group's rate of the invoice's day, the standard one
+    QCOMPARE(poz().value("proc_tva").toDouble(),
+             m_fx.rows(QStringLiteral("select o_cota_tva(date '2024-03-10', 1)")).value(0).toDouble());
     // not copied from the price list: deductibility and activity
     QVERIFY(poz().field(QStringLiteral("activitate")).isNull());
     poz().post();
@@ -1112,16 +1114,17 @@ void TstFrmFurnizorFactFI::articleCodeEntry_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("lines"); // scv|articol|um|proc_tva|conts|conta|cant after saving
 
-    // the article's rate: the reduced rate in force today (11 % since 01.08.2025)
+    // the article's rate: its group's on the invoice's day ({2}: the reduced
+    // rate, {1}: the standard one, as the company's table lists them)
     QTest::newRow("a code on no line adds one")
-        << " CAF001 " << false << QStringList{} << QStringList{"1|Cafea boabe Zarivo 1kg|KG|11|371|371.01|<null>"};
+        << " CAF001 " << false << QStringList{} << QStringList{"1|Cafea boabe Zarivo 1kg|KG|{2}|371|371.01|<null>"};
     QTest::newRow("a wrong code adds no line") << "NU-EXISTA" << false << QStringList{"Cod incorect!"}
                                                << QStringList{};
     QTest::newRow("a wrong code keeps the line being typed")
         << "NU-EXISTA" << true << QStringList{"Cod incorect!"} << QStringList{"1|<null>|<null>|<null>|<null>|<null>|7"};
     QTest::newRow("a good code fills the line being typed")
         << "MOU001" << true << QStringList{}
-        << QStringList{"1|Mouse Nordica fara fir|BUC|21|371|371.01|7"};
+        << QStringList{"1|Mouse Nordica fara fir|BUC|{1}|371|371.01|7"};
     QTest::newRow("an empty box does nothing") << "   " << false << QStringList{} << QStringList{};
 }
 
@@ -1140,12 +1143,17 @@ void TstFrmFurnizorFactFI::articleCodeEntry()
     QTEST(m_fx.dialogs().messages(), "messages");
     if (poz().isEditing())
         poz().post();
-    QTEST(m_fx.rows("select scv, articol, um, proc_tva, conts, conta, cant from doc_poz where nr_doc = 'CA-1' "
-                    "order by scv"),
-          "lines");
+    QFETCH(QStringList, lines);
+    for (const char* group : {"1", "2"})
+        lines.replaceInStrings(QStringLiteral("{%1}").arg(QLatin1String(group)),
+                               m_fx.rows(QStringLiteral("select o_cota_tva('%1', %2)")
+                                             .arg(kData.toString(Qt::ISODate), QLatin1String(group)))
+                                   .value(0));
+    QCOMPARE(m_fx.rows("select scv, articol, um, proc_tva, conts, conta, cant from doc_poz where nr_doc = 'CA-1' "
+                       "order by scv"),
+             lines);
     // the saved line shows the code it was added by, without another search
     QFETCH(QStringList, messages);
-    QFETCH(QStringList, lines);
     if (messages.isEmpty() && !lines.isEmpty()) {
         QCOMPARE(poz().value("scv").toInt(), 1);
         QCOMPARE(poz().value("cod_art").toString(), code.trimmed());
@@ -1262,12 +1270,13 @@ void TstFrmFurnizorFactFI::actionsSwitchOnWithTheirRegistration()
 // shows none of them, saved or not; given up, the invoice before is back.
 void TstFrmFurnizorFactFI::newInvoiceOwesNothingToTheOneBefore()
 {
-    insertInvoice(QStringLiteral("Z-30"),
-                  QStringLiteral("data_emitere, data_scadenta, val_mon, val_mon_tva, val_mon_marfa"),
-                  QStringLiteral("date '2024-03-10', date '2024-04-09', 200, 30, 170"));
-    m_fx.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
+    // the header and its line saved together, as the editor saves them
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, data_emitere, "
+                             "data_scadenta, val_mon, val_mon_tva, val_mon_marfa) values (date '2024-03-10', 'FactFI', "
+                             "'Z-30', 'TEST FURNIZOR SRL', 'Lei', 1, date '2024-03-10', date '2024-04-09', 200, 30, 170); "
+                             "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
                              "values (date '2024-03-10', 'FactFI', 'Z-30', 1, 'Monitor Nordica 24', 'BUC', 1, 150, "
-                             "19)"));
+                             "o_cota_tva(date '2024-03-10', 1))"));
     open(QStringLiteral("Z-30"));
     QCOMPARE(m_ed->ZileScadenta->text(), QStringLiteral("30"));
     QCOMPARE(poz().recordCount(), 1);

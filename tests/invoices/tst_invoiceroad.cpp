@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
+#include <cmath>
 
 using namespace yrk;
 using invoices::TfrmFurnizorFactFI;
@@ -109,21 +110,27 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
     ed->gridPoz->postRecord();
     QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join(u'\n')));
 
+    // the articles at their groups' rates of the invoice's day, as the
+    // company's table lists them: the coffee's reduced one, the mouse's
+    // standard one
+    const double reduced = m_fx.rows("select o_cota_tva('2024-03-12', 2)").value(0).toDouble();
+    const double standard = m_fx.rows("select o_cota_tva('2024-03-12', 1)").value(0).toDouble();
     QCOMPARE(m_fx.rows("select scv, articol, um, cant, pret, val_poz_recalc, proc_tva, conts, conta, proc_discont_emitent "
                        "from doc_poz where nr_doc = 'ALF-77' order by scv"),
-             // the coffee at its article's rate of today (11 %)
-             (QStringList{"1|Cafea boabe Zarivo 1kg|KG|10|58|<null>|11|371|371.01|3.33",
-                          "2|Mouse Nordica fara fir|BUC|3|60|180|21|371|371.01|0"}));
-    // 580 at 11% (63,80) and 180 at 21% (37,80)
+             (QStringList{QStringLiteral("1|Cafea boabe Zarivo 1kg|KG|10|58|<null>|%1|371|371.01|3.33").arg(reduced),
+                          QStringLiteral("2|Mouse Nordica fara fir|BUC|3|60|180|%1|371|371.01|0").arg(standard)}));
+    // 580 and 180 at those rates
+    const double vat = std::round(580 * reduced) / 100 + std::round(180 * standard) / 100;
+    const QString vatText = QString::number(vat), totalText = QString::number(760 + vat);
     QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("marfa_sum")).toDouble(), 760.0);
-    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("tva_sum")).toDouble(), 101.6);
-    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble(), 861.6);
+    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("tva_sum")).toDouble(), vat);
+    QCOMPARE(ed->dsDocPozSum->value(QStringLiteral("doc_sum")).toDouble(), 760 + vat);
 
     // the supplier's stated totals typed in the header, then saved
     for (const auto& [field, text] :
-         {std::pair{"val_mon", "861.6"}, {"val_mon_tva", "101.6"}, {"val_mon_marfa", "760"}}) {
+         {std::pair{"val_mon", totalText}, {"val_mon_tva", vatText}, {"val_mon_marfa", QStringLiteral("760")}}) {
         ui::DbEdit* box = ed->edit(QString::fromLatin1(field));
-        box->setText(QString::fromLatin1(text));
+        box->setText(text);
         box->setModified(true);
         QVERIFY(box->commit());
     }
@@ -132,16 +139,16 @@ void TstInvoiceRoad::fromTheMenuToTheDatabase()
     QCOMPARE(ed->dsCalcule->totals.difDocCalc, 0.0);
     QCOMPARE(ed->dsCalcule->totals.difTvaCalc, 0.0);
     QCOMPARE(ed->dsCalcule->totals.difMarfaCalc, 0.0);
-    QCOMPARE(ed->dsCalcule->totals.valRest, 861.6);
+    QCOMPARE(ed->dsCalcule->totals.valRest, 760 + vat);
 
     QCOMPARE(m_fx.rows("select val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, conts_doc, conta_doc, "
                        "conts_doc_tva, jurnal, magazie_sursa from doc where nr_doc = 'ALF-77'"),
-             QStringList{"861.6|101.6|760|2024-03-12|2024-03-12|401|401|4426|JC|M01"});
+             QStringList{totalText + "|" + vatText + "|760|2024-03-12|2024-03-12|401|401|4426|JC|M01"});
 
     // the list, searched again, shows what is left to pay
     ed->close();
     list->btnCauta->click();
-    QCOMPARE(list->dsFactFI()->value(QStringLiteral("rest_de_plata")).toDouble(), 861.6);
+    QCOMPARE(list->dsFactFI()->value(QStringLiteral("rest_de_plata")).toDouble(), 760 + vat);
 }
 
 YRK_TEST_MAIN(TstInvoiceRoad)

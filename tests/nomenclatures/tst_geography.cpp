@@ -63,12 +63,13 @@ private slots:
     {
         NomenclatureForm* f = fx.form("TfrmTVA");
         f->show();
-        QCOMPARE(gridColumn(f, "proc_tva"), (QStringList{"0", "5", "9", "11", "19", "21"}));
+        // the reduced rate and the books' share 11 % from 01.08.2025: one row each
+        QCOMPARE(gridColumn(f, "proc_tva"), (QStringList{"0", "5", "9", "11", "11", "19", "21"}));
         QVERIFY(f->dataset()->locate("proc_tva", 5));
         f->dataset()->edit();
         f->dataset()->setValue("discontinued", true);
         f->dataset()->post();
-        QCOMPARE(gridColumn(f, "proc_tva"), (QStringList{"0", "9", "11", "19", "21"}));
+        QCOMPARE(gridColumn(f, "proc_tva"), (QStringList{"0", "9", "11", "11", "19", "21"}));
     }
 
     void aNewVatRateStartsActive()

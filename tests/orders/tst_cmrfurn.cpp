@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
+#include <cmath>
 
 using namespace yrk;
 using orders::TfrmCMRfurn;
@@ -264,9 +265,11 @@ void TstCmrFurn::generationMakesTheDocumentItsLinesAndTheLink_data()
         << QStringList{"FI-CMR-1|ALFA DISTRIBUTIE SRL|Lei|1|1800|162|1962|CMR|CMR-1001"}
         << QStringList{"1|Cafea boabe Zarivo 1kg|KG|20|75|9|CMR-1001|1",
                        "2|Apa minerala Montebrun 0.5L|BUC|120|2.5|9|CMR-1001|2"};
+    // the note's lines at the standard rate of its day ({1}), 3 x 610 and
+    // 5 x 120.5, each line's VAT rounded ({vat}, {total})
     QTest::newRow("external invoice in euro") << "CMR-1002" << "FactFE" << "FE-77"
-        << QStringList{"FE-77|BETA IMPORT SRL|EUR|4.9735|2432.5|510.83|2943.33|CMR|CMR-1002"}
-        << QStringList{"1|Laptop Nordica 15|BUC|3|610|21|CMR-1002|1", "2|Monitor Nordica 24|BUC|5|120.5|21|CMR-1002|2"};
+        << QStringList{"FE-77|BETA IMPORT SRL|EUR|4.9735|2432.5|{vat}|{total}|CMR|CMR-1002"}
+        << QStringList{"1|Laptop Nordica 15|BUC|3|610|{1}|CMR-1002|1", "2|Monitor Nordica 24|BUC|5|120.5|{1}|CMR-1002|2"};
 }
 
 void TstCmrFurn::generationMakesTheDocumentItsLinesAndTheLink()
@@ -280,14 +283,21 @@ void TstCmrFurn::generationMakesTheDocumentItsLinesAndTheLink()
     m_f->edtNumar->setText(numar);
     m_f->runEntry(QStringLiteral("GENEREAZA"));
     QCOMPARE(messages(), QStringList{"Documentul a fost generat."});
-    QTEST(rows(QStringLiteral("select nr_doc, partener, moneda, curs, val_mon_marfa, val_mon_tva, val_mon, "
-                              "tip_doc_baza, nr_doc_baza from doc where data_doc = '2024-03-15' and tip_doc = '%1'")
-                   .arg(tip)),
-          "header");
-    QTEST(rows(QStringLiteral("select scv, articol, um, cant, pret, proc_tva, nr_doc_initial, scv_initial "
-                              "from doc_poz where tip_doc = '%1' and nr_doc = '%2' order by scv")
-                   .arg(tip, numar)),
-          "lines");
+    QFETCH(QStringList, header);
+    QFETCH(QStringList, lines);
+    const double standard = rows(QStringLiteral("select o_cota_tva('2024-03-15', 1)")).value(0).toDouble();
+    const double vat = std::round(1830 * standard) / 100 + std::round(602.5 * standard) / 100;
+    header.replaceInStrings(QStringLiteral("{vat}"), QString::number(vat))
+        .replaceInStrings(QStringLiteral("{total}"), QString::number(2432.5 + vat));
+    lines.replaceInStrings(QStringLiteral("{1}"), QString::number(standard));
+    QCOMPARE(rows(QStringLiteral("select nr_doc, partener, moneda, curs, val_mon_marfa, val_mon_tva, val_mon, "
+                                 "tip_doc_baza, nr_doc_baza from doc where data_doc = '2024-03-15' and tip_doc = '%1'")
+                      .arg(tip)),
+             header);
+    QCOMPARE(rows(QStringLiteral("select scv, articol, um, cant, pret, proc_tva, nr_doc_initial, scv_initial "
+                                 "from doc_poz where tip_doc = '%1' and nr_doc = '%2' order by scv")
+                      .arg(tip, numar)),
+             lines);
     QCOMPARE(rows(QStringLiteral("select data_doc, tip_doc, nr_doc from doc_creare where nr_doc_sursa = '%1'").arg(nr)),
              QStringList{QStringLiteral("2024-03-15|%1|%2").arg(tip, numar)});
     // The note's list shows it, and the three fields are empty again.

@@ -4,6 +4,8 @@
 #include "docbase/documentaction.h"
 #include "payments/frmgarantie.h"
 #include "paymentsfixture.h"
+#include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/form.h"
@@ -63,8 +65,10 @@ void TstGuarantees::vatOfAGuarantee_data()
     QTest::newRow("19 %") << 119.0 << 19.0 << "19";
     QTest::newRow("0 %") << 119.0 << 0.0 << "0";
     QTest::newRow("9 %, rounded") << 100.0 << 9.0 << "8.26";
-    QTest::newRow("tie goes to even") << 0.625 << 25.0 << "0.12";
-    QTest::newRow("negative rate keeps the typed VAT") << 119.0 << -1.0 << "7";
+    // 2.625 x 5 / 105 = 0.125 exactly (the lower rate of the invoice's day)
+    QTest::newRow("tie goes to even") << 2.625 << 5.0 << "0.12";
+    // kept while typed; the table holds no such rate: not saved
+    QTest::newRow("negative rate keeps the typed VAT") << 119.0 << -1.0 << "";
 }
 
 // The rate and the amount typed in either order give the same VAT, stored
@@ -86,6 +90,23 @@ void TstGuarantees::vatOfAGuarantee()
     if (procent < 0)
         ds.setValue(QStringLiteral("val_mon_gar_tva"), 7);
     ds.setValue(QStringLiteral("val_mon_gar"), valoare);
+    if (tva.isEmpty()) {
+        QCOMPARE(ds.value(QStringLiteral("val_mon_gar_tva")).toDouble(), 7.0);
+        try {
+            ds.post();
+            QFAIL("a rate the table never held was saved");
+        } catch (const db::DbError& e) {
+            QVERIFY2(db::userMessage(e).startsWith(QStringLiteral(
+                         "Cota de TVA -1% nu este in vigoare la data 01.03.2024 (nu apartine niciunei grupe); "
+                         "cotele in vigoare la acea data: ")),
+                     qPrintable(db::userMessage(e)));
+        }
+        ds.cancel();
+        QCOMPARE(m_f.rows(QStringLiteral("select count(*) from doc_scadenta_gar where nr_doc = 'T1'")),
+                 QStringList{QStringLiteral("0")});
+        g->close();
+        return;
+    }
     ds.post();
     QCOMPARE(m_f.rows(QStringLiteral("select data_doc, tip_doc, nr_doc, val_mon_gar_tva from "
                                      "doc_scadenta_gar where nr_doc = 'T1'")),

@@ -313,7 +313,8 @@ insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val
     (current_date - 5, 'OP_INC', 'EF-I1', 'TAROM SA', 'Lei', 1, 100, 0))");
     conn->exec(R"(
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
-values (current_date - 9, 'FactFI', 'EF-LIN', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000, 19))");
+values (current_date - 9, 'FactFI', 'EF-LIN', 1, 'Abonament mentenanta anual', 'BUC', 1, 1000,
+        o_cota_tva(current_date - 9, 1)))");
     conn->exec(R"(
 insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
                      da_nu_garantie)
@@ -355,7 +356,10 @@ select r.tip_doc || '|' || r.nr_doc || '|' || r.rest_mon_com || '|'
         expected << want.text(r, 0);
     expected.sort();
     QCOMPARE(listed, expected);
-    QVERIFY(listed.contains("FactFI|EF-LIN|1000.00|1300.00"));
+    // EF-LIN: 1,000.00 at the standard rate of its day, less the 190.00 paid
+    const double lin = 1000 * (100 + conn->scalar("select o_cota_tva(current_date - 9, 1)").toDouble()) / 100 - 190;
+    QVERIFY(listed.contains(QStringLiteral("FactFI|EF-LIN|%1|%2")
+                                .arg(QString::number(lin, 'f', 2), QString::number(lin + 300, 'f', 2))));
     QVERIFY(listed.contains("FactFI|EF-RET|100.00|100.00"));
     QVERIFY(!listed.join(',').contains("EF-GAR"));
     QVERIFY(listed.contains("FactFI|DF-301|8037.00|8037.00"));
@@ -419,10 +423,12 @@ insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, ope
 select data_doc + 1, 'NIR', 'NIR-AT1', partener, 'Lei', 1, 'YRK', 'YRK' from doc where nr_doc = 'AT-5501';
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
                      data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
-select data_doc + 1, 'NIR', 'NIR-AT1', 1, 'Laptop Nordica 15', 'BUC', 100, 12.425, 19, data_doc, tip_doc, nr_doc, 1
+select data_doc + 1, 'NIR', 'NIR-AT1', 1, 'Laptop Nordica 15', 'BUC', 100, 12.425, o_cota_tva(data_doc + 1, 1),
+       data_doc, tip_doc, nr_doc, 1
   from doc where nr_doc = 'AT-5501'
 union all
-select data_doc + 1, 'NIR', 'NIR-AT1', 2, 'Mouse Nordica fara fir', 'BUC', 10, 10, 19, data_doc, tip_doc, nr_doc, 1
+select data_doc + 1, 'NIR', 'NIR-AT1', 2, 'Mouse Nordica fara fir', 'BUC', 10, 10, o_cota_tva(data_doc + 1, 1),
+       data_doc, tip_doc, nr_doc, 1
   from doc where nr_doc = 'AT-5503';
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 select data_doc + 1, 'NIR', 'NIR-AT1', data_doc, tip_doc, nr_doc from doc where nr_doc in ('AT-5501', 'AT-5503');
@@ -435,7 +441,8 @@ insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent, ope
 select data_doc + 1, 'NIR', 'NIR-OL1', partener, 'Lei', 1, 'YRK', 'YRK' from doc where nr_doc = 'OL-1001';
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
                      data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
-select data_doc + 1, 'NIR', 'NIR-OL1', 1, 'Abonament mentenanta anual', 'BUC', 1, 2000, 19, data_doc, tip_doc, nr_doc, 1
+select data_doc + 1, 'NIR', 'NIR-OL1', 1, 'Abonament mentenanta anual', 'BUC', 1, 2000, o_cota_tva(data_doc + 1, 1),
+       data_doc, tip_doc, nr_doc, 1
   from doc where nr_doc = 'OL-1001';
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 select data_doc + 1, 'NIR', 'NIR-OL1', data_doc, tip_doc, nr_doc from doc where nr_doc = 'OL-1001';

@@ -938,9 +938,16 @@ void TestContareIdentitati::headerOnlyDocumentsPost()
     // owed to customs
     QCOMPARE(got, (QStringList{"4426|446.03|2274.66", "607|446.03|984.70"}));
     // An invoice kept by its header: its base against the direct counter
-    // account, its VAT to deductible VAT: OL-1002, the car's insurance,
-    // 595.00 with 95.00 of VAT, its base 500.00 on the services the clerk
-    // set (628). (dated twenty days before the day the demo was built)
+    // account, its VAT to deductible VAT: OL-1002, the car's insurance, a
+    // base of 500.00 on the services the clerk set (628) and its VAT at the
+    // standard rate of its day (dated twenty days before the day the demo
+    // was built), as the company's table lists it.
+    const double olRate = conn->scalar(QStringLiteral(
+                                           "select t.proc_tva from tva t join doc d on d.nr_doc = 'OL-1002' "
+                                           "where t.gr_tva = 1 and coalesce(t.data_aplicare, d.data_doc) <= d.data_doc "
+                                           "and coalesce(t.data_sf_aplicare, d.data_doc) >= d.data_doc"))
+                              .toDouble();
+    QVERIFY(olRate > 0);
     const db::Result o = conn->exec(QStringLiteral(R"(
 select coalesce(v.conts, '?') || '|' || v.conta_coresp || '|' || to_char(v.valoare_lei, 'FM999999990.00')
   from doc d
@@ -950,7 +957,8 @@ select coalesce(v.conts, '?') || '|' || v.conta_coresp || '|' || to_char(v.valoa
     got.clear();
     for (int i = 0; i < o.rowCount(); ++i)
         got << o.value(i, 0).toString();
-    QCOMPARE(got, (QStringList{"4426|401|95.00", "628|401|500.00"}));
+    QCOMPARE(got, (QStringList{QStringLiteral("4426|401|") + QString::number(500 * olRate / 100, 'f', 2),
+                               "628|401|500.00"}));
 }
 
 // The customs duty of 10RO-CT-4471 (its tax line "Taxa vamala", 984.70)
@@ -1378,14 +1386,14 @@ values (date '2026-11-03', 'AVZ_C', 'T-AV-1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 
        (date '2026-11-07', 'FactCI', 'T-FV-3', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, true, '4111', '4111', '4427', '4427');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva, conts_venit, conta_venit,
                      data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
-values (date '2026-11-03', 'AVZ_C', 'T-AV-1', 1, 'Mouse Nordica fara fir', 2, 50, 19, '707', '707', null, null, null, null),
-       (date '2026-11-04', 'AVZ_C', 'T-AV-2', 1, 'Cafea boabe Zarivo 1kg', 1, 200, 9, '707', '707', null, null, null, null),
-       (date '2026-11-06', 'AVZ_C', 'T-AV-3', 1, 'Mouse Nordica fara fir', 10, 20, 19, '707', '707', null, null, null, null),
-       (date '2026-11-05', 'FactCI', 'T-FV-2', 1, 'Mouse Nordica fara fir', 2, 50, 19, '707', '707',
+values (date '2026-11-03', 'AVZ_C', 'T-AV-1', 1, 'Mouse Nordica fara fir', 2, 50, o_cota_tva(date '2026-11-03', 1), '707', '707', null, null, null, null),
+       (date '2026-11-04', 'AVZ_C', 'T-AV-2', 1, 'Cafea boabe Zarivo 1kg', 1, 200, o_cota_tva(date '2026-11-04', 2), '707', '707', null, null, null, null),
+       (date '2026-11-06', 'AVZ_C', 'T-AV-3', 1, 'Mouse Nordica fara fir', 10, 20, o_cota_tva(date '2026-11-06', 1), '707', '707', null, null, null, null),
+       (date '2026-11-05', 'FactCI', 'T-FV-2', 1, 'Mouse Nordica fara fir', 2, 50, o_cota_tva(date '2026-11-03', 1), '707', '707',
         date '2026-11-03', 'AVZ_C', 'T-AV-1', 1),
-       (date '2026-11-05', 'FactCI', 'T-FV-2', 2, 'Cafea boabe Zarivo 1kg', 1, 200, 9, '707', '707',
+       (date '2026-11-05', 'FactCI', 'T-FV-2', 2, 'Cafea boabe Zarivo 1kg', 1, 200, o_cota_tva(date '2026-11-04', 2), '707', '707',
         date '2026-11-04', 'AVZ_C', 'T-AV-2', 1),
-       (date '2026-11-07', 'FactCI', 'T-FV-3', 1, 'Mouse Nordica fara fir', 4, 20, 19, '707', '707',
+       (date '2026-11-07', 'FactCI', 'T-FV-3', 1, 'Mouse Nordica fara fir', 4, 20, o_cota_tva(date '2026-11-07', 1), '707', '707',
         date '2026-11-06', 'AVZ_C', 'T-AV-3', 1);
 insert into doc_creare (data_doc, tip_doc, nr_doc, data_doc_sursa, tip_doc_sursa, nr_doc_sursa)
 values (date '2026-11-05', 'FactCI', 'T-FV-2', date '2026-11-03', 'AVZ_C', 'T-AV-1'),
@@ -1432,21 +1440,21 @@ void TestContareIdentitati::notesAndSetOffsPost_data()
         << "update doc_poz set pret = 110 where tip_doc = 'FactCI' and nr_doc = 'JV-14010'" << "FactCI"
         << "JV-14010" << QStringList{"4111|418|300.00", "4111|4427|79.20", "4111|707|30.00", "4428|418|72.00"}
         << QString() << notesLeft("'AV-14001', 'JV-14010'") << "0.00|0.00";
-    // T-FV-2 from T-AV-1 and T-AV-2: each note cleared on its own accounts,
-    // 100.00 + 19.00 on 418, 200.00 + 18.00 on 418.02; the invoice's VAT
-    // 19.00 + 18.00 to 4427.
+    // T-FV-2 from T-AV-1 and T-AV-2, at the rates of their days (21 % and
+    // 11 %): each note cleared on its own accounts, 100.00 + 21.00 on 418,
+    // 200.00 + 22.00 on 418.02; the invoice's VAT 21.00 + 22.00 to 4427.
     QTest::newRow("invoice from two notes")
         << QString::fromLatin1(kNotesFixture) << "FactCI" << "T-FV-2"
-        << QStringList{"4111|418.02|200.00", "4111|418|100.00", "4111|4427|18.00", "4111|4427|19.00",
-                       "4428|418.02|18.00", "4428|418|19.00"}
+        << QStringList{"4111|418.02|200.00", "4111|418|100.00", "4111|4427|21.00", "4111|4427|22.00",
+                       "4428|418.02|22.00", "4428|418|21.00"}
         << QString() << notesLeft("'T-AV-1', 'T-AV-2', 'T-FV-2'") << "0.00|0.00";
-    // T-FV-3 invoices 4 of T-AV-3's 10: 4 x 20.00 = 80.00 and its 15.20 of
-    // VAT cleared; the 6 not invoiced stay: 120.00 + 22.80 = 142.80 on 418,
-    // 22.80 on 4428 (credit).
+    // T-FV-3 invoices 4 of T-AV-3's 10: 4 x 20.00 = 80.00 and its 16.80 of
+    // VAT (21 %) cleared; the 6 not invoiced stay: 120.00 + 25.20 = 145.20 on
+    // 418, 25.20 on 4428 (credit).
     QTest::newRow("note invoiced in part")
         << QString::fromLatin1(kNotesFixture) << "FactCI" << "T-FV-3"
-        << QStringList{"4111|418|80.00", "4111|4427|15.20", "4428|418|15.20"} << QString()
-        << notesLeft("'T-AV-3', 'T-FV-3'") << "142.80|-22.80";
+        << QStringList{"4111|418|80.00", "4111|4427|16.80", "4428|418|16.80"} << QString()
+        << notesLeft("'T-AV-3', 'T-FV-3'") << "145.20|-25.20";
     // JV-14010 cancelled: AV-14001 keeps its 372.00 on 418 and 72.00 on 4428.
     QTest::newRow("note whose invoice is cancelled")
         << "update doc set data_anulare = date '2014-06-10' where tip_doc = 'FactCI' and nr_doc = 'JV-14010'"

@@ -56,6 +56,34 @@ double linesBase(db::Connection& conn, const QString& nrDoc, const QString& line
     return base;
 }
 
+// The first column of a result, row by row.
+QStringList firstColumn(const db::Result& r)
+{
+    QStringList values;
+    for (int i = 0; i < r.rowCount(); ++i)
+        values << r.value(i, 0).toString();
+    return values;
+}
+
+// The refusal of a rate on a day, as the clerk reads it: the day, the group
+// that held the rate (none for a rate the table never held) and every
+// group's rate in force that day, read plainly from the table.
+QString refusal(db::Connection& conn, double rate, const QDate& day, int group)
+{
+    const db::Result r = conn.exec(
+        QStringLiteral("select gr_tva, proc_tva from tva where gr_tva is not null and coalesce(data_aplicare, :d) <= :d "
+                       "and coalesce(data_sf_aplicare, :d) >= :d order by gr_tva"),
+        db::Params().set(QStringLiteral("d"), day, db::ParamType::Date));
+    QStringList inForce;
+    for (int i = 0; i < r.rowCount(); ++i)
+        inForce << QStringLiteral("%1% (grupa %2)").arg(r.value(i, 1).toDouble()).arg(r.value(i, 0).toInt());
+    return QStringLiteral("Cota de TVA %1% nu este in vigoare la data %2 (%3); cotele in vigoare la acea data: %4")
+        .arg(rate)
+        .arg(day.toString(QStringLiteral("dd.MM.yyyy")),
+             group > 0 ? QStringLiteral("grupa %1").arg(group) : QStringLiteral("nu apartine niciunei grupe"),
+             inForce.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 class TestCoteTva : public QObject {
@@ -73,6 +101,11 @@ private slots:
     void demoLinesCarryRatesInForce();
     void lineWhereItsGroupHasNoRateIsRefused_data();
     void lineWhereItsGroupHasNoRateIsRefused();
+    void rateOnTheDocumentsDay_data();
+    void rateOnTheDocumentsDay();
+    void importRowAtARateOutOfForceStopsTheImport();
+    void demoSettledInFullOwesNothing_data();
+    void demoSettledInFullOwesNothing();
 };
 
 // The demo's table: 19 % and 9 % up to 31.07.2025, 21 % and 11 % from
@@ -121,7 +154,9 @@ void TestCoteTva::ratesOfAPeriod_data()
     QTest::newRow("July and August 2025, reduced") << QDate(2025, 7, 1) << QDate(2025, 8, 31) << 2 << "9% / 11%";
     QTest::newRow("July and August 2025, standard") << QDate(2025, 7, 1) << QDate(2025, 8, 31) << 1 << "19% / 21%";
     QTest::newRow("2026, standard") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << 1 << "21%";
-    QTest::newRow("2026, lower") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << 3 << "-";
+    QTest::newRow("July and August 2025, books") << QDate(2025, 7, 1) << QDate(2025, 8, 31) << 3 << "5% / 11%";
+    QTest::newRow("2026, books") << QDate(2026, 1, 1) << QDate(2026, 12, 31) << 3 << "11%";
+    QTest::newRow("2006, no rate of the zero group yet") << QDate(2006, 1, 1) << QDate(2006, 12, 31) << 4 << "-";
 }
 
 void TestCoteTva::ratesOfAPeriod()
@@ -243,11 +278,13 @@ void TestCoteTva::reverseChargeStandsInItsColumns()
         QVERIFY2(seen.contains(QString::fromLatin1(nr)), nr);
 }
 
-// No demo row carries a rate the table had ended by its day: a rate some row
-// of tva held up to an earlier day and no row holds on this one. The lines
-// and headers by their dates, the customs declarations' VAT, the articles
-// today; in both companies. (An article of a group the table gives no rate
-// today, a book at the lower rate, keeps its own: there is none to take.)
+// No demo row carries a rate the table does not hold on its day: the lines,
+// the headers' own rates and guarantees, the customs declarations' VAT by
+// their dates, the VAT of a document kept by its header against its base
+// (a ban apart at most) since the standard rate's latest change, the
+// articles today; in both companies. (An article
+// of a group the table gives no rate today keeps its own: there is none to
+// take.)
 void TestCoteTva::demoLinesCarryRatesInForce_data()
 {
     QTest::addColumn<QString>("templateName");
@@ -265,6 +302,19 @@ with r (sursa, zi, proc) as (
     select 'doc_poz ' || nr_doc, data_doc, proc_tva from doc_poz
     union all select 'doc ' || nr_doc, data_doc, proc_tva from doc
     union all select 'dvi_tva ' || nr_doc, data_doc, proc_tva from dvi_tva
+    union all select 'garantie ' || nr_doc, data_doc, proc_tva from doc_scadenta_gar
+    union all select 'antet ' || d.nr_doc, d.data_doc,
+                     coalesce((select t.proc_tva from tva t
+                                where t.proc_tva <> 0 and coalesce(t.data_aplicare, d.data_doc) <= d.data_doc
+                                  and coalesce(t.data_sf_aplicare, d.data_doc) >= d.data_doc
+                                  and abs(coalesce(d.val_mon_marfa, d.val_mon - d.val_mon_tva) * t.proc_tva / 100
+                                          - d.val_mon_tva) < 0.015
+                                limit 1), -1)
+      from doc d
+     where coalesce(d.val_mon_tva, 0) <> 0
+       and d.data_doc >= (select max(data_aplicare) from tva where gr_tva = 1)
+       and not exists (select 1 from doc_poz p where (p.data_doc, p.tip_doc, p.nr_doc) = (d.data_doc, d.tip_doc, d.nr_doc))
+       and not exists (select 1 from dvi_tva v where (v.data_doc, v.tip_doc, v.nr_doc) = (d.data_doc, d.tip_doc, d.nr_doc))
     union all select 'articol ' || a.articol, current_date, a.proc_tva from articol a
      where exists (select 1 from tva g
                     where g.gr_tva = (select t.gr_tva from tva t where t.proc_tva = a.proc_tva
@@ -274,14 +324,10 @@ with r (sursa, zi, proc) as (
 select r.sursa || ' ' || r.zi || ' ' || r.proc
   from r
  where coalesce(r.proc, 0) <> 0
-   and exists (select 1 from tva t where t.proc_tva = r.proc and t.data_sf_aplicare < r.zi)
    and not exists (select 1 from tva t where t.proc_tva = r.proc and coalesce(t.data_aplicare, r.zi) <= r.zi
                                          and coalesce(t.data_sf_aplicare, r.zi) >= r.zi)
  order by 1)"));
-    QStringList ended;
-    for (int i = 0; i < r.rowCount(); ++i)
-        ended << r.value(i, 0).toString();
-    QCOMPARE(ended, QStringList());
+    QCOMPARE(firstColumn(r), QStringList());
 }
 
 // A line whose rate's group has no rate on the document's day, and a line of
@@ -293,7 +339,6 @@ void TestCoteTva::lineWhereItsGroupHasNoRateIsRefused_data()
     QTest::addColumn<double>("rate");
     QTest::addColumn<QString>("setup");
     QTest::addColumn<int>("group");
-    QTest::newRow("5 % after its end") << "DLC01129" << 5.0 << QString() << 3;
     QTest::newRow("EU invoice without a standard rate")
         << "AT-5501" << 0.0 << "delete from tva where gr_tva = 1 and data_sf_aplicare is null" << 1;
 }
@@ -329,6 +374,218 @@ void TestCoteTva::lineWhereItsGroupHasNoRateIsRefused()
     conn->exec(QStringLiteral("rollback to savepoint inainte"));
     QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc_poz")).toInt(), lines);
     conn->exec(QStringLiteral("rollback"));
+}
+
+// A rate typed on a document of a day, in every shape a document carries
+// one: a line, the VAT of a document kept by its header (500 Lei of base),
+// a guarantee, a customs declaration's VAT, and a storno line of the first
+// day of the new rates naming a document of the last day of the old ones.
+// The rate is the one a group holds on a day of the table ("day of rate"),
+// or 7 %, which the table never held (group 0). Accepted where the table
+// holds it on the document's day, or, for the storno, on the day of the
+// document it corrects; refused otherwise with the day, the group and the
+// rates in force, and nothing saved.
+void TestCoteTva::rateOnTheDocumentsDay_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QDate>("day");     // the document's
+    QTest::addColumn<int>("group");     // 0: a rate never held
+    QTest::addColumn<QDate>("rateDay"); // the group's rate on this day
+    QTest::addColumn<bool>("accepted");
+    const QDate before(2025, 7, 31), after(2025, 8, 1);
+    for (const char* shape : {"line", "header", "guarantee", "customs"}) {
+        const auto row = [&](const char* what) -> QTestData& {
+            return QTest::addRow("%s, %s", shape, what) << QString::fromLatin1(shape);
+        };
+        row("standard of its day, before the change") << before << 1 << before << true;
+        row("standard of its day, after the change") << after << 1 << after << true;
+        row("standard ended the day before") << after << 1 << before << false;
+        row("standard not yet in force") << before << 1 << after << false;
+        row("reduced ended the day before") << after << 2 << before << false;
+        row("reduced of its day") << after << 2 << after << true;
+        row("books ended the day before") << after << 3 << before << false;
+        row("books of its day") << after << 3 << after << true;
+        row("books of their day, before the change") << before << 3 << before << true;
+        row("a rate never held, after") << after << 0 << after << false;
+        row("a rate never held, before") << before << 0 << before << false;
+    }
+    QTest::newRow("storno, the rate of the corrected document's day") << "storno" << after << 1 << before << true;
+    QTest::newRow("storno, books of the corrected document's day") << "storno" << after << 3 << before << true;
+    QTest::newRow("storno, the rate of its own day") << "storno" << after << 1 << after << true;
+    QTest::newRow("storno, a rate ended before the corrected day")
+        << "storno" << after << 1 << QDate(2016, 6, 30) << false;
+    QTest::newRow("storno, a rate never held") << "storno" << after << 0 << after << false;
+    // a line carrying its article's rate of today, on a day before it: the
+    // rate of the article's group on the document's day
+    QTest::newRow("article's rate of today, before the change") << "article" << before << 1 << after << true;
+}
+
+void TestCoteTva::rateOnTheDocumentsDay()
+{
+    QFETCH(QString, shape);
+    QFETCH(QDate, day);
+    QFETCH(int, group);
+    QFETCH(QDate, rateDay);
+    QFETCH(bool, accepted);
+    test::TestDatabase db(test::TestDatabase::Reuse::Restored);
+    auto conn = db.connect();
+    const double rate = group > 0 ? tableRate(*conn, rateDay, group) : 7.0;
+    QVERIFY(rate > 0);
+    // the rate saved: the group's of the document's day for an article's
+    const double saved = shape == QLatin1String("article") ? tableRate(*conn, day, group) : rate;
+    // a book: its rate of today is none that a row types on a day that refuses it
+    const QString article = shape == QLatin1String("article") ? QStringLiteral("Abonament mentenanta anual")
+                                                                : QStringLiteral("Carte Ecouri");
+    const double vat = bani(500 * rate / 100);
+    const QString tipDoc = shape == QLatin1String("customs") ? QStringLiteral("DVI") : QStringLiteral("FactFI");
+    const db::Params p = db::Params()
+                             .set(QStringLiteral("d"), day, db::ParamType::Date)
+                             .set(QStringLiteral("b"), QDate(2025, 7, 31), db::ParamType::Date)
+                             .set(QStringLiteral("t"), tipDoc)
+                             .set(QStringLiteral("r"), rate)
+                             .set(QStringLiteral("a"), article)
+                             .set(QStringLiteral("v"), vat);
+    // What the document's rate stands in, read back as it was saved.
+    QString readBack;
+    if (shape == QLatin1String("line") || shape == QLatin1String("storno") || shape == QLatin1String("article"))
+        readBack = QStringLiteral("select proc_tva from doc_poz where nr_doc = 'COTA-1'");
+    else if (shape == QLatin1String("header"))
+        readBack = QStringLiteral("select val_mon_tva / (val_mon - val_mon_tva) * 100 from doc where nr_doc = 'COTA-1'");
+    else if (shape == QLatin1String("guarantee"))
+        readBack = QStringLiteral("select proc_tva from doc_scadenta_gar where nr_doc = 'COTA-1'");
+    else
+        readBack = QStringLiteral("select proc_tva from dvi_tva where nr_doc = 'COTA-1'");
+
+    conn->exec(QStringLiteral("begin"));
+    if (shape == QLatin1String("storno"))
+        conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva) "
+                                  "values (:b, 'FactFI', 'COTA-0', 'TAROM SA', 'Lei', 1, 500 + :v, :v)"),
+                   p);
+    conn->exec(QStringLiteral("savepoint inainte"));
+    try {
+        if (shape == QLatin1String("header")) {
+            conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, "
+                                      "val_mon_tva) values (:d, :t, 'COTA-1', 'TAROM SA', 'Lei', 1, 500 + :v, :v)"),
+                       p);
+            // read when the transaction ends, once the lines are in: asked for now
+            conn->exec(QStringLiteral("set constraints all immediate"));
+        } else if (shape == QLatin1String("storno")) {
+            conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, "
+                                      "val_mon_tva, data_doc_baza, tip_doc_baza, nr_doc_baza) "
+                                      "values (:d, :t, 'COTA-1', 'TAROM SA', 'Lei', 1, -500 - :v, -:v, :b, 'FactFI', "
+                                      "'COTA-0')"),
+                       p);
+            conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
+                                      "values (:d, :t, 'COTA-1', 1, :a, 'BUC', -1, 500, :r)"),
+                       p);
+        } else {
+            conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) "
+                                      "values (:d, :t, 'COTA-1', 'TAROM SA', 'Lei', 1)"),
+                       p);
+            if (shape == QLatin1String("line") || shape == QLatin1String("article"))
+                conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
+                                          "proc_tva) values (:d, :t, 'COTA-1', 1, :a, 'BUC', 1, 500, :r)"),
+                           p);
+            else if (shape == QLatin1String("guarantee"))
+                conn->exec(QStringLiteral("insert into doc_scadenta_gar (data_doc, tip_doc, nr_doc, data_scadenta_gar, "
+                                          "val_mon_gar, proc_tva, val_mon_gar_tva) values (:d, :t, 'COTA-1', :d, "
+                                          "500 + :v, :r, :v)"),
+                           p);
+            else
+                conn->exec(QStringLiteral("insert into dvi_tva (data_doc, tip_doc, nr_doc, proc_tva, "
+                                          "val_baza_impozitare_tva, val_tva) values (:d, :t, 'COTA-1', :r, 500, :v)"),
+                           p);
+        }
+        QVERIFY2(accepted, "refused rate saved");
+        QCOMPARE(bani(conn->scalar(readBack).toDouble()), saved);
+    } catch (const db::DbError& e) {
+        const QString message = db::userMessage(e).section(u'\n', 0, 0);
+        conn->exec(QStringLiteral("rollback to savepoint inainte"));
+        QVERIFY2(!accepted, qPrintable(message));
+        QCOMPARE(message, refusal(*conn, rate, day, group));
+        QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc where nr_doc = 'COTA-1'")).toInt(), 0);
+        QCOMPARE(conn->scalar(readBack).isNull(), true);
+    }
+    conn->exec(QStringLiteral("rollback"));
+}
+
+// A row of an invoice import at a rate the table does not hold on the
+// invoice's day stops the import, names its row, and leaves no invoice of
+// the file; the same file at the rate of the day is imported.
+void TestCoteTva::importRowAtARateOutOfForceStopsTheImport()
+{
+    test::TestDatabase db(test::TestDatabase::Reuse::Restored);
+    auto conn = db.connect();
+    const QDate day(2025, 8, 1);
+    const double ended = tableRate(*conn, day.addDays(-1), 1);
+    const double inForce = tableRate(*conn, day, 1);
+    QVERIFY(ended > 0 && inForce > 0 && ended != inForce);
+    const auto stage = [&](double secondRate) {
+        conn->exec(QStringLiteral("drop table if exists imp_cote"));
+        conn->exec(QStringLiteral("create table imp_cote (furnizor text, nr_doc text, data_doc text, articol text, "
+                                  "cant text, pret text, proc_tva text)"));
+        conn->exec(QStringLiteral("insert into imp_cote values ('TAROM SA', 'IMP-C1', :z, 'Abonament mentenanta anual', "
+                                  "'1', '100', :r1), ('TAROM SA', 'IMP-C2', :z, 'Abonament mentenanta anual', '2', "
+                                  "'50', :r2)"),
+                   db::Params()
+                       .set(QStringLiteral("z"), day.toString(QStringLiteral("dd.MM.yyyy")))
+                       .set(QStringLiteral("r1"), QString::number(inForce))
+                       .set(QStringLiteral("r2"), QString::number(secondRate)));
+    };
+    const QString imported = QStringLiteral("select string_agg(d.nr_doc || ' ' || p.proc_tva, ', ' order by d.nr_doc) "
+                                            "from doc d join doc_poz p using (data_doc, tip_doc, nr_doc) "
+                                            "where d.nr_doc like 'IMP-C%'");
+    stage(ended);
+    try {
+        conn->exec(QStringLiteral("select o_import_facturi_din_tabela('YRK', 'imp_cote')"));
+        QFAIL("the import went through");
+    } catch (const db::DbError& e) {
+        QCOMPARE(db::userMessage(e).section(u'\n', 0, 0),
+                 QStringLiteral("Randul 3: ") + refusal(*conn, ended, day, 1));
+    }
+    QVERIFY(conn->scalar(imported).isNull());
+    stage(inForce);
+    QCOMPARE(conn->scalar(QStringLiteral("select o_import_facturi_din_tabela('YRK', 'imp_cote')")).toInt(), 2);
+    QCOMPARE(conn->scalar(imported).toString(),
+             QStringLiteral("IMP-C1 %1, IMP-C2 %1").arg(inForce));
+}
+
+// Every document of the standard rate's latest period that the demo settles
+// in full (payment links and credit notes reducing it as much as it is
+// worth, as the demo typed them) owes nothing, whatever rate its day took
+// it to: what settles it moved with it. A document paid in part owes a part
+// of its value, never a few bani left by a change of rate. Read from the
+// links, the notes and the documents' values, in both companies.
+void TestCoteTva::demoSettledInFullOwesNothing_data()
+{
+    demoLinesCarryRatesInForce_data();
+}
+
+void TestCoteTva::demoSettledInFullOwesNothing()
+{
+    QFETCH(QString, templateName);
+    test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+    auto conn = db.connect();
+    const db::Result r = conn->exec(QStringLiteral(R"(
+select d.nr_doc || ' ' || round(x.rest, 2)
+  from doc d
+  join tip_doc t on t.tip_doc = d.tip_doc
+ cross join lateral (
+    select d.val_mon::numeric
+           - case when d.tip_doc_fel = 'Taxare Inversa' then coalesce(d.val_mon_tva, 0)::numeric else 0 end
+           - coalesce((select sum(f.val_com)::numeric from doc_fin f
+                        where (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) = (d.data_doc, d.tip_doc, d.nr_doc)
+                          and not coalesce(f.da_nu_garantie, false)), 0)
+           - coalesce((select sum(m.val_dimin)::numeric from doc_dimin m
+                        where (m.data_doc_negru, m.tip_doc_negru, m.nr_doc_negru) = (d.data_doc, d.tip_doc, d.nr_doc)), 0)
+           as rest) x
+ where (t.urm_plata or t.urm_incasare) and d.val_mon > 0 and d.data_anulare is null
+   and (exists (select 1 from doc_fin f where (f.data_doc_com, f.tip_doc_com, f.nr_doc_com) = (d.data_doc, d.tip_doc, d.nr_doc))
+        or exists (select 1 from doc_dimin m where (m.data_doc_negru, m.tip_doc_negru, m.nr_doc_negru) = (d.data_doc, d.tip_doc, d.nr_doc)))
+   and d.data_doc >= (select max(data_aplicare) from tva where gr_tva = 1)
+   and abs(x.rest) >= 0.005 and abs(x.rest) < d.val_mon::numeric / 100
+ order by 1)"));
+    QCOMPARE(firstColumn(r), QStringList());
 }
 
 YRK_TEST_MAIN(TestCoteTva)

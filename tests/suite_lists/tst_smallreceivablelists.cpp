@@ -328,7 +328,8 @@ void TestSmallReceivableLists::afterBillsIsTheRestLessOpenBills()
                (current_date - 6, 'OP_INC', 'EI-I1', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 1585, 0),
                (current_date - 5, 'OP_PL', 'EI-P1', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 50, 0);
         insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
-        values (current_date - 9, 'FactCI', 'EI-LIN', 1, 'Abonament mentenanta anual', 'BUC', 1, 500, 19);
+        values (current_date - 9, 'FactCI', 'EI-LIN', 1, 'Abonament mentenanta anual', 'BUC', 1, 500,
+                o_cota_tva(current_date - 9, 1));
         insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin,
                              val_com, da_nu_garantie)
         values (current_date - 6, 'OP_INC', 'EI-I1', current_date - 9, 'FactCI', 'EI-LIN', 95, 95, false),
@@ -367,7 +368,11 @@ select r.tip_doc || '|' || r.nr_doc || '|' || r.val_mon || '|' || r.rest_mon_com
         expected << want.text(r, 0);
     expected.sort();
     QCOMPARE(listed, expected);
-    QVERIFY(listed.contains("FactCI|EI-LIN|595.00|500.00|700.00"));
+    // EI-LIN: 500.00 at the standard rate of its day, less the 95.00 collected
+    const double lin = 500 * (100 + conn->scalar("select o_cota_tva(current_date - 9, 1)").toDouble()) / 100;
+    QVERIFY(listed.contains(QStringLiteral("FactCI|EI-LIN|%1|%2|%3")
+                                .arg(QString::number(lin, 'f', 2), QString::number(lin - 95, 'f', 2),
+                                     QString::number(lin - 95 + 200, 'f', 2))));
     QVERIFY(listed.contains("FactCI|EI-RET|300.00|50.00|50.00"));
     const QString all = listed.join(',');
     QVERIFY(!all.contains("EI-GAR"));

@@ -344,7 +344,8 @@ void TstFrmFurnizorFacturiExterne::restOfPayment_data()
     QTest::addColumn<QString>("fel");
     QTest::addColumn<QString>("rest");
     QTest::addColumn<QString>("dimin");
-    // value 1000 (VAT 190), paid 300, collected 50, reduced 100, reducing 20;
+    // value 1000 (its VAT at the standard rate of its day), paid 300,
+    // collected 50, reduced 100, reducing 20;
     // neither the reverse charge nor the scheduled payment changes it.
     QTest::newRow("ordinary") << "" << "670.00" << "80.00";
     QTest::newRow("reverse charge keeps its VAT") << "Taxare Inversa" << "670.00" << "80.00";
@@ -356,7 +357,9 @@ void TstFrmFurnizorFacturiExterne::restOfPayment()
     QFETCH(QString, fel);
     QFETCH(QString, rest);
     QFETCH(QString, dimin);
-    m_fx.exec(QStringLiteral("update doc set val_mon = 1000, val_mon_tva = 190, val_mon_pl = 300, val_mon_inc = 50, "
+    m_fx.exec(QStringLiteral("update doc set val_mon = 1000, val_mon_pl = 300, val_mon_inc = 50, "
+                             "val_mon_tva = round((1000 * o_cota_tva(data_doc, 1) "
+                             "/ (100 + o_cota_tva(data_doc, 1)))::numeric, 2), "
                              "val_mon_dimin_negru = 100, val_mon_dimin_rosu = 20, val_mon_pl_previz = 400, "
                              "tip_doc_fel = nullif('%1', '') where nr_doc = 'E1'")
                   .arg(fel));

@@ -92,13 +92,14 @@ void TstHoldingCmdF::generatesAfterTheInvoicesLastLine_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("invoice without positions")
         << 0
-        // the order's lines at the rates of its day (21 % and 11 %)
-        << QStringList{"1|Palet lemn EUR 1200x800|Palet reutilizabil|PAL|10|45|21|371|371",
-                       "2|Cafea boabe Zarivo 1kg|<null>|KG|5|58|11|371|371"};
+        // the order's lines at the rates their groups have on the invoice's
+        // day ({1}: the standard rate, {2}: the reduced one)
+        << QStringList{"1|Palet lemn EUR 1200x800|Palet reutilizabil|PAL|10|45|{1}|371|371",
+                       "2|Cafea boabe Zarivo 1kg|<null>|KG|5|58|{2}|371|371"};
     QTest::newRow("invoice with positions up to 7")
         << 7
-        << QStringList{"8|Palet lemn EUR 1200x800|Palet reutilizabil|PAL|10|45|21|371|371",
-                       "9|Cafea boabe Zarivo 1kg|<null>|KG|5|58|11|371|371"};
+        << QStringList{"8|Palet lemn EUR 1200x800|Palet reutilizabil|PAL|10|45|{1}|371|371",
+                       "9|Cafea boabe Zarivo 1kg|<null>|KG|5|58|{2}|371|371"};
 }
 
 void TstHoldingCmdF::generatesAfterTheInvoicesLastLine()
@@ -112,6 +113,9 @@ void TstHoldingCmdF::generatesAfterTheInvoicesLastLine()
 
     QCOMPARE(m_f.dialogs().messages(), QStringList{"NumarPozitiiGenerate=2"});
     QVERIFY(!form->isVisible());
+    for (const char* group : {"1", "2"})
+        lines.replaceInStrings(QStringLiteral("{%1}").arg(QLatin1String(group)),
+                               m_f.value(QStringLiteral("select o_cota_tva('2024-03-15', %1)").arg(QLatin1String(group))));
     QCOMPARE(m_f.rows(QStringLiteral("select scv, articol, detaliu_articol, um, cant, pret, proc_tva, conts, conta "
                                      "from doc_poz where nr_doc = 'H1' and scv > %1 order by scv")
                           .arg(existing)),

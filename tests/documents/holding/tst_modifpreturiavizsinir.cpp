@@ -28,7 +28,7 @@ select d, t, n, 'VORANO LOGISTIC SRL', m, c, 0, 0, 0
                (date_trunc('month', current_date)::date + 3, 'FactFI', 'FF0', 'EUR', 5.0)) v(d, t, n, m, c);
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva,
                      data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
-select d.data_doc, d.tip_doc, d.nr_doc, l.scv, 'Apa minerala Montebrun 0.5L', 10, l.pret, 19,
+select d.data_doc, d.tip_doc, d.nr_doc, l.scv, 'Apa minerala Montebrun 0.5L', 10, l.pret, o_cota_tva(d.data_doc, 1),
        s.data_doc, s.tip_doc, s.nr_doc, case when s.nr_doc is not null then l.scv end
   from doc d
   join (values ('AV1', 1, 10.0), ('AV1', 2, 20.0), ('NR1', 1, 50.0), ('NR1', 2, 100.0), ('FF1', 1, 12.0),
@@ -76,9 +76,13 @@ void TstModifPreturiAvizSiNIR::carriesTheInvoicePricesOfTheOpenMonth()
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, scv, pret, coalesce(pret_mon::text, '-') from doc_poz "
                                      "where nr_doc in ('AV0', 'AV1', 'NR0', 'NR1') order by nr_doc, scv")),
              (QStringList{"AV0|1|10|-", "AV1|1|12|-", "AV1|2|20|-", "NR0|1|50|-", "NR1|1|60|12", "NR1|2|100|-"}));
+    // their VAT at the standard rate of the month's first day, the lines' rate
+    const double rate = m_f.value(QStringLiteral("select o_cota_tva(date_trunc('month', current_date)::date, 1)"))
+                            .toDouble();
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, val_mon_marfa, val_mon_tva, val_mon from doc "
                                      "where nr_doc in ('AV1', 'NR1') order by nr_doc")),
-             (QStringList{"AV1|320|60.8|380.8", "NR1|1600|304|1904"}));
+             (QStringList{QStringLiteral("AV1|320|%1|%2").arg(320 * rate / 100).arg(320 + 320 * rate / 100),
+                          QStringLiteral("NR1|1600|%1|%2").arg(1600 * rate / 100).arg(1600 + 1600 * rate / 100)}));
     m_f.dialogs().clear();
     press();
     QCOMPARE(m_f.dialogs().messages(),

@@ -274,7 +274,9 @@ private slots:
         auto conn = db.connect();
         conn->execRaw("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, "
                       "conts_doc, conta_doc) "
-                      "values (date '2026-12-10', 'FactFI', 'PROBA-1', 'TAROM SA', 'EUR', 0, 100, 19, '401', '401')");
+                      "values (date '2026-12-10', 'FactFI', 'PROBA-1', 'TAROM SA', 'EUR', 0, 100, "
+                      "round((100 * o_cota_tva(date '2026-12-10', 1) / (100 + o_cota_tva(date '2026-12-10', 1)))::numeric, 2), "
+                      "'401', '401')");
         QString broken = yrk::test::brokenInvariants(db);
         QVERIFY2(broken.startsWith("broken truth inv_contare_doc_postat: every document flagged for posting"),
                  qPrintable(broken));
