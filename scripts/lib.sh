@@ -469,13 +469,16 @@ SQL
 }
 
 # The SQL files of a folder in the order they are applied; "DIR1:DIR2" lists
-# the files of DIR1, then those of DIR2.
+# the files of DIR1, then those of DIR2. A file's place is the number its
+# name starts with, read as a number (1000 comes after 999); files of the
+# same number go by name.
 yrk_sql_files() {
-  local d dirs
+  local d dirs f
   IFS=: read -ra dirs <<<"$1"
   for d in "${dirs[@]}"; do
     [[ -d $d ]] || continue
-    find "$d" -maxdepth 1 -type f -name '*.sql' -print | LC_ALL=C sort
+    find "$d" -maxdepth 1 -type f -name '*.sql' -printf '%f\n' | LC_ALL=C sort -t_ -k1,1n -k1 \
+      | while IFS= read -r f; do printf '%s\n' "$d/$f"; done
   done
 }
 
