@@ -47,6 +47,15 @@ set(YRK_PCH_HEADERS
   <QVBoxLayout> <QHBoxLayout> <QTreeView> <QHeaderView>
   <algorithm> <functional> <memory> <optional> <stdexcept> <vector>)
 set(YRK_TEST_PCH_HEADERS ${YRK_PCH_HEADERS} <QTest> <QSignalSpy> <QTemporaryDir>)
+# A CI build is made once from nothing and thrown away: there the tests' header
+# also holds the project's headers most test programs include (the test main,
+# datasets, the grid, the data module), a third of what a test unit costs to
+# compile. A developer's build leaves them out: an edit of one would rebuild
+# every test.
+if(CMAKE_BUILD_TYPE STREQUAL "CI")
+  list(APPEND YRK_TEST_PCH_HEADERS [["support/testmain.h"]] [["platform/db/dataset.h"]] [["core/globals.h"]]
+       [["core/dmyrk.h"]] [["platform/grid/datagrid.h"]])
+endif()
 
 # The automatic moc without the compiler's own include folders (see the
 # script). Generated once per build folder with the moc found and the
