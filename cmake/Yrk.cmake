@@ -299,6 +299,11 @@ function(yrk_automoc_only_where_needed)
   endforeach()
 endfunction()
 
+# The batches of a unity build: each target's C++ files, in their order, 8 to
+# a batch (CMake's own batch size). They are numbered once from every file,
+# so that a file taken out of its batch (below) leaves every other batch as
+# it was, and only its own is compiled again.
+#
 # The sources edited since the build folder's first build leave their
 # batches: each is compiled alone, so that an edit recompiles that one file
 # (and, the first time, the batch it left). The list (YRK_UNITY_EDITED, paths
@@ -315,24 +320,27 @@ function(yrk_unity_edited_apart)
   endif()
   set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${YRK_UNITY_EDITED})
   file(STRINGS ${YRK_UNITY_EDITED} _edited)
-  if(NOT _edited)
-    return()
-  endif()
   list(TRANSFORM _edited PREPEND ${CMAKE_SOURCE_DIR}/)
   _yrk_targets_below(${CMAKE_SOURCE_DIR} _targets)
   foreach(_t IN LISTS _targets)
+    get_target_property(_unity ${_t} UNITY_BUILD)
     get_target_property(_srcs ${_t} SOURCES)
     get_target_property(_srcdir ${_t} SOURCE_DIR)
-    if(NOT _srcs)
+    if(NOT _unity OR NOT _srcs)
       continue()
     endif()
+    set_target_properties(${_t} PROPERTIES UNITY_BUILD_MODE GROUP)
+    set(_n 0)
     foreach(_s IN LISTS _srcs)
-      if(_s MATCHES "\\$<")
+      if(_s MATCHES "\\$<" OR NOT _s MATCHES "\\.(cpp|cc|cxx)$")
         continue()
       endif()
       if(NOT IS_ABSOLUTE ${_s})
         set(_s ${_srcdir}/${_s})
       endif()
+      math(EXPR _batch "${_n} / 8")
+      math(EXPR _n "${_n} + 1")
+      set_source_files_properties(${_s} TARGET_DIRECTORY ${_t} PROPERTIES UNITY_GROUP "batch${_batch}")
       if(_s IN_LIST _edited)
         set_source_files_properties(${_s} TARGET_DIRECTORY ${_t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
