@@ -481,9 +481,10 @@ create index doc_dimin_negru_ix on doc_dimin (data_doc_negru, tip_doc_negru, nr_
 
 -- ---------------------------------------------------------------------------
 -- Payment, collection and reduction figures of a header, recomputed from its
--- link rows whenever one of them changes. A financial document whose type
--- is a collection (bank, cash or sundry) counts as collected, every other
--- one as paid; a guarantee link goes to the guarantee figures.
+-- link rows whenever one of them changes. A link counts the way its type
+-- moves the partner's account (tip_doc.sens_partener): crediting it as
+-- collected, debiting it as paid, a type whose way is not known neither;
+-- a guarantee link goes to the guarantee figures.
 -- ---------------------------------------------------------------------------
 create or replace function o_doc_actualizare_val_fin(pdata_doc date, ptip_doc text, pnr_doc text)
 returns void
@@ -496,13 +497,12 @@ begin
            val_mon_pl_gar = coalesce(s.pl_gar, 0),
            val_mon_inc_gar = coalesce(s.inc_gar, 0),
            ult_actualiz_fin = localtimestamp
-      from (select sum(f.val_com) filter (where not coalesce(f.da_nu_garantie, false) and not coalesce(t.incasare, false)) as pl,
-                   sum(f.val_com) filter (where not coalesce(f.da_nu_garantie, false) and coalesce(t.incasare, false)) as inc,
-                   sum(f.val_com) filter (where coalesce(f.da_nu_garantie, false) and not coalesce(t.incasare, false)) as pl_gar,
-                   sum(f.val_com) filter (where coalesce(f.da_nu_garantie, false) and coalesce(t.incasare, false)) as inc_gar
+      from (select sum(f.val_com) filter (where not coalesce(f.da_nu_garantie, false) and t.sens_partener = 'D') as pl,
+                   sum(f.val_com) filter (where not coalesce(f.da_nu_garantie, false) and t.sens_partener = 'C') as inc,
+                   sum(f.val_com) filter (where coalesce(f.da_nu_garantie, false) and t.sens_partener = 'D') as pl_gar,
+                   sum(f.val_com) filter (where coalesce(f.da_nu_garantie, false) and t.sens_partener = 'C') as inc_gar
               from doc_fin f
-              left join (select tip_doc, (incasare_b or incasare_c or incasare_debcred) as incasare from tip_doc) t
-                on t.tip_doc = f.tip_doc_fin
+              left join tip_doc t on t.tip_doc = f.tip_doc_fin
              where f.data_doc_com = pdata_doc and f.tip_doc_com = ptip_doc and f.nr_doc_com = pnr_doc) s
      where d.data_doc = pdata_doc and d.tip_doc = ptip_doc and d.nr_doc = pnr_doc;
 end;

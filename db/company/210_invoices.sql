@@ -48,6 +48,24 @@ create table if not exists tip_doc (
     constraint tip_doc_pk primary key (tip_doc)
 );
 
+-- The side of the partner's account a financial type moves, the one rule
+-- every reader of a link or of a financial document's advance reads (the
+-- paid and collected sums, the rests, the postings, the authors' balance,
+-- the lists): 'D' debits it (linked, it adds to the document's paid sum: it
+-- settles a supplier's document and refunds a customer's; unlinked, an
+-- advance paid or a debt taken off), 'C' credits it (it adds to the
+-- collected sum: it settles a customer's document and refunds a supplier's;
+-- unlinked, an advance received or a debt owed to the partner). Empty on a
+-- financial type means its way is not known: its links count neither way
+-- and it posts with both sides left empty, for the clerk to see among the
+-- posting errors. The cash and bank flags say by what means a type pays or
+-- collects, and never the other way than this rule.
+alter table tip_doc add column if not exists sens_partener varchar(1);
+alter table tip_doc add constraint tip_doc_sens_partener_ck check (sens_partener in ('D', 'C'));
+alter table tip_doc add constraint tip_doc_sens_partener_flags_ck
+    check ((not (incasare_b or incasare_c) or sens_partener = 'C')
+           and (not (plata_b or plata_c) or sens_partener = 'D'));
+
 -- A document names a type of the catalogue: every list and the postings
 -- read a document through its type, so a type that is not there is refused
 -- (the program names the value and the table in its message).
@@ -96,37 +114,38 @@ create table regula_contare (
 -- and the kinds the programs act on.
 -- ---------------------------------------------------------------------------
 insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, urm_plata, urm_incasare, plata_b, plata_c,
-                     incasare_b, incasare_c, plata_debcred, stoc_intrare, da_nu_contare, aplicatie, jurnal)
+                     incasare_b, incasare_c, plata_debcred, stoc_intrare, da_nu_contare, aplicatie, jurnal,
+                     sens_partener)
 values ('FactFI', 'Comercial', 'Furnizori', 'Factura furnizor intern', true, false, false, false,
-        false, false, false, true, true, 'Furnizori', 'JC'),
+        false, false, false, true, true, 'Furnizori', 'JC', null),
        ('FactFE', 'Comercial', 'Furnizori', 'Factura furnizor extern', true, false, false, false,
-        false, false, false, true, true, 'Furnizori', 'JC'),
+        false, false, false, true, true, 'Furnizori', 'JC', null),
        ('AVZ_F', 'Comercial', 'Furnizori', 'Aviz furnizor', false, false, false, false,
-        false, false, false, true, true, 'Furnizori', 'JC'),
+        false, false, false, true, true, 'Furnizori', 'JC', null),
        ('DVI', 'Comercial', 'Furnizori', 'Declaratie vamala de import', true, false, false, false,
-        false, false, false, false, true, 'Furnizori', 'JC'),
+        false, false, false, false, true, 'Furnizori', 'JC', null),
        ('NIR', 'Stoc', 'Receptii', 'Nota de receptie', false, false, false, false,
-        false, false, false, true, false, 'Furnizori', 'JD'),
+        false, false, false, true, false, 'Furnizori', 'JD', null),
        ('Cmd_F', 'Comercial', 'Comenzi', 'Comanda furnizor', false, false, false, false,
-        false, false, false, false, false, 'Furnizori', null),
+        false, false, false, false, false, 'Furnizori', null, null),
        ('Contr_F', 'Comercial', 'Contracte', 'Contract furnizor', false, false, false, false,
-        false, false, false, false, false, 'Furnizori', null),
+        false, false, false, false, false, 'Furnizori', null, null),
        ('Ch_PL', 'Financiar', 'Casa', 'Chitanta de plata', false, false, false, true,
-        false, false, false, false, true, 'Furnizori', 'JCS'),
+        false, false, false, false, true, 'Furnizori', 'JCS', 'D'),
        ('OP_PL', 'Financiar', 'Banca', 'Ordin de plata', false, false, true, false,
-        false, false, false, false, true, 'Furnizori', 'JB'),
+        false, false, false, false, true, 'Furnizori', 'JB', 'D'),
        ('CEC_PL', 'Financiar', 'Banca', 'Cec de plata', false, false, true, false,
-        false, false, false, false, true, 'Furnizori', 'JB'),
+        false, false, false, false, true, 'Furnizori', 'JB', 'D'),
        ('BO_PL', 'Financiar', 'Banca', 'Bilet la ordin de plata', false, false, true, false,
-        false, false, false, false, true, 'Furnizori', 'JB'),
+        false, false, false, false, true, 'Furnizori', 'JB', 'D'),
        ('Reg_PL', 'Financiar', 'Diverse', 'Reglare plata', false, false, false, false,
-        false, false, true, false, true, 'Furnizori', 'JD'),
+        false, false, true, false, true, 'Furnizori', 'JD', 'D'),
        ('DIV_PL', 'Financiar', 'Diverse', 'Plata diversa', false, false, false, false,
-        false, false, true, false, true, 'Furnizori', 'JD'),
+        false, false, true, false, true, 'Furnizori', 'JD', 'D'),
        ('Ch_INC', 'Financiar', 'Casa', 'Chitanta de incasare', false, false, false, false,
-        false, true, false, false, true, 'Furnizori', 'JCS'),
+        false, true, false, false, true, 'Furnizori', 'JCS', 'C'),
        ('OP_INC', 'Financiar', 'Banca', 'Incasare prin banca', false, false, false, false,
-        true, false, false, false, true, 'Furnizori', 'JB')
+        true, false, false, false, true, 'Furnizori', 'JB', 'C')
 on conflict (tip_doc) do nothing;
 
 insert into tip_doc_fel (tip_doc, tip_doc_fel, discontinued)

@@ -30,11 +30,13 @@ values ('PRET_NET', 'Procent din pretul net de vanzare al exemplarelor vandute',
        ('SUMA_FIXA', 'Suma fixa pe titlu, platita la aparitie', false),
        ('VECHE', 'Regula din contractele anterioare anului 2010', true);
 
--- What the publisher owes an author (a rights statement) and what it pays
--- him (advances and payments), both on 462 ".AUT".
-insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, plata_debcred, incasare_debcred, da_nu_contare, aplicatie)
-values ('DA_Obl', 'Financiar', 'Drepturi autor', 'Obligatie drepturi de autor', true, false, true, 'Furnizori'),
-       ('DA_Pl', 'Financiar', 'Drepturi autor', 'Plata drepturi de autor', false, true, true, 'Furnizori')
+-- What the publisher owes an author (a rights statement: his account
+-- credited) and what it pays him (advances and payments: his account
+-- debited), both on 462 ".AUT".
+insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, plata_debcred, incasare_debcred, da_nu_contare, aplicatie,
+                     sens_partener)
+values ('DA_Obl', 'Financiar', 'Drepturi autor', 'Obligatie drepturi de autor', true, false, true, 'Furnizori', 'C'),
+       ('DA_Pl', 'Financiar', 'Drepturi autor', 'Plata drepturi de autor', false, true, true, 'Furnizori', 'D')
 on conflict (tip_doc) do nothing;
 
 -- ---------------------------------------------------------------------------
@@ -217,15 +219,17 @@ select extract(year from v.data_doc)::integer as an, extract(month from v.data_d
   join articol a on a.articol = v.articol
   join articol_autor_carte aa on aa.articol = v.articol;
 
--- The balance per author on 462 ".AUT": an obligation type (plata_debcred)
--- adds to what is to pay, a payment type (incasare_debcred) takes from it.
+-- The balance per author on 462 ".AUT", read by the side of his account
+-- the type moves (tip_doc.sens_partener): a type that credits it (an
+-- obligation) adds to what is to pay, one that debits it (a payment) takes
+-- from it.
 create view view_analiza_balanta_contracte_drepturi_autor as
 select d.deb_cred as autor, d.cod_carte,
-       case when t.plata_debcred then cast(coalesce(d.val_mon, 0) * coalesce(d.curs, 1) as numeric(18)) else 0 end
+       case when t.sens_partener = 'C' then cast(coalesce(d.val_mon, 0) * coalesce(d.curs, 1) as numeric(18)) else 0 end
            as obligatie_de_plata,
-       case when t.incasare_debcred then cast(coalesce(d.val_mon, 0) * coalesce(d.curs, 1) as numeric(18)) else 0 end
+       case when t.sens_partener = 'D' then cast(coalesce(d.val_mon, 0) * coalesce(d.curs, 1) as numeric(18)) else 0 end
            as plata_efectuata,
-       case when t.plata_debcred then 1 else -1 end
+       case when t.sens_partener = 'C' then 1 else -1 end
            * cast(coalesce(d.val_mon, 0) * coalesce(d.curs, 1) as numeric(18)) as rest_de_plata,
        a.articol, d.conts_direct_coresp, d.conta_direct_coresp, d.data_doc, d.tip_doc, d.nr_doc, d.reprezentind,
        d.moneda, d.emitent
@@ -233,7 +237,7 @@ select d.deb_cred as autor, d.cod_carte,
   join tip_doc t on t.tip_doc = d.tip_doc
   left join articol a on a.cod_art = d.cod_carte
  where d.deb_cred is not null and d.conts_direct_coresp = '462' and d.conta_direct_coresp = '.AUT'
-   and (t.plata_debcred or t.incasare_debcred)
+   and t.clasa = 'Financiar' and t.sens_partener is not null
    and d.data_anulare is null;
 
 -- What was paid to an author for a title (advances included).

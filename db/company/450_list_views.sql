@@ -57,9 +57,9 @@ select coalesce(g.data_doc_lei, f.data_doc_com) as data_doc_com,
        coalesce(g.tip_doc_lei, f.tip_doc_com)::varchar(7) as tip_doc_com,
        coalesce(g.nr_doc_lei, f.nr_doc_com)::varchar(15) as nr_doc_com,
        o_data_repartizare(f.data_repartizare, fd.data_doc, f.data_doc_com) as data_miscare,
-       case when t.incasare_b or t.incasare_c or t.incasare_debcred then 0
-            else coalesce(f.val_com, 0) * coalesce(g.k, 1) end::numeric(18,2) as plata,
-       case when t.incasare_b or t.incasare_c or t.incasare_debcred then coalesce(f.val_com, 0) * coalesce(g.k, 1)
+       case when t.sens_partener = 'D' then coalesce(f.val_com, 0) * coalesce(g.k, 1)
+            else 0 end::numeric(18,2) as plata,
+       case when t.sens_partener = 'C' then coalesce(f.val_com, 0) * coalesce(g.k, 1)
             else 0 end::numeric(18,2) as incasare
   from doc_fin f
   join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin and fd.nr_doc = f.nr_doc_fin
@@ -159,7 +159,7 @@ with dl as (select data_incep_bal as incep, data_sf_bal as sf from data_list lim
 b as (
     select d.data_doc, d.tip_doc, d.nr_doc, d.partener, coalesce(d.moneda, 'Lei') as moneda,
            coalesce(d.curs, 1) as curs, d.conts_avans, coalesce(d.conta_avans, d.conts_avans) as conta_avans,
-           (case when t.incasare_b or t.incasare_c or t.incasare_debcred then 'Clienti' else 'Furnizori' end)
+           (case when t.sens_partener = 'C' then 'Clienti' else 'Furnizori' end)
                ::varchar(10) as clientfurnizor,
            d.data_doc_baza as data_doc_com, d.tip_doc_baza as tip_doc_com, d.nr_doc_baza as nr_doc_com,
            d.eu_punct_lucru, d.com_int, o.data_sf as data_sf_comanda, dl.incep, dl.sf,
@@ -180,7 +180,7 @@ b as (
             from doc_fin f
            where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc) a on true
      where d.conts_avans is not null and d.data_anulare is null and d.data_doc <= dl.sf
-       and (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c or t.incasare_debcred)
+       and t.clasa = 'Financiar' and t.sens_partener is not null
 )
 select b.data_doc, b.tip_doc, b.nr_doc, b.partener, b.moneda, b.curs, b.conts_avans, b.conta_avans,
        b.clientfurnizor, b.data_doc_com, b.tip_doc_com, b.nr_doc_com, b.eu_punct_lucru, b.com_int,

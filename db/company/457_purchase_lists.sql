@@ -301,7 +301,19 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, p
   from poz x
   join doc d on d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc
   left join partener pa on pa.partener = d.partener
- group by d.data_doc, d.tip_doc, d.nr_doc, pa.cod_cci, pa.atribut_fiscal)
+ group by d.data_doc, d.tip_doc, d.nr_doc, pa.cod_cci, pa.atribut_fiscal),
+-- The bases and VAT of a document by the rate its lines carry (those the
+-- columns above split by the rate's group): a column per rate of the
+-- period, each captioned with its own rate.
+     cote as (
+select r.data_doc, r.tip_doc, r.nr_doc, jsonb_object_agg(o_cota_tva_text(r.proc_tva), r.baza) as val_baza_cote,
+       jsonb_object_agg(o_cota_tva_text(r.proc_tva), r.tva) as val_tva_cote
+  from (select x.data_doc, x.tip_doc, x.nr_doc, x.proc_tva, sum(x.baza) as baza, sum(x.tva) as tva
+          from poz x
+          join doc d on d.data_doc = x.data_doc and d.tip_doc = x.tip_doc and d.nr_doc = x.nr_doc
+         where not d.da_nu_ue and not x.ti and x.proc_tva <> 0
+         group by x.data_doc, x.tip_doc, x.nr_doc, x.proc_tva) r
+ group by r.data_doc, r.tip_doc, r.nr_doc)
 -- A row's total comes from the same lines as its columns, so that the row
 -- adds up: every base and every VAT the row shows (the reverse-charge and
 -- EU purchases' VAT at the standard rate). A customs declaration's header
@@ -310,8 +322,10 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, p
 select b.*,
        (b.baza + coalesce(b.val_tva_mare, 0) + coalesce(b.val_tva_mica, 0) + coalesce(b.val_tva_mai_mica, 0)
         + coalesce(b.val_tva_taxa_inversa, 0) + coalesce(b.val_tva_intracomunitara, 0)
-        + coalesce(b.val_tva_intracomunitara_servicii, 0)) as val_doc
-  from b;
+        + coalesce(b.val_tva_intracomunitara_servicii, 0)) as val_doc,
+       c.val_baza_cote, c.val_tva_cote
+  from b
+  left join cote c on c.data_doc = b.data_doc and c.tip_doc = b.tip_doc and c.nr_doc = b.nr_doc;
 
 create view view_jurnal_cump2007 as
 select b.data_doc, b.tip_doc, b.nr_doc, b.tip_doc_fel, b.partener, b.cod_cci, b.atribut_fiscal,
@@ -336,7 +350,9 @@ select b.data_doc, b.tip_doc, b.nr_doc, b.tip_doc_fel, b.partener, b.cod_cci, b.
        b.moneda, b.curs, b.val_baza_mare::numeric(18,2) as baza_tva_std, b.val_tva_mare::numeric(18,2) as tva_std,
        (coalesce(b.val_baza_mica, 0) + coalesce(b.val_baza_mai_mica, 0))::numeric(18,2) as baza_tva_red,
        (coalesce(b.val_tva_mica, 0) + coalesce(b.val_tva_mai_mica, 0))::numeric(18,2) as tva_red,
-       b.neimpozabile::numeric(18,2) as baza_scutit
+       b.neimpozabile::numeric(18,2) as baza_scutit,
+       -- the bases and VAT by rate ({"21%": 500.00, "11%": 116.00})
+       b.val_baza_cote, b.val_tva_cote
   from view_jurnal_cump_baza b;
 
 -- The journal of periods up to 2007, under its older names.
@@ -388,6 +404,16 @@ select x.data_doc, x.tip_doc, x.nr_doc,
   from docs x
   join view_jurnal_cump_linii p on p.data_doc = x.data_doc and p.tip_doc = x.tip_doc and p.nr_doc = x.nr_doc
  group by x.data_doc, x.tip_doc, x.nr_doc),
+     cote as (
+-- per document: its bases and VAT by the rate its lines carry
+select r.data_doc, r.tip_doc, r.nr_doc, jsonb_object_agg(o_cota_tva_text(r.proc_tva), r.baza) as baze,
+       jsonb_object_agg(o_cota_tva_text(r.proc_tva), r.tva) as tvas
+  from (select x.data_doc, x.tip_doc, x.nr_doc, p.proc_tva, sum(p.baza) as baza, sum(p.tva) as tva
+          from docs x
+          join view_jurnal_cump_linii p on p.data_doc = x.data_doc and p.tip_doc = x.tip_doc and p.nr_doc = x.nr_doc
+         where p.proc_tva <> 0
+         group by x.data_doc, x.tip_doc, x.nr_doc, p.proc_tva) r
+ group by r.data_doc, r.tip_doc, r.nr_doc),
      plati as (
 -- each payment with the share of its document it settles
 select l.data_doc_com, l.tip_doc_com, l.nr_doc_com, f.data_doc as data_doc_fin, f.tip_doc as tip_doc_fin,
@@ -478,6 +504,15 @@ select r.data_doc, r.tip_doc, r.nr_doc, 0::integer as scv, r.tip_doc_fel, r.nr_d
        r.doc_lei::numeric(18,2) as val_doc_lista,
        r.baza_mare::numeric(18,2) as val_baza_lista_mare, r.baza_mica::numeric(18,2) as val_baza_lista_mica,
        r.tva_mare::numeric(18,2) as val_tva_lista_mare, r.tva_mica::numeric(18,2) as val_tva_lista_mica,
-       dl.incep as data_incep_list, dl.sf as data_sf_list
+       dl.incep as data_incep_list, dl.sf as data_sf_list,
+       -- the deductible base and VAT by rate, as val_baza_mare and the
+       -- others split them by the rate's group ({"21%": 500.00})
+       case when r.da_nu_tva_la_incasare
+            then (select jsonb_object_agg(e.key, round(e.value::numeric * r.cota, 2)) from jsonb_each_text(c.baze) e)
+            when r.rand = 1 then c.baze end as val_baza_cote,
+       case when r.da_nu_tva_la_incasare
+            then (select jsonb_object_agg(e.key, round(e.value::numeric * r.cota, 2)) from jsonb_each_text(c.tvas) e)
+            when r.rand = 1 then c.tvas end as val_tva_cote
   from r
-  cross join dl;
+  cross join dl
+  left join cote c on c.data_doc = r.data_doc and c.tip_doc = r.tip_doc and c.nr_doc = r.nr_doc;

@@ -95,9 +95,9 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                 -- collection of a customer's); a refund going back the other
                 -- way reverses what was settled, as on the partner's balance.
                cross join lateral (
-                   select (case when (t.urm_incasare and not t.urm_plata)
-                                     = (ft.incasare_b or ft.incasare_c or ft.incasare_debcred)
-                                then 1 else -1 end * coalesce(f.val_com, 0))::numeric(18,2) as achitat) s
+                   select (case when ft.sens_partener is null then 0
+                                when (t.urm_incasare and not t.urm_plata) = (ft.sens_partener = 'C') then 1
+                                else -1 end * coalesce(f.val_com, 0))::numeric(18,2) as achitat) s
                where f.data_doc_com = d.data_doc and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc
                  and fd.data_anulare is null
                  and o_data_repartizare(f.data_repartizare, fd.data_doc, f.data_doc_com) <= dl.sf_f
@@ -111,7 +111,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
                 join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin and fd.nr_doc = f.nr_doc_fin
                 join tip_doc ft on ft.tip_doc = fd.tip_doc
                cross join lateral (
-                   select (case when (ft.incasare_b or ft.incasare_c or ft.incasare_debcred) then 1 else -1 end
+                   select (case ft.sens_partener when 'C' then 1 when 'D' then -1 else 0 end
                            * coalesce(f.val_com, 0))::numeric(18,2) as achitat) s
                where g.data_doc_lei = d.data_doc and g.tip_doc_lei = d.tip_doc and g.nr_doc_lei = d.nr_doc
                  and fd.data_anulare is null

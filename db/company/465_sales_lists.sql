@@ -46,8 +46,22 @@ select f.data_doc, f.tip_doc, f.nr_doc, case when h.baza <> 0 then round(h.tva /
                                               and p.nr_doc = f.nr_doc)
    and (h.baza <> 0 or h.tva <> 0)),
      poz as (
-select x.*, case when x.proc_tva = 0 then 0 else o_grupa_tva(x.proc_tva::double precision, x.data_doc) end as grupa
-  from poz0 x)
+select x.*, case when x.proc_tva = 0 then 0 else o_grupa_tva(x.proc_tva::double precision, x.data_doc) end as grupa,
+       x.ti or coalesce(f.tip_doc_fel, '') = 'Taxare Inversa' as inv
+  from poz0 x
+  join f on f.data_doc = x.data_doc and f.tip_doc = x.tip_doc and f.nr_doc = x.nr_doc),
+-- The bases and VAT of an invoice by the rate its lines carry (those the
+-- columns below split by the rate's group): a column per rate of the
+-- period, each captioned with its own rate.
+     cote as (
+select r.data_doc, r.tip_doc, r.nr_doc, jsonb_object_agg(o_cota_tva_text(r.proc_tva::double precision), r.baza)
+           as val_baza_cote,
+       jsonb_object_agg(o_cota_tva_text(r.proc_tva::double precision), r.tva) as val_tva_cote
+  from (select x.data_doc, x.tip_doc, x.nr_doc, x.proc_tva, sum(x.baza) as baza, sum(x.tva) as tva
+          from poz x
+         where x.proc_tva <> 0 and not x.inv
+         group by x.data_doc, x.tip_doc, x.nr_doc, x.proc_tva) r
+ group by r.data_doc, r.tip_doc, r.nr_doc)
 select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d.da_nu_tva_la_incasare,
        d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa,
        coalesce(sum(x.baza) filter (where x.grupa = 1 and not x.inv), 0) as val_baza1,
@@ -61,15 +75,15 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d
        coalesce(sum(x.baza) filter (where x.inv), 0) as val_baza_taxa_inversa,
        coalesce(sum(x.baza) filter (where x.proc_tva = 0 and not x.inv), 0) as neimpozabile,
        coalesce(max(x.proc_tva), 0)::integer as gr_proc_tva,
-       dl.incep as data_incep_list, dl.sf as data_sf_list
+       dl.incep as data_incep_list, dl.sf as data_sf_list, c.val_baza_cote, c.val_tva_cote
   from f d
   cross join dl
   left join partener pa on pa.partener = d.partener
-  left join lateral (select x.*, x.ti or coalesce(d.tip_doc_fel, '') = 'Taxare Inversa' as inv
-                      from poz x
-                     where x.data_doc = d.data_doc and x.tip_doc = d.tip_doc and x.nr_doc = d.nr_doc) x on true
+  left join poz x on x.data_doc = d.data_doc and x.tip_doc = d.tip_doc and x.nr_doc = d.nr_doc
+  left join cote c on c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
  group by d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, d.da_nu_tva_la_incasare,
-          d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa, dl.incep, dl.sf;
+          d.eu_punct_lucru, d.partener_punct_lucru, d.magazie_sursa, dl.incep, dl.sf, c.val_baza_cote,
+          c.val_tva_cote;
 
 -- The journal from 2007: the columns of the register, the document's value
 -- the sum of its bases and VAT.
@@ -86,7 +100,9 @@ select b.data_doc, b.tip_doc, b.nr_doc, b.partener, b.cod_cci,
        0::numeric(18,2) as val_coloana12, 0::numeric(18,2) as val_coloana13, 0::numeric(18,2) as val_coloana14,
        0::numeric(18,2) as val_coloana15, 0::numeric(18,2) as val_coloana16, 0::numeric(18,2) as val_coloana17,
        b.neimpozabile::numeric(18,2) as neimpozabile, b.gr_proc_tva, b.data_incep_list, b.data_sf_list,
-       b.eu_punct_lucru, b.partener_punct_lucru, b.magazie_sursa, b.da_nu_tva_la_incasare
+       b.eu_punct_lucru, b.partener_punct_lucru, b.magazie_sursa, b.da_nu_tva_la_incasare,
+       -- the bases and VAT by rate ({"21%": 500.00, "11%": 116.00})
+       b.val_baza_cote, b.val_tva_cote
   from view_jurnal_vinz_baza b;
 
 -- The journal of periods up to 2007, under its older names.
@@ -94,7 +110,7 @@ create view view_jurnal_vinz as
 select data_doc, tip_doc, nr_doc, partener, cod_cci, val_doc, val_baza1, val_tva1, val_baza2, val_tva2,
        neimpozabile, (val_tva1 + val_tva2)::numeric(18,2) as val_tva_calculata,
        (val_baza1 + val_baza2)::numeric(18,2) as val_baza_calculata,
-       eu_punct_lucru, partener_punct_lucru, data_incep_list, data_sf_list
+       eu_punct_lucru, partener_punct_lucru, data_incep_list, data_sf_list, val_baza_cote, val_tva_cote
   from view_jurnal_vinz2007;
 
 -- ---------------------------------------------------------------------------

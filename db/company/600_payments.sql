@@ -5,10 +5,12 @@
 
 set client_min_messages = warning;
 
-insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, da_nu_contare, aplicatie, jurnal)
-values ('AL_PL', 'Buget', 'Buget', 'Angajament legal', false, 'Furnizori', null),
-       ('OrdonPL', 'Buget', 'Buget', 'Ordonantare de plata', false, 'Furnizori', null),
-       ('Comp', 'Financiar', 'Diverse', 'Compensare', true, 'Furnizori', 'JD')
+-- A set-off pays the supplier's document it is linked to (what the
+-- supplier owes is set against it): it debits the supplier's account.
+insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, da_nu_contare, aplicatie, jurnal, sens_partener)
+values ('AL_PL', 'Buget', 'Buget', 'Angajament legal', false, 'Furnizori', null, null),
+       ('OrdonPL', 'Buget', 'Buget', 'Ordonantare de plata', false, 'Furnizori', null, null),
+       ('Comp', 'Financiar', 'Diverse', 'Compensare', true, 'Furnizori', 'JD', 'D')
 on conflict (tip_doc) do nothing;
 
 -- ---------------------------------------------------------------------------

@@ -8,8 +8,10 @@
 
 set client_min_messages = warning;
 
-insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, da_nu_contare, aplicatie, jurnal)
-values ('NC', 'Financiar', 'Diverse', 'Nota contabila', true, 'Contabilitate', 'JD')
+-- An accounting note says nothing of a partner's side: its own lines post it
+-- (linked or posted by its header, its way is not known).
+insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, da_nu_contare, aplicatie, jurnal, sens_partener)
+values ('NC', 'Financiar', 'Diverse', 'Nota contabila', true, 'Contabilitate', 'JD', null)
 on conflict (tip_doc) do nothing;
 
 -- The budget chapter an account is charged to, and the accounts' names in
@@ -163,23 +165,24 @@ $$;
 --     the goods were booked); the invoice's own VAT is posted whole as on
 --     any invoice. A note invoiced in part keeps the rest; one whose invoice
 --     is cancelled keeps all of it;
---   payments: one line per link (doc_fin) debiting the paid document's
---     account (its guarantee account for a guarantee link) and crediting the
---     payment's own account; a collection the mirror image. Which of the
---     two a link is, is what it does to the paid document: a type that
---     adds to the document's collected sum collects, any other pays (a
---     supplier's document is settled by a payment, a customer's by a
---     collection, the other way is a refund). The partner's
+--   payments (every type of class 'Financiar'): one line per link
+--     (doc_fin) debiting the paid document's account (its guarantee
+--     account for a guarantee link) and crediting the payment's own
+--     account; a collection the mirror image. Which of the two a link is,
+--     is the side of the partner's account its type moves
+--     (tip_doc.sens_partener), the rule the document's paid and collected
+--     sums follow too (a supplier's document is settled by a payment, a
+--     customer's by a collection, the other way is a refund). The partner's
 --     side is settled at the paid document's rate, the payment's side at
 --     its own; the difference goes to the exchange-difference accounts
---     (cont_fix). What a payment holds beyond its links is an advance:
---     debit (credit for a collection) the advance account the payment
---     names (conts_avans), else its direct counter account, else the
---     partner's account in the payment's currency (part_mon_conta); without
---     links the type's cash or bank flags say which, and an author's
---     document (the authors' balance on 462 ".AUT") is an obligation or a
---     payment as that balance reads it; an advance none of these decides
---     has both sides left empty. A link allocated after the payment's day
+--     (cont_fix). What a payment holds beyond its links is an advance, by
+--     the same rule linked or not: debit (credit for a collection) the
+--     advance account the payment names (conts_avans), else its direct
+--     counter account, else the partner's account in the payment's
+--     currency (part_mon_conta) (an author's obligation credits 462 ".AUT"
+--     against its expense, a payment to him debits it). A type whose way
+--     is not known posts its links and its advance with both sides left
+--     empty. A link allocated after the payment's day
 --     (o_data_repartizare) is an advance until then: on the payment's day
 --     it stands on that advance account at the payment's value, and on the
 --     day of its allocation a line of the payment moves it to the paid
@@ -357,16 +360,13 @@ with x as materialized (
            doc.cont_banca_eu, doc.deb_cred, doc.eu_punct_lucru, doc.data_contab, doc.tip_tratare_tva,
            doc.conts_avans, doc.conta_avans,
            coalesce(doc.curs, 1) as k, t.grupa = 'Clienti' as vanzare,
-           (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c or t.incasare_debcred)
-               as financiar,
-           -- what a link of the type does to the document it pays: a
-           -- collection adds to what the document shows collected, any
-           -- other type to what it shows paid (the rule of the document's
-           -- paid and collected sums, which its rest is made of)
-           (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare,
-           -- a cash or bank type says by itself whether it pays or collects
-           case when t.incasare_b or t.incasare_c then true when t.plata_b or t.plata_c then false end
-               as incasare_proprie,
+           coalesce(t.clasa = 'Financiar', false) as financiar,
+           -- the side of the partner's account the type moves, the rule of
+           -- its links and of what it holds beyond them (and of the paid
+           -- and collected sums the rests are made of): true when it
+           -- credits it (a collection), false when it debits it (a
+           -- payment), empty when its way is not known
+           t.sens_partener = 'C' as incasare,
            t.grupa is distinct from 'Clienti' and doc.tip_doc_fel = 'Taxare Inversa' as taxare_inversa,
            coalesce(doc.jurnal, t.jurnal) as jurnal_doc, t.aplicatie as aplicatie_doc,
            -- the VAT account, when the document names none: collected VAT on
@@ -392,130 +392,53 @@ with x as materialized (
                           and g.nr_doc = doc.nr_doc)
 ), h as materialized (
     -- the documents that may be posted by their header: payments and
-    -- collections, and any other with a value on its header, when they have
-    -- neither positions nor free lines (a payment with free lines is posted
-    -- by them alone)
+    -- collections (a financial type with a way), and any other with a value
+    -- on its header, when they have neither positions nor free lines (a
+    -- payment with free lines is posted by them alone)
     select d.*,
            exists (select 1 from doc_poz p
                     where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc) as cu_poz
-      from d
-     where (d.financiar or coalesce(d.val_mon, 0) <> 0 or coalesce(d.val_mon_tva, 0) <> 0)
+      from (-- the few candidates first, behind a fence (offset 0): left to
+            -- itself the planner looks the free lines below up as it reads
+            -- the documents, for every document of the period (a year of
+            -- accounting notes), before their type says which may qualify
+            select d.* from d
+             where (d.financiar and d.incasare is not null or coalesce(d.val_mon, 0) <> 0
+                    or coalesce(d.val_mon_tva, 0) <> 0)
+            offset 0) d
        -- looked up by document: only the few documents with a header
        -- value are probed, never the year's free lines hashed
-       and (select count(*) from doc_contare c
+     where (select count(*) from doc_contare c
              where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
                and not c.da_nu_view_contab_det) = 0
-), plati as (
-    -- The links of the period's payments and collections that carry no note
-    -- of their own, each with its two values in Lei. A link allocated later
-    -- stands on the payment's advance account, at the payment's value.
-    select q.data_doc, q.tip_doc, q.nr_doc, q.incasare, q.conts_doc, q.conta_doc, q.moneda, q.val_fin, q.lei_fin,
-           case when a.amanata then q.conts_av else q.conts_part end as conts_part,
-           case when a.amanata then q.conta_av else q.conta_part end as conta_part,
-           case when a.amanata then q.moneda else q.moneda_part end as moneda_part,
-           case when a.amanata then q.val_fin else q.val_part end as val_part,
-           case when a.amanata then q.lei_fin else q.lei_part end as lei_part,
-           q.partener
-      from (
-    select d.data_doc, d.tip_doc, d.nr_doc, d.incasare, d.conts_doc, d.conta_doc, d.moneda,
-           coalesce(f.val_fin, 0) as val_fin, round((coalesce(f.val_fin, 0) * d.k)::numeric, 2) as lei_fin,
-           -- a link to an external invoice with its Lei invoice settles
-           -- the Lei invoice's account
-           coalesce(case when f.da_nu_garantie then c.conts_gar end, g.conts_doc_lei, c.conts_doc) as conts_part,
-           coalesce(case when f.da_nu_garantie then c.conta_gar end, g.conta_doc_lei, c.conta_doc) as conta_part,
-           coalesce(case when not f.da_nu_garantie then g.moneda_lei end, c.moneda) as moneda_part,
-           coalesce(f.val_com, 0) * case when f.da_nu_garantie then 1 else coalesce(g.k, 1) end as val_part,
-           round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part,
-           coalesce(c.partener, d.partener) as partener,
-           av.conts as conts_av, av.conta as conta_av,
-           o_data_repartizare(f.data_repartizare, d.data_doc, f.data_doc_com) as data_rep
+), antet as (
+    -- Header lines: what a payment holds beyond its links, declarations'
+    -- VAT and tax lines, the base and VAT of a document that has nothing
+    -- else.
+    --
+    -- What a payment or collection holds beyond its links: an advance, on
+    -- the side of the partner's account its type moves, linked or not (an
+    -- author's obligation credits his account, debiting the document's
+    -- expense; a payment debits it). A type whose way is not known posts
+    -- with both sides left empty, for the clerk to see among the errors,
+    -- never one way or the other.
+    select d.data_doc, d.tip_doc, d.nr_doc,
+           case when d.incasare then d.conts_doc when not d.incasare then av.conts end as conts,
+           case when d.incasare then d.conta_doc when not d.incasare then av.conta end as conta,
+           case when d.incasare then av.conts when not d.incasare then d.conts_doc end as conts_coresp,
+           case when d.incasare then av.conta when not d.incasare then d.conta_doc end as conta_coresp,
+           round((r.rest * d.k)::numeric, 2)::double precision as valoare_lei, d.moneda, r.rest as valoare,
+           d.moneda as moneda_coresp, r.rest as valoare_coresp, d.partener, 'Avans'::varchar as explicatie
       from h d
-      join doc_fin f on f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc
-      join doc c on c.data_doc = f.data_doc_com and c.tip_doc = f.tip_doc_com and c.nr_doc = f.nr_doc_com
-      left join view_factce_geaman g on g.data_doc = c.data_doc and g.tip_doc = c.tip_doc and g.nr_doc = c.nr_doc
       left join part_mon_conta pm on pm.partener = d.partener and pm.moneda = coalesce(d.moneda, 'Lei')
+     cross join lateral (select coalesce(d.val_mon, 0) - coalesce(sum(coalesce(f.val_fin, 0)), 0) as rest
+                           from doc_fin f
+                          where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc
+                            and f.nr_doc_fin = d.nr_doc) r
      cross join lateral o_contab_cont_avans(d.conts_avans, d.conta_avans, d.conts_direct_coresp,
                                             d.conta_direct_coresp,
                                             case when d.incasare then pm.conts_client else pm.conts_furn end,
                                             case when d.incasare then pm.conta_client else pm.conta_furn end) av
-     where d.financiar) q
-     cross join lateral (select o_contab_legatura_amanata(q.data_rep, q.data_doc, q.conts_av, q.conta_av,
-                                                          q.conts_part, q.conta_part) as amanata) a
-), antet as (
-    -- Header lines: payment links and advances, declarations' VAT and tax
-    -- lines, the base and VAT of a document that has nothing else.
-    select p.data_doc, p.tip_doc, p.nr_doc,
-           x.conts, x.conta, x.conts_coresp, x.conta_coresp, x.valoare_lei::double precision as valoare_lei,
-           x.moneda, x.valoare, x.moneda_coresp, x.valoare_coresp, p.partener, x.explicatie
-      from plati p
-      left join cont_fix fav on fav.functionalitate_conts = 'Diferente de curs favorabile'
-      left join cont_fix nef on nef.functionalitate_conts = 'Diferente de curs nefavorabile'
-     cross join lateral (
-         -- payment: debit the partner, credit the payment's account
-         select p.conts_part, p.conta_part, p.conts_doc, p.conta_doc, least(p.lei_part, p.lei_fin),
-                p.moneda_part, p.val_part, p.moneda, p.val_fin, null::varchar
-          where not p.incasare
-         union all
-         select p.conts_doc, p.conta_doc, p.conts_part, p.conta_part, least(p.lei_part, p.lei_fin),
-                p.moneda, p.val_fin, p.moneda_part, p.val_part, null
-          where p.incasare
-         union all
-         -- the payment's account moved more Lei than the partner's: a loss
-         -- on a payment, a gain on a collection
-         select case when p.incasare then p.conts_doc else nef.conts end,
-                case when p.incasare then p.conta_doc else nef.conta end,
-                case when p.incasare then fav.conts else p.conts_doc end,
-                case when p.incasare then fav.conta else p.conta_doc end,
-                p.lei_fin - p.lei_part, 'Lei', (p.lei_fin - p.lei_part)::double precision, 'Lei',
-                (p.lei_fin - p.lei_part)::double precision, 'Diferente de curs'
-          where p.lei_fin > p.lei_part
-         union all
-         -- the partner's side moved more: a gain on a payment, a loss on a
-         -- collection
-         select case when p.incasare then nef.conts else p.conts_part end,
-                case when p.incasare then nef.conta else p.conta_part end,
-                case when p.incasare then p.conts_part else fav.conts end,
-                case when p.incasare then p.conta_part else fav.conta end,
-                p.lei_part - p.lei_fin, 'Lei', (p.lei_part - p.lei_fin)::double precision, 'Lei',
-                (p.lei_part - p.lei_fin)::double precision, 'Diferente de curs'
-          where p.lei_part > p.lei_fin
-     ) x(conts, conta, conts_coresp, conta_coresp, valoare_lei, moneda, valoare, moneda_coresp, valoare_coresp,
-         explicatie)
-    union all
-    -- what a payment or collection holds beyond its links: an advance, on
-    -- the partner's side the way its links go. A document without links
-    -- goes the way its type says it pays or collects, and an author's
-    -- document the way the authors' balance reads it (an obligation
-    -- credits his account, debiting the document's expense; a payment
-    -- debits it). A document none of these decides is posted with both
-    -- sides left empty, for the clerk to see among the errors, never the
-    -- other way round.
-    select d.data_doc, d.tip_doc, d.nr_doc,
-           case when s.incasare then d.conts_doc when not s.incasare then av.conts end,
-           case when s.incasare then d.conta_doc when not s.incasare then av.conta end,
-           case when s.incasare then av.conts when not s.incasare then d.conts_doc end,
-           case when s.incasare then av.conta when not s.incasare then d.conta_doc end,
-           round((r.rest * d.k)::numeric, 2)::double precision, d.moneda, r.rest, d.moneda, r.rest, d.partener,
-           'Avans'
-      from h d
-      left join part_mon_conta pm on pm.partener = d.partener and pm.moneda = coalesce(d.moneda, 'Lei')
-     cross join lateral (select coalesce(d.val_mon, 0) - coalesce(sum(coalesce(f.val_fin, 0)), 0) as rest,
-                                count(f.*) > 0 as legat
-                           from doc_fin f
-                          where f.data_doc_fin = d.data_doc and f.tip_doc_fin = d.tip_doc
-                            and f.nr_doc_fin = d.nr_doc) r
-     cross join lateral (
-         select case when r.legat then d.incasare
-                     when d.incasare_proprie is not null then d.incasare_proprie
-                     else (select case when b.obligatie_de_plata <> 0 then true
-                                       when b.plata_efectuata <> 0 then false end
-                             from view_analiza_balanta_contracte_drepturi_autor b
-                            where b.data_doc = d.data_doc and b.tip_doc = d.tip_doc and b.nr_doc = d.nr_doc)
-                end as incasare) s
-     cross join lateral o_contab_cont_avans(d.conts_avans, d.conta_avans, d.conts_direct_coresp,
-                                            d.conta_direct_coresp,
-                                            case when s.incasare then pm.conts_client else pm.conts_furn end,
-                                            case when s.incasare then pm.conta_client else pm.conta_furn end) av
      where d.financiar and not d.cu_poz and round((r.rest * d.k)::numeric, 2) <> 0
     union all
     -- a customs declaration's VAT and taxes
@@ -729,25 +652,41 @@ with x as materialized (
       join tip_doc rt on rt.tip_doc = r.tip_doc
      where r.da_nu_contare is not false and rt.da_nu_contare and r.data_anulare is null
     union all
-    -- the links allocated in the period after their payment's day: lines of
-    -- the payment dated on the day of the allocation, moving the advance to
-    -- the paid document's account (the partner's side at the document's
-    -- rate, the advance's at the payment's, the difference to the
-    -- exchange-difference accounts)
-    select m.data_rep, m.tip_doc, m.nr_doc, null::integer, x.conts, x.conta, x.conts_coresp, x.conta_coresp,
-           x.valoare_lei::double precision, x.moneda, x.valoare, x.moneda_coresp, x.valoare_coresp,
+    -- Every link of a posted payment or collection (one with free lines is
+    -- posted by them alone), written once, as lines of the payment. On the
+    -- payment's day it settles the paid document's account (the guarantee
+    -- account for a guarantee link, the Lei invoice's for an external
+    -- invoice that has one); a link allocated after that day, on an advance
+    -- account that is not the document's own (o_contab_legatura_amanata),
+    -- stands on that account at the payment's value until the day of its
+    -- allocation, when a line dated that day moves it to the document's.
+    -- Each of these steps has one shape: the partner's side (at the paid
+    -- document's rate, the advance's at the payment's) against the other
+    -- side (at the payment's rate), debited or credited the way the
+    -- payment's type moves the partner's account (tip_doc.sens_partener),
+    -- what the two differ in Lei to the exchange-difference accounts; a
+    -- type whose way is not known posts the step with both sides empty.
+    select e.zi, m.tip_doc, m.nr_doc, null::integer,
+           case when m.incasare then x.conts_cr when not m.incasare then x.conts_db end,
+           case when m.incasare then x.conta_cr when not m.incasare then x.conta_db end,
+           case when m.incasare then x.conts_db when not m.incasare then x.conts_cr end,
+           case when m.incasare then x.conta_db when not m.incasare then x.conta_cr end,
+           x.valoare_lei::double precision,
+           case when m.incasare then x.moneda_cr else x.moneda_db end,
+           case when m.incasare then x.valoare_cr else x.valoare_db end,
+           case when m.incasare then x.moneda_db else x.moneda_cr end,
+           case when m.incasare then x.valoare_db else x.valoare_cr end,
            m.com_int, m.loc, m.activitate, null, x.explicatie, null, m.nr_obiect, m.gr_chelt_ven_postc,
            m.reprezentind, m.jurnal, m.aplicatie, m.partener, m.imp_taxa, m.magazie_sursa,
            m.da_nu_contare, m.da_nu_in_postcalcul, m.casa, m.banca_eu, m.cont_banca_eu, m.deb_cred,
-           m.eu_punct_lucru, m.data_rep, pdata_incep, pdata_sf
-      from (select r.tip_doc, r.nr_doc, r.com_int, r.loc, r.activitate, r.nr_obiect, r.gr_chelt_ven_postc,
-                   r.reprezentind, coalesce(r.jurnal, rt.jurnal) as jurnal, rt.aplicatie, r.imp_taxa,
-                   r.magazie_sursa, r.da_nu_contare, r.da_nu_in_postcalcul, r.casa, r.banca_eu, r.cont_banca_eu,
-                   r.deb_cred, r.eu_punct_lucru, r.conts_doc, r.conta_doc, r.moneda,
-                   -- what the link does to the document it settles, as for every
-                   -- link: a collection adds to what it shows collected
-                   (rt.incasare_b or rt.incasare_c or rt.incasare_debcred) as incasare,
-                   o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com) as data_rep,
+           m.eu_punct_lucru, e.data_contare, pdata_incep, pdata_sf
+      from (select r.data_doc, r.tip_doc, r.nr_doc, r.com_int, r.loc, r.activitate, r.nr_obiect,
+                   r.gr_chelt_ven_postc, r.reprezentind, coalesce(r.jurnal, rt.jurnal) as jurnal, rt.aplicatie,
+                   r.imp_taxa, r.magazie_sursa, r.da_nu_contare, r.da_nu_in_postcalcul, r.casa, r.banca_eu,
+                   r.cont_banca_eu, r.deb_cred, r.eu_punct_lucru, r.data_contab, r.conts_doc, r.conta_doc,
+                   r.moneda, rt.sens_partener = 'C' as incasare, a.data_rep,
+                   o_contab_legatura_amanata(a.data_rep, r.data_doc, av.conts, av.conta, l.conts_part,
+                                             l.conta_part) as amanata,
                    av.conts as conts_av, av.conta as conta_av, l.conts_part, l.conta_part, l.moneda_part,
                    coalesce(f.val_fin, 0) as val_fin,
                    round((coalesce(f.val_fin, 0) * coalesce(r.curs, 1))::numeric, 2) as lei_fin,
@@ -761,6 +700,8 @@ with x as materialized (
               left join view_factce_geaman g on g.data_doc = c.data_doc and g.tip_doc = c.tip_doc
                                             and g.nr_doc = c.nr_doc
               left join part_mon_conta pm on pm.partener = r.partener and pm.moneda = coalesce(r.moneda, 'Lei')
+             cross join lateral (select o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com)
+                                            as data_rep) a
              cross join lateral (
                  select coalesce(case when f.da_nu_garantie then c.conts_gar end, g.conts_doc_lei, c.conts_doc),
                         coalesce(case when f.da_nu_garantie then c.conta_gar end, g.conta_doc_lei, c.conta_doc),
@@ -768,54 +709,56 @@ with x as materialized (
              ) l(conts_part, conta_part, moneda_part)
              cross join lateral o_contab_cont_avans(
                  r.conts_avans, r.conta_avans, r.conts_direct_coresp, r.conta_direct_coresp,
-                 case when rt.incasare_b or rt.incasare_c or rt.incasare_debcred then pm.conts_client
-                      else pm.conts_furn end,
-                 case when rt.incasare_b or rt.incasare_c or rt.incasare_debcred then pm.conta_client
-                      else pm.conta_furn end
+                 case when rt.sens_partener = 'C' then pm.conts_client else pm.conts_furn end,
+                 case when rt.sens_partener = 'C' then pm.conta_client else pm.conta_furn end
              ) av
              -- a link counts on or after its payment's day: the period's end
              -- reaches the links through their index
              where f.data_doc_fin <= pdata_sf
-               and o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com) between pdata_incep and pdata_sf
-               and o_contab_legatura_amanata(o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com),
-                                             r.data_doc, av.conts, av.conta, l.conts_part, l.conta_part)
-               and (rt.plata_b or rt.plata_c or rt.plata_debcred or rt.incasare_b or rt.incasare_c
-                    or rt.incasare_debcred)
+               and (f.data_doc_fin >= pdata_incep or a.data_rep between pdata_incep and pdata_sf)
+               and rt.clasa = 'Financiar'
                and r.da_nu_contare is not false and rt.da_nu_contare and r.data_anulare is null
-               -- a payment with free lines is posted by them alone
                and not exists (select 1 from doc_contare z
                                 where z.data_doc = r.data_doc and z.tip_doc = r.tip_doc and z.nr_doc = r.nr_doc
                                   and not z.da_nu_view_contab_det)) m
+     -- the steps of the period: the payment's day (on the advance when the
+     -- link is allocated later), and the later day of its allocation
+     cross join lateral (
+         select m.data_doc, m.data_contab,
+                case when m.amanata then m.conts_av else m.conts_part end,
+                case when m.amanata then m.conta_av else m.conta_part end,
+                case when m.amanata then m.moneda else m.moneda_part end,
+                case when m.amanata then m.val_fin else m.val_part end,
+                case when m.amanata then m.lei_fin else m.lei_part end,
+                m.conts_doc, m.conta_doc
+          where m.data_doc between pdata_incep and pdata_sf
+         union all
+         select m.data_rep, m.data_rep, m.conts_part, m.conta_part, m.moneda_part, m.val_part, m.lei_part,
+                m.conts_av, m.conta_av
+          where m.amanata and m.data_rep between pdata_incep and pdata_sf
+     ) e(zi, data_contare, conts_part, conta_part, moneda_part, val_part, lei_part, conts_alt, conta_alt)
       left join cont_fix fav on fav.functionalitate_conts = 'Diferente de curs favorabile'
       left join cont_fix nef on nef.functionalitate_conts = 'Diferente de curs nefavorabile'
+     -- the step as a payment writes it (a collection is its mirror image):
+     -- debit the partner's side, credit the other; the other side moving
+     -- more Lei is a loss on a payment (a gain on a collection), the
+     -- partner's side moving more a gain (a loss)
      cross join lateral (
-         -- payment: debit the document's account, credit the advance
-         select m.conts_part, m.conta_part, m.conts_av, m.conta_av, least(m.lei_part, m.lei_fin),
-                m.moneda_part, m.val_part, m.moneda, m.val_fin, null::varchar
-          where not m.incasare
+         select e.conts_part, e.conta_part, e.conts_alt, e.conta_alt, least(e.lei_part, m.lei_fin),
+                e.moneda_part, e.val_part, m.moneda, m.val_fin, null::varchar
          union all
-         select m.conts_av, m.conta_av, m.conts_part, m.conta_part, least(m.lei_part, m.lei_fin),
-                m.moneda, m.val_fin, m.moneda_part, m.val_part, null
-          where m.incasare
+         select case when m.incasare then fav.conts else nef.conts end,
+                case when m.incasare then fav.conta else nef.conta end,
+                e.conts_alt, e.conta_alt, m.lei_fin - e.lei_part, 'Lei', (m.lei_fin - e.lei_part)::double precision,
+                'Lei', (m.lei_fin - e.lei_part)::double precision, 'Diferente de curs'
+          where m.lei_fin > e.lei_part
          union all
-         -- the advance held more Lei than the document's side takes: a loss
-         -- on a payment, a gain on a collection
-         select case when m.incasare then m.conts_av else nef.conts end,
-                case when m.incasare then m.conta_av else nef.conta end,
-                case when m.incasare then fav.conts else m.conts_av end,
-                case when m.incasare then fav.conta else m.conta_av end,
-                m.lei_fin - m.lei_part, 'Lei', (m.lei_fin - m.lei_part)::double precision, 'Lei',
-                (m.lei_fin - m.lei_part)::double precision, 'Diferente de curs'
-          where m.lei_fin > m.lei_part
-         union all
-         select case when m.incasare then nef.conts else m.conts_part end,
-                case when m.incasare then nef.conta else m.conta_part end,
-                case when m.incasare then m.conts_part else fav.conts end,
-                case when m.incasare then m.conta_part else fav.conta end,
-                m.lei_part - m.lei_fin, 'Lei', (m.lei_part - m.lei_fin)::double precision, 'Lei',
-                (m.lei_part - m.lei_fin)::double precision, 'Diferente de curs'
-          where m.lei_part > m.lei_fin
-     ) x(conts, conta, conts_coresp, conta_coresp, valoare_lei, moneda, valoare, moneda_coresp, valoare_coresp,
+         select e.conts_part, e.conta_part, case when m.incasare then nef.conts else fav.conts end,
+                case when m.incasare then nef.conta else fav.conta end,
+                e.lei_part - m.lei_fin, 'Lei', (e.lei_part - m.lei_fin)::double precision, 'Lei',
+                (e.lei_part - m.lei_fin)::double precision, 'Diferente de curs'
+          where e.lei_part > m.lei_fin
+     ) x(conts_db, conta_db, conts_cr, conta_cr, valoare_lei, moneda_db, valoare_db, moneda_cr, valoare_cr,
          explicatie)
 )
 select l.conts, l.conta, l.conts_coresp, l.conta_coresp, l.valoare_lei, l.reprezentind,

@@ -99,11 +99,10 @@ comment on view inv_receptie_peste_linie is
 create or replace view inv_plata_egal_legaturi as
 with s as (
     select f.data_doc_com, f.tip_doc_com, f.nr_doc_com,
-           sum(f.val_com) filter (where not coalesce(f.da_nu_garantie, false) and not coalesce(t.incasare, false)) as pl,
-           sum(f.val_com) filter (where not coalesce(f.da_nu_garantie, false) and coalesce(t.incasare, false)) as inc
+           sum(f.val_com) filter (where not coalesce(f.da_nu_garantie, false) and t.sens_partener = 'D') as pl,
+           sum(f.val_com) filter (where not coalesce(f.da_nu_garantie, false) and t.sens_partener = 'C') as inc
       from doc_fin f
-      left join (select tip_doc, (incasare_b or incasare_c or incasare_debcred) as incasare from tip_doc) t
-        on t.tip_doc = f.tip_doc_fin
+      left join tip_doc t on t.tip_doc = f.tip_doc_fin
      group by 1, 2, 3
 )
 select d.data_doc, d.tip_doc, d.nr_doc, d.val_mon_pl, coalesce(s.pl, 0) as suma_plati,

@@ -12,12 +12,14 @@ set client_min_messages = warning;
 -- document, which are not posted.
 -- ---------------------------------------------------------------------------
 insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, urm_incasare, stoc_iesire, da_nu_contare, aplicatie,
-                     jurnal)
-values ('FactCE', 'Comercial', 'Clienti', 'Factura client extern', true, false, true, 'Clienti', 'JV'),
-       ('Decont', 'Financiar', 'Diverse', 'Decont de cheltuieli', false, false, true, 'Contabilitate', 'JD'),
-       ('BTF_SUZ', 'Stoc', 'Transferuri', 'Bon de transfer', false, false, false, 'Furnizori', null),
-       ('BVC_B', 'Buget', 'Buget', 'Buget de venituri si cheltuieli', false, false, false, 'Furnizori', null),
-       ('CMR', 'Comercial', 'Transport', 'Scrisoare de transport CMR', false, false, false, 'Furnizori', null)
+                     jurnal, sens_partener)
+values ('FactCE', 'Comercial', 'Clienti', 'Factura client extern', true, false, true, 'Clienti', 'JV', null),
+       -- what its holder paid for the company: linked, it pays the
+       -- supplier's document he paid (the partner's account debited)
+       ('Decont', 'Financiar', 'Diverse', 'Decont de cheltuieli', false, false, true, 'Contabilitate', 'JD', 'D'),
+       ('BTF_SUZ', 'Stoc', 'Transferuri', 'Bon de transfer', false, false, false, 'Furnizori', null, null),
+       ('BVC_B', 'Buget', 'Buget', 'Buget de venituri si cheltuieli', false, false, false, 'Furnizori', null, null),
+       ('CMR', 'Comercial', 'Transport', 'Scrisoare de transport CMR', false, false, false, 'Furnizori', null, null)
 on conflict (tip_doc) do nothing;
 
 -- ---------------------------------------------------------------------------

@@ -62,7 +62,7 @@ returns table (firma text, data_doc date, tip_doc text, nr_doc text, partener te
                val_doc numeric, val_baza1 numeric, val_tva1 numeric, val_baza2 numeric, val_tva2 numeric,
                val_baza3 numeric, val_tva3 numeric, val_baza_taxa_inversa numeric, neimpozabile numeric,
                gr_proc_tva integer, eu_punct_lucru text, partener_punct_lucru text, data_incep_list date,
-               data_sf_list date)
+               data_sf_list date, val_baza_cote jsonb, val_tva_cote jsonb)
 language sql
 volatile
 as $$
@@ -70,13 +70,15 @@ as $$
       from o_holding_jurnal_grup(gl_schema, data_incep, data_sf,
                'select data_doc, tip_doc, nr_doc, partener, cod_cci, val_doc, val_baza1, val_tva1, val_baza2, '
                'val_tva2, val_baza3, val_tva3, val_baza_taxa_inversa, neimpozabile, gr_proc_tva, eu_punct_lucru, '
-               'partener_punct_lucru, data_incep_list, data_sf_list from view_jurnal_vinz2007',
+               'partener_punct_lucru, data_incep_list, data_sf_list, val_baza_cote, val_tva_cote from view_jurnal_vinz2007',
                'data_doc date, tip_doc text, nr_doc text, partener text, cod_cci text, val_doc numeric, '
                'val_baza1 numeric, val_tva1 numeric, val_baza2 numeric, val_tva2 numeric, val_baza3 numeric, '
                'val_tva3 numeric, val_baza_taxa_inversa numeric, neimpozabile numeric, gr_proc_tva integer, '
-               'eu_punct_lucru text, partener_punct_lucru text, data_incep_list date, data_sf_list date')
+               'eu_punct_lucru text, partener_punct_lucru text, data_incep_list date, data_sf_list date, '
+               'val_baza_cote jsonb, val_tva_cote jsonb')
         as r(firma text, data_doc date, tip_doc text, nr_doc text, partener text, cod_cci text, val_doc numeric,
              val_baza1 numeric, val_tva1 numeric, val_baza2 numeric, val_tva2 numeric, val_baza3 numeric,
              val_tva3 numeric, val_baza_taxa_inversa numeric, neimpozabile numeric, gr_proc_tva integer,
-             eu_punct_lucru text, partener_punct_lucru text, data_incep_list date, data_sf_list date);
+             eu_punct_lucru text, partener_punct_lucru text, data_incep_list date, data_sf_list date,
+             val_baza_cote jsonb, val_tva_cote jsonb);
 $$;

@@ -17,7 +17,7 @@ returns table (firma text, data_doc date, tip_doc text, nr_doc text, partener te
                val_baza_intracomunitara_servicii numeric, val_tva_intracomunitara_servicii numeric,
                val_baza_taxa_inversa numeric, val_tva_taxa_inversa numeric, loc text, tip_jurnal_c text,
                gr_proc_tva integer, tip_achizitie text, eu_punct_lucru text, partener_punct_lucru text,
-               data_incep_list date, data_sf_list date)
+               data_incep_list date, data_sf_list date, val_baza_cote jsonb, val_tva_cote jsonb)
 language sql
 volatile
 as $$
@@ -28,7 +28,7 @@ as $$
                'val_baza_intracomunitara, val_tva_intracomunitara, val_baza_intracomunitara_servicii, '
                'val_tva_intracomunitara_servicii, val_baza_taxa_inversa, val_tva_taxa_inversa, loc, '
                'tip_jurnal_c, gr_proc_tva, tip_achizitie, eu_punct_lucru, partener_punct_lucru, '
-               'data_incep_list, data_sf_list from view_jurnal_cump2007',
+               'data_incep_list, data_sf_list, val_baza_cote, val_tva_cote from view_jurnal_cump2007',
                'data_doc date, tip_doc text, nr_doc text, partener text, cod_cci text, val_doc numeric, '
                'val_baza_mare numeric, val_tva_mare numeric, val_baza_mica numeric, val_tva_mica numeric, '
                'val_baza_mai_mica numeric, val_tva_mai_mica numeric, neimpozabile numeric, '
@@ -36,7 +36,7 @@ as $$
                'val_baza_intracomunitara_servicii numeric, val_tva_intracomunitara_servicii numeric, '
                'val_baza_taxa_inversa numeric, val_tva_taxa_inversa numeric, loc text, tip_jurnal_c text, '
                'gr_proc_tva integer, tip_achizitie text, eu_punct_lucru text, partener_punct_lucru text, '
-               'data_incep_list date, data_sf_list date')
+               'data_incep_list date, data_sf_list date, val_baza_cote jsonb, val_tva_cote jsonb')
         as r(firma text, data_doc date, tip_doc text, nr_doc text, partener text, cod_cci text, val_doc numeric,
              val_baza_mare numeric, val_tva_mare numeric, val_baza_mica numeric, val_tva_mica numeric,
              val_baza_mai_mica numeric, val_tva_mai_mica numeric, neimpozabile numeric,
@@ -44,5 +44,5 @@ as $$
              val_baza_intracomunitara_servicii numeric, val_tva_intracomunitara_servicii numeric,
              val_baza_taxa_inversa numeric, val_tva_taxa_inversa numeric, loc text, tip_jurnal_c text,
              gr_proc_tva integer, tip_achizitie text, eu_punct_lucru text, partener_punct_lucru text,
-             data_incep_list date, data_sf_list date);
+             data_incep_list date, data_sf_list date, val_baza_cote jsonb, val_tva_cote jsonb);
 $$;

@@ -31,10 +31,26 @@ std::optional<ArticlePick> pickArticle(const QString& partener, const QStringLis
     return ArticlePick{areLista ? ArticlePick::PartnerList : ArticlePick::Nomenclature, *row};
 }
 
+namespace {
+
+// The article's fields that have a value, into those of the position's that
+// the position's statement reads.
+void takeFilled(db::Dataset& position, const QVariantMap& article,
+                std::initializer_list<std::pair<const char*, const char*>> fromTo)
+{
+    for (const auto& [from, to] : fromTo) {
+        const QVariant v = article.value(QString::fromLatin1(from));
+        if (!db::isEmptyValue(v) && position.findField(QString::fromLatin1(to)))
+            position.setValue(QString::fromLatin1(to), v);
+    }
+}
+
+} // namespace
+
 void takeArticleFields(db::Dataset& position, const QVariantMap& article, ArticlePick::From from)
 {
     if (from == ArticlePick::Nomenclature) {
-        copyFilled(position, article,
+        takeFilled(position, article,
                    {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"},
                     {"tip_deductibilitate", "tip_deductibilitate"}, {"proc_tva_inclus", "proc_tva_inclus"},
                     {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"activitate", "activitate"},
@@ -42,16 +58,13 @@ void takeArticleFields(db::Dataset& position, const QVariantMap& article, Articl
                     {"conts_cump", "conts"}, {"conta_cump", "conta"}});
         return;
     }
-    copyFilled(position, article,
+    takeFilled(position, article,
                {{"proc_tva", "proc_tva"}, {"tip_tratare_tva", "tip_tratare_tva"}, {"proc_tva_inclus", "proc_tva_inclus"},
                 {"um", "um"}, {"greutate_neta", "greutate_neta"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
                 {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}});
 }
 
-namespace {
-
-// The nomenclature's row of the article of that name; none without one.
-std::optional<QVariantMap> articolDupaNume(const QVariant& articol)
+std::optional<QVariantMap> namedArticle(const QVariant& articol)
 {
     db::Dataset art(&core::pg());
     art.setSql(QStringLiteral("select * from articol where articol = :pArticol"));
@@ -63,17 +76,15 @@ std::optional<QVariantMap> articolDupaNume(const QVariant& articol)
     return currentRow(art);
 }
 
-} // namespace
-
 void takeListArticleFields(db::Dataset& position, const QVariant& articol)
 {
-    if (const std::optional<QVariantMap> row = articolDupaNume(articol))
+    if (const std::optional<QVariantMap> row = namedArticle(articol))
         takeArticleFields(position, *row, ArticlePick::PartnerList);
 }
 
 void takeNamedArticleFields(db::Dataset& position, const QVariant& articol)
 {
-    if (const std::optional<QVariantMap> row = articolDupaNume(articol))
+    if (const std::optional<QVariantMap> row = namedArticle(articol))
         takeArticleFields(position, *row, ArticlePick::Nomenclature);
 }
 

@@ -25,7 +25,11 @@ struct ArticlePick {
 // the chooser is closed without OK.
 std::optional<ArticlePick> pickArticle(const QString& partener, const QStringList& policies, bool activeOnly);
 
-// Copies the article's fields that have a value into the position in edit:
+// The nomenclature's row of the article of that name; none without one.
+std::optional<QVariantMap> namedArticle(const QVariant& articol);
+
+// Copies the article's fields that have a value into the position in edit
+// (those its statement reads):
 // from the nomenclature its name, VAT, VAT treatment and deductibility, unit,
 // weight, activity, capital flag, cost group and purchase accounts; from the
 // article of a list row the same but its name, deductibility and activity.

@@ -12,12 +12,15 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/screenfit.h"
 #include "platform/ui/services.h"
+#include "articlepick.h"
 #include "documentevents.h"
 #include "linelinks.h"
 #include "searchlistform.h"
 #include "platform/ui/datebox.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
+#include <utility>
 #include <QApplication>
 #include <QComboBox>
 #include <QBoxLayout>
@@ -31,6 +34,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QTreeView>
 #include <QToolButton>
@@ -124,13 +128,22 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     dsDocPoz->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
     dsDocPoz->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
 
-    // A saved header is told to the lists, which show it at once.
-    connect(dsDoc, &Dataset::posted, this, [this] {
-        if (dsDoc->currentRow() < 0)
-            return;
-        emit DocumentEvents::instance().saved(m_spec.className, dsDoc->value(QStringLiteral("data_doc")).toDate(),
-                                              dsDoc->value(QStringLiteral("tip_doc")).toString(),
-                                              dsDoc->value(QStringLiteral("nr_doc")).toString());
+    // A saved header is told to the lists, which show it at once; so is a
+    // line saved or deleted, which changes the document's totals and rest.
+    connect(dsDoc, &Dataset::posted, this, [this] { tellSaved(); });
+    connect(dsDocPoz, &Dataset::posted, this, [this] {
+        tellSaved();
+        nameMissingAccounts();
+    });
+    connect(dsDocPoz, &Dataset::rowRemoved, this, [this](int) {
+        if (dsDocPoz->state() == Dataset::Browse) // a delete, not a new line given up
+            tellSaved();
+    });
+    connect(dsDocPoz, &Dataset::opened, this, [this] { watchPositionArticle(); });
+    // A header begun or left: nothing of it was typed yet.
+    connect(dsDoc, &Dataset::stateChanged, this, [this](int state) {
+        if (state != Dataset::Edit)
+            m_dueTyped = DueTyped::None;
     });
 
     addLocalAction(QStringLiteral("Menu"), [this] { Menu(); });
@@ -294,6 +307,22 @@ void DocumentEditorForm::buildUi()
     navAntet = new ui::RecordNavigator(dsDoc, pnlAntet);
     navAntet->setObjectName(QStringLiteral("navAntet"));
     buildHeader();
+    // Every new line takes the next free line number when the editor gives
+    // it none: a line without one cannot be saved.
+    dsDocPoz->onNewRecord = [this, own = dsDocPoz->onNewRecord](Dataset& p) {
+        if (own)
+            own(p);
+        if (const db::Field* scv = p.findField(QStringLiteral("scv")); scv && scv->index() >= 0 && scv->isNull())
+            p.setValue(QStringLiteral("scv"), nextScv());
+    };
+    // A due date typed and written is the clerk's.
+    if (ui::DbEdit* e = edit(QStringLiteral("data_scadenta"))) {
+        e->onValueTyped = [this, own = e->onValueTyped] {
+            m_dueTyped = DueTyped::Date;
+            if (own)
+                own();
+        };
+    }
 
     auto* l = new QVBoxLayout(this);
     l->addLayout(top);
@@ -341,7 +370,11 @@ QWidget* DocumentEditorForm::buildPositions()
             continue;
         const QString field = c.field;
         if (!c.onEllipsis)
-            c.onEllipsis = [this, field] { core::runReported([&] { lookupPosition(field); }); };
+            c.onEllipsis = [this, field] {
+                // a chooser sets the fields it brings itself
+                const QScopedValueRollback picking(m_takingArticle, true);
+                core::runReported([&] { lookupPosition(field); });
+            };
         if (const auto it = m_spec.positionChoosers.find(field); it != m_spec.positionChoosers.end() && !c.ellipsisEnabled)
             c.ellipsisEnabled = [chooser = it->second] { return ui::FormRegistry::instance().isRegistered(chooser); };
     }
@@ -754,6 +787,85 @@ void DocumentEditorForm::onFocusChanged(QWidget* old, QWidget* now)
         target->setFocus();
         m_settingFocus = false;
     });
+}
+
+// ================================================================ lines
+
+void DocumentEditorForm::tellSaved()
+{
+    if (!dsDoc->isOpen() || dsDoc->currentRow() < 0 || dsDoc->state() == Dataset::Insert)
+        return;
+    emit DocumentEvents::instance().saved(m_spec.className, dsDoc->value(QStringLiteral("data_doc")).toDate(),
+                                          dsDoc->value(QStringLiteral("tip_doc")).toString(),
+                                          dsDoc->value(QStringLiteral("nr_doc")).toString());
+}
+
+void DocumentEditorForm::watchPositionArticle()
+{
+    db::Field* f = dsDocPoz->findField(QStringLiteral("articol"));
+    if (!f || !f->belongsToUpdateTable())
+        return;
+    f->onValidate = [this](db::Field& field) { articleTyped(field); };
+    f->onChange = [this](db::Field&) {
+        if (m_takingArticle)
+            noteArticleEntered(); // a chooser's
+        if (!m_typedArticle)
+            return;
+        const QVariantMap row = *std::exchange(m_typedArticle, std::nullopt);
+        const QScopedValueRollback taking(m_takingArticle, true);
+        takeArticleFields(*dsDocPoz, row, ArticlePick::Nomenclature);
+        noteArticleEntered();
+    };
+}
+
+bool DocumentEditorForm::cellBeingTyped() const
+{
+    if (!gridPoz)
+        return false;
+    // A cell's editor lives on the grid's viewport while it is open.
+    const QList<QWidget*> open = gridPoz->view()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(open.begin(), open.end(), [](QWidget* w) { return w->isVisible(); });
+}
+
+void DocumentEditorForm::articleTyped(db::Field& f)
+{
+    m_typedArticle.reset();
+    // Only a name the clerk typed in the line's cell: a chooser, the code
+    // box and an import set the fields they bring themselves.
+    if (m_takingArticle || !cellBeingTyped())
+        return;
+    const QVariant articol = f.value();
+    if (db::isEmptyValue(articol))
+        return;
+    m_typedArticle = namedArticle(articol);
+    if (m_typedArticle)
+        return;
+    const int column = gridPoz->columnOfField(f.name());
+    const QString caption = column >= 0 ? gridPoz->column(column).caption : f.name();
+    throw db::UserError(QStringLiteral("%1: articolul '%2' nu exista in nomenclator").arg(caption, articol.toString()));
+}
+
+void DocumentEditorForm::nameMissingAccounts()
+{
+    // Only where the clerk sees and fills a line's accounts: the documents
+    // that are posted.
+    const auto shown = [this](const char* field) {
+        return std::any_of(m_spec.positionColumns.begin(), m_spec.positionColumns.end(),
+                           [field](const grid::ColumnSpec& c) { return c.field == QLatin1String(field); });
+    };
+    if (!std::exchange(m_articleEntered, false) || !shown("conts") || !shown("conta") || dsDocPoz->currentRow() < 0)
+        return;
+    QStringList lipsa;
+    if (db::isEmptyValue(dsDocPoz->value(QStringLiteral("conts"))))
+        lipsa << QStringLiteral("contul debit");
+    if (db::isEmptyValue(dsDocPoz->value(QStringLiteral("conta"))))
+        lipsa << QStringLiteral("contul credit");
+    if (lipsa.isEmpty())
+        return;
+    ui::dialogs().information(QStringLiteral("Pozitia %1 (%2) nu are completat %3: documentul nu se poate conta.")
+                                  .arg(dsDocPoz->value(QStringLiteral("scv")).toString(),
+                                       dsDocPoz->value(QStringLiteral("articol")).toString(),
+                                       lipsa.join(QStringLiteral(" si "))));
 }
 
 // ================================================================ own buttons

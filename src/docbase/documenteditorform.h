@@ -18,10 +18,12 @@
 #include "platform/ui/form.h"
 
 #include <QDate>
+#include <QVariantMap>
 #include <QString>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -158,6 +160,9 @@ public:
     DocumentContext context();
     // Runs an entry's action with its guard; reports what it throws.
     void runEntry(const QString& id);
+    // The clerk entered the article of the line in edit (typed, by its code
+    // or chosen): its accounts are checked when it is saved.
+    void noteArticleEntered() { m_articleEntered = true; }
     // Whether an action id is in the program for this editor.
     bool hasAction(const QString& id) const;
     // Enables every button and entry whose action is in the program.
@@ -202,6 +207,14 @@ public:
     // with the next free line number (not the count of lines); nothing
     // without a current position.
     void DuplicarePozitie();
+
+    // What the clerk typed of the due date on the header being entered: from
+    // then on the document's date no longer puts the due date at itself. A
+    // typed due date stays (the days follow the dates); typed days stay (the
+    // due date follows the issue date by them).
+    enum class DueTyped { None, Date, Days };
+    DueTyped dueTyped() const { return m_dueTyped; }
+    void markDueTyped(DueTyped what) { m_dueTyped = what; }
 
     // Recomputes the totals (the editors' CalcValFact); nothing by default.
     virtual void recalcTotals() {}
@@ -303,6 +316,17 @@ private:
     void addEntries(QMenu* menu, const std::vector<ActionEntry>& entries);
     bool entryEnabled(const ActionEntry& e) const;
     void onFocusChanged(QWidget* old, QWidget* now);
+    // A line's article typed in its cell: an article of the nomenclature
+    // gives the line its fields, as one chosen does; a name the nomenclature
+    // has not is refused with the column's caption.
+    void watchPositionArticle();
+    void articleTyped(db::Field& f);
+    bool cellBeingTyped() const;
+    // The lists showing this editor's documents read the current one again.
+    void tellSaved();
+    // A line of a document that is posted whose article the clerk entered,
+    // left without a debit or credit account, is named when it is saved.
+    void nameMissingAccounts();
 
     EditorSpec m_spec;
     std::map<QString, ui::DbEdit*> m_edits;
@@ -318,6 +342,10 @@ private:
     };
     std::map<QString, LocalAction> m_local;
     bool m_settingFocus = false;
+    bool m_takingArticle = false; // a chooser or the nomenclature is setting the line's article
+    std::optional<QVariantMap> m_typedArticle;
+    bool m_articleEntered = false; // the clerk entered the article of the line in edit
+    DueTyped m_dueTyped = DueTyped::None;
     QDate m_listFrom;
     std::vector<QDateEdit*> m_todayPickers; // set to today on every showing
     QMetaObject::Connection m_focusConnection;

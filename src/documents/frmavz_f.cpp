@@ -14,14 +14,11 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 
-#include <QAbstractItemView>
-#include <algorithm>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace yrk::documents {
@@ -186,8 +183,6 @@ select regula_contare.*, tip_doc.jurnal
     dsDocPoz->afterOpen = [this](Dataset& ds) {
         if (db::Field* f = ds.findField(QStringLiteral("cod_art")))
             f->readOnly = true;
-        if (db::Field* f = ds.findField(QStringLiteral("articol")))
-            f->onChange = [this](db::Field&) { articolTastat(); };
     };
     dsDocPoz->afterPost = [this](Dataset&) {
         // The lines again as the database keeps them, the grid left on the
@@ -452,7 +447,6 @@ void TfrmAVZ_F::preiaDinStoc(const QString& pickerClass, bool cuTva)
     const QVariantMap row = picker->chosenRow();
     if (row.isEmpty())
         return;
-    const QScopedValueRollback taking(m_preiaArticol, true);
     Dataset& p = *dsDocPoz;
     p.edit();
     for (const auto& [from, to] : {std::pair{"articol", "articol"}, {"um", "um"}, {"conts_cump", "conts"},
@@ -467,27 +461,8 @@ QStringList TfrmAVZ_F::partnerListPolicies() const
     return {QStringLiteral("furnizor"), QStringLiteral("clfurn"), QStringLiteral("clfurn_gr")};
 }
 
-void TfrmAVZ_F::articolTastat()
-{
-    Dataset& p = *dsDocPoz;
-    // Only a name the clerk typed in the line's cell: a picker and an import
-    // set the fields they bring themselves.
-    if (m_preiaArticol || !p.isEditing() || !gridPoz)
-        return;
-    // A cell's editor lives on the grid's viewport while it is open.
-    const QList<QWidget*> open = gridPoz->view()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    if (std::none_of(open.begin(), open.end(), [](QWidget* w) { return w->isVisible(); }))
-        return; // no cell is being typed in
-    const QVariant articol = p.value(QStringLiteral("articol"));
-    if (db::isEmptyValue(articol))
-        return;
-    const QScopedValueRollback taking(m_preiaArticol, true);
-    docbase::takeNamedArticleFields(p, articol);
-}
-
 void TfrmAVZ_F::alegeArticol()
 {
-    const QScopedValueRollback taking(m_preiaArticol, true);
     Dataset& p = *dsDocPoz;
     const QString partener = dsDoc->value(QStringLiteral("partener")).toString();
     const std::optional<docbase::ArticlePick> pick = docbase::pickArticle(partener, partnerListPolicies(), false);

@@ -57,10 +57,6 @@ protected:
 private:
     void createDatasets();
     void aplicaConturi();
-    // An article typed by its name in a line's cell takes its fields from
-    // the nomenclature, as one chosen from it does.
-    void articolTastat();
-    bool m_preiaArticol = false; // a picker is setting the line's article
 };
 
 // The editor, once created (not owned).

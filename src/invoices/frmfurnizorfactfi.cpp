@@ -333,8 +333,13 @@ select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:c
     dsDoc->afterOpen = [this](Dataset& ds) {
         ds.field(QStringLiteral("import_anaf")).readOnly = true;
         // A new issue date moves the due date by the days to pay.
+        // A due date the clerk typed stays: the days follow instead.
         ds.field(QStringLiteral("data_emitere")).onChange = [this](db::Field& f) {
-            if (!f.isNull() && dsCalcule->isOpen())
+            if (f.isNull() || !dsCalcule->isOpen())
+                return;
+            if (dueTyped() == DueTyped::Date)
+                dsCalcule->setZileScadenta(zileIntre(dsDoc->value(QStringLiteral("data_scadenta")).toDate(), f.asDate()));
+            else
                 dsDoc->setValue(QStringLiteral("data_scadenta"), f.asDate().addDays(dsCalcule->zileScadenta));
         };
     };
@@ -676,7 +681,8 @@ void TfrmFurnizorFactFI::dataDocExit()
     const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
     if (d.value(QStringLiteral("data_emitere")).toDate() != dataDoc)
         d.setValue(QStringLiteral("data_emitere"), dataDoc);
-    if (d.value(QStringLiteral("data_scadenta")).toDate() != dataDoc)
+    // The due date follows the date until the clerk types it or its days.
+    if (dueTyped() == DueTyped::None && d.value(QStringLiteral("data_scadenta")).toDate() != dataDoc)
         d.setValue(QStringLiteral("data_scadenta"), dataDoc);
 }
 
@@ -701,6 +707,7 @@ void TfrmFurnizorFactFI::zileScadentaExit()
     if (!d.isOpen())
         return;
     d.edit();
+    markDueTyped(DueTyped::Days);
     // Without an issue date there is nothing to count the days from.
     const QDate emitere = d.value(QStringLiteral("data_emitere")).toDate();
     if (emitere.isValid())
@@ -969,14 +976,9 @@ void TfrmFurnizorFactFI::CodArtExit()
         return;
     }
     try {
-        p.setValue(QStringLiteral("articol"), dsArticol->value(QStringLiteral("articol")));
-        for (const auto& [source, target] :
-             {std::pair{"proc_tva", "proc_tva"}, {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"},
-              {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}, {"conts_cump", "conts"}, {"conta_cump", "conta"}}) {
-            const QVariant v = dsArticol->value(QString::fromLatin1(source));
-            if (!db::isEmptyValue(v))
-                p.setValue(QString::fromLatin1(target), v);
-        }
+        // the article of the code brings what one chosen from the nomenclature does
+        docbase::takeArticleFields(p, docbase::currentRow(*dsArticol), docbase::ArticlePick::Nomenclature);
+        noteArticleEntered();
     } catch (const std::exception&) {
         if (inserted)
             p.cancel();

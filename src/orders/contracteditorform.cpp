@@ -1,6 +1,7 @@
 #include "contracteditorform.h"
 
 #include "core/dmyrk.h"
+#include "docbase/articlepick.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dbcontrols.h"
@@ -106,7 +107,7 @@ void ContractEditorForm::lookupPosition(const QString& field)
         return;
     p.edit();
     // An article without a VAT rate or unit keeps the line's own.
-    docbase::copyFilled(p, *art, {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"um", "um"}});
+    docbase::takeArticleFields(p, *art, docbase::ArticlePick::Nomenclature);
 }
 
 } // namespace yrk::orders

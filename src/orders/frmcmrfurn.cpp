@@ -3,6 +3,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "docbase/articlepick.h"
 #include "docbase/currencypick.h"
 #include "docbase/lookuptable.h"
 #include "invoices/invoicetotals.h"
@@ -303,7 +304,7 @@ void TfrmCMRfurn::lookupPosition(const QString& field)
     if (!art)
         return;
     p.edit();
-    docbase::copyFilled(p, *art, {{"articol", "articol"}, {"proc_tva", "proc_tva"}, {"um", "um"}});
+    docbase::takeArticleFields(p, *art, docbase::ArticlePick::Nomenclature);
     // A price in Lei is the article's selling price; in another currency
     // the user types it.
     if (dsDoc->value(QStringLiteral("moneda")).toString() == invoices::kLei)

@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/articlepick.h"
 #include "docbase/currencypick.h"
 #include "docbase/lookuptable.h"
 #include "invoices/invoicetotals.h"
@@ -417,9 +418,8 @@ void TfrmFurnizorComanda_pg::lookupPosition(const QString& field)
         if (!art)
             return;
         p.edit();
-        p.setValue(QStringLiteral("articol"), art->value(QStringLiteral("articol")));
-        docbase::copyFilled(p, *art, {{"proc_tva", "proc_tva"}, {"um", "um"}, {"cod_ean", "cod_ean"},
-                                      {"cod_art", "cod_art"}});
+        docbase::takeArticleFields(p, *art, docbase::ArticlePick::Nomenclature);
+        docbase::copyFilled(p, *art, {{"cod_ean", "cod_ean"}, {"cod_art", "cod_art"}});
         return;
     }
     if (field == QLatin1String("scv")) {

@@ -283,13 +283,17 @@ TfrmFurnizorComandaTransport::TfrmFurnizorComandaTransport(QWidget* parent)
             edtZileScadenta->setValue(0);
         ds.setValue(QStringLiteral("data_scadenta"), azi);
     };
-    // A changed order date moves the due date by the days shown.
+    // A changed order date moves the due date by the days shown, unless the
+    // clerk typed the due date or its days: then the days follow.
     connect(dsDoc, &Dataset::opened, this, [this] {
         if (db::Field* f = dsDoc->findField(QStringLiteral("data_doc")))
             f->onChange = [this](db::Field& d) {
                 if (m_setting || d.isNull())
                     return;
-                setDataScadenta(d.asDate().addDays(edtZileScadenta->value()));
+                if (dueTyped() == DueTyped::Date)
+                    arataZile();
+                else
+                    setDataScadenta(d.asDate().addDays(edtZileScadenta->value()));
             };
         for (const char* n : {"data_doc", "tip_doc", "nr_doc"})
             if (db::Field* f = dsDoc->findField(QString::fromLatin1(n)))
@@ -505,7 +509,11 @@ void TfrmFurnizorComandaTransport::dataDocIesire()
     const QVariant dataDoc = dsDoc->value(QStringLiteral("data_doc"));
     if (dsDoc->value(QStringLiteral("data_emitere")) != dataDoc)
         dsDoc->setValue(QStringLiteral("data_emitere"), dataDoc);
-    if (dsDoc->value(QStringLiteral("data_scadenta")) != dataDoc)
+    // The due date follows the date until the clerk types it or its days;
+    // then the days follow the dates.
+    if (dueTyped() != DueTyped::None)
+        arataZile();
+    else if (dsDoc->value(QStringLiteral("data_scadenta")) != dataDoc)
         setDataScadenta(dataDoc.toDate());
 }
 
@@ -533,6 +541,7 @@ void TfrmFurnizorComandaTransport::zileScadentaIesire()
     if (dsDoc->value(QStringLiteral("data_scadenta")).toDate() == scadenta)
         return;
     dsDoc->edit();
+    markDueTyped(DueTyped::Days);
     setDataScadenta(scadenta);
 }
 

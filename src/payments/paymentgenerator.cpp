@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace yrk::payments {
 
@@ -773,7 +774,7 @@ TfrmFactPlata::TfrmFactPlata(QWidget* parent) : TfrmFactPlataChitanta(parent)
         text(QString::fromLatin1(n))->setReadOnly(true);
     // Any new date, the showing's own included, looks the rate up again.
     connect(date(QStringLiteral("DataDoc")), &QDateEdit::dateChanged, this, [this] {
-        if (!isVisible())
+        if (!isVisible() || m_pregatire)
             return;
         core::runReported([this] {
             if (text(QStringLiteral("Moneda"))->text().trimmed().isEmpty())
@@ -788,7 +789,10 @@ void TfrmFactPlata::prepare()
 {
     const QString moneda = text(QStringLiteral("Moneda"))->text();
     const QString curs = text(QStringLiteral("Curs"))->text();
-    TfrmFactPlataChitanta::prepare();
+    {
+        const QScopedValueRollback pregatire(m_pregatire, true);
+        TfrmFactPlataChitanta::prepare();
+    }
     text(QStringLiteral("Moneda"))->setText(moneda);
     text(QStringLiteral("Curs"))->setText(curs);
     if (moneda.trimmed().isEmpty())

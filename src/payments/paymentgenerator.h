@@ -267,6 +267,11 @@ protected:
     void prepare() override;
     QString refusal() override;
     PaymentRows rows() override;
+
+private:
+    // The date the showing puts in its box is no date the clerk picked: the
+    // showing answers for it itself, once.
+    bool m_pregatire = false;
 };
 
 // The settlement payment, posted to the journal "Casa".

@@ -124,7 +124,7 @@ std::vector<ListCode> perComCodes()
 
     // The invoices of the period: the print lists every document, the
     // detailed export the same without the period, the summary's export one
-    // line per partner and account.
+    // line per partner, account and currency; each names its currency.
     const QString docFrom = QStringLiteral(
         R"( from doc join tip_doc on tip_doc.tip_doc = doc.tip_doc join data_list on data_doc between data_list.data_incep and data_list.data_sf)");
     const QString docSelect = QStringLiteral(
@@ -137,16 +137,17 @@ std::vector<ListCode> perComCodes()
     const QString docWhere = QStringLiteral(R"( where case when urm_plata then true end  )");
     ListCode& perD = add({"FurnFactPerD"}, "dsdoc", docPrint, docWhere, docOrder);
     perD.exportKind = ExportKind::Own;
-    perD.exportSql = ListSql{docSelect + docFrom, QString::fromLatin1(docOrder), {}, {}};
+    perD.exportSql = ListSql{docSelect + QStringLiteral(", coalesce(doc.moneda, 'Lei')::varchar(3) as moneda") + docFrom,
+                             QString::fromLatin1(docOrder), {}, {}};
     perD.exportWhere = WhereKind::Fixed;
     ListCode& perC = add({"FurnFactPerC"}, "dsdoc", docPrint, docWhere, docOrder);
     perC.exportKind = ExportKind::Own;
     perC.exportSql = ListSql{
         QStringLiteral(
-            R"(select partener, conts_doc, conta_doc, sum(val_mon) as val_mon, sum(val_mon_marfa) as val_mon_marfa, sum(val_mon_tva) as val_mon_tva, data_list.data_incep, data_list.data_sf)")
+            R"(select partener, conts_doc, conta_doc, coalesce(doc.moneda, 'Lei')::varchar(3) as moneda, sum(val_mon) as val_mon, sum(val_mon_marfa) as val_mon_marfa, sum(val_mon_tva) as val_mon_tva, data_list.data_incep, data_list.data_sf)")
             + docFrom,
         QStringLiteral(
-            R"(group by partener, conts_doc, conta_doc, data_list.data_incep, data_list.data_sf order by conts_doc,conta_doc,partener)"),
+            R"(group by partener, conts_doc, conta_doc, doc.moneda, data_list.data_incep, data_list.data_sf order by conts_doc,conta_doc,partener,moneda)"),
         {},
         {}};
     perC.exportWhere = WhereKind::Fixed;

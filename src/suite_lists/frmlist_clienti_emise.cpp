@@ -180,8 +180,8 @@ std::vector<ListCode> emiseCodes()
     const ExcelGroup x7{
         Builder::Partner, QStringLiteral("view_subcontractari_emise"), kSubc,
         QStringLiteral(
-            R"(select partener,gr_doc,sum(val_marfa) as val_marfa,sum(val_mon_tva) as val_mon_tva,sum(val_mon) as val_mon, sum(val_subc) as val_subc from view_subcontractari_emise )"),
-        {}, QStringLiteral(" group by gr_doc,partener order by gr_doc,partener")};
+            R"(select partener,gr_doc,moneda,sum(val_marfa) as val_marfa,sum(val_mon_tva) as val_mon_tva,sum(val_mon) as val_mon, sum(val_subc) as val_subc from view_subcontractari_emise )"),
+        {}, QStringLiteral(" group by gr_doc,partener,moneda order by gr_doc,partener,moneda")};
     const ExcelGroup x8{
         Builder::Partner, QStringLiteral("view_avize"), kSubc,
         QStringLiteral(

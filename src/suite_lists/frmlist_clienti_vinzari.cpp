@@ -92,23 +92,23 @@ std::vector<ListCode> vinzariCodes()
         {"CLVanzProdCliD", "order by partener, articol, data_doc, tip_doc, nr_doc, scv", nullptr, nullptr},
         {"CLVanzCsGpD25R16", "order by comisionar, grupa_articol, articol", nullptr, nullptr},
         {"CLVanzCsProdC25R12", "order by comisionar, articol", nullptr,
-         "select comisionar,articol,sum(cant) as cant,sum(val_poz_tot) as "
+         "select comisionar,articol,sum(cant) as cant,sum(val_poz_tot_lei) as "
          "valCuTva,sum(val_poz_lei) as valFaraTva from view_doc_poz_cl group by "
          "comisionar,articol order by comisionar, articol"},
         {"CLVanzCsCliC25R13", "order by comisionar, partener", nullptr,
-         "select comisionar,partener,sum(val_poz_tot) as "
+         "select comisionar,partener,sum(val_poz_tot_lei) as "
          "val_cu_tva,sum(val_poz_lei) as val_fara_tva from view_doc_poz_cl group "
          "by comisionar,partener order by comisionar, partener"},
         {"CLVanzCsCliProd", "order by comisionar,partener,articol", nullptr,
          "select comisionar, partener, articol, nr_doc, data_doc, scv, cant, "
-         "pret, val_poz_tot, val_poz_lei from view_doc_poz_cl order by "
+         "pret, moneda, val_poz_tot_lei, val_poz_lei from view_doc_poz_cl order by "
          "comisionar,partener,articol, data_doc, tip_doc, nr_doc, scv"},
         {"CLVanzCsProdD25R11", "order by comisionar, grupa_articol, articol", nullptr,
          "select comisionar, grupa_articol, articol, data_doc, tip_doc, nr_doc, "
-         "partener, cant, pret, sum(val_poz_tot) as val_cu_tva, sum(val_poz_lei) "
+         "partener, cant, pret, moneda, sum(val_poz_tot_lei) as val_cu_tva, sum(val_poz_lei) "
          "as val_fara_tva from view_doc_poz_cl group by comisionar, "
          "grupa_articol, articol, data_doc, tip_doc, nr_doc, partener, cant, "
-         "pret order by comisionar, grupa_articol, articol, data_doc, nr_doc, "
+         "pret, moneda order by comisionar, grupa_articol, articol, data_doc, nr_doc, "
          "partener, tip_doc, cant, pret"},
         {"CLVanzCsProdD25R14", "order by comisionar, grupa_articol, articol", nullptr, nullptr},
         {"CLVanzGrcC25R14", "order by gr_partener, partener, articol", nullptr,

@@ -42,9 +42,13 @@ const QString kCodeHolding = QStringLiteral("CLJurnV2007_Holding");
 const QDate kFirst2007(2006, 12, 31);   // the register from 2007 starts after this day
 const QDate kCollectionFrom(2013, 1, 1); // VAT on collection exists from this day
 
-// The register from 2007: every column the layouts read.
-const QString kS = QStringLiteral(
-    R"(select data_doc,tip_doc,nr_doc,partener,cod_cci,val_doc,val_baza1,val_tva1,val_baza2,val_tva2,val_baza3,val_tva3,val_baza_taxa_inversa,val_regim_special,val_baza_regim_special,val_tva_regim_special,val_coloana12, val_coloana13, val_coloana14, val_coloana15, val_coloana16,val_coloana17, neimpozabile, gr_proc_tva,data_incep_list,data_sf_list,eu_punct_lucru,partener_punct_lucru, magazie_sursa from view_jurnal_vinz2007 )");
+// The register from 2007: every column of the workbook; the print reads
+// besides the bases and VAT by rate, a column per rate of the period.
+const QString kColumns = QStringLiteral(
+    R"(data_doc,tip_doc,nr_doc,partener,cod_cci,val_doc,val_baza1,val_tva1,val_baza2,val_tva2,val_baza3,val_tva3,val_baza_taxa_inversa,val_regim_special,val_baza_regim_special,val_tva_regim_special,val_coloana12, val_coloana13, val_coloana14, val_coloana15, val_coloana16,val_coloana17, neimpozabile, gr_proc_tva,data_incep_list,data_sf_list,eu_punct_lucru,partener_punct_lucru, magazie_sursa)");
+const QString kS = QStringLiteral("select ") + kColumns + QStringLiteral(" from view_jurnal_vinz2007 ");
+const QString kSPrint =
+    QStringLiteral("select ") + kColumns + QStringLiteral(", val_baza_cote, val_tva_cote from view_jurnal_vinz2007 ");
 const QString kIncasJurnal = QStringLiteral(R"(select * from view_jurnal_vinz_incas)");
 const QString kHoldingSelect =
     QStringLiteral(R"(select * from o_holding_view_jurnal_vinz2007(:gl_schema, :data_incep, :data_sf))");
@@ -53,7 +57,7 @@ const QString kHoldingSelect =
 // and its layout (empty: nothing is printed), and the workbook's list. The
 // orders end on the journal's key, so that two runs list alike.
 ListCode jurnalRow(const char* raport, const QString& dataset, const QString& select, const char* order,
-             const char* layout, const char* excelOrder)
+             const char* layout, const char* excelOrder, const QString& workbook = {})
 {
     ListCode c;
     c.codes = {QString::fromLatin1(raport)};
@@ -65,34 +69,42 @@ ListCode jurnalRow(const char* raport, const QString& dataset, const QString& se
     if (c.layout.isEmpty())
         c.chooseLayout = [](listbase::TListForm&, const QString&) { return QString(); };
     c.exportKind = ExportKind::Own;
-    c.exportSql = ListSql{select, QString::fromLatin1(excelOrder), {}, {}};
+    c.exportSql = ListSql{workbook.isEmpty() ? select : workbook, QString::fromLatin1(excelOrder), {}, {}};
     c.exportWhere = WhereKind::None;
     c.partnerChoosers = false;
     return c;
+}
+
+// A code of the register from 2007: its print reads the amounts by rate
+// besides the workbook's columns.
+ListCode register2007(const char* raport, const char* order, const char* layout, const char* excelOrder)
+{
+    return jurnalRow(raport, kJournal, kSPrint, order, layout, excelOrder, kS);
 }
 
 // The register from 2007 (and the group's register), by code.
 std::vector<ListCode> codesFrom2007()
 {
     return {
-        jurnalRow("CLJurnVData", kJournal, kS, " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc", "CLJurnV2007",
+        register2007("CLJurnVData", " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc", "CLJurnV2007",
             " order by eu_punct_lucru,data_doc,nr_doc"),
-        jurnalRow("CLJurnVNrDoc11R2", kJournal, kS, " order by nr_doc,data_doc", "CLJurnV2007",
+        register2007("CLJurnVNrDoc11R2", " order by nr_doc,data_doc", "CLJurnV2007",
             " order by nr_doc,data_doc"),
-        jurnalRow("CLJurnVDataLoc", kJournal, kS, " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnV2007Loc",
+        register2007("CLJurnVDataLoc", " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnV2007Loc",
             " order by eu_punct_lucru,data_doc,nr_doc"),
-        jurnalRow("CLJurnVNrDoc11R2Loc", kJournal, kS, " order by eu_punct_lucru,nr_doc,data_doc", "CLJurnV2007Loc",
+        register2007("CLJurnVNrDoc11R2Loc", " order by eu_punct_lucru,nr_doc,data_doc", "CLJurnV2007Loc",
             " order by eu_punct_lucru,nr_doc,data_doc"),
-        jurnalRow("CLJurnVMag", kJournal, kS, " order by magazie_sursa,data_doc,nr_doc", "CLJurnVMag",
+        register2007("CLJurnVMag", " order by magazie_sursa,data_doc,nr_doc", "CLJurnVMag",
             " order by magazie_sursa,data_doc,nr_doc"),
-        jurnalRow("CLJurnVTurism", kJournal, kS, " order by data_doc,nr_doc", "CLJurnVTurism", " order by data_doc,nr_doc"),
+        register2007("CLJurnVTurism", " order by data_doc,nr_doc", "CLJurnVTurism",
+            " order by data_doc,nr_doc"),
         // The workbooks of these three list the period chosen now, in the
         // order of their print (the last two print nothing from 2007).
-        jurnalRow("CLJurnVConsignatie", kJournal, kS, " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnVConsignatie",
+        register2007("CLJurnVConsignatie", " order by eu_punct_lucru,data_doc,nr_doc", "CLJurnVConsignatie",
             " order by eu_punct_lucru,data_doc,nr_doc"),
-        jurnalRow("CLJurnVClient", kJournal, kS, " order by partener, data_doc,nr_doc", "",
+        register2007("CLJurnVClient", " order by partener, data_doc,nr_doc", "",
             " order by partener, data_doc,nr_doc"),
-        jurnalRow("CLJurnVMag11R10", kJournal, kS, " order by magazie_sursa,data_doc,nr_doc", "",
+        register2007("CLJurnVMag11R10", " order by magazie_sursa,data_doc,nr_doc", "",
             " order by magazie_sursa,data_doc,nr_doc"),
         jurnalRow("CLJurnVTVALaIncasare", kCollection, kIncasJurnal,
             " order by eu_punct_lucru,gr_proc_tva,data_doc,nr_doc,nr_doc_fin desc,data_doc_fin desc", "CLJurnVIncas",

@@ -206,19 +206,21 @@ select r.eu_punct_lucru, r.comisionar, a.producator, r.data_doc, r.tip_doc, r.nr
 const QString kProducerCheck =
     QStringLiteral(" and abs(r.val_mon - r.rest_mon_com - vp.val_art_producatori) > 0.1\n");
 
+// Each row's amounts are in its invoice's currency, which it names.
 QString producerSql()
 {
-    return kProducerDoc.arg(QString()) + kProducerParts + QStringLiteral(":pproducator") + kProducerCheck +
-           QStringLiteral("union all") + kProducerPoz.arg(QString()) + kProducerParts +
+    const QString extra = QStringLiteral(" r.moneda,");
+    return kProducerDoc.arg(extra) + kProducerParts + QStringLiteral(":pproducator") + kProducerCheck +
+           QStringLiteral("union all") + kProducerPoz.arg(extra) + kProducerParts +
            QStringLiteral(":pproducator1") + kProducerCheck +
            QStringLiteral("order by eu_punct_lucru, comisionar, partener, data_doc, nr_doc, scv");
 }
 
 QString producerSumSql()
 {
-    const QString extra = QStringLiteral(" r.gr_partener, r.conts_doc,");
+    const QString extra = QStringLiteral(" r.gr_partener, r.conts_doc, r.moneda,");
     return QStringLiteral("select eu_punct_lucru, comisionar, gr_partener, data_scadenta, producator, data_doc, "
-                          "tip_doc, nr_doc, partener, conts_doc, data_sf, data_sf_f, sum(val_mon) as val_mon, "
+                          "tip_doc, nr_doc, partener, conts_doc, moneda, data_sf, data_sf_f, sum(val_mon) as val_mon, "
                           "sum(rest_mon_com) as rest_mon_com, sum(incasari) as incasari, "
                           "sum(val_art_producatori) as val_art_producatori, "
                           "sum(rest_val_art_producatori) as rest_val_art_producatori, sum(val_poz) as val_poz from (") +
@@ -226,7 +228,7 @@ QString producerSumSql()
            QStringLiteral("union all") + kProducerPoz.arg(extra) + kProducerParts + QStringLiteral(":pproducator1") +
            kProducerCheck +
            QStringLiteral(") x group by eu_punct_lucru, comisionar, gr_partener, data_scadenta, producator, data_doc, "
-                          "tip_doc, nr_doc, partener, conts_doc, data_sf, data_sf_f "
+                          "tip_doc, nr_doc, partener, conts_doc, moneda, data_sf, data_sf_f "
                           "order by conts_doc, eu_punct_lucru, comisionar, producator, data_doc, tip_doc, nr_doc");
 }
 

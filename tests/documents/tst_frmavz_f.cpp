@@ -201,7 +201,8 @@ void TstFrmAVZ_F::articleTypedByItsName_data()
 }
 
 // A name typed on a line brings what the nomenclature keeps for the article,
-// as the article's code or the picker do; a name it lacks brings nothing.
+// as the article's code or the picker do; a name it lacks is refused naming
+// the column, and its cell is opened again on it.
 void TstFrmAVZ_F::articleTypedByItsName()
 {
     QFETCH(QString, articol);
@@ -222,18 +223,27 @@ void TstFrmAVZ_F::articleTypedByItsName()
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(editor && v->isAncestorOf(editor));
     QTest::keyClicks(editor, articol);
+    m_fx.dialogs().clear();
     v->setCurrentIndex(v->model()->index(cell.row(), m_ed->gridPoz->columnOfField("cant")));
+    if (!known) {
+        QTRY_COMPARE(m_fx.dialogs().lastMessage(),
+                     QStringLiteral("Articol: articolul '%1' nu exista in nomenclator").arg(articol));
+        QVERIFY(p.value("articol").isNull());
+        QTRY_VERIFY(v->indexWidget(cell));
+        QCOMPARE(v->currentIndex(), cell);
+        p.cancel();
+        QCOMPARE(rows("select articol from doc_poz where nr_doc = 'N-1'"), QStringList());
+        return;
+    }
     QCOMPARE(p.value("articol").toString(), articol);
     p.setValue("cant", 2);
     p.post();
     const QStringList expected =
-        known ? rows(QStringLiteral("select articol, um, conts_cump, conta_cump, proc_tva from articol where articol = '%1'")
-                         .arg(articol))
-              : QStringList{articol + QStringLiteral("|<null>|<null>|<null>|<null>")};
+        rows(QStringLiteral("select articol, um, conts_cump, conta_cump, proc_tva from articol where articol = '%1'")
+                 .arg(articol));
     QCOMPARE(expected.size(), 1);
     QCOMPARE(rows("select articol, um, conts, conta, proc_tva from doc_poz where nr_doc = 'N-1'"), expected);
-    if (known)
-        QVERIFY(!expected.first().contains(QStringLiteral("<null>")));
+    QVERIFY(!expected.first().contains(QStringLiteral("<null>")));
 }
 
 // ------------------------------------------------------------------ receipt

@@ -70,6 +70,7 @@ private slots:
     void searchRefusedWhileTheEditorHoldsAnEdit();
     void theOpenEditorFollowsTheList();
     void aSavedInvoiceIsListedAtOnce();
+    void aSavedLineShowsInTheRowsRest();
     void editOnAnEmptyList();
     void listMovesNeverDropTyping();
     void deletingARowDeletesTheDocument();
@@ -342,6 +343,47 @@ void TstFrmFurnizorFactFI_Cauta::aSavedInvoiceIsListedAtOnce()
     ed->navAntet->button(ui::RecordNavigator::Post)->click();
     QCOMPARE(numbers(), (QStringList{"L-1", "L-2", "L-3", "L-9"}));
     QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-10"));
+}
+
+// A line saved or deleted in the editor changes the document's rest: its
+// row in the list shows the rest the database now holds.
+void TstFrmFurnizorFactFI_Cauta::aSavedLineShowsInTheRowsRest()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    l->Editeaza();
+    TfrmFurnizorFactFI* ed = invoices::frmFurnizorFactFI;
+    // an invoice whose header states no total owes its lines
+    ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+    for (const auto& [field, value] : {std::pair<const char*, QVariant>{"data_doc", QDate(2024, 3, 5)},
+                                       {"nr_doc", QStringLiteral("L-9")},
+                                       {"partener", QStringLiteral("ALFA DISTRIBUTIE SRL")}})
+        ed->dsDoc->setValue(QString::fromLatin1(field), value);
+    ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    db::Dataset* ds = l->dsFactFI();
+    QCOMPARE(ds->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-9"));
+    QCOMPARE(ds->value(QStringLiteral("rest_de_plata")).toDouble(), 0.0);
+
+    // 2 x 50 at 19 % VAT
+    db::Dataset& p = *ed->dsDocPoz;
+    ed->gridPoz->appendRecord();
+    p.setValue(QStringLiteral("articol"), QStringLiteral("Transport marfa intern"));
+    p.setValue(QStringLiteral("cant"), 2);
+    p.setValue(QStringLiteral("pret"), 50);
+    p.setValue(QStringLiteral("proc_tva"), 19);
+    ed->gridPoz->postRecord();
+    QCOMPARE(p.state(), db::Dataset::Browse);
+    QCOMPARE(ds->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-9"));
+    QCOMPARE(ds->value(QStringLiteral("rest_de_plata")).toDouble(), 119.0);
+
+    // the line deleted, nothing is owed
+    m_fx.dialogs().answerQuestion(true);
+    ed->gridPoz->deleteRecord();
+    QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'L-9'")), QStringLiteral("0"));
+    QCOMPARE(ds->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-9"));
+    QCOMPARE(ds->value(QStringLiteral("rest_de_plata")).toDouble(), 0.0);
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-9"));
 }
 
 void TstFrmFurnizorFactFI_Cauta::listMovesNeverDropTyping()

@@ -45,6 +45,7 @@ private slots:
     void cashRefusals_data();
     void cashRefusals();
     void cashWithoutRateCloses();
+    void olderCashWithoutDeskAsksOnce();
     void settlementToleratesOneCent_data();
     void settlementToleratesOneCent();
     void failedLinkLeavesNoPayment();
@@ -79,6 +80,25 @@ void TstPaymentGenerators::cashProposesTheRestPerKind()
     QCOMPARE(g->text("Valoare")->text(), valoare);
     QCOMPARE(core::gSumaPlatiDirecte, valoare.toDouble());
     QCOMPARE(g->date("DataDoc")->date(), s.data);
+}
+
+// The older editor's cash payment shown before a cash desk was chosen: the
+// date the showing puts in its box asks nothing; the showing asks once.
+void TstPaymentGenerators::olderCashWithoutDeskAsksOnce()
+{
+    m_f.startWith();
+    const int chitante = m_f.count("tip_doc = 'Ch_PL'");
+    auto* g = generator<payments::TfrmFactPlata>("TfrmFactPlata");
+    g->setFromInvoice(*m_f.ctx().header);
+    m_f.dialogs().clear();
+    g->show();
+    QCOMPARE(m_f.dialogs().messages(), QStringList{"Alegeti mai intai o casa!"});
+    QCOMPARE(g->date("DataDoc")->date(), InvoiceSpec().data);
+    // a date the clerk picks asks again
+    m_f.dialogs().clear();
+    g->date("DataDoc")->setDate(InvoiceSpec().data.addDays(1));
+    QCOMPARE(m_f.dialogs().messages(), QStringList{"Alegeti mai intai o casa!"});
+    QCOMPARE(m_f.count("tip_doc = 'Ch_PL'"), chitante);
 }
 
 void TstPaymentGenerators::cashInAnotherCurrencyConvertsToTheInvoice()

@@ -120,7 +120,12 @@ QStringList totalsPerCurrency(const report::ReportRequest& request, const QStrin
     const QString caption = section->totals.value_or(QStringLiteral("Total"));
     QStringList currencies;
     QHash<QString, std::vector<double>> sums;
-    const size_t n = section->columns.size();
+    // A column of amounts by rate stands for one column per rate.
+    QList<int> all;
+    for (int r = 0; r < data->rowCount(); ++r)
+        all << r;
+    const QList<report::PrintedColumn> columns = report::printedColumns(*section, *data, all);
+    const size_t n = size_t(columns.size());
     for (int r = 0; r < data->rowCount(); ++r) {
         const QString currency =
             section->currency.isEmpty() ? QString() : data->value(r, section->currency).toString().trimmed();
@@ -128,15 +133,18 @@ QStringList totalsPerCurrency(const report::ReportRequest& request, const QStrin
             currencies << currency;
             sums[currency].assign(n, 0);
         }
-        for (size_t i = 0; i < n; ++i)
-            if (section->columns[i].sum)
-                sums[currency][i] += data->value(r, section->columns[i].field).toDouble();
+        for (size_t i = 0; i < n; ++i) {
+            const report::PrintedColumn& c = columns[qsizetype(i)];
+            const QVariant v = data->value(r, c.spec->field);
+            if (c.spec->sum)
+                sums[currency][i] += (c.key.isNull() ? v : report::keyedAmount(v, c.key)).toDouble();
+        }
     }
     const auto line = [&](const QString& text, const std::vector<double>& values, bool leiOnly) {
         QStringList cells;
         bool placed = false;
         for (size_t i = 0; i < n; ++i) {
-            const report::ReportColumnSpec& c = section->columns[i];
+            const report::ReportColumnSpec& c = *columns[qsizetype(i)].spec;
             if (c.sum) {
                 cells << (leiOnly && !c.lei ? QString() : amount(values[i]));
             } else if (!placed) {
@@ -157,7 +165,7 @@ QStringList totalsPerCurrency(const report::ReportRequest& request, const QStrin
         out << line(currency.isEmpty() ? caption : caption + u' ' + currency, sums[currency], false);
         for (size_t i = 0; i < n; ++i) {
             lei[i] += sums[currency][i];
-            anyLei = anyLei || (section->columns[i].sum && section->columns[i].lei);
+            anyLei = anyLei || (columns[qsizetype(i)].spec->sum && columns[qsizetype(i)].spec->lei);
         }
     }
     if (anyLei)
@@ -176,6 +184,35 @@ QString pdfText(const QByteArray& pdf)
     for (int i = 0; i < doc->numPages(); ++i)
         pages << doc->page(i)->text(QRectF());
     return pages.join(u'\n');
+}
+
+QList<QList<PdfWord>> pdfLines(const QByteArray& pdf)
+{
+    QList<QList<PdfWord>> lines;
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
+    if (!doc)
+        return lines;
+    for (int i = 0; i < doc->numPages(); ++i) {
+        const std::unique_ptr<Poppler::Page> page = doc->page(i);
+        QList<QList<PdfWord>> pageLines;
+        for (const std::unique_ptr<Poppler::TextBox>& b : page->textList()) {
+            const QRectF r = b->boundingBox();
+            auto line = std::find_if(pageLines.begin(), pageLines.end(), [&](const QList<PdfWord>& l) {
+                return std::abs(l.first().box.center().y() - r.center().y()) < r.height() * 0.4;
+            });
+            if (line == pageLines.end())
+                pageLines.append(QList<PdfWord>{PdfWord{b->text(), r}});
+            else
+                line->append(PdfWord{b->text(), r});
+        }
+        std::sort(pageLines.begin(), pageLines.end(), [](const QList<PdfWord>& a, const QList<PdfWord>& b) {
+            return a.first().box.top() < b.first().box.top();
+        });
+        for (QList<PdfWord>& l : pageLines)
+            std::sort(l.begin(), l.end(), [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
+        lines += pageLines;
+    }
+    return lines;
 }
 
 QString pdfText(const report::ReportRequest& request)

@@ -10,6 +10,8 @@
 #include "reports/frmraport.h"
 
 #include <QDate>
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -65,6 +67,14 @@ QStringList totalsPerCurrency(const report::ReportRequest& request, const QStrin
 QString amount(double value);
 // The text of a PDF's pages (null when it is no PDF).
 QString pdfText(const QByteArray& pdf);
+
+// A printed PDF read as its reader sees it: its lines, top to bottom and
+// page after page, each its words left to right with where they stand.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QList<QList<PdfWord>> pdfLines(const QByteArray& pdf);
 // The text of the request's report printed to PDF, page after page, as a
 // reader copies it out of the file.
 QString pdfText(const report::ReportRequest& request);

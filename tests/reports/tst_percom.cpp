@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace yrk;
@@ -63,6 +64,8 @@ private slots:
     void workPointsNarrowTheJournal();
     void workPointWithAnApostrophe();
     void exportKeepsWhatThePrintLeavesOut();
+    void invoiceWorkbooksNameTheirCurrency_data();
+    void invoiceWorkbooksNameTheirCurrency();
     void viewLackingAFieldStopsTheRun();
     void accountChooserRestrictsNothing();
     void groupJournalThroughTheManagementDatabase();
@@ -458,6 +461,67 @@ void TestPerCom::exportKeepsWhatThePrintLeavesOut()
     QCOMPARE(header.last(), QString("partener_punct_lucru"));
     f.chbxls->setChecked(false);
     assertClosed(f);
+}
+
+// The month of the lists' purchases holds invoices in Lei and in EUR: the
+// invoices' workbooks name each row's currency, and the summary's amounts
+// per partner and account are those of its invoices in that one currency.
+void TestPerCom::invoiceWorkbooksNameTheirCurrency_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("summed");
+    QTest::newRow("by document") << "FurnFactPerD" << false;
+    QTest::newRow("per partner and account") << "FurnFactPerC" << true;
+}
+
+void TestPerCom::invoiceWorkbooksNameTheirCurrency()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, summed);
+    auto& f = open(code);
+    f.chbxls->setChecked(true);
+    const QString typed = m_fx->exportDir() + "/Facturi";
+    m_fx->dialogs().answerFile(typed);
+    f.BitBtn2->click();
+    f.chbxls->setChecked(false);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Exportat in " + typed + ".xlsx"});
+    const auto rows = xlsx::Reader::readFirstSheet(typed + ".xlsx");
+    QVERIFY(rows.size() > 1);
+    QStringList header;
+    for (const QVariant& v : rows.front())
+        header << v.toString().toLower();
+    const int currency = int(header.indexOf("moneda"));
+    QVERIFY2(currency >= 0, qPrintable(header.join(u',')));
+    if (!summed)
+        return;
+    // Each row: the partner's invoices of the month on that account in that
+    // currency, in it.
+    const db::Result docs = core::dmYRK->conYRK->exec(QStringLiteral(R"(
+select d.partener, d.conts_doc, d.conta_doc, coalesce(d.moneda, 'Lei'), sum(d.val_mon)
+  from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_plata
+ where d.data_doc between :s and :e
+ group by 1, 2, 3, 4 order by 1, 2, 3, 4)"),
+                                                      db::Params{{QStringLiteral("s"), kMarch13}, {QStringLiteral("e"), kMarch13End}});
+    QStringList expected, got;
+    QSet<QString> currencies;
+    for (int r = 0; r < docs.rowCount(); ++r) {
+        expected << QStringLiteral("%1|%2|%3|%4|%5")
+                        .arg(docs.value(r, 0).toString(), docs.value(r, 1).toString(), docs.value(r, 2).toString(),
+                             docs.value(r, 3).toString())
+                        .arg(docs.value(r, 4).toDouble(), 0, 'f', 2);
+        currencies << docs.value(r, 3).toString();
+    }
+    QVERIFY(currencies.size() > 1);
+    const QList<int> columns{int(header.indexOf("partener")), int(header.indexOf("conts_doc")),
+                             int(header.indexOf("conta_doc")), currency, int(header.indexOf("val_mon"))};
+    for (size_t r = 1; r < rows.size(); ++r)
+        got << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(rows[r].value(columns[0]).toString(), rows[r].value(columns[1]).toString(),
+                        rows[r].value(columns[2]).toString(), rows[r].value(columns[3]).toString())
+                   .arg(rows[r].value(columns[4]).toDouble(), 0, 'f', 2);
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(got, expected);
 }
 
 void TestPerCom::viewLackingAFieldStopsTheRun()

@@ -97,9 +97,10 @@ struct RowCheck {
     " else 0 end"
 // A link settles the document when it goes the document's way (a payment
 // of a supplier's invoice, a collection of a customer's) and undoes that
-// when it goes back (a refund).
+// when it goes back (a refund); a kind whose way is not known does neither.
 #define LINK_SIGN(followedByCollection)                                                                               \
-    "case when " followedByCollection " = (ft.incasare_b or ft.incasare_c or ft.incasare_debcred) then 1 else -1 end"
+    "case when ft.sens_partener is null then 0 when " followedByCollection " = (ft.sens_partener = 'C') then 1"        \
+    " else -1 end"
 #define LINKS                                                                                                         \
     " from doc_fin f join doc fd on fd.data_doc = f.data_doc_fin and fd.tip_doc = f.tip_doc_fin"                      \
     " and fd.nr_doc = f.nr_doc_fin join tip_doc ft on ft.tip_doc = fd.tip_doc where fd.data_anulare is null"          \
@@ -154,7 +155,7 @@ struct RowCheck {
     " from (select d.*, d.val_mon - coalesce((select sum(f.val_fin) from doc_fin f where f.data_doc_fin = d.data_doc" \
     " and f.tip_doc_fin = d.tip_doc and f.nr_doc_fin = d.nr_doc and " ALLOCATED "), 0) as rest from doc d"            \
     " join tip_doc t on t.tip_doc = d.tip_doc where d.conts_avans is not null and d.data_anulare is null"             \
-    " and d.data_doc <= :e and (t.plata_b or t.plata_c or t.plata_debcred)) d where round(d.rest::numeric, 2) <> 0"
+    " and d.data_doc <= :e and t.sens_partener = 'D') d where round(d.rest::numeric, 2) <> 0"
 #define ADVANCE_TOTALS(key) "select coalesce(d.moneda, 'Lei'), '" key "', sum(d.rest)" SUPPLIER_ADVANCES " group by 1"
 // The last month up to today holding a document of the types `which` keeps.
 #define LAST_MONTH(which)                                                                                             \
@@ -234,22 +235,22 @@ struct RowCheck {
 #define RESEARCH_MONTH                                                                                                \
     "select max(p.data_doc) from doc_poz p where p.com_int in (select c.com_int from com_int c"                       \
     " where c.com_int_sup ilike 'cercetare')"
+// A journal's columns by rate ("b*=Baza {cheie}"): one column per rate the
+// heading prints, its key the prefix and the rate ("b21%"); "b*" in a
+// relation stands for all of them.
 #define JOURNAL_COLUMNS                                                                                               \
-    "t=Total document;bs=Baza {cota:1};ts=TVA {cota:1};br=Baza {cota:2,3};tr=TVA {cota:2,3};"                         \
+    "t=Total document;b*=Baza {cheie};v*=TVA {cheie};"                                                                \
     "bi=Baza intracom.;ti=TVA intracom.;bt=Baza tax. inv.;tt=TVA tax. inv.;sc=Scutite"
 // A line of the journal adds across: its total is every base and every VAT
 // of it, that which the buyer states for itself included.
-#define JOURNAL_RELATIONS "bs + ts + br + tr + bi + ti + bt + tt + sc = t"
+#define JOURNAL_RELATIONS "b* + v* + bi + ti + bt + tt + sc = t"
 // The intra-community acquisitions of the month: the lines of the
 // purchases from the Union kept in the journal, in Lei at each invoice's
 // rate.
 #define INTRA_COMMUNITY_TOTALS                                                                                        \
     "select 'Lei', 'bi', coalesce(sum(" LINE_LEI "), 0)" LINES("d.da_nu_ue and d.da_nu_jurnal_tva and d.tip_doc in"   \
     " (select t.tip_doc from tip_doc t where t.urm_plata)")
-#define SALES_COLUMNS                                                                                                 \
-    "t=Total document;b1=Baza {cota:1};t1=TVA {cota:1};b2=Baza {cota:2};t2=TVA {cota:2};b3=Baza {cota:3};"          \
-    "t3=TVA {cota:3};"                                                                                                \
-    "ti=Taxare inversa;sc=Scutite"
+#define SALES_COLUMNS "t=Total document;b*=Baza {cheie};v*=TVA {cheie};ti=Taxare inversa;sc=Scutite"
 #define SALES_TOTALS "select 'Lei', 't', sum(" LINE_LEI_VAT ")" LINES("d.tip_doc = 'FactCI'")
 #define BALANCE_COLUMNS(before)                                                                                       \
     "id=Sold initial" before " debitor;ic=Sold initial" before " creditor;"                                           \
@@ -304,11 +305,11 @@ const QList<RowCheck>& rowChecks()
          "v=Vanzari lei;c=Cost stoc lei;a=Adaos lei", "v - c = a",
          "select 'Lei', 'v', sum(" LINE_LEI ")" LINES("d.tip_doc = 'FactCI'")},
         {"rCLJurnalVanzariCuTVAInclus", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month, DOCS_IN_PERIOD("FactCI"),
-         OWN_DOCS("urm_plata", "urm_incasare"), SALES_COLUMNS, "b1 + t1 + b2 + t2 + b3 + t3 + ti + sc = t",
+         OWN_DOCS("urm_plata", "urm_incasare"), SALES_COLUMNS, "b* + v* + ti + sc = t",
          SALES_TOTALS},
         {"rCLJurnalVanzariCuTVAInclus_UENEU", LAST_MONTH("d.tip_doc = 'FactCI'"), Shown::Month,
          DOCS_IN_PERIOD("FactCI"), OWN_DOCS("urm_plata", "urm_incasare"), SALES_COLUMNS,
-         "b1 + t1 + b2 + t2 + b3 + t3 + ti + sc = t", SALES_TOTALS},
+         "b* + v* + ti + sc = t", SALES_TOTALS},
 
         // Accounting. A balance names accounts, never a document.
         {"rCOCheltVenPeLoc", "", Shown::Period, POSTED_RESULT_ACCOUNTS,
@@ -630,33 +631,8 @@ struct PrintedTable {
 PrintedTable readTable(const QByteArray& pdf)
 {
     static const QRegularExpression amountWord(QStringLiteral(R"(^-?\d{1,3}(?:\.\d{3})*,\d{2}$)"));
-    struct Word {
-        QString text;
-        QRectF box;
-    };
-    QList<QList<Word>> lines;
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(pdf);
-    if (!doc)
-        return {};
-    for (int i = 0; i < doc->numPages(); ++i) {
-        const std::unique_ptr<Poppler::Page> page = doc->page(i);
-        QList<QList<Word>> pageLines;
-        for (const std::unique_ptr<Poppler::TextBox>& b : page->textList()) {
-            const QRectF r = b->boundingBox();
-            auto line = std::find_if(pageLines.begin(), pageLines.end(), [&](const QList<Word>& l) {
-                return std::abs(l.first().box.center().y() - r.center().y()) < r.height() * 0.4;
-            });
-            if (line == pageLines.end())
-                pageLines.append(QList<Word>{Word{b->text(), r}});
-            else
-                line->append(Word{b->text(), r});
-        }
-        std::sort(pageLines.begin(), pageLines.end(),
-                  [](const QList<Word>& a, const QList<Word>& b) { return a.first().box.top() < b.first().box.top(); });
-        for (QList<Word>& l : pageLines)
-            std::sort(l.begin(), l.end(), [](const Word& a, const Word& b) { return a.box.left() < b.box.left(); });
-        lines += pageLines;
-    }
+    using Word = test::PdfWord;
+    const QList<QList<Word>> lines = test::pdfLines(pdf);
     // The summed columns' right edges: those of the total line with the most
     // amounts (a line "echivalent Lei" leaves the other columns empty).
     QList<double> edges;
@@ -1091,29 +1067,46 @@ private slots:
         // sum to.
         const PrintedTable table = readTable(pdf);
         QStringList keys, captions;
-        // A journal's rate columns are captioned with the rates of the
-        // company's VAT groups in force over the period ({cota:N}, several
-        // groups or a change of rate joined by " / ").
-        static const QRegularExpression rate(QStringLiteral("\\{cota:([\\d,]+)\\}"));
-        for (const QString& c : QString::fromUtf8(check->columns).split(u';', Qt::SkipEmptyParts)) {
-            keys << c.section(u'=', 0, 0);
-            QString caption = c.section(u'=', 1);
-            for (QRegularExpressionMatch m = rate.match(caption); m.hasMatch(); m = rate.match(caption)) {
-                QStringList rates;
-                for (const QString& group : m.captured(1).split(u','))
-                    if (const QVariant r = db.exec(QStringLiteral("select o_cote_tva_perioada(:s, :e, :g)"),
-                                                   db::Params()
-                                                       .set(QStringLiteral("s"), period.start, db::ParamType::Date)
-                                                       .set(QStringLiteral("e"), period.end, db::ParamType::Date)
-                                                       .set(QStringLiteral("g"), group.toInt()))
-                                               .value(0, 0);
-                        !r.isNull())
-                        rates << r.toString();
-                caption.replace(m.capturedStart(), m.capturedLength(),
-                                rates.isEmpty() ? QStringLiteral("alte cote") : rates.join(QStringLiteral(" / ")));
-            }
-            captions << caption;
+        // A journal's columns by rate: those its heading prints ("Baza 21%"),
+        // in its order, the base and the VAT of a rate side by side.
+        QStringList rates;
+        static const QRegularExpression rateCaption(QStringLiteral(R"(\bBaza (\d+(?:,\d+)?%))"));
+        for (const PrintedLine& l : table.lines) {
+            if (!l.text.contains(QLatin1String("Total document")))
+                continue;
+            for (auto it = rateCaption.globalMatch(l.text); it.hasNext();)
+                rates << it.next().captured(1);
+            break;
         }
+        QString relations = QString::fromUtf8(check->relations);
+        const QStringList described = QString::fromUtf8(check->columns).split(u';', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < described.size();) {
+            if (!described[i].section(u'=', 0, 0).endsWith(u'*')) {
+                keys << described[i].section(u'=', 0, 0);
+                captions << described[i++].section(u'=', 1);
+                continue;
+            }
+            qsizetype end = i;
+            while (end < described.size() && described[end].section(u'=', 0, 0).endsWith(u'*'))
+                ++end;
+            for (const QString& r : rates)
+                for (qsizetype k = i; k < end; ++k) {
+                    keys << described[k].section(u'=', 0, 0).chopped(1) + r;
+                    captions << QString(described[k].section(u'=', 1)).replace(QLatin1String("{cheie}"), r);
+                }
+            for (qsizetype k = i; k < end; ++k) {
+                const QString prefix = described[k].section(u'=', 0, 0);
+                QStringList all;
+                for (const QString& r : rates)
+                    all << prefix.chopped(1) + r;
+                relations.replace(QRegularExpression(QStringLiteral(R"((^|\s)%1(?=\s|$))")
+                                                         .arg(QRegularExpression::escape(prefix))),
+                                  all.isEmpty() ? QString() : QStringLiteral(" ") + all.join(QStringLiteral(" + ")));
+            }
+            i = end;
+        }
+        // a term with no column by rate leaves "+ +" behind
+        relations.replace(QRegularExpression(QStringLiteral(R"(\+\s*(?=\+|=|<=|$))")), QString());
         const bool headed = std::any_of(table.lines.cbegin(), table.lines.cend(), [&](const PrintedLine& l) {
             qsizetype at = 0;
             for (const QString& caption : captions)
@@ -1127,10 +1120,10 @@ private slots:
         if (!grand.isEmpty() && table.columns != keys.size())
             problems << QStringLiteral("%1 summed columns printed, %2 described").arg(table.columns).arg(keys.size());
         QString error;
-        const QList<Relation> relations = parseRelations(QString::fromUtf8(check->relations), keys, error);
+        const QList<Relation> parsed = parseRelations(relations, keys, error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         if (table.columns == keys.size())
-            problems += broken(table, relations);
+            problems += broken(table, parsed);
         static const QRegularExpression namedCurrency(
             QStringLiteral(R"(^Total general (?:echivalent Lei|Lei|EUR|USD|GBP|CHF)(?=\s|$))"));
         for (const QString& line : grand)

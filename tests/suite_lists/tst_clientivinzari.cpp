@@ -7,10 +7,18 @@
 #include "core/corefixture.h"
 #include "receivablesfixture.h"
 #include "saleslistcases.h"
+#include "core/dmyrk.h"
+#include "platform/report/recordingreportrunner.h"
+#include "platform/report/reportdata.h"
+#include "platform/xlsx/reader.h"
 #include "suite_lists/frmlist_clienti_vinzari.h"
 #include "support/testmain.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 using namespace yrk;
 using test::rowsInOrder;
@@ -54,6 +62,7 @@ private slots:
     void workbooks_data();
     void workbooks();
     void fromTheCatalogue();
+    void leiColumnsAtEachDocumentsRate();
 
 private:
     std::unique_ptr<test::ReceivablesFixture> m_fx;
@@ -222,6 +231,107 @@ void TestClientiVinzari::fromTheCatalogue()
 {
     test::checkFromCatalogue(*m_fx, "CLVanzTopMagC30R8", "Rv_Clienti_Top_Vanzari", "RvCon_Top_Vanzari_mag",
                              {"magazie_sursa", "val_sum"}, {"M01|800.00"});
+}
+
+// Every sales list of the catalogue over the lines of the customers'
+// invoices (the codes read from the catalogue's table), run on the month of
+// the latest invoice in euro: a column in Lei (named so, or the workbooks'
+// values with and without VAT) adds up to the month's lines at each
+// invoice's own rate, and a column in the invoices' currency (a price, a
+// value) stands beside the column naming it.
+void TestClientiVinzari::leiColumnsAtEachDocumentsRate()
+{
+    db::Connection& conn = *core::dmYRK->conYRK;
+    const QDate start = conn.scalar(QStringLiteral(
+                                        "select date_trunc('month', max(d.data_doc))::date from doc d join tip_doc t "
+                                        "on t.tip_doc = d.tip_doc and t.urm_incasare where d.moneda = 'EUR' "
+                                        "and d.data_anulare is null and exists (select 1 from doc_poz p where "
+                                        "p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc)"))
+                            .toDate();
+    QVERIFY(start.isValid());
+    const QDate end = start.addMonths(1).addDays(-1);
+    // The month's customer lines in Lei at each invoice's rate: without VAT,
+    // with it, and how many.
+    const db::Result sums = conn.exec(QStringLiteral(R"(
+select sum(round((p.cant * p.pret * coalesce(d.curs, 1))::numeric, 2)),
+       sum(round((p.cant * p.pret * (1 + coalesce(p.proc_tva, 0) / 100) * coalesce(d.curs, 1))::numeric, 2)),
+       count(*), count(*) filter (where d.moneda = 'EUR')
+  from doc d join tip_doc t on t.tip_doc = d.tip_doc and t.urm_incasare
+  join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+ where d.data_anulare is null and d.data_doc between :s and :e)"),
+                                      db::Params{{QStringLiteral("s"), start}, {QStringLiteral("e"), end}});
+    QVERIFY(sums.value(0, 3).toInt() > 0);
+    // Which sum each Lei column adds up to; the view rounds each line's
+    // value before its rate: a ban per line.
+    const QMap<QString, double> lei{
+        {"val_poz_lei", sums.value(0, 0).toDouble()},     {"valfaratva", sums.value(0, 0).toDouble()},
+        {"val_fara_tva", sums.value(0, 0).toDouble()},    {"val_poz_tot_lei", sums.value(0, 1).toDouble()},
+        {"valcutva", sums.value(0, 1).toDouble()},        {"val_cu_tva", sums.value(0, 1).toDouble()}};
+    const double slack = 0.01 * sums.value(0, 2).toInt() + 0.001;
+    const QStringList inCurrency{"pret", "val_poz", "val_poz_tot", "val_poz_tva"};
+
+    const QStringList codes = m_fx->reports().column(QStringLiteral(
+        "select raport from raport where aplicatie = 'Clienti' and clasa = 'Vanzari' and not discontinued "
+        "order by raport"));
+    QStringList wrong, run, workbooks;
+    for (const QString& code : codes) {
+        auto& f = test::openSales(*m_fx, code, start, end);
+        const listbase::ListCode* c = f.codeFor(code);
+        if (!c || c->normal.view != QLatin1String("view_doc_poz_cl"))
+            continue;
+        run << code;
+        // The workbook when the code has one, else the rows printed.
+        QStringList header;
+        QList<QVariantList> rows;
+        m_fx->reports().dialogs().clear();
+        if (c->exportKind != listbase::ExportKind::None) {
+            workbooks << code;
+            f.chbxls->setChecked(true);
+            const QString file = m_fx->reports().exportDir() + u'/' + code;
+            m_fx->reports().dialogs().answerFile(file);
+            f.BitBtn2->click();
+            f.chbxls->setChecked(false);
+            QCOMPARE(m_fx->reports().dialogs().messages(),
+                     QStringList{QStringLiteral("Exportat in ") + file + QStringLiteral(".xlsx")});
+            const auto sheet = xlsx::Reader::readFirstSheet(file + QStringLiteral(".xlsx"));
+            QVERIFY2(!sheet.empty(), qPrintable(code));
+            for (const QVariant& h : sheet.front())
+                header << h.toString().toLower();
+            for (size_t r = 1; r < sheet.size(); ++r)
+                rows << sheet[r];
+        } else {
+            f.BitBtn2->click();
+            QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
+            const report::ReportData* data = m_fx->reports().runner().lastRequest().connection("RvConView_doc_poz");
+            QVERIFY2(data, qPrintable(code));
+            for (const QString& column : data->columns())
+                header << column.toLower();
+            rows = data->rows();
+        }
+        int checked = 0;
+        for (qsizetype i = 0; i < header.size(); ++i) {
+            if (inCurrency.contains(header[i]) && !header.contains(QStringLiteral("moneda")))
+                wrong << code + u' ' + header[i] + QStringLiteral(" without its currency");
+            if (!lei.contains(header[i]))
+                continue;
+            double total = 0;
+            for (const QVariantList& r : rows)
+                total += r.value(i).toDouble();
+            ++checked;
+            if (std::abs(total - lei[header[i]]) > slack)
+                wrong << QStringLiteral("%1 %2: %3, not %4")
+                             .arg(code, header[i])
+                             .arg(total, 0, 'f', 2)
+                             .arg(lei[header[i]], 0, 'f', 2);
+        }
+        if (checked == 0)
+            wrong << code + QStringLiteral(": no Lei column in ") + header.join(u',');
+    }
+    QCOMPARE(wrong, QStringList());
+    // The four workbooks that once put a value in euro beside one in Lei.
+    for (const char* code : {"CLVanzCsProdC25R12", "CLVanzCsCliC25R13", "CLVanzCsCliProd", "CLVanzCsProdD25R11"})
+        QVERIFY2(workbooks.contains(QString::fromLatin1(code)), code);
+    QVERIFY(run.size() >= 20);
 }
 
 YRK_TEST_MAIN(TestClientiVinzari)

@@ -102,9 +102,10 @@ select coalesce(sum(rulaj_db_lei) filter (where nivel = 3 and conts like '3%'), 
 const char* const kDocuments = R"(
 with p as (
     select d.*, coalesce(d.curs, 1) as k, t.grupa = 'Clienti' as vanzare,
-           (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c or t.incasare_debcred)
-               as financiar,
-           (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare
+           coalesce(t.clasa = 'Financiar', false) as financiar,
+           -- the side of the partner's account the kind moves (credited:
+           -- a collection), empty for a kind whose way is not known
+           t.sens_partener = 'C' as incasare
       from doc d
       join tip_doc t on t.tip_doc = d.tip_doc
      where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
@@ -145,7 +146,7 @@ with p as (
     -- payment's rate from the payment's day and moves to the document's
     -- account on the allocation's day
     select x.incasare, x.conts_part, x.lei_part
-      from (select (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare,
+      from (select t.sens_partener = 'C' as incasare,
                    greatest(f.data_repartizare, d.data_doc, c.data_doc) as zi_rep, d.data_doc as zi_plata,
                    -- a collection of an external invoice settles the
                    -- account of its invoice in Lei, when it has one
@@ -165,11 +166,11 @@ with p as (
                             c.conta_doc) as conta_part,
                    case when d.conts_avans is not null then d.conts_avans
                         when d.conts_direct_coresp is not null then d.conts_direct_coresp
-                        when t.incasare_b or t.incasare_c or t.incasare_debcred then pm.conts_client
+                        when t.sens_partener = 'C' then pm.conts_client
                         else pm.conts_furn end as conts_av,
                    case when d.conts_avans is not null then coalesce(d.conta_avans, d.conts_avans)
                         when d.conts_direct_coresp is not null then d.conta_direct_coresp
-                        when t.incasare_b or t.incasare_c or t.incasare_debcred then pm.conta_client
+                        when t.sens_partener = 'C' then pm.conta_client
                         else pm.conta_furn end as conta_av,
                    round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part,
                    round((coalesce(f.val_fin, 0) * coalesce(d.curs, 1))::numeric, 2) as lei_fin
@@ -181,8 +182,8 @@ with p as (
               left join part_mon_conta pm on pm.partener = d.partener and pm.moneda = coalesce(d.moneda, 'Lei')
              where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
                and d.data_doc <= :sf
-               and (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c
-                    or t.incasare_debcred)) l
+               -- a kind whose way is not known posts on no account
+               and t.clasa = 'Financiar' and t.sens_partener is not null) l
      cross join lateral (select l.zi_rep > l.zi_plata and l.conta_av is not null
                                 and (l.conts_av, l.conta_av) is distinct from (l.conts_part, l.conta_part)
                                     as amanata) a
@@ -209,7 +210,7 @@ with p as (
                as lei
       from p
       left join part_mon_conta pm on pm.partener = p.partener and pm.moneda = coalesce(p.moneda, 'Lei')
-     where p.financiar
+     where p.financiar and p.incasare is not null
        and not exists (select 1 from doc_poz x where x.data_doc = p.data_doc and x.tip_doc = p.tip_doc
                                                  and x.nr_doc = p.nr_doc)
        and not exists (select 1 from libere c where c.data_doc = p.data_doc and c.tip_doc = p.tip_doc
@@ -347,10 +348,9 @@ with sold as (
                                                   and conts_doc like '411%'), 0) as cl
       from view_partener_bal
 ), avans as (
-    select (t.incasare_b or t.incasare_c or t.incasare_debcred) as incasare,
+    select t.sens_partener = 'C' as incasare,
            coalesce(p.conts_avans, p.conts_direct_coresp,
-                    case when t.incasare_b or t.incasare_c or t.incasare_debcred then pm.conts_client
-                         else pm.conts_furn end) as conts,
+                    case when t.sens_partener = 'C' then pm.conts_client else pm.conts_furn end) as conts,
            round(((coalesce(p.val_mon, 0)
                    - coalesce((select sum(f.val_fin) from doc_fin f
                                 where f.data_doc_fin = p.data_doc and f.tip_doc_fin = p.tip_doc
@@ -360,7 +360,7 @@ with sold as (
       from doc p
       join tip_doc t on t.tip_doc = p.tip_doc and t.da_nu_contare
       left join part_mon_conta pm on pm.partener = p.partener and pm.moneda = coalesce(p.moneda, 'Lei')
-     where (t.plata_b or t.plata_c or t.plata_debcred or t.incasare_b or t.incasare_c or t.incasare_debcred)
+     where t.clasa = 'Financiar' and t.sens_partener is not null
        and coalesce(p.da_nu_contare, true) and p.data_anulare is null and p.data_doc <= :sf
        and not exists (select 1 from doc_poz x where x.data_doc = p.data_doc and x.tip_doc = p.tip_doc
                                                  and x.nr_doc = p.nr_doc)

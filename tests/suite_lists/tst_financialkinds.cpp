@@ -1,8 +1,10 @@
-// Every financial document kind of the company's catalogue, read from it at
-// run time, posted the way it pays or collects: one document of each paying
-// a supplier's invoice and one paying a customer's, its posting lines read
-// back against what it did to the invoice's rest; the same kinds without a
-// link; the authors' account against the authors' balance. And the trial
+// Every financial document kind of the company's catalogue (class
+// 'Financiar'), read from it at run time, posted the way it pays or
+// collects, against a table of its own of the side of the partner's account
+// each kind moves: one document of each paying a supplier's invoice and one
+// paying a customer's, its posting lines, the invoice's rest and the
+// partner's account read back; the same kinds without a link; the authors'
+// account against the authors' balance. And the trial
 // balance, read twice in one message and through a cursor opened before a
 // write, against the postings as they then stand.
 
@@ -10,6 +12,7 @@
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
+#include <QHash>
 #include <QTest>
 #include <cmath>
 
@@ -21,13 +24,77 @@ qint64 cents(const QVariant& v) { return std::llround(v.toDouble() * 100.0); }
 
 QString lei(qint64 c) { return QString::number(c / 100.0, 'f', 2); }
 
-// The kinds the postings treat as financial documents, with what their
-// cash or bank flags say of them (neither, for the sundry kinds).
-const char* const kKinds = R"(
-select tip_doc, plata_b or plata_c as plata, incasare_b or incasare_c as incasare
-  from tip_doc
- where plata_b or plata_c or plata_debcred or incasare_b or incasare_c or incasare_debcred
- order by tip_doc)";
+// The financial kinds of the catalogue.
+const char* const kKinds = "select tip_doc from tip_doc where clasa = 'Financiar' order by tip_doc";
+
+// The side of the partner's account each financial kind moves, as the
+// accountant books it. 'D' debits it: a payment settles a supplier's
+// invoice and refunds a customer's, and unlinked it is an advance paid (a
+// set-off, an expense report paying what its holder paid, a payment to an
+// author are payments). 'C' credits it: a collection settles a customer's
+// invoice and refunds a supplier's, unlinked it is an advance received (an
+// obligation to an author credits him). '?': an accounting note says
+// nothing of a partner; it moves no rest and posts on no account.
+const QHash<QString, char> kSide{{QStringLiteral("BO_PL"), 'D'},  {QStringLiteral("CEC_PL"), 'D'},
+                                 {QStringLiteral("Ch_PL"), 'D'},  {QStringLiteral("OP_PL"), 'D'},
+                                 {QStringLiteral("DIV_PL"), 'D'}, {QStringLiteral("Reg_PL"), 'D'},
+                                 {QStringLiteral("Comp"), 'D'},   {QStringLiteral("Decont"), 'D'},
+                                 {QStringLiteral("DA_Pl"), 'D'},  {QStringLiteral("Ch_INC"), 'C'},
+                                 {QStringLiteral("OP_INC"), 'C'}, {QStringLiteral("DA_Obl"), 'C'},
+                                 {QStringLiteral("NC"), '?'}};
+
+// The catalogue's financial kinds, each with its side from the table; a
+// kind of either that the other lacks is a fault of its own.
+QList<QPair<QString, char>> financialKinds(db::Connection& conn, QStringList& wrong)
+{
+    const db::Result r = conn.exec(QString::fromLatin1(kKinds));
+    QList<QPair<QString, char>> kinds;
+    QStringList seen;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString kind = r.value(i, 0).toString();
+        seen << kind;
+        if (!kSide.contains(kind))
+            wrong << QStringLiteral("%1: a financial kind nobody said the side of").arg(kind);
+        else
+            kinds << qMakePair(kind, kSide.value(kind));
+    }
+    for (auto it = kSide.cbegin(); it != kSide.cend(); ++it)
+        if (!seen.contains(it.key()))
+            wrong << QStringLiteral("%1: not a financial kind of the catalogue").arg(it.key());
+    return kinds;
+}
+
+// The financial documents' own account: the cash payment's, the same for
+// every kind.
+const char* const kTill =
+    "select conts_doc, conta_doc from regula_contare where tip_doc = 'Ch_PL' and moneda = 'Lei'";
+
+// The posting lines of one document on its own day: debit, credit and value,
+// an empty side as "?".
+const char* const kDocLines = R"(
+select coalesce(v.conta, '?') || '|' || coalesce(v.conta_coresp, '?') || '|'
+       || to_char(v.valoare_lei, 'FM999999990.00')
+  from doc d
+ cross join lateral o_contab_det(d.data_doc, d.data_doc) v
+ where d.tip_doc = :kind and d.nr_doc = :nr and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
+ order by 1)";
+
+// The posting lines of one document dated on a day (a payment's lines of
+// the day a link of it is allocated are dated then), written the same way.
+const char* const kLinesOn = R"(
+select coalesce(v.conta, '?') || '|' || coalesce(v.conta_coresp, '?') || '|'
+       || to_char(v.valoare_lei, 'FM999999990.00')
+  from o_contab_det(:zi, :zi) v
+ where v.tip_doc = :kind and v.nr_doc = :nr
+ order by 1)";
+
+QStringList column(const db::Result& r)
+{
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i)
+        out << r.value(i, 0).toString();
+    return out;
+}
 
 const QString kPartner = QStringLiteral("T PLATI DIVERSE SRL");
 
@@ -51,6 +118,16 @@ select (jsonb_populate_record(null::part_mon_conta,
   from part_mon_conta m join t_sursa s on s.partener = m.partener;
 drop table t_sursa;
 )";
+
+// The test's partner made, with its supplier's and customer's accounts in
+// Lei: conts_furn, conta_furn, conts_client, conta_client.
+db::Result newPartner(db::Connection& conn)
+{
+    conn.execRaw(kNewPartner);
+    return conn.exec(QStringLiteral("select conts_furn, conta_furn, conts_client, conta_client "
+                                    "from part_mon_conta where partener = :p and moneda = 'Lei'"),
+                     db::Params().set("p", kPartner));
+}
 
 // The partner's side of the ledger for one of its accounts: debit less
 // credit over every posting line of the test's month naming the partner.
@@ -79,6 +156,7 @@ class TestFinancialKinds : public QObject {
 private slots:
     void everyKindSettlesOrRefunds();
     void unlinkedDocumentsGoTheirWayOrNowhere();
+    void laterAllocationMovesTheAdvanceEachKindsWay();
     void authorsAccountHoldsWhatIsLeftToPay();
     void trialBalanceReadsTheDataAsItStands();
 };
@@ -87,32 +165,32 @@ private slots:
 
 // For every kind: an invoice of 1,000.00 Lei of a supplier and one of a
 // customer, each paid by a document of the kind of 300.00 Lei made the way
-// the invoice editor makes a sundry payment (o_ins_doc_financiar). The kind
-// settles one side (the invoice's rest drops by 300.00 to 700.00) and
-// refunds on the other (the rest grows to 1,300.00); either way the
-// partner's account moves with the rest, toward zero by 300.00 where it
-// settles, and after every document the partner's 401 (credit) and 4111
-// (debit) hold what the rests say. A kind that pays with cash or a bank
-// settles the supplier, one that collects so settles the customer.
+// the invoice editor makes a sundry payment (o_ins_doc_financiar), on the
+// till's account. A kind that debits the partner settles the supplier (the
+// invoice's rest drops by 300.00 to 700.00, the payment debits 401 and
+// credits the till) and refunds the customer (the rest grows to 1,300.00,
+// 4111 debited); one that credits him the other way round; the accounting
+// note moves neither rest and posts its 300.00 on no account. Either way
+// the partner's account moves with the rest, and after every document the
+// partner's 401 (credit) and 4111 (debit) hold what the rests say.
 void TestFinancialKinds::everyKindSettlesOrRefunds()
 {
     test::TestDatabase db;
     auto conn = db.connect();
-    conn->execRaw(kNewPartner);
-    const db::Result pm = conn->exec(QStringLiteral("select conts_furn, conta_furn, conts_client, conta_client "
-                                                    "from part_mon_conta where partener = :p and moneda = 'Lei'"),
-                                     db::Params().set("p", kPartner));
+    const db::Result pm = newPartner(*conn);
     QCOMPARE(pm.rowCount(), 1);
     const QList<Side> sides{
         {QStringLiteral("FactFI"), QStringLiteral("TF-"), pm.value(0, 0).toString(), pm.value(0, 1).toString(), -1},
         {QStringLiteral("FactCI"), QStringLiteral("TC-"), pm.value(0, 2).toString(), pm.value(0, 3).toString(), 1}};
 
-    const db::Result kinds = conn->exec(QString::fromLatin1(kKinds));
-    QVERIFY(kinds.rowCount() >= 8);
+    const db::Result own = conn->exec(QString::fromLatin1(kTill));
+    QCOMPARE(own.rowCount(), 1);
+    const QString till = own.value(0, 1).toString();
+
     QStringList wrong;
-    for (int k = 0; k < kinds.rowCount(); ++k) {
-        const QString kind = kinds.value(k, 0).toString();
-        QStringList settles;
+    const QList<QPair<QString, char>> kinds = financialKinds(*conn, wrong);
+    QVERIFY(kinds.size() >= 13);
+    for (const auto& [kind, side] : kinds) {
         for (const Side& s : sides) {
             const QString nr = s.prefix + kind;
             const db::Params acc =
@@ -134,33 +212,42 @@ values (date '2025-03-03', :tip, :nr, 1, 'Servicii', 1, 1000, 0, '628', '628', '
             if (ledgerBefore != restBefore)
                 wrong << QStringLiteral("%1 %2 before %3: account %4, rests %5")
                              .arg(s.invoiceType, nr, kind, lei(ledgerBefore), lei(restBefore));
+            const QString nrFin = QStringLiteral("P-") + nr;
             conn->exec(QStringLiteral("select o_ins_doc_financiar('YRK', date '2025-03-10', :kind, :nrfin, "
                                       "date '2025-03-03', :tip, :nr, 300)"),
+                       db::Params().set("kind", kind).set("nrfin", nrFin).set("tip", s.invoiceType).set("nr", nr));
+            conn->exec(QStringLiteral("update doc set conts_doc = :conts, conta_doc = :conta "
+                                      "where tip_doc = :kind and nr_doc = :nr"),
                        db::Params()
+                           .set("conts", own.value(0, 0))
+                           .set("conta", till)
                            .set("kind", kind)
-                           .set("nrfin", QStringLiteral("P-") + nr)
-                           .set("tip", s.invoiceType)
-                           .set("nr", nr));
+                           .set("nr", nrFin));
             const qint64 restAfter = cents(conn->scalar(QString::fromLatin1(kRest), acc));
             const qint64 ledgerAfter = s.sign * cents(conn->scalar(QString::fromLatin1(kLedger), acc));
-            // 300.00 either way on the invoice's rest
-            if (qAbs(restAfter - restBefore) != 30000)
-                wrong << QStringLiteral("%1 on %2: the rest moved by %3").arg(kind, nr, lei(restAfter - restBefore));
-            if (restAfter < restBefore)
-                settles << s.invoiceType;
-            // the partner's account with it, toward zero where it settles
+            // 300.00 on the invoice's rest: down where the kind goes the
+            // invoice's way (a debit settles a supplier's invoice, a credit
+            // a customer's), up where it goes against it
+            const bool supplier = s.invoiceType == QLatin1String("FactFI");
+            const qint64 expected = side == '?' ? 0 : ((side == 'D') == supplier ? -30000 : 30000);
+            if (restAfter - restBefore != expected)
+                wrong << QStringLiteral("%1 (%2) on %3: the rest moved by %4")
+                             .arg(kind, QChar::fromLatin1(side), nr, lei(restAfter - restBefore));
+            // the partner's account with it
             if (ledgerAfter != restAfter)
                 wrong << QStringLiteral("%1 on %2: account %3 (was %4), rests %5 (were %6)")
                              .arg(kind, nr, lei(ledgerAfter), lei(ledgerBefore), lei(restAfter), lei(restBefore));
+            // the payment's own lines: the partner's account on its side
+            const QString line = side == 'D'   ? s.conta + QLatin1Char('|') + till
+                                 : side == 'C' ? till + QLatin1Char('|') + s.conta
+                                               : QStringLiteral("?|?");
+            const QStringList got = column(conn->exec(QString::fromLatin1(kDocLines),
+                                                      db::Params().set("kind", kind).set("nr", nrFin)));
+            if (got != QStringList{line + QStringLiteral("|300.00")})
+                wrong << QStringLiteral("%1 on %2 posts %3").arg(kind, nr, got.join(QLatin1Char(' ')));
         }
-        if (settles.size() != 1)
-            wrong << QStringLiteral("%1 settles %2").arg(kind, settles.join(QLatin1Char('+')));
-        else if (kinds.value(k, 1).toBool() && settles.first() != QLatin1String("FactFI"))
-            wrong << QStringLiteral("%1 pays, yet settles %2").arg(kind, settles.first());
-        else if (kinds.value(k, 2).toBool() && settles.first() != QLatin1String("FactCI"))
-            wrong << QStringLiteral("%1 collects, yet settles %2").arg(kind, settles.first());
     }
-    QCOMPARE(wrong, QStringList());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 
     // The sundry payment as the clerk makes it: 1,000.00 of a supplier's
     // invoice debits the supplier's account, crediting the kind's own.
@@ -190,12 +277,11 @@ select conta || '|' || conta_coresp || '|' || to_char(valoare_lei, 'FM999999990.
 
 // A document of every kind with nothing linked, 250.00 Lei for the test's
 // partner (whose accounts in Lei are its supplier's and customer's, as
-// part_mon_conta names them): a kind that pays with cash or a bank debits
-// the supplier's account (an advance paid), one that collects so credits the
-// customer's; a kind whose flags say neither (a sundry payment, a
-// settlement, an author's document off the authors' account) cannot say
-// which way its advance goes and posts with both sides left empty, named by
-// the errors, never one way or the other.
+// part_mon_conta names them), goes the same way as its links: a kind that
+// debits the partner debits the supplier's account (an advance paid, an
+// author's document off the authors' account too), one that credits him
+// credits the customer's; a kind whose way nobody can tell posts with both
+// sides left empty, named by the errors, never one way or the other.
 void TestFinancialKinds::unlinkedDocumentsGoTheirWayOrNowhere()
 {
     test::TestDatabase db;
@@ -209,15 +295,14 @@ void TestFinancialKinds::unlinkedDocumentsGoTheirWayOrNowhere()
     const QString client = acc.value(0, 1).toString();
     QVERIFY(!furn.isEmpty() && !client.isEmpty() && furn != client);
     // the documents' own account: the cash payment's, the same for every kind
-    const db::Result own = conn->exec(QStringLiteral(
-        "select conts_doc, conta_doc from regula_contare where tip_doc = 'Ch_PL' and moneda = 'Lei'"));
+    const db::Result own = conn->exec(QString::fromLatin1(kTill));
     QCOMPARE(own.rowCount(), 1);
     const QString till = own.value(0, 1).toString();
 
-    const db::Result kinds = conn->exec(QString::fromLatin1(kKinds));
     QStringList got, expected;
-    for (int k = 0; k < kinds.rowCount(); ++k) {
-        const QString kind = kinds.value(k, 0).toString();
+    const QList<QPair<QString, char>> kinds = financialKinds(*conn, got);
+    QVERIFY(kinds.size() >= 13);
+    for (const auto& [kind, side] : kinds) {
         conn->exec(QStringLiteral(R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, da_nu_contare, conts_doc, conta_doc,
                  emitent, operator)
@@ -236,14 +321,106 @@ select coalesce(conta, '?') || '|' || coalesce(conta_coresp, '?') || '|' || to_c
                                         db::Params().set("kind", kind));
         for (int i = 0; i < r.rowCount(); ++i)
             got << kind + QLatin1Char(' ') + r.value(i, 0).toString();
-        if (kinds.value(k, 1).toBool())
+        if (side == 'D')
             expected << kind + QLatin1Char(' ') + furn + QLatin1Char('|') + till + QStringLiteral("|250.00|false");
-        else if (kinds.value(k, 2).toBool())
+        else if (side == 'C')
             expected << kind + QLatin1Char(' ') + till + QLatin1Char('|') + client + QStringLiteral("|250.00|false");
         else
             expected << kind + QStringLiteral(" ?|?|250.00|true");
     }
     QCOMPARE(got, expected);
+}
+
+// ---------------------------------------------------------------------------
+
+// For every kind: a document of 300.00 Lei on the till, naming an advance
+// account (the one the demo's advances stand on), linked to an invoice of
+// 1,000.00 Lei of the side the kind settles but allocated a week after its
+// own day (the days after the demo's last document). On its day the amount
+// stands on the advance account, the till against it the kind's way; on
+// the day of the allocation it moves from there to the invoice's account,
+// the same way. A kind whose way is not known posts both steps on no
+// account.
+void TestFinancialKinds::laterAllocationMovesTheAdvanceEachKindsWay()
+{
+    test::TestDatabase db;
+    auto conn = db.connect();
+    const db::Result pm = newPartner(*conn);
+    QCOMPARE(pm.rowCount(), 1);
+    const db::Result own = conn->exec(QString::fromLatin1(kTill));
+    QCOMPARE(own.rowCount(), 1);
+    const QString till = own.value(0, 1).toString();
+    const db::Result adv = conn->exec(QStringLiteral(
+        "select conts_avans, conta_avans from doc where conts_avans is not null and conta_avans is not null "
+        "and coalesce(moneda, 'Lei') = 'Lei' order by data_doc, nr_doc limit 1"));
+    QCOMPARE(adv.rowCount(), 1);
+    const QString advance = adv.value(0, 1).toString();
+    const QDate day = conn->scalar(QStringLiteral("select max(data_doc) + 10 from doc")).toDate();
+    QVERIFY(day.isValid());
+    const QDate paid = day.addDays(7);
+    const QDate allocated = day.addDays(14);
+
+    QStringList wrong;
+    const QList<QPair<QString, char>> kinds = financialKinds(*conn, wrong);
+    QVERIFY(kinds.size() >= 13);
+    for (const auto& [kind, side] : kinds) {
+        const bool customer = side == 'C';
+        const QString invoiceType = customer ? QStringLiteral("FactCI") : QStringLiteral("FactFI");
+        const QString account = pm.value(0, customer ? 3 : 1).toString();
+        const QString nr = QStringLiteral("TA-") + kind;
+        const QString nrFin = QStringLiteral("A-") + kind;
+        conn->exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, da_nu_contare, conts_doc,
+                 conta_doc, emitent, operator)
+values (:zi, :tip, :nr, :p, 'Lei', 1, 1000, 0, true, :conts, :conta, 'YRK', 'YRK'))"),
+                   db::Params()
+                       .set("zi", day)
+                       .set("tip", invoiceType)
+                       .set("nr", nr)
+                       .set("p", kPartner)
+                       .set("conts", pm.value(0, customer ? 2 : 0))
+                       .set("conta", account));
+        conn->exec(QStringLiteral(R"(
+insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, da_nu_contare, conts_doc, conta_doc,
+                 conts_avans, conta_avans, emitent, operator)
+values (:zi, :kind, :nr, :p, 'Lei', 1, 300, true, :conts, :conta, :conts_av, :conta_av, 'YRK', 'YRK'))"),
+                   db::Params()
+                       .set("zi", paid)
+                       .set("kind", kind)
+                       .set("nr", nrFin)
+                       .set("p", kPartner)
+                       .set("conts", own.value(0, 0))
+                       .set("conta", till)
+                       .set("conts_av", adv.value(0, 0))
+                       .set("conta_av", advance));
+        conn->exec(QStringLiteral(R"(
+insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, val_fin, val_com,
+                     data_repartizare)
+values (:zi, :kind, :nrfin, :zicom, :tip, :nr, 300, 300, :rep))"),
+                   db::Params()
+                       .set("zi", paid)
+                       .set("kind", kind)
+                       .set("nrfin", nrFin)
+                       .set("zicom", day)
+                       .set("tip", invoiceType)
+                       .set("nr", nr)
+                       .set("rep", allocated));
+        const auto way = [s = side](const QString& partnerSide, const QString& other) {
+            return (s == 'D'   ? partnerSide + QLatin1Char('|') + other
+                    : s == 'C' ? other + QLatin1Char('|') + partnerSide
+                               : QStringLiteral("?|?"))
+                   + QStringLiteral("|300.00");
+        };
+        const QStringList onPaid = column(conn->exec(
+            QString::fromLatin1(kLinesOn), db::Params().set("zi", paid).set("kind", kind).set("nr", nrFin)));
+        if (onPaid != QStringList{way(advance, till)})
+            wrong << QStringLiteral("%1 on its day posts %2").arg(kind, onPaid.join(QLatin1Char(' ')));
+        const QStringList onAllocated = column(conn->exec(
+            QString::fromLatin1(kLinesOn), db::Params().set("zi", allocated).set("kind", kind).set("nr", nrFin)));
+        if (onAllocated != QStringList{way(account, advance)})
+            wrong << QStringLiteral("%1 on its allocation posts %2").arg(kind, onAllocated.join(QLatin1Char(' ')));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
 // ---------------------------------------------------------------------------

@@ -339,14 +339,13 @@ const char* const kLei = "'Lei'";
 
 const QList<LauncherReport>& launcherReports()
 {
-    // The register's columns: the base and VAT of each rate, in Lei; a rate
-    // column is captioned with its group's rates in force over the period
-    // ({cota:N}, see rateCaptions).
+    // The register's columns: the base and VAT of each rate, in Lei, a
+    // column for each rate of the period's documents captioned with it
+    // (kind "cote": the amounts by rate).
     const QStringList kSalesJournalColumns = {
         "data_doc|Data||13", "tip_doc|Tip||7", "nr_doc|Document||14", "partener|Client||20", "cod_cci|CIF||14",
-        "val_doc|Total document|sum", "val_baza1|Baza {cota:1}|sum", "val_tva1|TVA {cota:1}|sum",
-        "val_baza2|Baza {cota:2}|sum", "val_tva2|TVA {cota:2}|sum", "val_baza3|Baza {cota:3}|sum",
-        "val_tva3|TVA {cota:3}|sum", "val_baza_taxa_inversa|Taxare inversa|sum", "neimpozabile|Scutite|sum"};
+        "val_doc|Total document|sum", "val_baza_cote|Baza {cheie}|cote", "val_tva_cote|TVA {cheie}|cote",
+        "val_baza_taxa_inversa|Taxare inversa|sum", "neimpozabile|Scutite|sum"};
     // The supplier advances, with the currency where the launcher's filter
     // names it.
     const QString kSupplierAdvances = QStringLiteral(
@@ -370,8 +369,7 @@ const QList<LauncherReport>& launcherReports()
         "from view_jurnal_cump2007 j order by ");
     const QStringList kPurchaseJournalColumns = {
         "data_doc|Data||13", "nr_doc|Document||15", "partener|Furnizor||22", "cod_cci|CIF||16",
-        "val_doc|Total document|sum|12", "baza_tva_std|Baza {cota:1}|sum|11", "tva_std|TVA {cota:1}|sum|10",
-        "baza_tva_red|Baza {cota:2,3}|sum|10", "tva_red|TVA {cota:2,3}|sum|10",
+        "val_doc|Total document|sum|12", "val_baza_cote|Baza {cheie}|cote|11", "val_tva_cote|TVA {cheie}|cote|10",
         "val_baza_intracom_total|Baza intracom.|sum|11", "val_tva_intracom_total|TVA intracom.|sum|10",
         "val_baza_taxa_inversa|Baza tax. inv.|sum|11", "val_tva_taxa_inversa|TVA tax. inv.|sum|10",
         "baza_scutit|Scutite|sum|11"};
@@ -645,35 +643,6 @@ const LauncherReport* launcherReport(const QString& code)
     return nullptr;
 }
 
-// A column caption's {cota:N} (or {cota:N,M}) in words: the rates of the
-// company's VAT groups in force over the period ("9% / 11%" across a
-// change), or "alte cote" when the groups had none then.
-QStringList rateCaptions(db::Connection& conn, const QStringList& columns, const QDate& start, const QDate& end)
-{
-    static const QRegularExpression placeholder(QStringLiteral("\\{cota:([\\d,]+)\\}"));
-    QStringList out;
-    for (QString c : columns) {
-        QRegularExpressionMatch m = placeholder.match(c);
-        while (m.hasMatch()) {
-            QStringList rates;
-            for (const QString& group : m.captured(1).split(u',', Qt::SkipEmptyParts)) {
-                const QVariant r = conn.scalar(QStringLiteral("select o_cote_tva_perioada(:incep, :sf, :gr)"),
-                                               db::Params()
-                                                   .set(QStringLiteral("incep"), start, db::ParamType::Date)
-                                                   .set(QStringLiteral("sf"), end, db::ParamType::Date)
-                                                   .set(QStringLiteral("gr"), group.toInt()));
-                if (!r.isNull())
-                    rates << r.toString();
-            }
-            c.replace(m.capturedStart(), m.capturedLength(),
-                      rates.isEmpty() ? QStringLiteral("alte cote") : rates.join(QStringLiteral(" / ")));
-            m = placeholder.match(c);
-        }
-        out << c;
-    }
-    return out;
-}
-
 ReportLayout launcherLayout(const LauncherReport& r, const QString& title, report::ReportData& data)
 {
     ReportLayout l = ReportLayout::generic(QStringLiteral("lista"), title);
@@ -686,8 +655,9 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
         col.caption = parts.value(1);
         const QString kind = parts.value(2);
         col.width = parts.value(3).toDouble(); // empty: sized by its contents
-        col.sum = kind == QLatin1String("sum") || kind == QLatin1String("lei");
+        col.sum = kind == QLatin1String("sum") || kind == QLatin1String("lei") || kind == QLatin1String("cote");
         col.lei = kind == QLatin1String("lei");
+        col.keyed = kind == QLatin1String("cote");
         if (col.sum)
             col.format = QStringLiteral("#,##0.00");
         else if (kind == QLatin1String("qty"))
@@ -700,8 +670,12 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
         for (int c = kMaxListColumns; c < data.columnCount(); ++c)
             data.setVisible(c, false);
     }
-    // Wide registers keep every column on the page in a smaller type.
-    if (s.columns.size() > 9)
+    // Wide registers keep every column on the page in a smaller type (a
+    // column by rate counts once per rate it prints).
+    QList<int> rows;
+    for (int i = 0; i < data.rowCount(); ++i)
+        rows << i;
+    if (report::printedColumns(s, data, rows).size() > 9)
         l.fontSize = 7.5;
     for (const QString& level : QString::fromLatin1(r.group).split(u',', Qt::SkipEmptyParts)) {
         const qsizetype bar = level.indexOf(u'|');
@@ -1430,7 +1404,6 @@ private:
         // read it there, and another user's period is left as it was.
         const XmlElement* p = m_op.child(QStringLiteral("paramDataList"));
         db::Result rows;
-        LauncherReport captioned = r;
         {
             db::Transaction reading(conn); // rolled back: nothing of it stays
             if (p) {
@@ -1482,14 +1455,6 @@ private:
                                                                                  start.daysInMonth())))));
                 else if (r.period == PeriodLine::DataList && start.isValid() && end.isValid())
                     header.prepend(QStringLiteral("Perioada: %1 - %2").arg(day(start), day(end)));
-                // the rates of the period printed (a journal of the start's
-                // month reads that month alone)
-                if (start.isValid() && end.isValid())
-                    captioned.columns = rateCaptions(
-                        conn, r.columns, start,
-                        r.period == PeriodLine::StartMonth
-                            ? std::min(end, QDate(start.year(), start.month(), start.daysInMonth()))
-                            : end);
             }
         }
         // The filters in words: what was chosen, never the condition's SQL.
@@ -1506,7 +1471,7 @@ private:
             header.prepend(QString::fromLatin1(r.title));
         ReportData data = ReportData::fromResult(rows);
         ReportLayout layout =
-            launcherLayout(captioned, title.isEmpty() ? QString::fromLatin1(r.title) : title, data);
+            launcherLayout(r, title.isEmpty() ? QString::fromLatin1(r.title) : title, data);
         layout.header.prepend(QStringLiteral("{eu.eu}   CIF: {eu.cod_cci}"));
         for (const QString& line : header)
             layout.header.append(literal(line));

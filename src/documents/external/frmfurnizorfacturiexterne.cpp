@@ -387,6 +387,7 @@ void TfrmFurnizorFacturiExterne::zileScadentaExit()
     if (!zile || !dataDoc.isValid())
         return;
     d.edit();
+    markDueTyped(DueTyped::Days);
     d.setValue(QStringLiteral("data_scadenta"), dataDoc.addDays(*zile));
 }
 

@@ -1106,6 +1106,61 @@ void DataGrid::commitEditor()
     emit m_delegate->closeEditor(ed, QAbstractItemDelegate::NoHint);
 }
 
+QModelIndex DataGrid::tabTarget(const QModelIndex& from, bool backwards) const
+{
+    if (!m_model || !from.isValid())
+        return {};
+    int position = m_model->position(from);
+    const QList<int> columns = visibleColumnsInViewOrder();
+    if (position < 0 || columns.isEmpty())
+        return {};
+    // Which columns take typing is the same on every record.
+    QList<int> editable;
+    for (int c : columns)
+        if (m_model->indexOfPosition(position, c).flags() & Qt::ItemIsEditable)
+            editable << c;
+    if (editable.isEmpty())
+        return {};
+    const int here = int(columns.indexOf(from.column()));
+    int column = -1;
+    if (backwards) {
+        for (int k = int(editable.size()) - 1; k >= 0 && column < 0; --k)
+            if (columns.indexOf(editable[k]) < here)
+                column = editable[k];
+    } else {
+        for (int k = 0; k < editable.size() && column < 0; ++k)
+            if (columns.indexOf(editable[k]) > here)
+                column = editable[k];
+    }
+    if (column < 0) {
+        position += backwards ? -1 : 1;
+        if (position < 0 || position >= m_model->recordCount())
+            return {};
+        column = backwards ? editable.last() : editable.first();
+    }
+    return m_model->indexOfPosition(position, column);
+}
+
+void DataGrid::tabFromEditor(QWidget* editor, bool backwards)
+{
+    const QModelIndex cur = m_view->currentIndex();
+    if (!cur.isValid() || m_view->indexWidget(cur) != editor)
+        return;
+    const QPersistentModelIndex from(cur);
+    const bool written = m_delegate->write(editor, cur);
+    emit m_delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (!written || !from.isValid())
+        return; // the cell opens again with what was typed
+    const QModelIndex to = tabTarget(from, backwards);
+    if (!to.isValid())
+        return;
+    // Another record: this one is written first, as any move does; a record
+    // the dataset refuses to write stays the current one.
+    m_view->setCurrentIndex(to);
+    if (m_view->currentIndex() == to && m_model->datasetRow(to) == m_ds->currentRow())
+        m_view->edit(to);
+}
+
 void DataGrid::discardEditor()
 {
     const QModelIndex cur = m_view->currentIndex();

@@ -241,6 +241,14 @@ private:
     // dataset does before moving.
     void commitEditor();
     void discardEditor();
+    // The cell Tab (or Shift+Tab) goes to from `from`: the next editable cell
+    // in the order the columns show, a record's last one followed by the
+    // first of the next record; invalid past either end of the grid.
+    QModelIndex tabTarget(const QModelIndex& from, bool backwards) const;
+    // Tab in the open editor of the current cell: its text goes into the
+    // record, then the next editable cell opens for typing. A refused text
+    // keeps the cell; at the end of the grid the cell stays, closed.
+    void tabFromEditor(QWidget* editor, bool backwards);
     void settle();
     void showHeaderMenu(const QPoint& pos);
     void updateParts();

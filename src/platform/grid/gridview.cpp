@@ -228,6 +228,20 @@ void GridTreeView::mouseDoubleClickEvent(QMouseEvent* event)
         emit m_grid->recordActivated(row);
 }
 
+bool GridTreeView::focusNextPrevChild(bool next)
+{
+    // Only a Tab on the grid itself: the filter row's boxes are children of
+    // the view and pass the focus among themselves.
+    if (hasFocus() && state() != QAbstractItemView::EditingState && m_grid->model()) {
+        const QModelIndex to = m_grid->tabTarget(currentIndex(), !next);
+        if (to.isValid()) {
+            setCurrentIndex(to);
+            return true;
+        }
+    }
+    return QTreeView::focusNextPrevChild(next);
+}
+
 // ================================================================ GridDelegate
 
 namespace {
@@ -340,6 +354,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         QPointer<DataGrid> grid(m_grid);
         const int column = index.column();
         auto* ed = new EllipsisEditor(parent, nullptr);
+        // The line inside has the focus: its Tab and its leaving are the editor's.
+        ed->edit->installEventFilter(const_cast<GridDelegate*>(this));
         if (const auto& enabled = m_grid->column(column).ellipsisEnabled; enabled && !enabled())
             ed->findChild<QToolButton*>(QStringLiteral("ellipsisButton"))->setEnabled(false);
         // The lookup runs once the editor is gone, so that what it writes
@@ -404,14 +420,20 @@ QString GridDelegate::editorText(QWidget* editor) const
     return {};
 }
 
-void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+{
+    write(editor, index);
+}
+
+bool GridDelegate::write(QWidget* editor, const QModelIndex& index) const
 {
     const QString text = editorText(editor);
     // An unchanged cell writes nothing (and does not start an edit).
     if (text == index.data(Qt::EditRole).toString())
-        return;
+        return true;
     try {
-        model->setData(index, text, Qt::EditRole);
+        m_grid->model()->setData(index, text, Qt::EditRole);
+        return true;
     } catch (...) {
         // The message waits until the editor has closed: a box shown now
         // would take the focus from the editor and commit it again.
@@ -429,7 +451,38 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
             grid->view()->setCurrentIndex(where);
             grid->view()->edit(where);
         });
+        return false;
     }
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* part = qobject_cast<QWidget*>(object);
+    // The editor the view knows is the child of its viewport; a line inside
+    // an editor with a button is a part of it.
+    QWidget* editor = part;
+    QWidget* viewport = m_grid->view()->viewport();
+    while (editor && editor->parentWidget() != viewport)
+        editor = editor->parentWidget();
+    if (!editor)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool backwards = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            QPointer<DataGrid> grid(m_grid);
+            grid->guarded([&] { grid->tabFromEditor(editor, backwards); });
+            return true;
+        }
+    }
+    if (editor != part) {
+        // Focus leaving the line leaves the editor.
+        if (event->type() == QEvent::FocusOut)
+            return QStyledItemDelegate::eventFilter(editor, event);
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

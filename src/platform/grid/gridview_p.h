@@ -33,6 +33,9 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Tab on the grid itself moves to the next editable cell while there is
+    // one; past the last one the focus leaves the grid as usual.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     DataGrid* m_grid;
@@ -58,6 +61,15 @@ public:
 
     // What an editor of this delegate holds.
     QString editorText(QWidget* editor) const;
+    // Hands the editor's text to the record of `index`; false when the
+    // dataset refused it: the refusal is said once the editor has closed and
+    // the editor opens again with the text.
+    bool write(QWidget* editor, const QModelIndex& index) const;
+
+protected:
+    // Tab and Shift+Tab in an editor (or in a part of one) move the grid to
+    // the next or previous editable cell.
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     DataGrid* m_grid;

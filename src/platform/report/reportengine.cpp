@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -286,9 +288,15 @@ private:
 
     struct Column {
         int dataColumn = -1;
+        QString key; // a column of amounts by key: the key it prints
         QString format;
         bool sum = false;
         bool lei = false;
+        QVariant value(const ReportData& data, int row) const
+        {
+            const QVariant v = data.value(row, dataColumn);
+            return key.isNull() ? v : keyedAmount(v, key);
+        }
     };
 
     struct Sums {
@@ -476,9 +484,17 @@ private:
                     addColumn(c, QString(), 0, {}, QString(), false, false);
             }
         } else {
-            for (const ReportColumnSpec& spec : section.columns) {
-                addColumn(column(data, section.connection, spec.field), spec.caption, spec.width, spec.align,
+            for (const PrintedColumn& pc : printedColumns(section, data, rows)) {
+                const ReportColumnSpec& spec = *pc.spec;
+                addColumn(column(data, section.connection, spec.field),
+                          pc.key.isNull() ? spec.caption : keyedCaption(spec.caption, pc.key), spec.width, spec.align,
                           spec.format, spec.sum, spec.lei);
+                if (pc.key.isNull())
+                    continue;
+                cols.back().key = pc.key;
+                integral.back() = false;
+                if (!spec.align)
+                    table.columns.last().align = Qt::AlignRight;
             }
         }
         if (cols.empty())
@@ -630,7 +646,7 @@ private:
             QStringList cells;
             cells.reserve(int(cols.size()));
             for (size_t i = 0; i < cols.size(); ++i) {
-                const QVariant v = data.value(r, cols[i].dataColumn);
+                const QVariant v = cols[i].value(data, r);
                 cells.append(formatValue(v, cols[i].format));
                 if (cols[i].sum && isNumber(v)) {
                     const double d = v.toDouble();
@@ -726,6 +742,102 @@ QString formatValue(const QVariant& value, const QString& format)
         return formatNumber(value.toDouble(), true, 2, 6);
     }
     return value.toString();
+}
+
+namespace {
+
+QJsonObject keyedAmounts(const QVariant& cell)
+{
+    if (isNull(cell))
+        return {};
+    return QJsonDocument::fromJson(cell.toString().toUtf8()).object();
+}
+
+// "21%", "5,5%", "9" as a number; nullopt for any other key.
+std::optional<double> keyNumber(const QString& key)
+{
+    QString t = key.trimmed();
+    if (t.endsWith(u'%'))
+        t.chop(1);
+    bool ok = false;
+    const double v = t.replace(u',', u'.').toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+} // namespace
+
+bool keyBefore(const QString& a, const QString& b)
+{
+    const std::optional<double> x = keyNumber(a), y = keyNumber(b);
+    if (x && y)
+        return *x > *y;
+    if (x || y)
+        return bool(x);
+    return a < b;
+}
+
+QStringList amountKeys(const ReportData& data, int column, const QList<int>& rows)
+{
+    QStringList keys;
+    for (int r : rows) {
+        const QJsonObject o = keyedAmounts(data.value(r, column));
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!it.value().isNull() && !keys.contains(it.key()))
+                keys << it.key();
+    }
+    std::sort(keys.begin(), keys.end(), keyBefore);
+    return keys;
+}
+
+QList<PrintedColumn> printedColumns(const ReportSection& section, const ReportData& data, const QList<int>& rows)
+{
+    QList<PrintedColumn> out;
+    const auto& specs = section.columns;
+    for (size_t i = 0; i < specs.size();) {
+        if (!specs[i].keyed) {
+            out.append(PrintedColumn{&specs[i++], QString()});
+            continue;
+        }
+        // Keyed columns side by side print key by key: the base and the VAT
+        // of one rate together.
+        size_t end = i;
+        QStringList keys;
+        while (end < specs.size() && specs[end].keyed) {
+            const int c = data.columnIndex(specs[end].field);
+            if (c < 0) // the layout is refused for its missing field
+                out.append(PrintedColumn{&specs[end], QString()});
+            else
+                for (const QString& k : amountKeys(data, c, rows))
+                    if (!keys.contains(k))
+                        keys << k;
+            ++end;
+        }
+        std::sort(keys.begin(), keys.end(), keyBefore);
+        for (const QString& key : keys)
+            for (size_t k = i; k < end; ++k)
+                out.append(PrintedColumn{&specs[k], key});
+        i = end;
+    }
+    return out;
+}
+
+QVariant keyedAmount(const QVariant& cell, const QString& key)
+{
+    const QJsonValue v = keyedAmounts(cell).value(key);
+    if (v.isDouble())
+        return v.toDouble();
+    if (v.isString()) {
+        bool ok = false;
+        const double d = v.toString().toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    return {};
+}
+
+QString keyedCaption(const QString& caption, const QString& key)
+{
+    return QString(caption).replace(QLatin1String("{cheie}"), key);
 }
 
 QString pageFooterText(const QString& pageFooter, int page, int pages)

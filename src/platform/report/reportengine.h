@@ -60,6 +60,25 @@ RenderedReport renderReport(const ReportLayout& layout, const DataConnections& d
 // always shown, '#' digits shown when not zero; other characters kept).
 QString formatValue(const QVariant& value, const QString& format = {});
 
+// The keys a column of amounts by key (ReportColumnSpec::keyed) prints a
+// column for over `rows`: keys that read as numbers ("21%", "5,5%") highest
+// first, then the others in alphabetical order.
+QStringList amountKeys(const ReportData& data, int column, const QList<int>& rows);
+// The order of those keys: whether `a` prints before `b`.
+bool keyBefore(const QString& a, const QString& b);
+// The columns a tabular section prints over `rows`: each of its columns
+// once, a keyed one once per key (several keyed columns side by side key by
+// key), `key` null for a column that is not keyed.
+struct PrintedColumn {
+    const ReportColumnSpec* spec;
+    QString key;
+};
+QList<PrintedColumn> printedColumns(const ReportSection& section, const ReportData& data, const QList<int>& rows);
+// A row's amount of `key` in such a column; null when the row has none.
+QVariant keyedAmount(const QVariant& cell, const QString& key);
+// A keyed column's caption for one key: its {cheie} replaced by the key.
+QString keyedCaption(const QString& caption, const QString& key);
+
 // Fills {Pagina} and {Pagini} in an expanded page footer.
 QString pageFooterText(const QString& pageFooter, int page, int pages);
 

@@ -34,6 +34,13 @@ struct ReportColumnSpec {
     QString format;        // empty: the connection's format, else the default for the type
     bool sum = false;      // summed in group footers and the total row
     bool lei = false;      // an amount in Lei whatever the row's currency: its sums run across currencies
+    // The field holds per row its amounts by key, as a JSON object
+    // ({"21%": 500.0, "11%": 116.0}): the column prints once for each key the
+    // section's rows hold (keys that read as numbers highest first), its
+    // caption's {cheie} the key, each row's amount of that key in it. So a
+    // journal has a column for each VAT rate of its period, captioned with
+    // the rate its amounts are at, whatever rates the period holds.
+    bool keyed = false;
 };
 
 // A group: a header row whenever the field's value changes from one row to

@@ -260,7 +260,8 @@ public:
         const QString cw = where + QStringLiteral(", coloana \"%1\"").arg(c.field);
         allowOnly(o, cw,
                   {QStringLiteral("field"), QStringLiteral("caption"), QStringLiteral("width"), QStringLiteral("align"),
-                   QStringLiteral("format"), QStringLiteral("sum"), QStringLiteral("lei")});
+                   QStringLiteral("format"), QStringLiteral("sum"), QStringLiteral("lei"),
+                   QStringLiteral("keys")});
         c.caption = text(o, QStringLiteral("caption"), cw);
         c.width = number(o, QStringLiteral("width"), cw, 0, 0, 1000);
         const QString align = text(o, QStringLiteral("align"), cw).toLower();
@@ -275,6 +276,7 @@ public:
         c.format = text(o, QStringLiteral("format"), cw);
         c.sum = flag(o, QStringLiteral("sum"), cw);
         c.lei = flag(o, QStringLiteral("lei"), cw);
+        c.keyed = flag(o, QStringLiteral("keys"), cw);
         if (c.lei && !c.sum)
             fail(cw, QStringLiteral("\"lei\" cere \"sum\""));
         return c;

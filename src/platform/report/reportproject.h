@@ -30,6 +30,8 @@
 // with a "link" object { "detail field": "master field" }; "newPage": true
 // starts each of its rows on a new page; "totals": false prints no total row;
 // "summary": true prints only the sums, its last group one footer line each.
+// A column with "keys": true prints once per key of the amounts its field
+// holds by key ({"21%": 500.0}), captioned "Baza {cheie}" → "Baza 21%".
 // Unknown keys are refused, so that a misspelt key does not go unnoticed.
 
 #include "platform/db/error.h"

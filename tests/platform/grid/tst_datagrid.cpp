@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QApplication>
 
 using namespace yrk;
 using namespace yrk::grid;
@@ -29,6 +31,7 @@ class TstDataGrid : public QObject {
     std::unique_ptr<test::InstallDoubles> m_doubles;
     std::unique_ptr<db::Dataset> m_ds;
     std::unique_ptr<DataGrid> m_grid;
+    std::unique_ptr<QWidget> m_window; // holds the grid of the key tests
 
     void makeGrid(const GridOptions& options)
     {
@@ -50,6 +53,46 @@ class TstDataGrid : public QObject {
         return m_grid->navigator()->findChild<QToolButton*>(QString::fromLatin1(name));
     }
     QString counter() const { return m_grid->navigator()->counter()->text(); }
+    // The grid of the key tests, in a window with a box after it: Partener
+    // read-only, Cant hidden.
+    void makeTabGrid()
+    {
+        m_window = std::make_unique<QWidget>();
+        auto* lay = new QVBoxLayout(m_window.get());
+        m_grid = std::make_unique<DataGrid>();
+        GridDescription d;
+        d.columns = test::GridFixture::columns();
+        d.columns[2].readOnly = true;
+        d.columns[4].visible = false;
+        m_grid->setup(d);
+        m_grid->setDataset(m_ds.get());
+        lay->addWidget(m_grid.get());
+        lay->addWidget(new QLineEdit(m_window.get()));
+        m_window->resize(1100, 400);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    // Opens the cell for typing, as a double click does; its editor.
+    QWidget* openCell(int row, const QString& field)
+    {
+        QTreeView* v = m_grid->view();
+        const QModelIndex cell = m_grid->model()->indexOfPosition(row, m_grid->columnOfField(field));
+        v->setFocus();
+        v->setCurrentIndex(cell);
+        v->edit(cell);
+        QWidget* editor = v->indexWidget(cell);
+        if (editor)
+            editor->setFocus();
+        return editor && editor->focusProxy() ? editor->focusProxy() : editor;
+    }
+    // A cell of the grid's record as the table holds it.
+    QString storedText(int row, const QString& field) const
+    {
+        const int nr = m_ds->valueAt(m_grid->model()->datasetRowAt(row), m_ds->field("nr").index()).toInt();
+        return m_fx->scalar(QStringLiteral("select %1::text from t_art where nr = %2").arg(field).arg(nr)).toString();
+    }
 
 private slots:
     void initTestCase() { m_fx = std::make_unique<test::GridFixture>(); }
@@ -65,6 +108,7 @@ private slots:
     void cleanup()
     {
         m_grid.reset();
+        m_window.reset();
         m_ds.reset();
         m_doubles.reset();
     }
@@ -512,6 +556,100 @@ private slots:
         m_grid->postRecord();
         QVERIFY(m_doubles->dialogs().messages().isEmpty());
         QCOMPARE(m_fx->scalar("select data_doc from t_art where cod = '" + code + "'").toDate(), stored);
+    }
+
+    // ------------------------------------------------------------ keys
+
+    // Tab and Shift+Tab in an open cell: what was typed goes into the
+    // record, the next (previous) editable cell in the order shown opens,
+    // past a record's last cell the next record's first; the read-only
+    // Partener, the hidden Cant and the check box Activ take no typing. The
+    // keys typed next land in the cell that opened, and both reach the table.
+    void tabMovesToTheNextEditableCell_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("backwards");
+        QTest::addColumn<int>("toRow");
+        QTest::addColumn<QString>("toField");
+        QTest::addColumn<QString>("typedThere");
+        // what the table holds afterwards in the two cells, as text
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("storedThere");
+        QTest::newRow("over a read-only column") << 0 << "den" << "Nou" << false << 0 << "pret" << "7,5" << "Nou"
+                                                 << "7.50";
+        QTest::newRow("over a hidden column") << 1 << "pret" << "1,55" << false << 1 << "data_doc" << "01.02.2024"
+                                              << "1.55" << "2024-02-01";
+        QTest::newRow("back over a read-only column") << 2 << "pret" << "3" << true << 2 << "den" << "Beta noua"
+                                                      << "3.00" << "Beta noua";
+        QTest::newRow("from the last cell to the next record") << 0 << "obs" << "nota" << false << 1 << "cod" << "Z2"
+                                                               << "nota" << "Z2";
+        QTest::newRow("back from the first cell to the record before") << 1 << "cod" << "Z2" << true << 0 << "obs"
+                                                                       << "nota" << "Z2" << "nota";
+    }
+    void tabMovesToTheNextEditableCell()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, backwards);
+        QFETCH(int, toRow);
+        QFETCH(QString, toField);
+        QFETCH(QString, typedThere);
+        QFETCH(QString, stored);
+        QFETCH(QString, storedThere);
+        makeTabGrid();
+        QWidget* editor = openCell(row, field);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QTreeView* v = m_grid->view();
+        const QModelIndex there = m_grid->model()->indexOfPosition(toRow, m_grid->columnOfField(toField));
+        QCOMPARE(v->currentIndex(), there);
+        QVERIFY(v->indexWidget(there));
+        QTRY_VERIFY(v->indexWidget(there)->isAncestorOf(QApplication::focusWidget())
+                    || v->indexWidget(there) == QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), typedThere);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        m_grid->postRecord();
+        QCOMPARE(storedText(row, field), stored);
+        QCOMPARE(storedText(toRow, toField), storedThere);
+        QCOMPARE(m_doubles->dialogs().messages(), QStringList());
+    }
+
+    // Past the last editable cell of the grid (or before its first) the
+    // cell's text is written and the cell stays, closed; Tab on the grid
+    // without an open cell moves as it does with one, and leaves the grid
+    // past its end.
+    void tabAtTheEndsOfTheGrid()
+    {
+        makeTabGrid();
+        QTreeView* v = m_grid->view();
+        QWidget* editor = openCell(4, "obs");
+        QTest::keyClicks(editor, "ultima");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        const QModelIndex last = m_grid->model()->indexOfPosition(4, col("obs"));
+        QCOMPARE(v->currentIndex(), last);
+        QVERIFY(!v->indexWidget(last));
+        QCOMPARE(QApplication::focusWidget(), v);
+        editor = openCell(0, "cod");
+        QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(v->currentIndex(), m_grid->model()->indexOfPosition(0, col("cod")));
+        QVERIFY(!v->indexWidget(v->currentIndex()));
+        m_grid->postRecord();
+        QCOMPARE(storedText(4, "obs"), QStringLiteral("ultima"));
+
+        v->setCurrentIndex(m_grid->model()->indexOfPosition(3, col("data_doc")));
+        QTest::keyClick(v, Qt::Key_Tab);
+        QCOMPARE(v->currentIndex(), m_grid->model()->indexOfPosition(3, col("obs")));
+        QTest::keyClick(v, Qt::Key_Tab);
+        QCOMPARE(v->currentIndex(), m_grid->model()->indexOfPosition(4, col("cod")));
+        QTest::keyClick(v, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(v->currentIndex(), m_grid->model()->indexOfPosition(3, col("obs")));
+        v->setCurrentIndex(m_grid->model()->indexOfPosition(4, col("obs")));
+        QTest::keyClick(v, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != v);
     }
 
     void deleteAsksFirst()

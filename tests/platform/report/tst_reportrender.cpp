@@ -614,6 +614,61 @@ private slots:
         QCOMPARE(rows, summary ? 0 : 4);
     }
 
+    // A column of amounts by key prints once per key its rows hold (rates
+    // highest first, the base and VAT of a rate side by side), each row's
+    // amount of that key under it and nothing under another key's caption;
+    // its sums are those of the key. A period without rows prints none.
+    void keyedColumnsOnePerKey_data()
+    {
+        QTest::addColumn<QStringList>("bases"); // per row: its amounts by key, JSON; "" none
+        QTest::addColumn<QStringList>("vat");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("lines"); // rows, then the total
+        QTest::newRow("across a change of rate")
+            << QStringList{R"({"19%": 100.0, "9%": 50.0})", R"({"21%": 200.0})", R"({"11%": 116.0, "21%": 10.0})",
+                           R"({"5,5%": 20.0})", ""}
+            << QStringList{R"({"19%": 19.0, "9%": 4.5})", R"({"21%": 42.0})", R"({"11%": 12.76, "21%": 2.1})",
+                           R"({"5,5%": 1.1})", ""}
+            << QStringList{"Numar", "Baza 21%", "TVA 21%", "Baza 19%", "TVA 19%", "Baza 11%", "TVA 11%",
+                           "Baza 9%", "TVA 9%", "Baza 5,5%", "TVA 5,5%"}
+            << QStringList{"F1|||100,00|19,00|||50,00|4,50||", "F2|200,00|42,00||||||||",
+                           "F3|10,00|2,10|||116,00|12,76||||", "F4|||||||||20,00|1,10", "F5||||||||||",
+                           "Total|210,00|44,10|100,00|19,00|116,00|12,76|50,00|4,50|20,00|1,10"};
+        QTest::newRow("no rows") << QStringList{} << QStringList{} << QStringList{"Numar"} << QStringList{"Total"};
+    }
+
+    void keyedColumnsOnePerKey()
+    {
+        QFETCH(QStringList, bases);
+        QFETCH(QStringList, vat);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, lines);
+        ReportData d({QStringLiteral("nr_doc"), QStringLiteral("baze"), QStringLiteral("tva")});
+        for (qsizetype i = 0; i < bases.size(); ++i) {
+            d.appendRow({QStringLiteral("F%1").arg(i + 1), bases[i].isEmpty() ? QVariant() : QVariant(bases[i]),
+                         vat[i].isEmpty() ? QVariant() : QVariant(vat[i])});
+        }
+        const ReportProject project = ReportProject::parse(R"({ "layouts": [ { "name": "Jurnal",
+            "body": [ { "connection": "j", "totals": "Total",
+                        "columns": [ { "field": "nr_doc", "caption": "Numar" },
+                                     { "field": "baze", "caption": "Baza {cheie}", "format": "#,##0.00", "sum": true,
+                                       "keys": true },
+                                     { "field": "tva", "caption": "TVA {cheie}", "format": "#,##0.00", "sum": true,
+                                       "keys": true } ] } ] } ] })",
+                                                           QStringLiteral("rpt_yrk\\Jurnal.rav"));
+        const RenderedReport r = renderReport(project.layout(QStringLiteral("Jurnal")), {{QStringLiteral("j"), d}}, {});
+        QCOMPARE(r.tables.size(), 1);
+        QStringList got;
+        for (const RenderedColumn& c : r.tables.first().columns)
+            got << c.caption;
+        QCOMPARE(got, captions);
+        got.clear();
+        for (const RenderedBlock& b : r.blocks)
+            if (b.kind == RenderedBlock::Row || b.kind == RenderedBlock::Total)
+                got << b.cells.join(u'|');
+        QCOMPARE(got, lines);
+    }
+
     // "lei" marks a summed column; "currency" a tabular section.
     void currencyDeclarations_data()
     {
