@@ -47,6 +47,15 @@ set(YRK_PCH_HEADERS
   <QVBoxLayout> <QHBoxLayout> <QTreeView> <QHeaderView>
   <algorithm> <functional> <memory> <optional> <stdexcept> <vector>)
 set(YRK_TEST_PCH_HEADERS ${YRK_PCH_HEADERS} <QTest> <QSignalSpy> <QTemporaryDir>)
+# A CI build is made once from nothing and thrown away: there the tests' header
+# also holds the project's headers most test programs include (the test main,
+# datasets, the grid, the data module), a third of what a test unit costs to
+# compile. A developer's build leaves them out: an edit of one would rebuild
+# every test.
+if(CMAKE_BUILD_TYPE STREQUAL "CI")
+  list(APPEND YRK_TEST_PCH_HEADERS [["support/testmain.h"]] [["platform/db/dataset.h"]] [["core/globals.h"]]
+       [["core/dmyrk.h"]] [["platform/grid/datagrid.h"]])
+endif()
 
 # The automatic moc without the compiler's own include folders (see the
 # script). Generated once per build folder with the moc found and the
@@ -287,5 +296,54 @@ function(yrk_automoc_only_where_needed)
     if(NOT _needed)
       set_target_properties(${_t} PROPERTIES AUTOMOC OFF)
     endif()
+  endforeach()
+endfunction()
+
+# The batches of a unity build: each target's C++ files, in their order, 8 to
+# a batch (CMake's own batch size). They are numbered once from every file,
+# so that a file taken out of its batch (below) leaves every other batch as
+# it was, and only its own is compiled again.
+#
+# The sources edited since the build folder's first build leave their
+# batches: each is compiled alone, so that an edit recompiles that one file
+# (and, the first time, the batch it left). The list (YRK_UNITY_EDITED, paths
+# relative to the checkout, one a line) is kept by scripts/lib.sh before each
+# build; CMake runs again whenever it changes.
+set(YRK_UNITY_EDITED ${CMAKE_BINARY_DIR}/yrk-unity-edited.txt CACHE FILEPATH
+    "Sources compiled outside the unity batches, one a line")
+function(yrk_unity_edited_apart)
+  if(NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
+  if(NOT EXISTS ${YRK_UNITY_EDITED})
+    file(WRITE ${YRK_UNITY_EDITED} "")
+  endif()
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${YRK_UNITY_EDITED})
+  file(STRINGS ${YRK_UNITY_EDITED} _edited)
+  list(TRANSFORM _edited PREPEND ${CMAKE_SOURCE_DIR}/)
+  _yrk_targets_below(${CMAKE_SOURCE_DIR} _targets)
+  foreach(_t IN LISTS _targets)
+    get_target_property(_unity ${_t} UNITY_BUILD)
+    get_target_property(_srcs ${_t} SOURCES)
+    get_target_property(_srcdir ${_t} SOURCE_DIR)
+    if(NOT _unity OR NOT _srcs)
+      continue()
+    endif()
+    set_target_properties(${_t} PROPERTIES UNITY_BUILD_MODE GROUP)
+    set(_n 0)
+    foreach(_s IN LISTS _srcs)
+      if(_s MATCHES "\\$<" OR NOT _s MATCHES "\\.(cpp|cc|cxx)$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE ${_s})
+        set(_s ${_srcdir}/${_s})
+      endif()
+      math(EXPR _batch "${_n} / 8")
+      math(EXPR _n "${_n} + 1")
+      set_source_files_properties(${_s} TARGET_DIRECTORY ${_t} PROPERTIES UNITY_GROUP "batch${_batch}")
+      if(_s IN_LIST _edited)
+        set_source_files_properties(${_s} TARGET_DIRECTORY ${_t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
   endforeach()
 endfunction()

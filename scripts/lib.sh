@@ -157,10 +157,18 @@ yrk_build() {
     if [[ -f $cache && $previous != "$kind" ]]; then
       rm -rf "$cache" "$YRK_BUILD_DIR/CMakeFiles"
     fi
+    # A build folder without a cache is built from nothing: every file in
+    # its batch, no file edited yet.
+    if [[ ! -f $cache ]]; then
+      mkdir -p "$YRK_BUILD_DIR"
+      : >"$YRK_BUILD_DIR/yrk-unity-edited.txt"
+      touch "$YRK_BUILD_DIR/yrk-unity-since"
+    fi
     local args=(-S "$YRK_ROOT" -B "$YRK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${compiler[@]}")
     cmake "${args[@]}"
     printf '%s\n' "$lists" >"$stamp"
   fi
+  yrk_unity_note_edits
   local targets=()
   if (($# > 0)); then
     yrk_step "Building $*"
@@ -173,6 +181,25 @@ yrk_build() {
   else
     cmake --build "$YRK_BUILD_DIR" "${targets[@]}" # Ninja's own choice of jobs, from the cores
   fi
+}
+
+# The first build of a build folder compiles each library's files in batches
+# (CMake's unity build). A source edited since (newer than the folder's
+# yrk-unity-since) joins yrk-unity-edited.txt, the list CMake compiles apart
+# from the batches: an edit then recompiles that file alone (the first time,
+# the batch it left too). Adding to the list makes the build configure again.
+yrk_unity_note_edits() {
+  local since=$YRK_BUILD_DIR/yrk-unity-since list=$YRK_BUILD_DIR/yrk-unity-edited.txt
+  [[ -f $since ]] || return 0
+  local d dirs=() new old merged
+  for d in src tools tests bench; do
+    [[ -d $YRK_ROOT/$d ]] && dirs+=("$d")
+  done
+  new=$(cd "$YRK_ROOT" && find "${dirs[@]}" -name '*.cpp' -newer "$since" -print)
+  [[ -n $new ]] || return 0
+  old=$(cat "$list" 2>/dev/null || true)
+  merged=$(printf '%s\n%s\n' "$old" "$new" | sed '/^$/d' | LC_ALL=C sort -u)
+  [[ $merged == "$old" ]] || printf '%s\n' "$merged" >"$list"
 }
 
 # The number of jobs of the tests (and of the build when set): YRK_JOBS, or
@@ -469,13 +496,16 @@ SQL
 }
 
 # The SQL files of a folder in the order they are applied; "DIR1:DIR2" lists
-# the files of DIR1, then those of DIR2.
+# the files of DIR1, then those of DIR2. A file's place is the number its
+# name starts with, read as a number (1000 comes after 999); files of the
+# same number go by name.
 yrk_sql_files() {
-  local d dirs
+  local d dirs f
   IFS=: read -ra dirs <<<"$1"
   for d in "${dirs[@]}"; do
     [[ -d $d ]] || continue
-    find "$d" -maxdepth 1 -type f -name '*.sql' -print | LC_ALL=C sort
+    find "$d" -maxdepth 1 -type f -name '*.sql' -printf '%f\n' | LC_ALL=C sort -t_ -k1,1n -k1 \
+      | while IFS= read -r f; do printf '%s\n' "$d/$f"; done
   done
 }
 
