@@ -10,7 +10,7 @@ set client_min_messages = warning;
 -- but dated from the day the demo is built: the rule that a rate is the one
 -- the table holds on the document's day is switched off while they load,
 -- and switched on again by the step that takes every row to the rates of
--- its day (999_zy_demo_vat_rates.sql), which then reads every row against it.
+-- its day (1000_demo_vat_rates.sql), which then reads every row against it.
 -- ---------------------------------------------------------------------------
 create function o_demo_regula_cote_tva(pactiva boolean)
 returns void

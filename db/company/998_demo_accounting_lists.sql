@@ -6,7 +6,7 @@
 -- January has a note at each of two work points (one on the month's last
 -- day) and a euro line, February and March one note each. The closings of
 -- the three months are computed from the postings once every demo row is
--- loaded (999_zz_demo_closings.sql).
+-- loaded (1010_demo_closings.sql).
 -- ---------------------------------------------------------------------------
 
 insert into lang (lang, lang_den, da_nu_traducere_articol)
@@ -92,7 +92,7 @@ on conflict do nothing;
 
 -- The capital paid in December 2013, in cash to the bank and in goods; the
 -- closing of 2013 that opens 2014 is computed from the postings with the
--- rest of the demo's closings (999_zz_demo_closings.sql).
+-- rest of the demo's closings (1010_demo_closings.sql).
 insert into doc (data_doc, tip_doc, nr_doc, emitent, reprezentind, moneda, curs, da_nu_contare, data_contab,
                  eu_punct_lucru)
 values (date '2013-12-02', 'NC', 'BAL-1312', 'YRK', 'Aport la capital', 'Lei', 1, true, date '2013-12-02',

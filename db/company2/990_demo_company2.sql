@@ -8,7 +8,7 @@
 set client_min_messages = warning;
 
 -- typed at the rates of the days the rows were written for, as the first
--- company's; 995_demo_vat_rates.sql takes them to the rates of their days
+-- company's; 1000_demo_vat_rates.sql takes them to the rates of their days
 select o_demo_regula_cote_tva(false);
 
 update eu
