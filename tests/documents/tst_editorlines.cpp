@@ -103,12 +103,14 @@ void showGrid(QWidget* g)
 
 // The nomenclature's values a line of `articol` takes, as the line is read
 // back: article, quantity, price (an SQL literal), unit, VAT, debit and
-// credit account.
+// credit account. The article holds today's rate; a line of the document's
+// day takes the rate its group has on that day.
 QString expectedLine(test::InvoiceFixture& fx, const QString& articol, const QString& cant, const QString& pret)
 {
-    return fx.rows(QStringLiteral("select concat_ws('|', articol, %1::float8, %2::float8, um, proc_tva::float8, "
+    return fx.rows(QStringLiteral("select concat_ws('|', articol, %1::float8, %2::float8, um, "
+                                  "o_cota_tva_preluata(proc_tva, current_date, date '%4')::float8, "
                                   "conts_cump, conta_cump) from articol where articol = '%3'")
-                       .arg(cant, pret, articol))
+                       .arg(cant, pret, articol, ui::clock().today().toString(Qt::ISODate)))
         .value(0);
 }
 
