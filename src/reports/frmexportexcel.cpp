@@ -102,7 +102,7 @@ QList<ExportExcelSpec> makeSpecs()
         return j;
     };
     ExportExcelSpec pl = journal("TfrmExportExcelJurnalCumpPL", "rFZJurnalCumpPL", SR::L,
-                                 "Jurnal de cumparari pe punct de lucru - export excel");
+                                 "Jurnal de cumparari pe Punct Lucru - export excel");
     pl.layoutKey = QStringLiteral("JurnalCump");
     l << pl;
     l << journal("TfrmExportExcelJurnalCumpCumulat", "rFZJurnalCumpCumulat", SR::M,

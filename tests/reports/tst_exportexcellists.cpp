@@ -425,7 +425,7 @@ void TestExportExcelLists::failedListAfterCommittedPeriod()
     QVERIFY(!f->dsList->isOpen());
     QCOMPARE(dataList(), QString("2013-04-01 2013-04-30 2013-04-01 2013-03-31 2013-04-01 2013-04-30"));
     back.dismiss();
-    sql("alter table eu_ascuns rename to eu");
+    sql("alter view view_jurnal_cump_plati_ascuns rename to view_jurnal_cump_plati");
     m_fx->dialogs().clear();
     search(f);
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
