@@ -203,16 +203,30 @@ $$;
 
 -- The rate a document kept by its header goes into the journals at: the
 -- rate stored on it, never one guessed from its amounts (0,09 of VAT on
--- 0,45 reads as 20 % and is 21 %); a header that stores none, the rate of
--- its day that gives its VAT (o_cota_tva_antet). A header without VAT is
--- exempt, whatever rate it names.
+-- 0,45 reads as 20 % and is 21 %). A header that stores none goes in at the
+-- rate of its day whose VAT comes nearest to the one it states (a header of
+-- 2.000,00 with 320,00 VAT at 19 %, not at 19,05 %), the VAT's own ratio
+-- only where its day has no rate. A header without VAT is exempt, whatever
+-- rate it names.
 create function o_jurnal_cota_antet(pproc_tva double precision, pval_mon double precision,
                                     pval_mon_tva double precision, pval_mon_marfa double precision, pdata date)
 returns double precision
 language sql stable as $$
-    select case when coalesce(pval_mon_tva, 0) = 0 then 0
-                else coalesce(nullif(pproc_tva, 0), o_cota_tva_antet(pval_mon, pval_mon_tva, pval_mon_marfa, pdata), 0)
+    select case
+             when coalesce(pval_mon_tva, 0) = 0 then 0
+             else coalesce(
+                 nullif(pproc_tva, 0),
+                 (select t.proc_tva
+                    from tva t
+                   where t.gr_tva is not null and t.proc_tva <> 0
+                     and (t.data_aplicare is null or t.data_aplicare <= pdata)
+                     and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
+                   order by abs(b.baza * t.proc_tva / 100 - pval_mon_tva), t.proc_tva desc
+                   limit 1),
+                 case when b.baza <> 0 then round((pval_mon_tva / b.baza * 100)::numeric, 2)::double precision end,
+                 0)
            end
+      from (select coalesce(pval_mon_marfa, pval_mon - pval_mon_tva) as baza) b
 $$;
 
 -- The lines of the register: every position of a purchase document that
