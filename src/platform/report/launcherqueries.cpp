@@ -82,4 +82,13 @@ bool isJournal(const QString& code) { return queries().contains(code); }
 
 QString journalQuery(const QString& code) { return queries().value(code); }
 
+QString byRateCaption(const QString& field)
+{
+    if (field == QLatin1String("val_baza_cote"))
+        return QStringLiteral("Baza {cheie}");
+    if (field == QLatin1String("val_tva_cote"))
+        return QStringLiteral("TVA {cheie}");
+    return {};
+}
+
 } // namespace yrk::report

@@ -29,4 +29,9 @@ bool isJournal(const QString& code);
 // is no journal.
 QString journalQuery(const QString& code);
 
+// The caption of a field of amounts by VAT rate ({"21%": 500.00}) with
+// "{cheie}" where the rate goes ("Baza {cheie}"), as a workbook heads its
+// column for each rate; empty for any other field.
+QString byRateCaption(const QString& field);
+
 } // namespace yrk::report
