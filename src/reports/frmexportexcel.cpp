@@ -8,6 +8,7 @@
 #include "core/errorreport.h"
 #include "platform/db/periodrow.h"
 #include "platform/db/result.h"
+#include "platform/report/exportqueries.h"
 #include "platform/report/launcherqueries.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportproject.h"
@@ -138,10 +139,14 @@ QList<ExportExcelSpec> makeSpecs()
         s.research = true;
         return s;
     };
-    ExportExcelSpec bal = research("TfrmExportExcelBalCO_Cercetare", R"(select * from abalanta_cercetare_final where conts ilike :pContS and com_int_sup = 'CERCETARE' order by conts, conta, com_int)");
+    // The research balance and account card: the rows the report service
+    // prints for them too (exportqueries.h).
+    ExportExcelSpec bal = research("TfrmExportExcelBalCO_Cercetare", "");
+    bal.sql = exportQuery(bal.className);
     bal.sums = {"sold_init_deb", "rulaj_deb", "rulaj_cred", "sold_fin_deb"};
     l << bal;
-    ExportExcelSpec fisa = research("TfrmExportExcelFisaCO_Cercetare", R"(select data_doc, tip_doc, nr_doc, partener, reprezentind, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' order by conts_db, conta_db, data_doc, tip_doc, nr_doc)");
+    ExportExcelSpec fisa = research("TfrmExportExcelFisaCO_Cercetare", "");
+    fisa.sql = exportQuery(fisa.className);
     fisa.sums = {"suma"};
     l << fisa;
     ExportExcelSpec reg = research("TfrmExportExcelRegJurnal_Cercetare", R"(select data_doc, tip_doc, nr_doc, reprezentind, partener, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' and reprezentind is not null order by data_doc, tip_doc, nr_doc, conts_db, conta_db)");

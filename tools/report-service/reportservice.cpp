@@ -487,13 +487,16 @@ const QList<LauncherReport>& launcherReports()
           "greutate_neta|Masa neta (kg)|sum", "val_lei|Valoare facturata|sum",
           "val_cu_transport_lei|Valoare statistica|sum"},
          kLei, PeriodLine::StartMonth},
-        {{"rCoBal_Cercetare"}, "select * from abalanta_cercetare_final order by conts, conta, com_int",
+        // The research balance and account card, as their Excel exports
+        // list them; the launcher's account filter names the card's debit
+        // account.
+        {{"rCoBal_Cercetare"}, exportRows("TfrmExportExcelBalCO_Cercetare"),
          "abalanta_cercetare_final", "Balanta cercetare", "conts|Cont sintetic {conts}",
          {"conta|Cont", "den_conta|Denumire", "com_int|Comanda", "sold_init_deb|Sold initial|sum",
           "rulaj_deb|Rulaj debitor|sum", "rulaj_cred|Rulaj creditor|sum", "sold_fin_deb|Sold final|sum"}, kLei},
         {{"rCOFisaCont_Cercetare", "rCoRegJurnal_Cercetare"},
-         "select d.*, d.conts_db as conts, d.conta_db as conta from abal_cercetare_det d "
-         "order by d.conts_db, d.conta_db, d.data_doc, d.nr_doc",
+         QStringLiteral("select d.*, d.conts_db as conts, d.conta_db as conta from (")
+             + exportRows("TfrmExportExcelFisaCO_Cercetare") + QStringLiteral(") d"),
          "abal_cercetare_det", "Fisa de cont cercetare", "conta_db|Cont {conta_db}|(fara cont)",
          {"data_doc|Data", "nr_doc|Document", "partener|Partener", "com_int|Comanda", "conta_cr|Cont creditor",
           "suma|Suma|sum"}, "moneda"},
