@@ -120,7 +120,9 @@ QList<ExportExcelSpec> makeSpecs()
     intrastat.sums = {"greutate_neta", "val_lei", "val_cu_transport_lei"};
     l << intrastat;
 
-    ExportExcelSpec avans = member("TfrmExportExcelFurnViewBalAvans", PP::B, SR::L, Pg, R"(select * from view_balanta_avans where clientfurnizor = 'Furnizori' order by moneda, conts_avans, conta_avans, partener, data_doc, nr_doc, data_doc_com, nr_doc_com)");
+    // The supplier advances: the rows the report service prints for them.
+    ExportExcelSpec avans = member("TfrmExportExcelFurnViewBalAvans", PP::B, SR::L, Pg, "");
+    avans.sql = exportQuery(avans.className);
     avans.closeOnClose = true;
     avans.sums = {"sold_initial", "avans_perioada", "repartizare_avans_perioada", "sold_final", "sold_final_lei"};
     l << avans;

@@ -369,11 +369,9 @@ QString reportTitle(const LauncherReport& r)
 
 const QList<LauncherReport>& launcherReports()
 {
-    // The supplier advances, with the currency where the launcher's filter
-    // names it.
-    const QString kSupplierAdvances = QStringLiteral(
-        "select b.*, b.moneda as moneda_fin from view_balanta_avans b where b.clientfurnizor = 'Furnizori' "
-        "order by b.moneda, b.conts_avans, b.conta_avans, b.partener, b.data_doc, b.tip_doc, b.nr_doc");
+    // The supplier advances, as their Excel export lists them, with the
+    // currency where the launcher's filter names it.
+    const QString kSupplierAdvances = exportRows("TfrmExportExcelFurnViewBalAvans");
     const char* const kAdvanceGroups =
         "moneda|Moneda: {moneda},conts_avans+conta_avans|Cont avans {conta_avans}|(fara cont),partener|Furnizor: {partener}|(fara furnizor)";
     // The payments of data_list's financial period to the documents followed
