@@ -201,11 +201,39 @@ language sql stable as $$
     select o_cota_tva(pdata, 1)
 $$;
 
+-- The rate a document kept by its header goes into the journals at: the
+-- rate stored on it, never one guessed from its amounts (0,09 of VAT on
+-- 0,45 reads as 20 % and is 21 %). A header that stores none goes in at the
+-- rate of its day whose VAT comes nearest to the one it states (a header of
+-- 2.000,00 with 320,00 VAT at 19 %, not at 19,05 %), the VAT's own ratio
+-- only where its day has no rate. A header without VAT is exempt, whatever
+-- rate it names.
+create function o_jurnal_cota_antet(pproc_tva double precision, pval_mon double precision,
+                                    pval_mon_tva double precision, pval_mon_marfa double precision, pdata date)
+returns double precision
+language sql stable as $$
+    select case
+             when coalesce(pval_mon_tva, 0) = 0 then 0
+             else coalesce(
+                 nullif(pproc_tva, 0),
+                 (select t.proc_tva
+                    from tva t
+                   where t.gr_tva is not null and t.proc_tva <> 0
+                     and (t.data_aplicare is null or t.data_aplicare <= pdata)
+                     and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
+                   order by abs(b.baza * t.proc_tva / 100 - pval_mon_tva), t.proc_tva desc
+                   limit 1),
+                 case when b.baza <> 0 then round((pval_mon_tva / b.baza * 100)::numeric, 2)::double precision end,
+                 0)
+           end
+      from (select coalesce(pval_mon_marfa, pval_mon - pval_mon_tva) as baza) b
+$$;
+
 -- The lines of the register: every position of a purchase document that
 -- goes into it, in lei at the document's rate. A document kept without
 -- positions goes in by its header: a customs declaration with a line per
 -- rate of its import VAT (dvi_tva), any other with its value less its VAT
--- as the base, the rate read from the two. A line is reverse charge by the
+-- as the base at the rate it stores (o_jurnal_cota_antet). A line is reverse charge by the
 -- one rule of o_taxare_inversa (the document's kind, or the treatment that
 -- rules the line); its rate's group (tva) names its column: 1 the
 -- standard rate, 2 the reduced one, any other rate but 0 the lower ones.
@@ -237,7 +265,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, 0, d.k, coalesce(h.proc_tva, 0), coalesc
         from dvi_tva v
        where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc
       union all
-      select case when b.baza <> 0 then round(b.tva / b.baza * 100) end::double precision, b.baza, b.tva
+      select o_jurnal_cota_antet(d.proc_tva, d.val_mon, d.val_mon_tva, d.val_mon_marfa, d.data_doc), b.baza, b.tva
         from (select round((coalesce(d.val_mon_marfa, coalesce(d.val_mon, 0) - coalesce(d.val_mon_tva, 0)) * d.k)
                            ::numeric, 2) as baza,
                      round((coalesce(d.val_mon_tva, 0) * d.k)::numeric, 2) as tva) b

@@ -15,10 +15,28 @@ select c.com_int, upper(c.com_int_sup)::varchar(25) as com_int_sup
 -- ---------------------------------------------------------------------------
 -- Research purchase journal: the purchase lines of the period booked on a
 -- research order, per document and order, with the reverse-charge VAT of the
--- lines whose VAT the buyer owes (FactFE).
+-- lines whose VAT the buyer owes (FactFE); the base and VAT of the others by
+-- the rate each line carries ({"21%": 500.00}), as the other journals.
 -- ---------------------------------------------------------------------------
 create view view_jurnal_cump_plati_cercetare as
-with dl as (select data_incep as incep, data_sf as sf from data_list limit 1)
+with dl as (select data_incep as incep, data_sf as sf from data_list limit 1),
+     cote as (
+select r.data_doc, r.tip_doc, r.nr_doc, r.com_int, jsonb_object_agg(o_cota_tva_text(r.proc_tva), r.baza) as baze,
+       jsonb_object_agg(o_cota_tva_text(r.proc_tva), r.tva) as tvas
+  from (select d.data_doc, d.tip_doc, d.nr_doc, coalesce(p.com_int, d.com_int) as com_int, p.proc_tva,
+               sum(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1))::numeric, 2)) as baza,
+               sum(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1) * p.proc_tva / 100)
+                         ::numeric, 2)) as tva
+          from doc d
+         cross join dl
+          join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+          join view_com_int_cercetare c on c.com_int = coalesce(p.com_int, d.com_int)
+         where d.tip_doc = 'FactFI' and d.data_anulare is null and d.data_doc between dl.incep and dl.sf
+           and coalesce(p.proc_tva, 0) <> 0
+         group by d.data_doc, d.tip_doc, d.nr_doc, coalesce(p.com_int, d.com_int), p.proc_tva) r
+ group by r.data_doc, r.tip_doc, r.nr_doc, r.com_int)
+select x.*, c.baze as val_baza_cote, c.tvas as val_tva_cote
+  from (
 select coalesce(d.eu_punct_lucru, '')::varchar(50) as eu_punct_lucru,
        coalesce(d.tip_jurnal_c, case when d.tip_doc = 'FactFE' then 'Import' else 'Intern' end)::varchar(33)
            as tip_jurnal_incdtp,
@@ -34,7 +52,10 @@ select coalesce(d.eu_punct_lucru, '')::varchar(50) as eu_punct_lucru,
   join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
   join view_com_int_cercetare c on c.com_int = coalesce(p.com_int, d.com_int)
  where d.tip_doc in ('FactFI', 'FactFE') and d.data_anulare is null and d.data_doc between dl.incep and dl.sf
- group by d.eu_punct_lucru, d.tip_jurnal_c, d.data_doc, d.tip_doc, d.nr_doc, d.partener, coalesce(p.com_int, d.com_int);
+ group by d.eu_punct_lucru, d.tip_jurnal_c, d.data_doc, d.tip_doc, d.nr_doc, d.partener, coalesce(p.com_int, d.com_int)
+       ) x
+  left join cote c on c.data_doc = x.data_doc and c.tip_doc = x.tip_doc and c.nr_doc = x.nr_doc
+                  and c.com_int = x.com_int;
 
 -- ---------------------------------------------------------------------------
 -- Research trial balance, rebuilt by o_incdtp_balanta_cercetare for a period:

@@ -9,8 +9,8 @@ set client_min_messages = warning;
 -- based on it), not cancelled and meant for the VAT journal, in Lei at the
 -- invoice's rate. An invoice's lines: each position's base and VAT, each
 -- rounded to the ban as the postings round them; an invoice kept without
--- positions goes in by its header, its value less its VAT as the base and
--- the rate read from the two, as the postings and the purchase journal take
+-- positions goes in by its header, its value less its VAT as the base at
+-- the rate it stores (o_jurnal_cota_antet), as the purchase journal takes
 -- it. A line's rate names its column by its group in tva: 1 the standard
 -- rate, 2 the reduced one, any other rate but 0 the lower ones; reverse
 -- charge (o_taxare_inversa: the invoice's kind, or the treatment that rules
@@ -37,7 +37,8 @@ select p.data_doc, p.tip_doc, p.nr_doc, cast(coalesce(p.proc_tva, 0) as numeric)
   join doc_poz p on p.data_doc = f.data_doc and p.tip_doc = f.tip_doc and p.nr_doc = f.nr_doc
   left join articol a on a.articol = p.articol
 union all
-select f.data_doc, f.tip_doc, f.nr_doc, case when h.baza <> 0 then round(h.tva / h.baza * 100) else 0 end,
+select f.data_doc, f.tip_doc, f.nr_doc,
+       o_jurnal_cota_antet(f.proc_tva, f.val_mon, f.val_mon_tva, null, f.data_doc)::numeric,
        o_taxare_inversa(f.tip_doc_fel,
                         (select t.da_nu_taxare_inversa from tip_tratare_tva t where t.tip_tratare_tva = f.tip_tratare_tva)),
        h.baza, h.tva

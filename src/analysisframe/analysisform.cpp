@@ -126,6 +126,13 @@ void AnalysisForm::setResult(db::Dataset* ds)
     addResultDataset(ds);
 }
 
+void AnalysisForm::setResultColumns(std::vector<grid::ColumnSpec> columns, std::vector<grid::SummarySpec> summaries)
+{
+    m_spec.grid.columns = std::move(columns);
+    m_spec.grid.summaries = std::move(summaries);
+    setResult(cxGrid1->dataset());
+}
+
 void AnalysisForm::addResultDataset(db::Dataset* ds)
 {
     if (std::find(m_results.begin(), m_results.end(), ds) == m_results.end())

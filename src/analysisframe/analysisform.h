@@ -114,6 +114,9 @@ protected:
 
     // Binds cxGrid1 to the member's result and sets it up as described.
     void setResult(db::Dataset* ds);
+    // The result's columns and totals, for a member whose columns are known
+    // only once it has read its rows (a column per VAT rate of the period).
+    void setResultColumns(std::vector<grid::ColumnSpec> columns, std::vector<grid::SummarySpec> summaries);
     // A dataset closed with the window (closeDatasetsOnClose).
     void addResultDataset(db::Dataset* ds);
     // A dataset the clerk edits in the window: a search or closing refuses

@@ -1,5 +1,5 @@
 #include "reports/exportexcel_accounting_sheets.h"
-#include "reports/exportqueries.h"
+#include "platform/report/exportqueries.h"
 
 #include "core/errorreport.h"
 #include "platform/db/dataset.h"

@@ -1,5 +1,5 @@
 #include "reports/exportexcel_lists.h"
-#include "reports/exportqueries.h"
+#include "platform/report/exportqueries.h"
 
 namespace yrk::reports {
 
@@ -66,13 +66,14 @@ void addListMembers(QList<ExportExcelSpec>& l)
         l << centr;
     }
 
-    // The purchase journal with the VAT deductible in the period: a document
-    // under VAT on payment once per payment of the period.
-    ExportExcelSpec tvaDed = listMember("TfrmExportExcelJurnalCumpCuTVADeductibil", PP::J, SR::L, true, R"(select row_number() over (order by j.tip_jurnal_c, j.tip_deductibilitate, j.data_doc, j.nr_doc, j.tip_doc, j.data_doc_fin nulls first, j.tip_doc_fin nulls first, j.nr_doc_fin nulls first) as nr_crt, j.*, e.eu from view_jurnal_cump_plati j cross join (select eu from eu limit 1) e order by nr_crt)");
+    // The purchase journal with the VAT deductible in the period, by rate:
+    // a document under VAT on payment once per payment of the period; its
+    // rows and columns are those of its print-out.
+    ExportExcelSpec tvaDed = listMember("TfrmExportExcelJurnalCumpCuTVADeductibil", PP::J, SR::L, true, QString());
+    tvaDed.journal = QStringLiteral("rFZJurnalCumpCuTVADeductibil");
     tvaDed.title = QStringLiteral("Jurnal de cumparari cu TVA deductibil - export excel");
     tvaDed.transaction = true;
     tvaDed.layoutKey = QStringLiteral("JurnCumpTVADed");
-    tvaDed.sums = {"val_fin", "neimpozabile", "val_baza_mare", "val_tva_mare", "val_baza_mica", "val_tva_mica"};
     l << tvaDed;
 
     ExportExcelSpec stoc = listMember("TfrmExportExcelStocCurent", PP::J, SR::L, true, exportQuery(QStringLiteral("TfrmExportExcelStocCurent")));
@@ -92,8 +93,10 @@ void addListMembers(QList<ExportExcelSpec>& l)
     consum.sums = {"valoare_stoc"};
     l << consum;
 
-    ExportExcelSpec vanz = listMember("TfrmExportJurnalVanzTVAinclus", PP::P, SR::L, true, exportQuery(QStringLiteral("TfrmExportJurnalVanzTVAinclus")));
-    vanz.sums = {"val_doc", "val_baza1", "val_tva1", "val_baza2", "val_tva2", "val_baza3", "val_tva3", "neimpozabile"};
+    // The sales journal, as printed: the bases and VAT by rate.
+    ExportExcelSpec vanz = listMember("TfrmExportJurnalVanzTVAinclus", PP::P, SR::L, true, QString());
+    vanz.journal = QStringLiteral("rCLJurnalVanzariCuTVAInclus");
+    vanz.title = QStringLiteral("Jurnal pentru vanzari cu TVA inclus - export excel");
     l << vanz;
 
     // The margin per customer: sales against the cost of the stock they

@@ -7,6 +7,11 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "platform/db/periodrow.h"
+#include "platform/db/result.h"
+#include "platform/report/exportqueries.h"
+#include "platform/report/launcherqueries.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/reportproject.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
@@ -19,7 +24,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace yrk::reports {
 
@@ -30,11 +37,19 @@ const QString kDataSfarsit = QStringLiteral("Data de sfarsit trebuie completata.
 
 QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
 
+// A journal's layout, as its print-out has it.
+const report::ReportLayout& journalLayout(const QString& code)
+{
+    static const report::ReportProject project = report::ReportProject::load(report::kJournalProject);
+    return project.layout(code);
+}
+
 analysisframe::AnalysisSpec analysisSpec(const ExportExcelSpec& e)
 {
     analysisframe::AnalysisSpec a;
     a.className = e.className;
-    a.caption = e.className.mid(1);
+    // A journal's window is called as the journal; the others by their name.
+    a.caption = e.journal.isEmpty() || e.title.isEmpty() ? e.className.mid(1) : e.title;
     a.exportPair.exportButton = QStringLiteral("cxButton3");
     a.exportPair.openButton = QStringLiteral("cxButton5");
     a.exportPair.exportCaption = e.exportCaption;
@@ -78,28 +93,23 @@ QList<ExportExcelSpec> makeSpecs()
 {
     QList<ExportExcelSpec> l;
 
-    // The purchase journal per work point: the reference of the family.
-    ExportExcelSpec pl = member("TfrmExportExcelJurnalCumpPL", PP::J, SR::L, Grid, R"(select row_number() over (order by j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.nr_doc) as nr_crt, j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.tip_doc, j.nr_doc, j.partener, j.cod_cci, j.moneda, j.curs, j.baza_tva_std, j.tva_std, j.baza_tva_red, j.tva_red, j.baza_scutit, j.val_doc, e.eu, sum(j.baza_tva_std) over (partition by j.eu_punct_lucru) as baza_tva_std_pl, sum(j.tva_std) over (partition by j.eu_punct_lucru) as tva_std_pl, sum(j.val_doc) over (partition by j.eu_punct_lucru) as val_doc_pl, sum(j.baza_tva_std) over (partition by j.eu_punct_lucru, j.tip_jurnal_c) as baza_tva_std_pl_tip, sum(j.tva_std) over (partition by j.eu_punct_lucru, j.tip_jurnal_c) as tva_std_pl_tip, sum(j.val_doc) over (partition by j.eu_punct_lucru, j.tip_jurnal_c) as val_doc_pl_tip from view_jurnal_cump2007 j cross join (select eu from eu limit 1) e order by j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.nr_doc)");
-    pl.title = QStringLiteral("Jurnal de cumparari pe Punct Lucru - export excel");
-    pl.dateChecks = true;
-    pl.transaction = true;
+    // The journals: the rows and columns of their print-outs.
+    const auto journal = [&](const char* className, const char* code, ShowRule show, const char* title) {
+        ExportExcelSpec j = member(className, PP::J, show, Grid, "");
+        j.journal = QString::fromLatin1(code);
+        j.title = QString::fromUtf8(title);
+        j.dateChecks = true;
+        j.transaction = true;
+        return j;
+    };
+    ExportExcelSpec pl = journal("TfrmExportExcelJurnalCumpPL", "rFZJurnalCumpPL", SR::L,
+                                 "Jurnal de cumparari pe Punct Lucru - export excel");
     pl.layoutKey = QStringLiteral("JurnalCump");
-    pl.sums = {"baza_tva_std", "tva_std", "baza_tva_red", "tva_red", "baza_scutit", "val_doc"};
     l << pl;
-
-    ExportExcelSpec cumulat = member("TfrmExportExcelJurnalCumpCumulat", PP::J, SR::M, Grid, R"(select j.tip_jurnal_c, j.eu_punct_lucru, j.data_doc, j.tip_doc, j.nr_doc, j.partener, j.cod_cci, j.baza_tva_std, j.tva_std, j.baza_tva_red, j.tva_red, j.baza_scutit, j.val_doc, sum(j.val_doc) over (partition by j.tip_jurnal_c) as val_doc_tip, sum(j.tva_std + coalesce(j.tva_red, 0)) over (partition by j.tip_jurnal_c) as tva_tip from view_jurnal_cump2007 j order by j.tip_jurnal_c, j.data_doc, j.nr_doc)");
-    cumulat.title = QStringLiteral("Jurnal de cumparari cumulat - export excel");
-    cumulat.dateChecks = true;
-    cumulat.transaction = true;
-    cumulat.sums = {"baza_tva_std", "tva_std", "baza_tva_red", "tva_red", "baza_scutit", "val_doc"};
-    l << cumulat;
-
-    ExportExcelSpec cerc = member("TfrmExportExcelJurnalCumpPLCerc", PP::J, SR::M, Grid, R"(select j.eu_punct_lucru, j.tip_jurnal_incdtp, j.data_doc, j.tip_doc, j.nr_doc, j.partener, j.com_int, (j.val_doc + coalesce(j.tva_taxare_inversa, 0))::numeric(18,2) as val_doc, j.tva, j.tva_taxare_inversa, sum(j.val_doc + coalesce(j.tva_taxare_inversa, 0)) over (partition by j.eu_punct_lucru, j.tip_jurnal_incdtp) as val_doc_pl_tip from view_jurnal_cump_plati_cercetare j order by j.eu_punct_lucru, j.tip_jurnal_incdtp, j.data_doc, j.nr_doc)");
-    cerc.title = QStringLiteral("Jurnal de cumparari cercetare pe Punct Lucru - export excel");
-    cerc.dateChecks = true;
-    cerc.transaction = true;
-    cerc.sums = {"val_doc", "tva", "tva_taxare_inversa"};
-    l << cerc;
+    l << journal("TfrmExportExcelJurnalCumpCumulat", "rFZJurnalCumpCumulat", SR::M,
+                 "Jurnal de cumparari cumulat - export excel");
+    l << journal("TfrmExportExcelJurnalCumpPLCerc", "rFZJurnalCumpPLCercetare", SR::M,
+                 "Jurnal de cumparari cercetare pe punct de lucru - export excel");
 
     // The month's declaration on the other connection: the view reads its
     // period from data_list, so the month is written (and committed) first.
@@ -110,7 +120,9 @@ QList<ExportExcelSpec> makeSpecs()
     intrastat.sums = {"greutate_neta", "val_lei", "val_cu_transport_lei"};
     l << intrastat;
 
-    ExportExcelSpec avans = member("TfrmExportExcelFurnViewBalAvans", PP::B, SR::L, Pg, R"(select * from view_balanta_avans where clientfurnizor = 'Furnizori' order by moneda, conts_avans, conta_avans, partener, data_doc, nr_doc, data_doc_com, nr_doc_com)");
+    // The supplier advances: the rows the report service prints for them.
+    ExportExcelSpec avans = member("TfrmExportExcelFurnViewBalAvans", PP::B, SR::L, Pg, "");
+    avans.sql = exportQuery(avans.className);
     avans.closeOnClose = true;
     avans.sums = {"sold_initial", "avans_perioada", "repartizare_avans_perioada", "sold_final", "sold_final_lei"};
     l << avans;
@@ -129,10 +141,14 @@ QList<ExportExcelSpec> makeSpecs()
         s.research = true;
         return s;
     };
-    ExportExcelSpec bal = research("TfrmExportExcelBalCO_Cercetare", R"(select * from abalanta_cercetare_final where conts ilike :pContS and com_int_sup = 'CERCETARE' order by conts, conta, com_int)");
+    // The research balance and account card: the rows the report service
+    // prints for them too (exportqueries.h).
+    ExportExcelSpec bal = research("TfrmExportExcelBalCO_Cercetare", "");
+    bal.sql = exportQuery(bal.className);
     bal.sums = {"sold_init_deb", "rulaj_deb", "rulaj_cred", "sold_fin_deb"};
     l << bal;
-    ExportExcelSpec fisa = research("TfrmExportExcelFisaCO_Cercetare", R"(select data_doc, tip_doc, nr_doc, partener, reprezentind, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' order by conts_db, conta_db, data_doc, tip_doc, nr_doc)");
+    ExportExcelSpec fisa = research("TfrmExportExcelFisaCO_Cercetare", "");
+    fisa.sql = exportQuery(fisa.className);
     fisa.sums = {"suma"};
     l << fisa;
     ExportExcelSpec reg = research("TfrmExportExcelRegJurnal_Cercetare", R"(select data_doc, tip_doc, nr_doc, reprezentind, partener, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' and reprezentind is not null order by data_doc, tip_doc, nr_doc, conts_db, conta_db)");
@@ -309,6 +325,84 @@ void TfrmExportExcel::writePeriod(PeriodPattern pattern)
     db::writePeriodRow(pg, params);
 }
 
+void TfrmExportExcel::openJournal()
+{
+    const report::ReportSection& section = journalLayout(m_excel.journal).body.front();
+    const QString source = QStringLiteral("(") + report::journalQuery(m_excel.journal) + QStringLiteral(") j");
+    const auto column = [](const QString& field) {
+        // The layout's own names; anything else is refused, never put in the query.
+        static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+        if (!plain.match(field).hasMatch())
+            throw db::UserError(QStringLiteral("Coloana \"%1\" a jurnalului nu poate fi citita.").arg(field));
+        return QStringLiteral("j.") + field;
+    };
+
+    // The rates of the rows, in the order the print-out has them.
+    QStringList byRate;
+    for (const report::ReportColumnSpec& c : section.columns)
+        if (c.keyed)
+            byRate << QStringLiteral("coalesce(%1, '{}'::jsonb)").arg(column(c.field));
+    QStringList rates;
+    if (!byRate.isEmpty()) {
+        const db::Result r = dsList->connection()->exec(
+            QStringLiteral("select distinct k from %1 cross join lateral jsonb_object_keys(%2) k")
+                .arg(source, byRate.join(QStringLiteral(" || "))));
+        for (int i = 0; i < r.rowCount(); ++i)
+            rates << r.value(i, 0).toString();
+        std::sort(rates.begin(), rates.end(), report::keyBefore);
+    }
+
+    // The group fields first, then the layout's columns; a column by rate
+    // once per rate, its amount a number in its own column, and the base and
+    // VAT of one rate side by side, as printed.
+    QStringList select;
+    std::vector<grid::ColumnSpec> columns;
+    std::vector<grid::SummarySpec> sums;
+    db::Params params;
+    const auto add = [&](const QString& expression, const QString& name, const QString& caption, bool sum) {
+        select << expression + QStringLiteral(" as ") + name;
+        grid::ColumnSpec c;
+        c.field = name;
+        c.caption = caption;
+        if (sum) {
+            c.displayFormat = QStringLiteral(",0.00;-,0.00");
+            sums.push_back(grid::SummarySpec{name, grid::SummaryKind::Sum, QStringLiteral(",0.00")});
+        }
+        columns.push_back(c);
+    };
+    for (const report::ReportGroupSpec& g : section.groups) {
+        const bool shown = std::any_of(section.columns.cbegin(), section.columns.cend(),
+                                       [&](const report::ReportColumnSpec& c) { return c.field == g.field; });
+        if (!shown && !g.caption.isEmpty())
+            add(column(g.field), g.field, g.caption, false);
+    }
+    for (size_t i = 0; i < section.columns.size();) {
+        const report::ReportColumnSpec& c = section.columns[i];
+        if (!c.keyed) {
+            add(column(c.field), c.field, c.caption, c.sum);
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < section.columns.size() && section.columns[end].keyed)
+            ++end;
+        for (int r = 0; r < rates.size(); ++r) {
+            const QString rate = QStringLiteral("cota_%1").arg(r + 1);
+            params.set(rate, rates[r]);
+            for (size_t k = i; k < end; ++k) {
+                const report::ReportColumnSpec& kc = section.columns[k];
+                add(QStringLiteral("(%1 ->> :%2)::numeric(18,2)").arg(column(kc.field), rate),
+                    QStringLiteral("%1_%2").arg(kc.field).arg(r + 1), report::keyedCaption(kc.caption, rates[r]), true);
+            }
+        }
+        i = end;
+    }
+    dsList->setSql(QStringLiteral("select ") + select.join(QStringLiteral(", ")) + QStringLiteral(" from ") + source);
+    dsList->params() = params;
+    dsList->open();
+    setResultColumns(std::move(columns), std::move(sums));
+}
+
 void TfrmExportExcel::runSearch()
 {
     if (m_excel.dateChecks) {
@@ -323,6 +417,10 @@ void TfrmExportExcel::runSearch()
     writePeriod(m_excel.pattern);
     if (m_excel.research)
         buildResearchBalance(dataInceput->value(), dataSfarsit->value());
+    if (!m_excel.journal.isEmpty()) {
+        openJournal();
+        return;
+    }
     if (m_excel.accountPrefix)
         dsList->setParam(QStringLiteral("pContS"), cxTextEdit1->text() + u'%');
     dsList->open();

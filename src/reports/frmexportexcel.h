@@ -40,6 +40,11 @@ struct ExportExcelSpec {
     bool closeOnCreate = false;
     bool research = false;       // "Cauta" builds the research tables for its dates first
     QString layoutKey;           // the saved grid layouts; empty: no button
+    // The launcher's code of the journal the form exports: its rows are the
+    // journal's and its columns those of the journal's layout
+    // (launcherqueries.h), a column of amounts by rate one column per rate
+    // of the rows; `sql` and `sums` are not used.
+    QString journal;
     QStringList sums;            // amount columns summed in the footer
     QStringList groupBy;
     // Makes a member whose form departs from the family's (unset: the
@@ -92,6 +97,9 @@ protected:
     void writePeriod(PeriodPattern pattern);
 
 private:
+    // Opens a journal's rows with the columns of its layout.
+    void openJournal();
+
     ExportExcelSpec m_excel;
 };
 

@@ -398,6 +398,16 @@ void TfrmRaportNou::print()
         case Preparation::PeriodWriteWithSfF:
             writePeriod(period.start, period.end, period.start.addDays(-1));
             break;
+        case Preparation::MonthWrite: {
+            const PrintPeriod month = journalMonth(period);
+            writePeriod(month.start, month.end);
+            break;
+        }
+        case Preparation::MonthWriteWithSfF: {
+            const PrintPeriod month = journalMonth(period);
+            writePeriod(month.start, month.end, month.start.addDays(-1));
+            break;
+        }
         case Preparation::Research:
         case Preparation::None:
             break;

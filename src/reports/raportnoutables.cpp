@@ -1,5 +1,7 @@
 #include "reports/raportnoutables.h"
 
+#include "platform/report/launcherqueries.h"
+
 #include <QRegularExpression>
 
 namespace yrk::reports {
@@ -219,20 +221,23 @@ QList<PrintGroup> makeGroups()
              [](const PrintPeriod& p) {
                  return QStringLiteral("Jurnal pentru Cumparari cu TVA Deductibila la plata document ") + monthTitle(p.start);
              },
-             journalWhere, Preparation::PeriodWriteWithSfF);
+             journalWhere, Preparation::MonthWriteWithSfF);
     doiParam("sales journals", {"rCLJurnalVanzariCuTVAInclus", "rCLJurnalVanzariCuTVAInclus_UENEU"},
              [](const PrintPeriod& p) { return QStringLiteral("Jurnal pentru Vanzari cu TVA inclus ") + monthTitle(p.start); },
-             journalWhere, Preparation::PeriodWrite);
+             journalWhere, Preparation::MonthWrite);
     doiParam("purchase journals",
              {"rFZJurnalCumpPL", "rFZJurnalCumpPLCercetare", "rFZJurnalCumpCumulat", "JurnalCumparari"},
              [](const PrintPeriod& p) { return QStringLiteral("Jurnal cumparari ") + monthTitle(p.start); },
-             journalWhere, Preparation::PeriodWrite);
+             journalWhere, Preparation::MonthWrite);
+    // The compensations of the period its title names.
     doiParam("compensations", {"rFINListaCompensariInPer_Partener"},
              [](const PrintPeriod& p) {
                  return QStringLiteral("Lista compensari in perioada ") + p.start.toString(QStringLiteral("dd.MM.yyyy"))
                      + QStringLiteral(" - ") + p.end.toString(QStringLiteral("dd.MM.yyyy"));
              },
-             [](const PrintPeriod& p, const QHash<QString, QString>&) { return monthBetween("data_doc_fin", p); });
+             [](const PrintPeriod& p, const QHash<QString, QString>&) {
+                 return QStringLiteral(" (data_doc_fin between %1 and %2) ").arg(quotedDay(p.start), quotedDay(p.end));
+             });
     doiParam("credit limit", {"rCLLimitaCreditareClientDet_Part"}, {},
              [](const PrintPeriod&, const QHash<QString, QString>& f) {
                  const QString t = f.value(QStringLiteral("partener"));
@@ -360,6 +365,14 @@ PrintPeriod resolvePeriod(const QDate& start, const QDate& end, bool startShown,
     return p;
 }
 
+PrintPeriod journalMonth(const PrintPeriod& period)
+{
+    PrintPeriod m = period;
+    m.start = QDate(period.start.year(), period.start.month(), 1);
+    m.end = m.start.addMonths(1).addDays(-1);
+    return m;
+}
+
 QString quotedDay(const QDate& d) { return u'\'' + d.toString(QStringLiteral("dd.MM.yyyy")) + u'\''; }
 
 QString monthTitle(const QDate& d)
@@ -415,13 +428,11 @@ const ExcelTarget* excelTarget(const QString& code)
 
 const JournalXml* journalXml(const QString& code)
 {
+    // The rows the journal prints (launcherqueries.h).
     static const QList<JournalXml> journals = {
-        {QStringLiteral("rFZJurnalCumpPL"),
-         QStringLiteral(R"(select * from view_jurnal_cump2007 order by eu_punct_lucru, tip_jurnal_c, data_doc)"),
+        {QStringLiteral("rFZJurnalCumpPL"), report::journalQuery(QStringLiteral("rFZJurnalCumpPL")),
          QStringLiteral("JurnalPentruCumparari.xml"), QStringLiteral("JurnalPentruCumparariFiles")},
-        {QStringLiteral("rFZJurnalCumpPLCercetare"),
-         QStringLiteral(
-             R"(select * from view_jurnal_cump_plati_cercetare order by eu_punct_lucru, tip_jurnal_incdtp, data_doc, nr_doc)"),
+        {QStringLiteral("rFZJurnalCumpPLCercetare"), report::journalQuery(QStringLiteral("rFZJurnalCumpPLCercetare")),
          QStringLiteral("JurnalPentruCumparariCerc.xml"), QStringLiteral("JurnalPentruCumparariCercFiles")},
     };
     for (const JournalXml& j : journals)

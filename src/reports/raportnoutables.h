@@ -82,8 +82,15 @@ enum class Preparation {
     None,
     PeriodWrite,           // data_incep := S, data_sf := E
     PeriodWriteWithSfF,    // and data_sf_f := S - 1
-    Research               // o_incdtp_balanta_cercetare(S, E)
+    Research,              // o_incdtp_balanta_cercetare(S, E)
+    // The journals: data_list holds the calendar month of S, the month they
+    // list, name in their title and print as their period.
+    MonthWrite,
+    MonthWriteWithSfF      // and data_sf_f := the day before the month
 };
+
+// The calendar month of S that a journal lists.
+PrintPeriod journalMonth(const PrintPeriod& period);
 
 struct PrintGroup {
     QString name;

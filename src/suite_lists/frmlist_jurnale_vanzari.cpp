@@ -42,11 +42,10 @@ const QString kCodeHolding = QStringLiteral("CLJurnV2007_Holding");
 const QDate kFirst2007(2006, 12, 31);   // the register from 2007 starts after this day
 const QDate kCollectionFrom(2013, 1, 1); // VAT on collection exists from this day
 
-// The register from 2007: every column of the workbook; the print reads
-// besides the bases and VAT by rate, a column per rate of the period.
+// The register from 2007: its columns, and the bases and VAT by rate that
+// the print and the workbook give a column per rate of the period.
 const QString kColumns = QStringLiteral(
     R"(data_doc,tip_doc,nr_doc,partener,cod_cci,val_doc,val_baza1,val_tva1,val_baza2,val_tva2,val_baza3,val_tva3,val_baza_taxa_inversa,val_regim_special,val_baza_regim_special,val_tva_regim_special,val_coloana12, val_coloana13, val_coloana14, val_coloana15, val_coloana16,val_coloana17, neimpozabile, gr_proc_tva,data_incep_list,data_sf_list,eu_punct_lucru,partener_punct_lucru, magazie_sursa)");
-const QString kS = QStringLiteral("select ") + kColumns + QStringLiteral(" from view_jurnal_vinz2007 ");
 const QString kSPrint =
     QStringLiteral("select ") + kColumns + QStringLiteral(", val_baza_cote, val_tva_cote from view_jurnal_vinz2007 ");
 const QString kIncasJurnal = QStringLiteral(R"(select * from view_jurnal_vinz_incas)");
@@ -75,11 +74,11 @@ ListCode jurnalRow(const char* raport, const QString& dataset, const QString& se
     return c;
 }
 
-// A code of the register from 2007: its print reads the amounts by rate
-// besides the workbook's columns.
+// A code of the register from 2007: its print and its workbook read the
+// same columns, the amounts by rate among them.
 ListCode register2007(const char* raport, const char* order, const char* layout, const char* excelOrder)
 {
-    return jurnalRow(raport, kJournal, kSPrint, order, layout, excelOrder, kS);
+    return jurnalRow(raport, kJournal, kSPrint, order, layout, excelOrder);
 }
 
 // The register from 2007 (and the group's register), by code.

@@ -68,6 +68,31 @@ private slots:
         QCOMPARE(rows[2], (QVariantList{"GBP", QDate(2025, 3, 13), 5.9212, false}));
     }
 
+    // The bases and VAT of a journal by rate are a base and a VAT column for
+    // each rate of the rows, each amount a number, never one text cell of
+    // several rates.
+    void amountsByRateOneColumnPerRate()
+    {
+        fx.exec("create table t_jurnal (nr_doc varchar(15), val_baza_cote jsonb, val_tva_cote jsonb, obs text)");
+        fx.exec("insert into t_jurnal values ('JR-0701', '{\"9%\": 600.00, \"19%\": 1000.00}', "
+                "'{\"9%\": 54.00, \"19%\": 190.00}', '{nu}'), ('JR-0802', '{\"21%\": 2000.00}', "
+                "'{\"21%\": 420.00}', null), ('JR-0803', null, null, 'scutit')");
+        m_ds = std::make_unique<db::Dataset>(core::dmYRK->pgConn);
+        m_ds->setSql("select * from t_jurnal order by nr_doc");
+        m_ds->open();
+        TfrmDataSourceToExcel* f = exporter();
+        f->flName = m_dir->filePath("jurnal");
+        f->DataSource1 = m_ds.get();
+        f->btnExportClick();
+        const auto rows = xlsx::Reader::readFirstSheet(f->exportedFile());
+        QCOMPARE(rows.size(), size_t(4));
+        QCOMPARE(rows[0], (QVariantList{"nr_doc", "Baza 21%", "TVA 21%", "Baza 19%", "TVA 19%", "Baza 9%", "TVA 9%", "obs"}));
+        QCOMPARE(rows[1], (QVariantList{"JR-0701", QVariant(), QVariant(), 1000.0, 190.0, 600.0, 54.0, "{nu}"}));
+        QCOMPARE(rows[2], (QVariantList{"JR-0802", 2000.0, 420.0}));
+        QCOMPARE(rows[3], (QVariantList{"JR-0803", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                        "scutit"}));
+    }
+
     void noRowsGiveTheHeaderOnly()
     {
         TfrmDataSourceToExcel* f = exporter();

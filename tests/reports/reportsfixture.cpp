@@ -1,5 +1,7 @@
 #include "reportsfixture.h"
 
+#include "platform/db/connection.h"
+
 #include "core/corefixture.h"
 #include "core/globals.h"
 #include "nomenclatures/registerforms.h"
@@ -171,6 +173,50 @@ QStringList totalsPerCurrency(const report::ReportRequest& request, const QStrin
     if (anyLei)
         out << line(caption + QStringLiteral(" echivalent Lei"), lei, true);
     return out;
+}
+
+void addBooksAcrossRateChange(db::Connection& c)
+{
+    c.exec(QStringLiteral("begin"));
+    c.exec(QStringLiteral(
+        "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, proc_tva, "
+        "da_nu_tva_la_incasare) values "
+        "(date '2025-07-10', 'FactFI', 'JR-0701', 'TAROM SA', 'Lei', 1, 1949.00, 249.00, null, false), "
+        "(date '2025-08-12', 'FactFI', 'JR-0802', 'TAROM SA', 'Lei', 1, 2753.00, 453.00, null, false), "
+        "(date '2025-08-21', 'FactFI', 'JR-0821', 'TAROM SA', 'Lei', 1, 0.54, 0.09, 21, false), "
+        "(date '2025-07-15', 'FactFI', 'JR-0715', 'TAROM SA', 'Lei', 1, 1190.00, 190.00, null, true), "
+        "(date '2025-08-10', 'FactFI', 'JR-0810', 'TAROM SA', 'Lei', 1, 605.00, 105.00, null, true), "
+        "(date '2025-08-05', 'OP_PL', 'JR-OP1', 'TAROM SA', 'Lei', 1, 1190.00, null, null, false), "
+        "(date '2025-08-20', 'OP_PL', 'JR-OP2', 'TAROM SA', 'Lei', 1, 605.00, null, null, false), "
+        "(date '2025-07-05', 'FactCI', 'JRV-0705', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 1299.00, 199.00, null, false), "
+        "(date '2025-08-18', 'FactCI', 'FXV-0801', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 2420.00, 420.00, null, false)"));
+    c.exec(QStringLiteral(
+        "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
+        "(date '2025-07-10', 'FactFI', 'JR-0701', 1, 'Laptop Nordica 15', 'BUC', 1, 1000, 19), "
+        "(date '2025-07-10', 'FactFI', 'JR-0701', 2, 'Laptop Nordica 15', 'BUC', 1, 600, 9), "
+        "(date '2025-07-10', 'FactFI', 'JR-0701', 3, 'Laptop Nordica 15', 'BUC', 1, 100, 5), "
+        "(date '2025-08-12', 'FactFI', 'JR-0802', 1, 'Laptop Nordica 15', 'BUC', 1, 2000, 21), "
+        "(date '2025-08-12', 'FactFI', 'JR-0802', 2, 'Laptop Nordica 15', 'BUC', 1, 300, 11), "
+        "(date '2025-07-15', 'FactFI', 'JR-0715', 1, 'Laptop Nordica 15', 'BUC', 1, 1000, 19), "
+        "(date '2025-08-10', 'FactFI', 'JR-0810', 1, 'Laptop Nordica 15', 'BUC', 1, 500, 21), "
+        "(date '2025-07-05', 'FactCI', 'JRV-0705', 1, 'Laptop Nordica 15', 'BUC', 1, 1000, 19), "
+        "(date '2025-07-05', 'FactCI', 'JRV-0705', 2, 'Laptop Nordica 15', 'BUC', 1, 100, 9), "
+        "(date '2025-08-18', 'FactCI', 'FXV-0801', 1, 'Laptop Nordica 15', 'BUC', 1, 2000, 21)"));
+    c.exec(QStringLiteral(
+        "insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, nr_doc_com, "
+        "val_fin, val_com, data_repartizare) values "
+        "(date '2025-08-05', 'OP_PL', 'JR-OP1', date '2025-07-15', 'FactFI', 'JR-0715', 1190, 1190, date '2025-08-05'), "
+        "(date '2025-08-20', 'OP_PL', 'JR-OP2', date '2025-08-10', 'FactFI', 'JR-0810', 605, 605, date '2025-08-20')"));
+    c.exec(QStringLiteral("commit"));
+}
+
+void removeBooksAcrossRateChange(db::Connection& c)
+{
+    c.exec(QStringLiteral("begin"));
+    c.exec(QStringLiteral("delete from doc_fin where nr_doc_fin like 'JR-OP%'"));
+    c.exec(QStringLiteral("delete from doc_poz where nr_doc like 'JR%' or nr_doc = 'FXV-0801'"));
+    c.exec(QStringLiteral("delete from doc where nr_doc like 'JR%' or nr_doc = 'FXV-0801'"));
+    c.exec(QStringLiteral("commit"));
 }
 
 QString amount(double value) { return report::formatValue(QVariant(value), QStringLiteral("#,##0.00")); }

@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+namespace yrk::db {
+class Connection;
+}
+
 namespace yrk::test {
 
 class ReportsFixture {
@@ -63,6 +67,20 @@ SumLines sumLines(const report::ReportRequest& request);
 // line with the columns in Lei summed across them ("... echivalent Lei").
 // A section naming no currency gets its one line; one printing no total, none.
 QStringList totalsPerCurrency(const report::ReportRequest& request, const QString& connection);
+// The books of July to September 2025, across the change of VAT rates of
+// 01.08.2025, that the VAT journals list (their numbers start with "JR"):
+// - purchases: JR-0701 of 10.07 at 19 %, 9 % and 5 % (1.000,00, 600,00,
+//   100,00), JR-0802 of 12.08 at 21 % and 11 % (2.000,00, 300,00), JR-0821 of
+//   21.08 kept by its header at the 21 % it stores (0,54 with 0,09 VAT: the
+//   VAT against its base reads 20 %);
+// - under VAT on payment: JR-0715 of 15.07 at 19 % (1.000,00) and JR-0810 of
+//   10.08 at 21 % (500,00), both paid in full in August (JR-OP1, JR-OP2);
+// - sales: JRV-0705 of 05.07 at 19 % and 9 % (1.000,00, 100,00) and
+//   FXV-0801 of 18.08 at 21 % (2.000,00).
+// Added on the test's own session and committed; removed the same way.
+void addBooksAcrossRateChange(db::Connection& c);
+void removeBooksAcrossRateChange(db::Connection& c);
+
 // An amount as the lists print it ("#,##0.00").
 QString amount(double value);
 // The text of a PDF's pages (null when it is no PDF).

@@ -9,7 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/xlsx/reader.h"
-#include "reports/exportqueries.h"
+#include "platform/report/exportqueries.h"
 #include "reports/frmexportexcel.h"
 #include "reports/frmraportnou.h"
 #include "reportsfixture.h"
@@ -21,6 +21,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -68,6 +70,8 @@ private slots:
     void everyBalanceRowAddsAcross_data();
     void everyBalanceRowAddsAcross();
     void consumptionExportsAndOpens();
+    void journalWorkbooksByRate_data();
+    void journalWorkbooksByRate();
     void shellResults_data();
     void shellResults();
 
@@ -171,9 +175,10 @@ void TestExportExcelLists::launcherOpensEachMember_data()
     QTest::newRow("consumption, summed") << "rStocConsumMaterialePeDestinatii_Centralizat"
                                          << "TfrmExportExcelConsumMateriale" << "- -" << false << false << true << "";
     QTest::newRow("sales journal") << "rCLJurnalVanzariCuTVAInclus" << "TfrmExportJurnalVanzTVAinclus" << launcherDates
-                                   << true << true << false << "";
+                                   << true << true << false << "Jurnal pentru vanzari cu TVA inclus - export excel";
     QTest::newRow("sales journal EU / non EU") << "rCLJurnalVanzariCuTVAInclus_UENEU" << "TfrmExportJurnalVanzTVAinclus"
-                                               << launcherDates << true << true << false << "";
+                                               << launcherDates << true << true << false
+                                               << "Jurnal pentru vanzari cu TVA inclus - export excel";
     QTest::newRow("margins") << "rCLAdaosComInPerCentr" << "TfrmExportAdaosComPer" << launcherDates << true << true
                              << false << "";
     QTest::newRow("cost centres") << "rCOCheltVenPeLoc" << "TfrmExportExcelCheltVenPeLoc" << launcherDates << true
@@ -274,16 +279,17 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
         << "TfrmExportExcelCentrViewDocComRestFZ" << QDate(2013, 3, 1) << QDate(2013, 3, 31)
         << "2013-03-01 2013-03-31 2014-01-01 2013-03-31 2014-01-01 2014-12-31" << centr
         << QStringList{"Lei|401|ALFA DISTRIBUTIE SRL|1|3720.00|2720.00|2013-03-31"};
-    const QStringList ded{"nr_crt", "nr_doc", "nr_doc_fin", "da_nu_tva_la_incasare", "val_baza_mare", "val_tva_mare", "eu"};
+    // The journal of VAT on payment lists, as printed, the documents under
+    // VAT on payment; what each payment makes deductible at the rate of 24 %.
+    const QStringList ded{"nr_doc", "nr_doc_fin", "val_baza_cote_1", "val_tva_cote_1"};
     QTest::newRow("deductible VAT of March")
         << "TfrmExportExcelJurnalCumpCuTVADeductibil" << QDate(2013, 3, 1) << QDate(2013, 3, 31)
         << "2013-03-01 2013-03-31 2013-03-01 2013-02-28 2013-03-01 2013-03-31" << ded
-        << QStringList{"1|JC-1303A|OPJ004|t|806.45|193.55|ZARIVO COMERT SRL",
-                       "2|JC-1303B|OPJ005|f|2000.00|480.00|ZARIVO COMERT SRL", "3|JC-1303C|OPJ006|f|||ZARIVO COMERT SRL"};
+        << QStringList{"JC-1303A|OPJ004|806.45|193.55"};
     QTest::newRow("deductible VAT of April: the rest of a March invoice paid then")
         << "TfrmExportExcelJurnalCumpCuTVADeductibil" << QDate(2013, 4, 1) << QDate(2013, 4, 30)
         << "2013-04-01 2013-04-30 2013-04-01 2013-03-31 2013-04-01 2013-04-30" << ded
-        << QStringList{"1|JC-1303A|OPJ-R|t|2193.55|526.45|ZARIVO COMERT SRL"};
+        << QStringList{"JC-1303A|OPJ-R|2193.55|526.45"};
     QTest::newRow("stock at the end of the first quarter, before any exit")
         << "TfrmExportExcelStocCurent" << QDate(2019, 1, 1) << QDate(2019, 3, 31)
         << "2019-01-01 2019-03-31 2019-01-01 2018-12-31 2019-01-01 2019-03-31"
@@ -304,10 +310,10 @@ void TestExportExcelLists::searchWritesThePeriodAndListsIt_data()
     QTest::newRow("sales journal of March")
         << "TfrmExportJurnalVanzTVAinclus" << QDate(2014, 3, 1) << QDate(2014, 3, 31)
         << "2014-03-01 2014-03-31 2014-01-01 2014-12-31 2014-01-01 2014-12-31"
-        << QStringList{"nr_doc", "val_doc", "val_baza1", "val_tva1", "val_baza2", "val_tva2", "eu"}
-        << QStringList{"JV-14001|1240.00|1000.00|240.00|0.00|0.00|ZARIVO COMERT SRL",
-                       "JV-14002|838.00|500.00|120.00|200.00|18.00|ZARIVO COMERT SRL",
-                       "JV-14003|450.00|0.00|0.00|0.00|0.00|ZARIVO COMERT SRL"};
+        << QStringList{"nr_doc", "val_doc", "val_baza_cote_1", "val_tva_cote_1", "val_baza_cote_2", "val_tva_cote_2",
+                       "neimpozabile"}
+        << QStringList{"JV-14001|1240.00|1000.00|240.00|||0.00", "JV-14002|838.00|500.00|120.00|200.00|18.00|0.00",
+                       "JV-14003|450.00|||||450.00"};
 }
 
 void TestExportExcelLists::searchWritesThePeriodAndListsIt()
@@ -407,8 +413,8 @@ void TestExportExcelLists::failedListAfterCommittedPeriod()
 {
     TfrmExportExcel* f = form("TfrmExportExcelJurnalCumpCuTVADeductibil");
     f->show();
-    sql("alter table eu rename to eu_ascuns");
-    auto back = qScopeGuard([this] { sql("alter table eu_ascuns rename to eu"); });
+    sql("alter view view_jurnal_cump_plati rename to view_jurnal_cump_plati_ascuns");
+    auto back = qScopeGuard([this] { sql("alter view view_jurnal_cump_plati_ascuns rename to view_jurnal_cump_plati"); });
     f->dataInceput->setValue(QDate(2013, 4, 1));
     f->dataSfarsit->setValue(QDate(2013, 4, 30));
     search(f);
@@ -419,7 +425,7 @@ void TestExportExcelLists::failedListAfterCommittedPeriod()
     QVERIFY(!f->dsList->isOpen());
     QCOMPARE(dataList(), QString("2013-04-01 2013-04-30 2013-04-01 2013-03-31 2013-04-01 2013-04-30"));
     back.dismiss();
-    sql("alter table eu_ascuns rename to eu");
+    sql("alter view view_jurnal_cump_plati_ascuns rename to view_jurnal_cump_plati");
     m_fx->dialogs().clear();
     search(f);
     QCOMPARE(m_fx->dialogs().messages(), QStringList());
@@ -672,6 +678,134 @@ void TestExportExcelLists::consumptionExportsAndOpens()
     test::keepScreenshot(f, "exportexcel_consum");
     f->close();
     QVERIFY(!f->dsList->isOpen());
+}
+
+// ---------------------------------------------------------------------------
+
+void TestExportExcelLists::journalWorkbooksByRate_data()
+{
+    QTest::addColumn<QString>("member");
+    // The lines whose rates and sums the workbook shows: a rate, a base and
+    // its VAT per row, from the documents and their lines alone.
+    QTest::addColumn<QString>("expected");
+    // What keeps a workbook row among those summed: "caption=value"
+    // (empty: every row).
+    QTest::addColumn<QString>("rows");
+    // The purchases of the books: each line at its rate, a document kept by
+    // its header at the rate it stores, its base its value less its VAT.
+    const QString purchases = QStringLiteral(
+        "select p.proc_tva, round((p.cant * p.pret)::numeric, 2), round((p.cant * p.pret * p.proc_tva / 100)::numeric, 2) "
+        "from doc d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
+        "where d.tip_doc = 'FactFI' and d.partener = 'TAROM SA' and d.data_doc between date '2025-07-01' and date '2025-09-30' "
+        "and d.data_anulare is null and d.da_nu_jurnal_tva and not d.da_nu_ue and coalesce(p.proc_tva, 0) <> 0 "
+        "union all select d.proc_tva, (d.val_mon - d.val_mon_tva)::numeric, d.val_mon_tva::numeric from doc d "
+        "where d.tip_doc = 'FactFI' and d.partener = 'TAROM SA' and d.data_doc between date '2025-07-01' and date '2025-09-30' "
+        "and d.data_anulare is null and d.da_nu_jurnal_tva and coalesce(d.val_mon_tva, 0) <> 0 and not exists "
+        "(select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc)");
+    QTest::newRow("purchases per work point") << "TfrmExportExcelJurnalCumpPL" << purchases << "Furnizor=TAROM SA";
+    QTest::newRow("purchases summed") << "TfrmExportExcelJurnalCumpCumulat" << purchases << "Furnizor=TAROM SA";
+    // Under VAT on payment, paid in full in August: what each makes
+    // deductible is its lines, at their rates.
+    QTest::newRow("VAT deductible on payment")
+        << "TfrmExportExcelJurnalCumpCuTVADeductibil"
+        << "select p.proc_tva, round((p.cant * p.pret)::numeric, 2), round((p.cant * p.pret * p.proc_tva / 100)::numeric, 2) "
+           "from doc d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
+           "where d.nr_doc in ('JR-0715', 'JR-0810')"
+        << "Furnizor=TAROM SA";
+    QTest::newRow("sales")
+        << "TfrmExportJurnalVanzTVAinclus"
+        << "select p.proc_tva, round((p.cant * p.pret)::numeric, 2), round((p.cant * p.pret * p.proc_tva / 100)::numeric, 2) "
+           "from doc d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc "
+           "where d.tip_doc = 'FactCI' and d.partener = 'ALFA DISTRIBUTIE SRL' and d.data_anulare is null "
+           "and d.data_doc between date '2025-07-01' and date '2025-09-30' and coalesce(p.proc_tva, 0) <> 0"
+        << "Client=ALFA DISTRIBUTIE SRL";
+    // No line of the period is booked on a research order: no rate.
+    QTest::newRow("research") << "TfrmExportExcelJurnalCumpPLCerc" << "" << "";
+}
+
+// Each journal's workbook for July to September 2025, across the change of
+// rates of 01.08.2025, read back from the file: a base and a VAT column for
+// each rate of its rows and no other, captioned in Romanian with the rate,
+// each amount a number, and each rate's sums those of the documents' lines;
+// no caption is a field's name, no cell holds the amounts of several rates.
+void TestExportExcelLists::journalWorkbooksByRate()
+{
+    QFETCH(QString, member);
+    QFETCH(QString, expected);
+    QFETCH(QString, rows);
+    test::addBooksAcrossRateChange(*m_conn);
+    const auto remove = qScopeGuard([this] { test::removeBooksAcrossRateChange(*m_conn); });
+
+    TfrmExportExcel* f = form(member);
+    f->show();
+    QVERIFY(!f->windowTitle().startsWith(QLatin1String("frm")));
+    f->dataInceput->setValue(QDate(2025, 7, 1));
+    f->dataSfarsit->setValue(QDate(2025, 9, 30));
+    search(f);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QVERIFY(f->dsList->isOpen());
+    const QString file = m_temp.filePath(member + ".xlsx");
+    m_fx->dialogs().answerFile(file);
+    m_script->expect("Tfrm_Export_Grid", [](ui::Form& d) { d.findChild<QPushButton*>("btnExporta")->click(); });
+    f->findChild<QPushButton*>("cxButton3")->click();
+    QCOMPARE(m_script->unexpected(), QStringList());
+    const std::vector<QVariantList> sheet = xlsx::Reader::readFirstSheet(file);
+    QVERIFY(!sheet.empty());
+    const QVariantList header = sheet[0];
+    const QStringList fields = f->dsList->fieldNames();
+    static const QRegularExpression byRate(QStringLiteral(R"(^(Baza|TVA)( deductibila)? (\d+(?:,\d+)?%)$)"));
+    QMap<QString, int> baseColumn, vatColumn; // per rate
+    for (int c = 0; c < header.size(); ++c) {
+        const QString caption = header[c].toString();
+        QVERIFY2(!caption.isEmpty() && !caption.contains(u'_') && !fields.contains(caption), qPrintable(caption));
+        if (const auto m = byRate.match(caption); m.hasMatch())
+            (m.captured(1) == QLatin1String("Baza") ? baseColumn : vatColumn).insert(m.captured(3), c);
+    }
+    // a base and its VAT for every rate
+    QCOMPARE(baseColumn.keys(), vatColumn.keys());
+
+    // The workbook's rows of the books, summed per rate; every amount of
+    // them a number.
+    const int keep = rows.isEmpty() ? -1 : int(header.indexOf(QVariant(rows.section(u'=', 0, 0))));
+    QVERIFY(rows.isEmpty() || keep >= 0);
+    QMap<QString, std::pair<double, double>> printed;
+    const int data = f->dsList->recordCount();
+    QVERIFY(int(sheet.size()) > data);
+    for (int r = 1; r <= data; ++r) {
+        const QVariantList& row = sheet[size_t(r)];
+        for (const QVariant& v : row)
+            QVERIFY2(!v.toString().startsWith(u'{'), qPrintable(v.toString()));
+        if (keep >= 0 && row.value(keep).toString() != rows.section(u'=', 1))
+            continue;
+        for (auto it = baseColumn.cbegin(); it != baseColumn.cend(); ++it) {
+            for (const int c : {it.value(), vatColumn.value(it.key())}) {
+                const QVariant v = row.value(c);
+                QVERIFY2(v.isNull() || v.typeId() == QMetaType::Double, qPrintable(v.toString()));
+            }
+            printed[it.key()].first += row.value(it.value()).toDouble();
+            printed[it.key()].second += row.value(vatColumn.value(it.key())).toDouble();
+        }
+    }
+    QMap<QString, std::pair<double, double>> lines;
+    if (!expected.isEmpty()) {
+        const db::Result r = m_conn->exec(expected);
+        for (int i = 0; i < r.rowCount(); ++i) {
+            auto& sums = lines[QString::number(r.value(i, 0).toDouble()).replace(u'.', u',') + u'%'];
+            sums.first += r.value(i, 1).toDouble();
+            sums.second += r.value(i, 2).toDouble();
+        }
+        QVERIFY(!lines.isEmpty());
+    }
+    QStringList got, want;
+    for (auto it = printed.cbegin(); it != printed.cend(); ++it)
+        if (it.value().first != 0 || it.value().second != 0 || lines.contains(it.key()))
+            got << it.key() + u' ' + test::amount(it.value().first) + u' ' + test::amount(it.value().second);
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        want << it.key() + u' ' + test::amount(it.value().first) + u' ' + test::amount(it.value().second);
+    QCOMPARE(got, want);
+    if (member == QLatin1String("TfrmExportExcelJurnalCumpPL"))
+        test::keepScreenshot(f, "exportexcel_jurnal_cumparari_cote");
+    f->close();
 }
 
 void TestExportExcelLists::shellResults_data()

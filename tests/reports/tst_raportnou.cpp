@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/gridmodel.h"
 #include "platform/soap/fakesoaptransport.h"
 #include "reports/frmdeclintrastat.h"
 #include "reports/frmexportexcel.h"
@@ -325,13 +326,14 @@ void TestRaportNou::printGroups_data()
         << "rStocConsumDeMaterialePeDestinatii" << s << e << QStringList{"articol='X'", "cont=('602','602.1')"}
         << "printRaportDataList" << "" << "where articol in ('X')  and (conts_db, conta_db) in (('602','602.1'))"
         << QStringList{"2024-03-15", "2024-05-10", "2024-03-15", "2024-03-15", "2024-03-15", "2024-05-10"} << "";
-    QTest::newRow("purchase journal: month of S, period written")
+    // A journal lists the month of S: that month is the period it reads.
+    QTest::newRow("purchase journal: month of S, its month written")
         << "rFZJurnalCumpPL" << s << e << QStringList() << "printRaportDoiParam" << "Jurnal cumparari " + march
-        << " (doc.data_doc between '01.03.2024' and '31.03.2024') " << QStringList() << "2024-03-15|2024-05-10";
+        << " (doc.data_doc between '01.03.2024' and '31.03.2024') " << QStringList() << "2024-03-01|2024-03-31";
     QTest::newRow("deductible VAT journal also writes data_sf_f")
         << "rFZJurnalCumpCuTVADeductibil" << s << e << QStringList() << "printRaportDoiParam"
         << "Jurnal pentru Cumparari cu TVA Deductibila la plata document " + march
-        << " (doc.data_doc between '01.03.2024' and '31.03.2024') " << QStringList() << "2024-03-15|2024-05-10|2024-03-14";
+        << " (doc.data_doc between '01.03.2024' and '31.03.2024') " << QStringList() << "2024-03-01|2024-03-31|2024-02-29";
     QTest::newRow("Intrastat: the month of S")
         << "rDeclaratieIntrastat" << s << e << QStringList() << "printRaportDoiParam" << ""
         << " where data_doc between '01.03.2024' and '31.03.2024' " << QStringList() << "2024-03-15|2024-05-10";
@@ -831,7 +833,9 @@ void TestRaportNou::excelJournalSearchWritesItsPeriod()
                              .toInt();
     QVERIFY(expected > 0);
     QCOMPARE(f->dsList->recordCount(), expected);
-    QCOMPARE(f->dsList->value("nr_crt").toInt(), 1);
+    // the columns of the print-out, in Romanian: the work point first
+    QCOMPARE(f->cxGrid1->model()->caption(0), QString("Punct de lucru"));
+    QCOMPARE(f->cxGrid1->model()->caption(2), QString("Data"));
     // searched again with the same period: the same rows
     f->findChild<QPushButton*>("cxButton2")->click();
     QCOMPARE(f->dsList->recordCount(), expected);

@@ -17,7 +17,8 @@
 #include "platform/soap/soaptransport.h"
 #include "report-service/httpserver.h"
 #include "report-service/reportservice.h"
-#include "reports/exportqueries.h"
+#include "platform/report/exportqueries.h"
+#include "platform/report/launcherqueries.h"
 #include "reports/frmraportnou.h"
 #include "reports/raportnoutables.h"
 #include "reportsfixture.h"
@@ -32,6 +33,7 @@
 #include <QHash>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -344,7 +346,8 @@ const QList<RowCheck>& rowChecks()
         {"rFZJurnalCumpPLCercetare", RESEARCH_MONTH, Shown::Month, "select d.nr_doc" RESEARCH_LINES,
          INVOICE_NUMBERS " and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc"
          " and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc and p.com_int is not null)",
-         "v=Valoare;t=TVA;ti=TVA taxare inversa", "", "select 'Lei', 'v', sum(" LINE_LEI ")" RESEARCH_LINES},
+         "v=Valoare;b*=Baza {cheie};t*=TVA {cheie};ti=TVA taxare inversa", "", "select 'Lei', 'v', sum(" LINE_LEI ")"
+         RESEARCH_LINES},
 
         // Stock.
         {"rStocFisaMagazie", "", Shown::Period, ARTICLES("t.stoc_intrare"), PAYMENT_NUMBERS,
@@ -380,8 +383,9 @@ const QList<RowCheck>& rowChecks()
          " between :s and :e or exists (select 1 from doc_fin f where f.data_doc_com = d.data_doc"
          " and f.tip_doc_com = d.tip_doc and f.nr_doc_com = d.nr_doc and f.data_doc_fin between :s and :e))",
          INVOICE_NUMBERS " and not d.da_nu_tva_la_incasare",
-         "t=Total document;tv=TVA document;p=Platit;b=Baza deductibila;d=TVA deductibila;n=TVA neexigibila",
-         "b + d = p; d + n <= tv",
+         "t=Total document;tv=TVA document;p=Platit;b*=Baza deductibila {cheie};d*=TVA deductibila {cheie};"
+         "n=TVA neexigibila",
+         "b* + d* = p; d* + n <= tv",
          "select 'Lei', 'p', sum(f.val_com * coalesce(d.curs, 1)) from doc_fin f join doc d on d.data_doc ="
          " f.data_doc_com and d.tip_doc = f.tip_doc_com and d.nr_doc = f.nr_doc_com join doc fd on fd.data_doc ="
          " f.data_doc_fin and fd.tip_doc = f.tip_doc_fin and fd.nr_doc = f.nr_doc_fin where d.da_nu_tva_la_incasare"
@@ -847,10 +851,16 @@ class TestRaportNouPrint : public QObject {
                 return client.printRaportDataList(a, p, 600000);
             }
             if (group->preparation != reports::Preparation::None) {
+                // A journal lists the month of the start, as the launcher writes it.
+                const bool month = group->preparation == reports::Preparation::MonthWrite
+                    || group->preparation == reports::Preparation::MonthWriteWithSfF;
+                const reports::PrintPeriod written = month ? reports::journalMonth(period) : period;
                 std::unique_ptr<db::Connection> c = m_second->connect();
                 db::Params w;
-                w.set(QStringLiteral("data_incep"), period.start, db::ParamType::Date);
-                w.set(QStringLiteral("data_sf"), period.end, db::ParamType::Date);
+                w.set(QStringLiteral("data_incep"), written.start, db::ParamType::Date);
+                w.set(QStringLiteral("data_sf"), written.end, db::ParamType::Date);
+                if (group->preparation == reports::Preparation::MonthWriteWithSfF)
+                    w.set(QStringLiteral("data_sf_f"), written.start.addDays(-1), db::ParamType::Date);
                 db::writePeriodRow(*c, w);
             }
 
@@ -1069,17 +1079,24 @@ private slots:
         QStringList keys, captions;
         // A journal's columns by rate: those its heading prints ("Baza 21%"),
         // in its order, the base and the VAT of a rate side by side.
-        QStringList rates;
-        static const QRegularExpression rateCaption(QStringLiteral(R"(\bBaza (\d+(?:,\d+)?%))"));
-        for (const PrintedLine& l : table.lines) {
-            if (!l.text.contains(QLatin1String("Total document")))
-                continue;
-            for (auto it = rateCaption.globalMatch(l.text); it.hasNext();)
-                rates << it.next().captured(1);
-            break;
-        }
         QString relations = QString::fromUtf8(check->relations);
         const QStringList described = QString::fromUtf8(check->columns).split(u';', Qt::SkipEmptyParts);
+        QStringList rates;
+        for (const QString& d : described) {
+            if (!d.section(u'=', 0, 0).endsWith(u'*'))
+                continue;
+            // the first column by rate, as its caption reads with each rate
+            const QRegularExpression rateCaption(
+                QRegularExpression::escape(d.section(u'=', 1))
+                    .replace(QLatin1String("\\{cheie\\}"), QLatin1String(R"((\d+(?:,\d+)?%))")));
+            for (const PrintedLine& l : table.lines) {
+                for (auto it = rateCaption.globalMatch(l.text); it.hasNext();)
+                    rates << it.next().captured(1);
+                if (!rates.isEmpty())
+                    break;
+            }
+            break;
+        }
         for (qsizetype i = 0; i < described.size();) {
             if (!described[i].section(u'=', 0, 0).endsWith(u'*')) {
                 keys << described[i].section(u'=', 0, 0);
@@ -1154,6 +1171,109 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
+
+    // Every row printed for a typed period of three months, July to
+    // September 2025, across the change of rates: the period it prints is the
+    // one it lists. A journal lists the month of the start and prints that
+    // month: the books of the month are on it, those of August and September
+    // are not; any other row prints a period within the one typed.
+    void everyRowPrintsThePeriodItLists_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const QString& code : activeCodes(m_fx->database()))
+            if (code != QLatin1String("frmExportExcelRegJurnal_Cercetare"))
+                QTest::newRow(qPrintable(code)) << code;
+    }
+
+    void everyRowPrintsThePeriodItLists()
+    {
+        QFETCH(QString, code);
+        std::unique_ptr<db::Connection> c = m_fx->database().connect();
+        test::addBooksAcrossRateChange(*c);
+        const auto remove = qScopeGuard([&c] { test::removeBooksAcrossRateChange(*c); });
+        const QDate s(2025, 7, 1), e(2025, 9, 30);
+        const auto layout = reports::launchLayout(code);
+        QVERIFY(layout);
+        const bool typed = layout->period == reports::PeriodMode::Period
+            || layout->period == reports::PeriodMode::PeriodToday;
+        const reports::PrintPeriod period =
+            typed ? reports::resolvePeriod(s, e, true, true, m_fx->today()) : askedPeriod(code, e);
+        QString message;
+        const QByteArray pdf = printOnLauncher(code, period, message);
+        keep(pdf, QStringLiteral("trimestru_%1").arg(code));
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        const QString text = pdfText(pdf);
+
+        // The period it prints: every "Perioada" or "La data" line says the same.
+        static const QRegularExpression periodLine(
+            QStringLiteral(R"((Perioada|La data): (\d\d\.\d\d\.\d{4})(?: - (\d\d\.\d\d\.\d{4}))?)"));
+        QStringList said;
+        QDate from, to;
+        for (auto it = periodLine.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            said << m.captured(0);
+            from = QDate::fromString(m.captured(2), QStringLiteral("dd.MM.yyyy"));
+            to = m.captured(3).isEmpty() ? from : QDate::fromString(m.captured(3), QStringLiteral("dd.MM.yyyy"));
+        }
+        said.removeDuplicates();
+        QCOMPARE(said.size(), 1);
+        if (typed)
+            QVERIFY2(from >= s && to <= e, qPrintable(said.first()));
+        if (!report::isJournal(code))
+            return;
+        QCOMPARE(said.first(), QStringLiteral("Perioada: 01.07.2025 - 31.07.2025"));
+        // The books each journal lists: those of July, never a later one.
+        QStringList july, later;
+        if (code == QLatin1String("JurnalCumparari") || code == QLatin1String("rFZJurnalCumpPL")) {
+            july = {"JR-0701", "JR-0715"};
+            later = {"JR-0802", "JR-0810", "JR-0821"};
+        } else if (code == QLatin1String("rFZJurnalCumpCuTVADeductibil")) {
+            july = {"JR-0715"};
+            later = {"JR-0810", "JR-0802"};
+        } else if (code.startsWith(QLatin1String("rCLJurnalVanzari"))) {
+            july = {"JRV-0705"};
+            later = {"FXV-0801"};
+        }
+        for (const QString& w : july)
+            QVERIFY2(printed(text, w), qPrintable(w + QStringLiteral(" not listed")));
+        for (const QString& w : later)
+            QVERIFY2(!printed(text, w), qPrintable(w + QStringLiteral(" listed")));
+    }
+
+    // A document kept by its header at 21 % (0,54 with 0,09 VAT, which
+    // against its base reads 20 %) prints under the rate it stores, as its
+    // workbook has it: August's purchases at 21 % and 11 %, no column of a
+    // rate nobody charged.
+    void headerDocumentPrintsUnderItsStoredRate()
+    {
+        std::unique_ptr<db::Connection> c = m_fx->database().connect();
+        test::addBooksAcrossRateChange(*c);
+        const auto remove = qScopeGuard([&c] { test::removeBooksAcrossRateChange(*c); });
+        QString message;
+        const QByteArray pdf = print(QStringLiteral("rFZJurnalCumpPL"), message, QDate(2025, 8, 1));
+        keep(pdf, QStringLiteral("jurnal_cumparari_august_2025"));
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        const QString text = pdfText(pdf);
+        QVERIFY(printed(text, QStringLiteral("JR-0821")));
+        static const QRegularExpression rate(QStringLiteral(R"(Baza (\d+(?:,\d+)?%))"));
+        QStringList rates;
+        for (auto it = rate.globalMatch(text); it.hasNext();)
+            rates << it.next().captured(1);
+        rates.removeDuplicates();
+        const db::Result charged = c->exec(QStringLiteral(
+            "select distinct x.r from (select p.proc_tva as r from doc d join doc_poz p on p.data_doc = d.data_doc "
+            "and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc where d.tip_doc = 'FactFI' and d.data_anulare is null "
+            "and d.da_nu_jurnal_tva and not d.da_nu_ue and d.data_doc between date '2025-08-01' and date '2025-08-31' "
+            "union select d.proc_tva from doc d where d.tip_doc = 'FactFI' and d.data_anulare is null "
+            "and d.data_doc between date '2025-08-01' and date '2025-08-31' and coalesce(d.val_mon_tva, 0) <> 0 "
+            "and not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc "
+            "and p.nr_doc = d.nr_doc)) x where coalesce(x.r, 0) <> 0 order by 1 desc"));
+        QStringList expected;
+        for (int i = 0; i < charged.rowCount(); ++i)
+            expected << QString::number(charged.value(i, 0).toDouble()).replace(u'.', u',') + u'%';
+        QCOMPARE(rates, expected);
+        QVERIFY(!rates.contains(QStringLiteral("20%")));
+    }
 
     // The lines an accountant looks for, each read in its own column on
     // both companies (see linesLookedFor).
@@ -1247,7 +1367,7 @@ private slots:
     // customer invoice up to today.
     void salesJournalTotalsAreTheExports()
     {
-        const QStringList cols{"val_doc", "val_baza1", "val_tva1"};
+        const QStringList cols{"val_doc", "val_baza_taxa_inversa", "neimpozabile"};
         const QDate s = m_fx->database()
                             .exec(QStringLiteral("select date_trunc('month', max(data_doc))::date from doc "
                                                  "where tip_doc = 'FactCI' and data_doc <= current_date"))
@@ -1255,7 +1375,7 @@ private slots:
                             .toDate();
         QVERIFY(s.isValid());
         const QString sql = QStringLiteral("select * from (%1) j where j.data_doc between '%2' and '%3'")
-                                .arg(reports::exportQuery("TfrmExportJurnalVanzTVAinclus"), s.toString(Qt::ISODate),
+                                .arg(report::journalQuery("rCLJurnalVanzariCuTVAInclus"), s.toString(Qt::ISODate),
                                      s.addMonths(1).addDays(-1).toString(Qt::ISODate));
         const QStringList expected = exportTotals(sql, cols, s);
         QVERIFY(expected[0] != test::amount(0));

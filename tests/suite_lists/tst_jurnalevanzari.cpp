@@ -468,6 +468,23 @@ void TestJurnaleVanzari::workbooksOfThePeriod()
     for (size_t i = 1; i < sheet.size(); ++i)
         got << sheet[i].value(nr).toString();
     QCOMPARE(got, rows);
+    if (start != kMarch14)
+        return;
+    // March 2014's invoices at 24 % (JV-14001 1.000,00; JV-14002 500,00) and
+    // 9 % (JV-14002 200,00): a base and a VAT column per rate, numbers.
+    const QVariantList& header = sheet.front();
+    const int byRate = int(header.indexOf(QVariant("Baza 24%")));
+    QVERIFY(byRate >= 0);
+    QCOMPARE(header.mid(byRate, 4), (QVariantList{"Baza 24%", "TVA 24%", "Baza 9%", "TVA 9%"}));
+    QVERIFY(!header.contains(QVariant("val_baza_cote")));
+    QList<double> sums(4, 0.0);
+    for (size_t i = 1; i < sheet.size(); ++i)
+        for (int c = 0; c < 4; ++c) {
+            const QVariant v = sheet[i].value(byRate + c);
+            QVERIFY(v.isNull() || v.typeId() == QMetaType::Double);
+            sums[c] += v.toDouble();
+        }
+    QCOMPARE(sums, (QList<double>{1500, 360, 200, 18}));
 }
 
 // The group's register: every company of the group, whole months from the

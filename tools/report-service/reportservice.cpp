@@ -8,7 +8,8 @@
 #include "platform/report/reportproject.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/soaperror.h"
-#include "reports/exportqueries.h"
+#include "platform/report/exportqueries.h"
+#include "platform/report/launcherqueries.h"
 #include "whereclause.h"
 
 #include <QDateTime>
@@ -337,20 +338,40 @@ QString exportRows(const char* form)
 // names each row's currency (the ledger's balances, the VAT journals, the stock).
 const char* const kLei = "'Lei'";
 
+// The layouts of the VAT journals, one per code.
+const report::ReportProject& journalProject()
+{
+    static const report::ReportProject project = report::ReportProject::load(report::kJournalProject);
+    return project;
+}
+
+// A VAT journal of the launcher: its rows and its layout are the journals'
+// own, its amounts in Lei, its period the one data_list holds.
+LauncherReport journal(const char* code)
+{
+    LauncherReport r;
+    r.codes = {QString::fromLatin1(code)};
+    r.source = report::journalQuery(r.codes.first());
+    r.alias = "doc";
+    r.title = "";
+    r.group = "";
+    r.currency = kLei;
+    r.period = PeriodLine::DataList;
+    return r;
+}
+
+// What a launcher report is called when the request names it no other way.
+QString reportTitle(const LauncherReport& r)
+{
+    return report::isJournal(r.codes.first()) ? journalProject().layout(r.codes.first()).title
+                                              : QString::fromLatin1(r.title);
+}
+
 const QList<LauncherReport>& launcherReports()
 {
-    // The register's columns: the base and VAT of each rate, in Lei, a
-    // column for each rate of the period's documents captioned with it
-    // (kind "cote": the amounts by rate).
-    const QStringList kSalesJournalColumns = {
-        "data_doc|Data||13", "tip_doc|Tip||7", "nr_doc|Document||14", "partener|Client||20", "cod_cci|CIF||14",
-        "val_doc|Total document|sum", "val_baza_cote|Baza {cheie}|cote", "val_tva_cote|TVA {cheie}|cote",
-        "val_baza_taxa_inversa|Taxare inversa|sum", "neimpozabile|Scutite|sum"};
-    // The supplier advances, with the currency where the launcher's filter
-    // names it.
-    const QString kSupplierAdvances = QStringLiteral(
-        "select b.*, b.moneda as moneda_fin from view_balanta_avans b where b.clientfurnizor = 'Furnizori' "
-        "order by b.moneda, b.conts_avans, b.conta_avans, b.partener, b.data_doc, b.tip_doc, b.nr_doc");
+    // The supplier advances, as their Excel export lists them, with the
+    // currency where the launcher's filter names it.
+    const QString kSupplierAdvances = exportRows("TfrmExportExcelFurnViewBalAvans");
     const char* const kAdvanceGroups =
         "moneda|Moneda: {moneda},conts_avans+conta_avans|Cont avans {conta_avans}|(fara cont),partener|Furnizor: {partener}|(fara furnizor)";
     // The payments of data_list's financial period to the documents followed
@@ -362,60 +383,17 @@ const QList<LauncherReport>& launcherReports()
     const QStringList kPaymentColumns = {
         "data_doc_fin|Data", "tip_doc_fin|Tip", "nr_doc_fin|Document plata", "conta_doc|Cont plata",
         "data_doc_com|Data factura", "nr_doc_com|Factura", "val_fin|Suma platita|sum", "val_fin_lei|Suma lei|lei"};
-    const QString kPurchaseJournal = QStringLiteral(
-        "select j.*, (coalesce(j.val_baza_intracomunitara, 0) + coalesce(j.val_baza_intracomunitara_servicii, 0))"
-        "::numeric(18,2) as val_baza_intracom_total, (coalesce(j.val_tva_intracomunitara, 0) "
-        "+ coalesce(j.val_tva_intracomunitara_servicii, 0))::numeric(18,2) as val_tva_intracom_total "
-        "from view_jurnal_cump2007 j order by ");
-    const QStringList kPurchaseJournalColumns = {
-        "data_doc|Data||13", "nr_doc|Document||15", "partener|Furnizor||22", "cod_cci|CIF||16",
-        "val_doc|Total document|sum|12", "val_baza_cote|Baza {cheie}|cote|11", "val_tva_cote|TVA {cheie}|cote|10",
-        "val_baza_intracom_total|Baza intracom.|sum|11", "val_tva_intracom_total|TVA intracom.|sum|10",
-        "val_baza_taxa_inversa|Baza tax. inv.|sum|11", "val_tva_taxa_inversa|TVA tax. inv.|sum|10",
-        "baza_scutit|Scutite|sum|11"};
     static const QList<LauncherReport> reports = {
-        // The purchase journal: every document of the month with each of
-        // its bases and VAT, the intra-community acquisitions and those
-        // charged in reverse among them; in journal sections, per own work
-        // point, or one line per supplier.
-        {{"JurnalCumparari"}, kPurchaseJournal + "j.tip_jurnal_c, j.data_doc, j.nr_doc", "doc", "Jurnal de cumparari",
-         "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c}", kPurchaseJournalColumns, kLei,
-         PeriodLine::StartMonth},
-        {{"rFZJurnalCumpPL"},
-         kPurchaseJournal + "j.eu_punct_lucru, j.tip_jurnal_c, j.data_doc, j.nr_doc", "doc", "Jurnal de cumparari pe punct de lucru",
-         "eu_punct_lucru|Punct de lucru: {eu_punct_lucru}|(fara punct de lucru)|Total punct de lucru {eu_punct_lucru},"
-         "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c}",
-         kPurchaseJournalColumns, kLei, PeriodLine::StartMonth},
-        {{"rFZJurnalCumpCumulat"}, kPurchaseJournal + "j.tip_jurnal_c, j.partener, j.data_doc, j.nr_doc", "doc", "Jurnal de cumparari cumulat",
-         "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c},partener|{partener}||{partener}",
-         QStringList{"partener|Furnizor||36"} + kPurchaseJournalColumns.mid(4), kLei, PeriodLine::StartMonth, true},
-        // The documents under VAT on payment: those of the month, those of
-        // earlier months a payment of the month settles (dated by that
-        // payment) and those whose VAT is still not due (dated at the
-        // start); what each payment makes deductible, and what stays due.
-        {{"rFZJurnalCumpCuTVADeductibil"},
-         "select case when j.provenienta = 'Perioada' then j.data_doc else coalesce(j.data_doc_fin, j.data_incep_list) "
-         "end as data_doc, j.data_doc as data_factura, j.tip_doc, j.nr_doc, j.partener, j.cod_cci, j.provenienta, "
-         "j.tip_jurnal_c, j.val_doc, j.val_doc_tva, j.data_doc_fin, j.nr_doc_fin, j.val_fin, "
-         "(coalesce(j.val_baza_mare, 0) + coalesce(j.val_baza_mica, 0) + coalesce(j.val_baza_mai_mica, 0))"
-         "::numeric(18,2) as baza_deductibila, (coalesce(j.val_tva_mare, 0) + coalesce(j.val_tva_mica, 0) "
-         "+ coalesce(j.val_tva_mai_mica, 0))::numeric(18,2) as tva_deductibila, j.sold_final_4428 "
-         "from view_jurnal_cump_plati j where j.da_nu_tva_la_incasare "
-         "order by j.tip_jurnal_c, coalesce(j.gr_proc_tva, 0), j.tip_deductibilitate, j.data_doc, j.nr_doc, "
-         "j.nr_doc_fin desc",
-         "doc", "Jurnal de cumparari cu TVA deductibila la plata",
-         "tip_jurnal_c|Jurnal: {tip_jurnal_c}||Total {tip_jurnal_c}",
-         {"data_factura|Data||13", "nr_doc|Document||15", "partener|Furnizor||20", "cod_cci|CIF||16",
-          "provenienta|Provenienta||24", "val_doc|Total document|sum|12", "val_doc_tva|TVA document|sum|11",
-          "data_doc_fin|Data plata||13", "nr_doc_fin|Plata||13", "val_fin|Platit|sum|12",
-          "baza_deductibila|Baza deductibila|sum|12", "tva_deductibila|TVA deductibila|sum|11",
-          "sold_final_4428|TVA neexigibila|sum|11"},
-         kLei, PeriodLine::StartMonth},
-        {{"rFZJurnalCumpPLCercetare"},
-         "select * from view_jurnal_cump_plati_cercetare order by eu_punct_lucru, tip_jurnal_incdtp, data_doc, nr_doc",
-         "doc", "Jurnal de cumparari - cercetare", "com_int|Comanda: {com_int}|(fara comanda)",
-         {"data_doc|Data", "nr_doc|Document", "partener|Furnizor", "tip_jurnal_incdtp|Jurnal", "val_doc|Valoare|sum",
-          "tva|TVA|sum", "tva_taxare_inversa|TVA taxare inversa|sum"}, kLei},
+        // The VAT journals: their rows and their layouts are the journals'
+        // own (launcherqueries.h), which the program's exports read too;
+        // each reads the month the launcher wrote into data_list.
+        journal("JurnalCumparari"),
+        journal("rFZJurnalCumpPL"),
+        journal("rFZJurnalCumpCumulat"),
+        journal("rFZJurnalCumpCuTVADeductibil"),
+        journal("rFZJurnalCumpPLCercetare"),
+        journal("rCLJurnalVanzariCuTVAInclus"),
+        journal("rCLJurnalVanzariCuTVAInclus_UENEU"),
         // The advances paid to suppliers, per currency, advance account and
         // supplier: their turnover over the balance period, and what is left
         // of them at its end.
@@ -507,13 +485,16 @@ const QList<LauncherReport>& launcherReports()
           "greutate_neta|Masa neta (kg)|sum", "val_lei|Valoare facturata|sum",
           "val_cu_transport_lei|Valoare statistica|sum"},
          kLei, PeriodLine::StartMonth},
-        {{"rCoBal_Cercetare"}, "select * from abalanta_cercetare_final order by conts, conta, com_int",
+        // The research balance and account card, as their Excel exports
+        // list them; the launcher's account filter names the card's debit
+        // account.
+        {{"rCoBal_Cercetare"}, exportRows("TfrmExportExcelBalCO_Cercetare"),
          "abalanta_cercetare_final", "Balanta cercetare", "conts|Cont sintetic {conts}",
          {"conta|Cont", "den_conta|Denumire", "com_int|Comanda", "sold_init_deb|Sold initial|sum",
           "rulaj_deb|Rulaj debitor|sum", "rulaj_cred|Rulaj creditor|sum", "sold_fin_deb|Sold final|sum"}, kLei},
         {{"rCOFisaCont_Cercetare", "rCoRegJurnal_Cercetare"},
-         "select d.*, d.conts_db as conts, d.conta_db as conta from abal_cercetare_det d "
-         "order by d.conts_db, d.conta_db, d.data_doc, d.nr_doc",
+         QStringLiteral("select d.*, d.conts_db as conts, d.conta_db as conta from (")
+             + exportRows("TfrmExportExcelFisaCO_Cercetare") + QStringLiteral(") d"),
          "abal_cercetare_det", "Fisa de cont cercetare", "conta_db|Cont {conta_db}|(fara cont)",
          {"data_doc|Data", "nr_doc|Document", "partener|Partener", "com_int|Comanda", "conta_cr|Cont creditor",
           "suma|Suma|sum"}, "moneda"},
@@ -527,20 +508,6 @@ const QList<LauncherReport>& launcherReports()
         {{"rCoBal_Analitica_Cumumulata_Grup"}, exportRows("TfrmExportExcelViewContabBalAnCumulatGrup"), "bal",
          "Balanta analitica cumulata pe grupe de conturi", "conts|Cont sintetic {conts} {den_conts}",
          balanceColumns("conta", "den_conta"), kLei},
-
-        // The sales journals, as their Excel export lists them; the second
-        // one apart for the customers of the Union and those outside it.
-        {{"rCLJurnalVanzariCuTVAInclus"}, exportRows("TfrmExportJurnalVanzTVAinclus"), "doc",
-         "Jurnal pentru vanzari cu TVA inclus", "", kSalesJournalColumns, kLei, PeriodLine::DataList},
-        {{"rCLJurnalVanzariCuTVAInclus_UENEU"},
-         QStringLiteral("select j.*, case when t.tara is null or t.tara in ('ROU', 'RO') then 'Romania' "
-                        "when t.da_nu_ue then 'Uniunea Europeana' else 'Din afara Uniunii Europene' end as zona "
-                        "from (") + exportRows("TfrmExportJurnalVanzTVAinclus")
-             + QStringLiteral(") j left join partener p on p.partener = j.partener "
-                              "left join tara t on t.tara = p.adr_cod_iso_tara or t.tara_2 = p.adr_cod_iso_tara "
-                              "order by zona, j.data_doc, j.nr_doc, j.tip_doc"),
-         "doc", "Jurnal pentru vanzari cu TVA inclus UE / non UE", "zona|Clienti: {zona}", kSalesJournalColumns, kLei,
-         PeriodLine::DataList},
 
         // What customers owe, per document and summed per partner.
         // Both read the same documents: every rest that is not zero.
@@ -645,8 +612,13 @@ const LauncherReport* launcherReport(const QString& code)
 
 ReportLayout launcherLayout(const LauncherReport& r, const QString& title, report::ReportData& data)
 {
-    ReportLayout l = ReportLayout::generic(QStringLiteral("lista"), title);
-    l.page.orientation = r.portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
+    const bool isJournal = report::isJournal(r.codes.first());
+    // A journal is laid out by its own layout, the one its workbook follows.
+    ReportLayout l = isJournal ? journalProject().layout(r.codes.first())
+                               : ReportLayout::generic(QStringLiteral("lista"), title);
+    l.title = ReportLayout::generic(QString(), title).title;
+    if (!isJournal)
+        l.page.orientation = r.portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
     report::ReportSection& s = l.body.front();
     for (const QString& c : r.columns) {
         const QStringList parts = c.split(u'|');
@@ -655,9 +627,8 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
         col.caption = parts.value(1);
         const QString kind = parts.value(2);
         col.width = parts.value(3).toDouble(); // empty: sized by its contents
-        col.sum = kind == QLatin1String("sum") || kind == QLatin1String("lei") || kind == QLatin1String("cote");
+        col.sum = kind == QLatin1String("sum") || kind == QLatin1String("lei");
         col.lei = kind == QLatin1String("lei");
-        col.keyed = kind == QLatin1String("cote");
         if (col.sum)
             col.format = QStringLiteral("#,##0.00");
         else if (kind == QLatin1String("qty"))
@@ -701,7 +672,7 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
         s.currency = currency;
     s.currencyNamed = true;
     s.emptyText = kNoRows;
-    s.summary = r.summary;
+    s.summary = s.summary || r.summary;
     s.totals = QStringLiteral("Total general");
     return l;
 }
@@ -1467,11 +1438,12 @@ private:
         }
         // A title the launcher makes for several reports ("Jurnal cumparari"
         // and the month) is followed by the report's own name.
-        if (!title.isEmpty() && !title.startsWith(QString::fromLatin1(r.title), Qt::CaseInsensitive))
-            header.prepend(QString::fromLatin1(r.title));
+        const QString ownTitle = reportTitle(r);
+        if (!title.isEmpty() && !title.startsWith(ownTitle, Qt::CaseInsensitive))
+            header.prepend(ownTitle);
         ReportData data = ReportData::fromResult(rows);
         ReportLayout layout =
-            launcherLayout(r, title.isEmpty() ? QString::fromLatin1(r.title) : title, data);
+            launcherLayout(r, title.isEmpty() ? ownTitle : title, data);
         layout.header.prepend(QStringLiteral("{eu.eu}   CIF: {eu.cod_cci}"));
         for (const QString& line : header)
             layout.header.append(literal(line));

@@ -55,6 +55,8 @@ struct ReportGroupSpec {
                                    // "(fara loc de cost)": its header and its footer's name
     std::optional<QString> footer; // unset: "Total " and the value, when a column sums
     bool newPage = false;          // each value after the first starts a page
+    QString caption;               // the field's name as a column of the same rows in a
+                                   // workbook, where no header row heads the group
 };
 
 // The rows of one data connection, printed either as a table (columns) or

@@ -318,9 +318,12 @@ public:
                 const QString gw = sw + QStringLiteral(", grupul \"%1\"").arg(spec.field);
                 allowOnly(go, gw,
                           {QStringLiteral("field"), QStringLiteral("keys"), QStringLiteral("header"),
-                           QStringLiteral("footer"), QStringLiteral("newPage")});
+                           QStringLiteral("footer"), QStringLiteral("newPage"), QStringLiteral("none"),
+                           QStringLiteral("caption")});
                 spec.keys = texts(go, QStringLiteral("keys"), gw);
                 spec.header = text(go, QStringLiteral("header"), gw);
+                spec.none = text(go, QStringLiteral("none"), gw);
+                spec.caption = text(go, QStringLiteral("caption"), gw);
                 if (go.contains(QStringLiteral("footer")))
                     spec.footer = text(go, QStringLiteral("footer"), gw);
                 spec.newPage = flag(go, QStringLiteral("newPage"), gw);

@@ -1,4 +1,4 @@
-#include "reports/exportqueries.h"
+#include "platform/report/exportqueries.h"
 
 #include <QHash>
 #include <utility>
@@ -36,12 +36,16 @@ const QHash<QString, QString>& queries()
              R"(select v.magazie_sursa, m.den_magazie, v.eu_punct_lucru, v.conts_db, v.conta_db, v.per_vechime, v.articol, v.cod_art, v.um, v.cant_sold, v.valoare_sold, v.data_sf from view_stoc_la_data_per_vechime_mag_cont v left join magazie m on m.magazie = v.magazie_sursa order by v.magazie_sursa, v.conts_db, v.conta_db, v.per_vechime, v.articol, v.um, v.cod_art, v.eu_punct_lucru)"},
             {"TfrmExportExcelConsumMateriale",
              R"(select extract(year from v.data_doc)::integer as an, extract(month from v.data_doc)::integer as luna, v.magazie_sursa, v.den_magazie, v.com_int, v.den_comanda, v.loc, v.conts_db, v.conta_db, v.articol, v.cod_art, v.um, sum(v.cant) as cant, sum(v.valoare_stoc) as valoare_stoc from view_stoc_misc v where v.ie = 'E' group by 1, 2, v.magazie_sursa, v.den_magazie, v.com_int, v.den_comanda, v.loc, v.conts_db, v.conta_db, v.articol, v.cod_art, v.um order by 1, 2, v.magazie_sursa, v.com_int, v.loc, v.conts_db, v.conta_db, v.articol, v.um)"},
-            {"TfrmExportJurnalVanzTVAinclus",
-             R"(select j.*, e.eu from view_jurnal_vinz2007 j cross join (select eu from eu limit 1) e order by j.data_doc, j.nr_doc, j.tip_doc)"},
             {"TfrmExportAdaosComPer",
              R"(with a as (select v.partener, sum(v.val_vanzare_lei) as val_vanzare_lei, sum(v.val_stoc_pret_intrare_lei) as val_stoc_lei, sum(v.val_adaos_lei) as val_adaos_lei, max(r.moneda) as moneda, case when bool_and(r.curs > 0) then round(sum(v.val_adaos_lei / r.curs)::numeric, 2) end as val_adaos_mon from view_adaos_sum_art v cross join lateral (select coalesce(dl.moneda_raportare, 'Lei')::varchar(3) as moneda, o_curs_la_data(dl.moneda_raportare, v.data_doc) as curs from data_list dl limit 1) r group by v.partener) select a.partener, a.val_vanzare_lei::numeric(18,2) as val_vanzare_lei, a.val_stoc_lei::numeric(18,2) as val_stoc_lei, a.val_adaos_lei::numeric(18,2) as val_adaos_lei, a.moneda, a.val_adaos_mon::numeric(18,2) as val_adaos_mon, case when a.val_stoc_lei <> 0 then round(a.val_adaos_lei * 100 / a.val_stoc_lei, 2) end::numeric(18,2) as proc_adaos, (sum(a.val_vanzare_lei) over w)::numeric(18,2) as val_vanzare_lei_cumulat, (sum(a.val_adaos_lei) over w)::numeric(18,2) as val_adaos_lei_cumulat from a window w as (order by a.partener nulls last rows between unbounded preceding and current row) order by a.partener nulls last)"},
             {"TfrmExportExcelCheltVenPeLoc",
              R"(select r.loc, l.loc_detalii, r.conts, r.conta, sum(case when r.chelt_ven = 'C' then r.valoare_lei else 0 end)::numeric(18,2) as cheltuieli_lei, sum(case when r.chelt_ven = 'V' then r.valoare_lei else 0 end)::numeric(18,2) as venituri_lei, sum(case when r.chelt_ven = 'V' then r.valoare_lei else -r.valoare_lei end)::numeric(18,2) as profit_lei from view_postc_rulaj_det r left join loc l on l.loc = r.loc group by r.loc, l.loc_detalii, r.conts, r.conta order by r.loc nulls last, r.conts, r.conta)"},
+            {"TfrmExportExcelFurnViewBalAvans",
+             R"(select b.*, b.moneda as moneda_fin from view_balanta_avans b where b.clientfurnizor = 'Furnizori' order by b.moneda, b.conts_avans, b.conta_avans, b.partener, b.data_doc, b.tip_doc, b.nr_doc, b.data_doc_com, b.nr_doc_com)"},
+            {"TfrmExportExcelBalCO_Cercetare",
+             R"(select * from abalanta_cercetare_final where conts ilike :pContS and com_int_sup = 'CERCETARE' order by conts, conta, com_int)"},
+            {"TfrmExportExcelFisaCO_Cercetare",
+             R"(select data_doc, tip_doc, nr_doc, partener, reprezentind, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' order by conts_db, conta_db, data_doc, tip_doc, nr_doc)"},
             {"TfrmExpExcelCheltVenAvans",
              R"(select * from view_sold_471_472 where conts = :pCont order by com_int, data_doc, tip_doc, nr_doc, conts, conta)"},
         };
