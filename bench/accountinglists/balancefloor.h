@@ -6,9 +6,9 @@
 // The data: accounting notes of ten free posting lines each, every day of
 // 2025, between the chart's first forty analytic accounts in lei, and a
 // payment order for every hundredth note, linked to an open supplier
-// invoice of the demo. The script adds to what an earlier run of it left, up to :nr
-// lines (and :nr / 1000 payments), so that one database grows from one size
-// to the next.
+// invoice of the demo. The script adds to what an earlier run of it left,
+// up to :nr lines (and :nr / 1000 payments), so that one database grows from
+// one size to the next.
 //
 // The floor: the cheapest statement that gives the balance's sums over the
 // same rows. The balance counts the posting lines the database derives from
