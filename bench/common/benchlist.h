@@ -15,11 +15,11 @@ struct DatasetAgainstBare {
 
 // The dataset is left closed. The bare fetch runs on `raw`, which must see the
 // period the list wrote; it fetches `baseline` when given (a floor the list
-// is held to), else the list's own statement.
+// is held to, with its `params`), else the list's own statement.
 inline DatasetAgainstBare measureDatasetAgainstBare(int runs, db::Dataset& ds, db::Connection& raw,
-                                                    const QString& baseline = {})
+                                                    const QString& baseline = {}, const db::Params& params = {})
 {
-    BareFetch fetch(raw, baseline.isEmpty() ? ds.sql() : baseline);
+    BareFetch fetch(raw, baseline.isEmpty() ? ds.sql() : baseline, params);
     DatasetAgainstBare out;
     out.pair = measurePair(
         runs,

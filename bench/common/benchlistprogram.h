@@ -88,6 +88,16 @@ public:
         conn.open();
     }
 
+    // A floor the list is held to instead of its own statement fetched bare:
+    // `sql` with its `params`, fetched on a session first given `session`
+    // (a setting the list's own statement runs with), printed as `what`.
+    struct Baseline {
+        QString sql;
+        db::Params params;
+        QString session;
+        const char* what = nullptr;
+    };
+
     // The list's run measured: `run` once (its rows counted by `said`), then
     // the statement of the form's dataset `dsName` read into the dataset
     // against the same statement fetched through libpq alone on a connection
@@ -100,8 +110,20 @@ public:
                      const QStringList& largeTables, const QString& baseline = {},
                      const char* baselineWhat = nullptr)
     {
+        measureList(form, dsName, run, said, whole, view, largeTables, Baseline{baseline, {}, {}, baselineWhat});
+    }
+
+    // The same against a floor with its parameters; `view` null leaves the
+    // plan out. Returns the list's statement against the floor.
+    template <class Form>
+    Pair measureList(Form& form, const QString& dsName, const std::function<void()>& run,
+                     const std::function<void(int rows)>& said, const char* whole, const char* view,
+                     const QStringList& largeTables, const Baseline& baseline)
+    {
         db::Connection raw(QStringLiteral("raw"));
         open(raw);
+        if (!baseline.session.isEmpty())
+            raw.execRaw(baseline.session);
         const int n = runs();
         form.show();
         run();
@@ -110,14 +132,16 @@ public:
         const report::ReportData* rows = recorder().lastRequest().connection(form.connectionName(dsName));
         said(rows ? rows->rowCount() : -1);
         // The baseline reads the period the list wrote (committed by its run).
-        const DatasetAgainstBare measured = measureDatasetAgainstBare(n, *ds, raw, baseline);
+        const DatasetAgainstBare measured = measureDatasetAgainstBare(n, *ds, raw, baseline.sql, baseline.params);
         std::printf("%d rows fetched bare\n", measured.bareRows);
-        printDatasetAgainstBare(measured.pair, baseline.isEmpty() ? nullptr : baselineWhat);
+        printDatasetAgainstBare(measured.pair, baseline.sql.isEmpty() ? nullptr : baseline.what);
         print(whole, measure(n, [&]() -> double {
                   run();
                   return -1;
               }));
-        explain(raw, view, sql, {}, largeTables);
+        if (view)
+            explain(raw, view, sql, {}, largeTables);
+        return measured.pair;
     }
 
 private:

@@ -4,6 +4,7 @@
 // account pattern, the choosers and their selection, the account names in
 // English, the posting check, the workbook, and the way from the catalogue.
 
+#include "accountinglists/balancefloor.h"
 #include "core/corefixture.h"
 #include "core/dmyrk.h"
 #include "core/globals.h"
@@ -121,6 +122,8 @@ private slots:
     void everyMonthAddsUp();
     void missingAccountsShow();
     void unclosedYearOpensWhereThePostingsLeaveIt();
+    void floorGivesTheBalancesSums_data();
+    void floorGivesTheBalancesSums();
     void currencyBalanceTotalsPerCurrency_data();
     void currencyBalanceTotalsPerCurrency();
     void exportOfCodes_data();
@@ -951,6 +954,59 @@ having round(sum(net)::numeric, 2) <> 0)"),
               yearBefore);
     QCOMPARE(balances(QDate(year, 1, 10), "sold_db_init_lei", "sold_cr_init_lei"),
              (QMap<QString, qint64>{{"101|101", -500000}, {"5121|5121.01", 500000}}));
+}
+
+// The floor the balance is measured against is the same work: on the demo
+// with a few hundred of the benchmark's notes and payments added, it gives
+// the balance's sums, per analytic and per synthetic account, to the ban: a
+// year opened from the closing of its eve (2014), one opened from an earlier
+// closing carried forward by eleven years of postings (December 2025, the
+// benchmark's month, with the added notes in its turnover and the payments'
+// links among the lines), and the year of the day.
+void TestBalanteContabile::floorGivesTheBalancesSums_data()
+{
+    QTest::addColumn<QDate>("month");
+    QTest::newRow("year opened by its eve's closing") << kJanuary;
+    QTest::newRow("turnover before the month") << kFebruary;
+    QTest::newRow("benchmark's month") << QDate(2025, 12, 1);
+    QTest::newRow("month of the day") << QDate();
+}
+
+void TestBalanteContabile::floorGivesTheBalancesSums()
+{
+    QFETCH(QDate, month);
+    if (!month.isValid())
+        month = m_fx->reports().today();
+    db::Connection& conn = *core::dmYRK->conYRK;
+    bench::accountinglists::generate(conn, 3700);
+    QCOMPARE(conn.scalar(QStringLiteral("select count(*) from doc_contare where nr_doc like 'BB%'")).toInt(), 3700);
+
+    const QDate first(month.year(), month.month(), 1);
+    conn.exec(QStringLiteral("update data_list set data_incep_bal = :a, data_incep = :a, data_sf = :b"),
+              db::Params().set("a", first).set("b", first.addMonths(1).addDays(-2)));
+    const QString columns = QStringLiteral("init_db, init_cr, init_db_lei, init_cr_lei, ant_db, ant_cr, ant_db_lei, "
+                                        "ant_cr_lei, rul_db, rul_cr, rul_db_lei, rul_cr_lei");
+    QCOMPARE(bench::accountinglists::kFloorSums.join(QStringLiteral(", ")), columns);
+    const QMap<QString, QString> balance = sums(
+        conn.exec(QStringLiteral("select conts, coalesce(conta, ''), %1 from view_contab_bal_sume where nivel in (1, 3)")
+                      .arg(columns)),
+        2);
+    const QMap<QString, QString> floor = sums(
+        conn.exec(QStringLiteral("select conts, coalesce(conta, ''), %1 from (%2) f")
+                      .arg(columns, QString::fromLatin1(bench::accountinglists::kFloor)),
+                  bench::accountinglists::floorParams(conn, month)),
+        2);
+    QVERIFY(balance.size() > 20);
+    QCOMPARE(floor, balance);
+    if (month.year() == 2025) {
+        // the added notes move the month, their payments' links stand among the year's lines
+        const db::Result added = conn.exec(QStringLiteral(
+            "select count(*) filter (where nr_doc like 'BB%' and data_doc >= date '2025-12-01'), "
+            "count(*) filter (where tip_doc = 'OP_PL' and nr_doc like 'BP%') "
+            "from o_contab_det(date '2025-01-01', date '2025-12-31')"));
+        QVERIFY(added.value(0, 0).toInt() > 0);
+        QCOMPARE(added.value(0, 1).toInt(), 3);
+    }
 }
 
 void TestBalanteContabile::exportOfCodes_data()
