@@ -71,7 +71,7 @@ void TstProgramRegistry::everyMenuEntryOpensScreensOfTheProgram()
             if (!registry.get(name))
                 missing << e.id + QStringLiteral(" -> ") + name;
     }
-    QCOMPARE(missing, QStringList());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
 }
 
 void TstProgramRegistry::everyEditorEntryNamesAnActionOfTheProgram()
@@ -92,7 +92,7 @@ void TstProgramRegistry::everyEditorEntryNamesAnActionOfTheProgram()
     }
     // the walk reached the editors at all: the invoices' is one of them
     QVERIFY2(editors.contains(QStringLiteral("TfrmFurnizorFactFI")), qPrintable(editors.join(u' ')));
-    QCOMPARE(missing, QStringList());
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
 }
 
 YRK_TEST_MAIN(TstProgramRegistry)

@@ -130,7 +130,7 @@ void TstLayers::noIncludeClimbs()
         }
     }
     QVERIFY2(files > 100, qPrintable(QString::number(files)));
-    QCOMPARE(climbs, QStringList());
+    QVERIFY2(climbs.isEmpty(), qPrintable(climbs.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TstLayers)
