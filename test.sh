@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The set-up of run.sh without starting the program, plus the template
 # database the tests clone, then every test. Exits non-zero when anything fails.
-# Arguments go to ctest: ./test.sh -R tst_contare runs only the programs named so.
+# Arguments go to ctest: ./test.sh -R tst_contare builds and runs only the
+# programs named so (and what they link).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 # shellcheck source=scripts/lib.sh
@@ -11,8 +12,7 @@ in_ci() { [[ ${CI:-} == true || ${CI:-} == 1 ]]; }
 
 yrk_ensure_packages
 yrk_lock
-# shellcheck disable=SC2119 # no target named: every one, the tests and benchmarks too
-yrk_build
+yrk_build_tests "$@"
 yrk_setup_databases
 yrk_step "Checking the test template $YRK_TEMPLATE_DB"
 yrk_db_template

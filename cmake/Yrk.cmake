@@ -304,23 +304,33 @@ endfunction()
 # so that a file taken out of its batch (below) leaves every other batch as
 # it was, and only its own is compiled again.
 #
-# The sources edited since the build folder's first build leave their
-# batches: each is compiled alone, so that an edit recompiles that one file
-# (and, the first time, the batch it left). The list (YRK_UNITY_EDITED, paths
-# relative to the checkout, one a line) is kept by scripts/lib.sh before each
-# build; CMake runs again whenever it changes.
+# The sources edited since the build folder's first configure
+# (yrk-unity-since) leave their batches: each is compiled alone, so that an
+# edit recompiles that one file (and, the first time, the batch it left).
+# CMake notes the edits itself, in whatever build: every source still in a
+# batch is a file the build system depends on, so that its first edit makes
+# any build (the scripts', a plain `cmake --build build`, an IDE's) configure
+# again, and the file is then taken out and no longer watched. The list of
+# files taken out (YRK_UNITY_EDITED, paths relative to the checkout, one a
+# line) stays: a file once edited is compiled alone from then on.
 set(YRK_UNITY_EDITED ${CMAKE_BINARY_DIR}/yrk-unity-edited.txt CACHE FILEPATH
     "Sources compiled outside the unity batches, one a line")
 function(yrk_unity_edited_apart)
   if(NOT CMAKE_UNITY_BUILD)
     return()
   endif()
-  if(NOT EXISTS ${YRK_UNITY_EDITED})
+  set(_since ${CMAKE_BINARY_DIR}/yrk-unity-since)
+  if(NOT EXISTS ${_since})
+    # A new build folder: every file in its batch, none edited yet.
+    file(TOUCH ${_since})
+    file(WRITE ${YRK_UNITY_EDITED} "")
+  elseif(NOT EXISTS ${YRK_UNITY_EDITED})
     file(WRITE ${YRK_UNITY_EDITED} "")
   endif()
-  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${YRK_UNITY_EDITED})
-  file(STRINGS ${YRK_UNITY_EDITED} _edited)
-  list(TRANSFORM _edited PREPEND ${CMAKE_SOURCE_DIR}/)
+  file(STRINGS ${YRK_UNITY_EDITED} _listed)
+  set(_edited ${_listed})
+  list(TRANSFORM _listed PREPEND ${CMAKE_SOURCE_DIR}/)
+  set(_watched "")
   _yrk_targets_below(${CMAKE_SOURCE_DIR} _targets)
   foreach(_t IN LISTS _targets)
     get_target_property(_unity ${_t} UNITY_BUILD)
@@ -341,9 +351,106 @@ function(yrk_unity_edited_apart)
       math(EXPR _batch "${_n} / 8")
       math(EXPR _n "${_n} + 1")
       set_source_files_properties(${_s} TARGET_DIRECTORY ${_t} PROPERTIES UNITY_GROUP "batch${_batch}")
-      if(_s IN_LIST _edited)
+      if(NOT _s IN_LIST _listed AND ${_s} IS_NEWER_THAN ${_since})
+        file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_s})
+        list(APPEND _edited ${_rel})
+        list(APPEND _listed ${_s})
+      endif()
+      if(_s IN_LIST _listed)
         set_source_files_properties(${_s} TARGET_DIRECTORY ${_t} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      else()
+        list(APPEND _watched ${_s})
       endif()
     endforeach()
   endforeach()
+  list(REMOVE_DUPLICATES _edited)
+  list(SORT _edited)
+  list(JOIN _edited "\n" _text)
+  if(_edited)
+    string(APPEND _text "\n")
+  endif()
+  # Written only when it changed: the file is one the build depends on too.
+  file(READ ${YRK_UNITY_EDITED} _old)
+  if(NOT _old STREQUAL _text)
+    file(WRITE ${YRK_UNITY_EDITED} "${_text}")
+  endif()
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${YRK_UNITY_EDITED} ${_watched})
+endfunction()
+
+# The folders of code whose targets link `target`, at any depth, into `out`
+# (source folders relative to the checkout; the target's own included).
+function(_yrk_linked_folders target out)
+  set(_seen "")
+  set(_todo ${target})
+  set(_folders "")
+  while(_todo)
+    list(POP_FRONT _todo _t)
+    if(_t IN_LIST _seen OR NOT TARGET ${_t})
+      continue()
+    endif()
+    list(APPEND _seen ${_t})
+    get_target_property(_alias ${_t} ALIASED_TARGET)
+    if(_alias)
+      list(APPEND _todo ${_alias})
+      continue()
+    endif()
+    get_target_property(_imported ${_t} IMPORTED)
+    if(_imported)
+      continue()
+    endif()
+    get_target_property(_dir ${_t} SOURCE_DIR)
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_dir})
+    if(_rel MATCHES "^(src|tools)/")
+      list(APPEND _folders ${_rel})
+    endif()
+    get_target_property(_type ${_t} TYPE)
+    set(_links "")
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_links ${_t} LINK_LIBRARIES)
+    endif()
+    get_target_property(_iface ${_t} INTERFACE_LINK_LIBRARIES)
+    foreach(_l IN LISTS _links _iface)
+      if(_l AND NOT _l MATCHES "\\$<" AND NOT _l MATCHES "-NOTFOUND$")
+        list(APPEND _todo ${_l})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES _folders)
+  list(SORT _folders)
+  set(${out} ${_folders} PARENT_SCOPE)
+endfunction()
+
+# The layers as the link lists make them: for every folder of src/ and
+# tools/ that holds a library or program, the folders whose code it may
+# include (its own and those of everything it links, at any depth), one
+# folder a line: "src/docbase: src/core src/platform/db ...". The layer test
+# (tests/docs/tst_layers.cpp) holds every include of the sources to it, so a
+# lower layer that includes a higher one fails a test rather than a link
+# some day later.
+function(yrk_write_layers file)
+  _yrk_targets_below(${CMAKE_SOURCE_DIR} _targets)
+  set(_owners "")
+  foreach(_t IN LISTS _targets)
+    get_target_property(_type ${_t} TYPE)
+    get_target_property(_dir ${_t} SOURCE_DIR)
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_dir})
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR NOT _rel MATCHES "^(src|tools)/")
+      continue()
+    endif()
+    _yrk_linked_folders(${_t} _f)
+    string(MAKE_C_IDENTIFIER "${_rel}" _key)
+    list(APPEND _owners ${_rel})
+    list(APPEND _may_${_key} ${_f})
+  endforeach()
+  list(REMOVE_DUPLICATES _owners)
+  list(SORT _owners)
+  set(_text "")
+  foreach(_o IN LISTS _owners)
+    string(MAKE_C_IDENTIFIER "${_o}" _key)
+    list(REMOVE_DUPLICATES _may_${_key})
+    list(SORT _may_${_key})
+    list(JOIN _may_${_key} " " _line)
+    string(APPEND _text "${_o}: ${_line}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${_text}" @ONLY)
 endfunction()

@@ -34,8 +34,7 @@ if [[ -z ${YRK_AS_OF_DAY:-} ]]; then
   source scripts/lib.sh
   yrk_ensure_packages
   yrk_lock
-  # shellcheck disable=SC2119 # every target, the tests too
-  yrk_build
+  yrk_build_tests "$@"
   yrk_unlock
 
   faketime_lib=

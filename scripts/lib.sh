@@ -112,9 +112,9 @@ yrk_cmakelists_hash() {
   (cd "$YRK_ROOT" && find "${dirs[@]}" -name CMakeLists.txt -print | LC_ALL=C sort | sha256sum | cut -d' ' -f1)
 }
 
-# yrk_build [TARGET...]: the given targets and what they link, else everything
-# (the tests and benchmarks too).
-yrk_build() {
+# yrk_configure: configures build/ when it has not been, or when a folder,
+# the build type or the compiler changed since.
+yrk_configure() {
   # ccache hits across clones only with paths made relative to the checkout
   # and the precompiled header's timestamps ignored.
   export CCACHE_BASEDIR=$YRK_ROOT
@@ -157,18 +157,19 @@ yrk_build() {
     if [[ -f $cache && $previous != "$kind" ]]; then
       rm -rf "$cache" "$YRK_BUILD_DIR/CMakeFiles"
     fi
-    # A build folder without a cache is built from nothing: every file in
-    # its batch, no file edited yet.
-    if [[ ! -f $cache ]]; then
-      mkdir -p "$YRK_BUILD_DIR"
-      : >"$YRK_BUILD_DIR/yrk-unity-edited.txt"
-      touch "$YRK_BUILD_DIR/yrk-unity-since"
-    fi
     local args=(-S "$YRK_ROOT" -B "$YRK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${compiler[@]}")
     cmake "${args[@]}"
     printf '%s\n' "$lists" >"$stamp"
   fi
-  yrk_unity_note_edits
+}
+
+# yrk_build [TARGET...]: the given targets and what they link, else everything
+# (the tests and benchmarks too). A source edited since the build folder's
+# first build is compiled apart from its batch: CMake itself notes the edit
+# (yrk_unity_edited_apart in cmake/Yrk.cmake), in this build as in a plain
+# `cmake --build build`.
+yrk_build() {
+  yrk_configure
   local targets=()
   if (($# > 0)); then
     yrk_step "Building $*"
@@ -183,23 +184,32 @@ yrk_build() {
   fi
 }
 
-# The first build of a build folder compiles each library's files in batches
-# (CMake's unity build). A source edited since (newer than the folder's
-# yrk-unity-since) joins yrk-unity-edited.txt, the list CMake compiles apart
-# from the batches: an edit then recompiles that file alone (the first time,
-# the batch it left too). Adding to the list makes the build configure again.
-yrk_unity_note_edits() {
-  local since=$YRK_BUILD_DIR/yrk-unity-since list=$YRK_BUILD_DIR/yrk-unity-edited.txt
-  [[ -f $since ]] || return 0
-  local d dirs=() new old merged
-  for d in src tools tests bench; do
-    [[ -d $YRK_ROOT/$d ]] && dirs+=("$d")
-  done
-  new=$(cd "$YRK_ROOT" && find "${dirs[@]}" -name '*.cpp' -newer "$since" -print)
-  [[ -n $new ]] || return 0
-  old=$(cat "$list" 2>/dev/null || true)
-  merged=$(printf '%s\n%s\n' "$old" "$new" | sed '/^$/d' | LC_ALL=C sort -u)
-  [[ $merged == "$old" ]] || printf '%s\n' "$merged" >"$list"
+# yrk_build_tests [CTEST-ARGUMENT...]: what the test run with these ctest
+# arguments needs. With none, every target (the tests, and outside CI the
+# benchmarks too); with arguments, only the test programs ctest will run and
+# what they link, so that running one program after an edit builds that
+# program, not all of them. Stops, having built nothing, when no test matches.
+yrk_build_tests() {
+  if (($# == 0)); then
+    # shellcheck disable=SC2119 # no target named: every one
+    yrk_build
+    return
+  fi
+  yrk_configure
+  local programs
+  mapfile -t programs < <(yrk_test_targets "$@")
+  ((${#programs[@]} > 0)) || yrk_die "no test program matches: $*"
+  yrk_build "${programs[@]}"
+}
+
+# yrk_test_targets CTEST-ARGUMENT...: the test programs that ctest would run
+# with these arguments, one a line, from the configured build folder (a test
+# is named as its program's target: yrk_add_test in cmake/Yrk.cmake). Nothing
+# when none matches.
+yrk_test_targets() {
+  local listing
+  listing=$(ctest --test-dir "$YRK_BUILD_DIR" -N "$@") || yrk_die "ctest could not list the tests for: $*"
+  sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*$/\1/p' <<<"$listing"
 }
 
 # The number of jobs of the tests (and of the build when set): YRK_JOBS, or

@@ -288,41 +288,17 @@ void TestMenuFurnizor::noGrantedEntry()
 
 void TestMenuFurnizor::everyMenuIdIsDispatched()
 {
-    const QStringList ids = {
-        "Facturi Interne", "Facturi Externe", "Import Facturi Turism", "Import Facturi Turism Excel",
-        "Import Facturi din Excel", "Autofacturare din OP-uri", "Import Avize Turism", "Import Avize Turism Excel",
-        "Import FactFE Veruzo", "Import Ravezode FA_RUL", "Import Dedadodidevori FactFI",
-        "Import Dedadodidevori FactFI din Excel", "Import Facturi", "Import Facturi Instructori (World Class)",
-        "Import Facturi UBER", "Import Facturi SFINX", "Import Facturi si Plati Tale Travel", "Import GTA",
-        "Import HOTELBEDS", "Import HOTELSPRO", "Import TRAVCO", "Import Facturi WIZZ AIR din OP",
-        "Import Produse Varu", "Generare Aviz storno pe furnizor periodic", "Import produse Vodire",
-        "Import (Specific)", "Generare Doc. Furnizor din Doc. Client in Holding",
-        "Modifica preturi pe AVZ_FsiNIR din FactFI Holding", "Avize", "Avize Furnizor", "DVI", "CMR",
-        "Vouchere Turism", "Analiza Vouchere Turism", "Transmisie articole catre casa de marcat PSS",
-        "Import date de la casa de marcat PSS", "Import XML DataKlas", "Comenzi Furnizor(vechi)",
-        "Comenzi Furnizor", "Comenzi de Transport", "Analiza Comenzi Furnizor",
-        "Analiza rest de livrat pe comenzi Furnizor", "Analiza Comenzi furnizori AvzF FactFI",
-        "Rest de Incasat Scadente Multiple", "Analiza descarcare 371 DuduZovuv", "Livrari", "Clauze", "Leasing",
-        "Servicii", "Analiza adaosuri", "Analiza Promotii", "Analiza cod_ean dublate",
-        "Monitorizare erori CodBare, PretVanz NIR, %Adaos", "Corectare preturi de vanzare lipsa",
-        "Corectare coduri de bare lipsa", "Inventariere PAD", "Stoc curent cumulat pe furnizori",
-        "Vizualizare Contracte Furnizori", "Analiza Contracte", "Analiza facturare contracte servicii in perioada",
-        "Contracte Drepturi Autor ", "Contracte Drepturi Autor nou", "Istoric vanzari titluri pe autori",
-        "Drepturi autori pe titluri la data", "Contracte Drept Autor", "Analiza Vanzari Contracte Drepturi Autor",
-        "Analiza Drepturi Autor detaliat", "Analiza Vanzari Contracte Drepturi Autor (Nou)",
-        "Analiza Contracte cu Termen Scadent in Perioada", "Analiza Contracte cu Tiraj Epuizat in Perioada",
-        "Analiza Rest de Plata pe Autori", "Preturi la Furnizori", "Analiza Necesar de Aprovizionat", "Liste",
-        "Liste Noi", "Extras de cont", "Generare Facturi din Avize", "Analiza Generare Facturi din Avize",
-        "Blocari", "Cerere oferta aprovizionare", "Program achizitii anual",
-        "Preluare capitole bugetare pe documente cumparare", "FacturiInterne"};
-
-    QStringList tableIds;
+    // Whether each entry's screens are in the program is asked of the
+    // program itself (tests/app); here, the table's own shape: every entry
+    // opens something, brings to the front what it made, and no id is there
+    // twice (the second entry would never be reached).
+    QSet<QString> seen;
     for (const auto& e : TfrmMenuFurnizor::dispatchTable()) {
-        tableIds << e.id;
         QVERIFY2(!e.create.isEmpty(), qPrintable(e.id));
         QCOMPARE(QSet<QString>(e.show.begin(), e.show.end()), QSet<QString>(e.create.begin(), e.create.end()));
+        QVERIFY2(!seen.contains(e.id), qPrintable(e.id));
+        seen.insert(e.id);
     }
-    QCOMPARE(tableIds, ids);
 
     // both author-contract entries open one window
     auto formsOf = [](const QString& id) {
