@@ -121,11 +121,20 @@ void Connection::open()
     if (!c)
         c = PQconnectdb(conninfo.constData());
     if (PQstatus(c) != CONNECTION_OK) {
-        QString reason = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        // libpq's reason is English: the clerk reads its gist, the detail
+        // keeps the words for whoever looks further.
+        const QString reason = QString::fromUtf8(PQerrorMessage(c)).trimmed();
         PQfinish(c);
-        throw DbError(QStringLiteral("Nu se poate realiza conexiunea la serverul %1, portul %2, baza de date %3: %4")
-                          .arg(m_params.host, QString::number(m_params.port), m_params.database, reason),
-                      QStringLiteral("08001"));
+        QString gist = QStringLiteral("serverul nu raspunde sau a refuzat conexiunea");
+        if (reason.contains(QLatin1String("does not exist")))
+            gist = QStringLiteral("baza de date nu exista pe server");
+        else if (reason.contains(QLatin1String("authentication")) || reason.contains(QLatin1String("password")))
+            gist = QStringLiteral("utilizatorul sau parola nu sunt acceptate");
+        else if (reason.contains(QLatin1String("too many")))
+            gist = QStringLiteral("serverul are prea multe conexiuni deschise");
+        throw DbError(QStringLiteral("Nu se poate realiza conexiunea la serverul %1, portul %2, baza de date %3: %4.")
+                          .arg(m_params.host, QString::number(m_params.port), m_params.database, gist),
+                      QStringLiteral("08001"), reason);
     }
     PQsetNoticeProcessor(c, quietNotices, nullptr);
     m_conn = c;
@@ -158,14 +167,7 @@ void Connection::ensureOpen()
 
 void Connection::raiseFromResult(pg_result* res)
 {
-    QString primary, state, detail;
-    if (res) {
-        primary = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
-        state = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_SQLSTATE));
-        detail = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
-    }
-    if (primary.isEmpty())
-        primary = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    DbError error = DbError::fromServer(res, m_conn);
     if (res)
         PQclear(res);
     if (PQstatus(m_conn) == CONNECTION_BAD) {
@@ -173,10 +175,10 @@ void Connection::raiseFromResult(pg_result* res)
         PQfinish(m_conn);
         m_conn = nullptr;
         m_txDepth = 0;
-        if (state.isEmpty())
-            state = QStringLiteral("08006");
+        if (error.sqlState().isEmpty())
+            error = DbError(error.message(), QStringLiteral("08006"), error.detail(), error.origin());
     }
-    throw DbError(primary, state, detail);
+    throw error;
 }
 
 Result Connection::run(const QByteArray& sql, const std::vector<WireValue>& values)

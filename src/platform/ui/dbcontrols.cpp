@@ -39,12 +39,8 @@ void reportException(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const db::Abort&) {
-    } catch (const db::DbError& e) {
-        dialogs().error(db::userMessage(e));
-    } catch (const db::UserError& e) {
-        dialogs().error(e.message());
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromLocal8Bit(e.what()));
+        dialogs().error(db::userMessage(e));
     } catch (...) {
         dialogs().error(QStringLiteral("Eroare necunoscuta."));
     }
