@@ -263,4 +263,14 @@ QString userMessage(std::exception_ptr error)
     return QStringLiteral("Eroare necunoscuta.");
 }
 
+QString userMessage(const QString& failed, const std::exception& e)
+{
+    const QString why = userMessage(e);
+    const QString what = failed.trimmed();
+    if (what.isEmpty())
+        return why;
+    static const QString ends = QStringLiteral(".!?:");
+    return ends.contains(what.back()) ? what + u' ' + why : what + QStringLiteral(": ") + why;
+}
+
 } // namespace yrk::db

@@ -23,5 +23,9 @@ QString userMessage(const DbError& e);
 // refusal (UserError) by its text, anything else by what it says.
 QString userMessage(const std::exception& e);
 QString userMessage(std::exception_ptr error);
+// What failed, then why, as one message: "Nu s-a generat nici un document:
+// <why>". A `failed` that ends its own sentence ("...!", "...:") is followed
+// by a space only; an empty one gives the reason alone.
+QString userMessage(const QString& failed, const std::exception& e);
 
 } // namespace yrk::db
