@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <libpq-fe.h>
+#include <algorithm>
 #include <utility>
 
 namespace yrk::db {
@@ -46,6 +47,10 @@ ConnectionParams ConnectionParams::fromConnectionString(const QString& odbc)
     return p;
 }
 
+namespace {
+int g_lockTimeoutMs = 5000;
+}
+
 QByteArray ConnectionParams::conninfo() const
 {
     auto quote = [](const QString& v) {
@@ -56,6 +61,10 @@ QByteArray ConnectionParams::conninfo() const
     QString ci = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 connect_timeout=10 "
                                 "client_encoding=UTF8 sslmode=prefer")
                      .arg(quote(host), QString::number(port), quote(database), quote(user), quote(password));
+    // A session starts with its bound on lock waits, so that no statement of
+    // the program waits for another clerk's row without an end; kept through
+    // a reset of the session (it is the session's own default).
+    ci += QStringLiteral(" options='-c lock_timeout=%1'").arg(g_lockTimeoutMs);
     return ci.toUtf8();
 }
 
@@ -73,6 +82,16 @@ static SessionKeeper* g_keeper = nullptr;
 void Connection::setSessionKeeper(SessionKeeper* keeper)
 {
     g_keeper = keeper;
+}
+
+void Connection::setLockTimeout(int ms)
+{
+    g_lockTimeoutMs = std::max(0, ms);
+}
+
+int Connection::lockTimeout()
+{
+    return g_lockTimeoutMs;
 }
 
 void Connection::release()

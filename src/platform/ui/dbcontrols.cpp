@@ -304,8 +304,9 @@ void FieldBinder::updateAccess()
         const bool readOnly = !f || m_ds->isReadOnly() || f->readOnly || b.options.readOnly;
         if (auto* e = qobject_cast<QLineEdit*>(b.widget.data())) {
             e->setReadOnly(readOnly);
-            // A text column's width limits what can be typed.
-            e->setMaxLength(f && f->type() == FieldType::String && f->size() > 0 ? f->size() : 32767);
+            // A text longer than its column is not cut here without a word:
+            // the record refuses it, naming the field and its width.
+            e->setMaxLength(32767);
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
             m->setReadOnly(readOnly);
         } else {
