@@ -506,7 +506,7 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
                                        .arg(QString::fromLatin1(letters), caption));
             for (const QString& big : {QStringLiteral("1e308"), QStringLiteral("-1e308"), QString(digits + 1, u'9')})
                 cases << qMakePair(big, tooBig(big));
-        } else if (k[0] == QLatin1String("character varying") && !k.value(2).isEmpty() && !col.onEllipsis) {
+        } else if (k[0] == QLatin1String("character varying") && !k.value(2).isEmpty()) {
             const int width = k.value(2).toInt();
             cases << qMakePair(QString(width + 1, u'x'),
                                QStringLiteral("Textul campului %1 are %2 caractere, iar campul tine cel mult %3: "

@@ -199,6 +199,8 @@ QString sentence(const DbError& e)
         return QStringLiteral("Obiectul cerut este folosit acum de alt utilizator; nu s-a facut nimic.");
     if (state == QLatin1String("57014"))
         return QStringLiteral("Operatia a durat prea mult si a fost oprita; nu s-a scris nimic.");
+    if (state == QLatin1String("08001") || state == QLatin1String("08004"))
+        return QStringLiteral("Nu s-a putut realiza conexiunea cu un server de baze de date; operatia nu s-a facut.");
     if (cls == QLatin1String("08") || cls == QLatin1String("57") || state.isEmpty())
         return QStringLiteral("Legatura cu serverul de baze de date s-a intrerupt; operatia nu s-a facut.");
     if (cls == QLatin1String("40"))
