@@ -482,11 +482,11 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         if (!col.visible || col.readOnly || !f || f->readOnly || !f->belongsToUpdateTable())
             continue;
         const QString kind = m_fx.value(QStringLiteral(
-            "select concat_ws('|', data_type, coalesce((numeric_precision - numeric_scale)::text, ''), "
+            "select concat_ws(';', data_type, coalesce((numeric_precision - numeric_scale)::text, ''), "
             "coalesce(character_maximum_length::text, '')) "
             "from information_schema.columns where table_name = '%1' and column_name = '%2'")
                                             .arg(table, f->tableColumn()));
-        const QStringList k = kind.split(u'|');
+        const QStringList k = kind.split(u';');
         const QString caption = !col.caption.isEmpty() ? col.caption
                                 : !f->displayLabel.isEmpty() ? f->displayLabel
                                                              : col.field;
