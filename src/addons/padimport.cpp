@@ -4,6 +4,7 @@
 #include "importers/sheetsource.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 
 
 namespace yrk::addons {
@@ -73,7 +74,7 @@ QString importPadFile(db::Connection& conn, const QString& path, const PadInvent
         } catch (const db::DbError& e) {
             if (!conn.isOpen())
                 throw;
-            refusal = e.message();
+            refusal = db::userMessage(e);
         }
     }
     tx.commit();

@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,7 +175,7 @@ void TfrmImportCurseAvioaneExcel::insereazaComenzi()
         core::dmYRK->pgConn->exec(QStringLiteral("SELECT * FROM o_rividerude_import_curse_avion(:pemitent)"),
                                   db::Params().set(QStringLiteral("pemitent"), core::gEmitent, db::ParamType::Text));
     } catch (const db::DbError& e) {
-        ui::dialogs().information(QStringLiteral("Nu s-au inserat comenzile") + e.message());
+        ui::dialogs().information(db::userMessage(QStringLiteral("Nu s-au inserat comenzile"), e));
         return;
     }
     ui::dialogs().information(QStringLiteral("Comenzile au fost inserate!"));

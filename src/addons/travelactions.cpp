@@ -14,6 +14,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,7 +177,7 @@ void replicaFacturaTurism(docbase::DocumentContext& ctx)
                                       .set(QStringLiteral("pdatadocnou"), nou, ParamType::Date));
         generata = true;
     } catch (const db::DbError& e) {
-        ui::dialogs().information(QStringLiteral("Nu s-au generat facturi") + e.message());
+        ui::dialogs().information(db::userMessage(QStringLiteral("Nu s-au generat facturi"), e));
     }
     if (generata) {
         if (ctx.positions && ctx.positions->isOpen())

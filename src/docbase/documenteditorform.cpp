@@ -115,6 +115,21 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     dsDocPoz->setParam(QStringLiteral("tip_doc"), QVariant(), ParamType::Text);
     dsDocPoz->setParam(QStringLiteral("nr_doc"), QVariant(), ParamType::Text);
 
+    // A refused write names the document the clerk was writing.
+    const auto subject = [this] {
+        if (!dsDoc->isOpen() || dsDoc->currentRow() < 0)
+            return QStringLiteral("document");
+        const QString tip = dsDoc->value(QStringLiteral("tip_doc")).toString();
+        const QString nr = dsDoc->value(QStringLiteral("nr_doc")).toString();
+        return nr.isEmpty() ? QStringLiteral("document") : QStringLiteral("documentul %1 %2").arg(tip, nr).simplified();
+    };
+    dsDoc->setSubject(subject);
+    dsDocPoz->setSubject(subject);
+    // A line and the totals it moves stand or fall together: the document's
+    // sums are read again inside the line's own transaction, so a line whose
+    // amount the totals cannot hold is not written at all.
+    dsDocPoz->checkWritten = [this](Dataset&) { checkTotalsHold(); };
+
     // A saved header is told to the lists, which show it at once; so is a
     // line saved or deleted, which changes the document's totals and rest.
     connect(dsDoc, &Dataset::posted, this, [this] { tellSaved(); });
@@ -627,9 +642,39 @@ void DocumentEditorForm::bindListParams(const QDate& from)
 Dataset* DocumentEditorForm::readOnlyDataset(const char* name, const QString& sql, bool followsDocument)
 {
     Dataset* ds = db::newDataset(core::dmYRK ? core::dmYRK->pgConn : nullptr, this, name, sql, true);
-    if (followsDocument)
+    if (followsDocument) {
         followDocument(*ds, dsDoc);
+        m_documentSums.push_back(ds);
+    }
     return ds;
+}
+
+void DocumentEditorForm::checkTotalsHold()
+{
+    db::Connection* conn = dsDocPoz->connection();
+    try {
+        // The document's amount, its lines' quantities by their prices, in
+        // the books' numeric(15,2); then the editor's own sums. The rows are
+        // read and dropped: the datasets show them once the write stood (the
+        // editor's refresh after a saved line).
+        const QStringList columns = conn->tableColumns(m_spec.positionsTable);
+        if (columns.contains(QStringLiteral("cant")) && columns.contains(QStringLiteral("pret")))
+            conn->exec(QStringLiteral("select sum(coalesce(cant, 0) * coalesce(pret, 0))::numeric(15,2) from %1 "
+                                      "where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc")
+                           .arg(conn->quoteIdentifier(m_spec.positionsTable)),
+                       {{QStringLiteral("data_doc"), dsDocPoz->value(QStringLiteral("data_doc"))},
+                        {QStringLiteral("tip_doc"), dsDocPoz->value(QStringLiteral("tip_doc"))},
+                        {QStringLiteral("nr_doc"), dsDocPoz->value(QStringLiteral("nr_doc"))}});
+        for (const QPointer<Dataset>& ds : m_documentSums)
+            if (ds && ds->isOpen())
+                ds->fetch();
+    } catch (const db::DbError& e) {
+        if (e.sqlState() != QLatin1String("22003"))
+            throw;
+        throw db::UserError(QStringLiteral("Linia face totalul documentului mai mare decat pot tine registrele (cel "
+                                           "mult 13 cifre inainte de virgula): nu s-a scris nimic. Verificati "
+                                           "cantitatea si pretul."));
+    }
 }
 
 void DocumentEditorForm::startNewHeader()

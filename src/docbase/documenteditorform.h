@@ -18,6 +18,7 @@
 #include "platform/ui/form.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QVariantMap>
 #include <QString>
 #include <functional>
@@ -325,6 +326,9 @@ private:
     bool cellBeingTyped() const;
     // The lists showing this editor's documents read the current one again.
     void tellSaved();
+    // The document's sums (the datasets that follow it) read inside a line's
+    // write: what they cannot hold undoes the line.
+    void checkTotalsHold();
     // A line of a document that is posted whose article the clerk entered,
     // left without a debit or credit account, is named when it is saved.
     void nameMissingAccounts();
@@ -350,6 +354,7 @@ private:
     QDate m_listFrom;
     std::vector<QDateEdit*> m_todayPickers; // set to today on every showing
     QMetaObject::Connection m_focusConnection;
+    std::vector<QPointer<db::Dataset>> m_documentSums; // owned by the form
 };
 
 // The key fields of a document as a master link of a dataset that follows

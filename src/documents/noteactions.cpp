@@ -20,6 +20,7 @@
 #include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
 #include "sourceactions.h"
+#include "platform/db/errortext.h"
 
 namespace yrk::documents {
 
@@ -99,7 +100,7 @@ void stergereDocument(DocumentContext& ctx)
                   keyParams(k));
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::dialogs().error(QStringLiteral("Avizul nu a fost sters: ") + e.message());
+        ui::dialogs().error(db::userMessage(QStringLiteral("Avizul nu a fost sters: "), e));
         return;
     }
     if (ctx.refresh)
@@ -222,7 +223,7 @@ void stergereNesosite(DocumentContext& ctx)
                   keyParams(k));
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::dialogs().error(e.message());
+        ui::dialogs().error(db::userMessage(e));
         return;
     }
     ui::dialogs().information(QStringLiteral("Acum puteti sterge Documentul"));

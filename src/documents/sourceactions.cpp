@@ -15,6 +15,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QGroupBox>
 
@@ -121,7 +122,7 @@ select * from o_gen_generare_pozitii_document_negru(:data_doc_sursa, :tip_doc_su
                       .set(QStringLiteral("emitent"), core::gEmitent, ParamType::Text));
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::dialogs().error(e.message());
+        ui::dialogs().error(db::userMessage(e));
     }
     if (ctx.positions && ctx.positions->isOpen())
         ctx.positions->refresh();

@@ -4,6 +4,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -192,7 +193,7 @@ void Tfrm_Export_Grid::btnExportaClick()
         return;
     } catch (const std::exception& e) {
         ui::dialogs().information(QStringLiteral(" Eroare la export in ") + formatWord(format)
-                                  + QStringLiteral(" Exception cu mesajul:  ") + QString::fromUtf8(e.what()));
+                                  + db::userMessage(QStringLiteral(" Exception cu mesajul:  "), e));
         return;
     }
     sFileName = target;

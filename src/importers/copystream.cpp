@@ -90,7 +90,7 @@ void CopyStream::addRaw(const char* data, qsizetype size)
         flush();
     if (size >= kBlock) {
         if (PQputCopyData(m_conn.handle(), data, int(size)) != 1)
-            throw db::DbError(QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed());
+            throw db::DbError::fromServer(nullptr, m_conn.handle());
         return;
     }
     m_buffer.append(data, size);
@@ -101,7 +101,7 @@ long CopyStream::finish()
     flush();
     m_active = false;
     if (PQputCopyEnd(m_conn.handle(), nullptr) != 1)
-        throw db::DbError(QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed());
+        throw db::DbError::fromServer(nullptr, m_conn.handle());
     PGresult* res = PQgetResult(m_conn.handle());
     if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) {
         fail(res);
@@ -114,14 +114,11 @@ long CopyStream::finish()
 
 void CopyStream::fail(PGresult* res)
 {
-    QString message = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
-    const QString state = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
-    if (message.isEmpty())
-        message = QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed();
+    const db::DbError error = db::DbError::fromServer(res, m_conn.handle());
     if (res)
         PQclear(res);
     drain();
-    throw db::DbError(message, state);
+    throw error;
 }
 
 void CopyStream::drain()
@@ -135,7 +132,7 @@ void CopyStream::flush()
     if (m_buffer.isEmpty())
         return;
     if (PQputCopyData(m_conn.handle(), m_buffer.constData(), int(m_buffer.size())) != 1)
-        throw db::DbError(QString::fromUtf8(PQerrorMessage(m_conn.handle())).trimmed());
+        throw db::DbError::fromServer(nullptr, m_conn.handle());
     m_buffer.resize(0); // keeps the block's memory for the next one
 }
 

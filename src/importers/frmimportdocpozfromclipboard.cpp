@@ -8,6 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -195,7 +196,7 @@ void TfrmImportDocPozFromClipBoard::PreluareDateInYRK()
             try {
                 poz.post();
             } catch (const db::DbError& e) {
-                throw db::UserError(linia + e.message());
+                throw db::UserError(db::userMessage(linia, e));
             } catch (const db::UserError& e) {
                 throw db::UserError(linia + e.message());
             }

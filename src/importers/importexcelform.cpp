@@ -10,6 +10,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +26,8 @@ namespace yrk::importers {
 namespace {
 
 const QString kLoaded = QStringLiteral("Fisierul Excel a fost importat!");
+const QString kNoRows = QStringLiteral("Fisierul Excel nu are nici un rand de date, doar capul de tabel: nu s-a "
+                                       "importat nimic.");
 
 // Binds the values a call names; the calls spell the key either way.
 void bindKey(db::Params& p, const QString& sql, const docbase::DocumentKey& k)
@@ -105,12 +108,44 @@ ImportExcelForm::ImportExcelForm(ImportExcelSpec spec, QWidget* parent)
     }
     l->addLayout(bottom);
     resize(900, 600);
+    updateActionButton();
 }
 
 void ImportExcelForm::formShow()
 {
-    if (m_spec.kind == ImportKind::ModalLoader)
-        m_loaded = false;
+    // A window shown anew starts empty: rows shown or staged by an earlier
+    // showing are not this one's to generate.
+    m_loaded = false;
+    if (!m_busy)
+        forgetLoad(false);
+}
+
+void ImportExcelForm::forgetLoad(bool emptyTable)
+{
+    dxSpreadSheet1->clear();
+    dxSpreadSheet1->setColumnCount(0);
+    dxSpreadSheet1->setRowCount(0);
+    lblStatus->clear();
+    m_nrCol = 0;
+    m_rows = 0;
+    m_staged = false;
+    m_stagedFile.clear();
+    if (emptyTable) {
+        try {
+            emptyStaging(core::pg(), m_spec.table);
+        } catch (const db::DbError& e) {
+            // the refusal of the file is what the clerk reads; the button
+            // stays off whatever the table holds
+            qWarning("%s: the staging table was not emptied: %s", qPrintable(m_spec.className), e.what());
+        }
+    }
+    updateActionButton();
+}
+
+void ImportExcelForm::updateActionButton()
+{
+    if (btnAction)
+        btnAction->setEnabled(!m_busy && m_staged);
 }
 
 bool ImportExcelForm::loadFile()
@@ -122,7 +157,13 @@ bool ImportExcelForm::loadFile()
         const QString path = ui::dialogs().openFile(QString());
         if (path.isEmpty())
             throw db::UserError(m_spec.noFileText);
-        load(path);
+        try {
+            load(path);
+        } catch (...) {
+            // A refused file leaves nothing of the one before it.
+            forgetLoad(true);
+            throw;
+        }
     });
 }
 
@@ -138,9 +179,10 @@ void ImportExcelForm::load(const QString& path)
         ~Restore()
         {
             f->m_busy = false;
-            for (QPushButton* b : {f->btnLoad, f->btnAction, f->btnOk})
+            for (QPushButton* b : {f->btnLoad, f->btnOk})
                 if (b)
                     b->setEnabled(true);
+            f->updateActionButton();
         }
     } restore{this};
 
@@ -166,7 +208,14 @@ void ImportExcelForm::load(const QString& path)
             dxSpreadSheet1->setItem(r, c, new QTableWidgetItem(preview[r][c].toString()));
     m_nrCol = int(columns.size());
     m_rows = done.rows;
-    lblStatus->setText(QStringLiteral("Randuri incarcate: %1").arg(done.rows));
+    if (done.rows == 0) {
+        // Only a header: nothing to generate from, and the clerk is told so.
+        forgetLoad(false);
+        throw db::UserError(kNoRows);
+    }
+    m_staged = true;
+    m_stagedFile = QDir::toNativeSeparators(path);
+    lblStatus->setText(QStringLiteral("Fisierul %1 - randuri incarcate: %2").arg(m_stagedFile).arg(done.rows));
     m_loaded = true;
     if (m_spec.loadMessage)
         ui::dialogs().information(kLoaded);
@@ -205,8 +254,8 @@ void ImportExcelForm::generate()
         result = core::pg().exec(m_spec.call, params);
     } catch (const db::DbError& e) {
         switch (m_spec.failure) {
-        case FailureStyle::Message: ui::dialogs().information(m_spec.errorPrefix + e.message()); throw db::Abort();
-        case FailureStyle::ErrorBox: throw db::UserError(m_spec.errorPrefix + e.message());
+        case FailureStyle::Message: ui::dialogs().information(db::userMessage(m_spec.errorPrefix, e)); throw db::Abort();
+        case FailureStyle::ErrorBox: throw db::UserError(db::userMessage(m_spec.errorPrefix, e));
         case FailureStyle::Uncaught:
         case FailureStyle::Perr: throw;
         }
@@ -236,7 +285,7 @@ void ImportExcelForm::directImport()
     try {
         core::pg().exec(m_spec.call, params);
     } catch (const db::DbError& e) {
-        ui::dialogs().information(m_spec.errorPrefix + e.message());
+        ui::dialogs().information(db::userMessage(m_spec.errorPrefix, e));
         throw db::Abort();
     }
     m_document.refreshAndRecalc();

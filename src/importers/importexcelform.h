@@ -84,6 +84,11 @@ public:
     long loadedRows() const { return m_rows; }
     // Whether a load completed since the form was last shown.
     bool loadCompleted() const { return m_loaded; }
+    // Whether the window shows rows staged by a load of its own: the
+    // generation button is on only then. A refused load or a new showing
+    // empties the window; a file whose rows are staged is named above them.
+    bool holdsStagedRows() const { return m_staged; }
+    const QString& stagedFile() const { return m_stagedFile; }
 
     // The document a direct importer imports into: the editor's context,
     // whose current key is read when the button is pressed.
@@ -103,6 +108,9 @@ protected:
 
 private:
     void load(const QString& path);
+    // The window and the staging table hold nothing loaded.
+    void forgetLoad(bool emptyTable);
+    void updateActionButton();
     void generate();
     void directImport();
     void openSample();
@@ -113,6 +121,8 @@ private:
     int m_nrCol = 0;
     long m_rows = 0;
     bool m_loaded = false;
+    bool m_staged = false;
+    QString m_stagedFile;
     bool m_busy = false;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 namespace yrk::importers {
 
@@ -145,7 +146,7 @@ void runLoaderAction(const LoaderAction& a, DocumentContext& ctx)
     try {
         r = core::pg().exec(QString::fromLatin1(a.call), importParams(k));
     } catch (const db::DbError& e) {
-        stop(QString::fromUtf8(a.failurePrefix) + e.message());
+        stop(db::userMessage(QString::fromUtf8(a.failurePrefix), e));
     }
     ctx.refreshAndRecalc();
     if (a.result == Result::Always || r.value(0, 0).toBool())
@@ -260,7 +261,7 @@ void importLines(DocumentContext& ctx, const LinesImport& how)
     try {
         core::pg().exec(QString::fromLatin1(how.call), importParams(k));
     } catch (const db::DbError& e) {
-        refusal = e.message();
+        refusal = db::userMessage(e);
     }
     if (refusal.isEmpty()) {
         ctx.refreshAndRecalc();

@@ -355,6 +355,14 @@ QVariant stagedText(const QVariant& cell)
     }
 }
 
+void emptyStaging(db::Connection& conn, const StagingTable& table)
+{
+    const QString own = (table.temporary ? QStringLiteral("pg_temp.") : QString())
+                        + conn.quoteIdentifier(table.name.toLower());
+    if (conn.scalar(QStringLiteral("select to_regclass(:t) is not null"), db::Params{{QStringLiteral("t"), own}}).toBool())
+        conn.exec(QStringLiteral("delete from ") + own);
+}
+
 StagingLoad StagingLoader::load(db::Connection& conn, const StagingTable& table, SheetSource& source)
 {
     StagingLoad result;

@@ -62,6 +62,11 @@ public:
     StagingLoad load(db::Connection& conn, const StagingTable& table, SheetSource& source);
 };
 
+// Empties the staging table (its rows go, the table stays), when there is
+// one: after a refused load nothing of an earlier file waits to be generated.
+// A temporary table is looked for only among the session's own.
+void emptyStaging(db::Connection& conn, const StagingTable& table);
+
 // Every loader refuses a file with a value that is the text of a number that
 // is not finite ("NaN", "Infinity", "-inf"), naming its line and column,
 // before the table is touched: a sheet's cells, the values of `stageRows`,

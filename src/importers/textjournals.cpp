@@ -15,6 +15,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/db/errortext.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -177,7 +178,7 @@ void TextJournalForm::import()
         core::pg().exec(m_spec.call, p);
         status(QStringLiteral("Import realizat"));
     } catch (const db::DbError& e) {
-        ui::dialogs().error(e.message());
+        ui::dialogs().error(db::userMessage(e));
         status(QStringLiteral("Import nerealizat"));
         ui::dialogs().information(QStringLiteral("Nu s-a importat numic!"));
     }
@@ -295,7 +296,7 @@ void TfrmImportFactFE::import()
                 .set(QStringLiteral("pgr_art_contare"), edtGrupareArticol->text(), db::ParamType::Text)
                 .set(QStringLiteral("pproc_tva"), tva, db::ParamType::Float8));
     } catch (const db::DbError& e) {
-        ui::dialogs().information(QStringLiteral("Nu s-a facut importul ! ") + e.message());
+        ui::dialogs().information(db::userMessage(QStringLiteral("Nu s-a facut importul ! "), e));
         return;
     } catch (const db::UserError& e) {
         ui::dialogs().information(QStringLiteral("Nu s-a facut importul ! ") + QString::fromUtf8(e.what()));

@@ -14,6 +14,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -377,7 +378,7 @@ void TfrmFurnizoriTurism::airlineRoad(const QString& path, const QString& kind)
                     .set(QStringLiteral("pTipDoc"), kind, db::ParamType::Text));
             nr = r.value(0, 0);
         } catch (const db::DbError& e) {
-            ui::dialogs().error(e.message());
+            ui::dialogs().error(db::userMessage(e));
         } catch (const db::UserError& e) {
             ui::dialogs().error(QString::fromUtf8(e.what()));
         }
@@ -478,7 +479,7 @@ void TfrmImportFactura::generate()
                         .value(0, 0);
         } catch (const db::DbError& e) {
             failed = true;
-            ui::dialogs().error(e.message());
+            ui::dialogs().error(db::userMessage(e));
         }
     }
     ui::dialogs().information(mesaj.isNull() ? kNothing : mesaj.toString());

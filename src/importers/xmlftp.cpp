@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridstyle.h"
 #include "platform/ui/services.h"
@@ -273,7 +274,7 @@ bool isFolder(ftp::FtpSession& session, const QString& path)
 QString failureText(const std::exception& e)
 {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return d->message();
+        return db::userMessage(*d);
     if (const auto* f = dynamic_cast<const ftp::FtpError*>(&e))
         return f->message();
     return QString::fromUtf8(e.what());

@@ -8,6 +8,7 @@
 #include "frmfurnizornirasociat.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 namespace yrk::invoices {
 
@@ -158,7 +159,7 @@ private:
             st.open();
         } catch (const db::DbError& e) {
             st.close();
-            eroare = e.message();
+            eroare = db::userMessage(e);
             return false;
         }
         st.close();
@@ -247,7 +248,7 @@ void MessageGeneratorAction::run(DocumentContext& ctx)
             if (!ds.isEmpty())
                 mesaj = ds.value(QStringLiteral("mesaj"));
         } catch (const db::DbError& e) {
-            ui::dialogs().information(e.message());
+            ui::dialogs().information(db::userMessage(e));
         } catch (const db::UserError& e) {
             ui::dialogs().information(e.message());
         }

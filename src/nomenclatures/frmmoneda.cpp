@@ -7,6 +7,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/db/errortext.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -115,7 +116,7 @@ insert into curs(data_curs, moneda, curs_bnr) (select * from o_curs_bnr() where 
     } catch (const db::DbError& e) {
         // A file that cannot be read or a rate already stored for the day
         // must not pass for an import: the user reads why.
-        ui::dialogs().error(e.message());
+        ui::dialogs().error(db::userMessage(e));
         return;
     }
     ui::dialogs().information(QStringLiteral("S-au actualizat cursurile valutare pentru data ") + m_dataCurs->text());

@@ -7,6 +7,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,7 +53,7 @@ QString messageOf(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const db::DbError& e) {
-        return e.message();
+        return db::userMessage(e);
     } catch (const db::UserError& e) {
         return e.message();
     } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/db/errortext.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -336,7 +337,7 @@ void TfrmCMRfurn::Genereaza()
         ui::WaitCursor wait;
         core::dmYRK->pgConn->exec(QString::fromLatin1(kSqlGenerare), p);
     } catch (const db::DbError& e) {
-        ui::dialogs().error(QStringLiteral("Eroare: ") + e.message());
+        ui::dialogs().error(db::userMessage(QStringLiteral("Eroare: "), e));
         return;
     }
     docbase::openOrRefresh(dsDocCreare);

@@ -20,6 +20,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 #include "services/mail/frmmailutilities.h"
+#include "platform/db/errortext.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -414,7 +415,7 @@ update doc_poz set data_doc_initial = null, tip_doc_initial = null, nr_doc_initi
                   key);
         tx.commit();
     } catch (const db::DbError& e) {
-        ui::dialogs().information(e.message());
+        ui::dialogs().information(db::userMessage(e));
         ui::dialogs().information(QStringLiteral("Se refuza stergerea comenzii !"));
         return;
     }

@@ -12,6 +12,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 #include "scadentarimport.h"
+#include "platform/db/errortext.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -234,7 +235,7 @@ void TfrmFurnizorContract_Leasing::ImportScadentar()
              {QStringLiteral("pnrdoc"), any ? dsDoc->value(QStringLiteral("nr_doc")) : QVariant()},
              {QStringLiteral("pemitent"), core::gEmitent}});
     } catch (const db::DbError& e) {
-        ui::dialogs().information(e.message());
+        ui::dialogs().information(db::userMessage(e));
         ui::dialogs().information(QStringLiteral("Nu s-a importat numic!"));
         return;
     }

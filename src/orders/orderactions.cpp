@@ -13,6 +13,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 namespace yrk::orders {
 
@@ -61,7 +62,7 @@ select nr_pozitii from o_gen_poz_doc_cmd_f_necumulat_din_cmd_c_furnizor_unic(:pd
                                        .set(QStringLiteral("pemitent"), core::gEmitent, ParamType::Text))
                            .toInt();
         } catch (const db::DbError& e) {
-            ui::dialogs().information(e.message());
+            ui::dialogs().information(db::userMessage(e));
             ui::dialogs().information(QStringLiteral("Nu s-a generat numic!"));
             return;
         }
@@ -90,7 +91,7 @@ select o_gen_copiere_subnivele_doc(:data_doc_initial, :tip_doc_initial, :nr_doc_
                           .set(QStringLiteral("tip_doc"), k.tipDoc, ParamType::Text)
                           .set(QStringLiteral("nr_doc"), k.nrDoc, ParamType::Text));
     } catch (const db::DbError& e) {
-        ui::dialogs().information(e.message());
+        ui::dialogs().information(db::userMessage(e));
     }
     recitestePozitiile(ctx);
 }

@@ -18,6 +18,7 @@
 #include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
 #include "services/anaf/anafvat.h"
+#include "platform/db/errortext.h"
 
 #include <QLineEdit>
 
@@ -160,7 +161,7 @@ template <class V> void splitTva(DocumentContext& ctx, const char* className)
         view->deschide();
         showBeside(view);
     } catch (const db::DbError& e) {
-        ui::dialogs().error(QStringLiteral("Eroare") + e.message());
+        ui::dialogs().error(db::userMessage(QStringLiteral("Eroare"), e));
     }
 }
 
@@ -226,7 +227,7 @@ void generareBuget(DocumentContext& ctx, const QString& functie, bool mesajImpli
                     .set(QStringLiteral("nr_doc"), k.nrDoc)
                     .set(QStringLiteral("pemitent"), core::gEmitent));
         } catch (const db::DbError& e) {
-            ui::dialogs().error(e.message());
+            ui::dialogs().error(db::userMessage(e));
         }
     }
     if (!mesaj.isNull())

@@ -10,6 +10,7 @@
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/db/errortext.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -140,7 +141,7 @@ void PaymentGenerator::genereaza()
         try {
             write(r);
         } catch (const db::DbError& e) {
-            ui::dialogs().error(e.message());
+            ui::dialogs().error(db::userMessage(e));
         }
     }
     close();

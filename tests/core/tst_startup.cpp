@@ -431,7 +431,11 @@ void TestStartup::closeKeptOpenWhenLogoutFails()
     QVERIFY(!frmMenuFurnizor->close());
     QCOMPARE(m_ui->dialogs().calls().size(), 1);
     QCOMPARE(m_ui->dialogs().calls().first().kind, QStringLiteral("error"));
-    QVERIFY(m_ui->dialogs().lastMessage().contains("o_super_login_log_apl"));
+    // the server's own words are not shown: the missing function reads as a
+    // request the database does not know
+    QCOMPARE(m_ui->dialogs().lastMessage(),
+             QStringLiteral("Baza de date nu cunoaste o functie sau o comparatie ceruta de program; nu s-a facut "
+                            "nimic. Anuntati administratorul."));
     QVERIFY(m_exitCodes.isEmpty());
     QVERIFY(dmYRK->pgConn->isOpen());
     QVERIFY(frmMenuFurnizor->isVisible());
@@ -466,7 +470,8 @@ void TestStartup::handlerErrorInAModalWindowIsReported()
     QCOMPARE(picker.showModal(), ui::ModalResult::Ok);
     QVERIFY(usable);
     QCOMPARE(searches, 2);
-    const QString message = QStringLiteral("relation \"nu_exista\" does not exist");
+    const QString message = QStringLiteral("Programul cere o tabela sau o coloana care nu exista in aceasta baza de "
+                                           "date; nu s-a facut nimic. Anuntati administratorul.");
     QCOMPARE(m_ui->dialogs().messages(), (QStringList{message, message}));
     for (const auto& call : m_ui->dialogs().calls())
         QCOMPARE(call.kind, QStringLiteral("error"));

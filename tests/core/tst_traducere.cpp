@@ -270,7 +270,8 @@ void TestTraducere::databaseErrorLeavesTheWindowAsItWas()
     QCOMPARE(w.captions(), before);
     QCOMPARE(m_ui->dialogs().calls().size(), 1);
     QCOMPARE(m_ui->dialogs().calls().first().kind, QStringLiteral("error"));
-    QCOMPARE(m_ui->dialogs().lastMessage(), QStringLiteral("relation \"den_frm_lang\" does not exist"));
+    QCOMPARE(m_ui->dialogs().lastMessage(), QStringLiteral("Programul cere o tabela sau o coloana care nu exista in aceasta baza de date; nu s-a "
+                                                           "facut nimic. Anuntati administratorul."));
     QVERIFY(!dmYRK->dsTraducerePg->isOpen());
 }
 

@@ -19,6 +19,8 @@
 #include "support/testmain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QToolButton>
 #include <QLineEdit>
@@ -130,6 +132,12 @@ private slots:
     void lineWithoutAccountsIsNamed();
     void typedDueDateSurvivesTheHeader_data();
     void typedDueDateSurvivesTheHeader();
+    void valuesTheColumnsCannotHoldAreRefused_data();
+    void valuesTheColumnsCannotHoldAreRefused();
+    void lineTheTotalsCannotHoldIsNotWritten_data();
+    void lineTheTotalsCannotHoldIsNotWritten();
+    void saveAgainstAHeldDocumentEndsAtTheBound_data();
+    void saveAgainstAHeldDocumentEndsAtTheBound();
 
 private:
     // Starts the program and opens `className` on a new saved document of
@@ -137,14 +145,20 @@ private:
     // editor does not show it.
     docbase::DocumentEditorForm* openDocument(const QString& className, const QString& nr);
     QString lines(const QString& nr);
+    // The document's header and lines as stored, every column.
+    QString stored(const QString& nr);
 
     test::InvoiceFixture m_fx;
     QStringList m_withLines;    // editors whose lines name an article
     QStringList m_withDueDate;  // editors with a due date box in the header
 };
 
+// How long a statement of the program waits for a row another session holds.
+constexpr int kLockBoundMs = 400;
+
 void TstEditorLines::initTestCase()
 {
+    db::Connection::setLockTimeout(kLockBoundMs);
     test::registerAllForms();
     m_fx.start();
     for (const QString& name : ui::FormRegistry::instance().registeredNames()) {
@@ -217,6 +231,14 @@ QString TstEditorLines::lines(const QString& nr)
 {
     return m_fx.rows(QStringLiteral("select concat_ws('|', articol, cant::float8, pret::float8, um, proc_tva::float8, "
                                     "conts, conta) from doc_poz where nr_doc = '%1' order by scv")
+                         .arg(nr))
+        .join(u'\n');
+}
+
+QString TstEditorLines::stored(const QString& nr)
+{
+    return m_fx.rows(QStringLiteral("select d::text from doc d where nr_doc = '%1' union all "
+                                    "(select p::text from doc_poz p where nr_doc = '%1' order by scv)")
                          .arg(nr))
         .join(u'\n');
 }
@@ -416,6 +438,207 @@ void TstEditorLines::typedDueDateSurvivesTheHeader()
         if (auto* s = ed->findChild<QSpinBox*>(QString::fromLatin1(days)))
             QCOMPARE(s->value(), 30);
     }
+}
+
+
+void TstEditorLines::valuesTheColumnsCannotHoldAreRefused_data()
+{
+    addEditorRows(m_withLines);
+}
+
+// Every number and text cell of a line the clerk can type, given what its
+// column cannot hold (letters, NaN, a number past the column's digits or past
+// what the books' totals hold, a text one character longer than the column):
+// refused in the cell, naming the column, and nothing of the document moves.
+// A text pasted into the header's remarks longer than their column is refused
+// whole too, not cut.
+void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
+{
+    QFETCH(QString, editor);
+    const QString nr = QStringLiteral("EL-7");
+    docbase::DocumentEditorForm* ed = openDocument(editor, nr);
+    QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    grid::DataGrid* g = ed->gridPoz;
+    showGrid(g);
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Insert);
+    QVERIFY(typeCell(g, QStringLiteral("articol"), kArticolNume));
+    QVERIFY(typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
+    if (g->columnOfField(QStringLiteral("pret")) >= 0)
+        QVERIFY(typeCell(g, QStringLiteral("pret"), QStringLiteral("100")));
+    g->navigator()->button(grid::Navigator::Post)->click();
+    QVERIFY2(ed->dsDocPoz->state() == db::Dataset::Browse, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    const QString before = stored(nr);
+    QTreeView* v = g->view();
+
+    // What each column of the lines' table holds, as the catalogue says:
+    // digits before the decimal point of a numeric(p, s); a number of the
+    // server's own range goes into the totals, numeric(15,2); a text's width.
+    const QString table = ed->spec().positionsTable;
+    QStringList tried, wrong;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const grid::ColumnSpec& col = g->column(c);
+        const db::Field* f = ed->dsDocPoz->findField(col.field);
+        if (!col.visible || col.readOnly || !f || f->readOnly || !f->belongsToUpdateTable())
+            continue;
+        const QString kind = m_fx.value(QStringLiteral(
+            "select concat_ws(';', data_type, coalesce((numeric_precision - numeric_scale)::text, ''), "
+            "coalesce(character_maximum_length::text, '')) "
+            "from information_schema.columns where table_name = '%1' and column_name = '%2'")
+                                            .arg(table, f->tableColumn()));
+        const QStringList k = kind.split(u';');
+        const QString caption = !col.caption.isEmpty() ? col.caption
+                                : !f->displayLabel.isEmpty() ? f->displayLabel
+                                                             : col.field;
+        QList<QPair<QString, QString>> cases; // typed, said
+        if (k[0] == QLatin1String("numeric") || k[0] == QLatin1String("double precision")
+            || k[0] == QLatin1String("real")) {
+            const int digits = k.value(1).isEmpty() ? 13 : k.value(1).toInt();
+            const auto tooBig = [&](const QString& typed) {
+                return QStringLiteral("Valoarea %1 nu incape in campul %2: sunt admise numere de cel mult %3 cifre "
+                                      "inainte de virgula.")
+                    .arg(typed, caption)
+                    .arg(digits);
+            };
+            for (const char* letters : {"abc", "NaN"})
+                cases << qMakePair(QString::fromLatin1(letters),
+                                   QStringLiteral("'%1' nu este o valoare valida pentru campul %2")
+                                       .arg(QString::fromLatin1(letters), caption));
+            for (const QString& big : {QStringLiteral("1e308"), QStringLiteral("-1e308"), QString(digits + 1, u'9')})
+                cases << qMakePair(big, tooBig(big));
+        } else if (k[0] == QLatin1String("character varying") && !k.value(2).isEmpty()) {
+            const int width = k.value(2).toInt();
+            cases << qMakePair(QString(width + 1, u'x'),
+                               QStringLiteral("Textul campului %1 are %2 caractere, iar campul tine cel mult %3: "
+                                              "scurtati-l. Nu s-a scris nimic.")
+                                   .arg(caption)
+                                   .arg(width + 1)
+                                   .arg(width));
+        }
+        for (const auto& [typed, said] : cases) {
+            m_fx.dialogs().clear();
+            tried << col.field + u' ' + typed.left(20);
+            if (!typeCell(g, col.field, typed)) {
+                wrong << col.field + QStringLiteral(": no cell to type in");
+                continue;
+            }
+            QTest::qWaitFor([this] { return !m_fx.dialogs().messages().isEmpty(); }, 1000);
+            if (m_fx.dialogs().messages() != QStringList{said})
+                wrong << col.field + u' ' + typed.left(20) + QStringLiteral(" -> ") + m_fx.dialogs().messages().join(u'/');
+            // the cell is given up as the clerk gives it up
+            if (QLineEdit* box = cellBox(v))
+                QTest::keyClick(box, Qt::Key_Escape);
+            QTRY_VERIFY(!v->indexWidget(v->currentIndex()));
+        }
+    }
+    if (ed->dsDocPoz->isEditing())
+        g->navigator()->button(grid::Navigator::Cancel)->click();
+    qInfo("%s: %s", qPrintable(editor), qPrintable(tried.join(u',')));
+    QVERIFY2(tried.size() >= 5, qPrintable(tried.join(u',')));
+    QCOMPARE(wrong, QStringList());
+    QCOMPARE(stored(nr), before);
+
+    // ten thousand characters pasted into the remarks
+    if (QLineEdit* obs = ed->edit(QStringLiteral("obs_txt"))) {
+        m_fx.dialogs().clear();
+        const QString pasted(10000, u'o');
+        test::focusBox(obs);
+        obs->insert(pasted);
+        QTest::keyClick(obs, Qt::Key_Tab);
+        QCOMPARE(m_fx.dialogs().messages(),
+                 QStringList{QStringLiteral("Textul campului %1 are 10000 caractere, iar campul tine cel mult 200: "
+                                            "scurtati-l. Nu s-a scris nimic.")
+                                 .arg(ed->dsDoc->fieldCaption(QStringLiteral("obs_txt")))});
+        QCOMPARE(obs->text(), pasted);
+        if (ed->dsDoc->isEditing())
+            ed->dsDoc->cancel();
+        QCOMPARE(stored(nr), before);
+    }
+}
+
+void TstEditorLines::lineTheTotalsCannotHoldIsNotWritten_data()
+{
+    QTest::addColumn<QString>("editor");
+    m_fx.start();
+    for (const QString& e : m_withLines)
+        if (editorOf(e)->gridPoz->columnOfField(QStringLiteral("pret")) >= 0)
+            QTest::addRow("%s", qPrintable(e)) << e;
+    m_fx.stop();
+}
+
+// Each of quantity and price fits its column, their product does not fit the
+// document's total: the line and the totals it would move are one write, so
+// neither is stored and the clerk's line stays to be mended.
+void TstEditorLines::lineTheTotalsCannotHoldIsNotWritten()
+{
+    QFETCH(QString, editor);
+    const QString nr = QStringLiteral("EL-9");
+    docbase::DocumentEditorForm* ed = openDocument(editor, nr);
+    QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    const QString before = stored(nr);
+    grid::DataGrid* g = ed->gridPoz;
+    showGrid(g);
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Insert);
+    QVERIFY(typeCell(g, QStringLiteral("articol"), kArticolNume));
+    QVERIFY(typeCell(g, QStringLiteral("cant"), QStringLiteral("999999999999")));
+    QVERIFY(typeCell(g, QStringLiteral("pret"), QStringLiteral("999999999999")));
+    m_fx.dialogs().clear();
+    g->navigator()->button(grid::Navigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(),
+             QStringList{QStringLiteral("Linia face totalul documentului mai mare decat pot tine registrele (cel mult "
+                                        "13 cifre inainte de virgula): nu s-a scris nimic. Verificati cantitatea si "
+                                        "pretul.")});
+    QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Insert);
+    QCOMPARE(ed->dsDocPoz->value(QStringLiteral("cant")).toDouble(), 999999999999.0);
+    QCOMPARE(stored(nr), before);
+    g->navigator()->button(grid::Navigator::Cancel)->click();
+}
+
+void TstEditorLines::saveAgainstAHeldDocumentEndsAtTheBound_data()
+{
+    addEditorRows(m_withLines);
+}
+
+// Another clerk holds the document (his transaction has its row): the save
+// waits no longer than the session's bound, says who holds what, keeps the
+// typed value on the screen and writes nothing; once he lets go, the same
+// save stands.
+void TstEditorLines::saveAgainstAHeldDocumentEndsAtTheBound()
+{
+    QFETCH(QString, editor);
+    const QString nr = QStringLiteral("EL-8");
+    docbase::DocumentEditorForm* ed = openDocument(editor, nr);
+    QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    db::Dataset& d = *ed->dsDoc;
+    const QString tip = d.value(QStringLiteral("tip_doc")).toString();
+    const QString before = stored(nr);
+    const std::unique_ptr<db::Connection> other = m_fx.db().connect();
+    other->execRaw(QStringLiteral("begin; select 1 from doc where nr_doc = 'EL-8' for update"));
+    const QString typed = QStringLiteral("Tastat cat timp documentul era tinut");
+    d.setValue(QStringLiteral("obs_txt"), typed);
+    m_fx.dialogs().clear();
+    QElapsedTimer waited;
+    waited.start();
+    ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    const qint64 ms = waited.elapsed();
+    other->execRaw(QStringLiteral("rollback"));
+    QCOMPARE(m_fx.dialogs().messages(),
+             QStringList{QStringLiteral("Alt utilizator lucreaza acum la documentul %1 EL-8 si il tine blocat; nu s-a "
+                                        "scris nimic. Valorile introduse au ramas pe ecran: incercati din nou peste "
+                                        "putin timp.")
+                             .arg(tip)});
+    QVERIFY2(ms >= kLockBoundMs && ms < kLockBoundMs + 3000, qPrintable(QString::number(ms)));
+    QCOMPARE(d.state(), db::Dataset::Edit);
+    QCOMPARE(d.value(QStringLiteral("obs_txt")).toString(), typed);
+    QCOMPARE(stored(nr), before);
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    m_fx.dialogs().clear();
+    ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(d.state(), db::Dataset::Browse);
+    QCOMPARE(m_fx.value(QStringLiteral("select obs_txt from doc where nr_doc = 'EL-8'")), typed);
 }
 
 YRK_TEST_MAIN(TstEditorLines)

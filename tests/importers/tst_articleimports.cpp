@@ -136,7 +136,7 @@ void TstArticleImports::productListsCreateAndUpdateArticles()
     f->btnLoad->click();
     f->btnAction->click();
     QCOMPARE(m_f.said(), QStringList({"information: Fisierul Excel a fost importat!",
-                                  "information: Nu s-a generat nici un documentRandul 2: pret_vanz_lei nu este un "
+                                  "information: Nu s-a generat nici un document: Randul 2: pret_vanz_lei nu este un "
                                   "numar (1,2,3)"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from articol where articol = 'Ceai negru'")),
              QStringLiteral("0"));
@@ -202,10 +202,13 @@ void TstArticleImports::producerCodeWithoutALoad()
 {
     m_f.exec(QStringLiteral("drop table a_upd_codp"));
     ImportExcelForm* f = m_f.shown<ImportExcelForm>(QStringLiteral("TfrmImportExcelCodLaProducator"));
-    f->btnAction->click();
+    // the button is off until a load of this window stands; a call that
+    // comes another way is refused in Romanian, not in the server's words
+    QVERIFY(!f->btnAction->isEnabled());
+    f->runAction();
     const QStringList s = m_f.said();
     QCOMPARE(s.size(), 1);
-    QVERIFY2(s.first().startsWith(QLatin1String("error: ")) && s.first().contains(QLatin1String("a_upd_codp")),
+    QVERIFY2(s.first().startsWith(QLatin1String("error: ")) && !s.first().contains(QLatin1String("does not exist")),
              qPrintable(s.first()));
 }
 

@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <cmath>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -31,7 +34,9 @@ private slots:
     void menuEntriesOpenTheirImporters();
     void referenceLoadsAndGenerates();
     void cancelledDialogKeepsThePreviousLoad();
-    void refusedHeaderKeepsThePreviousLoad();
+    void refusedLoadLeavesNothingStaged_data();
+    void refusedLoadLeavesNothingStaged();
+    void windowShownAnewStartsEmpty();
     void members_data();
     void members();
     void numbersAndTotals_data();
@@ -143,8 +148,8 @@ void TstMenuImporters::referenceLoadsAndGenerates()
                           QStringLiteral("2|Mouse Nordica fara fir|5|40|%1|371|<null>").arg(standard)}));
     // The same rows again: the invoices exist, nothing is added.
     form(QStringLiteral("TfrmImportFactFI_Excel"))->btnAction->click();
-    QCOMPARE(m_f.said(), QStringList({"information: Nu s-a generat nici un documentRandul 2: factura F-100 din 04.03.2024 "
-                                  "exista deja"}));
+    QCOMPARE(m_f.said(), QStringList({"information: Nu s-a generat nici un document: Randul 2: factura F-100 din "
+                                      "04.03.2024 exista deja"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from doc where procedura_import = 'frmimportfacturiformatyrk'")),
              QStringLiteral("2"));
 }
@@ -171,19 +176,77 @@ void TstMenuImporters::cancelledDialogKeepsThePreviousLoad()
              QStringLiteral("ALFA DISTRIBUTIE SRL"));
 }
 
-void TstMenuImporters::refusedHeaderKeepsThePreviousLoad()
+// A good load, then a refused file: the window shows nothing, nothing of
+// the earlier file stays staged, and "Genereaza" is off until a load stands.
+void TstMenuImporters::refusedLoadLeavesNothingStaged_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a header that is no header")
+        << "header" << "Coloana B din capul de tabel nu are un nume valid: a;drop/**/table/**/doc; "
+                       "(sunt permise litere, cifre si _, fara cifra la inceput)!";
+    QTest::newRow("a file that is no workbook")
+        << "text" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: nu este o arhiva zip, cum este orice fisier .xlsx";
+    QTest::newRow("only its header")
+        << "headeronly" << "Fisierul Excel nu are nici un rand de date, doar capul de tabel: nu s-a importat nimic.";
+}
+
+void TstMenuImporters::refusedLoadLeavesNothingStaged()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
     ImportExcelForm* f = form(QStringLiteral("TfrmImportFacturiSfinxExcel"));
+    QVERIFY(!f->btnAction->isEnabled());
     m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"), {{"Cod"}, {"v1"}}));
     f->btnLoad->click();
-    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("b.xlsx"), {{"Cod", "a);drop/**/table/**/doc;--"}, {"x", "y"}}));
+    QVERIFY(f->btnAction->isEnabled());
+    QCOMPARE(f->dxSpreadSheet1->rowCount(), 1);
+    QString path;
+    if (file == QLatin1String("header"))
+        path = m_f.xlsx(QStringLiteral("b.xlsx"), {{"Cod", "a);drop/**/table/**/doc;--"}, {"x", "y"}});
+    else if (file == QLatin1String("headeronly"))
+        path = m_f.xlsx(QStringLiteral("b.xlsx"), {{"Cod"}});
+    else {
+        path = m_f.xlsx(QStringLiteral("b.xlsx"), {{"Cod"}});
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        text.write("PK, but no archive follows");
+    }
+    m_f.dialogs().answerFile(path);
     f->btnLoad->click();
     QCOMPARE(m_f.said(), QStringList({"information: Fisierul Excel a fost importat!",
-                                  "error: Coloana B din capul de tabel nu are un nume valid: a;drop/**/table/**/doc; "
-                                  "(sunt permise litere, cifre si _, fara cifra la inceput)!"}));
-    QCOMPARE(m_f.table(QStringLiteral("aimport_sfinx")), QStringList({"v1"}));
+                                      "error: " + refusal.arg(QDir::toNativeSeparators(path))}));
+    QCOMPARE(m_f.table(QStringLiteral("aimport_sfinx")), QStringList());
+    QVERIFY(!f->btnAction->isEnabled());
+    QVERIFY(!f->holdsStagedRows());
+    QCOMPARE(f->dxSpreadSheet1->rowCount(), 0);
+    QCOMPARE(f->dxSpreadSheet1->columnCount(), 0);
+    QCOMPARE(f->nrCol(), 0);
     QVERIFY(m_f.value(QStringLiteral("select count(*) from doc")).toInt() > 0);
-    QCOMPARE(f->nrCol(), 1);
+
+    // a good load again: the button is back, the file named over its rows
+    const QString good = m_f.xlsx(QStringLiteral("c.xlsx"), {{"Cod"}, {"v3"}});
+    m_f.dialogs().answerFile(good);
+    f->btnLoad->click();
+    QVERIFY(f->btnAction->isEnabled());
+    QCOMPARE(f->stagedFile(), QDir::toNativeSeparators(good));
+    QCOMPARE(m_f.table(QStringLiteral("aimport_sfinx")), QStringList({"v3"}));
+}
+
+// A window shown anew starts empty: a load of an earlier showing is not
+// offered for generation.
+void TstMenuImporters::windowShownAnewStartsEmpty()
+{
+    ImportExcelForm* f = form(QStringLiteral("TfrmImportFacturiSfinxExcel"));
+    m_f.dialogs().answerFile(m_f.xlsx(QStringLiteral("a.xlsx"), {{"Cod"}, {"v1"}, {"v2"}}));
+    f->btnLoad->click();
+    QCOMPARE(f->dxSpreadSheet1->rowCount(), 2);
+    QVERIFY(f->btnAction->isEnabled());
+    f->close();
+    f = form(QStringLiteral("TfrmImportFacturiSfinxExcel"));
+    QCOMPARE(f->dxSpreadSheet1->rowCount(), 0);
+    QVERIFY(!f->btnAction->isEnabled());
+    QVERIFY(f->stagedFile().isEmpty());
 }
 
 void TstMenuImporters::members_data()
@@ -201,11 +264,11 @@ void TstMenuImporters::members_data()
     QTest::newRow("Sfinx") << "TfrmImportFacturiSfinxExcel" << inv << good
                            << QStringList{"information: Facturile au fost generate!"} << 1;
     QTest::newRow("Sfinx fails") << "TfrmImportFacturiSfinxExcel" << inv << bad
-                                 << QStringList{"information: Nu s-a generat nici un document" + missing} << 0;
+                                 << QStringList{"information: Nu s-a generat nici un document: " + missing} << 0;
     QTest::newRow("Tale Travel") << "TfrmImportFacturiPlatiTaleTravel" << inv << good
                                  << QStringList{"information: Documentele au fost importate!"} << 1;
     QTest::newRow("Tale Travel fails") << "TfrmImportFacturiPlatiTaleTravel" << inv << bad
-                                       << QStringList{"information: Nu s-a generat nici un document" + missing} << 0;
+                                       << QStringList{"information: Nu s-a generat nici un document: " + missing} << 0;
     QTest::newRow("Uber") << "TfrmImportFacturiUber" << inv << good << QStringList{"information: Import realizat!"}
                           << 1;
     QTest::newRow("Uber fails") << "TfrmImportFacturiUber" << inv << bad << QStringList{"error: " + missing} << 0;
@@ -219,7 +282,7 @@ void TstMenuImporters::members_data()
         << good << QStringList{"information: Facturile au fost generate!"} << 1;
     QTest::newRow("Dizevaruved fails") << "TfrmImportFurnDizevaruved"
                                        << QStringList{"Furnizor", "Nr.doc", "Data.doc", "Articol", "Cant", "Pret"}
-                                       << bad << QStringList{"information: Nu s-a generat niciun document" + missing}
+                                       << bad << QStringList{"information: Nu s-a generat niciun document: " + missing}
                                        << 0;
 
     const QStringList tur = {"Nr doc", "Data doc", "Rezervare", "Client", "Hotel/oras", "Valoare"};
@@ -264,12 +327,11 @@ void TstMenuImporters::numbersAndTotals_data()
     QTest::addColumn<QString>("total");
     const QString loaded = QStringLiteral("information: Fisierul Excel a fost importat!");
     const QString notLoaded = QStringLiteral("error: Linia 2, coloana 6 (pret): %1 nu este un numar finit!");
-    const QString refused = QStringLiteral("information: Nu s-a generat nici un documentRandul 2: pret nu este un numar (%1)");
-    // nothing staged: the generation finds no invoice
-    const QString nothing = QStringLiteral("information: Nu s-a generat nici un documentFisierul incarcat nu are nicio factura");
-    QTest::newRow("NaN") << QVariant("NaN") << QStringList{notLoaded.arg("NaN"), nothing} << "<null>";
-    QTest::newRow("Infinity") << QVariant("Infinity") << QStringList{notLoaded.arg("Infinity"), nothing} << "<null>";
-    QTest::newRow("-inf") << QVariant("-inf") << QStringList{notLoaded.arg("-inf"), nothing} << "<null>";
+    const QString refused = QStringLiteral("information: Nu s-a generat nici un document: Randul 2: pret nu este un numar (%1)");
+    // a refused load stages nothing and leaves the generation off
+    QTest::newRow("NaN") << QVariant("NaN") << QStringList{notLoaded.arg("NaN")} << "<null>";
+    QTest::newRow("Infinity") << QVariant("Infinity") << QStringList{notLoaded.arg("Infinity")} << "<null>";
+    QTest::newRow("-inf") << QVariant("-inf") << QStringList{notLoaded.arg("-inf")} << "<null>";
     QTest::newRow("exponent") << QVariant("1e308") << QStringList{loaded, refused.arg("1e308")} << "<null>";
     // 3.30 and its VAT at the standard rate of its day (3.30 + 0.63 at 19 %
     // is 3.9299999999999997 in binary)
@@ -314,7 +376,7 @@ void TstMenuImporters::monthAndYear_data()
                                << "2031" << QStringList{"information: Revedeti anul! "};
     QTest::newRow("another month") << "04"
                                    << "2024"
-                                   << QStringList{"information: Nu s-a generat nici un documentRandul 2: factura D-1 "
+                                   << QStringList{"information: Nu s-a generat nici un document: Randul 2: factura D-1 "
                                                   "din 05.03.2024 nu este din luna 4/2024"};
     QTest::newRow("03 as typed") << "03"
                                  << "2024" << QStringList{"information: Facturile au fost generate!"};
@@ -373,7 +435,11 @@ void TstMenuImporters::travcoSaysNothingOnSuccess()
 // any load there is nothing to generate from, and the message says so.
 void TstMenuImporters::generatingBeforeAnyLoad()
 {
-    form(QStringLiteral("TfrmImpFactFurnizorGTA"))->btnAction->click();
+    // the button is off before a load; the server's own check still speaks
+    // for a call that comes another way
+    ImportExcelForm* f = form(QStringLiteral("TfrmImpFactFurnizorGTA"));
+    QVERIFY(!f->btnAction->isEnabled());
+    f->runAction();
     QCOMPARE(m_f.said(),
              QStringList({"error: Nu s-a facut importul ! Nu s-a incarcat niciun fisier (tabela gta nu exista)"}));
 }

@@ -181,7 +181,7 @@ void TstPositionImports::loaders_data()
         << "Articol"
         << "Laptop inexistent"
         << QStringList{loaded,
-                       "information: Import nerealizat!Randul 2: articolul Laptop inexistent nu este introdus in "
+                       "information: Import nerealizat! Randul 2: articolul Laptop inexistent nu este introdus in "
                        "baza de date!"}
         << QStringList();
     QTest::newRow("by code") << "Import pozitii factura prin coduri (excel)"
@@ -349,7 +349,7 @@ void TstPositionImports::directImporterFollowsTheEditor()
     m_f.exec(QStringLiteral("delete from doc where nr_doc = 'T2'"));
     said();
     f->btnAction->click();
-    QCOMPARE(said(), QStringList({"information: Nu s-a generat nici un documentDocumentul FactFI T2 din 02.03.2024 nu "
+    QCOMPARE(said(), QStringList({"information: Nu s-a generat nici un document: Documentul FactFI T2 din 02.03.2024 nu "
                                   "exista"}));
     QCOMPARE(m_f.refreshes(), 2);
 }
@@ -454,9 +454,9 @@ void TstPositionImports::pasted_data()
     QTest::newRow("binary garbage") << QString::fromLatin1("\x01\x02\tx", 4) + QChar(0) + QString(100000, u'z')
                                     << "Numarul de coloane trebuie sa fie 14. Numar de coloane actual=2, la linia=1"
                                     << QStringList();
-    QTest::newRow("refused by the database")
+    QTest::newRow("a detail longer than its column")
         << l1 + "\n" + "Laptop Nordica 15\t1\t1\t" + QString(120, u'd') + "\t\t\t\t\t\t\t\t\t\t"
-        << "Linia=2, err=value too long for type character varying(100)" << QStringList();
+        << "Textul campului detaliu_articol are 124 caractere, iar campul tine cel mult 100: scurtati-l. Nu s-a scris nimic." << QStringList();
 }
 
 void TstPositionImports::pasted()
@@ -717,9 +717,9 @@ void TstPositionImports::olderEditorPaste_data()
     QTest::newRow("NaN quantity")
         << "Laptop Nordica 15\tNaN\t1\t\t\t\t\t\t\t\t\t\t\t"
         << QStringList{"information: 'NaN' nu este un numar valid"} << QStringList();
-    QTest::newRow("database's message alone")
+    QTest::newRow("a detail longer than its column")
         << "Laptop Nordica 15\t1\t1\t" + QString(120, u'd') + "\t\t\t\t\t\t\t\t\t\t"
-        << QStringList{"information: value too long for type character varying(100)"} << QStringList();
+        << QStringList{"information: " "Textul campului detaliu_articol are 124 caractere, iar campul tine cel mult 100: scurtati-l. Nu s-a scris nimic."} << QStringList();
 }
 
 void TstPositionImports::olderEditorPaste()

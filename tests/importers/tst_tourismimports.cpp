@@ -480,7 +480,7 @@ void TstTourismImports::excelRoad()
     QCOMPARE(m_f.sharedCount(QStringLiteral("aimport_fact_turism")), 0);
     // Again: the document exists, the prefix tells so.
     f->btnAction->click();
-    QCOMPARE(m_f.said(), QStringList{"information: Nu s-a generat nici un documentLinia 2: documentul AVZ_F EX-1 din "
+    QCOMPARE(m_f.said(), QStringList{"information: Nu s-a generat nici un document: Linia 2: documentul AVZ_F EX-1 din "
                                  "06.03.2024 exista deja"});
     // Nothing to make: no word at all.
     m_f.sessionExec(QStringLiteral("delete from aimport_fact_turism"));

@@ -131,7 +131,7 @@ private slots:
         f->edCauta()->setText("2025");
         f->search();
         QCOMPARE(fx.dialogs().calls().size(), 1);
-        QVERIFY2(fx.dialogs().lastMessage().contains("operator does not exist"), qPrintable(fx.dialogs().lastMessage()));
+        QVERIFY2(fx.dialogs().lastMessage().contains("Baza de date nu cunoaste o functie sau o comparatie ceruta de program"), qPrintable(fx.dialogs().lastMessage()));
         QCOMPARE(f->dsSearch()->recordCount(), rows);
     }
 

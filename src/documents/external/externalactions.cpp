@@ -127,7 +127,7 @@ select nr_doc, data_doc from doc
                               .set(QStringLiteral("nr_doc"), nr, db::ParamType::Text));
             });
     } catch (const db::DbError& e) {
-        ui::dialogs().information(e.message());
+        ui::dialogs().information(db::userMessage(e));
     }
 }
 
@@ -202,7 +202,7 @@ select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.a
         excel->DataSource1 = nullptr;
         const auto* err = dynamic_cast<const db::UserError*>(&e);
         const auto* dbErr = dynamic_cast<const db::DbError*>(&e);
-        const QString why = err ? err->message() : dbErr ? dbErr->message() : QString::fromUtf8(e.what());
+        const QString why = err ? err->message() : dbErr ? db::userMessage(*dbErr) : db::userMessage(e);
         ui::dialogs().error(QStringLiteral("Nu s-a putut exporta in ") + nomenclatures::TfrmDataSourceToExcel::workbookPath(nume)
                             + QStringLiteral(": ") + why);
         return;

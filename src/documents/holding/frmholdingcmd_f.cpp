@@ -8,6 +8,7 @@
 #include "platform/grid/columntraits.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -232,7 +233,7 @@ void TfrmHoldingCmd_F::inchideComanda(const QString& firma, const QDate& data, c
     } catch (const db::DbError& e) {
         throw db::UserError(QStringLiteral("Pozitiile comenzii %1 au fost generate pe %2, dar comanda nu s-a "
                                            "inchis in baza firmei %3: %4")
-                                .arg(nr, document, firma, e.message()));
+                                .arg(nr, document, firma, db::userMessage(e)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 namespace yrk::documents::holding {
 
@@ -49,7 +50,7 @@ void apel(db::Dataset& list, const QString& sql, const db::Params& params, const
         core::dmYRK->pgConn->exec(sql, params);
     } catch (const db::DbError& e) {
         list.refresh();
-        ui::dialogs().error(eroare + e.message());
+        ui::dialogs().error(db::userMessage(eroare, e));
         return;
     }
     list.refresh();

@@ -5,6 +5,7 @@
 #include "holdinggroup.h"
 #include "platform/db/connection.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -40,7 +41,7 @@ void TfrmModifPreturiAvizSiNIR::ModificaPreturile()
         r = core::dmYRK->pgConn->execRaw(
             QStringLiteral("select nr_poz_avz, nr_poz_nir from o_modificare_pret_aviz_si_nir_din_factfi()"));
     } catch (const db::DbError& e) {
-        ui::dialogs().error(e.message());
+        ui::dialogs().error(db::userMessage(e));
         ui::dialogs().information(QStringLiteral("Nu s-a modificat nici un pret!"));
         return;
     }

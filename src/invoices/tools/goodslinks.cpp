@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -241,7 +242,7 @@ void TfrmInlocuireArticol::Modifica()
                 .set(QStringLiteral("pscv"), edtScv->text().toInt(), db::ParamType::Int4)
                 .set(QStringLiteral("particolnou"), nou, db::ParamType::Text));
     } catch (const db::DbError& e) {
-        ui::dialogs().information(QStringLiteral("Nu s-a modificat articolul ") + e.message());
+        ui::dialogs().information(db::userMessage(QStringLiteral("Nu s-a modificat articolul "), e));
         return;
     }
     m_ctx.refreshAndRecalc();

@@ -12,6 +12,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +42,7 @@ void anulareGenerare(DocumentContext& ctx)
         if (!docbase::undoGeneration(ctx, how))
             return;
     } catch (const db::DbError& e) {
-        ui::dialogs().error(QStringLiteral("Anularea generarii nu s-a facut: ") + e.message());
+        ui::dialogs().error(db::userMessage(QStringLiteral("Anularea generarii nu s-a facut: "), e));
         return;
     }
     // An open list of the invoice's sources no longer shows the links.
@@ -100,7 +101,7 @@ void extragereTva(DocumentContext& ctx)
         ds.open();
         ds.close();
     } catch (const db::DbError& e) {
-        ui::dialogs().information(e.message());
+        ui::dialogs().information(db::userMessage(e));
     }
 }
 
@@ -121,7 +122,7 @@ void completareTipTratareTva(DocumentContext& ctx)
                      db::ParamType::Text));
     } catch (const db::DbError& e) {
         // refused: the server's text alone, nothing changed
-        ui::dialogs().information(e.message());
+        ui::dialogs().information(db::userMessage(e));
         return;
     }
     ui::dialogs().information(QStringLiteral("OK"));

@@ -9,6 +9,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -75,7 +76,7 @@ select doc_poz.*, doc_poz.pret::float8
         try {
             conn.exec(QStringLiteral("select * from o_gen_generare_modif_nir()"));
         } catch (const db::DbError& e) {
-            ui::dialogs().information(e.message());
+            ui::dialogs().information(db::userMessage(e));
             return;
         }
         nir = conn.scalar(QStringLiteral(R"(select nr_doc from doc_creare
@@ -133,7 +134,7 @@ select data_doc, tip_doc, scv, articol, pret, pret::float8
                       .set(QStringLiteral("pdatadoc"), key.dataDoc, db::ParamType::Date)
                       .set(QStringLiteral("pnrdoc"), key.nrDoc, db::ParamType::Text));
     } catch (const db::DbError& e) {
-        ui::dialogs().information(QStringLiteral("Nu s-au modificat preturile") + e.message());
+        ui::dialogs().information(db::userMessage(QStringLiteral("Nu s-au modificat preturile"), e));
         return;
     }
     if (ctx.positions && ctx.positions->isOpen() && !ctx.positions->isEditing())

@@ -12,6 +12,7 @@
 #include "platform/db/error.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -969,7 +970,7 @@ void TfrmArticolForma::cxButton1Click()
         c.bind(QStringLiteral("pcodart"), codArt, db::ParamType::Text);
         c.execute();
     } catch (const db::DbError& e) {
-        ui::dialogs().error(e.message());
+        ui::dialogs().error(db::userMessage(e));
         return;
     }
     ui::dialogs().information(QStringLiteral("Articolul a fost preluat cu succes!"));

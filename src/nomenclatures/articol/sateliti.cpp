@@ -12,6 +12,7 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -367,7 +368,7 @@ protected:
                 grid()->column(c).pickList = sexe;
             }
         } catch (const db::DbError& e) {
-            ui::dialogs().error(e.message());
+            ui::dialogs().error(db::userMessage(e));
         }
         FormaSatelit::formShow();
     }

@@ -8,6 +8,7 @@
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/db/errortext.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -82,7 +83,7 @@ void TfrmCorectareDaNuPersoanaJuridica::cauta()
                                       .set(QStringLiteral("pdata_incep"), m_inceput->date(), db::ParamType::Date)
                                       .set(QStringLiteral("pdata_sf"), m_sfarsit->date(), db::ParamType::Date));
     } catch (const db::DbError& e) {
-        ui::dialogs().error(QStringLiteral("Eroare") + e.message());
+        ui::dialogs().error(db::userMessage(QStringLiteral("Eroare"), e));
     }
     if (dsCorectiePJ->isOpen())
         dsCorectiePJ->refresh();
@@ -105,7 +106,7 @@ void TfrmCorectareDaNuPersoanaJuridica::modifica()
                 core::dmYRK->pgConn->exec(kSqlPgSQL1, db::Params().set(QStringLiteral("partener"), partener,
                                                                        db::ParamType::Text));
             } catch (const db::DbError& e) {
-                eroare = QStringLiteral("Eroare:  ") + partener + e.message();
+                eroare = db::userMessage(QStringLiteral("Eroare:  ") + partener, e);
                 break;
             }
         }

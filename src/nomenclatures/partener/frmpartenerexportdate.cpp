@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -49,7 +50,7 @@ void TfrmPartenerExportDate::exporta()
         scris = dsouToExcel(*dsExport, fisier);
     } catch (const std::exception& e) {
         dsExport->close();
-        QString mesaj = QString::fromLocal8Bit(e.what());
+        QString mesaj = db::userMessage(e);
         if (auto* u = dynamic_cast<const db::UserError*>(&e))
             mesaj = u->message();
         else if (auto* d = dynamic_cast<const db::DbError*>(&e))

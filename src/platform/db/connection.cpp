@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <libpq-fe.h>
+#include <algorithm>
 #include <utility>
 
 namespace yrk::db {
@@ -46,6 +47,10 @@ ConnectionParams ConnectionParams::fromConnectionString(const QString& odbc)
     return p;
 }
 
+namespace {
+int g_lockTimeoutMs = 5000;
+}
+
 QByteArray ConnectionParams::conninfo() const
 {
     auto quote = [](const QString& v) {
@@ -56,6 +61,10 @@ QByteArray ConnectionParams::conninfo() const
     QString ci = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 connect_timeout=10 "
                                 "client_encoding=UTF8 sslmode=prefer")
                      .arg(quote(host), QString::number(port), quote(database), quote(user), quote(password));
+    // A session starts with its bound on lock waits, so that no statement of
+    // the program waits for another clerk's row without an end; kept through
+    // a reset of the session (it is the session's own default).
+    ci += QStringLiteral(" options='-c lock_timeout=%1'").arg(g_lockTimeoutMs);
     return ci.toUtf8();
 }
 
@@ -73,6 +82,16 @@ static SessionKeeper* g_keeper = nullptr;
 void Connection::setSessionKeeper(SessionKeeper* keeper)
 {
     g_keeper = keeper;
+}
+
+void Connection::setLockTimeout(int ms)
+{
+    g_lockTimeoutMs = std::max(0, ms);
+}
+
+int Connection::lockTimeout()
+{
+    return g_lockTimeoutMs;
 }
 
 void Connection::release()
@@ -121,11 +140,20 @@ void Connection::open()
     if (!c)
         c = PQconnectdb(conninfo.constData());
     if (PQstatus(c) != CONNECTION_OK) {
-        QString reason = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        // libpq's reason is English: the clerk reads its gist, the detail
+        // keeps the words for whoever looks further.
+        const QString reason = QString::fromUtf8(PQerrorMessage(c)).trimmed();
         PQfinish(c);
-        throw DbError(QStringLiteral("Nu se poate realiza conexiunea la serverul %1, portul %2, baza de date %3: %4")
-                          .arg(m_params.host, QString::number(m_params.port), m_params.database, reason),
-                      QStringLiteral("08001"));
+        QString gist = QStringLiteral("serverul nu raspunde sau a refuzat conexiunea");
+        if (reason.contains(QLatin1String("does not exist")))
+            gist = QStringLiteral("baza de date nu exista pe server");
+        else if (reason.contains(QLatin1String("authentication")) || reason.contains(QLatin1String("password")))
+            gist = QStringLiteral("utilizatorul sau parola nu sunt acceptate");
+        else if (reason.contains(QLatin1String("too many")))
+            gist = QStringLiteral("serverul are prea multe conexiuni deschise");
+        throw DbError(QStringLiteral("Nu se poate realiza conexiunea la serverul %1, portul %2, baza de date %3: %4.")
+                          .arg(m_params.host, QString::number(m_params.port), m_params.database, gist),
+                      QStringLiteral("08001"), reason);
     }
     PQsetNoticeProcessor(c, quietNotices, nullptr);
     m_conn = c;
@@ -158,14 +186,7 @@ void Connection::ensureOpen()
 
 void Connection::raiseFromResult(pg_result* res)
 {
-    QString primary, state, detail;
-    if (res) {
-        primary = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
-        state = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_SQLSTATE));
-        detail = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
-    }
-    if (primary.isEmpty())
-        primary = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    DbError error = DbError::fromServer(res, m_conn);
     if (res)
         PQclear(res);
     if (PQstatus(m_conn) == CONNECTION_BAD) {
@@ -173,10 +194,10 @@ void Connection::raiseFromResult(pg_result* res)
         PQfinish(m_conn);
         m_conn = nullptr;
         m_txDepth = 0;
-        if (state.isEmpty())
-            state = QStringLiteral("08006");
+        if (error.sqlState().isEmpty())
+            error = DbError(error.message(), QStringLiteral("08006"), error.detail(), error.origin());
     }
-    throw DbError(primary, state, detail);
+    throw error;
 }
 
 Result Connection::run(const QByteArray& sql, const std::vector<WireValue>& values)

@@ -67,6 +67,13 @@ public:
     // The keeper every connection asks (nullptr: none, the default).
     static void setSessionKeeper(SessionKeeper* keeper);
 
+    // The longest, in milliseconds, a statement of a session opened from
+    // now on waits for a row or table another session holds; past it the
+    // statement fails with SQLSTATE 55P03 (lock not available) and nothing
+    // it did stays. 5000 by default; 0 waits without a bound.
+    static void setLockTimeout(int ms);
+    static int lockTimeout();
+
     // Runs after every successful open.
     std::function<void(Connection&)> afterConnect;
 

@@ -4,8 +4,66 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace yrk::db {
+
+namespace {
+
+constexpr unsigned int kNumericOid = 1700;
+
+// A number of the server's own range (double precision, a numeric without a
+// precision) goes into the books' totals, which hold numeric(15,2): 13
+// digits before the decimal point.
+constexpr double kBooksLimit = 1e13;
+
+// A write of one record is bounded in all, the lock wait within it by the
+// session's own bound.
+constexpr int kWriteTimeoutMs = 30000;
+
+std::function<void(bool)>& waitIndicator()
+{
+    static std::function<void(bool)> indicator;
+    return indicator;
+}
+
+// Tells the screen a write is waiting on the server, for as long as it lives.
+class WriteWait {
+public:
+    WriteWait()
+    {
+        if (waitIndicator())
+            waitIndicator()(true);
+    }
+    ~WriteWait()
+    {
+        if (waitIndicator())
+            waitIndicator()(false);
+    }
+    WriteWait(const WriteWait&) = delete;
+    WriteWait& operator=(const WriteWait&) = delete;
+};
+
+// The write's transaction: a record written alone gets one of its own with
+// the write's time bound; inside a caller's transaction it is a savepoint
+// and the caller's bound holds.
+void boundWrite(Connection& conn, bool outermost)
+{
+    if (outermost)
+        conn.execRaw(QStringLiteral("set local statement_timeout = %1").arg(kWriteTimeoutMs));
+}
+
+} // namespace
+
+void Dataset::setWaitIndicator(std::function<void(bool)> indicator)
+{
+    waitIndicator() = std::move(indicator);
+}
+
+int Dataset::writeTimeoutMs()
+{
+    return kWriteTimeoutMs;
+}
 
 // ---------------------------------------------------------------- Field
 
@@ -128,8 +186,12 @@ static QVariant coerce(const QVariant& v, FieldType type, const QString& fieldNa
             return {};
         bool ok = false;
         const int i = isText ? v.toString().trimmed().toInt(&ok) : v.toInt(&ok);
-        if (!ok && !isText && v.canConvert<double>())
-            return QVariant(int(std::llround(v.toDouble())));
+        if (!ok && !isText && v.canConvert<double>()) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<int>::max()))
+                throw bad();
+            return QVariant(int(std::llround(d)));
+        }
         if (!ok)
             throw bad();
         return QVariant(i);
@@ -409,6 +471,15 @@ void Dataset::buildFields()
         f->m_index = i;
         f->m_type = m_result.columnType(i);
         f->m_size = m_result.columnSize(i);
+        // numeric(p, s) carries p and s in its type modifier: p in the high
+        // half, s in the low one, both after the varlena header's 4 bytes.
+        f->m_precision = 0;
+        f->m_scale = -1;
+        if (m_result.columnOid(i) == kNumericOid && m_result.columnModifier(i) >= 4) {
+            const int mod = m_result.columnModifier(i) - 4;
+            f->m_precision = (mod >> 16) & 0xffff;
+            f->m_scale = mod & 0x7ff;
+        }
         f->m_calculated = false;
         m_fields.push_back(std::move(f));
     }
@@ -743,6 +814,51 @@ QString Dataset::textAt(int row, int col) const
     return v.toString();
 }
 
+double Field::magnitudeLimit() const
+{
+    if (m_type != FieldType::Float && m_type != FieldType::Numeric)
+        return std::numeric_limits<double>::infinity();
+    if (m_precision > 0)
+        return std::pow(10.0, m_precision - std::max(0, m_scale));
+    return kBooksLimit;
+}
+
+// A value goes into its column whole or not at all: a number past what the
+// column (or, for a number of the server's own range, the books' totals)
+// holds, and a text longer than its column, are refused naming the field,
+// before anything is written.
+void refuseUnholdable(const Field& f, const QVariant& typed, const QVariant& value, const QString& caption)
+{
+    if (isNullVariant(value))
+        return;
+    if (f.type() == FieldType::Float || f.type() == FieldType::Numeric) {
+        const double limit = f.magnitudeLimit();
+        double d = value.toDouble();
+        if (f.scale() >= 0) {
+            // the server keeps the column's decimals: 99.999 in numeric(4,2) is 100.00
+            const double unit = std::pow(10.0, f.scale());
+            d = std::round(d * unit) / unit;
+        }
+        if (std::abs(d) >= limit) {
+            const int digits = int(std::lround(std::log10(limit)));
+            throw UserError(QStringLiteral("Valoarea %1 nu incape in campul %2: sunt admise numere de cel mult %3 "
+                                           "cifre inainte de virgula.")
+                                .arg(typed.toString().trimmed(), caption)
+                                .arg(digits));
+        }
+        return;
+    }
+    if (f.type() == FieldType::String && f.size() > 0) {
+        const qsizetype length = value.toString().toUcs4().size(); // characters, as the server counts them
+        if (length > f.size())
+            throw UserError(QStringLiteral("Textul campului %1 are %2 caractere, iar campul tine cel mult %3: "
+                                           "scurtati-l. Nu s-a scris nimic.")
+                                .arg(caption)
+                                .arg(length)
+                                .arg(f.size()));
+    }
+}
+
 void Dataset::setCurrentValue(Field& f, const QVariant& v)
 {
     if (m_calcTarget) {
@@ -756,6 +872,7 @@ void Dataset::setCurrentValue(Field& f, const QVariant& v)
         throw UserError(QStringLiteral("Campul '%1' nu poate fi modificat").arg(fieldCaption(f.m_name)));
     // a value refused here leaves the record as it was, not in edit
     const QVariant coerced = coerce(v, f.m_type, fieldCaption(f.m_name));
+    refuseUnholdable(f, v, coerced, fieldCaption(f.m_name));
     if (!isEditing())
         edit();
     QVariant& slot = m_buffer[size_t(f.m_index)];
@@ -1145,9 +1262,7 @@ void Dataset::writeUpdate()
             QStringLiteral("select 1 from %1 where %2").arg(qualifiedTable(), keyWhere), keyParams);
         if (still.rowCount() > 0)
             throw UserError(kChangedByAnotherUser);
-        throw DbError(QStringLiteral("Inregistrarea nu mai exista in tabela %1: a fost modificata sau stearsa de "
-                                     "alt utilizator.")
-                          .arg(m_updateTable));
+        throw DbError(goneMessage());
     }
     if (m_refreshAfterPost) {
         acceptReturned(r, m_cur);
@@ -1171,18 +1286,38 @@ void Dataset::post()
     for (const auto& f : m_fields)
         if (f->required && !f->m_calculated && isNullVariant(m_buffer[size_t(f->m_index)]))
             throw UserError(QStringLiteral("Campul '%1' trebuie completat").arg(fieldCaption(f->m_name)));
+    if (!m_conn)
+        throw DbError(QStringLiteral("%1: setul de date nu are conexiune").arg(objectName()));
+    // A failure anywhere in the write leaves the record as it was typed.
+    const std::vector<QVariant> typed = m_buffer;
+    const std::vector<QVariant> original = m_original;
     try {
+        const WriteWait wait;
+        const bool outermost = m_conn->transactionDepth() == 0;
+        Transaction tx(*m_conn);
+        boundWrite(*m_conn, outermost);
         if (m_state == Insert)
             writeInsert();
         else
             writeUpdate();
+        if (checkWritten)
+            checkWritten(*this);
+        tx.commit();
     } catch (DbError& e) {
+        m_buffer = typed;
+        m_original = original;
         // the server names columns: the clerk reads the boxes' labels
         QHash<QString, QString> captions;
         for (const auto& f : m_fields)
             if (f->belongsToUpdateTable())
                 captions.insert(f->m_tableColumn, fieldCaption(f->m_name));
         e.setCaptions(std::move(captions));
+        if (e.subject().isEmpty())
+            e.setSubject(subject());
+        throw;
+    } catch (...) {
+        m_buffer = typed;
+        m_original = original;
         throw;
     }
     if (!m_calcDecl.empty())
@@ -1244,6 +1379,17 @@ void Dataset::cancel()
         afterCancel(*this);
 }
 
+QString Dataset::goneMessage() const
+{
+    const QString what = subject();
+    return what.isEmpty()
+               ? QStringLiteral("Inregistrarea nu mai exista: a fost modificata sau stearsa de alt utilizator. Nu s-a "
+                                "scris nimic.")
+               : QStringLiteral("Inregistrarea din %1 nu mai exista: a fost modificata sau stearsa de alt utilizator. "
+                                "Nu s-a scris nimic.")
+                     .arg(what);
+}
+
 void Dataset::deleteRecord()
 {
     checkWritable();
@@ -1270,11 +1416,22 @@ void Dataset::deleteRecord()
     Params params;
     int n = 0;
     const QString where = whereKey(keyCols, keyVals, m_conn, params, n);
-    const Result r = m_conn->exec(QStringLiteral("delete from %1 where %2").arg(qualifiedTable(), where), params);
-    if (r.affectedRows() == 0)
-        throw DbError(QStringLiteral("Inregistrarea nu mai exista in tabela %1: a fost modificata sau stearsa de "
-                                     "alt utilizator.")
-                          .arg(m_updateTable));
+    try {
+        const WriteWait wait;
+        const bool outermost = m_conn->transactionDepth() == 0;
+        Transaction tx(*m_conn);
+        boundWrite(*m_conn, outermost);
+        const Result r = m_conn->exec(QStringLiteral("delete from %1 where %2").arg(qualifiedTable(), where), params);
+        if (r.affectedRows() == 0)
+            throw DbError(goneMessage());
+        if (checkWritten)
+            checkWritten(*this);
+        tx.commit();
+    } catch (DbError& e) {
+        if (e.subject().isEmpty())
+            e.setSubject(subject());
+        throw;
+    }
     const int row = m_cur;
     removeVisibleRow(row);
     m_cur = -2;

@@ -24,6 +24,15 @@ public:
     const QString& name() const { return m_name; }
     FieldType type() const { return m_type; }
     int size() const { return m_size; }
+    // A numeric(p, s) column's p and s; 0 and -1 for a number of the
+    // server's own range (double precision, a numeric without a declared
+    // precision) and for every other type.
+    int precision() const { return m_precision; }
+    int scale() const { return m_scale; }
+    // The largest magnitude a value of the field may have to be stored
+    // whole and to add into the books' totals (infinite for a field that is
+    // no number).
+    double magnitudeLimit() const;
     int index() const { return m_index; }
     bool isCalculated() const { return m_calculated; }
     bool belongsToUpdateTable() const { return !m_tableColumn.isEmpty(); }
@@ -65,6 +74,8 @@ private:
     QString m_name;
     FieldType m_type = FieldType::Unknown;
     int m_size = 0;
+    int m_precision = 0;
+    int m_scale = -1;
     int m_index = -1;
     bool m_calculated = false;
     // Made by an open from the statement's columns, not asked for by the
@@ -215,6 +226,25 @@ public:
     std::function<void(Dataset&)> afterOpen;
     std::function<void(Dataset&)> beforeClose;
     std::function<void(Dataset&)> onCalcFields;
+    // Runs inside the transaction that writes a record (post) or removes
+    // one (deleteRecord), once the statement ran: what it throws undoes the
+    // write, the record stays as it was being edited (or in the rows, for a
+    // delete) and the failure goes on to the caller. For what the row moves
+    // elsewhere (a document's totals) that must stand or fall with it.
+    std::function<void(Dataset&)> checkWritten;
+
+    // What the rows are, as a message about a refused write names it
+    // ("documentul FactFI F1"); asked when a write fails.
+    void setSubject(std::function<QString()> subject) { m_subject = std::move(subject); }
+    QString subject() const { return m_subject ? m_subject() : QString(); }
+
+    // Told true before a write of a record starts waiting on the server and
+    // false when it ends, whatever its outcome: the screen shows that it is
+    // busy (nothing by default). A write waits at most the session's lock
+    // bound (Connection::setLockTimeout) for a row another session holds,
+    // and at most writeTimeoutMs() in all.
+    static void setWaitIndicator(std::function<void(bool waiting)> indicator);
+    static int writeTimeoutMs();
 
 signals:
     void opened();
@@ -253,6 +283,8 @@ private:
     void writeUpdate();
     void acceptReturned(const Result& r, int row);
     QString qualifiedTable() const;
+    // The message for a row another session removed or rewrote meanwhile.
+    QString goneMessage() const;
     void setState(State s);
     void setCursor(int row, bool forceScroll = false);
     RowId newLocalRow(std::vector<QVariant> values);
@@ -293,7 +325,15 @@ private:
     std::vector<MasterLink> m_links;
     QList<QMetaObject::Connection> m_masterConnections;
     std::map<QString, std::function<QString()>> m_captions; // by lower-case field name
+    std::function<QString()> m_subject;
 };
+
+// Refuses, with a UserError naming the field by `caption`, a value its column
+// cannot hold whole: a number past the column's precision (or, for a number
+// of the server's own range, past what the books' totals hold), a text
+// longer than the column. `value` is the value read (a double for a number),
+// `typed` what the clerk gave, quoted in the message.
+void refuseUnholdable(const Field& f, const QVariant& typed, const QVariant& value, const QString& caption);
 
 // A value that holds nothing: invalid, null or an empty text.
 bool isEmptyValue(const QVariant& v);

@@ -1164,6 +1164,9 @@ void GridModel::refuseUnreadable(int column, const QString& text) const
     }
     if (!ok)
         throw db::UserError(QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(text, caption(column)));
+    // What the column cannot hold is refused in the cell, by the column's caption.
+    const bool number = f->type() == db::FieldType::Float || f->type() == db::FieldType::Numeric;
+    db::refuseUnholdable(*f, text, number ? QVariant(*db::readNumber(t)) : QVariant(text), caption(column));
 }
 
 // ---------------------------------------------------------------- dataset signals

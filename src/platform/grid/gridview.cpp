@@ -376,9 +376,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     default: {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        if (const db::Field* f = m_grid->model()->field(index.column()); f && f->size() > 0
-            && (f->type() == db::FieldType::String))
-            edit->setMaxLength(f->size());
+        // No width limit on the cell: a text longer than its column is
+        // refused by the record with the field's name, not cut silently.
         Q_UNUSED(option);
         return edit;
     }

@@ -39,12 +39,8 @@ void reportException(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const db::Abort&) {
-    } catch (const db::DbError& e) {
-        dialogs().error(db::userMessage(e));
-    } catch (const db::UserError& e) {
-        dialogs().error(e.message());
     } catch (const std::exception& e) {
-        dialogs().error(QString::fromLocal8Bit(e.what()));
+        dialogs().error(db::userMessage(e));
     } catch (...) {
         dialogs().error(QStringLiteral("Eroare necunoscuta."));
     }
@@ -308,8 +304,9 @@ void FieldBinder::updateAccess()
         const bool readOnly = !f || m_ds->isReadOnly() || f->readOnly || b.options.readOnly;
         if (auto* e = qobject_cast<QLineEdit*>(b.widget.data())) {
             e->setReadOnly(readOnly);
-            // A text column's width limits what can be typed.
-            e->setMaxLength(f && f->type() == FieldType::String && f->size() > 0 ? f->size() : 32767);
+            // A text longer than its column is not cut here without a word:
+            // the record refuses it, naming the field and its width.
+            e->setMaxLength(32767);
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
             m->setReadOnly(readOnly);
         } else {

@@ -1,6 +1,9 @@
 #include "platform/ui/form.h"
 
+#include "platform/db/dataset.h"
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QAbstractItemView>
 #include <QEventLoop>
@@ -61,6 +64,25 @@ protected:
     }
 };
 
+// A record being written shows the busy cursor for as long as the server
+// makes it wait (a row another clerk holds is waited for up to the session's
+// bound, then refused).
+void ensureWriteWaitCursor()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    db::Dataset::setWaitIndicator([](bool waiting) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
+
 void ensureActivationWatcher()
 {
     static QPointer<ActivationWatcher> watcher;
@@ -102,6 +124,7 @@ Form::Form(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     ensureActivationWatcher();
+    ensureWriteWaitCursor();
 }
 
 Form::~Form()

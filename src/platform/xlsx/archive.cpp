@@ -15,6 +15,33 @@ namespace yrk::xlsx {
 
 namespace {
 
+// libzip's reasons are English: the clerk reads what it means for his file.
+QString zipReason(int code)
+{
+    switch (code) {
+    case ZIP_ER_NOZIP: return QStringLiteral("nu este o arhiva zip, cum este orice fisier .xlsx");
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB: return QStringLiteral("arhiva este deteriorata");
+    case ZIP_ER_READ:
+    case ZIP_ER_EOF:
+    case ZIP_ER_SEEK: return QStringLiteral("fisierul nu poate fi citit pana la capat");
+    case ZIP_ER_OPEN: return QStringLiteral("fisierul nu poate fi deschis");
+    case ZIP_ER_MEMORY: return QStringLiteral("memoria nu ajunge");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("arhiva este comprimata intr-un fel necunoscut");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("fisierul este protejat cu parola");
+    default: return QStringLiteral("eroare la citirea arhivei (cod %1)").arg(code);
+    }
+}
+
+QString zipReason(zip_error_t* e)
+{
+    return zipReason(e ? zip_error_code_zip(e) : ZIP_ER_INTERNAL);
+}
+
+
 // One member of the archive as a sequential device, so that the XML reader
 // pulls it in small pieces however large the sheet is. A large member (a
 // sheet's cells, the shared strings) is unzipped ahead of its reader on a
@@ -55,7 +82,7 @@ protected:
         if (!m_thread.joinable()) {
             const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
             if (n < 0) {
-                fail(QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file))));
+                fail(zipReason(zip_file_get_error(m_file)));
                 return -1;
             }
             return n;
@@ -101,7 +128,7 @@ private:
             std::unique_lock lock(m_mutex);
             if (n <= 0) {
                 if (n < 0)
-                    m_aheadFailure = QString::fromUtf8(zip_error_strerror(zip_file_get_error(m_file)));
+                    m_aheadFailure = zipReason(zip_file_get_error(m_file));
                 m_ended = true;
                 lock.unlock();
                 m_changed.notify_all();
@@ -142,10 +169,7 @@ Archive::Archive(const QString& path)
     int err = 0;
     m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     if (!m_zip) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
+        const QString why = zipReason(err);
         if (err == ZIP_ER_NOZIP || err == ZIP_ER_INCONS)
             malformed(why);
         throw Error(QStringLiteral("Fisierul %1 nu poate fi deschis: %2").arg(QDir::toNativeSeparators(path), why));
@@ -178,7 +202,7 @@ bool Archive::scanPart(const QString& part, bool required, const std::function<v
     zip_file_t* f = zip_fopen_index(m_zip, zip_uint64_t(i), 0);
     if (!f)
         malformed(QStringLiteral("partea %1 nu poate fi citita: %2")
-                      .arg(part, QString::fromUtf8(zip_error_strerror(zip_get_error(m_zip)))));
+                      .arg(part, zipReason(zip_get_error(m_zip))));
     // a member of a megabyte or more is unzipped ahead (its size is
     // trusted for this choice only)
     zip_stat_t st;

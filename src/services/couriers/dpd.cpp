@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -256,7 +257,7 @@ QString TfrmProc::awbDPD_ins_aducere(const QString& clientDen, const DpdCollecti
     } catch (const HttpTransportError& e) {
         ui::dialogs().error(e.message());
     } catch (const db::DbError& e) {
-        ui::dialogs().error(e.message());
+        ui::dialogs().error(db::userMessage(e));
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/db/result.h"
 #include "platform/ui/services.h"
+#include "platform/db/errortext.h"
 
 #include <QStringDecoder>
 #include <QUrl>
@@ -162,7 +163,7 @@ void TfrmProc::preluare_mesaje_DSV()
                 session->rename(QStringLiteral("/outbox/") + name, QStringLiteral("/outbox_archive/") + name);
                 tx.commit();
             } catch (const db::DbError& e) {
-                notTaken.append(name + QStringLiteral(": ") + e.message());
+                notTaken.append(name + db::userMessage(QStringLiteral(": "), e));
             }
         }
     } catch (const std::exception& e) {
@@ -183,10 +184,10 @@ void TfrmProc::preluare_mesaje_DSV()
             tx.commit();
         } catch (const db::DbError& e) {
             failures.append(pending.value(r, QStringLiteral("nume_fisier")).toString() + QStringLiteral(": ")
-                            + e.message());
+                            + db::userMessage(e));
             m_conn.exec(QStringLiteral("update mesaje_externe set err_msg = :err "
                                        "where data_preluare_fisier = :cheie::timestamp"),
-                        {{QStringLiteral("err"), e.message()}, {QStringLiteral("cheie"), key}});
+                        {{QStringLiteral("err"), db::userMessage(e)}, {QStringLiteral("cheie"), key}});
         }
     }
     QString report = QStringLiteral("Mesaje Preluate!");

@@ -336,7 +336,8 @@ void TestChoosers::creationFailureClosesAsCancelled()
     guard.start(3000);
     QCOMPARE(c.showModal(), ui::ModalResult::Cancel);
     QVERIFY(!stuck);
-    QCOMPARE(m_fx->dialogs().messages(), QStringList{"relation \"tabela_lipsa\" does not exist"});
+    QCOMPARE(m_fx->dialogs().messages(), QStringList{"Programul cere o tabela sau o coloana care nu exista in aceasta baza de date; nu s-a "
+                                                  "facut nimic. Anuntati administratorul."});
     c.resetStatements();
 }
 

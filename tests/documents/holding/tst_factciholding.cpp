@@ -158,7 +158,8 @@ void TstFactCIHolding::triesTheGroupsAddressesInTurn()
              generated ? QStringLiteral("1") : QStringLiteral("0"));
     // The last address's failure is what the user sees.
     QCOMPARE(m_f.dialogs().messages(),
-             QStringList{generated ? QStringLiteral("OK") : QStringLiteral("could not establish connection")});
+             QStringList{generated ? QStringLiteral("OK") : QStringLiteral("Nu s-a putut realiza conexiunea cu un server de baze de date; "
+                                                                    "operatia nu s-a facut.")});
 }
 
 void TstFactCIHolding::groupWithoutAnotherCompanyListsNothing()

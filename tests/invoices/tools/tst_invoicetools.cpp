@@ -404,7 +404,7 @@ void TstInvoiceTools::articleReplacement_data()
     QTest::newRow("replaced in the invoice and the receipt")
         << "Laptop Nordica 15" << QStringList{"Articolul a fost modificat!"} << "Laptop Nordica 15";
     QTest::newRow("an article that does not exist")
-        << "Nu exista" << QStringList{"Nu s-a modificat articolul Articolul Nu exista nu exista sau este inactiv"}
+        << "Nu exista" << QStringList{"Nu s-a modificat articolul: Articolul Nu exista nu exista sau este inactiv"}
         << "Mouse Nordica fara fir";
 }
 

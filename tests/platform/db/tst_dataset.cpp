@@ -627,6 +627,13 @@ private slots:
         QTest::newRow("-Infinity") << "-Infinity" << "'-Infinity' nu este o valoare valida pentru campul pret"
                                    << 10.5;
         QTest::newRow("beyond a double") << "1e400" << "'1e400' nu este o valoare valida pentru campul pret" << 10.5;
+        // numeric(15,2): 13 digits before the decimal point, its decimals rounded
+        const QString tooBig = QStringLiteral("Valoarea %1 nu incape in campul pret: sunt admise numere de cel mult 13 "
+                                              "cifre inainte de virgula.");
+        QTest::newRow("far past the column") << "1e308" << tooBig.arg("1e308") << 10.5;
+        QTest::newRow("far past the column, negative") << "-1e308" << tooBig.arg("-1e308") << 10.5;
+        QTest::newRow("one digit more") << "10000000000000" << tooBig.arg("10000000000000") << 10.5;
+        QTest::newRow("every digit it holds") << "9999999999999,99" << "" << 9999999999999.99;
         QTest::newRow("decimal comma") << "12,75" << "" << 12.75;
         QTest::newRow("grouped") << "1.234,5" << "" << 1234.5;
     }
@@ -652,6 +659,56 @@ private slots:
             QCOMPARE(ds->field("pret").asDouble(), 10.5);
         }
         QCOMPARE(sql("select pret from t_art where cod = 'A'").toDouble(), stored);
+    }
+
+    // A text longer than its column is refused whole, naming the column; its
+    // characters are counted as the server counts them.
+    void textsLongerThanTheirColumn()
+    {
+        auto ds = articles();
+        ds->edit();
+        try {
+            ds->setValue("den", QString(51, u'x'));
+            QFAIL("a text past its column was taken");
+        } catch (const UserError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Textul campului den are 51 caractere, iar campul tine cel mult 50: "
+                                                 "scurtati-l. Nu s-a scris nimic."));
+        }
+        const QString full = QString(49, u'x') + QStringLiteral("\U0001F600");
+        ds->setValue("den", full);
+        ds->post();
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), full);
+    }
+
+    // What a write moves elsewhere stands or falls with it: a check that
+    // fails inside the write leaves nothing stored and the record as typed.
+    void aFailedCheckUndoesTheWrite()
+    {
+        auto ds = articles();
+        ds->checkWritten = [this](Dataset&) { m_conn->exec("select 1 / 0"); };
+        ds->setSubject([] { return QStringLiteral("articolul D"); });
+        ds->append();
+        ds->setValue("cod", "D");
+        ds->setValue("den", "Delta");
+        QVERIFY_THROWS_EXCEPTION(DbError, ds->post());
+        QCOMPARE(ds->state(), Dataset::Insert);
+        QCOMPARE(ds->value("den").toString(), QStringLiteral("Delta"));
+        QCOMPARE(sql("select count(*) from t_art where cod = 'D'").toInt(), 0);
+        QCOMPARE(m_conn->transactionDepth(), 0);
+        ds->checkWritten = nullptr;
+        ds->post();
+        QCOMPARE(sql("select den from t_art where cod = 'D'").toString(), QStringLiteral("Delta"));
+        // a row another session removed meanwhile is named by the subject
+        m_conn->exec("delete from t_art where cod = 'D'");
+        ds->edit();
+        ds->setValue("den", "Delta 2");
+        try {
+            ds->post();
+            QFAIL("a vanished row was written");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Inregistrarea din articolul D nu mai exista: a fost modificata sau "
+                                                 "stearsa de alt utilizator. Nu s-a scris nimic."));
+        }
     }
 
     // A double handed over by code (a paste, an import) is held to the same rule.

@@ -217,19 +217,111 @@ insert into t_slab values ('Infinity');
         QCOMPARE(found, QStringLiteral("x (Infinity)"));
     }
 
-    // An error that is not about a refused row reads as the server wrote it.
-    void otherErrorsAsTheServerWroteThem()
+    // Every class of error the program can meet, provoked against the
+    // server, reads as a Romanian sentence that carries none of the server's
+    // own words; a refusal worded by a function of the database (RAISE) and a
+    // sentence of the program itself are shown as they were written.
+    void everyClassReadsRomanian_data()
     {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("a number past its type")
+            << "select 1e308::float8 * 10" << "22003"
+            << "Un numar este prea mare pentru campul in care se scrie; nu s-a scris nimic.";
+        QTest::newRow("a number past its column")
+            << "insert into t_nr (curs) values (123456789012.5)" << "22003"
+            << "Un numar este prea mare pentru campul in care se scrie; nu s-a scris nimic.";
+        QTest::newRow("a day not in the calendar")
+            << "select '2024-02-30'::date" << "22008"
+            << "O data calendaristica este in afara intervalului admis sau nu exista in calendar; nu s-a scris nimic.";
+        QTest::newRow("a date that is no date")
+            << "select 'maine'::date" << "22007" << "Valoarea 'maine' nu este o data calendaristica valida.";
+        QTest::newRow("a whole number that is no number")
+            << "select 'abc'::bigint" << "22P02" << "Valoarea 'abc' nu este un numar intreg.";
+        QTest::newRow("a number that is no number")
+            << "select '12,5x'::numeric" << "22P02" << "Valoarea '12,5x' nu este un numar.";
+        QTest::newRow("a text past its column")
+            << "insert into doc (data_doc, tip_doc, nr_doc) values ('2024-03-02', 'FactFI', '1234567890123456')"
+            << "22001" << "Textul este prea lung pentru campul in care se scrie: sunt admise cel mult 15 caractere.";
+        QTest::newRow("a division by zero") << "select 1 / 0" << "22012" << "Operatia ar imparti la zero; nu s-a facut nimic.";
+        QTest::newRow("an operator between two types")
+            << "select 'x'::varchar = 1::numeric" << "42883"
+            << "Baza de date nu cunoaste o functie sau o comparatie ceruta de program; nu s-a facut nimic. Anuntati "
+               "administratorul.";
+        QTest::newRow("a name that is no name")
+            << "select to_regclass('a b')" << "42602" << "Un nume trimis bazei de date nu este valid; nu s-a facut nimic.";
+        QTest::newRow("a table the database has not")
+            << "select * from tabela_inexistenta" << "42P01"
+            << "Programul cere o tabela sau o coloana care nu exista in aceasta baza de date; nu s-a facut nimic. "
+               "Anuntati administratorul.";
+        QTest::newRow("a statement the database cannot read")
+            << "selectt 1" << "42601"
+            << "Cererea programului catre baza de date nu este corecta; nu s-a facut nimic. Anuntati administratorul.";
+        QTest::newRow("one row expected, two found")
+            << "select (select 1 union select 2)" << "21000"
+            << "Baza de date a gasit mai multe inregistrari acolo unde se astepta una singura; operatia nu s-a facut.";
+        QTest::newRow("an operation the database cannot do")
+            << "select count(*) from doc for update" << "0A000"
+            << "Baza de date nu poate face operatia ceruta; nu s-a facut nimic.";
+        QTest::newRow("a statement past its time")
+            << "set statement_timeout = 50; select pg_sleep(1)" << "57014"
+            << "Operatia a durat prea mult si a fost oprita; nu s-a scris nimic.";
+        QTest::newRow("a refusal worded by the database's own function")
+            << "do $$ begin raise exception 'Documentul nu se poate sterge.' using errcode = 'data_exception'; end $$"
+            << "22000" << "Documentul nu se poate sterge.";
+    }
+    void everyClassReadsRomanian()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, state);
+        QFETCH(QString, sentence);
         try {
-            m_conn->execRaw("select * from tabela_inexistenta");
-            QFAIL("the server should refuse the query");
+            m_conn->execRaw(sql);
+            QFAIL("the server should refuse the statement");
         } catch (const DbError& e) {
-            QCOMPARE(yrk::db::userMessage(e), QStringLiteral("relation \"tabela_inexistenta\" does not exist"));
+            m_conn->execRaw(QStringLiteral("reset statement_timeout"));
+            QCOMPARE(e.sqlState(), state);
+            QCOMPARE(yrk::db::userMessage(e), sentence);
+            if (e.origin() == DbError::Origin::Server)
+                QVERIFY2(!yrk::db::userMessage(e).contains(e.message()), qPrintable(e.message()));
+        }
+    }
+
+    // A lock another session holds ends the wait at the session's bound
+    // with the sentence naming what was being written; a session that went
+    // away, and the program's own sentences, read as ever.
+    void lockAndLostSession()
+    {
+        auto other = m_db->connect();
+        other->execRaw(QStringLiteral("begin; select * from doc where nr_doc = 'F1' for update"));
+        m_conn->execRaw(QStringLiteral("set lock_timeout = 100"));
+        try {
+            m_conn->execRaw(QStringLiteral("update doc set obs_txt = 'x' where nr_doc = 'F1'"));
+            QFAIL("the row held by the other session was written");
+        } catch (DbError& e) {
+            QCOMPARE(e.sqlState(), QStringLiteral("55P03"));
+            e.setSubject(QStringLiteral("documentul FactFI F1"));
+            QCOMPARE(yrk::db::userMessage(e),
+                     QStringLiteral("Alt utilizator lucreaza acum la documentul FactFI F1 si il tine blocat; nu s-a "
+                                    "scris nimic. Valorile introduse au ramas pe ecran: incercati din nou peste putin "
+                                    "timp."));
+        }
+        m_conn->execRaw(QStringLiteral("reset lock_timeout"));
+        other->execRaw(QStringLiteral("rollback"));
+
+        const int pid = other->scalar(QStringLiteral("select pg_backend_pid()")).toInt();
+        m_conn->exec(QStringLiteral("select pg_terminate_backend(:p)"), {{QStringLiteral("p"), pid}});
+        QTest::qWait(100);
+        try {
+            other->execRaw(QStringLiteral("select 1"));
+            QFAIL("a session ended by the server answered");
+        } catch (const DbError& e) {
+            QCOMPARE(yrk::db::userMessage(e),
+                     QStringLiteral("Legatura cu serverul de baze de date s-a intrerupt; operatia nu s-a facut."));
         }
         QCOMPARE(yrk::db::userMessage(DbError("Conexiunea pgConn nu este deschisa.", "08003")),
                  QStringLiteral("Conexiunea pgConn nu este deschisa."));
-        QCOMPARE(yrk::db::userMessage(DbError("server closed the connection unexpectedly", "08006")),
-                 QStringLiteral("Legatura cu serverul de baze de date s-a intrerupt; operatia nu s-a facut."));
     }
 
     // A value is handed to the server whole or not at all: a text holding

@@ -58,6 +58,9 @@ private slots:
     void writesTheNamedColumns()
     {
         QFETCH(bool, inTransaction);
+        const QString own = m_mine->scalar("select current_setting('lock_timeout')").toString();
+        // every session of the program starts with its bound on lock waits
+        QCOMPARE(own, QStringLiteral("5s"));
         std::unique_ptr<Transaction> tx;
         if (inTransaction)
             tx = std::make_unique<Transaction>(*m_mine);
@@ -65,7 +68,7 @@ private slots:
                                     .set("data_sf", monthEnd(2), ParamType::Date)
                                     .set("moneda_raportare", "EUR", ParamType::Text));
         // The session's own wait is what it was before the write.
-        QCOMPARE(m_mine->scalar("select current_setting('lock_timeout')").toString(), QStringLiteral("0"));
+        QCOMPARE(m_mine->scalar("select current_setting('lock_timeout')").toString(), own);
         if (tx)
             tx->commit();
         QCOMPARE(row(), iso(m_month) + u' ' + iso(monthEnd(2)) + QStringLiteral(" EUR"));
@@ -74,6 +77,7 @@ private slots:
 
     void aRowHeldByAnotherListIsABoundedWait()
     {
+        const QString own = m_mine->scalar("select current_setting('lock_timeout')").toString();
         Transaction held(*m_other);
         setOthersEnd(monthEnd(72));
         setSharedRowWait(*m_mine, 200);
@@ -92,7 +96,7 @@ private slots:
         // The caller's step goes on with what it did before the write.
         m_mine->exec("insert into t_mine values (1)");
         QCOMPARE(m_mine->scalar("select count(*) from t_mine").toInt(), 1);
-        QCOMPARE(m_mine->scalar("select current_setting('lock_timeout')").toString(), QStringLiteral("0"));
+        QCOMPARE(m_mine->scalar("select current_setting('lock_timeout')").toString(), own);
         mine.rollback();
         held.rollback();
         QCOMPARE(row(), iso(m_month) + u' ' + iso(monthEnd(0)) + QStringLiteral(" Lei"));

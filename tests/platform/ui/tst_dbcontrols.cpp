@@ -209,7 +209,17 @@ void TstDbControls::fieldPropertiesRuleTheBox()
 {
     auto ds = docs();
     ui::DbEdit nr(ds.get(), QStringLiteral("nr_doc"));
-    QCOMPARE(nr.maxLength(), 10);
+    // a text longer than its column is not cut by the box: the record
+    // refuses it whole, naming the field, and the box keeps it to be mended
+    m_ui->dialogs().clear();
+    nr.setText(QString(11, u'9'));
+    QVERIFY(!nr.commit());
+    QCOMPARE(m_ui->dialogs().messages(),
+             QStringList{"Textul campului nr_doc are 11 caractere, iar campul tine cel mult 10: scurtati-l. Nu s-a "
+                         "scris nimic."});
+    QCOMPARE(nr.text(), QString(11, u'9'));
+    QVERIFY(ds->value(QStringLiteral("nr_doc")).toString().size() <= 10);
+    ds->cancel();
     QVERIFY(!nr.isReadOnly());
     ds->field(QStringLiteral("nr_doc")).readOnly = true;
     ds->refresh();

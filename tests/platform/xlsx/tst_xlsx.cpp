@@ -255,7 +255,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected"); // %1 = the file
         QTest::newRow("missing file") << "missing" << "Fisierul %1 nu exista";
-        QTest::newRow("not an archive") << "text" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: Not a zip archive";
+        QTest::newRow("not an archive") << "text" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: nu este o arhiva zip, cum este orice fisier .xlsx";
         QTest::newRow("archive without a workbook")
             << "noworkbook" << "Fisierul %1 nu este un fisier Excel (.xlsx) valid: lipseste partea xl/workbook.xml";
         QTest::newRow("sheet without its part")
