@@ -2,10 +2,16 @@
 #include "typedtext.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
 namespace yrk::db {
+
+namespace {
+// The dataset whose rows are being read again, while its reset is told.
+const Dataset* g_rereading = nullptr;
+} // namespace
 
 // ---------------------------------------------------------------- Field
 
@@ -547,7 +553,10 @@ void Dataset::refresh()
     m_local.clear();
     m_calcResult.assign(m_calcDecl.empty() ? 0 : size_t(n), {});
     rebuildVisible();
-    emit reset();
+    // The cursor is placed before anyone hears of the new rows: the row it
+    // stood on may be gone (deleted by another step, or a new row never
+    // stored), and what follows the reset (a detail reading its master)
+    // reads the row found again, the one that took its place, or none.
     int target = -1;
     if (!key.isEmpty()) {
         for (int row = 0; row < recordCount() && target < 0; ++row) {
@@ -563,9 +572,15 @@ void Dataset::refresh()
         target = std::min(oldRec, recordCount() - 1);
     if (target < 0 && recordCount() > 0)
         target = 0;
-    m_cur = -2; // force the scroll notification
+    m_cur = target;
     m_bof = target <= 0;
     m_eof = recordCount() == 0;
+    {
+        // Its details hear the reset as a reading again: the step that wrote
+        // the master may have written their rows too.
+        const QScopedValueRollback reading(g_rereading, static_cast<const Dataset*>(this));
+        emit reset();
+    }
     setCursor(target, true);
 }
 
@@ -599,7 +614,6 @@ void Dataset::setFilter(RowFilter filter)
     if (!isOpen())
         return;
     rebuildVisible();
-    emit reset();
     int target = recordCount() > 0 ? 0 : -1;
     if (hadCurrent)
         for (int row = 0; row < recordCount(); ++row)
@@ -607,9 +621,11 @@ void Dataset::setFilter(RowFilter filter)
                 target = row;
                 break;
             }
-    m_cur = -2;
+    // placed before the reset is heard: the old index may be past the rows
+    m_cur = target;
     m_bof = true;
     m_eof = recordCount() == 0;
+    emit reset();
     setCursor(target, true);
 }
 
@@ -634,7 +650,6 @@ void Dataset::sort(const std::vector<SortKey>& keys)
         return false;
     });
     rebuildVisible();
-    emit reset();
     int target = recordCount() > 0 ? 0 : -1;
     if (hadCurrent)
         for (int row = 0; row < recordCount(); ++row)
@@ -642,7 +657,8 @@ void Dataset::sort(const std::vector<SortKey>& keys)
                 target = row;
                 break;
             }
-    m_cur = -2;
+    m_cur = target;
+    emit reset();
     setCursor(target, true);
 }
 
@@ -707,7 +723,7 @@ QVariant Dataset::currentValue(int col) const
         return (*m_calcTarget)[size_t(col)];
     if (isEditing())
         return m_buffer[size_t(col)];
-    if (!isOpen() || m_cur < 0)
+    if (!isOpen() || m_cur < 0 || m_cur >= recordCount())
         return {};
     return storedValue(rowIdAt(m_cur), col);
 }
@@ -756,6 +772,10 @@ void Dataset::setCurrentValue(Field& f, const QVariant& v)
         throw UserError(QStringLiteral("Campul '%1' nu poate fi modificat").arg(fieldCaption(f.m_name)));
     // a value refused here leaves the record as it was, not in edit
     const QVariant coerced = coerce(v, f.m_type, fieldCaption(f.m_name));
+    // A text longer than its column is refused whole, never cut.
+    if (f.m_type == FieldType::String && f.m_size > 0 && coerced.typeId() == QMetaType::QString
+        && coerced.toString().size() > f.m_size)
+        throw UserError(QStringLiteral("%1 nu poate depasi %2 caractere!").arg(fieldCaption(f.m_name)).arg(f.m_size));
     if (!isEditing())
         edit();
     QVariant& slot = m_buffer[size_t(f.m_index)];
@@ -1309,6 +1329,10 @@ void Dataset::setMaster(Dataset* master, const std::vector<MasterLink>& links)
 
 void Dataset::masterChanged()
 {
+    // A master read again from the database may have been written by a step
+    // that wrote this detail too (a payment, a generation): the detail is
+    // read again even for the same record.
+    const bool reread = m_master && g_rereading == m_master;
     // A master record being edited keeps its detail until it is saved; a new
     // one has no detail rows yet, and its detail shows none (not the rows of
     // the record the master stood on before).
@@ -1325,8 +1349,13 @@ void Dataset::masterChanged()
         if (!sameValue(next.value(l.param), m_params.value(l.param)) || !m_params.contains(l.param))
             same = false;
     m_params = next;
-    if (!isOpen() || (same && isOpen()))
+    if (!isOpen())
         return;
+    if (same) {
+        if (reread && !isEditing())
+            refresh();
+        return;
+    }
     if (isEditing()) {
         if (m_modified)
             post();
