@@ -374,11 +374,10 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return ed;
     }
     default: {
+        // No cut at the column's width: the field refuses a longer text
+        // with the column's message, the text staying in the cell.
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        if (const db::Field* f = m_grid->model()->field(index.column()); f && f->size() > 0
-            && (f->type() == db::FieldType::String))
-            edit->setMaxLength(f->size());
         Q_UNUSED(option);
         return edit;
     }

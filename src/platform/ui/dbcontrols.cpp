@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QTimer>
 
 namespace yrk::ui {
 
@@ -308,8 +309,8 @@ void FieldBinder::updateAccess()
         const bool readOnly = !f || m_ds->isReadOnly() || f->readOnly || b.options.readOnly;
         if (auto* e = qobject_cast<QLineEdit*>(b.widget.data())) {
             e->setReadOnly(readOnly);
-            // A text column's width limits what can be typed.
-            e->setMaxLength(f && f->type() == FieldType::String && f->size() > 0 ? f->size() : 32767);
+            // No cut at the column's width: a text longer than its column is
+            // refused by the field with the column's message, and stays typed.
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
             m->setReadOnly(readOnly);
         } else {
@@ -338,6 +339,31 @@ void FieldBinder::startEditing(QWidget* w)
     }
 }
 
+namespace {
+
+// A text the field refused stays where it was typed, selected, and the
+// keyboard goes back to it: the clerk corrects it or drops it with Escape.
+void keepForCorrection(QWidget* w)
+{
+    auto select = [](QWidget* box) {
+        if (auto* e = qobject_cast<QLineEdit*>(box))
+            e->selectAll();
+        else if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit())
+            c->lineEdit()->selectAll();
+    };
+    select(w);
+    if (!w->isVisible() || w->hasFocus())
+        return;
+    QTimer::singleShot(0, w, [w, select] {
+        if (!w->isVisible() || !w->isEnabled())
+            return;
+        w->setFocus(Qt::OtherFocusReason);
+        select(w);
+    });
+}
+
+} // namespace
+
 bool FieldBinder::write(QWidget* w)
 {
     Binding* b = find(w);
@@ -361,14 +387,11 @@ bool FieldBinder::write(QWidget* w)
         const QString typed = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
                                                           : qobject_cast<QComboBox*>(w)->currentText();
         const QString caption = m_ds->fieldCaption(field);
-        if (type == FieldType::Date || type == FieldType::DateTime) {
-            // A date box goes back to the date it held: a text that is no day
-            // is no draft worth keeping, and the box never shows what is not saved.
-            revert(w);
+        if (type == FieldType::Date || type == FieldType::DateTime)
             dialogs().error(QStringLiteral("'%1' nu este o data valida pentru campul %2").arg(typed.trimmed(), caption));
-        } else {
+        else
             dialogs().error(QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(typed, caption));
-        }
+        keepForCorrection(w);
         return false;
     }
     try {
@@ -382,9 +405,11 @@ bool FieldBinder::write(QWidget* w)
     } catch (...) {
         m_unwritten.insert(w);
         reportException(std::current_exception());
+        keepForCorrection(w);
         return false;
     }
 }
+
 
 bool FieldBinder::commit(QWidget* w)
 {

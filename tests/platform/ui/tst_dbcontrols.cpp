@@ -209,7 +209,17 @@ void TstDbControls::fieldPropertiesRuleTheBox()
 {
     auto ds = docs();
     ui::DbEdit nr(ds.get(), QStringLiteral("nr_doc"));
-    QCOMPARE(nr.maxLength(), 10);
+    // a text one character past its column is refused whole, not cut, and
+    // stays typed
+    m_ui->dialogs().clear();
+    nr.setText(QStringLiteral("ABCDEFGHIJK"));
+    QVERIFY(!nr.commit());
+    QCOMPARE(m_ui->dialogs().messages(), QStringList{"nr_doc nu poate depasi 10 caractere!"});
+    QCOMPARE(nr.text(), QStringLiteral("ABCDEFGHIJK"));
+    QVERIFY(ds->value(QStringLiteral("nr_doc")).toString() != QLatin1String("ABCDEFGHIJK"));
+    nr.showValue();
+    if (ds->isEditing())
+        ds->cancel();
     QVERIFY(!nr.isReadOnly());
     ds->field(QStringLiteral("nr_doc")).readOnly = true;
     ds->refresh();
