@@ -309,8 +309,8 @@ QString TfrmFactPlataChitanta::refusal()
         return QStringLiteral("Completati cursul BNR in nomenclator si realegeti casa!");
     // A payment without the desk's account posts against nothing.
     if (text(QStringLiteral("conta_doc"))->text().trimmed().isEmpty())
-        return QStringLiteral("Casa %1 nu are contul completat in nomenclator! Completati contul casei sau alegeti "
-                              "alta casa.")
+        return QStringLiteral("Casa aleasa, %1, nu are contul completat in nomenclator! Completati contul casei sau "
+                              "alegeti alta casa.")
             .arg(text(QStringLiteral("Casa"))->text().trimmed());
     if (text(QStringLiteral("NrChitanta"))->text().trimmed().isEmpty())
         return QStringLiteral("Completati numarul chitantei!");

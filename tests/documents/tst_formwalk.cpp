@@ -3,8 +3,9 @@
 // document with its header's "+", is typed a day that is none
 // ("31.02.2026") into every date box of its header, key by key: the box
 // refuses it naming its caption, keeps the text selected and keeps the
-// keyboard, and Escape gives its date back; the new document is given up,
-// the editor reads its documents again and is closed. The program never
+// keyboard, and Escape gives its date back; the new document is given up;
+// another is saved and deleted by the navigator; the editor reads its
+// documents again and is closed. The program never
 // ends, and no message shows the server's words or a table's. The forms are
 // read from the registry, so a form added later is walked as well.
 
@@ -177,7 +178,7 @@ void TstFormWalk::answerAnything()
 void TstFormWalk::checkMessages(const QString& where)
 {
     const QStringList bad = serverWords(m_fx.dialogs().messages());
-    QVERIFY2(bad.isEmpty(), qPrintable(where + u": " + bad.join(u'\n')));
+    QVERIFY2(bad.isEmpty(), qPrintable(where + QStringLiteral(": ") + bad.join(u'\n')));
 }
 
 void TstFormWalk::everyFormOpensAndCloses()
@@ -241,7 +242,9 @@ void TstFormWalk::everyEditorRefusesAWrongDayWhereTyped()
     m_fx.dialogs().clear();
     answerAnything();
     QApplication::setActiveWindow(ed);
-    ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+    QToolButton* plus = ed->navAntet->button(ui::RecordNavigator::Insert);
+    QVERIFY(plus);
+    plus->click();
     checkMessages(editor + QStringLiteral(" +"));
     if (ed->dsDoc->state() == db::Dataset::Insert) {
         for (QWidget* box : headerDateBoxes(ed)) {
@@ -255,7 +258,7 @@ void TstFormWalk::everyEditorRefusesAWrongDayWhereTyped()
             const QString where = editor + u' ' + box->objectName();
             QVERIFY2(m_fx.dialogs().messages().contains(
                          QStringLiteral("'31.02.2026' nu este o data valida pentru campul %1").arg(caption)),
-                     qPrintable(where + u": " + m_fx.dialogs().messages().join(u'\n')));
+                     qPrintable(where + QStringLiteral(": ") + m_fx.dialogs().messages().join(u'\n')));
             // the text stays where it was typed, selected, with the keyboard
             QCOMPARE(textOf(box), QStringLiteral("31.02.2026"));
             QTRY_VERIFY2(box->hasFocus(), qPrintable(where));
@@ -267,14 +270,52 @@ void TstFormWalk::everyEditorRefusesAWrongDayWhereTyped()
         m_fx.dialogs().clear();
         m_fx.dialogs().answerQuestion(true);
         answerAnything();
-        ed->navAntet->button(ui::RecordNavigator::Cancel)->click();
+        if (QToolButton* cancel = ed->navAntet->button(ui::RecordNavigator::Cancel))
+            cancel->click();
         if (ed->dsDoc->isEditing())
             ed->dsDoc->cancel();
         checkMessages(editor + QStringLiteral(" cancel"));
     }
+    // A new document saved, then deleted by the header's navigator: the
+    // program goes on and the document is gone.
     m_fx.dialogs().clear();
     answerAnything();
-    ed->navAntet->button(ui::RecordNavigator::Refresh)->click();
+    QApplication::setActiveWindow(ed);
+    plus->click();
+    db::Dataset& d = *ed->dsDoc;
+    if (d.state() == db::Dataset::Insert) {
+        const auto fill = [&d](const char* field, const QVariant& v) {
+            if (d.findField(QString::fromLatin1(field)) && d.field(QString::fromLatin1(field)).isNull())
+                d.setValue(QString::fromLatin1(field), v);
+        };
+        fill("data_doc", ui::clock().today());
+        if (d.findField(QStringLiteral("nr_doc")))
+            d.setValue(QStringLiteral("nr_doc"), QStringLiteral("FW-1"));
+        fill("partener", QStringLiteral("ALFA DISTRIBUTIE SRL"));
+        fill("moneda", QStringLiteral("Lei"));
+        fill("curs", 1);
+        if (QToolButton* post = ed->navAntet->button(ui::RecordNavigator::Post))
+            post->click();
+        if (d.isEditing())
+            d.cancel();
+        checkMessages(editor + QStringLiteral(" saved"));
+        if (d.state() == db::Dataset::Browse && d.value(QStringLiteral("nr_doc")).toString() == QLatin1String("FW-1")
+            && m_fx.value("select count(*) from doc where nr_doc = 'FW-1'") == QLatin1String("1")) {
+            m_fx.dialogs().clear();
+            m_fx.dialogs().answerQuestion(true);
+            answerAnything();
+            if (QToolButton* del = ed->navAntet->button(ui::RecordNavigator::Delete))
+                del->click();
+            checkMessages(editor + QStringLiteral(" deleted"));
+            QVERIFY2(m_fx.value("select count(*) from doc where nr_doc = 'FW-1'") == QLatin1String("0"),
+                     qPrintable(editor + QStringLiteral(": ") + m_fx.dialogs().messages().join(u'\n')));
+            QVERIFY(d.isEmpty() || d.value(QStringLiteral("nr_doc")).toString() != QLatin1String("FW-1"));
+        }
+    }
+    m_fx.dialogs().clear();
+    answerAnything();
+    if (QToolButton* refresh = ed->navAntet->button(ui::RecordNavigator::Refresh))
+        refresh->click();
     checkMessages(editor + QStringLiteral(" refresh"));
     ed->close();
     if (ed->isVisible())

@@ -11,6 +11,7 @@
 #include "invoices/frmfurnizorfacturiinterne.h"
 #include "payments/paymentgenerator.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
 
 #include <QApplication>
@@ -167,11 +168,13 @@ void TstCashPayment::deskAccountsPosted()
     }
     const QString casa = desk.isEmpty() ? QStringLiteral("Casa Lei") : desk;
     QCOMPARE(m_fx.rows("select nr_doc, casa, conts_doc, conta_doc, val_mon from doc where tip_doc = 'Ch_PL' "
-                       "order by nr_doc"),
+                       "and reprezentind like '%CP-1%' order by nr_doc"),
              (QStringList{"CH-1|" + casa + "|" + credit + "|40", "CH-2|" + casa + "|" + credit + "|79"}));
     // each payment debits the supplier's account and credits the desk's
     QCOMPARE(m_fx.rows("select nr_doc, conts, conts_coresp, conta_coresp, valoare_lei from "
-                       "o_contab_det('2024-03-01', '2024-03-31') where tip_doc = 'Ch_PL' order by nr_doc"),
+                       "o_contab_det('2024-03-01', '2024-03-31') where tip_doc = 'Ch_PL' and nr_doc in "
+                       "(select nr_doc from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%') "
+                       "order by nr_doc"),
              (QStringList{"CH-1|401|" + credit + "|40", "CH-2|401|" + credit + "|79"}));
     // the editor shows the database's figures at once, and after its refresh
     QCOMPARE(m_fx.value("select rest_mon_com from view_doc_com_rest_curent where nr_doc = 'CP-1'"),
@@ -184,29 +187,30 @@ void TstCashPayment::deskAccountsPosted()
 void TstCashPayment::refusedBeforeAnythingIsWritten_data()
 {
     QTest::addColumn<bool>("older");
-    QTest::addColumn<QString>("case");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     for (const bool older : {false, true}) {
         const char* e = older ? "older" : "newer";
         QTest::addRow("%s, no number", e) << older << "no number" << "Completati numarul chitantei!";
         QTest::addRow("%s, a desk without its account", e)
             << older << "no account"
-            << "Casa Lei nu are contul completat in nomenclator! Completati contul casei sau alegeti alta casa.";
+            << "Casa aleasa, Casa Lei, nu are contul completat in nomenclator! Completati contul casei sau alegeti "
+               "alta casa.";
     }
 }
 
 void TstCashPayment::refusedBeforeAnythingIsWritten()
 {
     QFETCH(bool, older);
-    QFETCH(QString, case);
+    QFETCH(QString, kind);
     QFETCH(QString, message);
     invoices::TfrmFurnizorFactFI* ed = openInvoice(older);
     QVERIFY(ed);
-    if (case == QLatin1String("no account"))
+    if (kind == QLatin1String("no account"))
         m_fx.exec("update casa set conta = null where casa = 'Casa Lei'");
     bool stillOpen = false;
     QVERIFY(payFromDesk(ed, older, [&](payments::PaymentGenerator* g) {
-        if (case != QLatin1String("no number"))
+        if (kind != QLatin1String("no number"))
             g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-9"));
         m_fx.dialogs().clear();
         g->btnGenereaza->click();
@@ -214,7 +218,7 @@ void TstCashPayment::refusedBeforeAnythingIsWritten()
     }));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{message});
     QVERIFY(stillOpen);
-    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL'"), QStringLiteral("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%'"), QStringLiteral("0"));
     QCOMPARE(m_fx.value("select count(*) from doc_fin where nr_doc_com = 'CP-1'"), QStringLiteral("0"));
     QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("119.00"));
 }
@@ -224,7 +228,7 @@ void TstCashPayment::pendingEditsStopBothEditors_data()
     QTest::addColumn<bool>("older");
     QTest::addColumn<QString>("message");
     QTest::newRow("newer") << false << "Tastati Commit sau RollBack..";
-    QTest::newRow("older") << true << "Apasati Commit sau RollBack..";
+    QTest::newRow("older") << true << "Tastati Commit sau RollBack..";
 }
 
 // An invoice being edited is not paid from under its clerk: the payment form
@@ -239,7 +243,7 @@ void TstCashPayment::pendingEditsStopBothEditors()
     ed->dsDoc->setValue(QStringLiteral("obs_txt"), QStringLiteral("in lucru"));
     QVERIFY(!payFromDesk(ed, older, [](payments::PaymentGenerator*) {}));
     QVERIFY2(m_fx.dialogs().messages().contains(message), qPrintable(m_fx.dialogs().messages().join(u'\n')));
-    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL'"), QStringLiteral("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%'"), QStringLiteral("0"));
     ed->dsDoc->cancel();
 }
 

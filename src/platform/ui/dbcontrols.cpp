@@ -311,6 +311,7 @@ void FieldBinder::updateAccess()
             e->setReadOnly(readOnly);
             // No cut at the column's width: a text longer than its column is
             // refused by the field with the column's message, and stays typed.
+            e->setMaxLength(32767);
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
             m->setReadOnly(readOnly);
         } else {
