@@ -772,9 +772,10 @@ void Dataset::setCurrentValue(Field& f, const QVariant& v)
         throw UserError(QStringLiteral("Campul '%1' nu poate fi modificat").arg(fieldCaption(f.m_name)));
     // a value refused here leaves the record as it was, not in edit
     const QVariant coerced = coerce(v, f.m_type, fieldCaption(f.m_name));
-    // A text longer than its column is refused whole, never cut.
+    // A text longer than its column (in characters, as the server counts
+    // them) is refused whole, never cut.
     if (f.m_type == FieldType::String && f.m_size > 0 && coerced.typeId() == QMetaType::QString
-        && coerced.toString().size() > f.m_size)
+        && coerced.toString().toUcs4().size() > f.m_size)
         throw UserError(QStringLiteral("%1 nu poate depasi %2 caractere!").arg(fieldCaption(f.m_name)).arg(f.m_size));
     if (!isEditing())
         edit();
