@@ -14,7 +14,9 @@ language plpgsql
 as $$
 begin
     update doc d
-       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = x.baza + x.tva
+       set val_mon_marfa = x.baza, val_mon_tva = x.tva,
+           -- the total of two sums at cents, at cents itself: no float remainder
+           val_mon = round((x.baza::numeric + x.tva::numeric), 2)::double precision
       from (select coalesce(round(sum(coalesce(p.cant, 0) * coalesce(p.pret, 0))::numeric, 2), 0)::double precision as baza,
                    coalesce(round(sum(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100)::numeric, 2),
                             0)::double precision as tva

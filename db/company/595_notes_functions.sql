@@ -26,3 +26,10 @@ select m.magazie_sup as magazie_sursa, v.articol, v.cant_sold, v.pret, v.pret_va
 create view view_print_factci_pret_normal as
 select * from view_print_doc;
 
+
+-- A supplier delivery note's value, goods value and VAT follow its lines,
+-- whichever editor or generation writes them, so that the notes' lists show
+-- its value.
+create trigger doc_poz_avz_f_valori
+after insert or update or delete on doc_poz
+for each row execute function o_doc_valori_trg('AVZ_F');

@@ -108,8 +108,14 @@ void runAction(const QString& id, DocumentContext& ctx)
     std::unique_ptr<DocumentAction> action = ActionRegistry::instance().create(id);
     if (!action)
         throw db::UserError(QStringLiteral("Actiunea %1 nu este disponibila").arg(id));
-    if (action->needsPostedDocument())
+    if (action->needsPostedDocument()) {
         ctx.requireNoPendingEdits();
+    } else if (auto* form = qobject_cast<ui::Form*>(ctx.window)) {
+        // What is typed in an open cell or box is the record's before any
+        // action looks at the document (a print, a list): the rule closing
+        // and searching follow.
+        form->commitTyping();
+    }
     action->run(ctx);
 }
 

@@ -142,6 +142,15 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
             tellSaved();
     });
     connect(dsDocPoz, &Dataset::opened, this, [this] { watchPositionArticle(); });
+    // Another editor of the same kind of document saved one: the documents
+    // shown here are read again (not while one is being typed).
+    connect(&DocumentEvents::instance(), &DocumentEvents::saved, this,
+            [this](const QString& editorClass, const QDate&, const QString& tipDoc, const QString&) {
+                if (editorClass == m_spec.className || tipDoc != m_spec.tipDoc || !isVisible() || !dsDoc->isOpen()
+                    || dsDoc->isEditing() || dsDocPoz->isEditing())
+                    return;
+                core::runReported([this] { dsDoc->refresh(); });
+            });
     // A header begun or left: nothing of it was typed yet.
     connect(dsDoc, &Dataset::stateChanged, this, [this](int state) {
         if (state != Dataset::Edit)

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/traducere.h"
 #include "documenteditor.h"
+#include "documenteditorform.h"
 #include "documentevents.h"
 #include "gridlistbar.h"
 #include "gridtools/frm_export_grid.h"
@@ -37,6 +38,23 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* name,
     b->setObjectName(QString::fromLatin1(name));
     QObject::connect(b, &QPushButton::clicked, parent, [action] { core::runReported(action); });
     return b;
+}
+
+} // namespace
+
+namespace {
+
+// Whether the list of `spec` shows documents of the kind `tipDoc`: the kind
+// its editor edits, or, its editor not made yet, the kind of its rows.
+bool showsKind(const SearchListSpec& spec, const db::Dataset& list, const QString& tipDoc)
+{
+    if (tipDoc.isEmpty())
+        return false;
+    if (auto* ed = dynamic_cast<DocumentEditorForm*>(ui::FormRegistry::instance().existing(spec.editorClass));
+        ed && !ed->spec().tipDoc.isEmpty())
+        return ed->spec().tipDoc == tipDoc;
+    const db::Field* f = list.isOpen() ? list.findField(QStringLiteral("tip_doc")) : nullptr;
+    return f && list.recordCount() > 0 && list.valueAt(0, f->index()).toString() == tipDoc;
 }
 
 } // namespace
@@ -121,7 +139,8 @@ SearchListForm::SearchListForm(SearchListSpec spec, QWidget* parent) : ui::Form(
     connect(m_list, &Dataset::currentChanged, this, [this](int) { followList(); });
     connect(&DocumentEvents::instance(), &DocumentEvents::saved, this,
             [this](const QString& editorClass, const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc) {
-                if (editorClass == m_spec.editorClass)
+                // A list shows its kind of document whichever editor saved it.
+                if (editorClass == m_spec.editorClass || showsKind(m_spec, *m_list, tipDoc))
                     core::runReported([&] { showSaved(dataDoc, tipDoc, nrDoc); });
             });
     // A document is deleted from the list only when the open editor may

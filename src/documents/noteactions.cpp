@@ -281,7 +281,7 @@ void registerNoteActions()
     r.add(QStringLiteral("Copiere Aviz"), [](DocumentContext& c) { copiere(c, false); }, false);
     r.add(QStringLiteral("Copiere Aviz in Rosu"), [](DocumentContext& c) { copiere(c, true); }, false);
     r.add(QStringLiteral("AVZ_F/PRINT NIR"), printNir, true);
-    r.add(QStringLiteral("PRINT AVZ_F"), printAviz, false);
+    r.add(QStringLiteral("PRINT AVZ_F"), printAviz, true);
     r.add(QStringLiteral("AVZ_F/Contare"), contare, true);
     r.add(QStringLiteral("FactNesosite/Emitere NIR"), olderGuard([] {
               return invoices::makeReceiptEmission(
@@ -295,7 +295,7 @@ void registerNoteActions()
               return std::make_unique<docbase::FunctionAction>(contareNesosite, false);
           }));
     r.add(QStringLiteral("FactNesosite/Stergere Document"), stergereNesosite, false);
-    r.add(QStringLiteral("FactNesosite/Print NIR"), invoices::printOlderReceipt, false);
+    r.add(QStringLiteral("FactNesosite/Print NIR"), invoices::printOlderReceipt, true);
     r.add(QStringLiteral("FactNesosite/Generare aviz din comanda"), generareDinComanda, false);
     r.add(QStringLiteral("FactNesosite/Anulare Generare Aviz"), anulareGenerare, false);
     r.add(QStringLiteral("Import Pozitii Aviz"), importPozitii, false);

@@ -234,14 +234,14 @@ void continutDocument(DocumentContext& ctx)
     form<TfrmContinut_Doc>("TfrmContinut_Doc")->deschide(requireKey(ctx));
 }
 
-// The direct payments: the payment dialog on this invoice; the header is
-// read again however the dialog ends.
-// A direct payment: the invoice's header is read again when the generator
-// closes, whatever it did.
+// A direct payment: the invoice is read again when the generator closes,
+// whatever it did, its totals and rest with it, as the database holds them.
 void plataDirecta(DocumentContext& ctx, const char* className)
 {
     payments::runGeneratorOnInvoice(className, ctx, {}, [&ctx] {
-        if (ctx.header && ctx.header->isOpen() && !ctx.header->isEditing())
+        if (ctx.refresh)
+            ctx.refreshAndRecalc();
+        else if (ctx.header && ctx.header->isOpen() && !ctx.header->isEditing())
             ctx.header->refresh();
     });
 }

@@ -335,6 +335,12 @@ select conts, conta, gr_chelt_ven_postc from conta where lower(conts) = lower(:c
     dsDoc->beforePost = [this](Dataset&) { headerBeforePost(); };
     dsDoc->afterPost = [this](Dataset&) { headerAfterPost(); };
     dsDoc->afterScroll = [this](Dataset&) { headerScrolled(); };
+    // A cancelled edit (a refused save among them) shows the record's own
+    // days to pay and totals again, not those the refused save computed.
+    dsDoc->afterCancel = [this](Dataset&) {
+        headerScrolled();
+        CalcValFact();
+    };
     dsDoc->afterOpen = [this](Dataset& ds) {
         ds.field(QStringLiteral("import_anaf")).readOnly = true;
         // A new issue date moves the due date by the days to pay.

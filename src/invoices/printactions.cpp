@@ -284,8 +284,8 @@ void registerPrintActions()
     auto& registry = docbase::ActionRegistry::instance();
     registry.add(QStringLiteral("Print"), printFactura, false);
     registry.add(QStringLiteral("PRINT NIR"), printNir, true);
-    registry.add(QStringLiteral("Print Factura"), printAutofacturare, false);
-    registry.add(QStringLiteral("FacturiInterne/Print NIR"), printOlderReceipt, false);
+    registry.add(QStringLiteral("Print Factura"), printAutofacturare, true);
+    registry.add(QStringLiteral("FacturiInterne/Print NIR"), printOlderReceipt, true);
 }
 
 } // namespace yrk::invoices

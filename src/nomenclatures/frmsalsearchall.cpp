@@ -181,6 +181,11 @@ void TfrmSalSearchAll::openList()
 {
     ui::WaitCursor wait;
     m_grid->setColumns({}); // one column per field of the result
+    // Shown before any screen gave it a list: nothing to show.
+    if (Sql.trimmed().isEmpty()) {
+        m_ds->close();
+        return;
+    }
     const QString sql = QStringLiteral("select * from (") + Sql + QStringLiteral(") as original  where ")
                         + (ShowOpen ? QStringLiteral(" true") : QStringLiteral(" false"));
     if (runList(sql, SqlParams))

@@ -8,6 +8,7 @@
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
 #include "platform/db/errortext.h"
@@ -207,6 +208,18 @@ TfrmFactPlataChitanta::TfrmFactPlataChitanta(QWidget* parent)
                        parent)
 {
     setObjectName(QStringLiteral("frmFactPlataChitanta"));
+    // A desk typed by its name is the desk chosen: its currency and accounts.
+    connect(text(QStringLiteral("Casa")), &QLineEdit::editingFinished, this, [this] {
+        const QString casa = text(QStringLiteral("Casa"))->text().trimmed();
+        if (casa == m_casa || text(QStringLiteral("Casa"))->isReadOnly())
+            return;
+        core::runReported([this, casa] {
+            aplicaCasa(casaDinNomenclator(casa));
+            if (!text(QStringLiteral("Moneda"))->text().trimmed().isEmpty()
+                && text(QStringLiteral("Moneda"))->text() != vMoneda)
+                citesteCurs();
+        });
+    });
     // Leaving the date reads the rate of the new day.
     connect(date(QStringLiteral("DataDoc")), &QDateEdit::editingFinished, this, [this] {
         core::runReported([this] {
@@ -222,14 +235,41 @@ void TfrmFactPlataChitanta::prepare()
 {
     date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
     text(QStringLiteral("NrChitanta"))->clear();
-    text(QStringLiteral("Casa"))->setText(core::gCasa);
-    text(QStringLiteral("Moneda"))->setText(vMoneda);
-    text(QStringLiteral("Curs"))->setText(formatGeneral(vCurs));
-    text(QStringLiteral("conts_doc"))->clear();
-    text(QStringLiteral("conta_doc"))->clear();
+    // The issuer's desk, with what its nomenclature holds, as if chosen.
+    aplicaCasa(casaDinNomenclator(core::gCasa));
     core::gSumaPlatiDirecte = docbase::restPropus(vFactura);
     text(QStringLiteral("Valoare"))->setText(formatGeneral(core::gSumaPlatiDirecte));
     text(QStringLiteral("Casa"))->setFocus();
+}
+
+QVariantMap TfrmFactPlataChitanta::casaDinNomenclator(const QString& casa)
+{
+    if (casa.trimmed().isEmpty())
+        return {};
+    const db::Result r = core::pg().exec(QStringLiteral(R"(
+select casa, moneda, conts, conta from casa where casa = :pcasa
+)"),
+                                         db::Params().set(QStringLiteral("pcasa"), casa));
+    if (r.rowCount() == 0)
+        return {{QStringLiteral("casa"), casa}};
+    QVariantMap row;
+    for (const char* c : {"casa", "moneda", "conts", "conta"})
+        row.insert(QString::fromLatin1(c), r.value(0, QString::fromLatin1(c)));
+    return row;
+}
+
+void TfrmFactPlataChitanta::aplicaCasa(const QVariantMap& casa)
+{
+    const QString moneda = casa.value(QStringLiteral("moneda")).toString();
+    m_casa = casa.value(QStringLiteral("casa")).toString().trimmed();
+    text(QStringLiteral("Casa"))->setText(casa.value(QStringLiteral("casa")).toString());
+    text(QStringLiteral("Moneda"))->setText(moneda);
+    text(QStringLiteral("conts_doc"))->setText(casa.value(QStringLiteral("conts")).toString());
+    text(QStringLiteral("conta_doc"))->setText(casa.value(QStringLiteral("conta")).toString());
+    // A desk in the invoice's currency pays at the invoice's rate; another
+    // at the national bank's rate of the payment's day.
+    if (moneda.trimmed().isEmpty() || moneda == vMoneda)
+        text(QStringLiteral("Curs"))->setText(formatGeneral(vCurs));
 }
 
 bool TfrmFactPlataChitanta::citesteCurs()
@@ -258,17 +298,23 @@ void TfrmFactPlataChitanta::onChooser(const QString&)
     const auto row = nomenclatures::choose(QStringLiteral("TfrmCasa"));
     if (!row)
         return;
-    text(QStringLiteral("Casa"))->setText(row->value(QStringLiteral("casa")).toString());
-    text(QStringLiteral("Moneda"))->setText(row->value(QStringLiteral("moneda")).toString());
-    text(QStringLiteral("conts_doc"))->setText(row->value(QStringLiteral("conts")).toString());
-    text(QStringLiteral("conta_doc"))->setText(row->value(QStringLiteral("conta")).toString());
+    aplicaCasa(*row);
     citesteCurs();
 }
 
 QString TfrmFactPlataChitanta::refusal()
 {
+    if (text(QStringLiteral("Casa"))->text().trimmed().isEmpty())
+        return QStringLiteral("Alegeti mai intai o casa!");
     if (text(QStringLiteral("Moneda"))->text().trimmed().isEmpty())
         return QStringLiteral("Completati cursul BNR in nomenclator si realegeti casa!");
+    // A payment without the desk's account posts against nothing.
+    if (text(QStringLiteral("conta_doc"))->text().trimmed().isEmpty())
+        return QStringLiteral("Casa aleasa, %1, nu are contul completat in nomenclator! Completati contul casei sau "
+                              "alegeti alta casa.")
+            .arg(text(QStringLiteral("Casa"))->text().trimmed());
+    if (text(QStringLiteral("NrChitanta"))->text().trimmed().isEmpty())
+        return QStringLiteral("Completati numarul chitantei!");
     if (date(QStringLiteral("DataDoc"))->date() < vDataDoc)
         return QStringLiteral("Data platii nu poate fi mai mica decat data Facturii!");
     // The rest is in the invoice's currency: a payment from a desk in another
@@ -788,15 +834,11 @@ TfrmFactPlata::TfrmFactPlata(QWidget* parent) : TfrmFactPlataChitanta(parent)
 
 void TfrmFactPlata::prepare()
 {
-    const QString moneda = text(QStringLiteral("Moneda"))->text();
-    const QString curs = text(QStringLiteral("Curs"))->text();
     {
         const QScopedValueRollback pregatire(m_pregatire, true);
         TfrmFactPlataChitanta::prepare();
     }
-    text(QStringLiteral("Moneda"))->setText(moneda);
-    text(QStringLiteral("Curs"))->setText(curs);
-    if (moneda.trimmed().isEmpty())
+    if (text(QStringLiteral("Moneda"))->text().trimmed().isEmpty())
         ui::dialogs().information(QStringLiteral("Alegeti mai intai o casa!"));
     else
         citesteCurs();

@@ -121,10 +121,17 @@ protected:
     PaymentRows rows() override;
     void onChooser(const QString& box) override;
 
+    // A desk as its nomenclature holds it (casa, moneda, conts, conta): only
+    // its name when the nomenclature has none so named, nothing for no name.
+    static QVariantMap casaDinNomenclator(const QString& casa);
+    // Shows the desk's name, currency and accounts, whether preset or chosen.
+    void aplicaCasa(const QVariantMap& casa);
+
 private:
     // The typed amount, in the desk's currency, at the typed rate in the
     // invoice's currency.
     double valoareInMonedaFacturii();
+    QString m_casa; // the desk whose currency and accounts the boxes show
 };
 
 // Payment through an employee's settlement account (`Ch_PL` with a debtor).

@@ -509,11 +509,7 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         } else if (k[0] == QLatin1String("character varying") && !k.value(2).isEmpty()) {
             const int width = k.value(2).toInt();
             cases << qMakePair(QString(width + 1, u'x'),
-                               QStringLiteral("Textul campului %1 are %2 caractere, iar campul tine cel mult %3: "
-                                              "scurtati-l. Nu s-a scris nimic.")
-                                   .arg(caption)
-                                   .arg(width + 1)
-                                   .arg(width));
+                               QStringLiteral("%1 nu poate depasi %2 caractere!").arg(caption).arg(width));
         }
         for (const auto& [typed, said] : cases) {
             m_fx.dialogs().clear();
@@ -546,8 +542,7 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         obs->insert(pasted);
         QTest::keyClick(obs, Qt::Key_Tab);
         QCOMPARE(m_fx.dialogs().messages(),
-                 QStringList{QStringLiteral("Textul campului %1 are 10000 caractere, iar campul tine cel mult 200: "
-                                            "scurtati-l. Nu s-a scris nimic.")
+                 QStringList{QStringLiteral("%1 nu poate depasi 200 caractere!")
                                  .arg(ed->dsDoc->fieldCaption(QStringLiteral("obs_txt")))});
         QCOMPARE(obs->text(), pasted);
         if (ed->dsDoc->isEditing())

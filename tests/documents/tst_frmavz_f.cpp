@@ -5,6 +5,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "docbase/documenteditorform.h"
 #include "documents/frmavz_f.h"
 #include "documents/frmcopiereavz_f.h"
 #include "invoices/frmemitnir.h"
@@ -47,6 +48,9 @@ private slots:
     void deletionGivesEachLineItsOwnAccounts();
     void deletionIsOneStepUnderAFailure();
     void printOfANote();
+    void printWithAnOpenCell_data();
+    void printWithAnOpenCell();
+    void savedNoteStoresItsValue();
     void refusals_data();
     void refusals();
     void copyWithoutANumber();
@@ -399,6 +403,74 @@ void TstFrmAVZ_F::printOfANote()
     const QString text = recorder->runs().last().text;
     QVERIFY2(text.contains(QLatin1String("Aviz nr.: AV-301   Data: 02.04.2024")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Mouse Nordica fara fir")), qPrintable(text));
+}
+
+// A quantity still typed in its cell is the line's before the print looks:
+// the print of either note editor asks for it to be saved, and prints nothing
+// that the screen does not show.
+void TstFrmAVZ_F::printWithAnOpenCell_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::newRow("notes editor") << "TfrmAVZ_F";
+    QTest::newRow("older notes editor") << "TfrmFurnizorFactNesosite";
+}
+
+void TstFrmAVZ_F::printWithAnOpenCell()
+{
+    QFETCH(QString, editor);
+    const QString previousDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
+    report::InstallRecordingReportRunner recorder;
+    core::gNrZilePrezentareDoc = 60;
+    auto* ed = dynamic_cast<docbase::DocumentEditorForm*>(ui::FormRegistry::instance().get(editor));
+    QVERIFY(ed);
+    ed->setDocumentKey(QDate(2024, 4, 2), QStringLiteral("AVZ_F"), QStringLiteral("AV-301"));
+    ed->show();
+    QApplication::setActiveWindow(ed);
+    if (ed->dsDoc->value("nr_doc").toString() != QLatin1String("AV-301"))
+        QVERIFY(ed->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("AV-301")));
+    QTRY_COMPARE(ed->dsDocPoz->recordCount(), 2);
+    // 30 typed over the 10 of the first line, the cell still open
+    QTreeView* v = ed->gridPoz->view();
+    const QModelIndex cell = ed->gridPoz->model()->indexOfPosition(0, ed->gridPoz->columnOfField("cant"));
+    QVERIFY(cell.isValid());
+    v->setCurrentIndex(cell);
+    v->edit(cell);
+    auto* box = qobject_cast<QLineEdit*>(v->indexWidget(cell));
+    QVERIFY(box);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("30"));
+    m_fx.dialogs().clear();
+    ed->runEntry(QStringLiteral("PRINT AVZ_F"));
+    QCOMPARE(recorder->count(), 0);
+    QCOMPARE(m_fx.dialogs().messages().size(), 1);
+    QVERIFY2(m_fx.dialogs().messages().constFirst().contains(QLatin1String("Commit sau RollBack")),
+             qPrintable(m_fx.dialogs().messages().constFirst()));
+    // the typing is the line's now, not yet the database's
+    QVERIFY(ed->dsDocPoz->isEditing());
+    QCOMPARE(ed->dsDocPoz->value("cant").toDouble(), 30.0);
+    QCOMPARE(m_fx.value("select cant from doc_poz where nr_doc = 'AV-301' and scv = 1"), QStringLiteral("10"));
+    // saved, it prints what was saved
+    ed->dsDocPoz->post();
+    m_fx.dialogs().clear();
+    ed->runEntry(QStringLiteral("PRINT AVZ_F"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(recorder->count(), 1);
+    QCOMPARE(m_fx.value("select cant from doc_poz where nr_doc = 'AV-301' and scv = 1"), QStringLiteral("30"));
+}
+
+// A note keeps its lines' value at cents, whatever writes its lines: 30 kg at
+// 55 with 9% and 8 pieces at 6.25 with 19%: 1,650 + 50 and 148.50 + 9.50.
+void TstFrmAVZ_F::savedNoteStoresItsValue()
+{
+    open(QStringLiteral("AV-301"), QDate(2024, 4, 2));
+    m_ed->dsDocPoz->first();
+    m_ed->dsDocPoz->edit();
+    m_ed->dsDocPoz->setValue("cant", 30);
+    m_ed->dsDocPoz->post();
+    QCOMPARE(m_fx.rows("select val_mon_marfa, val_mon_tva, val_mon from doc where nr_doc = 'AV-301'"),
+             QStringList{"1700|158|1858"});
 }
 
 // ------------------------------------------------------------------ refusals

@@ -456,7 +456,7 @@ void TstPositionImports::pasted_data()
                                     << QStringList();
     QTest::newRow("a detail longer than its column")
         << l1 + "\n" + "Laptop Nordica 15\t1\t1\t" + QString(120, u'd') + "\t\t\t\t\t\t\t\t\t\t"
-        << "Textul campului detaliu_articol are 124 caractere, iar campul tine cel mult 100: scurtati-l. Nu s-a scris nimic." << QStringList();
+        << "detaliu_articol nu poate depasi 100 caractere!" << QStringList();
 }
 
 void TstPositionImports::pasted()
@@ -719,7 +719,7 @@ void TstPositionImports::olderEditorPaste_data()
         << QStringList{"information: 'NaN' nu este un numar valid"} << QStringList();
     QTest::newRow("a detail longer than its column")
         << "Laptop Nordica 15\t1\t1\t" + QString(120, u'd') + "\t\t\t\t\t\t\t\t\t\t"
-        << QStringList{"information: " "Textul campului detaliu_articol are 124 caractere, iar campul tine cel mult 100: scurtati-l. Nu s-a scris nimic."} << QStringList();
+        << QStringList{"information: " "detaliu_articol nu poate depasi 100 caractere!"} << QStringList();
 }
 
 void TstPositionImports::olderEditorPaste()

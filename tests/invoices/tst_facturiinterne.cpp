@@ -320,13 +320,13 @@ void TstFacturiInterne::datePickers()
 }
 
 // The header's date box, captioned "Data" in this editor: a day that does not
-// exist is refused naming the box, which goes back to the date it held; the
+// exist is refused naming the box, which keeps it typed until Escape; the
 // box emptied and the invoice saved is refused the same way, in Romanian
 // alone, and nothing reaches the table.
 void TstFacturiInterne::headerDateRefusedByItsLabel_data()
 {
     QTest::addColumn<bool>("isNew");
-    QTest::addColumn<QString>("held"); // what the box shows before and after the refusal
+    QTest::addColumn<QString>("held"); // what the box shows before the refusal and after Escape
     QTest::newRow("a saved invoice") << false << "06.03.2024";
     QTest::newRow("a new invoice") << true << "";
 }
@@ -353,6 +353,11 @@ void TstFacturiInterne::headerDateRefusedByItsLabel()
     test::typeKeys(box, "31.02.2026");
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"'31.02.2026' nu este o data valida pentru campul Data"});
+    // the text stays typed, with the keyboard, for correction; Escape gives
+    // the box its date back
+    QCOMPARE(box->text(), QStringLiteral("31.02.2026"));
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Escape);
     QCOMPARE(box->text(), held);
 
     m_fx.dialogs().clear();

@@ -798,7 +798,8 @@ void TstFrmFurnizorFactFI::dateRules()
 
 // The due date typed into its box as the clerk types it is the due date the
 // invoice keeps and counts its days by; a day that does not exist is refused
-// with the field's name and the invoice keeps its due date.
+// with the field's name, stays typed for correction, and the invoice keeps
+// its due date.
 void TstFrmFurnizorFactFI::typedDueDate_data()
 {
     QTest::addColumn<bool>("empty"); // no due date yet, else 30.04.2024
@@ -841,7 +842,12 @@ void TstFrmFurnizorFactFI::typedDueDate()
     QCOMPARE(doc().value("data_scadenta").toDate(), due);
     QCOMPARE(m_ed->ZileScadenta->text(), days);
     if (!message.isEmpty()) {
-        // the box is back on the due date the invoice keeps
+        // the text typed stays in the box, selected, with the keyboard, for
+        // correction; Escape brings back the due date the invoice keeps
+        QCOMPARE(box->text(), typed);
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->selectedText(), typed);
+        QTest::keyClick(box, Qt::Key_Escape);
         QCOMPARE(box->text(), QStringLiteral("30.04.2024"));
         doc().cancel();
         QCOMPARE(m_fx.value("select data_scadenta from doc where nr_doc = 'DD-1'"), QStringLiteral("2024-04-30"));

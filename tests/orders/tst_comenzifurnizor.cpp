@@ -88,6 +88,7 @@ private slots:
     void deleteAnsweredNo();
     void deleteRefusedWhileDocumentsWereMadeFromIt();
     void deleteTakesTheOrderAndItsLines();
+    void deleteANewOrder();
     void deleteRefusedWhileAnotherDocumentHoldsIt_data();
     void deleteRefusedWhileAnotherDocumentHoldsIt();
     void theOrphanTruthNamesADanglingReference_data();
@@ -561,6 +562,28 @@ void TstComenziFurnizor::deleteTakesTheOrderAndItsLines()
                   "(select count(*) from doc_poz_component where nr_doc = 'DC-101')"),
              QStringList{"0|0|0"});
     QVERIFY(m_ed->dsDoc->isEmpty());
+    QVERIFY(m_ed->dsDocPoz->isEmpty());
+}
+
+// An order made by the header's "+" and saved by its tick is deleted as one
+// opened from the list: the program goes on, the header shows no order gone.
+void TstComenziFurnizor::deleteANewOrder()
+{
+    open(QString(), QDate());
+    m_ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+    db::Dataset& d = *m_ed->dsDoc;
+    QCOMPARE(d.state(), db::Dataset::Insert);
+    const QString nr = d.value("nr_doc").toString();
+    d.setValue("partener", QStringLiteral("ALFA DISTRIBUTIE SRL"));
+    m_ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(value("select count(*) from doc where tip_doc = 'Cmd_F' and nr_doc = '" + nr + "'"), QStringLiteral("1"));
+    m_fx.dialogs().clear();
+    m_fx.dialogs().answerQuestion(true);
+    m_ed->runEntry(QStringLiteral("Stergere Comanda"));
+    QCOMPARE(messages(), (QStringList{"Aceasta functie este ireversibila! Sigur doriti stergerea comenzii?",
+                                      "Comanda a fost stearsa"}));
+    QCOMPARE(value("select count(*) from doc where tip_doc = 'Cmd_F' and nr_doc = '" + nr + "'"), QStringLiteral("0"));
+    QVERIFY(d.isEmpty() || d.value("nr_doc").toString() != nr);
     QVERIFY(m_ed->dsDocPoz->isEmpty());
 }
 

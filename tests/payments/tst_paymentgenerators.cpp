@@ -82,11 +82,12 @@ void TstPaymentGenerators::cashProposesTheRestPerKind()
     QCOMPARE(g->date("DataDoc")->date(), s.data);
 }
 
-// The older editor's cash payment shown before a cash desk was chosen: the
-// date the showing puts in its box asks nothing; the showing asks once.
+// The older editor's cash payment shown for an issuer without a cash desk:
+// the date the showing puts in its box asks nothing; the showing asks once.
 void TstPaymentGenerators::olderCashWithoutDeskAsksOnce()
 {
     m_f.startWith();
+    core::gCasa.clear();
     const int chitante = m_f.count("tip_doc = 'Ch_PL'");
     auto* g = generator<payments::TfrmFactPlata>("TfrmFactPlata");
     g->setFromInvoice(*m_f.ctx().header);

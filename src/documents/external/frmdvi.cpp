@@ -17,6 +17,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 
+#include <QScopedValueRollback>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -113,6 +114,13 @@ TfrmDVI::TfrmDVI(QWidget* parent) : docbase::DocumentEditorForm(description(), p
     // A tax line is keyed by its tax.
     dsDocPoz->setUpdateTable(QStringLiteral("dvi_chelt"), {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
                                                           QStringLiteral("nr_doc"), QStringLiteral("imp_taxa")});
+    // A tax typed by its name is the tax chosen: it brings the accounts its
+    // nomenclature holds; a name the nomenclature has not is refused where
+    // it was typed.
+    connect(dsDocPoz, &Dataset::opened, this, [this] {
+        if (db::Field* f = dsDocPoz->findField(QStringLiteral("imp_taxa")))
+            f->onValidate = [this](db::Field& taxa) { taxaTastata(taxa); };
+    });
     addLocalAction(QStringLiteral("DVI/Contare"), [this] { Contare(); });
     addLocalAction(QStringLiteral("Facturi Ext"), [this] { FacturiExt(); });
     addLocalAction(QStringLiteral("Facturi Int"), [this] { FacturiInt(); });
@@ -421,10 +429,29 @@ void TfrmDVI::lookupPosition(const QString& field)
     if (!row)
         return;
     p.edit();
+    const QScopedValueRollback alegere(m_alegereTaxa, true);
     if (taxa)
         p.setValue(QStringLiteral("imp_taxa"), row->value(QStringLiteral("imp_taxa")));
     p.setValue(QStringLiteral("conts"), row->value(QStringLiteral("conts")));
     p.setValue(QStringLiteral("conta"), row->value(QStringLiteral("conta")));
+}
+
+void TfrmDVI::taxaTastata(db::Field& f)
+{
+    if (m_alegereTaxa || db::isEmptyValue(f.value()))
+        return;
+    const db::Result r = core::dmYRK->pgConn->exec(QStringLiteral(R"(
+select imp_taxa, conts, conta from imp_taxa where lower(imp_taxa) = lower(:pimp_taxa) order by imp_taxa limit 1
+)"),
+                                                   db::Params().set(QStringLiteral("pimp_taxa"), f.asString().trimmed()));
+    if (r.rowCount() == 0)
+        throw db::UserError(QStringLiteral("Taxa '%1' nu exista in nomenclator!").arg(f.asString()));
+    // The name as the nomenclature writes it, and its accounts, once the
+    // field has taken it.
+    const QScopedValueRollback alegere(m_alegereTaxa, true);
+    f.setValue(r.value(0, 0));
+    dsDocPoz->setValue(QStringLiteral("conts"), r.value(0, 1));
+    dsDocPoz->setValue(QStringLiteral("conta"), r.value(0, 2));
 }
 
 void TfrmDVI::Contare()

@@ -68,6 +68,9 @@ protected:
 private:
     void createDatasets();
     void alegeFacturi(bool externe);
+    // A tax typed in its cell: the nomenclature's name and accounts.
+    void taxaTastata(db::Field& f);
+    bool m_alegereTaxa = false; // the tax is being set from its chooser
 };
 
 class TfrmDVI_Cauta : public docbase::FromDateListCompanion {

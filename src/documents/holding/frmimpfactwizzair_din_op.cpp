@@ -29,6 +29,9 @@ std::vector<grid::ColumnSpec> coloaneWizz()
     for (const char* f : editabile) {
         grid::ColumnSpec c;
         c.field = QString::fromLatin1(f);
+        // the booking reference, named as its refusals name it
+        if (c.field == QLatin1String("pnr"))
+            c.caption = QStringLiteral("PNR");
         v.push_back(c);
     }
     for (const char* f : citite) {

@@ -2,6 +2,7 @@
 #include "typedtext.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -52,6 +53,9 @@ void boundWrite(Connection& conn, bool outermost)
     if (outermost)
         conn.execRaw(QStringLiteral("set local statement_timeout = %1").arg(kWriteTimeoutMs));
 }
+
+// The dataset whose rows are being read again, while its reset is told.
+const Dataset* g_rereading = nullptr;
 
 } // namespace
 
@@ -618,7 +622,10 @@ void Dataset::refresh()
     m_local.clear();
     m_calcResult.assign(m_calcDecl.empty() ? 0 : size_t(n), {});
     rebuildVisible();
-    emit reset();
+    // The cursor is placed before anyone hears of the new rows: the row it
+    // stood on may be gone (deleted by another step, or a new row never
+    // stored), and what follows the reset (a detail reading its master)
+    // reads the row found again, the one that took its place, or none.
     int target = -1;
     if (!key.isEmpty()) {
         for (int row = 0; row < recordCount() && target < 0; ++row) {
@@ -634,9 +641,15 @@ void Dataset::refresh()
         target = std::min(oldRec, recordCount() - 1);
     if (target < 0 && recordCount() > 0)
         target = 0;
-    m_cur = -2; // force the scroll notification
+    m_cur = target;
     m_bof = target <= 0;
     m_eof = recordCount() == 0;
+    {
+        // Its details hear the reset as a reading again: the step that wrote
+        // the master may have written their rows too.
+        const QScopedValueRollback reading(g_rereading, static_cast<const Dataset*>(this));
+        emit reset();
+    }
     setCursor(target, true);
 }
 
@@ -670,7 +683,6 @@ void Dataset::setFilter(RowFilter filter)
     if (!isOpen())
         return;
     rebuildVisible();
-    emit reset();
     int target = recordCount() > 0 ? 0 : -1;
     if (hadCurrent)
         for (int row = 0; row < recordCount(); ++row)
@@ -678,9 +690,11 @@ void Dataset::setFilter(RowFilter filter)
                 target = row;
                 break;
             }
-    m_cur = -2;
+    // placed before the reset is heard: the old index may be past the rows
+    m_cur = target;
     m_bof = true;
     m_eof = recordCount() == 0;
+    emit reset();
     setCursor(target, true);
 }
 
@@ -705,7 +719,6 @@ void Dataset::sort(const std::vector<SortKey>& keys)
         return false;
     });
     rebuildVisible();
-    emit reset();
     int target = recordCount() > 0 ? 0 : -1;
     if (hadCurrent)
         for (int row = 0; row < recordCount(); ++row)
@@ -713,7 +726,8 @@ void Dataset::sort(const std::vector<SortKey>& keys)
                 target = row;
                 break;
             }
-    m_cur = -2;
+    m_cur = target;
+    emit reset();
     setCursor(target, true);
 }
 
@@ -778,7 +792,7 @@ QVariant Dataset::currentValue(int col) const
         return (*m_calcTarget)[size_t(col)];
     if (isEditing())
         return m_buffer[size_t(col)];
-    if (!isOpen() || m_cur < 0)
+    if (!isOpen() || m_cur < 0 || m_cur >= recordCount())
         return {};
     return storedValue(rowIdAt(m_cur), col);
 }
@@ -851,11 +865,7 @@ void refuseUnholdable(const Field& f, const QVariant& typed, const QVariant& val
     if (f.type() == FieldType::String && f.size() > 0) {
         const qsizetype length = value.toString().toUcs4().size(); // characters, as the server counts them
         if (length > f.size())
-            throw UserError(QStringLiteral("Textul campului %1 are %2 caractere, iar campul tine cel mult %3: "
-                                           "scurtati-l. Nu s-a scris nimic.")
-                                .arg(caption)
-                                .arg(length)
-                                .arg(f.size()));
+            throw UserError(QStringLiteral("%1 nu poate depasi %2 caractere!").arg(caption).arg(f.size()));
     }
 }
 
@@ -1466,6 +1476,10 @@ void Dataset::setMaster(Dataset* master, const std::vector<MasterLink>& links)
 
 void Dataset::masterChanged()
 {
+    // A master read again from the database may have been written by a step
+    // that wrote this detail too (a payment, a generation): the detail is
+    // read again even for the same record.
+    const bool reread = m_master && g_rereading == m_master;
     // A master record being edited keeps its detail until it is saved; a new
     // one has no detail rows yet, and its detail shows none (not the rows of
     // the record the master stood on before).
@@ -1482,8 +1496,13 @@ void Dataset::masterChanged()
         if (!sameValue(next.value(l.param), m_params.value(l.param)) || !m_params.contains(l.param))
             same = false;
     m_params = next;
-    if (!isOpen() || (same && isOpen()))
+    if (!isOpen())
         return;
+    if (same) {
+        if (reread && !isEditing())
+            refresh();
+        return;
+    }
     if (isEditing()) {
         if (m_modified)
             post();

@@ -7,6 +7,7 @@
 #include "platform/grid/navigator.h"
 #include "platform/ui/services.h"
 
+#include <QPointer>
 #include <QActionGroup>
 #include <QApplication>
 #include <QFocusEvent>
@@ -241,6 +242,14 @@ void DataGrid::setColumns(const std::vector<ColumnSpec>& columns)
         autoColumns();
     else
         m_model->setColumns(columns);
+    // A value refused in a cell is named by its column's caption, as the
+    // clerk reads it in the grid's header.
+    for (const ColumnSpec& c : columns)
+        if (!c.caption.isEmpty() && m_ds)
+            m_ds->setFieldCaption(c.field, [grid = QPointer<DataGrid>(this), field = c.field] {
+                const int i = grid ? grid->columnOfField(field) : -1;
+                return i >= 0 ? grid->column(i).caption : QString();
+            });
     applyColumnsToView();
     if (m_ds && m_ds->isOpen() && m_ds->recordCount() > 0) {
         bestFit(true);

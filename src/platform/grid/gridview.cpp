@@ -374,10 +374,10 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         return ed;
     }
     default: {
+        // No cut at the column's width: the field refuses a longer text
+        // with the column's message, the text staying in the cell.
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        // No width limit on the cell: a text longer than its column is
-        // refused by the record with the field's name, not cut silently.
         Q_UNUSED(option);
         return edit;
     }

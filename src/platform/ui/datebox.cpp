@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QTimer>
 
 namespace yrk::ui {
 
@@ -90,9 +91,9 @@ bool DateBox::finishTyping()
 {
     if (!m_typing)
         return true;
-    const QString typed = lineEdit()->text().trimmed();
+    const QString asTyped = lineEdit()->text();
+    const QString typed = asTyped.trimmed();
     stopTyping();
-    const QDate held = date();
     QString refusal;
     if (typed.isEmpty()) {
         // A box that shows its lowest date as empty may be left empty.
@@ -111,9 +112,18 @@ bool DateBox::finishTyping()
         }
         refusal = QStringLiteral("'%1' nu este o data valida pentru campul %2").arg(typed, caption());
     }
-    // The date held is shown again before the clerk is told.
-    setDate(held);
+    // The box keeps the date it held; the text typed stays, selected for
+    // correction, and the keyboard stays with it (Escape drops it).
     dialogs().error(refusal);
+    startTyping(asTyped);
+    applyToText([this] { lineEdit()->selectAll(); });
+    if (isVisible() && !hasFocus())
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible() || !isEnabled() || !m_typing)
+                return;
+            setFocus(Qt::OtherFocusReason);
+            applyToText([this] { lineEdit()->selectAll(); });
+        });
     return false;
 }
 
@@ -253,8 +263,16 @@ void DateBox::keyPressEvent(QKeyEvent* event)
 
 void DateBox::focusOutEvent(QFocusEvent* event)
 {
-    finishTyping();
+    const bool read = finishTyping();
+    const QString kept = read ? QString() : lineEdit()->text();
     QDateEdit::focusOutEvent(event);
+    // The date edit shows its date again as it loses the focus: a refused
+    // text stays typed all the same.
+    if (!read && m_typing)
+        applyToText([&] {
+            lineEdit()->setText(kept);
+            lineEdit()->selectAll();
+        });
 }
 
 void DateBox::mousePressEvent(QMouseEvent* event)
@@ -269,6 +287,12 @@ void DateBox::mousePressEvent(QMouseEvent* event)
 
 bool DateBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_typing && !isVisible()) {
+        // a box gone from the screen keeps no typing that holds the clicks
+        stopTyping();
+        setDate(date());
+        return QDateEdit::eventFilter(watched, event);
+    }
     if (m_typing && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w != this && !isAncestorOf(w) && !finishTyping())

@@ -8,8 +8,9 @@
 // taken as typed and read once the clerk leaves the box, presses Enter, steps
 // it or acts elsewhere: the day typed, never one cut to the month the box held
 // before. A text that is no day (31.11.2026, letters) or an empty box that
-// must hold a date is refused with a message naming the box, and the box
-// keeps the date it held. Typing into one part of the date (a day, a month)
+// must hold a date is refused with a message naming the box: the box keeps
+// the date it held, the text typed stays in it, selected for correction, and
+// the keyboard stays there (Escape drops it). Typing into one part of the date (a day, a month)
 // and the arrows work as in any date edit.
 
 #include <QDateEdit>
@@ -32,8 +33,8 @@ public:
     // Whether a whole date is being typed and not read yet.
     bool isTyping() const { return m_typing; }
     // Reads what is being typed into the date: false when it was refused (the
-    // clerk was told and the box shows the date it held). True when nothing
-    // is being typed.
+    // clerk was told; the box holds its date and still shows the text typed,
+    // selected). True when nothing is being typed.
     bool finishTyping();
 
 signals:

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QTimer>
 
 namespace yrk::ui {
 
@@ -304,8 +305,8 @@ void FieldBinder::updateAccess()
         const bool readOnly = !f || m_ds->isReadOnly() || f->readOnly || b.options.readOnly;
         if (auto* e = qobject_cast<QLineEdit*>(b.widget.data())) {
             e->setReadOnly(readOnly);
-            // A text longer than its column is not cut here without a word:
-            // the record refuses it, naming the field and its width.
+            // No cut at the column's width: a text longer than its column is
+            // refused by the field with the column's message, and stays typed.
             e->setMaxLength(32767);
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(b.widget.data())) {
             m->setReadOnly(readOnly);
@@ -335,6 +336,31 @@ void FieldBinder::startEditing(QWidget* w)
     }
 }
 
+namespace {
+
+// A text the field refused stays where it was typed, selected, and the
+// keyboard goes back to it: the clerk corrects it or drops it with Escape.
+void keepForCorrection(QWidget* w)
+{
+    auto select = [](QWidget* box) {
+        if (auto* e = qobject_cast<QLineEdit*>(box))
+            e->selectAll();
+        else if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit())
+            c->lineEdit()->selectAll();
+    };
+    select(w);
+    if (!w->isVisible() || w->hasFocus())
+        return;
+    QTimer::singleShot(0, w, [w, select] {
+        if (!w->isVisible() || !w->isEnabled())
+            return;
+        w->setFocus(Qt::OtherFocusReason);
+        select(w);
+    });
+}
+
+} // namespace
+
 bool FieldBinder::write(QWidget* w)
 {
     Binding* b = find(w);
@@ -358,14 +384,11 @@ bool FieldBinder::write(QWidget* w)
         const QString typed = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
                                                           : qobject_cast<QComboBox*>(w)->currentText();
         const QString caption = m_ds->fieldCaption(field);
-        if (type == FieldType::Date || type == FieldType::DateTime) {
-            // A date box goes back to the date it held: a text that is no day
-            // is no draft worth keeping, and the box never shows what is not saved.
-            revert(w);
+        if (type == FieldType::Date || type == FieldType::DateTime)
             dialogs().error(QStringLiteral("'%1' nu este o data valida pentru campul %2").arg(typed.trimmed(), caption));
-        } else {
+        else
             dialogs().error(QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(typed, caption));
-        }
+        keepForCorrection(w);
         return false;
     }
     try {
@@ -379,9 +402,11 @@ bool FieldBinder::write(QWidget* w)
     } catch (...) {
         m_unwritten.insert(w);
         reportException(std::current_exception());
+        keepForCorrection(w);
         return false;
     }
 }
+
 
 bool FieldBinder::commit(QWidget* w)
 {

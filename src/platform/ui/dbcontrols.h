@@ -5,7 +5,8 @@
 // required, size). Typing puts the dataset in edit state; leaving the box (or
 // Enter) stores the typed value in the field. A value the field refuses is
 // reported, naming the field by the box's label, and stays typed in the box,
-// so nothing typed is lost; a date that is no day goes back to the date held.
+// selected, the keyboard brought back to it, so nothing typed is lost (a date
+// that is no day as well); Escape drops it.
 //
 // `FieldBinder` binds ordinary widgets (a form builds its own line edits, check
 // boxes, drop-downs, memos and labels and hands them over); the Db* widgets are

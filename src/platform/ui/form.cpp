@@ -185,6 +185,17 @@ void Form::setModalResult(ModalResult r)
 
 void Form::showEvent(QShowEvent* e)
 {
+    // A window opened from a modal one (a picker's menu) would sit behind
+    // it, taking no click until the modal one closes: it is shown modal
+    // itself, above it, for that showing. Told before the window system
+    // shows it, the modality still counts.
+    if (!e->spontaneous() && !m_modal && isWindow()) {
+        QWidget* blocking = QApplication::activeModalWidget();
+        const Qt::WindowModality wanted =
+            blocking && blocking != this && !isAncestorOf(blocking) ? Qt::ApplicationModal : Qt::NonModal;
+        if (windowModality() != wanted)
+            setWindowModality(wanted);
+    }
     QWidget::showEvent(e);
     // A window restored by the window system is not shown anew.
     if (e->spontaneous())

@@ -112,9 +112,10 @@ void TstPaymentOrderInvoices::bookingReferenceLength()
     ds.first();
     ds.edit();
     const QString pnr = QString(length, u'K');
-    ds.setValue(QStringLiteral("pnr"), pnr);
     QString refused;
     try {
+        // refused whole, never cut to the column's 20
+        ds.setValue(QStringLiteral("pnr"), pnr);
         ds.post();
     } catch (const db::UserError& e) {
         refused = e.message();

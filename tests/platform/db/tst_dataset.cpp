@@ -671,8 +671,7 @@ private slots:
             ds->setValue("den", QString(51, u'x'));
             QFAIL("a text past its column was taken");
         } catch (const UserError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Textul campului den are 51 caractere, iar campul tine cel mult 50: "
-                                                 "scurtati-l. Nu s-a scris nimic."));
+            QCOMPARE(e.message(), QStringLiteral("den nu poate depasi 50 caractere!"));
         }
         const QString full = QString(49, u'x') + QStringLiteral("\U0001F600");
         ds->setValue("den", full);

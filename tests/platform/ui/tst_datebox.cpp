@@ -145,8 +145,16 @@ void TstDateBox::typedDates()
         const QDate expected = date.isValid() ? date : p.box->minimumDate();
         QCOMPARE(p.box->date(), expected);
         QCOMPARE(messages(), message.isEmpty() ? QStringList() : QStringList{message});
-        // the box shows the date it holds; the focus goes on, or stays for the date to be typed again
-        QCOMPARE(p.box->text(), date.isValid() ? date.toString("dd.MM.yyyy") : QString(" "));
+        // the box shows the date it holds, or, refused, the text typed,
+        // selected for correction; the focus goes on, or stays for the date
+        // to be typed again
+        if (message.isEmpty()) {
+            QCOMPARE(p.box->text(), date.isValid() ? date.toString("dd.MM.yyyy") : QString(" "));
+        } else {
+            QCOMPARE(p.box->text(), typed);
+            QVERIFY(p.box->isTyping());
+            QCOMPARE(p.box->findChild<QLineEdit*>()->selectedText(), typed);
+        }
         QCOMPARE(p.next->hasFocus(), message.isEmpty());
         QCOMPARE(p.box->hasFocus(), !message.isEmpty());
         QCOMPARE(edited.count(), message.isEmpty() ? 1 : 0);
@@ -216,8 +224,13 @@ void TstDateBox::emptiedBox()
         QTest::keyClick(p.box, Qt::Key_Backspace);
         QTest::keyClick(p.box, Qt::Key_Tab);
         QCOMPARE(p.box->date(), kNov30);
-        QCOMPARE(p.box->text(), QStringLiteral("30.11.2026"));
+        // the box stays empty, with the keyboard, for the date to be typed
+        QCOMPARE(p.box->text(), QString());
+        QVERIFY(p.box->hasFocus());
         QCOMPARE(messages(), QStringList{"Completati data in campul DataSfarsit"});
+        // Escape gives the date held back
+        QTest::keyClick(p.box, Qt::Key_Escape);
+        QCOMPARE(p.box->text(), QStringLiteral("30.11.2026"));
     }
     {
         // a box that may be empty becomes empty

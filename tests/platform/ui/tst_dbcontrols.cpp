@@ -37,7 +37,7 @@ private slots:
     void boxesShowTheCurrentRecord();
     void typedValuesBecomeFieldValues_data();
     void typedValuesBecomeFieldValues();
-    void aRefusedValueStaysTypedADateGoesBack();
+    void aRefusedValueStaysTypedADateToo();
     void fieldPropertiesRuleTheBox();
     void otherControlsWriteTheirFields();
     void navigatorGuardsAndPosts();
@@ -158,18 +158,20 @@ void TstDbControls::typedValuesBecomeFieldValues()
     check();
 }
 
-void TstDbControls::aRefusedValueStaysTypedADateGoesBack()
+void TstDbControls::aRefusedValueStaysTypedADateToo()
 {
     auto ds = docs();
     QWidget w;
     auto* form = new QFormLayout(&w);
     auto* data = new ui::DbEdit(ds.get(), QStringLiteral("data_doc"), &w);
     form->addRow(QStringLiteral("Data factura:"), data);
-    // a day that does not exist: named by the box's label, the box back on its date
+    // a day that does not exist: named by the box's label, the text kept in
+    // the box, selected for correction, the record on its date
     data->setText(QStringLiteral("31.02.2024"));
     QVERIFY(!data->commit());
     QCOMPARE(m_ui->dialogs().messages(), QStringList{"'31.02.2024' nu este o data valida pentru campul Data factura"});
-    QCOMPARE(data->text(), QStringLiteral("05.03.2024"));
+    QCOMPARE(data->text(), QStringLiteral("31.02.2024"));
+    QCOMPARE(data->selectedText(), QStringLiteral("31.02.2024"));
     QCOMPARE(ds->value(QStringLiteral("data_doc")).toDate(), QDate(2024, 3, 5));
     // a label the screen renames later is the one the message reads
     qobject_cast<QLabel*>(form->labelForField(data))->setText(QStringLiteral("Data"));
@@ -209,17 +211,17 @@ void TstDbControls::fieldPropertiesRuleTheBox()
 {
     auto ds = docs();
     ui::DbEdit nr(ds.get(), QStringLiteral("nr_doc"));
-    // a text longer than its column is not cut by the box: the record
-    // refuses it whole, naming the field, and the box keeps it to be mended
+    // a text one character past its column is refused whole, not cut, and
+    // stays typed
     m_ui->dialogs().clear();
-    nr.setText(QString(11, u'9'));
+    nr.setText(QStringLiteral("ABCDEFGHIJK"));
     QVERIFY(!nr.commit());
-    QCOMPARE(m_ui->dialogs().messages(),
-             QStringList{"Textul campului nr_doc are 11 caractere, iar campul tine cel mult 10: scurtati-l. Nu s-a "
-                         "scris nimic."});
-    QCOMPARE(nr.text(), QString(11, u'9'));
-    QVERIFY(ds->value(QStringLiteral("nr_doc")).toString().size() <= 10);
-    ds->cancel();
+    QCOMPARE(m_ui->dialogs().messages(), QStringList{"nr_doc nu poate depasi 10 caractere!"});
+    QCOMPARE(nr.text(), QStringLiteral("ABCDEFGHIJK"));
+    QVERIFY(ds->value(QStringLiteral("nr_doc")).toString() != QLatin1String("ABCDEFGHIJK"));
+    nr.showValue();
+    if (ds->isEditing())
+        ds->cancel();
     QVERIFY(!nr.isReadOnly());
     ds->field(QStringLiteral("nr_doc")).readOnly = true;
     ds->refresh();

@@ -1,0 +1,251 @@
+// A payment from a cash desk ("Plati Directe" → "Din casa") of both internal
+// invoice editors, as the clerk makes it: with the issuer's desk already
+// shown or with a desk chosen from its list, it posts against that desk's
+// account; without its number, or from a desk whose account is empty, it is
+// refused before anything is written; two payments of one day stand side by
+// side. The editor then shows the payment and the rest the database holds.
+
+#include "core/globals.h"
+#include "invoicefixture.h"
+#include "invoices/frmfurnizorfactfi.h"
+#include "invoices/frmfurnizorfacturiinterne.h"
+#include "payments/paymentgenerator.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/dbcontrols.h"
+#include "support/testmain.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace yrk;
+using test::ScriptedChooser;
+
+class TstCashPayment : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void deskAccountsPosted_data();
+    void deskAccountsPosted();
+    void refusedBeforeAnythingIsWritten_data();
+    void refusedBeforeAnythingIsWritten();
+    void pendingEditsStopBothEditors_data();
+    void pendingEditsStopBothEditors();
+
+private:
+    // Opens the invoice CP-1 (10 × 10 at 19%: 119.00 owed) in the newer or
+    // the older editor.
+    invoices::TfrmFurnizorFactFI* openInvoice(bool older);
+    // "Plati Directe" → "Din casa"; `fill` runs on the payment form shown.
+    // False when no payment form was shown.
+    bool payFromDesk(invoices::TfrmFurnizorFactFI* ed, bool older,
+                     const std::function<void(payments::PaymentGenerator*)>& fill);
+
+    test::InvoiceFixture m_fx;
+};
+
+void TstCashPayment::initTestCase()
+{
+    test::registerAllForms();
+    ScriptedChooser::install(QStringLiteral("TfrmCasa"));
+}
+
+void TstCashPayment::cleanup()
+{
+    m_fx.stop();
+}
+
+invoices::TfrmFurnizorFactFI* TstCashPayment::openInvoice(bool older)
+{
+    QLocale::setDefault(QLocale::c());
+    m_fx.start();
+    core::gNrZilePrezentareDoc = 30;
+    core::gSchimbarePunctLucru = false;
+    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, jurnal, "
+              "conts_doc, conta_doc, conts_doc_tva, conta_doc_tva) "
+              "values ('2024-03-06', 'FactFI', 'CP-1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'Sediu Bucuresti', 'JC', "
+              "'401', '401', '4426', '4426'); "
+              "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva, conts, conta) "
+              "values ('2024-03-06', 'FactFI', 'CP-1', 1, 10, 10, 19, '628', '628.01')");
+    invoices::TfrmFurnizorFactFI* ed = nullptr;
+    if (older) {
+        ed = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFacturiInterne>(
+            QStringLiteral("TfrmFurnizorFacturiInterne"));
+        ed->show();
+        if (!ed->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("CP-1")))
+            return nullptr;
+    } else {
+        ed = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFactFI>(QStringLiteral("TfrmFurnizorFactFI"));
+        ed->setDocumentKey(QDate(2024, 3, 6), QStringLiteral("FactFI"), QStringLiteral("CP-1"));
+        ed->show();
+    }
+    m_fx.dialogs().clear();
+    return ed;
+}
+
+bool TstCashPayment::payFromDesk(invoices::TfrmFurnizorFactFI* ed, bool older,
+                                 const std::function<void(payments::PaymentGenerator*)>& fill)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* g = qobject_cast<payments::PaymentGenerator*>(QApplication::activeModalWidget());
+        if (!g)
+            return;
+        shown = true;
+        fill(g);
+        if (g->isVisible())
+            g->close();
+    });
+    QPushButton* b = ed->actionButton((older ? QStringLiteral(" ") : QString()) + QStringLiteral("Plati Directe"));
+    if (!b)
+        return false;
+    b->click();
+    QMenu* menu = b->findChild<QMenu*>();
+    if (!menu || !menu->isVisible())
+        return false;
+    QAction* entry = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QLatin1String("Din casa"))
+            entry = a;
+    menu->hide();
+    if (!entry)
+        return false;
+    entry->trigger();
+    return shown;
+}
+
+void TstCashPayment::deskAccountsPosted_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("desk"); // empty: the issuer's desk, as shown
+    QTest::addColumn<QString>("credit");
+    for (const bool older : {false, true}) {
+        const char* e = older ? "older" : "newer";
+        QTest::addRow("%s, the issuer's desk as shown", e) << older << "" << "5311|5311.01";
+        QTest::addRow("%s, a desk chosen", e) << older << "Casa Ploiesti" << "5311|5311.02";
+    }
+}
+
+// Two payments of one day, each with its number, each posting the supplier's
+// account against the desk's; the editor shows what was paid and the rest as
+// the database has them, and so does its refresh.
+void TstCashPayment::deskAccountsPosted()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, desk);
+    QFETCH(QString, credit);
+    invoices::TfrmFurnizorFactFI* ed = openInvoice(older);
+    QVERIFY(ed);
+    QCOMPARE(core::gCasa, QStringLiteral("Casa Lei"));
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("119.00"));
+    const QStringList amounts = {"40", "79"};
+    for (int i = 0; i < amounts.size(); ++i) {
+        const QString nr = QStringLiteral("CH-%1").arg(i + 1);
+        QString proposed;
+        QVERIFY2(payFromDesk(ed, older,
+                             [&](payments::PaymentGenerator* g) {
+                                 if (!desk.isEmpty()) {
+                                     ScriptedChooser::answer(QStringLiteral("TfrmCasa"),
+                                                             QVariantMap{{"casa", desk},
+                                                                         {"moneda", "Lei"},
+                                                                         {"conts", credit.section(u'|', 0, 0)},
+                                                                         {"conta", credit.section(u'|', 1, 1)}});
+                                     g->findChild<QPushButton*>(QStringLiteral("Casa_btn"))->click();
+                                 }
+                                 proposed = g->text(QStringLiteral("Valoare"))->text();
+                                 g->text(QStringLiteral("NrChitanta"))->setText(nr);
+                                 g->text(QStringLiteral("Valoare"))->setText(amounts[i]);
+                                 g->btnGenereaza->click();
+                             }),
+                 qPrintable(m_fx.dialogs().messages().join(u'\n')));
+        QCOMPARE(proposed, i == 0 ? QStringLiteral("119") : QStringLiteral("79"));
+        QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    }
+    const QString casa = desk.isEmpty() ? QStringLiteral("Casa Lei") : desk;
+    QCOMPARE(m_fx.rows("select nr_doc, casa, conts_doc, conta_doc, val_mon from doc where tip_doc = 'Ch_PL' "
+                       "and reprezentind like '%CP-1%' order by nr_doc"),
+             (QStringList{"CH-1|" + casa + "|" + credit + "|40", "CH-2|" + casa + "|" + credit + "|79"}));
+    // each payment debits the supplier's account and credits the desk's
+    QCOMPARE(m_fx.rows("select nr_doc, conts, conts_coresp, conta_coresp, valoare_lei from "
+                       "o_contab_det('2024-03-01', '2024-03-31') where tip_doc = 'Ch_PL' and nr_doc in "
+                       "(select nr_doc from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%') "
+                       "order by nr_doc"),
+             (QStringList{"CH-1|401|" + credit + "|40", "CH-2|401|" + credit + "|79"}));
+    // the editor shows the database's figures at once, and after its refresh
+    QCOMPARE(m_fx.value("select rest_mon_com from view_doc_com_rest_curent where nr_doc = 'CP-1'"),
+             QStringLiteral("0.00"));
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("0.00"));
+    ed->navAntet->button(ui::RecordNavigator::Refresh)->click();
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("0.00"));
+}
+
+void TstCashPayment::refusedBeforeAnythingIsWritten_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    for (const bool older : {false, true}) {
+        const char* e = older ? "older" : "newer";
+        QTest::addRow("%s, no number", e) << older << "no number" << "Completati numarul chitantei!";
+        QTest::addRow("%s, a desk without its account", e)
+            << older << "no account"
+            << "Casa aleasa, Casa Lei, nu are contul completat in nomenclator! Completati contul casei sau alegeti "
+               "alta casa.";
+    }
+}
+
+void TstCashPayment::refusedBeforeAnythingIsWritten()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    invoices::TfrmFurnizorFactFI* ed = openInvoice(older);
+    QVERIFY(ed);
+    if (kind == QLatin1String("no account"))
+        m_fx.exec("update casa set conta = null where casa = 'Casa Lei'");
+    bool stillOpen = false;
+    QVERIFY(payFromDesk(ed, older, [&](payments::PaymentGenerator* g) {
+        if (kind != QLatin1String("no number"))
+            g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-9"));
+        m_fx.dialogs().clear();
+        g->btnGenereaza->click();
+        stillOpen = g->isVisible();
+    }));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{message});
+    QVERIFY(stillOpen);
+    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%'"), QStringLiteral("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc_fin where nr_doc_com = 'CP-1'"), QStringLiteral("0"));
+    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("119.00"));
+}
+
+void TstCashPayment::pendingEditsStopBothEditors_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("newer") << false << "Tastati Commit sau RollBack..";
+    QTest::newRow("older") << true << "Tastati Commit sau RollBack..";
+}
+
+// An invoice being edited is not paid from under its clerk: the payment form
+// does not open, nothing is written.
+void TstCashPayment::pendingEditsStopBothEditors()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, message);
+    invoices::TfrmFurnizorFactFI* ed = openInvoice(older);
+    QVERIFY(ed);
+    ed->dsDoc->edit();
+    ed->dsDoc->setValue(QStringLiteral("obs_txt"), QStringLiteral("in lucru"));
+    QVERIFY(!payFromDesk(ed, older, [](payments::PaymentGenerator*) {}));
+    QVERIFY2(m_fx.dialogs().messages().contains(message), qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%'"), QStringLiteral("0"));
+    ed->dsDoc->cancel();
+}
+
+YRK_TEST_MAIN(TstCashPayment)
+#include "tst_cashpayment.moc"
