@@ -64,19 +64,28 @@ load() {
 }
 
 # build NAME KIND DBDIR [RECORD]: a database as the version of DBDIR built
-# it, demo included; the second company is the first one's files then
-# db/company2's. With RECORD, the version's record as this version's build
-# writes it. Kept closed to connections, as a template.
+# it, demo included. The second company is the first one's files then
+# db/company2's: a copy of the first company (NAME with c2 for c1, built
+# first) with db/company2's files on top. With RECORD, the version's record
+# as this version's build writes it. Kept as a template.
 build() {
-  local name=$1 kind=$2 dir=$3 record=${4:-} tmp=${1}__new dirs=()
+  local name=$1 kind=$2 dir=$3 record=${4:-} tmp=${1}__new dirs=() load_dirs=()
   case $kind in
     c1) dirs=("$dir/company") ;;
     c2) dirs=("$dir/company" "$dir/company2") ;;
     *) dirs=("$dir/$kind") ;;
   esac
+  load_dirs=("${dirs[@]}")
   drop_db "$tmp"
-  qa -v d="$tmp" <<<'create database :"d" template template0;' >/dev/null || return 1
-  load "$tmp" "${dirs[@]}" || { drop_db "$tmp"; return 1; }
+  if [[ $kind == c2 ]]; then
+    load_dirs=("$dir/company2")
+    qa -v d="$tmp" -v t="${name%_c2}_c1" <<<'create database :"d" template :"t" strategy file_copy;' >/dev/null || return 1
+    # the first company's record is not the second's
+    q -d "$tmp" -c 'delete from pas_aplicat; delete from versiune_baza' >/dev/null 2>&1
+  else
+    qa -v d="$tmp" <<<'create database :"d" template template0;' >/dev/null || return 1
+  fi
+  load "$tmp" "${load_dirs[@]}" || { drop_db "$tmp"; return 1; }
   if [[ -n $record ]]; then
     # shellcheck source=scripts/dbversion.sh
     (source "$ROOT/scripts/dbversion.sh" && yrk_dbv_record_built_sql "${dirs[@]}") | q -d "$tmp" -1 >/dev/null \
@@ -84,8 +93,23 @@ build() {
   fi
   qa -v d="$tmp" -v n="$name" <<'SQL' >/dev/null
 alter database :"d" rename to :"n";
-alter database :"n" with is_template true allow_connections false;
+alter database :"n" with is_template true;
 SQL
+}
+
+# build_version PREFIX DBDIR [RECORD]: the four databases of a version.
+build_version() {
+  local prefix=$1 dir=$2 record=${3:-} k pids=()
+  for k in mgm gen; do
+    exists "${prefix}_$k" && continue
+    (build "${prefix}_$k" "$k" "$dir" "$record" || echo "cannot build ${prefix}_$k") &
+    pids+=($!)
+  done
+  for k in c1 c2; do
+    exists "${prefix}_$k" && continue
+    build "${prefix}_$k" "$k" "$dir" "$record" || echo "cannot build ${prefix}_$k"
+  done
+  for p in "${pids[@]}"; do wait "$p"; done
 }
 
 clone() { # clone NEW TEMPLATE
@@ -118,6 +142,18 @@ SQL
   q -d "$db" -At -f "$work/sums.sql"
 }
 
+# rows DB OLD TABLE: the md5 of each row of TABLE in DB over OLD's columns, sorted.
+rows() {
+  local cols
+  cols=$(q -d "$2" -At -v t="$3" <<'SQL'
+select string_agg(format('%I', attname), ', ' order by attnum) from pg_attribute
+ where attrelid = to_regclass(:'t') and attnum > 0 and not attisdropped;
+SQL
+  )
+  [[ -n $cols ]] || return 0
+  q -d "$1" -At -c "select md5(($cols)::text) from $3" | LC_ALL=C sort
+}
+
 # ---------------------------------------------------------------------------
 # The old versions' db/ folders and databases, and a new build of this one.
 
@@ -134,17 +170,11 @@ new_hash=$( (cd "$ROOT" && find db -path db/samples -prune -o -type f -name '*.s
 
 pids=()
 for v in "${VERSIONS[@]}"; do
-  for k in "${KINDS[@]}"; do
-    exists "yrk_old_${v}_${fixture_hash}_$k" && continue
-    (build "yrk_old_${v}_${fixture_hash}_$k" "$k" "$work/$v/db" || echo "cannot build $v $k") &
-    pids+=($!)
-  done
-done
-for k in "${KINDS[@]}"; do
-  exists "yrk_new_${new_hash}_$k" && continue
-  (build "yrk_new_${new_hash}_$k" "$k" "$ROOT/db" record || echo "cannot build the new $k") &
+  build_version "yrk_old_${v}_${fixture_hash}" "$work/$v/db" &
   pids+=($!)
 done
+build_version "yrk_new_${new_hash}" "$ROOT/db" record &
+pids+=($!)
 for p in "${pids[@]}"; do wait "$p"; done
 # Those of other fixtures or other files go.
 qa -At -v f="$fixture_hash" -v n="$new_hash" <<'SQL' | while IFS= read -r d; do
@@ -155,9 +185,22 @@ SQL
   qa -v d="$d" <<<'alter database :"d" with is_template false; drop database :"d";' >/dev/null 2>&1
 done
 
+# A view made again from its stored definition, as the upgrade makes the
+# logic again, is written back with other parentheses and casts than one made
+# from its source text (the same view: PostgreSQL keeps the parsed query, not
+# the text). So the new build the upgraded ones are compared with has its
+# logic made again by the upgrade too; its tables, columns, constraints and
+# indexes stay as its files made them.
 for k in "${KINDS[@]}"; do
-  schema "yrk_new_${new_hash}_$k" >"$work/new_$k.schema" 2>/dev/null
+  db=yrk_canon_$k
+  clone "$db" "yrk_new_${new_hash}_$k"
+  q -d "$db" -c "update versiune_baza set logica = 'x'" >/dev/null
+  opts=(--no-backup)
+  [[ $k == c2 ]] && opts+=(--second-company)
+  "$UPGRADE" "${opts[@]}" "$HOST" "$PORT" "$DBUSER" "$db" >"$work/$db.out" 2>&1 || { cat "$work/$db.out"; fail "the new $k: its logic cannot be made again"; exit 1; }
+  schema "$db" >"$work/new_$k.schema" 2>/dev/null
   [[ -s $work/new_$k.schema ]] || { fail "no new build of $k"; exit 1; }
+  drop_db "$db"
 done
 
 # ---------------------------------------------------------------------------
@@ -183,10 +226,16 @@ check_upgraded() {
   local bad
   bad=$(join -j1 <(sort "$work/$db.before") <(sort "$work/$db.after") -a1 -a2 -o 0,1.2,1.3,2.2,2.3 -e '?' \
     | awk -v t="$transformed" 'BEGIN { n = split(t, a, "\n"); for (i = 1; i <= n; i++) skip[a[i]] = 1 }
-           skip[$1] { if ($2 != $4) print $1 ": " $2 " rows before, " $4 " after"; next }
+           skip[$1] { next }
            $2 != $4 || $3 != $5 { print $1 ": " $2 " rows " $3 " before, " $4 " rows " $5 " after" }')
+  # A table a step transforms keeps every row it had, read over its old
+  # columns (a step fills a new column, or adds rows).
+  local t
+  for t in $transformed; do
+    bad+=$(LC_ALL=C comm -23 <(rows "$old" "$old" "$t") <(rows "$db" "$old" "$t") | sed "s/^/$t: row gone or changed: /" | head -n 3)
+  done
   if [[ -z $bad ]]; then
-    pass "$what: every row kept (tables transformed by its steps, counted only: ${transformed//$'\n'/ })"
+    pass "$what: every row kept (tables its steps transform: every old row kept: ${transformed//$'\n'/ })"
   else
     fail "$what: rows changed:"
     printf '%s\n' "$bad" | head -n 20
@@ -265,7 +314,7 @@ fi
 # A step failing halfway, then mended
 
 cp -r "$ROOT/db" "$work/db-step"
-cat >"$work/db-step/company/steps/0004_zz_test.sql" <<'SQL'
+cat >"$work/db-step/company/steps/9999_zz_test.sql" <<'SQL'
 -- A step of the test: a column, then a failure.
 alter table eu add column zz_test integer;
 select 1 / 0;
@@ -275,20 +324,21 @@ clone "$db" "yrk_old_fbeabea_${fixture_hash}_c1"
 out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
 status=$?
 ((status != 0)) && pass "a failing step: the upgrade exits non-zero" || fail "a failing step: exit status 0"
-expect_in "$out" "step company/0004_zz_test failed and was rolled back. The server said: " "a failing step: named"
+expect_in "$out" "step company/9999_zz_test failed and was rolled back. The server said: " "a failing step: named"
 expect_in "$out" "division by zero" "a failing step: the server's reason given"
-expect_in "$out" "$db is at step company/0003_sens_partener" "a failing step: the last whole step named"
-held=$(q -d "$db" -At -c "select string_agg(pas, ' ' order by pas) from pas_aplicat" \
+steps=$(cd "$ROOT/db/company/steps" && ls [0-9][0-9][0-9][0-9]_*.sql | LC_ALL=C sort | sed 's/\.sql$//')
+expect_in "$out" "$db is at step company/$(tail -n 1 <<<"$steps")" "a failing step: the last whole step named"
+held=$(q -d "$db" -At -c "select string_agg(pas, ' ' order by pas collate \"C\") from pas_aplicat" \
   -c "select count(*) from pg_attribute where attrelid = 'eu'::regclass and attname = 'zz_test'")
-[[ $held == $'0001_versiune_baza 0002_taxare_inversa 0003_sens_partener\n0' ]] \
+[[ $held == "$(tr '\n' ' ' <<<"$steps" | sed 's/ $//')"$'\n0' ]] \
   && pass "a failing step: the database holds the steps before it, nothing of it" \
   || fail "a failing step: the database holds: $held"
-sed -i 's|^select 1 / 0;|select 1;|' "$work/db-step/company/steps/0004_zz_test.sql"
+sed -i 's|^select 1 / 0;|select 1;|' "$work/db-step/company/steps/9999_zz_test.sql"
 out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
 status=$?
 held=$(q -d "$db" -At -c "select string_agg(pas || ':' || mod, ' ' order by pas) from pas_aplicat" \
   -c "select count(*) from pg_attribute where attrelid = 'eu'::regclass and attname = 'zz_test'")
-((status == 0)) && [[ $out != *0003_sens_partener:* && $held == *'0004_zz_test:actualizare'$'\n1' ]] \
+((status == 0)) && [[ $(grep -c '^Step ' <<<"$out") == 1 && $held == *'9999_zz_test:actualizare'$'\n1' ]] \
   && pass "a failing step mended: the next run applies it alone and finishes" \
   || fail "a failing step mended: status $status, holds $held: $out"
 
@@ -328,7 +378,7 @@ expect_in "$out" "could not be taken within 1 s; nothing was changed" "a table h
 expect_in "$out" "program furnizor" "a table held: the clerk's session named"
 expect_in "$out" "holding doc" "a table held: the table named"
 exec 7>&-
-kill "$clerk" 2>/dev/null
+qa -v d="$db" <<<"select pg_terminate_backend(pid) from pg_stat_activity where datname = :'d' and application_name = 'furnizor';" >/dev/null
 wait "$clerk" 2>/dev/null
 [[ $(sums "$db" "$db"; schema "$db" | sha256sum) == "$before" ]] && pass "a table held: nothing written" \
   || fail "a table held: the database changed"
