@@ -111,8 +111,10 @@ fi
 
 # The structure a database built before the record of versions is known by:
 # its tables' columns and their constraints (trigger constraints are logic).
-fingerprint() {
-  sql -At <<'SQL' | sha256sum | cut -c1-16
+fingerprint() { structure "$DB" | sha256sum | cut -c1-16; }
+# structure DATABASE: those lines, sorted.
+structure() {
+  sql_on "$1" -At <<'SQL'
 select line from (
   select format('col %s.%s %s %s %s', c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,
                 coalesce(pg_get_expr(d.adbin, d.adrelid), '')) as line
@@ -473,6 +475,15 @@ if ! out=$(sql -f "$work/recreate.sql" 2>&1 >/dev/null); then
     report_holders
   fi
   printf '%s holds every step applied, with its previous logic. Mend the cause, then run the upgrade again.\n' "$DB" >&2
+  exit 1
+fi
+# What the steps made of the stored structure must be what a new database of
+# this version is built with: a change of db/ that came without its step
+# shows here.
+if ! diff <(structure "$reference") <(structure "$DB") >"$work/structure.diff"; then
+  printf 'Upgrade stopped: %s holds every step and the logic of this version, but its tables differ from a new database of this version (< new, > %s): a step is missing from db/%s/steps.\n' \
+    "$DB" "$DB" "${folders[0]}" >&2
+  grep '^[<>]' "$work/structure.diff" | head -n 40 >&2
   exit 1
 fi
 say "Done: $DB is at this version."

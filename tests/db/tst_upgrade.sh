@@ -63,51 +63,36 @@ load() {
   done | q -d "$db" -f - >/dev/null
 }
 
-# build NAME KIND DBDIR [RECORD]: a database as the version of DBDIR built
-# it, demo included. The second company is the first one's files then
-# db/company2's: a copy of the first company (NAME with c2 for c1, built
-# first) with db/company2's files on top. With RECORD, the version's record
-# as this version's build writes it. Kept as a template.
+# build NAME KIND DBDIR: a database as the version of DBDIR built it, demo
+# included. The second company is the first one's files then db/company2's:
+# a copy of the first company (NAME with c1 for c2, built first) with
+# db/company2's files on top. Kept as a template.
 build() {
-  local name=$1 kind=$2 dir=$3 record=${4:-} tmp=${1}__new dirs=() load_dirs=()
-  case $kind in
-    c1) dirs=("$dir/company") ;;
-    c2) dirs=("$dir/company" "$dir/company2") ;;
-    *) dirs=("$dir/$kind") ;;
-  esac
-  load_dirs=("${dirs[@]}")
+  local name=$1 kind=$2 dir=$3 tmp=${1}__new
   drop_db "$tmp"
-  if [[ $kind == c2 ]]; then
-    load_dirs=("$dir/company2")
-    qa -v d="$tmp" -v t="${name%_c2}_c1" <<<'create database :"d" template :"t" strategy file_copy;' >/dev/null || return 1
-    # the first company's record is not the second's
-    q -d "$tmp" -c 'delete from pas_aplicat; delete from versiune_baza' >/dev/null 2>&1
-  else
-    qa -v d="$tmp" <<<'create database :"d" template template0;' >/dev/null || return 1
-  fi
-  load "$tmp" "${load_dirs[@]}" || { drop_db "$tmp"; return 1; }
-  if [[ -n $record ]]; then
-    # shellcheck source=scripts/dbversion.sh
-    (source "$ROOT/scripts/dbversion.sh" && yrk_dbv_record_built_sql "${dirs[@]}") | q -d "$tmp" -1 >/dev/null \
-      || { drop_db "$tmp"; return 1; }
-  fi
+  case $kind in
+    c1) qa -v d="$tmp" <<<'create database :"d" template template0;' >/dev/null && load "$tmp" "$dir/company" ;;
+    c2) qa -v d="$tmp" -v t="${name%_c2}_c1" <<<'create database :"d" template :"t" strategy file_copy;' >/dev/null \
+          && load "$tmp" "$dir/company2" ;;
+    *) qa -v d="$tmp" <<<'create database :"d" template template0;' >/dev/null && load "$tmp" "$dir/$kind" ;;
+  esac || { drop_db "$tmp"; return 1; }
   qa -v d="$tmp" -v n="$name" <<'SQL' >/dev/null
 alter database :"d" rename to :"n";
 alter database :"n" with is_template true;
 SQL
 }
 
-# build_version PREFIX DBDIR [RECORD]: the four databases of a version.
+# build_version PREFIX DBDIR: the four databases of a version.
 build_version() {
-  local prefix=$1 dir=$2 record=${3:-} k pids=()
+  local prefix=$1 dir=$2 k pids=()
   for k in mgm gen; do
     exists "${prefix}_$k" && continue
-    (build "${prefix}_$k" "$k" "$dir" "$record" || echo "cannot build ${prefix}_$k") &
+    (build "${prefix}_$k" "$k" "$dir" || echo "cannot build ${prefix}_$k") &
     pids+=($!)
   done
   for k in c1 c2; do
     exists "${prefix}_$k" && continue
-    build "${prefix}_$k" "$k" "$dir" "$record" || echo "cannot build ${prefix}_$k"
+    build "${prefix}_$k" "$k" "$dir" || echo "cannot build ${prefix}_$k"
   done
   for p in "${pids[@]}"; do wait "$p"; done
 }
@@ -165,43 +150,41 @@ for v in c80a3ab 556e195; do
   (cd "$work/$v" && xz -dc "$FIX/db-$v-from-fbeabea.patch.xz" | git apply -p1 --unsafe-paths) \
     || { fail "the fixture of $v does not apply"; exit 1; }
 done
-new_hash=$( (cd "$ROOT" && find db -path db/samples -prune -o -type f -name '*.sql' -print0 | LC_ALL=C sort -z \
-  | xargs -0 sha256sum) | sha256sum | cut -c1-10)
 
 pids=()
 for v in "${VERSIONS[@]}"; do
   build_version "yrk_old_${v}_${fixture_hash}" "$work/$v/db" &
   pids+=($!)
 done
-build_version "yrk_new_${new_hash}" "$ROOT/db" record &
-pids+=($!)
 for p in "${pids[@]}"; do wait "$p"; done
-# Those of other fixtures or other files go.
-qa -At -v f="$fixture_hash" -v n="$new_hash" <<'SQL' | while IFS= read -r d; do
+printf '(the old versions built: %d s)\n' "$SECONDS"
+# Those of other fixtures go.
+qa -At -v f="$fixture_hash" <<'SQL' | while IFS= read -r d; do
 select datname from pg_database
- where (datname ~ '^yrk_old_' and datname !~ ('^yrk_old_[0-9a-f]+_' || :'f' || '_'))
-    or (datname ~ '^yrk_new_' and datname !~ ('^yrk_new_' || :'n' || '_'));
+ where datname ~ '^yrk_old_' and datname !~ ('^yrk_old_[0-9a-z]+_' || :'f' || '_');
 SQL
   qa -v d="$d" <<<'alter database :"d" with is_template false; drop database :"d";' >/dev/null 2>&1
 done
 
+# The new build the upgraded databases are compared with: the reference
+# database the upgrades built from this version's files (the demo's left out:
+# its files add rows, and the helpers o_demo_* the comparison leaves out).
 # A view made again from its stored definition, as the upgrade makes the
 # logic again, is written back with other parentheses and casts than one made
 # from its source text (the same view: PostgreSQL keeps the parsed query, not
-# the text). So the new build the upgraded ones are compared with has its
-# logic made again by the upgrade too; its tables, columns, constraints and
-# indexes stay as its files made them.
-for k in "${KINDS[@]}"; do
-  db=yrk_canon_$k
-  clone "$db" "yrk_new_${new_hash}_$k"
+# the text). So the new build has its logic made again by the upgrade too;
+# its tables, columns, constraints and indexes stay as its files made them.
+canonical() { # canonical KIND
+  local k=$1 db=yrk_canon_$1 ref
+  ref=$(qa -At -v re="^yrk_ref_$(folder_of "$k")_[0-9a-f]{12}\$" <<<"select datname from pg_database where datname ~ :'re'")
+  [[ -n $ref ]] || { fail "no reference database of $k"; return 1; }
+  clone "$db" "$ref"
   q -d "$db" -c "update versiune_baza set logica = 'x'" >/dev/null
-  opts=(--no-backup)
-  [[ $k == c2 ]] && opts+=(--second-company)
-  "$UPGRADE" "${opts[@]}" "$HOST" "$PORT" "$DBUSER" "$db" >"$work/$db.out" 2>&1 || { cat "$work/$db.out"; fail "the new $k: its logic cannot be made again"; exit 1; }
+  "$UPGRADE" --no-backup --reference "$ref" "$HOST" "$PORT" "$DBUSER" "$db" >"$work/$db.out" 2>&1 \
+    || { cat "$work/$db.out"; fail "the new $k: its logic cannot be made again"; return 1; }
   schema "$db" >"$work/new_$k.schema" 2>/dev/null
-  [[ -s $work/new_$k.schema ]] || { fail "no new build of $k"; exit 1; }
   drop_db "$db"
-done
+}
 
 # ---------------------------------------------------------------------------
 # Upgraded equals new
@@ -279,14 +262,19 @@ upgrade_all() { # upgrade_all VERSION: its four databases, side by side
   done
 }
 
-# The reference databases the upgrades share are built by the first one.
-"$UPGRADE" --no-backup --dry-run "$HOST" "$PORT" "$DBUSER" "yrk_new_${new_hash}_c1" >/dev/null 2>&1 || true
 for v in "${VERSIONS[@]}"; do
   upgrade_all "$v"
+  if [[ $v == "${VERSIONS[0]}" ]]; then
+    for k in c1 mgm gen; do canonical "$k" || exit 1; done
+    # The second company is built from the first one's files (and demo rows).
+    cp "$work/new_c1.schema" "$work/new_c2.schema"
+  fi
   for k in "${KINDS[@]}"; do
     check_upgraded "yrk_up_${v}_$k" "yrk_old_${v}_${fixture_hash}_$k" "$k" "$v $k"
   done
 done
+
+printf '(upgraded and compared: %d s)\n' "$SECONDS"
 
 # What the upgrade says it does, for the administrator.
 out=$(cat "$work/yrk_up_fbeabea_c1.out")
@@ -315,8 +303,8 @@ fi
 
 cp -r "$ROOT/db" "$work/db-step"
 cat >"$work/db-step/company/steps/9999_zz_test.sql" <<'SQL'
--- A step of the test: a column, then a failure.
-alter table eu add column zz_test integer;
+-- A step of the test: a change of a row, then a failure.
+update eu set eu_sediu = 'Sediu de test';
 select 1 / 0;
 SQL
 db=yrk_step_fbeabea
@@ -329,7 +317,7 @@ expect_in "$out" "division by zero" "a failing step: the server's reason given"
 steps=$(cd "$ROOT/db/company/steps" && ls [0-9][0-9][0-9][0-9]_*.sql | LC_ALL=C sort | sed 's/\.sql$//')
 expect_in "$out" "$db is at step company/$(tail -n 1 <<<"$steps")" "a failing step: the last whole step named"
 held=$(q -d "$db" -At -c "select string_agg(pas, ' ' order by pas collate \"C\") from pas_aplicat" \
-  -c "select count(*) from pg_attribute where attrelid = 'eu'::regclass and attname = 'zz_test'")
+  -c "select count(*) from eu where eu_sediu = 'Sediu de test'")
 [[ $held == "$(tr '\n' ' ' <<<"$steps" | sed 's/ $//')"$'\n0' ]] \
   && pass "a failing step: the database holds the steps before it, nothing of it" \
   || fail "a failing step: the database holds: $held"
@@ -337,7 +325,7 @@ sed -i 's|^select 1 / 0;|select 1;|' "$work/db-step/company/steps/9999_zz_test.s
 out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
 status=$?
 held=$(q -d "$db" -At -c "select string_agg(pas || ':' || mod, ' ' order by pas) from pas_aplicat" \
-  -c "select count(*) from pg_attribute where attrelid = 'eu'::regclass and attname = 'zz_test'")
+  -c "select count(*) from eu where eu_sediu = 'Sediu de test'")
 ((status == 0)) && [[ $(grep -c '^Step ' <<<"$out") == 1 && $held == *'9999_zz_test:actualizare'$'\n1' ]] \
   && pass "a failing step mended: the next run applies it alone and finishes" \
   || fail "a failing step mended: status $status, holds $held: $out"
@@ -413,4 +401,4 @@ if ((failures)); then
   printf '%d check(s) failed\n' "$failures"
   exit 1
 fi
-printf 'All checks passed\n'
+printf 'All checks passed (%d s)\n' "$SECONDS"
