@@ -767,6 +767,7 @@ yrk_db_upgrade_changed() {
       yrk_stamp_write "$name" "$(yrk_sql_hash "${dirs[$i]}")"
     else
       sed "s/^/  $name: /" "${logs[i]}" >&2
+      yrk_note "  To build $name again instead (losing its data): scripts/pg.sh psql -d postgres -c 'DROP DATABASE $name WITH (FORCE)', then run this script again."
       failed=1
     fi
     rm -f "${logs[i]}"

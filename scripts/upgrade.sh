@@ -346,6 +346,9 @@ if [[ -z $reference ]]; then
   sql -At -v re="^yrk_ref_${key}_[0-9a-f]{12}\$" -v r="$reference" <<'SQL' >/dev/null || true
 select format('drop database if exists %I', datname) from pg_database where datname ~ :'re' and datname <> :'r' \gexec
 SQL
+  # Upgrades of several databases at once build it once: the others wait.
+  exec 9>"${TMPDIR:-/tmp}/yrk-upgrade-$(printf '%s' "$HOST:$PORT:$reference" | sha256sum | cut -c1-12).lock"
+  flock -w 900 9 || fail "another upgrade has been building the reference database $reference for 15 minutes."
   exists=$(sql -At -v r="$reference" <<<"select count(*) from pg_database where datname = :'r'")
   if [[ $exists == 0 ]]; then
     say "Building the reference database $reference from the logic files of db/${ref_folders[*]}"
@@ -363,6 +366,7 @@ SQL
     yrk_dbv_record_built_sql "${dirs[@]}" | sql_on "$tmp" -1 >/dev/null
     sql -v r="$tmp" -v n="$reference" <<<'alter database :"r" rename to :"n";' >/dev/null
   fi
+  exec 9>&-
 fi
 for f in "${ref_folders[@]}"; do
   want=$(yrk_dbv_logic_hash "$DB_DIR/$f")
