@@ -375,7 +375,8 @@ ls "$work"/*.dump >/dev/null 2>&1 && fail "a table held: a backup was written" |
 # With the backup: its file named, and it holds the database.
 out=$("$UPGRADE" --backup-dir "$work/backup" "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
 file=$(sed -n "s/^Backup of $db into //p" <<<"$out")
-if [[ -n $file && -s $file ]] && "$BIN/pg_restore" -l "$file" | grep -q 'TABLE DATA public doc '; then
+if [[ -n $file && -s $file ]] && "$BIN/pg_restore" -l "$file" >"$work/backup.toc" \
+  && grep -q 'TABLE DATA public doc ' "$work/backup.toc"; then
   pass "backup: written first and named"
 else
   fail "backup: none named or readable: $out"
