@@ -105,7 +105,7 @@ clone() { # clone NEW TEMPLATE
 
 exists() { [[ $(qa -At -v d="$1" <<<"select count(*) from pg_database where datname = :'d'") == 1 ]]; }
 
-# The normalised schema of a database, the demo's own helpers (o_demo_*,
+# The normalised schema of a database, the demo's own functions (o_demo_*,
 # functions the demo's files make to build their rows) left out.
 schema() {
   "$BIN/pg_dump" -w -s --no-owner --no-privileges -h "$HOST" -p "$PORT" -U "$DBUSER" "$1" \
@@ -168,7 +168,7 @@ done
 
 # The new build the upgraded databases are compared with: the reference
 # database the upgrades built from this version's files (the demo's left out:
-# its files add rows, and the helpers o_demo_* the comparison leaves out).
+# its files add rows, and the functions o_demo_* the comparison leaves out).
 # A view made again from its stored definition, as the upgrade makes the
 # logic again, is written back with other parentheses and casts than one made
 # from its source text (the same view: PostgreSQL keeps the parsed query, not
