@@ -519,6 +519,13 @@ yrk_sql_files() {
   done
 }
 
+# The upgrade steps of the folders DIR1:DIR2, one path a line.
+yrk_db_step_files() {
+  local d dirs
+  IFS=: read -ra dirs <<<"$1"
+  for d in "${dirs[@]}"; do yrk_dbv_steps "$d"; done
+}
+
 # The second company's database: db/company with db/company2 on top.
 yrk_company2_dirs() { printf '%s\n' "$YRK_ROOT/db/company:$YRK_ROOT/db/company2"; }
 
@@ -526,7 +533,7 @@ yrk_company2_dirs() { printf '%s\n' "$YRK_ROOT/db/company:$YRK_ROOT/db/company2"
 # (One sha256sum for every file: a process a file cost seconds.)
 yrk_sql_hash() {
   local files=() h f
-  mapfile -t files < <(yrk_sql_files "$1")
+  mapfile -t files < <(yrk_sql_files "$1"; yrk_db_step_files "$1")
   if ((${#files[@]})); then
     sha256sum -- "${files[@]}"
   fi | while read -r h f; do
@@ -555,6 +562,21 @@ SQL
     printf '%s\n' "$out" >&2
     return 1
   fi
+}
+
+# shellcheck source=scripts/dbversion.sh
+source "$YRK_ROOT/scripts/dbversion.sh"
+
+# yrk_db_version_file DIR[:DIR2]: a new file holding the SQL that records in a
+# new database the version its folders' files build (scripts/dbversion.sh);
+# prints its name. The caller removes it.
+yrk_db_version_file() {
+  local file dirs=()
+  IFS=: read -ra dirs <<<"$1"
+  file=$(mktemp --suffix=.sql)
+  chmod 644 "$file"
+  yrk_dbv_record_built_sql "${dirs[@]}" >"$file"
+  printf '%s\n' "$file"
 }
 
 # What a test template has on top of its folder's files: the counter of
@@ -628,8 +650,12 @@ yrk_db_build() {
 DROP DATABASE IF EXISTS :"db" WITH (FORCE);
 CREATE DATABASE :"db" OWNER :"owner" TEMPLATE template0;
 SQL
-  yrk_db_load "$tmp" < <(yrk_sql_files "$dir"; [[ $kind == template ]] && printf '%s\n' "$YRK_TEST_TEMPLATE_SQL") \
-    || yrk_db_abandon "$tmp" "${YRK_LOAD_FAILED#"$YRK_ROOT"/} failed; $name was left as it was"
+  local version
+  version=$(yrk_db_version_file "$dir")
+  yrk_db_load "$tmp" < <(yrk_sql_files "$dir"; printf '%s\n' "$version"
+                         [[ $kind == template ]] && printf '%s\n' "$YRK_TEST_TEMPLATE_SQL") \
+    || { rm -f "$version"; yrk_db_abandon "$tmp" "${YRK_LOAD_FAILED#"$YRK_ROOT"/} failed; $name was left as it was"; }
+  rm -f "$version"
   # The planner's statistics and frozen rows from the start. Left to
   # autovacuum, a new database's tables are analysed whenever it comes round,
   # which for a template closed to connections right away may be never: every
@@ -709,11 +735,62 @@ SQL
   fi
 }
 
+# A database built once when missing; from then on it is upgraded in place
+# (yrk_db_upgrade_changed), its data kept.
+yrk_db_built_once() {
+  local name=$1 dir=$2
+  yrk_db_exists "$name" && return 0
+  yrk_step "Building database $name from ${dir#"$YRK_ROOT"/}"
+  yrk_db_build "$name" "$dir"
+  yrk_stamp_write "$name" "$(yrk_sql_hash "$dir")"
+}
+
+# yrk_db_upgrade_changed NAME DIR [NAME DIR]...: each database whose folders'
+# files changed since it was built or last upgraded is upgraded in place, as
+# an administrator upgrades a company's (scripts/upgrade.sh, a backup first in
+# the cluster's backup/ folder, of which the three newest of each database are
+# kept), side by side. A failing upgrade stops the set-up with its own words.
+yrk_db_upgrade_changed() {
+  local names=() dirs=() pids=() logs=() i name dir hash failed=0 opts
+  while (($# >= 2)); do
+    name=$1 dir=$2
+    shift 2
+    hash=$(yrk_sql_hash "$dir")
+    [[ $(yrk_stamp_read "$name") == "$hash" ]] && continue
+    names+=("$name") dirs+=("$dir")
+  done
+  ((${#names[@]})) || return 0
+  for i in "${!names[@]}"; do
+    name=${names[$i]} dir=${dirs[$i]}
+    opts=()
+    [[ $dir == *:* ]] && opts+=(--second-company)
+    logs[i]=$(mktemp)
+    yrk_step "Upgrading database $name to db/ of this checkout (its data is kept)"
+    PGPASSWORD=$YRK_DB_PASSWORD "$YRK_ROOT/scripts/upgrade.sh" "${opts[@]}" \
+      "$YRK_CLUSTER_HOST" "$PG_PORT" "$YRK_DB_USER" "$name" >"${logs[i]}" 2>&1 8>&- &
+    pids[i]=$!
+  done
+  for i in "${!names[@]}"; do
+    name=${names[$i]}
+    if wait "${pids[i]}"; then
+      sed "s/^/  $name: /" "${logs[i]}"
+      yrk_stamp_write "$name" "$(yrk_sql_hash "${dirs[$i]}")"
+    else
+      sed "s/^/  $name: /" "${logs[i]}" >&2
+      yrk_note "  To build $name again instead (losing its data): scripts/pg.sh psql -d postgres -c 'DROP DATABASE $name WITH (FORCE)', then run this script again."
+      failed=1
+    fi
+    rm -f "${logs[i]}"
+    ls -1t "$PG_BASE/backup/$name"-*.dump 2>/dev/null | tail -n +4 | xargs -r rm -f
+  done
+  ((failed == 0)) || yrk_die "the upgrade above failed; the databases it names were left at their last whole step"
+}
+
 # Role and reference databases.
 yrk_db_setup_reference() {
   yrk_ensure_role
-  yrk_db_rebuilt_on_change yrk_gen "$YRK_ROOT/db/gen"
-  yrk_db_rebuilt_on_change yrk_mgm "$YRK_ROOT/db/mgm"
+  yrk_db_built_once yrk_gen "$YRK_ROOT/db/gen"
+  yrk_db_built_once yrk_mgm "$YRK_ROOT/db/mgm"
 }
 
 # Role, reference databases and the company database (created once; its data
@@ -729,17 +806,16 @@ yrk_db_setup() {
     yrk_step "Creating database $YRK_COMPANY_DB from db/company"
     (yrk_db_build "$YRK_COMPANY_DB" "$YRK_ROOT/db/company" && yrk_stamp_write "$YRK_COMPANY_DB" "$hash") &
     pids+=($!)
-  elif [[ $(yrk_stamp_read "$YRK_COMPANY_DB") != "$hash" ]]; then
-    yrk_note "Note: db/company changed since $YRK_COMPANY_DB was created; its data is kept. To rebuild it"
-    yrk_note "(losing its data): scripts/pg.sh psql -d postgres -c 'DROP DATABASE $YRK_COMPANY_DB WITH (FORCE)'"
-    yrk_note "and run this script again."
   fi
   if ! yrk_db_exists "$YRK_COMPANY2_DB"; then
     yrk_step "Creating database $YRK_COMPANY2_DB from db/company and db/company2"
-    yrk_db_build "$YRK_COMPANY2_DB" "$(yrk_company2_dirs)" &
+    (yrk_db_build "$YRK_COMPANY2_DB" "$(yrk_company2_dirs)" \
+      && yrk_stamp_write "$YRK_COMPANY2_DB" "$(yrk_sql_hash "$(yrk_company2_dirs)")") &
     pids+=($!)
   fi
   yrk_wait_all "${pids[@]}" || yrk_die "the company databases could not be built (the error above says why)"
+  yrk_db_upgrade_changed "$YRK_COMPANY_DB" "$YRK_ROOT/db/company" \
+    "$YRK_COMPANY2_DB" "$(yrk_company2_dirs)" yrk_gen "$YRK_ROOT/db/gen" yrk_mgm "$YRK_ROOT/db/mgm"
   yrk_db_point_at_cluster "$YRK_COMPANY_DB" company
   yrk_db_point_at_cluster "$YRK_COMPANY2_DB" company
   yrk_db_point_at_cluster yrk_mgm mgm

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "dbversion.h"
 #include "dmyrk.h"
 #include "errorreport.h"
 #include "frmmenufurnizor.h"
@@ -124,6 +125,16 @@ void prepareConnections()
     dm.pgConYrkGen->setParams(gen);
 }
 
+// A company database whose record of its version is not the program's own
+// (an older one to upgrade, a newer one's) stops the start before any window
+// opens or any row is written.
+void refuseOtherDbVersion()
+{
+    const DbVersionCheck check = checkCompanyDbVersion(*dmYRK->pgConn, gServer, gPort, gBazaDate);
+    if (check.verdict != DbVersionCheck::Verdict::Current)
+        throw db::UserError(check.message);
+}
+
 // Steps 11 to 17: the own company and the issuer.
 void loadCompanyGlobals(const StartupOptions& options)
 {
@@ -229,6 +240,7 @@ int runStartup(const QStringList& params, const StartupOptions& options)
 
     const bool ok = runReported([&] {
         prepareConnections();
+        refuseOtherDbVersion();
         dmYRK->insertLoginLogRow(QStringLiteral("in"));
         frmMenuFurnizor = new TfrmMenuFurnizor();
         loadCompanyGlobals(options);

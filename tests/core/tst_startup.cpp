@@ -66,6 +66,8 @@ private slots:
     void unreachableServer_data();
     void unreachableServer();
     void emptyConfigYrk();
+    void otherDatabaseVersion_data();
+    void otherDatabaseVersion();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -552,6 +554,51 @@ void TestStartup::emptyConfigYrk()
              QStringList{"Tabela config_yrk nu are niciun rand: adresa bazei de date generale (ip_yrk_gen, "
                          "port_yrk_gen) lipseste."});
     QVERIFY(!frmMenuFurnizor);
+    QCOMPARE(test::queryColumn(*m_db, "select count(*) from super_login_log_apl"), QStringList{"0"});
+}
+
+// A company database of another version of the database logic stops the
+// start with the program's own message, before any window or login row: an
+// older one (or one older than the record of versions) names the command
+// that upgrades it on its server.
+void TestStartup::otherDatabaseVersion_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expected"); // %1 the database, %2 the server, %3 the port
+
+    const QString older = "Baza de date %1 a fost creata de o versiune mai veche a programului. Administratorul o "
+                          "aduce la versiunea acestui program pe serverul ei, cu comanda:\n"
+                          "scripts/upgrade.sh %2 %3 yrk %1\nProgramul se opreste.";
+    QTest::newRow("one step older")
+        << "delete from pas_aplicat where folder = 'company' and pas = (select max(pas) from pas_aplicat)" << older;
+    QTest::newRow("built before the record of versions") << "drop table pas_aplicat; drop table versiune_baza" << older;
+    QTest::newRow("one step newer")
+        << "insert into pas_aplicat (folder, pas, mod) values ('company', '9999_viitor', 'actualizare')"
+        << "Baza de date %1 a fost adusa la o versiune mai noua decat a acestui program (9999_viitor). "
+           "Folositi versiunea noua a programului. Programul se opreste.";
+    QTest::newRow("other functions and views")
+        << "update versiune_baza set logica = 'alta' where folder = 'company'"
+        << "Functiile si vederile bazei de date %1 nu sunt cele ale acestei versiuni a programului. Administratorul le "
+           "reface pe serverul ei, cu comanda:\nscripts/upgrade.sh %2 %3 yrk %1\nProgramul se opreste.";
+    QTest::newRow("the group's database")
+        << "update versiune_baza set folder = 'mgm'; update pas_aplicat set folder = 'mgm'"
+        << "Baza de date %1 nu este baza de date a unei firme pentru acest program. Programul se opreste.";
+}
+
+void TestStartup::otherDatabaseVersion()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+    m_db = std::make_unique<TestDatabase>();
+    test::execSql(*m_db, change);
+    const db::ConnectionParams server = m_db->params();
+
+    QCOMPARE(test::startCore(*m_db, "YRK", *m_dir), kExitStartupFailed);
+    QCOMPARE(m_ui->dialogs().messages(),
+             QStringList{expected.arg(m_db->name(), server.host, QString::number(server.port))});
+    QVERIFY(!frmMenuFurnizor);
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     QCOMPARE(test::queryColumn(*m_db, "select count(*) from super_login_log_apl"), QStringList{"0"});
 }
 
