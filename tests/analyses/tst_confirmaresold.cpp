@@ -22,6 +22,7 @@
 #include "services/mail/smtpsink.h"
 #include "services/mail/smtptransport.h"
 #include "support/screenshot.h"
+#include "support/demosignin.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -59,7 +60,7 @@ values (date '2023-06-10', 'FactFI', 'AN-S1', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei
 // from the test database.
 class ServiceTransport : public soap::SoapTransport {
 public:
-    explicit ServiceTransport(db::ConnectionParams p) : m_service(std::move(p)) {}
+    explicit ServiceTransport(const db::ConnectionParams& p) : m_service(p, {p.database}) {}
     QByteArray post(const QUrl&, const QString&, const QByteArray& envelope, int, soap::SoapVersion) override
     {
         ++calls;
@@ -71,6 +72,7 @@ public:
     int failAt = 0;
 
 private:
+    test::DemoSignIn m_signIn;
     reportservice::ReportService m_service;
 };
 

@@ -25,6 +25,7 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "support/screenshot.h"
+#include "support/demosignin.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -78,7 +79,7 @@ QStringList withPrefix(const QStringList& rows, const QString& prefix)
 // from the test database; it keeps every request and can time out.
 class ServiceTransport : public soap::SoapTransport {
 public:
-    explicit ServiceTransport(db::ConnectionParams p) : m_service(std::move(p)) {}
+    explicit ServiceTransport(const db::ConnectionParams& p) : m_service(p, {p.database}) {}
     QByteArray post(const QUrl&, const QString&, const QByteArray& envelope, int, soap::SoapVersion) override
     {
         requests << envelope;
@@ -90,6 +91,7 @@ public:
     bool timeOut = false;
 
 private:
+    test::DemoSignIn m_signIn;
     reportservice::ReportService m_service;
 };
 
