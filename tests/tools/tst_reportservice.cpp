@@ -145,7 +145,7 @@ class TstReportService : public QObject {
         if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
             return "<not connected>";
         socket.write(raw);
-        QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, waitMs);
+        (void)QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, waitMs);
         return got + socket.readAll();
     }
 
