@@ -22,7 +22,6 @@
 #include "services/mail/smtpsink.h"
 #include "services/mail/smtptransport.h"
 #include "support/screenshot.h"
-#include "support/demosignin.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -72,7 +71,6 @@ public:
     int failAt = 0;
 
 private:
-    test::DemoSignIn m_signIn;
     reportservice::ReportService m_service;
 };
 
@@ -136,6 +134,9 @@ private slots:
         m_fx.exec(QString::fromLatin1(kFacturi));
         core::gBazaDate = m_fx.database().name();
         core::gServerRapoarte = QStringLiteral("127.0.0.1:8090");
+        // The issuer's report-service password, as the demo keeps it.
+        core::gEmitent = QStringLiteral("YRK");
+        core::gParola = QStringLiteral("kqz");
         m_service = std::make_shared<ServiceTransport>(m_fx.database().params());
         soap::setTransport(m_service);
         m_smtp = std::make_shared<RecordingSmtp>();

@@ -25,7 +25,6 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "support/screenshot.h"
-#include "support/demosignin.h"
 #include "support/testmain.h"
 
 #include <QCheckBox>
@@ -91,7 +90,6 @@ public:
     bool timeOut = false;
 
 private:
-    test::DemoSignIn m_signIn;
     reportservice::ReportService m_service;
 };
 
@@ -736,6 +734,9 @@ void TestSmallReceivableLists::subscriptionSalesByTheReportService()
     exec(kSubscriptions);
     core::gBazaDate = fx().database().name();
     core::gServerRapoarte = QStringLiteral("127.0.0.1:8090");
+    // The issuer's report-service password, as the demo keeps it.
+    core::gEmitent = QStringLiteral("YRK");
+    core::gParola = QStringLiteral("kqz");
     auto service = std::make_shared<ServiceTransport>(fx().database().params());
     soap::setTransport(service);
     fx().selectCode("rVanzariAbonamentePeAn_UJ");
@@ -784,8 +785,11 @@ void TestSmallReceivableLists::subscriptionSalesFailures_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
-    QTest::newRow("time-out") << "timeout" << "Serviciul nu a raspuns la timp.";
-    QTest::newRow("the service's fault") << "fault" << "view_vanzari_abonamente_an";
+    QTest::newRow("time-out") << "timeout"
+                              << "Serviciul de rapoarte nu a terminat raportul rVanzariAbonamentePeAn_UJ in 600 "
+                                 "secunde; tiparirea a fost oprita.";
+    // The service's own words, never the database server's.
+    QTest::newRow("the service's fault") << "fault" << "Raportul nu se potriveste cu tabelele bazei de date";
     QTest::newRow("the PDF not opened") << "shell" << core::TfrmProcedures::shellErrorText(2);
 }
 
@@ -795,6 +799,9 @@ void TestSmallReceivableLists::subscriptionSalesFailures()
     QFETCH(QString, message);
     core::gBazaDate = fx().database().name();
     core::gServerRapoarte = QStringLiteral("127.0.0.1:8090");
+    // The issuer's report-service password, as the demo keeps it.
+    core::gEmitent = QStringLiteral("YRK");
+    core::gParola = QStringLiteral("kqz");
     auto service = std::make_shared<ServiceTransport>(fx().database().params());
     soap::setTransport(service);
     service->timeOut = failure == "timeout";

@@ -11,9 +11,10 @@
 //   company's print templates (raport_tipizate) give to the service; the
 //   document comes from doc/doc_poz by the key in the request;
 // - lists (printRaportDoiParam, printRaportDataList[OLD], printConfInstPlata,
-//   printSalRaportFaraParam): the report name is a table or view of the
-//   company database, restricted by the WHERE text of the request (read by
-//   translateWhere, never pasted into SQL).
+//   printSalRaportFaraParam): a report of the launcher or a list the
+//   service knows by its code, or a table or view of the company database
+//   that the print catalogue names, restricted by the WHERE text of the
+//   request (read by translateWhere, never pasted into SQL).
 //
 // Who asks and for what: the access record names one of the databases the
 // service was configured with, an issuer of that database whose kept
