@@ -1614,7 +1614,9 @@ ServiceAnswer ReportService::handle(const QByteArray& request) const
     } catch (const Fault& f) {
         return refuse(f.message, f.client, f.message);
     } catch (const soap::SoapError& e) {
-        return refuse(QStringLiteral("Cererea nu poate fi citita: ") + e.message(), true, e.message());
+        // The XML reader's own words stay in the log.
+        return refuse(QStringLiteral("Cererea nu poate fi citita: nu este un mesaj SOAP al serviciului de rapoarte."),
+                      true, e.message());
     } catch (const db::DbError& e) {
         return refuse(databaseFault(e, database), false, e.sqlState() + u' ' + e.message());
     } catch (const db::UserError& e) {
