@@ -398,6 +398,13 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QTest::newRow("a document printed by a table's name")
             << "document:firma_servicii_web"
             << "Raportul \"firma_servicii_web\" nu este cunoscut de serviciul de rapoarte.";
+        // What the database server refuses is said in the service's words.
+        QTest::newRow("a day that does not exist")
+            << "where:where data_doc between '31.02.2024' and '10.03.2024'"
+            << "O valoare ceruta raportului (o data, un numar sau un text) nu se potriveste cu datele bazei de date.";
+        QTest::newRow("a text column compared with a number")
+            << "where:where nr_doc = 77"
+            << "Conditia raportului compara valori de feluri diferite (un text, un numar, o data).";
         // Where: the databases the service was told to serve, no other.
         QTest::newRow("database not served") << "database:yrk_nu_exista"
                                              << "Baza de date \"yrk_nu_exista\" nu este deservita de serviciul de rapoarte.";
@@ -414,7 +421,7 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QFETCH(QString, message);
         m_conn->execRaw(QStringLiteral("insert into emitent (emitent, este_operator) values ('FARA_PAROLA', true) "
                                        "on conflict do nothing"));
-        const QString arg = what.section(u':', 1);
+        const QString arg = what.section(u':', 1, -1);
         const QString got = faultOf([&] {
             if (what.startsWith(QLatin1String("password:"))) {
                 accessClass a = access(QStringLiteral("FactFI_Standard"));
@@ -426,6 +433,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
                 m_client->printDoc(a, invoice());
             } else if (what.startsWith(QLatin1String("list:"))) {
                 m_client->printRaportDoiParam(access(arg), QString(), QString());
+            } else if (what.startsWith(QLatin1String("where:"))) {
+                m_client->printRaportDoiParam(access(QStringLiteral("v_test_pozitii")), QString(), arg);
             } else if (what.startsWith(QLatin1String("document:"))) {
                 m_client->printDoc(access(arg), invoice());
             } else if (what.startsWith(QLatin1String("database:"))) {

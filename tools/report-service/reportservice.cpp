@@ -1583,6 +1583,9 @@ QString databaseFault(const db::DbError& e, const QString& database)
     if (state.startsWith(QLatin1String("22")))
         return QStringLiteral("O valoare ceruta raportului (o data, un numar sau un text) nu se potriveste "
                               "cu datele bazei de date.");
+    // A condition comparing a text with a number, or a date with a text.
+    if (state == QLatin1String("42883") || state == QLatin1String("42804") || state == QLatin1String("42846"))
+        return QStringLiteral("Conditia raportului compara valori de feluri diferite (un text, un numar, o data).");
     if (state.startsWith(QLatin1String("42")))
         return QStringLiteral("Raportul nu se potriveste cu tabelele bazei de date \"%1\".").arg(database);
     return QStringLiteral("Raportul nu a putut fi citit din baza de date \"%1\".").arg(database);
