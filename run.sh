@@ -30,8 +30,11 @@ start_report_service() {
     return 0
   fi
   yrk_step "Starting the report service on port $REPORT_SERVICE_PORT (log: .local/report-service.log)"
-  setsid "$bin" --port "$REPORT_SERVICE_PORT" --db-host 127.0.0.1 --db-port "$PG_PORT" \
-    --db-user "$YRK_DB_USER" --db-password "$YRK_DB_PASSWORD" \
+  # The database password goes through the environment, which only this
+  # user can read, never on the command line, which every user can list. The
+  # service serves the demo's two companies and no other database.
+  PGPASSWORD=$YRK_DB_PASSWORD setsid "$bin" --port "$REPORT_SERVICE_PORT" --db-host 127.0.0.1 \
+    --db-port "$PG_PORT" --db-user "$YRK_DB_USER" --databases "$YRK_COMPANY_DB,$YRK_COMPANY2_DB" \
     >>"$YRK_LOCAL/report-service.log" 2>&1 </dev/null 8>&- &
   printf '%s %s\n' "$!" "$PG_PORT" >"$pidfile"
 }

@@ -132,6 +132,9 @@ values ('YRK', true, true, false, false,
         null, null, null,
         null, null, false,
         null, 'OPERATOR', 'M02', null, false);
+-- The password each issuer gives the report service: the one ./run.sh starts
+-- the program with.
+update emitent set operator_parola = 'kqz' where emitent in ('YRK', 'YRK_EN', 'OPERATOR2');
 
 -- ---------------------------------------------------------------------------
 -- Applications of the suite and their lock dates

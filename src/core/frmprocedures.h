@@ -60,6 +60,11 @@ public:
     // service or of the network, or a file that cannot be written, raises
     // before anything is written or opened.
     //
+    // While the service works, a box (ui::waits()) says what is printed,
+    // with a button that stops the call: the windows keep painting, and a
+    // stopped print raises db::Abort (nothing to say, nothing written). A
+    // call that outlasts its time raises a TransportError saying so.
+    //
     // File names are stripped of < > : " / \ | ? * and get ".pdf"; the file
     // goes to the temporary folder, except for printDocNumeSlv
     // (folderExpFacturi) and the three routines that always write "rpt.pdf".

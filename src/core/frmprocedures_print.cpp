@@ -1,10 +1,13 @@
 // Printing through the report service: the routines of TfrmProcedures that
-// have a document or a list rendered to PDF and hand the file to the shell.
+// have a document or a list rendered to PDF and hand the file to the shell,
+// each showing its wait with a button that stops it.
 
 #include "frmprocedures.h"
 
 #include "globals.h"
 #include "platform/db/error.h"
+#include "platform/soap/soaperror.h"
+#include "platform/soap/soaptransport.h"
 #include "platform/ui/services.h"
 #include "services/yrkwebreport.h"
 
@@ -40,6 +43,39 @@ YrkWebReport client()
     c.setUrl(YrkWebReport::serviceUrl(gProtocolRapoarte, gServerRapoarte));
     return c;
 }
+
+// One call of the report service, shown while it runs: the clerk sees what
+// is printed and may stop it, and the windows keep painting meanwhile. A call
+// the clerk stopped ends the print without a further word; one that outlasts
+// its time says what was stopped.
+template <class F> QByteArray underWay(const QString& what, int timeoutMs, F call)
+{
+    soap::Cancellation cancellation;
+    const std::unique_ptr<ui::WaitBox> box = ui::waits().show(
+        QStringLiteral("Se tipareste %1 la serviciul de rapoarte...").arg(what), [&cancellation] { cancellation.cancel(); });
+    try {
+        return call(timeoutMs);
+    } catch (const soap::TransportError& e) {
+        if (e.kind() == soap::TransportError::Cancelled)
+            throw db::Abort();
+        if (e.kind() == soap::TransportError::Timeout) {
+            throw soap::TransportError(soap::TransportError::Timeout,
+                                       QStringLiteral("Serviciul de rapoarte nu a terminat %1 in %2 secunde; "
+                                                      "tiparirea a fost oprita. Incercati din nou mai tarziu.")
+                                           .arg(what)
+                                           .arg((timeoutMs + 999) / 1000));
+        }
+        throw;
+    }
+}
+
+QString documentName(const QString& tipDoc, const QString& nrDoc)
+{
+    return tipDoc.isEmpty() ? QStringLiteral("documentul nr. %1").arg(nrDoc)
+                            : QStringLiteral("documentul %1 nr. %2").arg(tipDoc, nrDoc);
+}
+
+QString reportName(const QString& report) { return QStringLiteral("raportul %1").arg(report); }
 
 services::parametersClass documentParams(const QDateTime& dataDoc, const QString& pTipDoc, const QString& pNrDoc,
                                          bool pDaNuMarcheazaListarea)
@@ -124,8 +160,12 @@ QString TfrmProcedures::shellErrorText(int code)
 QString TfrmProcedures::printDoc(const QDate& pDataDoc, const QString& pTipDoc, const QString& pNrDoc,
                                  bool pDaNuMarcheazaListarea, const QString& pRptNume)
 {
-    const QByteArray pdf = client().printDoc(
-        accessFor(pRptNume), documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea));
+    const QByteArray pdf = underWay(documentName(pTipDoc, pNrDoc), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
+        return client().printDoc(accessFor(pRptNume),
+                                 documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc,
+                                                pDaNuMarcheazaListarea),
+                                 timeoutMs);
+    });
     return deliver(pdf, fncGetTempDirectory() + QStringLiteral("rpt.pdf"), QStringLiteral("open"), 1);
 }
 
@@ -133,8 +173,11 @@ QString TfrmProcedures::printDocNume(const QDate& pDataDoc, const QString& pTipD
                                      bool pDaNuMarcheazaListarea, const QString& pRptNume, const QString& pFileName,
                                      const QString& pPrintOpen, int pNrExemplare)
 {
-    const QByteArray pdf = client().printDoc(
-        accessFor(pRptNume), documentParams(YrkWebReport::atNoon(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea));
+    const QByteArray pdf = underWay(documentName(pTipDoc, pNrDoc), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
+        return client().printDoc(accessFor(pRptNume),
+                                 documentParams(YrkWebReport::atNoon(pDataDoc), pTipDoc, pNrDoc, pDaNuMarcheazaListarea),
+                                 timeoutMs);
+    });
     return deliver(pdf, fncGetTempDirectory() + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen,
                    pNrExemplare);
 }
@@ -143,9 +186,12 @@ QString TfrmProcedures::printDocNumeDuplex(const QDate& pDataDoc, const QString&
                                            bool pDaNuMarcheazaListarea, const QString& pRptNume,
                                            const QString& pFileName, const QString& pPrintOpen, int pNrExemplare)
 {
-    const QByteArray pdf = client().printDoc(accessFor(pRptNume),
-                                             documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc,
-                                                            pDaNuMarcheazaListarea));
+    const QByteArray pdf = underWay(documentName(pTipDoc, pNrDoc), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
+        return client().printDoc(accessFor(pRptNume),
+                                 documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc,
+                                                pDaNuMarcheazaListarea),
+                                 timeoutMs);
+    });
     return deliver(pdf, fncGetTempDirectory() + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen,
                    pNrExemplare, QStringLiteral("27 &l1S"));
 }
@@ -154,9 +200,12 @@ QString TfrmProcedures::printDocNumeSlv(const QDate& pDataDoc, const QString& pT
                                         bool pDaNuMarcheazaListarea, const QString& pRptNume,
                                         const QString& pFileName, const QString& pPrintOpen, int pNrExemplare)
 {
-    const QByteArray pdf = client().printDoc(accessFor(pRptNume),
-                                             documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc,
-                                                            pDaNuMarcheazaListarea));
+    const QByteArray pdf = underWay(documentName(pTipDoc, pNrDoc), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
+        return client().printDoc(accessFor(pRptNume),
+                                 documentParams(YrkWebReport::atMidnight(pDataDoc), pTipDoc, pNrDoc,
+                                                pDaNuMarcheazaListarea),
+                                 timeoutMs);
+    });
     return deliver(pdf, folderExpFacturi + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen,
                    pNrExemplare);
 }
@@ -166,7 +215,9 @@ QString TfrmProcedures::printFoaieParcurs(const QDate& pDataDoc, const QString& 
     services::parametersClass p;
     p.dataDoc = YrkWebReport::atNoon(pDataDoc);
     p.nrDoc = pNrDoc;
-    const QByteArray pdf = client().printFoaieParcurs(accessFor(pRptNume), p);
+    const QByteArray pdf = underWay(documentName({}, pNrDoc), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
+        return client().printFoaieParcurs(accessFor(pRptNume), p, timeoutMs);
+    });
     return deliver(pdf, fncGetTempDirectory() + QStringLiteral("rpt.pdf"), QStringLiteral("open"), 1);
 }
 
@@ -175,7 +226,9 @@ QString TfrmProcedures::printDocFaraTip(const QDate& pDataDoc, const QString& pN
     services::parametersClass p;
     p.dataDoc = YrkWebReport::atNoon(pDataDoc);
     p.nrDoc = pNrDoc;
-    const QByteArray pdf = client().printDocFaraTip(accessFor(pRptNume), p);
+    const QByteArray pdf = underWay(documentName({}, pNrDoc), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
+        return client().printDocFaraTip(accessFor(pRptNume), p, timeoutMs);
+    });
     return deliver(pdf, fncGetTempDirectory() + QStringLiteral("rpt.pdf"), QStringLiteral("open"), 1);
 }
 
@@ -184,7 +237,9 @@ QString TfrmProcedures::printRaportUnParam(const QString& pNrDoc, const QString&
 {
     services::parametersClass p;
     p.nrDoc = pNrDoc;
-    const QByteArray pdf = client().printRaportUnParam(accessFor(pRptNume), p);
+    const QByteArray pdf = underWay(reportName(pRptNume), YrkWebReport::DefaultTimeoutMs, [&](int timeoutMs) {
+        return client().printRaportUnParam(accessFor(pRptNume), p, timeoutMs);
+    });
     return deliver(pdf, fncGetTempDirectory() + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen,
                    pNrExemplare);
 }
@@ -193,8 +248,9 @@ QString TfrmProcedures::printRaportDoiParam(const QString& pTitluRaport, const Q
                                             const QString& pRptNume, const QString& pFileName,
                                             const QString& pPrintOpen, int pNrExemplare)
 {
-    const QByteArray pdf =
-        client().printRaportDoiParam(accessFor(pRptNume), pTitluRaport, pWhere, kTimeoutRaportDoiParamMs);
+    const QByteArray pdf = underWay(reportName(pRptNume), kTimeoutRaportDoiParamMs, [&](int timeoutMs) {
+        return client().printRaportDoiParam(accessFor(pRptNume), pTitluRaport, pWhere, timeoutMs);
+    });
     return deliver(pdf, fncGetTempDirectory() + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen,
                    pNrExemplare);
 }
@@ -207,7 +263,9 @@ QString TfrmProcedures::printConfInstPlata(const QDate& pData, const QString& pN
     p.dataList = YrkWebReport::atMidnight(pData);
     p.numeLista = pNumeLista;
     p.partener = pPartener;
-    const QByteArray pdf = client().printConfInstPlata(accessFor(pRptNume), p, kTimeoutListMs);
+    const QByteArray pdf = underWay(reportName(pRptNume), kTimeoutListMs, [&](int timeoutMs) {
+        return client().printConfInstPlata(accessFor(pRptNume), p, timeoutMs);
+    });
     return deliver(pdf, fncGetTempDirectory() + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen,
                    pNrExemplare);
 }
@@ -231,7 +289,9 @@ QString TfrmProcedures::printRaportDataList(const QDate& pDataIncep, const QDate
     p.cursRaportare = pCursRaportare;
     p.titluRaport = pTitluRaport;
     p.whereClause = pWhere;
-    const QByteArray pdf = client().printRaportDataList(accessFor(pRptNume), p, kTimeoutListMs);
+    const QByteArray pdf = underWay(reportName(pRptNume), kTimeoutListMs, [&](int timeoutMs) {
+        return client().printRaportDataList(accessFor(pRptNume), p, timeoutMs);
+    });
     return deliver(pdf, fncGetTempDirectory() + cleanFileName(pFileName) + QStringLiteral(".pdf"), pPrintOpen,
                    pNrExemplare);
 }

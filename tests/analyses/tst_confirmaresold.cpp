@@ -59,7 +59,7 @@ values (date '2023-06-10', 'FactFI', 'AN-S1', 'YRK', 'FURNIZOR ANALIZE SA', 'Lei
 // from the test database.
 class ServiceTransport : public soap::SoapTransport {
 public:
-    explicit ServiceTransport(db::ConnectionParams p) : m_service(std::move(p)) {}
+    explicit ServiceTransport(const db::ConnectionParams& p) : m_service(p, {p.database}) {}
     QByteArray post(const QUrl&, const QString&, const QByteArray& envelope, int, soap::SoapVersion) override
     {
         ++calls;
@@ -134,6 +134,9 @@ private slots:
         m_fx.exec(QString::fromLatin1(kFacturi));
         core::gBazaDate = m_fx.database().name();
         core::gServerRapoarte = QStringLiteral("127.0.0.1:8090");
+        // The issuer's report-service password, as the demo keeps it.
+        core::gEmitent = QStringLiteral("YRK");
+        core::gParola = QStringLiteral("kqz");
         m_service = std::make_shared<ServiceTransport>(m_fx.database().params());
         soap::setTransport(m_service);
         m_smtp = std::make_shared<RecordingSmtp>();

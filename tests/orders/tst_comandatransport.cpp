@@ -625,9 +625,8 @@ void TstComandaTransport::printOutsAreRealForms()
 {
     QFETCH(QString, report);
     QFETCH(QStringList, texts);
-    db::ConnectionParams server = m_fx.db().params();
-    server.database.clear();
-    soap::setTransport(std::make_shared<test::ServiceTransport>(server));
+    const test::DemoSignIn signIn;
+    soap::setTransport(std::make_shared<test::ServiceTransport>(m_fx.db().params()));
     core::gBazaDate = m_fx.db().name();
     open(QStringLiteral("TR-18001"), QDate(2018, 3, 1));
     m_ed->runEntry(report == QLatin1String("rCmd_Transport_Zazo") ? QStringLiteral("Print Comanda Transport")

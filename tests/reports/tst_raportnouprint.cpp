@@ -933,7 +933,8 @@ private slots:
         m_second = std::make_unique<test::TestDatabase>(QStringLiteral("yrk2_tpl"));
         db::ConnectionParams server = m_fx->database().params();
         server.database.clear();
-        m_service = std::make_unique<reportservice::ReportService>(server);
+        m_service = std::make_unique<reportservice::ReportService>(
+            server, QStringList{m_fx->database().name(), m_second->name()});
         m_http = std::make_unique<reportservice::HttpServer>(*m_service);
         QVERIFY(m_http->listen(QHostAddress::LocalHost, 0));
         core::gEmitent = "YRK";

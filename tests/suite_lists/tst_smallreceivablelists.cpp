@@ -78,7 +78,7 @@ QStringList withPrefix(const QStringList& rows, const QString& prefix)
 // from the test database; it keeps every request and can time out.
 class ServiceTransport : public soap::SoapTransport {
 public:
-    explicit ServiceTransport(db::ConnectionParams p) : m_service(std::move(p)) {}
+    explicit ServiceTransport(const db::ConnectionParams& p) : m_service(p, {p.database}) {}
     QByteArray post(const QUrl&, const QString&, const QByteArray& envelope, int, soap::SoapVersion) override
     {
         requests << envelope;
@@ -734,6 +734,9 @@ void TestSmallReceivableLists::subscriptionSalesByTheReportService()
     exec(kSubscriptions);
     core::gBazaDate = fx().database().name();
     core::gServerRapoarte = QStringLiteral("127.0.0.1:8090");
+    // The issuer's report-service password, as the demo keeps it.
+    core::gEmitent = QStringLiteral("YRK");
+    core::gParola = QStringLiteral("kqz");
     auto service = std::make_shared<ServiceTransport>(fx().database().params());
     soap::setTransport(service);
     fx().selectCode("rVanzariAbonamentePeAn_UJ");
@@ -782,8 +785,11 @@ void TestSmallReceivableLists::subscriptionSalesFailures_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("message");
-    QTest::newRow("time-out") << "timeout" << "Serviciul nu a raspuns la timp.";
-    QTest::newRow("the service's fault") << "fault" << "view_vanzari_abonamente_an";
+    QTest::newRow("time-out") << "timeout"
+                              << "Serviciul de rapoarte nu a terminat raportul rVanzariAbonamentePeAn_UJ in 600 "
+                                 "secunde; tiparirea a fost oprita.";
+    // The service's own words, never the database server's.
+    QTest::newRow("the service's fault") << "fault" << "Raportul nu se potriveste cu tabelele bazei de date";
     QTest::newRow("the PDF not opened") << "shell" << core::TfrmProcedures::shellErrorText(2);
 }
 
@@ -793,6 +799,9 @@ void TestSmallReceivableLists::subscriptionSalesFailures()
     QFETCH(QString, message);
     core::gBazaDate = fx().database().name();
     core::gServerRapoarte = QStringLiteral("127.0.0.1:8090");
+    // The issuer's report-service password, as the demo keeps it.
+    core::gEmitent = QStringLiteral("YRK");
+    core::gParola = QStringLiteral("kqz");
     auto service = std::make_shared<ServiceTransport>(fx().database().params());
     soap::setTransport(service);
     service->timeOut = failure == "timeout";

@@ -5,6 +5,7 @@
 // includes this links the report service and poppler.
 
 #include "core/globals.h"
+#include "support/demosignin.h"
 #include "platform/db/connection.h"
 #include "platform/soap/soaptransport.h"
 #include "report-service/reportservice.h"
@@ -19,15 +20,25 @@
 
 namespace yrk::test {
 
+// The service serving the one company database `server` names (each
+// request names it again).
 class ServiceTransport : public soap::SoapTransport {
 public:
-    explicit ServiceTransport(db::ConnectionParams server) : m_service(std::move(server)) {}
+    explicit ServiceTransport(db::ConnectionParams server)
+        : m_service(withoutDatabase(server), {server.database})
+    {
+    }
     QByteArray post(const QUrl&, const QString&, const QByteArray& envelope, int, soap::SoapVersion) override
     {
         return m_service.handle(envelope).body;
     }
 
 private:
+    static db::ConnectionParams withoutDatabase(db::ConnectionParams p)
+    {
+        p.database.clear();
+        return p;
+    }
     reportservice::ReportService m_service;
 };
 
@@ -40,7 +51,7 @@ public:
         : m_previousDir(QDir::currentPath()), m_previousBase(core::gBazaDate)
     {
         QDir::setCurrent(projectsDir);
-        server.database.clear(); // each request names its database
+        server.database = companyDatabase;
         soap::setTransport(std::make_shared<ServiceTransport>(std::move(server)));
         core::gBazaDate = companyDatabase;
     }
@@ -54,6 +65,7 @@ public:
     ServiceAtHand& operator=(const ServiceAtHand&) = delete;
 
 private:
+    DemoSignIn m_signIn;
     QString m_previousDir;
     QString m_previousBase;
 };

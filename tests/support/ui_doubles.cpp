@@ -4,6 +4,7 @@
 #include"ui_doubles.h"
 
 #include <QTest>
+#include <QTimer>
 
 namespace yrk::test {
 
@@ -147,14 +148,41 @@ int ShellDouble::execute(const QString& verb, const QString& file, const QString
     return m_result;
 }
 
+namespace {
+
+class RecordedWait final : public ui::WaitBox {
+public:
+    RecordedWait(int& open, int cancelAfterMs, std::function<void()> cancel) : m_open(open)
+    {
+        ++m_open;
+        if (cancelAfterMs >= 0)
+            QTimer::singleShot(cancelAfterMs, &m_context, std::move(cancel));
+    }
+    ~RecordedWait() override { --m_open; }
+
+private:
+    int& m_open;
+    QObject m_context; // the pending press goes with the box
+};
+
+} // namespace
+
+std::unique_ptr<ui::WaitBox> WaitsDouble::show(const QString& text, std::function<void()> cancel)
+{
+    m_texts << text;
+    return std::make_unique<RecordedWait>(m_open, m_cancelAfterMs, std::move(cancel));
+}
+
 InstallDoubles::InstallDoubles()
     : m_previousDialogs(ui::installedDialogs())
     , m_previousShell(ui::installedShell())
     , m_previousClock(ui::installedClock())
+    , m_previousWaits(ui::installedWaits())
 {
     ui::setDialogs(m_dialogs);
     ui::setShell(m_shell);
     ui::setClock(m_clock);
+    ui::setWaits(m_waits);
 }
 
 InstallDoubles::~InstallDoubles()
@@ -162,6 +190,7 @@ InstallDoubles::~InstallDoubles()
     ui::setDialogs(m_previousDialogs);
     ui::setShell(m_previousShell);
     ui::setClock(m_previousClock);
+    ui::setWaits(m_previousWaits);
 }
 
 } // namespace yrk::test

@@ -104,7 +104,24 @@ private:
     QDateTime m_now;
 };
 
-// Installs the three doubles for its lifetime and puts back whatever was
+// Records the waits shown, and presses their "Anuleaza" when told: at once,
+// or after a time of the running event loop.
+class WaitsDouble : public ui::Waits {
+public:
+    std::unique_ptr<ui::WaitBox> show(const QString& text, std::function<void()> cancel) override;
+    // The next waits are cancelled `afterMs` after they are shown (-1: never).
+    void cancelAfter(int afterMs) { m_cancelAfterMs = afterMs; }
+    const QStringList& texts() const { return m_texts; }
+    int open() const { return m_open; } // shown and not yet closed
+    void clear() { m_texts.clear(); }
+
+private:
+    QStringList m_texts;
+    int m_open = 0;
+    int m_cancelAfterMs = -1;
+};
+
+// Installs the doubles for its lifetime and puts back whatever was
 // installed before.
 class InstallDoubles {
 public:
@@ -116,14 +133,17 @@ public:
     DialogsDouble& dialogs() { return *m_dialogs; }
     ShellDouble& shell() { return *m_shell; }
     FixedClock& clock() { return *m_clock; }
+    WaitsDouble& waits() { return *m_waits; }
 
 private:
     std::shared_ptr<DialogsDouble> m_dialogs = std::make_shared<DialogsDouble>();
     std::shared_ptr<ShellDouble> m_shell = std::make_shared<ShellDouble>();
     std::shared_ptr<FixedClock> m_clock = std::make_shared<FixedClock>();
+    std::shared_ptr<WaitsDouble> m_waits = std::make_shared<WaitsDouble>();
     std::shared_ptr<ui::Dialogs> m_previousDialogs;
     std::shared_ptr<ui::Shell> m_previousShell;
     std::shared_ptr<ui::Clock> m_previousClock;
+    std::shared_ptr<ui::Waits> m_previousWaits;
 };
 
 } // namespace yrk::test

@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 #include "platform/soap/envelope.h"
+#include "platform/soap/fakesoaptransport.h"
 #include "platform/soap/soaptransport.h"
 #include "report-service/httpserver.h"
 #include "report-service/reportservice.h"
@@ -15,10 +16,14 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 #include <QRegularExpression>
 #include "platform/db/params.h"
 
 #include <QElapsedTimer>
+#include <array>
 #include <QTest>
 
 using namespace yrk::services;
@@ -53,7 +58,14 @@ values ('FactFI', 'Report1', 'Factura standard', 'FactFI_Standard', true),
 update raport_tipizate set discontinued = true where r_java_service = 'FactFI_Veche';
 create view v_test_pozitii as
     select p.nr_doc, p.data_doc, d.partener, p.articol, p.cant from doc_poz p join doc d using (data_doc, tip_doc, nr_doc);
+create view v_test_linii as select nr_doc, articol, cant from doc_poz;
+insert into raport_tipizate (tipizat, den_raport, r_java_service, da_nu_r_java_service)
+values ('Lista', 'Pozitii', 'v_test_pozitii', true),
+       ('Lista', 'Linii', 'v_test_linii', true);
 )";
+
+// A database the service is told to serve that the server does not have.
+const QString kConfiguredButMissing = QStringLiteral("yrk_configurata_lipsa");
 
 QString pdfText(const QByteArray& pdf)
 {
@@ -64,6 +76,9 @@ QString pdfText(const QByteArray& pdf)
 
 class TstReportService : public QObject {
     Q_OBJECT
+
+    // How long the service's statements wait for another session's lock.
+    static constexpr int kLockWaitMs = 3000;
 
     std::unique_ptr<yrk::test::TestDatabase> m_db;
     std::unique_ptr<yrk::db::Connection> m_conn;
@@ -105,6 +120,35 @@ class TstReportService : public QObject {
         return QStringLiteral("<no error>");
     }
 
+    // The bytes the program posts for `call`.
+    template <class F> QByteArray envelopeOf(F call)
+    {
+        auto fake = std::make_shared<yrk::soap::FakeSoapTransport>();
+        fake->fail(yrk::soap::TransportError(yrk::soap::TransportError::Unreachable, QStringLiteral("-")));
+        YrkWebReport c(fake);
+        c.setUrl(m_client->url());
+        try {
+            call(c);
+        } catch (const yrk::soap::SoapError&) {
+        }
+        return fake->lastRequest().envelope;
+    }
+
+    // Everything the server sends back to `raw`, until it closes the
+    // connection (or `waitMs` passes).
+    static QByteArray exchange(quint16 port, const QByteArray& raw, int waitMs = 5000)
+    {
+        QTcpSocket socket;
+        QByteArray got;
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { got += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+            return "<not connected>";
+        socket.write(raw);
+        (void)QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, waitMs);
+        return got + socket.readAll();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -115,7 +159,10 @@ private slots:
 
         yrk::db::ConnectionParams server = m_db->params();
         server.database.clear();
-        m_service = std::make_unique<ReportService>(server);
+        yrk::reportservice::StatementLimits statements;
+        statements.lockTimeoutMs = kLockWaitMs;
+        m_service = std::make_unique<ReportService>(server, QStringList{m_db->name(), kConfiguredButMissing},
+                                                    statements);
         m_http = std::make_unique<HttpServer>(*m_service);
         QVERIFY(m_http->listen(QHostAddress::LocalHost, 0));
         m_client = std::make_unique<YrkWebReport>(std::make_shared<yrk::soap::HttpSoapTransport>());
@@ -333,14 +380,66 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QTest::newRow("another file type") << "xls" << "Formatul \"xls\" nu este produs; serviciul produce doar pdf.";
         QTest::newRow("database given as a connection string")
             << "conninfo" << "Numele bazei de date \"host=10.1.1.1 dbname=yrk1\" nu este acceptat.";
+        // Who asks: the issuer and the password its company keeps for it.
+        const QString refused = QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte.");
+        QTest::newRow("wrong password") << "password:kqx" << refused;
+        QTest::newRow("no password") << "password:" << refused;
+        QTest::newRow("the password with a blank after it") << "password:kqz " << refused;
+        QTest::newRow("unknown issuer") << "user:NIMENI" << refused;
+        QTest::newRow("issuer that keeps no password") << "user:FARA_PAROLA" << refused;
+        QTest::newRow("no issuer") << "user:" << refused;
+        // What is asked: a report of the catalogue, never a table or view.
+        for (const char* table : {"firma_servicii_web", "web_service", "config_holding", "emitent", "doc",
+                                  "public.raport_tipizate"}) {
+            QTest::newRow(qPrintable(QStringLiteral("table %1").arg(table)))
+                << QStringLiteral("list:%1").arg(table)
+                << QStringLiteral("Raportul \"%1\" nu este cunoscut de serviciul de rapoarte.").arg(table);
+        }
+        QTest::newRow("a document printed by a table's name")
+            << "document:firma_servicii_web"
+            << "Raportul \"firma_servicii_web\" nu este cunoscut de serviciul de rapoarte.";
+        // What the database server refuses is said in the service's words.
+        QTest::newRow("a day that does not exist")
+            << "where:where data_doc between '31.02.2024' and '10.03.2024'"
+            << "O valoare ceruta raportului (o data, un numar sau un text) nu se potriveste cu datele bazei de date.";
+        QTest::newRow("a text column compared with a number")
+            << "where:where nr_doc = 77"
+            << "Conditia raportului compara valori de feluri diferite (un text, un numar, o data).";
+        // Where: the databases the service was told to serve, no other.
+        QTest::newRow("database not served") << "database:yrk_nu_exista"
+                                             << "Baza de date \"yrk_nu_exista\" nu este deservita de serviciul de rapoarte.";
+        QTest::newRow("the management database") << "database:yrk_mgm"
+                                                 << "Baza de date \"yrk_mgm\" nu este deservita de serviciul de rapoarte.";
+        QTest::newRow("served, but missing on the server")
+            << "database:" + kConfiguredButMissing
+            << "Baza de date \"" + kConfiguredButMissing + "\" nu poate fi deschisa acum de serviciul de rapoarte.";
     }
 
     void faults()
     {
         QFETCH(QString, what);
         QFETCH(QString, message);
+        m_conn->execRaw(QStringLiteral("insert into emitent (emitent, este_operator) values ('FARA_PAROLA', true) "
+                                       "on conflict do nothing"));
+        const QString arg = what.section(u':', 1, -1);
         const QString got = faultOf([&] {
-            if (what == QLatin1String("unknown report")) {
+            if (what.startsWith(QLatin1String("password:"))) {
+                accessClass a = access(QStringLiteral("FactFI_Standard"));
+                a.password = arg;
+                m_client->printDoc(a, invoice());
+            } else if (what.startsWith(QLatin1String("user:"))) {
+                accessClass a = access(QStringLiteral("FactFI_Standard"));
+                a.user = arg;
+                m_client->printDoc(a, invoice());
+            } else if (what.startsWith(QLatin1String("list:"))) {
+                m_client->printRaportDoiParam(access(arg), QString(), QString());
+            } else if (what.startsWith(QLatin1String("where:"))) {
+                m_client->printRaportDoiParam(access(QStringLiteral("v_test_pozitii")), QString(), arg);
+            } else if (what.startsWith(QLatin1String("document:"))) {
+                m_client->printDoc(access(arg), invoice());
+            } else if (what.startsWith(QLatin1String("database:"))) {
+                m_client->printDoc(access(QStringLiteral("FactFI_Standard"), arg), invoice());
+            } else if (what == QLatin1String("unknown report")) {
                 m_client->printDoc(access(QStringLiteral("Necunoscut")), invoice());
             } else if (what == QLatin1String("inactive template")) {
                 m_client->printDoc(access(QStringLiteral("FactFI_Veche")), invoice());
@@ -368,14 +467,6 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         });
         QCOMPARE(got, message);
         QVERIFY(m_conn->scalar(QStringLiteral("select to_regclass('doc_poz') is not null")).toBool());
-    }
-
-    void unknownDatabase()
-    {
-        const QString got = faultOf([&] {
-            m_client->printDoc(access(QStringLiteral("FactFI_Standard"), QStringLiteral("yrk_nu_exista")), invoice());
-        });
-        QVERIFY2(got.startsWith(QStringLiteral("Eroare la baza de date: ")), qPrintable(got));
     }
 
     void listWithCondition()
@@ -602,10 +693,14 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     {
         const yrk::db::ConnectionParams p = m_db->params();
         QProcess process;
+        // The database password from the environment, never on the command line.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), p.password);
+        process.setProcessEnvironment(env);
         process.start(QStringLiteral(YRK_REPORT_SERVICE_BIN),
                       {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db-host"), p.host,
                        QStringLiteral("--db-port"), QString::number(p.port), QStringLiteral("--db-user"), p.user,
-                       QStringLiteral("--db-password"), p.password});
+                       QStringLiteral("--databases"), m_db->name()});
         QVERIFY(process.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
         const QString line = QString::fromUtf8(process.readLine()).trimmed();
@@ -619,7 +714,63 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QCOMPARE(client.version(), QStringLiteral("yrk-report-service 1.0"));
         const QString text = pdfText(client.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()));
         QVERIFY2(text.contains(QStringLiteral("Ţesătoria Nouă SRL")), qPrintable(text));
+        // A refused pair is logged by its issuer, without the password.
+        accessClass wrong = access(QStringLiteral("FactFI_Standard"));
+        wrong.password = QStringLiteral("parola-gresita-7731");
+        QCOMPARE(faultOf([&] { client.printDoc(wrong, invoice()); }),
+                 QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte."));
 
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+        const QString log = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(log.contains(QStringLiteral("emitent YRK -> Utilizatorul sau parola nu sunt acceptate")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("parola-gresita-7731")) && !log.contains(QStringLiteral("kqz")),
+                 qPrintable(log));
+    }
+
+    // The database password in a file only the service's user may read.
+    void passwordFile_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("owner alone") << 0600 << true;
+        QTest::newRow("the group may read it") << 0640 << false;
+        QTest::newRow("anyone may read it") << 0644 << false;
+    }
+    void passwordFile()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, accepted);
+        const yrk::db::ConnectionParams p = m_db->params();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("parola"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(p.password.toUtf8() + '\n');
+        }
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("PGPASSWORD"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(YRK_REPORT_SERVICE_BIN),
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db-host"), p.host,
+                       QStringLiteral("--db-port"), QString::number(p.port), QStringLiteral("--db-user"), p.user,
+                       QStringLiteral("--databases"), m_db->name(), QStringLiteral("--db-password-file"), file});
+        QVERIFY(process.waitForStarted());
+        if (!accepted) {
+            QVERIFY(process.waitForFinished(10000));
+            QCOMPARE(process.exitCode(), 2);
+            QVERIFY(process.readAllStandardError().contains("poate fi citit si de alti utilizatori"));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(process.canReadLine(), 10000);
+        const QString line = QString::fromUtf8(process.readLine()).trimmed();
+        YrkWebReport client(std::make_shared<yrk::soap::HttpSoapTransport>());
+        client.setUrl(QUrl(line.section(u' ', -1)));
+        QVERIFY(pdfText(client.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()))
+                    .contains(QStringLiteral("Ciment Portland")));
         process.terminate();
         QVERIFY(process.waitForFinished(5000));
     }
@@ -627,10 +778,151 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     void portInUse()
     {
         QProcess process;
-        process.start(QStringLiteral(YRK_REPORT_SERVICE_BIN), {QStringLiteral("--port"), QString::number(m_http->port())});
+        process.start(QStringLiteral(YRK_REPORT_SERVICE_BIN), {QStringLiteral("--port"), QString::number(m_http->port()),
+                                                               QStringLiteral("--databases"), m_db->name()});
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitCode(), 1);
         QVERIFY(process.readAllStandardError().contains("nu pot asculta pe 127.0.0.1:"));
+    }
+
+    // Plain HTTP/1.1 only: anything a reader could take two ways is refused
+    // at once, never waited on until the read time runs out.
+    void malformedRequests_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        const QByteArray line = "POST " + HttpServer::Path.toUtf8() + " HTTP/1.1";
+        const QByteArray body = "<x/>";
+        QTest::newRow("bare line feeds") << line + "\nHost: a\nContent-Length: 4\n\n" + body;
+        QTest::newRow("one bare line feed among the lines") << line + "\r\nHost: a\nContent-Length: 4\r\n\r\n" + body;
+        QTest::newRow("a carriage return alone") << line + "\r\nHost: a\rX: b\r\nContent-Length: 4\r\n\r\n" + body;
+        QTest::newRow("two Content-Length") << line + "\r\nHost: a\r\nContent-Length: 4\r\nContent-Length: 40\r\n\r\n" + body;
+        QTest::newRow("two equal Content-Length") << line + "\r\nHost: a\r\nContent-Length: 4\r\nContent-Length: 4\r\n\r\n" + body;
+        QTest::newRow("length and transfer coding")
+            << line + "\r\nHost: a\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n" + body;
+        QTest::newRow("signed length") << line + "\r\nHost: a\r\nContent-Length: +4\r\n\r\n" + body;
+        QTest::newRow("blank before the colon") << line + "\r\nHost: a\r\nContent-Length : 4\r\n\r\n" + body;
+        QTest::newRow("header line without a colon") << line + "\r\nHost a\r\nContent-Length: 4\r\n\r\n" + body;
+        QTest::newRow("folded header") << line + "\r\nHost: a\r\n b\r\nContent-Length: 4\r\n\r\n" + body;
+        QTest::newRow("two Host") << line + "\r\nHost: a\r\nHost: b\r\nContent-Length: 4\r\n\r\n" + body;
+        QTest::newRow("two blanks in the request line")
+            << "POST  " + HttpServer::Path.toUtf8() + " HTTP/1.1\r\nHost: a\r\nContent-Length: 4\r\n\r\n" + body;
+        QTest::newRow("another protocol version")
+            << "POST " + HttpServer::Path.toUtf8() + " HTTP/2.0\r\nHost: a\r\nContent-Length: 4\r\n\r\n" + body;
+    }
+    void malformedRequests()
+    {
+        QFETCH(QByteArray, raw);
+        const QByteArray got = exchange(m_http->port(), raw);
+        QVERIFY2(got.startsWith("HTTP/1.1 400 Bad Request\r\n"), got.constData());
+        QVERIFY2(got.contains("Connection: close"), got.constData());
+    }
+
+    // A table another session keeps locked delays the request that reads it,
+    // for a bounded time that ends in the busy fault, and no other request:
+    // the version and a list of another table come back meanwhile.
+    void aLockDelaysOnlyWhatReadsIt()
+    {
+        const QByteArray document = envelopeOf([&](YrkWebReport& c) {
+            c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice());
+        });
+        const QByteArray version = envelopeOf([](YrkWebReport& c) { c.version(); });
+        const QByteArray lines = envelopeOf([&](YrkWebReport& c) {
+            c.printRaportDoiParam(access(QStringLiteral("v_test_linii")), QStringLiteral("Linii"), QString());
+        });
+        std::unique_ptr<yrk::db::Connection> other = m_db->connect();
+        other->execRaw(QStringLiteral("begin; lock table doc in access exclusive mode"));
+
+        QNetworkAccessManager nam;
+        nam.setProxy(QNetworkProxy::NoProxy);
+        QElapsedTimer clock;
+        clock.start();
+        struct Call {
+            QNetworkReply* reply = nullptr;
+            qint64 doneAt = -1;
+        };
+        std::array<Call, 3> calls;
+        const QByteArray* bodies[] = {&document, &version, &lines};
+        for (int i = 0; i < 3; ++i) {
+            QNetworkRequest request(m_client->url());
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+            calls[i].reply = nam.post(request, *bodies[i]);
+            connect(calls[i].reply, &QNetworkReply::finished, this, [&, i] { calls[i].doneAt = clock.elapsed(); });
+            if (i == 0)
+                QTest::qWait(300); // the document's reading is waiting by now
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(calls[0].doneAt >= 0 && calls[1].doneAt >= 0 && calls[2].doneAt >= 0,
+                                 kLockWaitMs + 15000);
+        other->execRaw(QStringLiteral("rollback"));
+        const QByteArray answers[] = {calls[0].reply->readAll(), calls[1].reply->readAll(), calls[2].reply->readAll()};
+        for (const Call& c : calls)
+            delete c.reply;
+
+        QVERIFY2(answers[1].contains("yrk-report-service 1.0"), answers[1].constData());
+        QVERIFY2(pdfText(QByteArray::fromBase64(
+                             yrk::soap::readResponse(answers[2], QStringLiteral("printRaportDoiParam")).text.toLatin1()))
+                     .contains(QStringLiteral("Cuie")),
+                 answers[2].left(400).constData());
+        try {
+            yrk::soap::readResponse(answers[0], QStringLiteral("printDoc"));
+            QFAIL("the locked table was read");
+        } catch (const yrk::soap::SoapFault& f) {
+            QCOMPARE(f.message(), ReportService::BusyMessage);
+        }
+        // The others did not wait for the lock; the locked one waited its
+        // bound, not for ever.
+        QVERIFY2(calls[1].doneAt < calls[0].doneAt && calls[2].doneAt < calls[0].doneAt,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(calls[0].doneAt).arg(calls[1].doneAt).arg(calls[2].doneAt)));
+        QVERIFY2(calls[0].doneAt >= kLockWaitMs, qPrintable(QString::number(calls[0].doneAt)));
+    }
+
+    // What connections may hold is bounded: their number, the bytes they
+    // buffer and the time a request takes to arrive. Past a bound the
+    // connection is answered and closed, the ones within it served.
+    void connectionsAreBounded()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.workers = 2;
+        limits.maxConnections = 3;
+        limits.maxBuffered = 1024 * 1024;
+        limits.readTimeoutMs = 1500;
+        HttpServer http(*m_service, limits);
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+
+        // Three connections that send nothing are held; the fourth is refused at once.
+        std::array<QTcpSocket, 3> idle;
+        std::array<QByteArray, 3> idleGot;
+        for (int i = 0; i < 3; ++i) {
+            connect(&idle[i], &QTcpSocket::readyRead, this, [&, i] { idleGot[i] += idle[i].readAll(); });
+            idle[i].connectToHost(QHostAddress::LocalHost, http.port());
+            QTRY_COMPARE(http.connectionCount(), i + 1);
+        }
+        const QByteArray fourth = exchange(http.port(), QByteArray());
+        QVERIFY2(fourth.startsWith("HTTP/1.1 503 "), fourth.constData());
+        QVERIFY(fourth.contains("Serviciul de rapoarte este ocupat; incercati din nou."));
+        // The idle ones are answered that their request did not come, and closed.
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(idle[i].state(), QAbstractSocket::UnconnectedState, limits.readTimeoutMs + 5000);
+            idleGot[i] += idle[i].readAll();
+            QVERIFY2(idleGot[i].startsWith("HTTP/1.1 408 "), idleGot[i].constData());
+        }
+        QTRY_COMPARE(http.connectionCount(), 0);
+
+        // A body half sent is not waited on for ever.
+        const QByteArray head = "POST " + HttpServer::Path.toUtf8() + " HTTP/1.1\r\nHost: a\r\nContent-Length: ";
+        const QByteArray half = exchange(http.port(), head + "100\r\n\r\n<soap:Envelope", limits.readTimeoutMs + 5000);
+        QVERIFY2(half.startsWith("HTTP/1.1 408 "), half.constData());
+
+        // A body larger than all connections may hold together is refused
+        // as it comes, not read whole.
+        const qint64 big = limits.maxBuffered + 512 * 1024;
+        const QByteArray tooMuch = exchange(http.port(), head + QByteArray::number(big) + "\r\n\r\n" + QByteArray(big, 'x'));
+        QVERIFY2(tooMuch.startsWith("HTTP/1.1 503 "), tooMuch.left(200).constData());
+
+        // Within the bounds the service answers.
+        const QByteArray version = envelopeOf([](YrkWebReport& c) { c.version(); });
+        const QByteArray ok = exchange(http.port(), head + QByteArray::number(version.size()) + "\r\n\r\n" + version);
+        QVERIFY2(ok.startsWith("HTTP/1.1 200 OK\r\n") && ok.contains("yrk-report-service 1.0"), ok.constData());
+        QTRY_COMPARE(http.connectionCount(), 0);
     }
 };
 

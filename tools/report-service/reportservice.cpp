@@ -12,6 +12,7 @@
 #include "platform/report/launcherqueries.h"
 #include "whereclause.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
@@ -904,8 +905,11 @@ QStringList columnsOf(db::Connection& conn, const QString& qualifiedQuoted)
 
 class Request {
 public:
-    Request(const db::ConnectionParams& server, const XmlElement& operation, QString& summary)
+    Request(const db::ConnectionParams& server, const QStringList& databases, const StatementLimits& limits,
+            const XmlElement& operation, QString& summary)
         : m_server(server)
+        , m_databases(databases)
+        , m_limits(limits)
         , m_op(operation)
         , m_summary(summary)
     {
@@ -935,6 +939,14 @@ public:
         conn.open();
         // The lists' conditions write dates the Romanian way ('31.03.2024').
         conn.execRaw(QStringLiteral("set datestyle to 'ISO, DMY'"));
+        // No statement waits for another user's lock, nor runs, without end.
+        conn.exec(QStringLiteral("select set_config('lock_timeout', :lock, false), "
+                                 "set_config('statement_timeout', :run, false)"),
+                  {{QStringLiteral("lock"), QString::number(m_limits.lockTimeoutMs)},
+                   {QStringLiteral("run"), QString::number(m_limits.statementTimeoutMs)}});
+        checkIssuer(conn);
+        if (!catalogued(conn))
+            unknownReport();
 
         const QByteArray pdf = documents.contains(op) ? document(conn) : list(conn);
         return respond(QString::fromLatin1(pdf.toBase64()));
@@ -962,11 +974,70 @@ private:
         static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_$.-]{0,62}$"));
         if (!plainName.match(m_database).hasMatch())
             throw Fault{QStringLiteral("Numele bazei de date \"%1\" nu este acceptat.").arg(m_database), true};
+        if (!m_databases.contains(m_database))
+            throw Fault{QStringLiteral("Baza de date \"%1\" nu este deservita de serviciul de rapoarte.").arg(m_database),
+                        true};
         if (m_report.isEmpty())
             throw Fault{QStringLiteral("Cererea nu numeste raportul (reportName)."), true};
         const QString type = text(m_access, QStringLiteral("fileType")).trimmed();
         if (!type.isEmpty() && type.compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
             throw Fault{QStringLiteral("Formatul \"%1\" nu este produs; serviciul produce doar pdf.").arg(type), true};
+    }
+
+    // The issuer named by the access record, with the password the company
+    // database keeps for it. An unknown issuer and a wrong password get the
+    // same answer, after the same work.
+    void checkIssuer(db::Connection& conn)
+    {
+        const QString user = text(m_access, QStringLiteral("user")).trimmed();
+        m_summary += QStringLiteral(" emitent %1").arg(user);
+        QVariant kept;
+        if (!user.isEmpty() && relationExists(conn, QStringLiteral("emitent"))) {
+            kept = conn.scalar(QStringLiteral("select operator_parola from emitent where emitent = :emitent "
+                                              "and not discontinued and coalesce(operator_parola, '') <> ''"),
+                               {{QStringLiteral("emitent"), user}});
+        }
+        const bool known = kept.isValid() && !kept.isNull();
+        const QByteArray given = text(m_access, QStringLiteral("password")).toUtf8();
+        const bool same = sameSecret(given, known ? kept.toString().toUtf8() : QByteArrayLiteral("\x01"));
+        if (!known || !same) {
+            throw Fault{QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte."),
+                        true};
+        }
+    }
+
+    // Compared in a time that does not depend on where they differ.
+    static bool sameSecret(const QByteArray& a, const QByteArray& b)
+    {
+        const QByteArray x = QCryptographicHash::hash(a, QCryptographicHash::Sha256);
+        const QByteArray y = QCryptographicHash::hash(b, QCryptographicHash::Sha256);
+        unsigned char diff = 0;
+        for (qsizetype i = 0; i < x.size(); ++i)
+            diff |= static_cast<unsigned char>(x[i] ^ y[i]);
+        return diff == 0;
+    }
+
+    // A report the service defines, or one the company's print catalogue
+    // names: its templates, the launcher's rows and the old list catalogue.
+    // A table or view the catalogue does not name is no report.
+    bool catalogued(db::Connection& conn) const
+    {
+        if (serviceProject().hasLayout(m_report) || listReport(m_report) || launcherReport(m_report)
+            || excelOnlyReport(m_report))
+            return true;
+        static const char* const catalogues[][2] = {
+            {"raport_tipizate", "select 1 from raport_tipizate where da_nu_r_java_service and not discontinued "
+                                "and lower(r_java_service) = lower(:name)"},
+            {"raport_jr", "select 1 from raport_jr where not discontinued and lower(r_java_service) = lower(:name)"},
+            {"raport", "select 1 from raport where da_nu_r_java_service and not discontinued "
+                       "and lower(r_java_service) = lower(:name)"},
+        };
+        for (const auto& [table, sql] : catalogues) {
+            if (relationExists(conn, QString::fromLatin1(table))
+                && conn.exec(QString::fromLatin1(sql), {{QStringLiteral("name"), m_report}}).rowCount() > 0)
+                return true;
+        }
+        return false;
     }
 
     [[noreturn]] void unknownReport() const
@@ -1452,6 +1523,8 @@ private:
     }
 
     const db::ConnectionParams& m_server;
+    const QStringList& m_databases;
+    const StatementLimits& m_limits;
     const XmlElement& m_op;
     QString& m_summary;
     const XmlElement* m_access = nullptr;
@@ -1465,35 +1538,67 @@ QByteArray fault(const QString& message, bool client)
                                kNamespace, QStringLiteral("Exception"), {{QStringLiteral("message"), message}});
 }
 
+// What the caller reads for a database error, by its class: never the
+// server's own words, which go to the log alone.
+QString databaseFault(const db::DbError& e, const QString& database)
+{
+    const QString state = e.sqlState();
+    // Another user's lock outlasted the wait, a statement its time, or two
+    // sessions waited on each other.
+    if (state == QLatin1String("55P03") || state == QLatin1String("57014") || state == QLatin1String("40P01")
+        || state == QLatin1String("40001"))
+        return ReportService::BusyMessage;
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57")))
+        return QStringLiteral("Baza de date \"%1\" nu poate fi deschisa acum de serviciul de rapoarte.").arg(database);
+    if (state.startsWith(QLatin1String("53")) || state.startsWith(QLatin1String("54")))
+        return QStringLiteral("Serverul bazei de date nu are acum resurse pentru acest raport; incercati mai tarziu.");
+    if (state.startsWith(QLatin1String("22")))
+        return QStringLiteral("O valoare ceruta raportului (o data, un numar sau un text) nu se potriveste "
+                              "cu datele bazei de date.");
+    // A condition comparing a text with a number, or a date with a text.
+    if (state == QLatin1String("42883") || state == QLatin1String("42804") || state == QLatin1String("42846"))
+        return QStringLiteral("Conditia raportului compara valori de feluri diferite (un text, un numar, o data).");
+    if (state.startsWith(QLatin1String("42")))
+        return QStringLiteral("Raportul nu se potriveste cu tabelele bazei de date \"%1\".").arg(database);
+    return QStringLiteral("Raportul nu a putut fi citit din baza de date \"%1\".").arg(database);
+}
+
 } // namespace
 
-ReportService::ReportService(db::ConnectionParams server)
+ReportService::ReportService(db::ConnectionParams server, QStringList databases, StatementLimits limits)
     : m_server(std::move(server))
+    , m_databases(std::move(databases))
+    , m_limits(limits)
 {
 }
 
-ServiceAnswer ReportService::handle(const QByteArray& request)
+ServiceAnswer ReportService::handle(const QByteArray& request) const
 {
-    m_summary.clear();
+    QString summary;
+    QString database;
+    const auto refuse = [&](const QString& message, bool client, const QString& logged) {
+        summary += QStringLiteral(" -> ") + logged;
+        return ServiceAnswer{500, fault(message, client), summary};
+    };
     try {
         const XmlElement operation = soap::readBodyElement(request);
-        Request r(m_server, operation, m_summary);
-        return ServiceAnswer{200, r.answer()};
+        database = text(operation.child(QStringLiteral("accessPoint")), QStringLiteral("dataBase")).trimmed();
+        Request r(m_server, m_databases, m_limits, operation, summary);
+        QByteArray body = r.answer();
+        return ServiceAnswer{200, std::move(body), summary};
     } catch (const Fault& f) {
-        m_summary += QStringLiteral(" -> ") + f.message;
-        return ServiceAnswer{500, fault(f.message, f.client)};
+        return refuse(f.message, f.client, f.message);
     } catch (const soap::SoapError& e) {
-        m_summary += QStringLiteral(" -> ") + e.message();
-        return ServiceAnswer{500, fault(QStringLiteral("Cererea nu poate fi citita: ") + e.message(), true)};
+        // The XML reader's own words stay in the log.
+        return refuse(QStringLiteral("Cererea nu poate fi citita: nu este un mesaj SOAP al serviciului de rapoarte."),
+                      true, e.message());
     } catch (const db::DbError& e) {
-        m_summary += QStringLiteral(" -> ") + e.message();
-        return ServiceAnswer{500, fault(QStringLiteral("Eroare la baza de date: ") + e.message(), false)};
+        return refuse(databaseFault(e, database), false, e.sqlState() + u' ' + e.message());
     } catch (const db::UserError& e) {
-        m_summary += QStringLiteral(" -> ") + e.message();
-        return ServiceAnswer{500, fault(e.message(), false)};
+        return refuse(e.message(), false, e.message());
     } catch (const std::exception& e) {
-        m_summary += QStringLiteral(" -> ") + QString::fromUtf8(e.what());
-        return ServiceAnswer{500, fault(QString::fromUtf8(e.what()), false)};
+        return refuse(QStringLiteral("Raportul nu a putut fi produs din cauza unei erori a serviciului de rapoarte."),
+                      false, QString::fromUtf8(e.what()));
     }
 }
 

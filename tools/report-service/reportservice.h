@@ -11,38 +11,59 @@
 //   company's print templates (raport_tipizate) give to the service; the
 //   document comes from doc/doc_poz by the key in the request;
 // - lists (printRaportDoiParam, printRaportDataList[OLD], printConfInstPlata,
-//   printSalRaportFaraParam): the report name is a table or view of the
-//   company database, restricted by the WHERE text of the request (read by
-//   translateWhere, never pasted into SQL).
-// The password of the access record is not checked: the service listens on
-// this machine only, unless told otherwise.
+//   printSalRaportFaraParam): a report of the launcher or a list the
+//   service knows by its code, or a table or view of the company database
+//   that the print catalogue names, restricted by the WHERE text of the
+//   request (read by translateWhere, never pasted into SQL).
+//
+// Who asks and for what: the access record names one of the databases the
+// service was configured with, an issuer of that database whose kept
+// password (emitent.operator_parola) the record's password matches, and a
+// report the company's print catalogue names (its templates, the launcher's
+// rows, the old list catalogue) or the service itself defines. Anything else
+// is refused before a row is read.
+//
+// Every statement waits for a lock and runs a bounded time; a request that
+// meets another user's lock ends with a fault saying the database is busy.
+// No fault carries the database server's own words.
 
 #include "platform/db/connection.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace yrk::reportservice {
 
 struct ServiceAnswer {
     int status = 200; // 500 for faults
     QByteArray body;
+    QString summary; // one line about the request, for the log; never a password
+};
+
+// How long a statement may wait for another session's lock, and run.
+struct StatementLimits {
+    int lockTimeoutMs = 10000;
+    int statementTimeoutMs = 300000;
 };
 
 class ReportService {
 public:
     static inline const QString Version = QStringLiteral("yrk-report-service 1.0");
+    static inline const QString BusyMessage =
+        QStringLiteral("Baza de date este ocupata de alt utilizator; incercati din nou.");
 
-    // Server, port, login and password; the database comes with each request.
-    explicit ReportService(db::ConnectionParams server);
+    // Server, port, login and password; the databases a request may name.
+    ReportService(db::ConnectionParams server, QStringList databases, StatementLimits limits = {});
 
-    ServiceAnswer handle(const QByteArray& request);
-    // One line about the last request, for the log.
-    const QString& lastSummary() const { return m_summary; }
+    // Safe to call from several threads at once: each request reads through
+    // a connection of its own.
+    ServiceAnswer handle(const QByteArray& request) const;
 
 private:
     db::ConnectionParams m_server;
-    QString m_summary;
+    QStringList m_databases;
+    StatementLimits m_limits;
 };
 
 } // namespace yrk::reportservice

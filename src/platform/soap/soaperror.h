@@ -19,10 +19,11 @@ private:
 };
 
 // The request did not reach the service, or no SOAP answer came back: no
-// address, host unreachable, time-out, or an HTTP status that carries no fault.
+// address, host unreachable, time-out, an HTTP status that carries no fault,
+// or the user ended the call.
 class TransportError : public SoapError {
 public:
-    enum Kind { NotConfigured, Unreachable, Timeout, HttpStatus };
+    enum Kind { NotConfigured, Unreachable, Timeout, HttpStatus, Cancelled };
     TransportError(Kind kind, const QString& message, int httpStatus = 0);
     Kind kind() const { return m_kind; }
     int httpStatus() const { return m_httpStatus; }

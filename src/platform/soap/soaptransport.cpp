@@ -51,7 +51,38 @@ std::shared_ptr<SoapTransport>& installedSlot()
     return slot;
 }
 
+Cancellation*& innermost()
+{
+    static Cancellation* current = nullptr;
+    return current;
+}
+
+const QString kCancelled = QStringLiteral("Apelul serviciului web a fost anulat.");
+
 } // namespace
+
+Cancellation::Cancellation()
+    : m_outer(innermost())
+{
+    innermost() = this;
+}
+
+Cancellation::~Cancellation()
+{
+    innermost() = m_outer;
+}
+
+void Cancellation::cancel()
+{
+    m_cancelled = true;
+    if (m_end)
+        m_end();
+}
+
+Cancellation* Cancellation::current()
+{
+    return innermost();
+}
 
 QByteArray HttpSoapTransport::post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,
                                    int timeoutMs, SoapVersion version)
@@ -61,6 +92,10 @@ QByteArray HttpSoapTransport::post(const QUrl& url, const QString& soapAction, c
         throw TransportError(TransportError::NotConfigured,
                              QStringLiteral("Adresa serviciului web nu este completa: \"%1\".").arg(url.toString()));
     }
+
+    Cancellation* cancellation = Cancellation::current();
+    if (cancellation && cancellation->isCancelled())
+        throw TransportError(TransportError::Cancelled, kCancelled);
 
     QNetworkAccessManager manager;
     // A proxy taken from the environment must not swallow calls to a
@@ -88,13 +123,26 @@ QByteArray HttpSoapTransport::post(const QUrl& url, const QString& soapAction, c
             reply->abort();
         loop.quit();
     });
+    bool cancelled = false;
+    if (cancellation) {
+        cancellation->onCancel([&] {
+            cancelled = true;
+            if (reply)
+                reply->abort();
+            loop.quit();
+        });
+    }
     if (timeoutMs > 0)
         timer.start(timeoutMs);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(cancellation ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     timer.stop();
+    if (cancellation)
+        cancellation->onCancel({});
 
     std::unique_ptr<QNetworkReply> owned(reply.data());
+    if (cancelled)
+        throw TransportError(TransportError::Cancelled, kCancelled);
     if (timedOut) {
         const int seconds = (timeoutMs + 999) / 1000;
         throw TransportError(TransportError::Timeout,

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "platform/soap/envelope.h"
@@ -26,11 +27,37 @@ public:
                             int timeoutMs, SoapVersion version = SoapVersion::Soap11) = 0;
 };
 
+// Lets the user end the calls made while it exists (the innermost one
+// counts). Whoever creates it shows the wait, modally, with a button that
+// calls cancel(): HttpSoapTransport's calls then wait with the user's input
+// let through to that box, and a cancelled call ends at once, raising
+// TransportError Cancelled. UI thread only.
+class Cancellation {
+public:
+    Cancellation();
+    ~Cancellation();
+    Cancellation(const Cancellation&) = delete;
+    Cancellation& operator=(const Cancellation&) = delete;
+
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+    static Cancellation* current(); // nullptr when there is none
+
+    // For the transport: what ends the call under way (empty: none).
+    void onCancel(std::function<void()> end) { m_end = std::move(end); }
+
+private:
+    Cancellation* m_outer;
+    bool m_cancelled = false;
+    std::function<void()> m_end;
+};
+
 // The real transport: HTTP (or HTTPS, certificates verified) through
-// QNetworkAccessManager, run to completion in a local event loop that leaves
-// out user input, so the caller blocks as a synchronous call would while the
-// windows still repaint. Each call starts afresh; no setting of one call
-// carries over to the next. UI thread only.
+// QNetworkAccessManager, run to completion in a local event loop, so the
+// caller blocks as a synchronous call would while the windows still repaint.
+// The loop leaves out user input, except under a Cancellation, whose box
+// takes it. Each call starts afresh; no setting of one call carries over to
+// the next. UI thread only.
 class HttpSoapTransport : public SoapTransport {
 public:
     QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope, int timeoutMs,

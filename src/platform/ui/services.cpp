@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QUrl>
 #include <utility>
@@ -204,6 +206,43 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
+// The box of a wait: a busy bar and "Anuleaza", over the window the user
+// works in, with the ordinary pointer over it even under an hourglass.
+class WaitDialog final : public WaitBox {
+public:
+    WaitDialog(const QString& text, std::function<void()> cancel)
+        : m_box(new QProgressDialog(text, QStringLiteral("Anuleaza"), 0, 0, dialogParent()))
+    {
+        m_box->setWindowTitle(kDefaultTitle);
+        m_box->setWindowModality(Qt::ApplicationModal);
+        m_box->setMinimumDuration(0);
+        m_box->setAutoClose(false);
+        m_box->setAutoReset(false);
+        QObject::connect(m_box, &QProgressDialog::canceled, m_box, [cancel = std::move(cancel)] {
+            if (cancel)
+                cancel();
+        });
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        m_box->show();
+    }
+    ~WaitDialog() override
+    {
+        QGuiApplication::restoreOverrideCursor();
+        delete m_box.data();
+    }
+
+private:
+    QPointer<QProgressDialog> m_box;
+};
+
+class DialogWaits final : public Waits {
+public:
+    std::unique_ptr<WaitBox> show(const QString& text, std::function<void()> cancel) override
+    {
+        return std::make_unique<WaitDialog>(text, std::move(cancel));
+    }
+};
+
 // The installed services. Screens reach them from the UI thread only.
 std::shared_ptr<Dialogs>& dialogsSlot()
 {
@@ -218,6 +257,11 @@ std::shared_ptr<Shell>& shellSlot()
 std::shared_ptr<Clock>& clockSlot()
 {
     static std::shared_ptr<Clock> slot;
+    return slot;
+}
+std::shared_ptr<Waits>& waitsSlot()
+{
+    static std::shared_ptr<Waits> slot;
     return slot;
 }
 
@@ -245,13 +289,23 @@ std::shared_ptr<Clock> installedClock()
     return slot;
 }
 
+std::shared_ptr<Waits> installedWaits()
+{
+    auto& slot = waitsSlot();
+    if (!slot)
+        slot = std::make_shared<DialogWaits>();
+    return slot;
+}
+
 Dialogs& dialogs() { return *installedDialogs(); }
+Waits& waits() { return *installedWaits(); }
 Shell& shell() { return *installedShell(); }
 Clock& clock() { return *installedClock(); }
 
 void setDialogs(std::shared_ptr<Dialogs> d) { dialogsSlot() = std::move(d); }
 void setShell(std::shared_ptr<Shell> s) { shellSlot() = std::move(s); }
 void setClock(std::shared_ptr<Clock> c) { clockSlot() = std::move(c); }
+void setWaits(std::shared_ptr<Waits> w) { waitsSlot() = std::move(w); }
 
 WaitCursor::WaitCursor()
 {

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -54,20 +55,41 @@ public:
     QDate today() const { return now().date(); }
 };
 
+// A wait the user sees while another program works for him (the report
+// service printing): a box saying what is under way, with a button that
+// stops it. The desktop's box is modal, so the windows keep painting and the
+// button takes clicks while the other windows take none. Tests install a
+// double that records the texts and presses the button when told.
+class WaitBox {
+public:
+    virtual ~WaitBox() = default;
+};
+
+class Waits {
+public:
+    virtual ~Waits() = default;
+    // Shows `text` until the returned box is destroyed; `cancel` runs on the
+    // UI thread when the user presses "Anuleaza" or closes the box.
+    virtual std::unique_ptr<WaitBox> show(const QString& text, std::function<void()> cancel) = 0;
+};
+
 // Access to the installed services. The defaults are the real widgets, the
 // desktop's opener and the system clock; tests install doubles. Installing
 // nullptr brings the default back. UI thread only.
 Dialogs& dialogs();
 Shell& shell();
 Clock& clock();
+Waits& waits();
 void setDialogs(std::shared_ptr<Dialogs> d);
 void setShell(std::shared_ptr<Shell> s);
 void setClock(std::shared_ptr<Clock> c);
+void setWaits(std::shared_ptr<Waits> w);
 // The services currently installed (the defaults when none was), so that
 // whoever replaces one can put it back afterwards.
 std::shared_ptr<Dialogs> installedDialogs();
 std::shared_ptr<Shell> installedShell();
 std::shared_ptr<Clock> installedClock();
+std::shared_ptr<Waits> installedWaits();
 
 // Shows the hourglass for the lifetime of the object (restored even when the
 // operation throws).

@@ -7,14 +7,23 @@
 #include "core/globals.h"
 #include "platform/db/error.h"
 #include "platform/soap/fakesoaptransport.h"
+#include "platform/soap/soaptransport.h"
 #include "services/yrkwebreport.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -65,6 +74,68 @@ private:
     QList<int> m_codes;
 };
 
+// A report service on this machine that takes the request and answers it
+// late, or never.
+class SlowService : public QObject {
+public:
+    SlowService()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                m_sockets << socket;
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    m_received += socket->readAll();
+                    if (m_answerAfterMs >= 0 && m_received.contains("</soap:Envelope>"))
+                        QTimer::singleShot(m_answerAfterMs, socket, [this, socket] { reply(socket); });
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    void answerAfter(int ms, QByteArray body)
+    {
+        m_answerAfterMs = ms;
+        m_body = std::move(body);
+    }
+    // Every connection it was given has been closed by the caller.
+    bool callerLeft() const
+    {
+        for (const QPointer<QTcpSocket>& s : m_sockets)
+            if (s && s->state() == QAbstractSocket::ConnectedState)
+                return false;
+        return !m_sockets.isEmpty();
+    }
+
+private:
+    void reply(QTcpSocket* socket)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: "
+                      + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QList<QPointer<QTcpSocket>> m_sockets;
+    QByteArray m_received;
+    QByteArray m_body;
+    int m_answerAfterMs = -1;
+};
+
+// Counts the paintings of a window.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Print)
@@ -91,6 +162,10 @@ private slots:
     void failedCallWritesAndOpensNothing();
     void fileThatCannotBeWrittenOpensNothing();
     void emptyAnswerGivesAnEmptyFile();
+    void slowServiceKeepsTheWindowsPainting();
+    void cancelEndsThePrint();
+    void theBoxStopsThePrint();
+    void timeLimitSaysWhatWasStopped();
 
 private:
     // A print file: in the user's own folder of the temporary folder.
@@ -488,6 +563,129 @@ void TestPrinting::emptyAnswerGivesAnEmptyFile()
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QCOMPARE(pdf.size(), 0);
     QCOMPARE(m_ui->shell().calls().size(), 1);
+}
+
+// While the service works the print shows what it prints and the windows
+// keep painting; its box goes once the answer is in.
+void TestPrinting::slowServiceKeepsTheWindowsPainting()
+{
+    SlowService service;
+    service.answerAfter(1200, answer("printDoc"));
+    soap::setTransport(nullptr); // the network, to the service on this machine
+    gServerRapoarte = service.address();
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintCounter counter;
+    window.installEventFilter(&counter);
+    QTimer repaint;
+    connect(&repaint, &QTimer::timeout, &window, [&] { window.update(); });
+    repaint.start(50);
+
+    QCOMPARE(m_proc->printDocNume(kFirstOfMarch, "FactFI", "F-12", false, "R", "Factura F-12", "open", 1), QString());
+    repaint.stop();
+    QVERIFY2(counter.paints >= 3, qPrintable(QString::number(counter.paints)));
+    QCOMPARE(m_ui->waits().texts(),
+             QStringList{"Se tipareste documentul FactFI nr. F-12 la serviciul de rapoarte..."});
+    QCOMPARE(m_ui->waits().open(), 0);
+    QCOMPARE(m_ui->shell().calls().size(), 1);
+}
+
+// "Anuleaza" ends a print the service never answers: the request is
+// dropped, nothing is written or opened, and nothing more is said.
+void TestPrinting::cancelEndsThePrint()
+{
+    SlowService service; // never answers
+    soap::setTransport(nullptr);
+    gServerRapoarte = service.address();
+    m_ui->waits().cancelAfter(300);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        m_proc->printRaportDataList(kFirstOfMarch, kFirstOfMarch, kFirstOfMarch, kFirstOfMarch, kFirstOfMarch,
+                                    kFirstOfMarch, "Lei", 1, "", "", "JurnalCumparari", "Jurnal", "open", 1);
+        QFAIL("the print was not stopped");
+    } catch (const db::Abort&) {
+    }
+    // Stopped by the button, long before the list's ten minutes.
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(m_ui->waits().texts(), QStringList{"Se tipareste raportul JurnalCumparari la serviciul de rapoarte..."});
+    QCOMPARE(m_ui->waits().open(), 0);
+    QTRY_VERIFY(service.callerLeft());
+    QCOMPARE(QDir(temp("")).entryList(QDir::Files), QStringList());
+    QCOMPARE(m_ui->shell().calls().size(), 0);
+    QCOMPARE(m_ui->dialogs().messages(), QStringList());
+}
+
+// The program's own box: modal, saying what is printed, its "Anuleaza"
+// stops the print.
+void TestPrinting::theBoxStopsThePrint()
+{
+    SlowService service;
+    soap::setTransport(nullptr);
+    gServerRapoarte = service.address();
+    const auto doubles = ui::installedWaits();
+    ui::setWaits(nullptr); // the box the program shows
+    QString shown;
+    bool modal = false;
+    QTimer press;
+    connect(&press, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        press.stop();
+        shown = box->labelText();
+        modal = box->windowModality() == Qt::ApplicationModal;
+        QPushButton* cancel = box->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QString("Anuleaza"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    press.start(100);
+    bool aborted = false;
+    try {
+        m_proc->printDoc(kFirstOfMarch, "NIR", "7", false, "R");
+    } catch (const db::Abort&) {
+        aborted = true;
+    }
+    ui::setWaits(doubles);
+    QVERIFY(aborted);
+    QCOMPARE(shown, QString("Se tipareste documentul NIR nr. 7 la serviciul de rapoarte..."));
+    QVERIFY(modal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(m_ui->shell().calls().size(), 0);
+}
+
+// A print that outlasts its time is stopped, and says which and after how long.
+void TestPrinting::timeLimitSaysWhatWasStopped()
+{
+    m_fake->fail(soap::TransportError(soap::TransportError::Timeout, "Serviciul web x nu a raspuns in 120 secunde."));
+    try {
+        m_proc->printDocNume(kFirstOfMarch, "FactFI", "F-12", false, "R", "Factura", "open", 1);
+        QFAIL("the time limit was not reported");
+    } catch (const soap::TransportError& e) {
+        QCOMPARE(e.kind(), soap::TransportError::Timeout);
+        QCOMPARE(e.message(), QString("Serviciul de rapoarte nu a terminat documentul FactFI nr. F-12 in 120 secunde; "
+                                      "tiparirea a fost oprita. Incercati din nou mai tarziu."));
+    }
+    QCOMPARE(m_ui->waits().open(), 0);
+    QCOMPARE(m_ui->shell().calls().size(), 0);
+
+    // Over the network, a call that may be stopped still has its time limit.
+    SlowService service;
+    services::YrkWebReport client(std::make_shared<soap::HttpSoapTransport>());
+    const QUrl url = services::YrkWebReport::serviceUrl("http", service.address());
+    client.setUrl(url);
+    soap::Cancellation cancellation;
+    try {
+        client.version(500);
+        QFAIL("the time limit was not kept");
+    } catch (const soap::TransportError& e) {
+        QCOMPARE(e.kind(), soap::TransportError::Timeout);
+        QCOMPARE(e.message(), "Serviciul web " + url.toString() + " nu a raspuns in 1 secunde.");
+    }
+    QTRY_VERIFY(service.callerLeft());
 }
 
 YRK_TEST_MAIN(TestPrinting)
