@@ -73,72 +73,96 @@ $$;
 -- counted.
 --
 -- One derivation of the postings serves the opening and the turnover:
--- planning it costs far more than reading it. The statement is planned on
--- each call with the period's dates as values, so that the planner counts a
--- year of lines and hashes them (planned for any period, it takes the
--- derivation for a handful of rows and sorts a year of lines on disk). It
--- runs with room to hash: the planner cannot know how few pairs of accounts
--- a year's lines hold, and with the default working memory it sorts the
--- year's lines on disk to group them and looks their documents' free lines
--- up note by note; with room it hashes both.
+-- planning it costs far more than reading it. The sums of a period
+-- (o_contab_bal_rulaje_sume, $1 .. $4: the year's start, the month's start,
+-- the month's end and the closing the year opens from) are one statement,
+-- read in one of two ways by the size of the period (o_contab_bal_rulaje):
+--   a period of many documents is planned on each call with its dates as
+--   values, so that the planner counts a year of lines and hashes them
+--   (planned for any period, it takes the derivation for a handful of rows
+--   and sorts a year of lines on disk). It runs with room to hash: the
+--   planner cannot know how few pairs of accounts a year's lines hold, and
+--   with the default working memory it sorts the year's lines on disk to
+--   group them and looks their documents' free lines up note by note; with
+--   room it hashes both;
+--   a period of few documents is read through a plan the session keeps:
+--   any plan reads a few thousand rows in milliseconds, and planning the
+--   derivation anew costs ten times that on every call (a month's balance,
+--   its sheets and its ledger each read the sums).
 --
--- Nothing is kept between calls: each reads the postings as its own
--- statement sees them. A statement that needs two levels of the balance
--- reads them from one reference to the sums (view_contab_bal_sume holds
--- every level), so that they are derived once.
+-- Nothing is kept between calls but the plan: each reads the postings as
+-- its own statement sees them. A statement that needs two levels of the
+-- balance reads them from one reference to the sums (view_contab_bal_sume
+-- holds every level), so that they are derived once.
+create function o_contab_bal_rulaje_sume(pincep_an date, pincep date, psf date, linchis date)
+returns table (conts varchar, conta varchar, eu_punct_lucru varchar, faza integer, db double precision,
+               cr double precision, db_lei double precision, cr_lei double precision)
+language sql stable as $$
+    with perechi as (
+        select v.conts, v.conta, v.conts_coresp, v.conta_coresp, v.moneda, v.moneda_coresp,
+               case when v.data_doc < $1 then '' else coalesce(v.eu_punct_lucru, '') end as eu_punct_lucru,
+               case when v.data_doc < $1 then 0 when v.data_doc < $2 then 1 else 2 end as faza,
+               sum(coalesce(v.valoare, 0)) as valoare, sum(coalesce(v.valoare_coresp, 0)) as valoare_coresp,
+               sum(coalesce(v.valoare_lei, 0)) as valoare_lei
+          from o_contab_det(coalesce($4 + 1, date '1900-01-01'), $3) v
+         group by 1, 2, 3, 4, 5, 6, 7, 8
+    ), laturi as (
+        select s.conts::varchar as conts, s.conta::varchar as conta, p.eu_punct_lucru::varchar as eu_punct_lucru,
+               p.faza,
+               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end)
+                   ::double precision as db,
+               sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end)
+                   ::double precision as cr,
+               sum(s.db_lei)::double precision as db_lei, sum(s.cr_lei)::double precision as cr_lei
+          from perechi p
+         cross join lateral (values (o_cont_necompletat(p.conts), o_cont_necompletat(p.conta), p.moneda,
+                                     p.valoare, 0::double precision, p.valoare_lei, 0::double precision),
+                                    (o_cont_necompletat(p.conts_coresp), o_cont_necompletat(p.conta_coresp),
+                                     p.moneda_coresp, 0::double precision, p.valoare_coresp,
+                                     0::double precision, p.valoare_lei))
+                            as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
+          left join conta ca on ca.conts = s.conts and ca.conta = s.conta
+         group by s.conts, s.conta, p.eu_punct_lucru, p.faza
+    ), deschidere as (
+        select c.conts, c.conta, c.sold_db as db, c.sold_cr as cr, c.sold_db_lei as db_lei,
+               c.sold_cr_lei as cr_lei
+          from conta_sold c
+         where c.data_sold = $4
+        union all
+        select l.conts, l.conta, l.db, l.cr, l.db_lei, l.cr_lei from laturi l where l.faza = 0
+    )
+    select d.conts::varchar, d.conta::varchar, ''::varchar, 0,
+           case when $4 = $1 - 1 then sum(d.db) else greatest(sum(d.db) - sum(d.cr), 0) end,
+           case when $4 = $1 - 1 then sum(d.cr) else greatest(sum(d.cr) - sum(d.db), 0) end,
+           case when $4 = $1 - 1 then sum(d.db_lei) else greatest(sum(d.db_lei) - sum(d.cr_lei), 0) end,
+           case when $4 = $1 - 1 then sum(d.cr_lei) else greatest(sum(d.cr_lei) - sum(d.db_lei), 0) end
+      from deschidere d
+     group by d.conts, d.conta
+    union all
+    select l.conts, l.conta, l.eu_punct_lucru, l.faza, l.db, l.cr, l.db_lei, l.cr_lei
+      from laturi l
+     where l.faza > 0
+$$;
+
 create function o_contab_bal_rulaje(pincep_an date, pincep date, psf date)
 returns table (conts varchar, conta varchar, eu_punct_lucru varchar, faza integer, db double precision,
                cr double precision, db_lei double precision, cr_lei double precision)
 language plpgsql stable rows 1000 set work_mem = '32MB' as $f$
 declare
     linchis date := (select max(c.data_sold) from conta_sold c where c.data_sold < pincep_an);
+    lde date := coalesce(linchis + 1, date '1900-01-01');
+    -- the documents and free posting lines of a period above which its
+    -- sums are planned with its dates on every call
+    lprag constant integer := 2000;
 begin
-    return query execute $q$
-        with perechi as (
-            select v.conts, v.conta, v.conts_coresp, v.conta_coresp, v.moneda, v.moneda_coresp,
-                   case when v.data_doc < $1 then '' else coalesce(v.eu_punct_lucru, '') end as eu_punct_lucru,
-                   case when v.data_doc < $1 then 0 when v.data_doc < $2 then 1 else 2 end as faza,
-                   sum(coalesce(v.valoare, 0)) as valoare, sum(coalesce(v.valoare_coresp, 0)) as valoare_coresp,
-                   sum(coalesce(v.valoare_lei, 0)) as valoare_lei
-              from o_contab_det(coalesce($4 + 1, date '1900-01-01'), $3) v
-             group by 1, 2, 3, 4, 5, 6, 7, 8
-        ), laturi as (
-            select s.conts::varchar as conts, s.conta::varchar as conta, p.eu_punct_lucru::varchar as eu_punct_lucru,
-                   p.faza,
-                   sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.db else 0 end)
-                       ::double precision as db,
-                   sum(case when coalesce(s.moneda, 'Lei') = coalesce(ca.moneda, 'Lei') then s.cr else 0 end)
-                       ::double precision as cr,
-                   sum(s.db_lei)::double precision as db_lei, sum(s.cr_lei)::double precision as cr_lei
-              from perechi p
-             cross join lateral (values (o_cont_necompletat(p.conts), o_cont_necompletat(p.conta), p.moneda,
-                                         p.valoare, 0::double precision, p.valoare_lei, 0::double precision),
-                                        (o_cont_necompletat(p.conts_coresp), o_cont_necompletat(p.conta_coresp),
-                                         p.moneda_coresp, 0::double precision, p.valoare_coresp,
-                                         0::double precision, p.valoare_lei))
-                                as s(conts, conta, moneda, db, cr, db_lei, cr_lei)
-              left join conta ca on ca.conts = s.conts and ca.conta = s.conta
-             group by s.conts, s.conta, p.eu_punct_lucru, p.faza
-        ), deschidere as (
-            select c.conts, c.conta, c.sold_db as db, c.sold_cr as cr, c.sold_db_lei as db_lei,
-                   c.sold_cr_lei as cr_lei
-              from conta_sold c
-             where c.data_sold = $4
-            union all
-            select l.conts, l.conta, l.db, l.cr, l.db_lei, l.cr_lei from laturi l where l.faza = 0
-        )
-        select d.conts::varchar, d.conta::varchar, ''::varchar, 0,
-               case when $4 = $1 - 1 then sum(d.db) else greatest(sum(d.db) - sum(d.cr), 0) end,
-               case when $4 = $1 - 1 then sum(d.cr) else greatest(sum(d.cr) - sum(d.db), 0) end,
-               case when $4 = $1 - 1 then sum(d.db_lei) else greatest(sum(d.db_lei) - sum(d.cr_lei), 0) end,
-               case when $4 = $1 - 1 then sum(d.cr_lei) else greatest(sum(d.cr_lei) - sum(d.db_lei), 0) end
-          from deschidere d
-         group by d.conts, d.conta
-        union all
-        select l.conts, l.conta, l.eu_punct_lucru, l.faza, l.db, l.cr, l.db_lei, l.cr_lei
-          from laturi l
-         where l.faza > 0
-    $q$ using pincep_an, pincep, psf, linchis;
+    if (select count(*) from (select 1 from doc d where d.data_doc between lde and psf limit lprag) x)
+       + (select count(*) from (select 1 from doc_contare c where c.data_doc between lde and psf limit lprag) y)
+       < lprag then
+        return query select * from o_contab_bal_rulaje_sume(pincep_an, pincep, psf, linchis);
+    else
+        return query execute 'select * from o_contab_bal_rulaje_sume($1, $2, $3, $4)'
+            using pincep_an, pincep, psf, linchis;
+    end if;
 end $f$;
 
 -- The opening of the year that starts on pincep_an, per analytic account:

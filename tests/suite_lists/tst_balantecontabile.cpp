@@ -27,6 +27,7 @@
 #include "support/testmain.h"
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QSet>
 #include <QDateEdit>
 #include <QDir>
@@ -753,6 +754,31 @@ void TestBalanteContabile::everyMonthAddsUp()
         "select distinct date_trunc('month', data_doc)::date from o_contab_det(date '1900-01-01', date '2999-12-31') "
         "order by 1"));
     QVERIFY(months.rowCount() >= 40);
+    // The month's posting lines and its ledger are planned once and run for
+    // every month: planning the postings' derivation costs more than
+    // running it for a month. Each line is read once, both of its sides
+    // from it.
+    conn.execRaw(QStringLiteral(R"(
+prepare yrk_linii(date, date) as
+select s.conts, s.conta, round(sum(s.db)::numeric, 2), round(sum(s.cr)::numeric, 2)
+  from o_contab_det($1, $2) v
+ cross join lateral (values (coalesce(nullif(btrim(v.conts), ''), '?'), coalesce(nullif(btrim(v.conta), ''), '?'),
+                             v.valoare_lei, 0::double precision),
+                            (coalesce(nullif(btrim(v.conts_coresp), ''), '?'),
+                             coalesce(nullif(btrim(v.conta_coresp), ''), '?'), 0::double precision, v.valoare_lei))
+                    as s(conts, conta, db, cr)
+ group by s.conts, s.conta
+having round(sum(s.db)::numeric, 2) <> 0 or round(sum(s.cr)::numeric, 2) <> 0)"));
+    conn.execRaw(QStringLiteral(
+        "prepare yrk_carte as select conts, sum(rulaj_db), sum(rulaj_cr) from view_contab_carte_mare group by conts"));
+    const auto deallocate = qScopeGuard([&] {
+        try {
+            conn.execRaw(QStringLiteral("deallocate yrk_linii; deallocate yrk_carte"));
+        } catch (const std::exception&) {
+            // a session that failed keeps nothing worth freeing
+        }
+    });
+    const auto day = [](const QDate& d) { return QStringLiteral("date '%1'").arg(d.toString(Qt::ISODate)); };
     QMap<QString, std::pair<qint64, qint64>> lastClosing;
     for (int m = 0; m < months.rowCount(); ++m) {
         const QDate first = months.value(m, 0).toDate();
@@ -813,26 +839,15 @@ void TestBalanteContabile::everyMonthAddsUp()
         QVERIFY2(totDb == totCr, qPrintable(month));
         QVERIFY2(finDb == finCr, qPrintable(month));
 
-        const db::Params period{{QStringLiteral("a"), first}, {QStringLiteral("b"), last}};
-        const db::Result lines = conn.exec(QStringLiteral(R"(
-select conts, conta, round(sum(db)::numeric, 2), round(sum(cr)::numeric, 2)
-  from (select coalesce(nullif(btrim(conts), ''), '?') as conts, coalesce(nullif(btrim(conta), ''), '?') as conta,
-               valoare_lei as db, 0 as cr
-          from o_contab_det(:a, :b)
-        union all
-        select coalesce(nullif(btrim(conts_coresp), ''), '?'), coalesce(nullif(btrim(conta_coresp), ''), '?'), 0,
-               valoare_lei
-          from o_contab_det(:a, :b)) x
- group by conts, conta
-having round(sum(db)::numeric, 2) <> 0 or round(sum(cr)::numeric, 2) <> 0)"),
-                                           period);
+        const db::Result lines =
+            conn.execRaw(QStringLiteral("execute yrk_linii(%1, %2)").arg(day(first), day(last)));
         QCOMPARE(rulaj, sums(lines, 2));
 
         // The ledger of the month, through its own statement and period.
         db::Transaction tx(conn);
-        conn.exec(QStringLiteral("update data_list set data_incep = :a, data_sf = :b"), period);
-        const db::Result ledger = conn.exec(QStringLiteral(
-            "select conts, sum(rulaj_db), sum(rulaj_cr) from view_contab_carte_mare group by conts"));
+        conn.exec(QStringLiteral("update data_list set data_incep = :a, data_sf = :b"),
+                  db::Params{{QStringLiteral("a"), first}, {QStringLiteral("b"), last}});
+        const db::Result ledger = conn.execRaw(QStringLiteral("execute yrk_carte"));
         tx.rollback();
         QStringList inLedger, inBalance;
         for (int i = 0; i < ledger.rowCount(); ++i)
