@@ -196,11 +196,6 @@ select data_doc, count(*)::integer as nr_documente, sum(val_marfa_lei)::numeric(
 -- the highest rate of the document; tip_achizitie: "Bunuri", "Servicii" or
 -- "Mixt".
 -- ---------------------------------------------------------------------------
-create function o_jurnal_cota_mare(pdata date) returns double precision
-language sql stable as $$
-    select o_cota_tva(pdata, 1)
-$$;
-
 -- The lines of the register: every position of a purchase document that
 -- goes into it, in lei at the document's rate. A document kept without
 -- positions goes in by its header: a customs declaration with a line per
@@ -277,17 +272,17 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, p
        sum(x.baza) filter (where not d.da_nu_ue and x.ti) as val_baza_taxa_inversa,
        case when bool_or(not d.da_nu_ue and x.ti)
             then round(sum(x.baza) filter (where not d.da_nu_ue and x.ti)
-                       * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)
+                       * o_cota_tva_standard(d.data_doc)::numeric / 100, 2)
        end as val_tva_taxa_inversa,
        sum(x.baza) filter (where d.da_nu_ue and not x.serviciu) as val_baza_intracomunitara,
        case when bool_or(d.da_nu_ue and not x.serviciu)
             then round(sum(x.baza) filter (where d.da_nu_ue and not x.serviciu)
-                       * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)
+                       * o_cota_tva_standard(d.data_doc)::numeric / 100, 2)
        end as val_tva_intracomunitara,
        sum(x.baza) filter (where d.da_nu_ue and x.serviciu) as val_baza_intracomunitara_servicii,
        case when bool_or(d.da_nu_ue and x.serviciu)
             then round(sum(x.baza) filter (where d.da_nu_ue and x.serviciu)
-                       * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)
+                       * o_cota_tva_standard(d.data_doc)::numeric / 100, 2)
        end as val_tva_intracomunitara_servicii,
        max(x.proc_tva)::integer as gr_proc_tva,
        case when bool_and(x.serviciu) then 'Servicii' when bool_or(x.serviciu) then 'Mixt' else 'Bunuri' end

@@ -190,7 +190,7 @@ begin
             values (lart, coalesce(nullif(trim(r.j ->> 'um'), ''), 'BUC'),
                     -- no rate in the file: today's standard rate
                     coalesce(o_import_numar(r.j ->> 'proc_tva', 'proc_tva', r.nr),
-                             o_cota_tva(current_date, 1)::numeric),
+                             o_cota_tva_standard(current_date)::numeric),
                     nullif(trim(r.j ->> 'cod_art'), ''), nullif(trim(r.j ->> 'cod_bare'), ''),
                     o_import_numar(r.j ->> 'pret_vanz_lei', 'pret_vanz_lei', r.nr),
                     nullif(trim(r.j ->> 'grupa_articol'), ''), current_date, true, pemitent, now());

@@ -128,7 +128,7 @@ create table doc_scadenta_gar (
 create index doc_scadenta_gar_doc_ix on doc_scadenta_gar (data_doc, tip_doc, nr_doc);
 
 create trigger doc_scadenta_gar_cota_tva
-after insert or update of proc_tva, data_doc on doc_scadenta_gar
+after insert or update of proc_tva, data_doc, val_mon_gar, val_mon_gar_tva on doc_scadenta_gar
 for each row execute function o_doc_rand_cota_tva_trg();
 
 -- Guarantees blocked in an account by a financial document for an invoice.

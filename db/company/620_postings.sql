@@ -537,16 +537,8 @@ with x as materialized (
                                         where q.data_doc = p.data_doc and q.tip_doc = p.tip_doc
                                           and q.nr_doc = p.nr_doc)
                      then (select round(sum(round((coalesce(q.cant, 0) * coalesce(q.pret, 0) * d.k)::numeric, 2))
-                                        * max(c.proc_tva)::numeric / 100, 2)
+                                        * o_cota_tva_standard(d.data_doc)::numeric / 100, 2)
                              from doc_poz q
-                             -- the standard rate of the day (tva, group 1), as o_cota_tva reads it,
-                             -- written out so that the derivation calls no function of its own
-                             cross join (select t.proc_tva from tva t
-                                          where t.gr_tva = 1
-                                            and (t.data_aplicare is null or t.data_aplicare <= d.data_doc)
-                                            and (t.data_sf_aplicare is null or t.data_sf_aplicare >= d.data_doc)
-                                          order by t.data_aplicare desc nulls last, t.id_tva desc
-                                          limit 1) c
                             where q.data_doc = p.data_doc and q.tip_doc = p.tip_doc and q.nr_doc = p.nr_doc)
                 end as tva_ue,
                 av.scv is not null as din_aviz,
