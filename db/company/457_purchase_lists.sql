@@ -218,13 +218,21 @@ select d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.k as curs, coalesce(p.proc_tva,
        coalesce(p.tip_deductibilitate, 'T') as deductibilitate,
        round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2) as baza,
        round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k * coalesce(p.proc_tva, 0) / 100)::numeric, 2) as tva,
-       p.loc, d.tip_doc_fel
+       p.loc, d.tip_doc_fel,
+       o_taxare_inversa(d.tip_doc_fel,
+                        (select t.da_nu_taxare_inversa from tip_tratare_tva t
+                          where t.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva,
+                                                                      d.tip_tratare_tva)),
+                        a.da_nu_taxare_inversa) as ti
   from d
   join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
   left join articol a on a.articol = p.articol
 union all
 select d.data_doc, d.tip_doc, d.nr_doc, 0, d.k, coalesce(h.proc_tva, 0), coalesce(d.tip_tratare_tva, 'N'), false, 'T',
-       h.baza, h.tva, d.loc, d.tip_doc_fel
+       h.baza, h.tva, d.loc, d.tip_doc_fel,
+       o_taxare_inversa(d.tip_doc_fel,
+                        (select t.da_nu_taxare_inversa from tip_tratare_tva t
+                          where t.tip_tratare_tva = coalesce(d.tip_tratare_tva, 'N')))
   from d
   cross join lateral (
       select v.proc_tva, round((coalesce(v.val_baza_impozitare_tva, 0) * d.k)::numeric, 2) as baza,
@@ -241,9 +249,6 @@ select d.data_doc, d.tip_doc, d.nr_doc, 0, d.k, coalesce(h.proc_tva, 0), coalesc
  where not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc
                                               and p.nr_doc = d.nr_doc))
 select l.*,
-       o_taxare_inversa(l.tip_doc_fel,
-                        (select t.da_nu_taxare_inversa from tip_tratare_tva t where t.tip_tratare_tva = l.tratare))
-           as ti,
        case when l.proc_tva = 0 then 0 else o_grupa_tva(l.proc_tva, l.data_doc) end as grupa
   from l;
 

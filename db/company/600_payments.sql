@@ -271,9 +271,10 @@ select f.data_doc, f.tip_doc, f.nr_doc, f.data_doc as data_doc_sursa, f.tip_doc 
   join doc_poz p on p.data_doc = f.data_doc and p.tip_doc = f.tip_doc and p.nr_doc = f.nr_doc
 union all
 select f.data_doc, f.tip_doc, f.nr_doc, f.data_doc, f.tip_doc, f.nr_doc,
-       case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa) then coalesce(ti.conts, '4427')
-            else f.conts_doc end,
-       case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa) then coalesce(ti.conta, '4427')
+       case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa, a.da_nu_taxare_inversa)
+            then coalesce(ti.conts, '4427') else f.conts_doc end,
+       case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa, a.da_nu_taxare_inversa)
+            then coalesce(ti.conta, '4427')
             else f.conta_doc end,
        f.conts_doc_tva, f.conta_doc_tva,
        'TVA'::varchar(50), f.partener, f.eu_punct_lucru,
