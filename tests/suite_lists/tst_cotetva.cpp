@@ -687,7 +687,7 @@ void TestCoteTva::amountAgainstItsRate()
     try {
         if (place == QLatin1String("header")) {
             conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, "
-                                      "val_mon_tva) values (:d, :t, 'COTA-2', 'TAROM SA', 'Lei', 1, :b + :v, :v)"),
+                                      "val_mon_tva) values (:d, :t, 'COTA-2', 'TAROM SA', 'Lei', 1, :b::float8 + :v, :v)"),
                        p);
             conn->exec(QStringLiteral("set constraints all immediate"));
         } else if (place == QLatin1String("header guarantee")) {
