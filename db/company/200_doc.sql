@@ -748,8 +748,13 @@ begin
         lrefuz := o_tva_suma_refuz(format('Declaratia vamala %s, TVA la %s', new.nr_doc, o_cota_tva_text(new.proc_tva)),
                                    (r ->> 'val_baza_impozitare_tva')::double precision, false,
                                    (r ->> 'val_tva')::double precision, new.proc_tva, new.tip_doc);
-    elsif coalesce((r ->> 'val_mon_gar')::double precision, 0) <> 0
-          or coalesce((r ->> 'val_mon_gar_tva')::double precision, 0) <> 0 then
+    elsif (coalesce((r ->> 'val_mon_gar')::double precision, 0) <> 0
+           or coalesce((r ->> 'val_mon_gar_tva')::double precision, 0) <> 0)
+          -- a header read again for its value alone keeps the guarantee it had
+          and (tg_op = 'INSERT' or tg_table_name <> 'doc'
+               or (r ->> 'val_mon_gar', r ->> 'val_mon_gar_tva', r ->> 'proc_tva', r ->> 'data_doc')
+                  is distinct from (to_jsonb(old) ->> 'val_mon_gar', to_jsonb(old) ->> 'val_mon_gar_tva',
+                                    to_jsonb(old) ->> 'proc_tva', to_jsonb(old) ->> 'data_doc')) then
         lrefuz := o_tva_suma_refuz(case when tg_table_name = 'doc_scadenta_gar'
                                         then format('Garantia documentului %s scadenta la %s', new.nr_doc,
                                                     to_char((r ->> 'data_scadenta_gar')::date, 'DD.MM.YYYY'))
