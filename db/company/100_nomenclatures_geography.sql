@@ -89,19 +89,34 @@ language sql stable as $$
        and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
 $$;
 
--- The rate of a VAT group in force on a date, the latest start first.
--- Every rate the programs compute with is read here; a date its group has
--- no rate for is refused, so that nothing is computed at 0 %.
+-- The rate of a VAT group in force on a day, the latest start first: a row,
+-- none where the group has no rate that day. A plain query, so that a query
+-- over many documents (the postings of a year) reads it as its own join.
+create function o_tva_grupa_zi(pdata date, pgr_tva integer) returns table (proc_tva double precision)
+language sql stable as $$
+    select t.proc_tva
+      from o_tva_zi(pdata) t
+     where t.gr_tva = pgr_tva
+     order by t.data_aplicare desc nulls last, t.id_tva desc
+     limit 1
+$$;
+
+-- The group the table keeps the standard rate under: the only place it is
+-- named.
+create function o_grupa_tva_standard() returns integer
+language sql immutable parallel safe as $$
+    select 1
+$$;
+
+-- The rate of a VAT group on a date. Every rate the programs compute with is
+-- read here; a date its group has no rate for is refused, so that nothing is
+-- computed at 0 %.
 create function o_cota_tva(pdata date, pgr_tva integer) returns double precision
 language plpgsql stable as $$
 declare
     lcota double precision;
 begin
-    select t.proc_tva into lcota
-      from o_tva_zi(pdata) t
-     where t.gr_tva = pgr_tva
-     order by t.data_aplicare desc nulls last, t.id_tva desc
-     limit 1;
+    select g.proc_tva into lcota from o_tva_grupa_zi(pdata, pgr_tva) g;
     if lcota is null then
         raise exception 'Nu exista cota de TVA a grupei % la data %', pgr_tva, to_char(pdata, 'DD.MM.YYYY')
             using errcode = 'P0001';
@@ -110,13 +125,12 @@ begin
 end;
 $$;
 
--- The standard rate of a date: the rate of group 1, the group the table
--- keeps the standard rate under. The only place that group is named; every
--- default rate a form offers, the self-assessed VAT of a purchase from the
--- European Union and the journals' standard-rate columns read it here.
+-- The standard rate of a date. Every default rate a form offers, the
+-- self-assessed VAT of a purchase from the European Union and the journals'
+-- standard-rate columns read it here.
 create function o_cota_tva_standard(pdata date) returns double precision
 language sql stable as $$
-    select o_cota_tva(pdata, 1)
+    select o_cota_tva(pdata, o_grupa_tva_standard())
 $$;
 
 -- The group a rate typed on a line belongs to: the group whose rate it is on

@@ -541,8 +541,10 @@ with x as materialized (
                                         where q.data_doc = p.data_doc and q.tip_doc = p.tip_doc
                                           and q.nr_doc = p.nr_doc)
                      then (select round(sum(round((coalesce(q.cant, 0) * coalesce(q.pret, 0) * d.k)::numeric, 2))
-                                        * o_cota_tva_standard(d.data_doc)::numeric / 100, 2)
+                                        * max(c.proc_tva)::numeric / 100, 2)
                              from doc_poz q
+                             -- the standard rate of the day, read as a join of the query
+                             cross join o_tva_grupa_zi(d.data_doc, o_grupa_tva_standard()) c
                             where q.data_doc = p.data_doc and q.tip_doc = p.tip_doc and q.nr_doc = p.nr_doc)
                 end as tva_ue,
                 av.scv is not null as din_aviz,

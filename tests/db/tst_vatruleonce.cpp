@@ -1,5 +1,5 @@
 // The rate of a day is read in one place: the company's rate functions
-// (o_tva_zi, o_cota_tva, o_cota_tva_standard beside them). No other SQL or
+// (o_tva_zi, o_tva_grupa_zi, o_cota_tva, o_cota_tva_standard beside them). No other SQL or
 // C++ of the checkout writes the lookup of the table tva by its period out
 // again, nor names the standard rate's group by its number: each would go
 // on reading the rule as it was the day it was copied.
@@ -75,7 +75,8 @@ const QRegularExpression::PatternOptions kOptions =
 QRegularExpression groupTypedInACall()
 {
     // o_cota_tva(<day>, 1): the day may itself hold parentheses
-    return QRegularExpression(QStringLiteral(R"(o_cota_tva\s*\((?:[^();]|\([^();]*\))*,\s*\d+\s*\))"), kOptions);
+    return QRegularExpression(QStringLiteral(R"(o_(?:cota_tva|tva_grupa_zi)\s*\((?:[^();]|\([^();]*\))*,\s*\d+\s*\))"),
+                              kOptions);
 }
 
 QRegularExpression groupTypedInAComparison()
@@ -131,6 +132,10 @@ void TestVatRuleOnce::patternsFindWhatTheyAreFor_data()
     QTest::newRow("call with a group read") << groupTypedInACall()
                                             << "o_cota_tva(p.data_doc, o_grupa_tva(p.proc_tva, p.data_doc))" << false;
     QTest::newRow("the standard rate's function") << groupTypedInACall() << "o_cota_tva_standard(pdata)" << false;
+    QTest::newRow("a group's row with the standard group")
+        << groupTypedInACall() << "cross join o_tva_grupa_zi(d.data_doc, 1) c" << true;
+    QTest::newRow("a group's row with the standard group named")
+        << groupTypedInACall() << "cross join o_tva_grupa_zi(d.data_doc, o_grupa_tva_standard()) c" << false;
     QTest::newRow("group compared") << groupTypedInAComparison() << "where t.gr_tva = 1" << true;
     QTest::newRow("group read") << groupTypedInAComparison() << "where t.gr_tva = o_grupa_tva(a.proc_tva, d)" << false;
     QTest::newRow("open period") << periodReadByHand() << "select max(proc_tva) from tva where data_sf_aplicare is null"
