@@ -177,10 +177,7 @@ begin
     update articol a
        set proc_tva = o_cota_tva(current_date, o_grupa_tva(a.proc_tva, current_date))
      where o_cota_tva_incheiata(a.proc_tva, current_date)
-       and exists (select 1 from tva t
-                    where t.gr_tva = o_grupa_tva(a.proc_tva, current_date)
-                      and (t.data_aplicare is null or t.data_aplicare <= current_date)
-                      and (t.data_sf_aplicare is null or t.data_sf_aplicare >= current_date));
+       and exists (select 1 from o_tva_zi(current_date) t where t.gr_tva = o_grupa_tva(a.proc_tva, current_date));
 
     perform o_demo_regula_cote_tva(true);
 
@@ -197,20 +194,25 @@ begin
             select d.tip_doc || ' ' || d.nr_doc
               from doc d
              where not o_cota_tva_in_vigoare(d.proc_tva, d.data_doc)
-                or d.data_doc >= (select max(t.data_aplicare) from tva t where t.gr_tva = 1)
+                or d.data_doc >= (select max(t.data_aplicare) from tva t
+                                   where t.proc_tva = o_cota_tva_standard(current_date))
                    and coalesce(d.val_mon_tva, 0) <> 0
                    and not exists (select 1 from doc_poz p
                                     where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc)
                    and not exists (select 1 from dvi_tva v
                                     where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc)
-                   and not o_cota_tva_in_vigoare(o_cota_tva_antet(d.val_mon, d.val_mon_tva, d.val_mon_marfa,
-                                                                  d.data_doc), d.data_doc)
+                   and o_cota_tva_antet_refuz(d.val_mon, d.val_mon_tva, d.val_mon_marfa, d.data_doc) is not null
+                or o_tva_suma_refuz('', d.val_mon_gar, true, d.val_mon_gar_tva, d.proc_tva, d.tip_doc) is not null
             union all
             select g.tip_doc || ' ' || g.nr_doc || ' garantia'
-              from doc_scadenta_gar g where not o_cota_tva_in_vigoare(g.proc_tva, g.data_doc)
+              from doc_scadenta_gar g
+             where not o_cota_tva_in_vigoare(g.proc_tva, g.data_doc)
+                or o_tva_suma_refuz('', g.val_mon_gar, true, g.val_mon_gar_tva, g.proc_tva, g.tip_doc) is not null
             union all
             select v.tip_doc || ' ' || v.nr_doc || ' TVA vamal'
-              from dvi_tva v where not o_cota_tva_in_vigoare(v.proc_tva, v.data_doc)) r;
+              from dvi_tva v
+             where not o_cota_tva_in_vigoare(v.proc_tva, v.data_doc)
+                or o_tva_suma_refuz('', v.val_baza_impozitare_tva, false, v.val_tva, v.proc_tva, v.tip_doc) is not null) r;
     if lgresite is not null then
         raise exception 'Documente la o cota de TVA care nu este in vigoare la data lor: %', lgresite;
     end if;

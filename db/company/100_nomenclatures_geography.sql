@@ -77,28 +77,60 @@ create table tva (
                                       or data_sf_aplicare >= data_aplicare)
 );
 
--- The rate of a VAT group in force on a date: the row whose period holds the
--- date (an open start or end holds every date on its side), the latest start
--- first. Every rate the programs compute with is read here; a date its group
--- has no rate for is refused, so that nothing is computed at 0 %.
+-- The rows of the table in force on a day: those whose period holds the
+-- day (an open start or end holds every date on its side). The one place the
+-- period is read: every rate of a day, a group's, a typed one's check, the
+-- rates named in a refusal, is read from here.
+create function o_tva_zi(pdata date) returns setof tva
+language sql stable as $$
+    select t.*
+      from tva t
+     where (t.data_aplicare is null or t.data_aplicare <= pdata)
+       and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
+$$;
+
+-- The rate of a VAT group in force on a day, the latest start first: a row,
+-- none where the group has no rate that day. A plain query, so that a query
+-- over many documents (the postings of a year) reads it as its own join.
+create function o_tva_grupa_zi(pdata date, pgr_tva integer) returns table (proc_tva double precision)
+language sql stable as $$
+    select t.proc_tva
+      from o_tva_zi(pdata) t
+     where t.gr_tva = pgr_tva
+     order by t.data_aplicare desc nulls last, t.id_tva desc
+     limit 1
+$$;
+
+-- The group the table keeps the standard rate under: the only place it is
+-- named.
+create function o_grupa_tva_standard() returns integer
+language sql immutable parallel safe as $$
+    select 1
+$$;
+
+-- The rate of a VAT group on a date. Every rate the programs compute with is
+-- read here; a date its group has no rate for is refused, so that nothing is
+-- computed at 0 %.
 create function o_cota_tva(pdata date, pgr_tva integer) returns double precision
 language plpgsql stable as $$
 declare
     lcota double precision;
 begin
-    select t.proc_tva into lcota
-      from tva t
-     where t.gr_tva = pgr_tva
-       and (t.data_aplicare is null or t.data_aplicare <= pdata)
-       and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
-     order by t.data_aplicare desc nulls last, t.id_tva desc
-     limit 1;
+    select g.proc_tva into lcota from o_tva_grupa_zi(pdata, pgr_tva) g;
     if lcota is null then
         raise exception 'Nu exista cota de TVA a grupei % la data %', pgr_tva, to_char(pdata, 'DD.MM.YYYY')
             using errcode = 'P0001';
     end if;
     return lcota;
 end;
+$$;
+
+-- The standard rate of a date. Every default rate a form offers, the
+-- self-assessed VAT of a purchase from the European Union and the journals'
+-- standard-rate columns read it here.
+create function o_cota_tva_standard(pdata date) returns double precision
+language sql stable as $$
+    select o_cota_tva(pdata, o_grupa_tva_standard())
 $$;
 
 -- The group a rate typed on a line belongs to: the group whose rate it is on
@@ -117,6 +149,26 @@ language sql stable as $$
      limit 1
 $$;
 
+-- An amount as a clerk reads it: 1.434,38.
+create function o_suma_text(psuma numeric) returns text
+language sql immutable as $$
+    select translate(to_char(psuma, 'FM999,999,999,990.00'), ',.', '.,')
+$$;
+
+-- The VAT of a base at a rate, and the VAT within an amount that includes
+-- it (a guarantee withheld with its VAT), each to the ban, halves away from
+-- zero as the books round.
+create function o_tva_din_baza(pbaza numeric, pproc_tva double precision) returns numeric
+language sql immutable as $$
+    select round(pbaza * coalesce(pproc_tva, 0)::numeric / 100, 2)
+$$;
+
+create function o_tva_din_total(ptotal numeric, pproc_tva double precision) returns numeric
+language sql immutable as $$
+    select case when coalesce(pproc_tva, 0) = -100 then null
+                else round(ptotal * coalesce(pproc_tva, 0)::numeric / (100 + coalesce(pproc_tva, 0)::numeric), 2) end
+$$;
+
 -- A rate as the journals caption it: 21%, 5,5%.
 create function o_cota_tva_text(pproc_tva double precision) returns text
 language sql immutable as $$
@@ -128,10 +180,7 @@ $$;
 create function o_cota_tva_in_vigoare(pproc_tva double precision, pdata date) returns boolean
 language sql stable as $$
     select coalesce(pproc_tva, 0) = 0
-        or exists (select 1 from tva t
-                    where t.proc_tva = pproc_tva and t.gr_tva is not null
-                      and (t.data_aplicare is null or t.data_aplicare <= pdata)
-                      and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata))
+        or exists (select 1 from o_tva_zi(pdata) t where t.proc_tva = pproc_tva and t.gr_tva is not null)
 $$;
 
 -- The rates in force on a day, each with its group: "21% (grupa 1), 11%
@@ -141,10 +190,8 @@ language sql stable as $$
     select coalesce(string_agg(o_cota_tva_text(c.proc_tva) || ' (grupa ' || c.gr_tva || ')', ', '
                                order by c.gr_tva), 'niciuna')
       from (select distinct on (t.gr_tva) t.gr_tva, t.proc_tva
-              from tva t
+              from o_tva_zi(pdata) t
              where t.gr_tva is not null
-               and (t.data_aplicare is null or t.data_aplicare <= pdata)
-               and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
              order by t.gr_tva, t.data_aplicare desc nulls last, t.id_tva desc) c
 $$;
 
@@ -159,10 +206,8 @@ language sql stable as $$
     select case
              when o_cota_tva_in_vigoare(pproc_tva, pdata) then pproc_tva
              else coalesce((select t.proc_tva
-                              from tva t
+                              from o_tva_zi(pdata) t
                              where t.gr_tva = o_grupa_tva(pproc_tva, coalesce(pdata_sursa, pdata))
-                               and (t.data_aplicare is null or t.data_aplicare <= pdata)
-                               and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
                              order by t.data_aplicare desc nulls last, t.id_tva desc
                              limit 1), pproc_tva)
            end
@@ -205,7 +250,9 @@ $$;
 -- (the goods' value, else the value without the VAT). Null when it states
 -- no VAT. The rate is whichever rate of the day (or of the corrected
 -- document's day) gives that VAT to the ban, a rounding ban apart as the
--- suppliers round; else the VAT's own ratio, which the table does not hold.
+-- suppliers round; else a rate the table held on another day that gives it
+-- (for the refusal to name); else the VAT's own ratio, which the table never
+-- held.
 create function o_cota_tva_antet(pval_mon double precision, pval_mon_tva double precision,
                                  pval_mon_marfa double precision, pdata date, pdata_corectata date default null)
 returns double precision
@@ -214,19 +261,45 @@ language sql stable as $$
              when coalesce(pval_mon_tva, 0) = 0 then null
              else coalesce(
                  (select t.proc_tva
+                    from (select * from o_tva_zi(pdata)
+                          union all
+                          select * from o_tva_zi(pdata_corectata) where pdata_corectata is not null) t
+                   where t.gr_tva is not null and t.proc_tva <> 0
+                     and abs(o_tva_din_baza(b.baza, t.proc_tva) - pval_mon_tva::numeric) <= 0.01
+                   order by abs(b.baza * t.proc_tva / 100 - pval_mon_tva)
+                   limit 1),
+                 (select t.proc_tva
                     from tva t
                    where t.gr_tva is not null and t.proc_tva <> 0
-                     and ((t.data_aplicare is null or t.data_aplicare <= pdata)
-                          and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
-                          or pdata_corectata is not null
-                             and (t.data_aplicare is null or t.data_aplicare <= pdata_corectata)
-                             and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata_corectata))
-                     and abs(round((b.baza * t.proc_tva / 100)::numeric, 2) - pval_mon_tva::numeric) <= 0.01
-                   order by abs(b.baza * t.proc_tva / 100 - pval_mon_tva)
+                     and abs(o_tva_din_baza(b.baza, t.proc_tva) - pval_mon_tva::numeric) <= 0.01
+                   order by abs(b.baza * t.proc_tva / 100 - pval_mon_tva), t.data_aplicare desc nulls last
                    limit 1),
                  case when b.baza <> 0 then round((pval_mon_tva / b.baza * 100)::numeric, 2)::double precision end)
            end
       from (select coalesce(pval_mon_marfa, pval_mon - pval_mon_tva)::numeric as baza) b
+$$;
+
+-- The refusal of a document kept by its header whose VAT is no rate's
+-- (null when it stands): a rate the table holds on another day is refused as
+-- any rate typed out of force; a VAT that is no single rate's of any day,
+-- between two rates of the day or not, is the VAT of lines of different
+-- rates, which a header alone cannot state: the refusal says so and names
+-- the rates in force, so that the clerk types a line per rate.
+create function o_cota_tva_antet_refuz(pval_mon double precision, pval_mon_tva double precision,
+                                       pval_mon_marfa double precision, pdata date, pdata_corectata date default null)
+returns text
+language sql stable as $$
+    select case
+             when r.cota is null then null
+             when o_grupa_tva(r.cota, pdata) is not null then o_cota_tva_refuz(r.cota, pdata, pdata_corectata)
+             else format('TVA-ul de %s pe baza de %s nu este TVA-ul unei singure cote in vigoare la data %s '
+                         '(cotele in vigoare la acea data: %s); un document cu TVA la mai multe cote se '
+                         'introduce pe linii, cate una pentru fiecare cota',
+                         o_suma_text(pval_mon_tva::numeric),
+                         o_suma_text(coalesce(pval_mon_marfa, pval_mon - pval_mon_tva)::numeric),
+                         to_char(pdata, 'DD.MM.YYYY'), o_cote_tva_in_vigoare_text(pdata))
+           end
+      from (select o_cota_tva_antet(pval_mon, pval_mon_tva, pval_mon_marfa, pdata, pdata_corectata) as cota) r
 $$;
 
 -- Whether a rate had ended by a date: the table held it and its period was
@@ -235,17 +308,14 @@ create function o_cota_tva_incheiata(pproc_tva double precision, pdata date) ret
 language sql stable as $$
     select coalesce(pproc_tva, 0) <> 0
        and exists (select 1 from tva t where t.proc_tva = pproc_tva and t.data_sf_aplicare < pdata)
-       and not exists (select 1 from tva t
-                        where t.proc_tva = pproc_tva
-                          and (t.data_aplicare is null or t.data_aplicare <= pdata)
-                          and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata))
+       and not exists (select 1 from o_tva_zi(pdata) t where t.proc_tva = pproc_tva)
 $$;
 
 -- The label of the standard rate of a date, as the journals' layouts head
 -- their standard-rate columns with it.
 create function o_cota_tva_mare_eticheta(pdata date) returns text
 language sql stable as $$
-    select 'Cota de ' || o_cota_tva_text(o_cota_tva(pdata, 1))
+    select 'Cota de ' || o_cota_tva_text(o_cota_tva_standard(pdata))
 $$;
 
 -- The rates of a group in force over a period, the earliest first ("9% /

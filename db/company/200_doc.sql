@@ -694,9 +694,10 @@ $$;
 -- A line's rate is one the table holds on the document's day (a storno's
 -- negative line may carry the rate of the day of the line or document it
 -- names), and a purchase from the European Union needs the standard rate it
--- self-assesses: nothing is computed at a rate out of force or at 0 %. An
--- article keeps the rate of today: a new line of another day that carries
--- its article's rate takes the rate the article's group has on that day.
+-- self-assesses: nothing is computed at a rate out of force or at 0 %. A
+-- rate typed out of force is refused, never changed into another: the
+-- programs offer the rate of the document's day (o_cota_tva_preluata), and
+-- what the clerk then types is what is kept or refused.
 create or replace function o_doc_poz_cota_tva_trg()
 returns trigger
 language plpgsql
@@ -704,10 +705,6 @@ as $$
 declare
     lnegativ boolean;
 begin
-    if tg_op = 'INSERT' and not o_cota_tva_in_vigoare(new.proc_tva, new.data_doc)
-       and exists (select 1 from articol a where a.articol = new.articol and a.proc_tva = new.proc_tva) then
-        new.proc_tva := o_cota_tva_preluata(new.proc_tva, current_date, new.data_doc);
-    end if;
     if not o_cota_tva_in_vigoare(new.proc_tva, new.data_doc) then
         lnegativ := coalesce(new.cant, 0) * coalesce(new.pret, 0) < 0;
         perform o_cota_tva_verifica(new.proc_tva, new.data_doc,
@@ -717,7 +714,7 @@ begin
     if exists (select 1 from doc d join tip_doc t on t.tip_doc = d.tip_doc
                 where d.data_doc = new.data_doc and d.tip_doc = new.tip_doc and d.nr_doc = new.nr_doc
                   and d.da_nu_ue and t.urm_plata) then
-        perform o_cota_tva(new.data_doc, 1);
+        perform o_cota_tva_standard(new.data_doc);
     end if;
     return new;
 end;
@@ -729,28 +726,57 @@ for each row execute function o_doc_poz_cota_tva_trg();
 
 -- The rate a header names (a guarantee's, a document's own) and a row of a
 -- document carrying a rate of its own (a guarantee's due date, a customs
--- declaration's VAT) answer to the rule of the document's lines. Read
--- after the row is written, so that a header names what it corrects.
+-- declaration's VAT) answer to the rule of the document's lines, and the VAT
+-- amount typed beside that rate is its base at the rate, within the rounding
+-- of the document's kind (o_tva_suma_refuz): a guarantee's VAT within the
+-- amount withheld, which includes it; a customs declaration's VAT on its
+-- taxable base. Read after the row is written, so that a header names what
+-- it corrects.
 create or replace function o_doc_rand_cota_tva_trg()
 returns trigger
 language plpgsql
 as $$
+declare
+    r jsonb := to_jsonb(new);
+    lrefuz text;
 begin
     if not o_cota_tva_in_vigoare(new.proc_tva, new.data_doc) then
         perform o_cota_tva_verifica(new.proc_tva, new.data_doc,
                                     o_doc_data_corectata(new.data_doc, new.tip_doc, new.nr_doc));
+    end if;
+    if tg_table_name = 'dvi_tva' then
+        lrefuz := o_tva_suma_refuz(format('Declaratia vamala %s, TVA la %s', new.nr_doc, o_cota_tva_text(new.proc_tva)),
+                                   (r ->> 'val_baza_impozitare_tva')::double precision, false,
+                                   (r ->> 'val_tva')::double precision, new.proc_tva, new.tip_doc);
+    elsif (coalesce((r ->> 'val_mon_gar')::double precision, 0) <> 0
+           or coalesce((r ->> 'val_mon_gar_tva')::double precision, 0) <> 0)
+          -- a header read again for its value alone keeps the guarantee it had
+          and (tg_op = 'INSERT' or tg_table_name <> 'doc'
+               or (r ->> 'val_mon_gar', r ->> 'val_mon_gar_tva', r ->> 'proc_tva', r ->> 'data_doc')
+                  is distinct from (to_jsonb(old) ->> 'val_mon_gar', to_jsonb(old) ->> 'val_mon_gar_tva',
+                                    to_jsonb(old) ->> 'proc_tva', to_jsonb(old) ->> 'data_doc')) then
+        lrefuz := o_tva_suma_refuz(case when tg_table_name = 'doc_scadenta_gar'
+                                        then format('Garantia documentului %s scadenta la %s', new.nr_doc,
+                                                    to_char((r ->> 'data_scadenta_gar')::date, 'DD.MM.YYYY'))
+                                        else format('Garantia documentului %s', new.nr_doc) end,
+                                   (r ->> 'val_mon_gar')::double precision, true,
+                                   (r ->> 'val_mon_gar_tva')::double precision, new.proc_tva, new.tip_doc);
+    end if;
+    if lrefuz is not null then
+        raise exception '%', lrefuz using errcode = 'P0001';
     end if;
     return null;
 end;
 $$;
 
 create trigger doc_cota_tva
-after insert or update of proc_tva, data_doc, val_mon, data_doc_baza on doc
+after insert or update of proc_tva, data_doc, val_mon, data_doc_baza, val_mon_gar, val_mon_gar_tva on doc
 for each row execute function o_doc_rand_cota_tva_trg();
 
 -- A document kept by its header alone (no lines, no customs VAT rows)
 -- states its VAT against its base: that VAT must be the base at a rate the
--- table holds on its day. Read when the transaction ends, once the lines a
+-- table holds on its day (o_cota_tva_antet_refuz: a VAT of two rates needs
+-- a line per rate). Read when the transaction ends, once the lines a
 -- program saves after the header are in.
 create or replace function o_doc_antet_cota_tva_trg()
 returns trigger
@@ -759,6 +785,7 @@ as $$
 declare
     d doc%rowtype;
     lzi date;
+    lrefuz text;
 begin
     select * into d from doc x
      where x.data_doc = new.data_doc and x.tip_doc = new.tip_doc and x.nr_doc = new.nr_doc;
@@ -771,8 +798,10 @@ begin
     end if;
     lzi := coalesce(o_doc_data_corectata(d.data_doc, d.tip_doc, d.nr_doc),
                     case when d.val_mon < 0 then d.data_doc_baza end);
-    perform o_cota_tva_verifica(o_cota_tva_antet(d.val_mon, d.val_mon_tva, d.val_mon_marfa, d.data_doc, lzi),
-                                d.data_doc, lzi);
+    lrefuz := o_cota_tva_antet_refuz(d.val_mon, d.val_mon_tva, d.val_mon_marfa, d.data_doc, lzi);
+    if lrefuz is not null then
+        raise exception '%', lrefuz using errcode = 'P0001';
+    end if;
     return null;
 end;
 $$;

@@ -55,16 +55,26 @@ create table if not exists tip_doc (
 -- settles a supplier's document and refunds a customer's; unlinked, an
 -- advance paid or a debt taken off), 'C' credits it (it adds to the
 -- collected sum: it settles a customer's document and refunds a supplier's;
--- unlinked, an advance received or a debt owed to the partner). Empty on a
--- financial type means its way is not known: its links count neither way
--- and it posts with both sides left empty, for the clerk to see among the
--- posting errors. The cash and bank flags say by what means a type pays or
--- collects, and never the other way than this rule.
+-- unlinked, an advance received or a debt owed to the partner). A type of
+-- the class that moves money ('Financiar') always has one: without it a
+-- payment would settle nothing and post nowhere. The accounting note alone
+-- (NC), kept in that class for its journal, moves no partner's account: it
+-- posts only the lines typed on it, and has none. The cash and bank flags
+-- say by what means a type pays or collects, and never the other way than
+-- this rule (an empty side does not satisfy them either).
 alter table tip_doc add column if not exists sens_partener varchar(1);
 alter table tip_doc add constraint tip_doc_sens_partener_ck check (sens_partener in ('D', 'C'));
 alter table tip_doc add constraint tip_doc_sens_partener_flags_ck
-    check ((not (incasare_b or incasare_c) or sens_partener = 'C')
-           and (not (plata_b or plata_c) or sens_partener = 'D'));
+    check ((not (incasare_b or incasare_c) or sens_partener is not distinct from 'C')
+           and (not (plata_b or plata_c) or sens_partener is not distinct from 'D'));
+alter table tip_doc add constraint tip_doc_sens_partener_clasa_ck
+    check (clasa is distinct from 'Financiar' or sens_partener is not null or tip_doc = 'NC');
+
+-- How far a VAT amount typed beside its rate may stand from its base at that
+-- rate (o_tva_suma_refuz): a ban, the rounding of one amount, for most
+-- kinds; a customs declaration states its taxes to the leu.
+alter table tip_doc add column if not exists toleranta_tva numeric(15,2) not null default 0.01;
+alter table tip_doc add constraint tip_doc_toleranta_tva_ck check (toleranta_tva >= 0);
 
 -- A document names a type of the catalogue: every list and the postings
 -- read a document through its type, so a type that is not there is refused
@@ -78,6 +88,28 @@ create table if not exists tip_doc_fel (
     discontinued                     boolean not null default false,
     constraint tip_doc_fel_pk primary key (tip_doc, tip_doc_fel)
 );
+
+-- The rule every VAT amount stored beside its rate answers to (a guarantee
+-- of a header or of its schedule, a customs declaration's VAT row): the
+-- amount is its base at that rate, within the rounding its document's kind
+-- allows (tip_doc.toleranta_tva). The refusal names the row, the amounts,
+-- the rate and the VAT the rate gives; null when the amount stands. An
+-- amount without a rate is a rate of 0, and owes no VAT.
+create function o_tva_suma_refuz(pce text, pbaza double precision, pcu_tva boolean, ptva double precision,
+                                 pproc_tva double precision, ptip_doc varchar)
+returns text
+language sql stable as $$
+    select case
+             when abs(coalesce(ptva, 0)::numeric - c.tva) > c.toleranta
+             then format('%s: TVA-ul de %s nu este %s din %s%s; la aceasta cota TVA-ul este %s',
+                         pce, o_suma_text(coalesce(ptva, 0)::numeric), o_cota_tva_text(coalesce(pproc_tva, 0)),
+                         o_suma_text(coalesce(pbaza, 0)::numeric), case when pcu_tva then ' (cu TVA)' else '' end,
+                         o_suma_text(c.tva))
+           end
+      from (select case when pcu_tva then o_tva_din_total(coalesce(pbaza, 0)::numeric, pproc_tva)
+                        else o_tva_din_baza(coalesce(pbaza, 0)::numeric, pproc_tva) end as tva,
+                   coalesce((select k.toleranta_tva from tip_doc k where k.tip_doc = ptip_doc), 0.01) as toleranta) c
+$$;
 
 -- ---------------------------------------------------------------------------
 -- Posting rules: the default accounts of a document of a type in a currency.
@@ -147,6 +179,9 @@ values ('FactFI', 'Comercial', 'Furnizori', 'Factura furnizor intern', true, fal
        ('OP_INC', 'Financiar', 'Banca', 'Incasare prin banca', false, false, false, false,
         true, false, false, false, true, 'Furnizori', 'JB', 'C')
 on conflict (tip_doc) do nothing;
+
+-- A customs declaration states its taxes, its VAT among them, to the leu.
+update tip_doc set toleranta_tva = 1 where tip_doc = 'DVI';
 
 insert into tip_doc_fel (tip_doc, tip_doc_fel, discontinued)
 values ('FactFI', 'Taxare Inversa', false),

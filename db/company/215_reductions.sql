@@ -20,8 +20,14 @@ $$;
 --     lines and, when it is kept by its header alone, its header;
 --   besides, a line is charged so when the treatment that rules it (its
 --     own, else its article's, else its document's) is one the treatments
---     table marks as reverse charge (da_nu_taxare_inversa), and a document
---     kept by its header when its own treatment is.
+--     table marks as reverse charge (da_nu_taxare_inversa), or when its
+--     article is itself marked so (articol.da_nu_taxare_inversa: goods the
+--     law charges in reverse between payers, whatever the line says), and a
+--     document kept by its header when its own treatment is.
+-- The rule is one for both sides: a purchase charged in reverse owes its
+-- supplier the base and self-assesses the VAT (deductible against
+-- collected); a sale charged in reverse owes no VAT to the seller at all:
+-- its customer is owed the base only and the seller posts no collected VAT.
 -- The first two are plain expressions, so that a query over many lines
 -- reads them as its own columns (the postings of a year).
 -- ---------------------------------------------------------------------------
@@ -31,10 +37,13 @@ returns varchar language sql immutable parallel safe as $$
 $$;
 
 -- pda_nu_taxare_inversa: the flag of the treatment that rules the line (or
--- the header of a document without lines)
-create function o_taxare_inversa(ptip_doc_fel varchar, pda_nu_taxare_inversa boolean)
+-- the header of a document without lines); particol_taxare_inversa: the
+-- mark of the line's article (none for a header)
+create function o_taxare_inversa(ptip_doc_fel varchar, pda_nu_taxare_inversa boolean,
+                                 particol_taxare_inversa boolean default null)
 returns boolean language sql immutable parallel safe as $$
     select coalesce(ptip_doc_fel = 'Taxare Inversa', false) or coalesce(pda_nu_taxare_inversa, false)
+        or coalesce(particol_taxare_inversa, false)
 $$;
 
 -- The lines of one document as saved, with its header's kind and treatment
@@ -49,7 +58,7 @@ returns table (scv integer, baza double precision, proc_tva double precision, tv
 language sql stable as $$
     select p.scv, coalesce(p.cant, 0) * coalesce(p.pret, 0), coalesce(p.proc_tva, 0),
            coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100,
-           o_taxare_inversa(ptip_doc_fel, tt.da_nu_taxare_inversa)
+           o_taxare_inversa(ptip_doc_fel, tt.da_nu_taxare_inversa, a.da_nu_taxare_inversa)
       from doc_poz p
       left join articol a on a.articol = p.articol
       left join tip_tratare_tva tt
@@ -76,9 +85,9 @@ language sql stable as $$
 $$;
 
 -- ---------------------------------------------------------------------------
--- The VAT a document's partner is not owed: on a purchase, the VAT charged
--- in reverse (the buyer declares it itself; the supplier gets the rest),
--- none on a sale. A document valued by its lines (no value on its header)
+-- The VAT a document's partner is not owed: the VAT charged in reverse (on
+-- a purchase the buyer declares it itself and the supplier gets the rest; on
+-- a sale the seller charges none and the customer owes the base). A document valued by its lines (no value on its header)
 -- leaves out its lines' VAT charged in reverse. A document with a typed
 -- value and VAT, when any of it is charged in reverse, leaves out the part
 -- of its typed VAT beyond what its other lines owe: all of it when the
@@ -91,8 +100,7 @@ create function o_doc_tva_nedatorata(pdata_doc date, ptip_doc varchar, pnr_doc v
                                      ptip_tratare_tva varchar, pval_mon double precision,
                                      pval_mon_tva double precision)
 returns double precision language sql stable as $$
-    select case when exists (select 1 from tip_doc g where g.tip_doc = ptip_doc and g.grupa = 'Clienti') then 0
-                when pval_mon is not null and coalesce(pval_mon_tva, 0) = 0 then 0
+    select case when pval_mon is not null and coalesce(pval_mon_tva, 0) = 0 then 0
                 else coalesce((select case when pval_mon is null then r.tva_inversa
                                            when sign(pval_mon_tva - r.tva_datorata) = sign(pval_mon_tva)
                                            then pval_mon_tva - r.tva_datorata
@@ -107,29 +115,27 @@ $$;
 -- o_doc_tva_nedatorata says it), for the readers of many documents' values
 -- and rests, which select from here instead of doc. The documents whose
 -- partner is owed all of their value are told apart at the cost of one look
--- at their lines: a sale, a typed value without VAT, or a typed value of
--- another kind than "Taxare Inversa" with no reverse-charge treatment of its
--- own and no line charged in reverse; only the others are asked.
+-- at their lines: a typed value without VAT, or a typed value of another
+-- kind than "Taxare Inversa" with no reverse-charge treatment of its own and
+-- no line charged in reverse (by its treatment or its article's mark); only
+-- the others are asked.
 -- ---------------------------------------------------------------------------
 create view view_doc_tva_nedatorata as
 select d.*,
-       case when t.grupa = 'Clienti' then 0
-            when d.val_mon is not null and coalesce(d.val_mon_tva, 0) = 0 then 0
+       case when d.val_mon is not null and coalesce(d.val_mon_tva, 0) = 0 then 0
             when d.val_mon is not null and not o_taxare_inversa(d.tip_doc_fel, td.da_nu_taxare_inversa)
                  and not exists (select 1
                                    from doc_poz p
+                                  left join articol a on a.articol = p.articol
                                   where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
-                                    and o_tratare_tva_poz(p.tip_tratare_tva,
-                                                          (select a.tip_tratare_tva from articol a
-                                                            where a.articol = p.articol),
-                                                          d.tip_tratare_tva)
-                                        in (select x.tip_tratare_tva from tip_tratare_tva x
-                                             where x.da_nu_taxare_inversa))
+                                    and (a.da_nu_taxare_inversa
+                                         or o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva)
+                                            in (select x.tip_tratare_tva from tip_tratare_tva x
+                                                 where x.da_nu_taxare_inversa)))
             then 0
             else o_doc_tva_nedatorata(d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.tip_tratare_tva, d.val_mon,
                                       d.val_mon_tva) end as tva_nedatorata
   from doc d
-  left join tip_doc t on t.tip_doc = d.tip_doc
   left join tip_tratare_tva td on td.tip_tratare_tva = d.tip_tratare_tva;
 
 -- ---------------------------------------------------------------------------

@@ -45,7 +45,7 @@ create table dvi_tva (
 );
 
 create trigger dvi_tva_cota_tva
-after insert or update of proc_tva, data_doc on dvi_tva
+after insert or update of proc_tva, data_doc, val_baza_impozitare_tva, val_tva on dvi_tva
 for each row execute function o_doc_rand_cota_tva_trg();
 
 -- ---------------------------------------------------------------------------

@@ -229,6 +229,6 @@ select l.licitatie, l.data_licitatie, l.nr_contract, l.detalii_contract, l.artic
   cross join lateral (
         select round(coalesce(l.comision_deponent, 0) + coalesce(l.comision_deponent_tva, 0)
                      + coalesce(l.suita_deponent, 0)
-                     + coalesce(l.rama, 0) * (100 + o_cota_tva(coalesce(l.data_licitatie, current_date), 1)::numeric)
+                     + coalesce(l.rama, 0) * (100 + o_cota_tva_standard(coalesce(l.data_licitatie, current_date))::numeric)
                        / 100
                      + coalesce(l.restaurare, 0), 2) as retineri) k;

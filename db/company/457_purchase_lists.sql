@@ -196,11 +196,6 @@ select data_doc, count(*)::integer as nr_documente, sum(val_marfa_lei)::numeric(
 -- the highest rate of the document; tip_achizitie: "Bunuri", "Servicii" or
 -- "Mixt".
 -- ---------------------------------------------------------------------------
-create function o_jurnal_cota_mare(pdata date) returns double precision
-language sql stable as $$
-    select o_cota_tva(pdata, 1)
-$$;
-
 -- The rate a document kept by its header goes into the journals at: the
 -- rate stored on it, never one guessed from its amounts (0,09 of VAT on
 -- 0,45 reads as 20 % and is 21 %). A header that stores none goes in at the
@@ -217,10 +212,8 @@ language sql stable as $$
              else coalesce(
                  nullif(pproc_tva, 0),
                  (select t.proc_tva
-                    from tva t
+                    from o_tva_zi(pdata) t
                    where t.gr_tva is not null and t.proc_tva <> 0
-                     and (t.data_aplicare is null or t.data_aplicare <= pdata)
-                     and (t.data_sf_aplicare is null or t.data_sf_aplicare >= pdata)
                    order by abs(b.baza * t.proc_tva / 100 - pval_mon_tva), t.proc_tva desc
                    limit 1),
                  case when b.baza <> 0 then round((pval_mon_tva / b.baza * 100)::numeric, 2)::double precision end,
@@ -251,13 +244,21 @@ select d.data_doc, d.tip_doc, d.nr_doc, p.scv, d.k as curs, coalesce(p.proc_tva,
        coalesce(p.tip_deductibilitate, 'T') as deductibilitate,
        round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k)::numeric, 2) as baza,
        round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * d.k * coalesce(p.proc_tva, 0) / 100)::numeric, 2) as tva,
-       p.loc, d.tip_doc_fel
+       p.loc, d.tip_doc_fel,
+       o_taxare_inversa(d.tip_doc_fel,
+                        (select t.da_nu_taxare_inversa from tip_tratare_tva t
+                          where t.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva,
+                                                                      d.tip_tratare_tva)),
+                        a.da_nu_taxare_inversa) as ti
   from d
   join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
   left join articol a on a.articol = p.articol
 union all
 select d.data_doc, d.tip_doc, d.nr_doc, 0, d.k, coalesce(h.proc_tva, 0), coalesce(d.tip_tratare_tva, 'N'), false, 'T',
-       h.baza, h.tva, d.loc, d.tip_doc_fel
+       h.baza, h.tva, d.loc, d.tip_doc_fel,
+       o_taxare_inversa(d.tip_doc_fel,
+                        (select t.da_nu_taxare_inversa from tip_tratare_tva t
+                          where t.tip_tratare_tva = coalesce(d.tip_tratare_tva, 'N')))
   from d
   cross join lateral (
       select v.proc_tva, round((coalesce(v.val_baza_impozitare_tva, 0) * d.k)::numeric, 2) as baza,
@@ -274,9 +275,6 @@ select d.data_doc, d.tip_doc, d.nr_doc, 0, d.k, coalesce(h.proc_tva, 0), coalesc
  where not exists (select 1 from doc_poz p where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc
                                               and p.nr_doc = d.nr_doc))
 select l.*,
-       o_taxare_inversa(l.tip_doc_fel,
-                        (select t.da_nu_taxare_inversa from tip_tratare_tva t where t.tip_tratare_tva = l.tratare))
-           as ti,
        case when l.proc_tva = 0 then 0 else o_grupa_tva(l.proc_tva, l.data_doc) end as grupa
   from l;
 
@@ -305,17 +303,17 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.partener, pa.cod_cci, p
        sum(x.baza) filter (where not d.da_nu_ue and x.ti) as val_baza_taxa_inversa,
        case when bool_or(not d.da_nu_ue and x.ti)
             then round(sum(x.baza) filter (where not d.da_nu_ue and x.ti)
-                       * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)
+                       * o_cota_tva_standard(d.data_doc)::numeric / 100, 2)
        end as val_tva_taxa_inversa,
        sum(x.baza) filter (where d.da_nu_ue and not x.serviciu) as val_baza_intracomunitara,
        case when bool_or(d.da_nu_ue and not x.serviciu)
             then round(sum(x.baza) filter (where d.da_nu_ue and not x.serviciu)
-                       * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)
+                       * o_cota_tva_standard(d.data_doc)::numeric / 100, 2)
        end as val_tva_intracomunitara,
        sum(x.baza) filter (where d.da_nu_ue and x.serviciu) as val_baza_intracomunitara_servicii,
        case when bool_or(d.da_nu_ue and x.serviciu)
             then round(sum(x.baza) filter (where d.da_nu_ue and x.serviciu)
-                       * o_jurnal_cota_mare(d.data_doc)::numeric / 100, 2)
+                       * o_cota_tva_standard(d.data_doc)::numeric / 100, 2)
        end as val_tva_intracomunitara_servicii,
        max(x.proc_tva)::integer as gr_proc_tva,
        case when bool_and(x.serviciu) then 'Servicii' when bool_or(x.serviciu) then 'Mixt' else 'Bunuri' end

@@ -123,9 +123,10 @@ select g.*, o_per_scad(g.nr_zile_scadenta_gar_intirz) as per_scad
   from view_rest_gar_termen_scadent g;
 
 -- ---------------------------------------------------------------------------
--- The open documents beside the advances: a collection received up to
--- data_sf_bal that no document took up (in full) stands as a negative
--- remainder of its own.
+-- The open documents beside the advances: a partner's document of a
+-- financial kind that credits the partner's account (tip_doc.sens_partener
+-- 'C', whatever means it collects by) up to data_sf_bal that no document
+-- took up (in full) stands as a negative remainder of its own.
 -- ---------------------------------------------------------------------------
 create view view_doc_com_rest_cu_avans as
 select r.data_doc, r.tip_doc, r.nr_doc, r.partener, r.gr_partener, r.moneda, r.val_mon, r.rest_mon_com,
@@ -137,7 +138,7 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
        (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2),
        0, a.data_doc, a.com_int, true, dl.data_sf, dl.data_sf_f
   from doc a
-  join tip_doc t on t.tip_doc = a.tip_doc and (t.incasare_b or t.incasare_c)
+  join tip_doc t on t.tip_doc = a.tip_doc and t.clasa = 'Financiar' and t.sens_partener = 'C'
   cross join data_list dl
   left join partener p on p.partener = a.partener
   left join lateral (select sum(coalesce(f.val_fin, f.val_com, 0)) as legat
@@ -145,7 +146,7 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
                       where f.data_doc_fin = a.data_doc and f.tip_doc_fin = a.tip_doc and f.nr_doc_fin = a.nr_doc
                         and o_data_repartizare(f.data_repartizare, f.data_doc_fin, f.data_doc_com)
                             <= dl.data_sf_f) l on true
- where a.data_anulare is null and a.data_doc <= dl.data_sf_bal;
+ where a.data_anulare is null and a.partener is not null and a.data_doc <= dl.data_sf_bal;
 
 -- ---------------------------------------------------------------------------
 -- The due dates of the open documents: how many days are left to each (a

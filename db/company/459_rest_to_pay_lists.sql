@@ -215,7 +215,7 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
        coalesce(a.curs, 1), null::double precision,
        (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2), null::numeric(18,2), coalesce(a.curs, 1)
   from doc a
-  join tip_doc t on t.tip_doc = a.tip_doc and (t.incasare_b or t.incasare_c)
+  join tip_doc t on t.tip_doc = a.tip_doc and t.clasa = 'Financiar' and t.sens_partener = 'C'
   cross join data_list dl
   left join partener p on p.partener = a.partener
   left join lateral (select sum(coalesce(f.val_fin, f.val_com, 0)) as legat
@@ -223,11 +223,13 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
                       where f.data_doc_fin = a.data_doc and f.tip_doc_fin = a.tip_doc and f.nr_doc_fin = a.nr_doc
                         and o_data_repartizare(f.data_repartizare, f.data_doc_fin, f.data_doc_com)
                             <= dl.data_sf_f) l on true
- where a.data_anulare is null and a.data_doc <= dl.data_sf_bal
+ where a.data_anulare is null and a.partener is not null and a.data_doc <= dl.data_sf_bal
 union all
--- Advances paid: a payment to a supplier not taken up (in full) by its
+-- Advances paid: a partner's document of a financial kind that debits the
+-- partner's account (tip_doc.sens_partener 'D', whatever means it pays by:
+-- a set-off, an expense report among them) not taken up (in full) by its
 -- allocations up to data_sf_f, as a negative rest on the supplier's advance
--- account.
+-- account; the advances received the same way by the kinds that credit it.
 select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.moneda, 'Lei')::varchar(3),
        (-coalesce(a.val_mon, 0))::numeric(18,2),
        (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2),
@@ -236,7 +238,7 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
        coalesce(a.curs, 1), null::double precision,
        (-(coalesce(a.val_mon, 0) - coalesce(l.legat, 0)))::numeric(18,2), null::numeric(18,2), coalesce(a.curs, 1)
   from doc a
-  join tip_doc t on t.tip_doc = a.tip_doc and (t.plata_b or t.plata_c)
+  join tip_doc t on t.tip_doc = a.tip_doc and t.clasa = 'Financiar' and t.sens_partener = 'D'
   cross join data_list dl
   left join partener p on p.partener = a.partener
   left join lateral (select sum(coalesce(f.val_fin, f.val_com, 0)) as legat
@@ -244,7 +246,7 @@ select a.data_doc, a.tip_doc, a.nr_doc, a.partener, p.gr_partener, coalesce(a.mo
                       where f.data_doc_fin = a.data_doc and f.tip_doc_fin = a.tip_doc and f.nr_doc_fin = a.nr_doc
                         and o_data_repartizare(f.data_repartizare, f.data_doc_fin, f.data_doc_com)
                             <= dl.data_sf_f) l on true
- where a.data_anulare is null and a.data_doc <= dl.data_sf_bal
+ where a.data_anulare is null and a.partener is not null and a.data_doc <= dl.data_sf_bal
    and coalesce(a.val_mon, 0) - coalesce(l.legat, 0) <> 0;
 
 -- The supplier balances with what was paid less collected on the document

@@ -29,7 +29,8 @@ select p.data_doc, p.tip_doc, p.nr_doc, cast(coalesce(p.proc_tva, 0) as numeric)
        o_taxare_inversa(f.tip_doc_fel,
                         (select t.da_nu_taxare_inversa from tip_tratare_tva t
                           where t.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva,
-                                                                      f.tip_tratare_tva))) as ti,
+                                                                      f.tip_tratare_tva)),
+                        a.da_nu_taxare_inversa) as ti,
        round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) * f.k as numeric), 2) as baza,
        round(cast(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * f.k as numeric), 2)
            as tva

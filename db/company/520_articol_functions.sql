@@ -255,7 +255,7 @@ begin
     end if;
 
     -- the standard rate in force today
-    ltva := o_cota_tva(current_date, 1);
+    ltva := o_cota_tva_standard(current_date);
 
     insert into articol (articol, um, proc_tva, cod_art, cod_bare, detaliu_articol, grupa_articol,
                          greutate_neta, greutate_bruta, producator, moneda,

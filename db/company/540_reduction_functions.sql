@@ -252,7 +252,7 @@ begin
     select pdata_doc, ptip_doc, pnr_doc, p.scv, p.articol, p.detaliu_articol, p.um, p.cant,
            round((coalesce(p.pret, 0) * lcurs)::numeric, 4)::double precision, p.pret,
            round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * lcurs)::numeric, 2)::double precision,
-           coalesce(nullif(p.proc_tva, 0), nullif(s.proc_tva, 0), o_jurnal_cota_mare(pdata_doc_sursa)),
+           coalesce(nullif(p.proc_tva, 0), nullif(s.proc_tva, 0), o_cota_tva_standard(pdata_doc_sursa)),
            p.tip_tratare_tva, p.com_int, p.loc,
            p.data_doc, p.tip_doc, p.nr_doc, p.scv
       from doc_poz p

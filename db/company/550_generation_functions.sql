@@ -67,7 +67,10 @@ begin
                 then round((coalesce(o.pret, 0) * coalesce(nullif(lsursa.curs, 0), 1)
                             / coalesce(nullif(ltinta.curs, 0), 1))::numeric, 4)::double precision
                 else coalesce(o.pret, 0) end,
-           coalesce(o.proc_tva, a.proc_tva), o.tip_tratare_tva, o.proc_deductibilitate,
+           -- the rate of the invoice's day: the line's own, else its article's of today
+           case when o.proc_tva is not null then o_cota_tva_preluata(o.proc_tva, o.data_doc, pdata_doc_factci)
+                else o_cota_tva_preluata(a.proc_tva, current_date, pdata_doc_factci) end,
+           o.tip_tratare_tva, o.proc_deductibilitate,
            coalesce(a.conts_cump, o.conts), coalesce(a.conta_cump, o.conta), o.com_int, o.loc, o.nr_obiect,
            o.lot, o.activitate, 0, 0,
            o.data_doc, o.tip_doc, o.nr_doc, o.scv

@@ -465,7 +465,8 @@ begin
         values (pdata_doc, ptip_doc, pnr_doc, lscv + n, a.articol, a.um,
                 coalesce(o_import_numar(split_part(r.rand, E'\t', 2), 'cant', r.nr), 1),
                 o_import_numar(split_part(r.rand, E'\t', 3), 'pret', r.nr),
-                a.proc_tva, a.tip_tratare_tva, a.conts_cump, a.conta_cump);
+                o_cota_tva_preluata(a.proc_tva, current_date, pdata_doc), a.tip_tratare_tva, a.conts_cump,
+                a.conta_cump);
     end loop;
     if n = 0 then
         raise exception 'Fisierul incarcat nu are nicio pozitie';

@@ -138,7 +138,8 @@ begin
                          tip_tratare_tva, cod_rezervare_furn, magazie, conts, conta)
     values (pdata, ptipdoc, pnr, lscv, a.articol, left(pdetaliu, 100), a.um,
             case when coalesce(pcant, 1) * ppret < 0 then -abs(coalesce(pcant, 1)) else abs(coalesce(pcant, 1)) end,
-            abs(ppret), coalesce(pproc_tva, a.proc_tva::numeric), coalesce(ptip_tratare_tva, a.tip_tratare_tva),
+            abs(ppret), coalesce(pproc_tva, o_cota_tva_preluata(a.proc_tva, current_date, pdata)::numeric),
+            coalesce(ptip_tratare_tva, a.tip_tratare_tva),
             left(prezervare, 25), pmagazie, a.conts_cump, a.conta_cump);
     return pcreate;
 end
@@ -190,7 +191,7 @@ begin
             values (lart, coalesce(nullif(trim(r.j ->> 'um'), ''), 'BUC'),
                     -- no rate in the file: today's standard rate
                     coalesce(o_import_numar(r.j ->> 'proc_tva', 'proc_tva', r.nr),
-                             o_cota_tva(current_date, 1)::numeric),
+                             o_cota_tva_standard(current_date)::numeric),
                     nullif(trim(r.j ->> 'cod_art'), ''), nullif(trim(r.j ->> 'cod_bare'), ''),
                     o_import_numar(r.j ->> 'pret_vanz_lei', 'pret_vanz_lei', r.nr),
                     nullif(trim(r.j ->> 'grupa_articol'), ''), current_date, true, pemitent, now());

@@ -290,15 +290,6 @@ begin
 end;
 $$;
 
--- The standard VAT rate in force at a date.
-create or replace function o_holding_cota_tva_standard(pdata date)
-returns double precision
-language sql
-stable
-as $$
-    select o_cota_tva(pdata, 1)
-$$;
-
 -- ---------------------------------------------------------------------------
 -- o_generare_facturi_wizz_air: the supplier invoice of every card payment
 -- completed with the airline's invoice number, date and value and not yet
@@ -415,7 +406,7 @@ begin
         raise exception 'Ordinul de plata % nu are partener', pnrdoc;
     end if;
 
-    lcota := o_holding_cota_tva_standard(pdatadoc);
+    lcota := o_cota_tva_standard(pdatadoc);
     lbaza := round((coalesce(o.val_mon, 0) / (1 + lcota / 100))::numeric, 2);
     select g.vser_nr_doc into lnr from o_gen_calc_nr_doc('FactFI', pemitent, '', pdatadoc) g;
     perform o_holding_articol_serviciu(larticol, true, lcota);

@@ -128,7 +128,7 @@ create table doc_scadenta_gar (
 create index doc_scadenta_gar_doc_ix on doc_scadenta_gar (data_doc, tip_doc, nr_doc);
 
 create trigger doc_scadenta_gar_cota_tva
-after insert or update of proc_tva, data_doc on doc_scadenta_gar
+after insert or update of proc_tva, data_doc, val_mon_gar, val_mon_gar_tva on doc_scadenta_gar
 for each row execute function o_doc_rand_cota_tva_trg();
 
 -- Guarantees blocked in an account by a financial document for an invoice.
@@ -271,9 +271,10 @@ select f.data_doc, f.tip_doc, f.nr_doc, f.data_doc as data_doc_sursa, f.tip_doc 
   join doc_poz p on p.data_doc = f.data_doc and p.tip_doc = f.tip_doc and p.nr_doc = f.nr_doc
 union all
 select f.data_doc, f.tip_doc, f.nr_doc, f.data_doc, f.tip_doc, f.nr_doc,
-       case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa) then coalesce(ti.conts, '4427')
-            else f.conts_doc end,
-       case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa) then coalesce(ti.conta, '4427')
+       case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa, a.da_nu_taxare_inversa)
+            then coalesce(ti.conts, '4427') else f.conts_doc end,
+       case when o_taxare_inversa(f.tip_doc_fel, tt.da_nu_taxare_inversa, a.da_nu_taxare_inversa)
+            then coalesce(ti.conta, '4427')
             else f.conta_doc end,
        f.conts_doc_tva, f.conta_doc_tva,
        'TVA'::varchar(50), f.partener, f.eu_punct_lucru,

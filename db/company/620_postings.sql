@@ -147,7 +147,10 @@ $$;
 --     Inversa" (the supplier is owed the base only);
 --   sales (group "Clienti"): debit the document's account, credit the
 --     position's revenue account; VAT: debit the document's account, credit
---     its VAT account;
+--     its VAT account, but none for a line (a header) charged in reverse by
+--     the same rule as a purchase (o_taxare_inversa: the invoice's kind,
+--     the treatment that rules the line, the article's own mark): the
+--     customer self-assesses it and owes the base only;
 --   a document that names no VAT account uses its type's posting rule's
 --     (its currency's, else the one in Lei), else the deductible one (a
 --     sale the collected one) of cont_fix;
@@ -479,6 +482,7 @@ with x as materialized (
                            from (values (false, coalesce(d.val_mon, 0) - coalesce(d.val_mon_tva, 0)),
                                         (true, coalesce(d.val_mon_tva, 0))) v(tva, val)) s
      where not d.financiar and not d.cu_poz
+       and not (s.tva and s.ti and d.vanzare)
        and not exists (select 1 from dvi_tva v where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc
                                                   and v.nr_doc = d.nr_doc)
        and not exists (select 1 from dvi_chelt x where x.data_doc = d.data_doc and x.tip_doc = d.tip_doc
@@ -527,7 +531,7 @@ with x as materialized (
                 coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 as val_tva,
                 round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0 * d.k)::numeric,
                       2) as lei_tva,
-                o_taxare_inversa(d.tip_doc_fel, tt.da_nu_taxare_inversa) as ti,
+                o_taxare_inversa(d.tip_doc_fel, tt.da_nu_taxare_inversa, a.da_nu_taxare_inversa) as ti,
                 -- the self-assessed VAT of an invoice from the European
                 -- Union, on its first position: its base in Lei at the
                 -- standard rate of its day, rounded once for the invoice as
@@ -539,14 +543,8 @@ with x as materialized (
                      then (select round(sum(round((coalesce(q.cant, 0) * coalesce(q.pret, 0) * d.k)::numeric, 2))
                                         * max(c.proc_tva)::numeric / 100, 2)
                              from doc_poz q
-                             -- the standard rate of the day (tva, group 1), as o_cota_tva reads it,
-                             -- written out so that the derivation calls no function of its own
-                             cross join (select t.proc_tva from tva t
-                                          where t.gr_tva = 1
-                                            and (t.data_aplicare is null or t.data_aplicare <= d.data_doc)
-                                            and (t.data_sf_aplicare is null or t.data_sf_aplicare >= d.data_doc)
-                                          order by t.data_aplicare desc nulls last, t.id_tva desc
-                                          limit 1) c
+                             -- the standard rate of the day, read as a join of the query
+                             cross join o_tva_grupa_zi(d.data_doc, o_grupa_tva_standard()) c
                             where q.data_doc = p.data_doc and q.tip_doc = p.tip_doc and q.nr_doc = p.nr_doc)
                 end as tva_ue,
                 av.scv is not null as din_aviz,
@@ -572,7 +570,9 @@ with x as materialized (
             case when d.vanzare then b.val_aviz_doc else av.val_aviz end,
             case when d.vanzare then av.moneda else d.moneda end,
             case when d.vanzare then av.val_aviz else b.val_aviz_doc end),
-           (coalesce(p.proc_tva, 0) <> 0, true,
+           -- a sale charged in reverse charges no VAT: its customer
+           -- self-assesses it, the seller posts none
+           (coalesce(p.proc_tva, 0) <> 0 and not (d.vanzare and b.ti), true,
             case when d.autofactura then tv.conts when d.vanzare then d.conts_doc else d.conts_tva end,
             case when d.autofactura then tv.conta when d.vanzare then d.conta_doc else d.conta_tva end,
             case when d.vanzare then d.conts_tva when b.ti then ti.conts else d.conts_doc end,

@@ -408,11 +408,11 @@ with l as (select data_incep, data_sf from data_list limit 1)
 select t.data_doc, t.tip_doc, t.nr_doc, t.com_int, max(t.partener)::varchar(100) as partener, l.data_incep, l.data_sf,
        round(sum(t.venituri)::numeric, 2)::double precision as venituri,
        round(sum(t.cheltuieli)::numeric, 2)::double precision as cheltuieli,
-       ci.data_confirmare_decont, ci.data_sf as data_sf_comanda, o_cota_tva(t.data_doc, 1) as proc_tva,
+       ci.data_confirmare_decont, ci.data_sf as data_sf_comanda, o_cota_tva_standard(t.data_doc) as proc_tva,
        coalesce(ci.tip_com_int, 'Regim special')::varchar(20) as tip_decont,
        round(sum(t.venituri - t.cheltuieli)::numeric, 2)::double precision as profit,
        round(sum(t.venituri - t.cheltuieli)::numeric, 2)::double precision as comision,
-       round((sum(t.venituri - t.cheltuieli) * o_cota_tva(t.data_doc, 1) / (100 + o_cota_tva(t.data_doc, 1)))::numeric,
+       round((sum(t.venituri - t.cheltuieli) * o_cota_tva_standard(t.data_doc) / (100 + o_cota_tva_standard(t.data_doc)))::numeric,
              2)::double precision as tvacomision
   from l
  cross join lateral o_decont_turism_linii(date '1900-01-01', date '2999-12-31') t

@@ -35,7 +35,7 @@ values ('Vanzare', false),
        ('Transfer intracomunitar', false),
        ('Custodie', true);
 
--- Fiscal codes: RO12345674, 18473958, RO32715062, RO28601426 and 40112500
+-- Fiscal codes: RO16549219, 18473958, RO32715062, RO28601426 and 40112500
 -- are valid company codes; RO14520915 has a wrong check digit;
 -- 1800101410013 is a valid personal code, 2851215400125 has a wrong check
 -- digit; the EU suppliers keep their own VAT numbers.
@@ -46,7 +46,7 @@ insert into partener (partener, cod_cci, atribut_fiscal, reg_comert_jud, reg_com
                       adr_localitate, adr_judet, adr_cod_iso_judet, adr_cod_iso_tara, adr_strada, adr_nr_strada,
                       nr_zile_scadenta_default, moneda_default, politica_pret, comis_volum_vinz_client,
                       cod_partener, cod_eu_la_partener, discontinued, data_ins)
-values ('ALFA DISTRIBUTIE SRL', 'RO12345674', 'RO', 'J40', '1234', date '2005-01-01',
+values ('ALFA DISTRIBUTIE SRL', 'RO16549219', 'RO', 'J40', '5567', date '2005-01-01',
         true, true, true, true, false, false, false,
         'DISTRIBUITORI', 'ROU', 'Bucuresti', 'Str. Depozitelor nr. 3', '021 300 40 50', 'comenzi@alfa-distributie.ro',
         'www.alfa-distributie.ro', '060011',

@@ -10,14 +10,14 @@ insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, eu_punc
                  val_mon, val_mon_tva, val_mon_marfa, data_emitere, data_scadenta, data_crono,
                  da_nu_contare, da_nu_jurnal_tva, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva, jurnal, obs_txt)
 values (current_date - 3, 'FactFI', 'BIM-R0001', 'YRK', 'YRK', 'BETA IMPORT SRL', 'Sediu Bucuresti', 'M01',
-        'EUR', 4.97, -200 - 2 * o_cota_tva(current_date - 3, 1), -2 * o_cota_tva(current_date - 3, 1), -200,
+        'EUR', 4.97, -200 - 2 * o_cota_tva_standard(current_date - 3), -2 * o_cota_tva_standard(current_date - 3), -200,
         current_date - 3, current_date - 3, (current_date - 3) + time '09:00',
         true, true, '401', '401.EUR', '4426', '4426', 'JC', 'Diferenta de pret'),
        (current_date - 2, 'FactFI', 'DLC-R0001', 'YRK', 'YRK', 'DELTA CONSTRUCT SRL', 'Sediu Bucuresti', 'M01',
         'Lei', 1, -500, 0, -500, current_date - 2, current_date - 2, (current_date - 2) + time '12:00',
         true, true, '401', '401', '4426', '4426', 'JC', 'Discount de volum');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie)
-values (current_date - 3, 'FactFI', 'BIM-R0001', 1, 'Laptop Nordica 15', 'BUC', -1, 200, o_cota_tva(current_date - 3, 1),
+values (current_date - 3, 'FactFI', 'BIM-R0001', 1, 'Laptop Nordica 15', 'BUC', -1, 200, o_cota_tva_standard(current_date - 3),
         '371', '371.01', 'M01'),
        (current_date - 2, 'FactFI', 'DLC-R0001', 1, 'Transport marfa intern', 'ORE', -1, 500, 0, '628', '628.01', 'M01');
 
@@ -47,7 +47,7 @@ select current_date - 3, 'FactFI', 'BIM-R0001', d.data_doc, d.tip_doc, d.nr_doc,
   from (select d.data_doc, d.tip_doc, d.nr_doc, d.val_dimin,
                round((d.val_dimin * 4.97)::numeric, 2) - round((d.val_dimin * h.curs)::numeric, 2) as dif
           from (select d.*, case when row_number() over (order by d.data_doc desc, d.nr_doc desc) = 1 then 150
-                                 else 50 + 2 * o_cota_tva(current_date - 3, 1) end as val_dimin,
+                                 else 50 + 2 * o_cota_tva_standard(current_date - 3) end as val_dimin,
                        row_number() over (order by d.data_doc desc, d.nr_doc desc) as n
                   from view_doc_com_rest_curent d
                  where d.tip_doc = 'FactFI' and d.partener = 'BETA IMPORT SRL' and d.rest_mon_com > 150

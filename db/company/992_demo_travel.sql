@@ -76,7 +76,7 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, detaliu_articol, d
                      val_tva_furn_previz, cod_rezervare_furn, data_incep, data_sf)
 values (date '2026-05-12', 'FactCI', 'TUR-9001', 1, 'Pachet turistic', 'Cazare Rimini', 'Cazare 4 nopti Rimini',
         'BUC', 1, 2600, 0, null, null, null, null, null, 'HOTEL GAMA', 'Lei', 2100,
-        round((2100 * o_cota_tva(date '2026-05-12', 1) / 100)::numeric, 2), 'HG-5512',
+        round((2100 * o_cota_tva_standard(date '2026-05-12') / 100)::numeric, 2), 'HG-5512',
         date '2026-09-01', date '2026-09-05'),
        (date '2026-05-12', 'FactCI', 'TUR-9001', 2, 'Pachet turistic', 'Anulare excursie', 'Excursie anulata',
         'BUC', -1, 150, 0, null, null, null, null, null, 'HOTEL GAMA', 'Lei', -120, 0, 'HG-5513',

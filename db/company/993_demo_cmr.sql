@@ -12,8 +12,8 @@ values (date '2024-02-20', 'CMR', 'CMR-0990', 'DELTA CONSTRUCT SRL', 'Lei', 1, '
         'YRK', timestamp '2024-03-11 10:00');
 
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
-values (date '2024-02-20', 'CMR', 'CMR-0990', 1, 'Transport marfa intern', 'ORE', 4, 120, o_cota_tva(date '2024-02-20', 1)),
+values (date '2024-02-20', 'CMR', 'CMR-0990', 1, 'Transport marfa intern', 'ORE', 4, 120, o_cota_tva_standard(date '2024-02-20')),
        (date '2024-03-08', 'CMR', 'CMR-1001', 1, 'Cafea boabe Zarivo 1kg', 'KG', 20, 75, 9),
        (date '2024-03-08', 'CMR', 'CMR-1001', 2, 'Apa minerala Montebrun 0.5L', 'BUC', 120, 2.5, 9),
-       (date '2024-03-11', 'CMR', 'CMR-1002', 1, 'Laptop Nordica 15', 'BUC', 3, 610, o_cota_tva(date '2024-03-11', 1)),
-       (date '2024-03-11', 'CMR', 'CMR-1002', 2, 'Monitor Nordica 24', 'BUC', 5, 120.5, o_cota_tva(date '2024-03-11', 1));
+       (date '2024-03-11', 'CMR', 'CMR-1002', 1, 'Laptop Nordica 15', 'BUC', 3, 610, o_cota_tva_standard(date '2024-03-11')),
+       (date '2024-03-11', 'CMR', 'CMR-1002', 2, 'Monitor Nordica 24', 'BUC', 5, 120.5, o_cota_tva_standard(date '2024-03-11'));

@@ -4,6 +4,7 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "docbase/articlepick.h"
 #include "docbase/currencypick.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/dataset.h"
@@ -245,11 +246,15 @@ void TfrmContracteDrepturiAutor_Nou::alegeArticol()
         return;
     dsDocPoz->edit();
     for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"articol", "articol"}, {"proc_tva", "proc_tva"}, {"um", "um"}, {"pret_vanz_lei", "pret"}}) {
+             {"articol", "articol"}, {"um", "um"}, {"pret_vanz_lei", "pret"}}) {
         const QVariant v = row->value(QString::fromLatin1(from));
         if (v.isValid() && !v.isNull())
             dsDocPoz->setValue(QString::fromLatin1(to), v);
     }
+    // the article's rate of the contract's day
+    const QVariant rate = row->value(QStringLiteral("proc_tva"));
+    if (rate.isValid() && !rate.isNull())
+        docbase::takeRateOfTheDocumentsDay(*dsDocPoz, rate);
 }
 
 void TfrmContracteDrepturiAutor_Nou::alegeTiraj()

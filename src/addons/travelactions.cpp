@@ -406,7 +406,7 @@ nomenclatures::NomenclatureSpec docSursaLicitatie()
             ds.value(QStringLiteral("comision_deponent_tva")), ds.value(QStringLiteral("suita_deponent")),
             ds.value(QStringLiteral("rama")), ds.value(QStringLiteral("restaurare")),
             core::dmYRK->pgConn
-                ->scalar(QStringLiteral("select o_cota_tva(coalesce(:d, current_date), 1)"),
+                ->scalar(QStringLiteral("select o_cota_tva_standard(coalesce(:d, current_date))"),
                          db::Params().set(QStringLiteral("d"), ds.value(QStringLiteral("data_licitatie")),
                                           db::ParamType::Date))
                 .toDouble());

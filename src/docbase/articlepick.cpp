@@ -8,14 +8,9 @@
 
 namespace yrk::docbase {
 
-namespace {
-
-// An article keeps the rate of today: a line of another day takes the rate
-// the article's group has on the document's day, as the company's table
-// lists it (a line of July 2025 takes 19 % for an article at 21 %).
-void rateOfTheDocumentsDay(db::Dataset& position, const QVariantMap& article)
+void takeRateOfTheDocumentsDay(db::Dataset& position, const QVariant& rate)
 {
-    const QVariant rate = article.value(QStringLiteral("proc_tva"));
+    position.setValue(QStringLiteral("proc_tva"), rate);
     if (db::isEmptyValue(rate) || !position.fieldNames().contains(QStringLiteral("data_doc")))
         return;
     const QVariant day = position.value(QStringLiteral("data_doc"));
@@ -26,6 +21,15 @@ void rateOfTheDocumentsDay(db::Dataset& position, const QVariantMap& article)
                                         db::Params()
                                             .set(QStringLiteral("r"), rate.toDouble())
                                             .set(QStringLiteral("d"), day.toDate(), db::ParamType::Date)));
+}
+
+namespace {
+
+void rateOfTheDocumentsDay(db::Dataset& position, const QVariantMap& article)
+{
+    const QVariant rate = article.value(QStringLiteral("proc_tva"));
+    if (!db::isEmptyValue(rate) && position.findField(QStringLiteral("proc_tva")))
+        takeRateOfTheDocumentsDay(position, rate);
 }
 
 } // namespace

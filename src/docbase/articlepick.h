@@ -25,6 +25,13 @@ struct ArticlePick {
 // the chooser is closed without OK.
 std::optional<ArticlePick> pickArticle(const QString& partener, const QStringList& policies, bool activeOnly);
 
+// An article keeps the rate of today: a position of another day takes the
+// rate the article's group has on the document's day, as the company's
+// table lists it (a line of July 2025 takes 19 % for an article at 21 %).
+// Every rate a screen offers from an article goes through here; what the
+// clerk then types is kept or refused as typed.
+void takeRateOfTheDocumentsDay(db::Dataset& position, const QVariant& rate);
+
 // The nomenclature's row of the article of that name; none without one.
 std::optional<QVariantMap> namedArticle(const QVariant& articol);
 

@@ -453,7 +453,7 @@ void TfrmAVZ_F::preiaDinStoc(const QString& pickerClass, bool cuTva)
                                    {"conta_cump", "conta"}, {"pret", "pret"}})
         p.setValue(QString::fromLatin1(to), row.value(QString::fromLatin1(from)));
     if (cuTva)
-        p.setValue(QStringLiteral("proc_tva"), row.value(QStringLiteral("proc_tva")));
+        docbase::takeRateOfTheDocumentsDay(p, row.value(QStringLiteral("proc_tva")));
 }
 
 QStringList TfrmAVZ_F::partnerListPolicies() const

@@ -2,6 +2,7 @@
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
+#include "docbase/articlepick.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -175,7 +176,7 @@ void TfrmImportDocPozFromClipBoard::PreluareDateInYRK()
             if (!ok)
                 throw conversion(QStringLiteral("Data sfarsit eronata="), c[13], notDate, la);
             poz.setValue(QStringLiteral("um"), dsArticol->value(QStringLiteral("um")));
-            poz.setValue(QStringLiteral("proc_tva"), dsArticol->value(QStringLiteral("proc_tva")));
+            docbase::takeRateOfTheDocumentsDay(poz, dsArticol->value(QStringLiteral("proc_tva")));
             if (dsArticol->value(QStringLiteral("da_nu_serviciu_anticipat")).toBool() && incep.isNull()) {
                 // A service paid in advance is carried on 471 over the month
                 // after the document's.

@@ -97,7 +97,7 @@ using docbase::DocumentContext;
 // two.
 const char* const kOlderRows = R"(
   with d as (select d.moneda, d.partener, (d.partener = 'IATA') as iata,
-                    o_cota_tva(d.data_doc, 1)::numeric as r,
+                    o_cota_tva_standard(d.data_doc)::numeric as r,
                     p.cod_partener
                from doc d left join partener p on p.partener = d.partener
               where d.data_doc = :data_doc and d.tip_doc = :tip_doc and d.nr_doc = :nr_doc),

@@ -255,8 +255,12 @@ void TfrmImportFactFE::formShow()
         edtGrupareArticol->setText(
             core::pg().scalar(QStringLiteral("select gr_art_contare from gr_art_contare where conts_cump='371' limit 1"))
                 .toString());
-        const QVariant tva =
-            core::pg().scalar(QStringLiteral("select max(proc_tva) from tva where data_sf_aplicare is null"));
+        // the standard rate of the day the invoices are imported, as the
+        // table holds it that day (a rate announced for a later day is not
+        // yet the rate of an invoice dated today)
+        const QVariant tva = core::pg().scalar(QStringLiteral("select o_cota_tva_standard(:zi)"),
+                                               db::Params().set(QStringLiteral("zi"), ui::clock().today(),
+                                                                db::ParamType::Date));
         edtProcentTVA->setText(tva.isNull() ? QString() : QLocale().toString(tva.toDouble()));
     });
 }

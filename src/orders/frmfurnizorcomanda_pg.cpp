@@ -435,7 +435,7 @@ void TfrmFurnizorComanda_pg::lookupPosition(const QString& field)
         p.setValue(QStringLiteral("um"), row->value(QStringLiteral("um")));
         const bool lei = dsDoc->value(QStringLiteral("moneda")).toString() == kLei;
         docbase::copyFilled(p, *row, {{lei ? "pret_la_furnizor_lei" : "pret_la_furnizor", "pret"}});
-        p.setValue(QStringLiteral("proc_tva"), row->value(QStringLiteral("proc_tva")));
+        docbase::takeRateOfTheDocumentsDay(p, row->value(QStringLiteral("proc_tva")));
         p.setValue(QStringLiteral("cant"), 1);
         return;
     }

@@ -122,8 +122,8 @@ void TstMenuImporters::referenceLoadsAndGenerates()
 {
     const std::vector<QVariantList> rows = {
         {"Furnizor", "Nr. doc", "Data doc", "Articol", "Cant", "Pret", "Detaliu articol"},
-        {"RO12345674", "F-100", QDate(2024, 3, 4), "Laptop Nordica 15", 2.0, 3000.0, "seria 1"},
-        {"RO12345674", "F-100", QDate(2024, 3, 4), "Mouse Nordica fara fir", 5.0, 40.0},
+        {"RO16549219", "F-100", QDate(2024, 3, 4), "Laptop Nordica 15", 2.0, 3000.0, "seria 1"},
+        {"RO16549219", "F-100", QDate(2024, 3, 4), "Mouse Nordica fara fir", 5.0, 40.0},
         {"P0002", "B-7", QDate(2024, 3, 5), "Cafea boabe Zarivo 1kg", 1.5, 80.0}};
     QCOMPARE(loadAndGenerate(QStringLiteral("TfrmImportFactFI_Excel"), rows),
              QStringList({"information: Fisierul Excel a fost importat!", "information: Facturile au fost generate!"}));

@@ -4,7 +4,10 @@
 #include "core/frmmenufurnizor.h"
 #include "importers/textjournals.h"
 #include "importsfixture.h"
+#include "platform/db/connection.h"
+#include "platform/db/params.h"
 #include "platform/ui/form.h"
+#include "platform/ui/services.h"
 #include "support/testmain.h"
 
 #include <QDateEdit>
@@ -35,11 +38,22 @@ private slots:
     void numberThatIsNoneNamesItsLine_data();
     void numberThatIsNoneNamesItsLine();
     void externalInvoiceDefaults();
+    void externalInvoiceDefaultIsTheRateOfTheDay();
     void externalInvoiceRequiredBoxes_data();
     void externalInvoiceRequiredBoxes();
     void externalInvoiceImport();
 
 private:
+    // The standard rate (group 1) the table holds on a day, read plainly.
+    double standardRate(const QDate& day)
+    {
+        return m_f.db()
+            .connect()
+            ->scalar(QStringLiteral("select proc_tva from tva where gr_tva = 1 and coalesce(data_aplicare, :d) <= :d "
+                                    "and coalesce(data_sf_aplicare, :d) >= :d"),
+                     db::Params().set(QStringLiteral("d"), day, db::ParamType::Date))
+            .toDouble();
+    }
 
     test::ImportsFixture m_f;
 };
@@ -254,9 +268,42 @@ void TstTextJournals::externalInvoiceDefaults()
     QCOMPARE(f->edtMagazie->text(),
              m_f.value(QStringLiteral("select coalesce(magazie_sursa_default, '') from emitent where emitent = 'YRK'")));
     QCOMPARE(f->edtGrupareArticol->text(), QStringLiteral("MARFA"));
-    QCOMPARE(f->edtProcentTVA->text(),
-             QLocale().toString(m_f.value(QStringLiteral("select max(proc_tva) from tva where data_sf_aplicare is null"))
-                                    .toDouble()));
+    // the standard rate of the program's day, read plainly from the table
+    QCOMPARE(f->edtProcentTVA->text(), QLocale().toString(standardRate(ui::clock().today())));
+}
+
+// The rate offered is the one in force on the day of the documents imported
+// today, not one announced for a later day: with the rate of today ending on
+// the year's last day and another from the first day of the next, the form
+// offers today's, and an invoice dated today is imported at it.
+void TstTextJournals::externalInvoiceDefaultIsTheRateOfTheDay()
+{
+    const QDate today = ui::clock().today();
+    const double rate = standardRate(today);
+    QVERIFY(rate > 0);
+    auto conn = m_f.db().connect();
+    const db::Params p = db::Params()
+                             .set(QStringLiteral("t"), today, db::ParamType::Date)
+                             .set(QStringLiteral("e"), QDate(today.year(), 12, 31), db::ParamType::Date)
+                             .set(QStringLiteral("n"), QDate(today.year() + 1, 1, 1), db::ParamType::Date)
+                             .set(QStringLiteral("r"), rate);
+    conn->exec(QStringLiteral("update tva set data_sf_aplicare = :e where gr_tva = 1 and proc_tva = :r "
+                              "and coalesce(data_aplicare, :t) <= :t and coalesce(data_sf_aplicare, :t) >= :t"),
+               p);
+    conn->exec(QStringLiteral("insert into tva (proc_tva, gr_tva, data_aplicare) values (:r + 4, 1, :n)"), p);
+    auto* f = ui::FormRegistry::instance().get<TfrmImportFactFE>(QStringLiteral("TfrmImportFactFE"));
+    f->show();
+    QCOMPARE(f->edtProcentTVA->text(), QLocale().toString(rate));
+    f->edtMagazie->setText(QStringLiteral("M01"));
+    m_f.dialogs().answerFile(m_f.file(QStringLiteral("azi.txt"),
+                                      "Furnizor\tNrDoc\tData\tMoneda\tArticol\tCant\tPret\n"
+                                      "HU12345678\tFE-AZI\t" + today.toString(Qt::ISODate).toUtf8()
+                                          + "\tEUR\tConsultanta fiscala\t1\t100\n"));
+    f->btnImporta->click();
+    QCOMPARE(m_f.said(), QStringList{"information: S-a facut importul"});
+    QCOMPARE(m_f.rows(QStringLiteral("select p.proc_tva from doc d join doc_poz p using (data_doc, tip_doc, nr_doc) "
+                                     "where d.nr_doc = 'FE-AZI'")),
+             QStringList{QString::number(rate)});
 }
 
 void TstTextJournals::externalInvoiceRequiredBoxes_data()

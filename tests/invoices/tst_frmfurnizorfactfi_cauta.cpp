@@ -232,7 +232,7 @@ void TstFrmFurnizorFactFI_Cauta::rowsShowRestAndOrigin()
                                                      QString::number(ds->value("rest_de_plata").toDouble()),
                                                      ds->value("este_efactura").toBool() ? "e-Factura" : "-");
     QCOMPARE(rows, (QStringList{"L-1|O'BRIEN TRADING SRL|RO28601426|100|e-Factura",
-                                "L-2|ALFA DISTRIBUTIE SRL|RO12345674|138|e-Factura", "L-3|BETA IMPORT SRL|18473958|100|-",
+                                "L-2|ALFA DISTRIBUTIE SRL|RO16549219|138|e-Factura", "L-3|BETA IMPORT SRL|18473958|100|-",
                                 "L-4|BETA IMPORT SRL|18473958|50|-", "L-5|BETA IMPORT SRL|18473958|119|-"}));
     // the grid's column of the rest
     QCOMPARE(l->grid()->column(l->grid()->columnOfField(QStringLiteral("rest_de_plata"))).caption,

@@ -115,6 +115,8 @@ private slots:
     void mixedInvoiceOwesTheVatOfItsOtherLines();
     void salesJournalAndVatOnCollection_data();
     void salesJournalAndVatOnCollection();
+    void saleChargedInReverseOwesTheBase_data();
+    void saleChargedInReverseOwesTheBase();
 };
 
 // shape: a demo invoice (by its number), "lines" (10 × 200 at the standard
@@ -349,6 +351,68 @@ void TstReverseCharge::salesJournalAndVatOnCollection()
         if (ds.value(QStringLiteral("partener")).toString() == QLatin1String("DELTA CONSTRUCT SRL"))
             listate << ds.value(QStringLiteral("nr_doc")).toString();
     QCOMPARE(listate, inversa ? QStringList{"TIV02"} : QStringList({"TIV01", "TIV02"}));
+}
+
+// A customer's invoice charged in reverse by the rule of the purchases (its
+// kind, its lines' or its header's treatment, or the article's own mark)
+// posts no collected VAT, though its lines carry the rate, and its customer
+// owes the base; any other posts the VAT on the customer's account and is
+// owed it. Valued by its lines (10 x 200 at the standard rate of today) or
+// by its header (2,000 and its VAT typed; the article's mark needs a line).
+void TstReverseCharge::saleChargedInReverseOwesTheBase_data()
+{
+    QTest::addColumn<bool>("cuPozitii");
+    QTest::addColumn<QVariant>("fel");
+    QTest::addColumn<QVariant>("tratare");
+    QTest::addColumn<bool>("marcaArticol"); // the article marked as charged in reverse
+    QTest::addColumn<bool>("inversa");
+    for (const bool cuPozitii : {true, false})
+        for (const Combination& c : kCombinations)
+            QTest::addRow("%s, %s", cuPozitii ? "lines" : "header", c.name)
+                << cuPozitii << text(c.fel) << text(c.tratare) << false << c.inversa;
+    QTest::newRow("lines, the article's mark alone") << true << QVariant() << QVariant() << true << true;
+    QTest::newRow("lines, the article's mark and the kind")
+        << true << text("Taxare Inversa") << QVariant() << true << true;
+}
+
+void TstReverseCharge::saleChargedInReverseOwesTheBase()
+{
+    QFETCH(bool, cuPozitii);
+    QFETCH(QVariant, fel);
+    QFETCH(QVariant, tratare);
+    QFETCH(bool, marcaArticol);
+    QFETCH(bool, inversa);
+    test::TestDatabase db;
+    auto conn = db.connect();
+    const QDate azi = QDate::currentDate();
+    const double cota = cotaTabel(*conn, azi, 1);
+    QVERIFY(cota > 0);
+    if (marcaArticol)
+        conn->exec(QStringLiteral("update articol set da_nu_taxare_inversa = true "
+                                  "where articol = 'Transport marfa intern'"));
+    if (cuPozitii) {
+        factura(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV03"), azi, fel, QVariant());
+        linie(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV03"), azi, 1, 10, 200, cota, tratare);
+    } else {
+        factura(*conn, QStringLiteral("FactCI"), QStringLiteral("TIV03"), azi, fel, tratare, 2000 * (1 + cota / 100),
+                2000 * cota / 100);
+    }
+    const double tva = money(2000 * cota / 100);
+    const db::Params p = db::Params().set(QStringLiteral("d"), azi, db::ParamType::Date);
+    // the VAT posted: on the collected VAT account, against the customer
+    QCOMPARE(money(conn->scalar(QStringLiteral("select coalesce(sum(valoare_lei), 0) from o_contab_det(:d, :d) "
+                                               "where tip_doc = 'FactCI' and nr_doc = 'TIV03' and conts = '4111' "
+                                               "and conts_coresp = '4427'"),
+                                p)),
+             inversa ? 0.0 : tva);
+    // the customer's account gets what he owes, and the rest says the same
+    QCOMPARE(money(conn->scalar(QStringLiteral("select coalesce(sum(valoare_lei), 0) from o_contab_det(:d, :d) "
+                                               "where tip_doc = 'FactCI' and nr_doc = 'TIV03' and conts = '4111'"),
+                                p)),
+             inversa ? 2000.0 : 2000.0 + tva);
+    QCOMPARE(money(conn->scalar(QStringLiteral("select rest_mon_com from view_doc_com_rest_curent "
+                                               "where tip_doc = 'FactCI' and nr_doc = 'TIV03'"))),
+             inversa ? 2000.0 : 2000.0 + tva);
 }
 
 YRK_TEST_MAIN(TstReverseCharge)

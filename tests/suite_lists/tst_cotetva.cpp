@@ -65,10 +65,8 @@ QStringList firstColumn(const db::Result& r)
     return values;
 }
 
-// The refusal of a rate on a day, as the clerk reads it: the day, the group
-// that held the rate (none for a rate the table never held) and every
-// group's rate in force that day, read plainly from the table.
-QString refusal(db::Connection& conn, double rate, const QDate& day, int group)
+// The rates in force on a day, each with its group, read plainly.
+QString inForceText(db::Connection& conn, const QDate& day)
 {
     const db::Result r = conn.exec(
         QStringLiteral("select gr_tva, proc_tva from tva where gr_tva is not null and coalesce(data_aplicare, :d) <= :d "
@@ -77,11 +75,39 @@ QString refusal(db::Connection& conn, double rate, const QDate& day, int group)
     QStringList inForce;
     for (int i = 0; i < r.rowCount(); ++i)
         inForce << QStringLiteral("%1% (grupa %2)").arg(r.value(i, 1).toDouble()).arg(r.value(i, 0).toInt());
+    return inForce.join(QStringLiteral(", "));
+}
+
+// An amount as the clerk reads it: 1.434,38.
+QString lei(double x)
+{
+    QString s = QString::number(std::abs(bani(x)), 'f', 2);
+    s.replace(u'.', u',');
+    for (int i = s.indexOf(u',') - 3; i > 0; i -= 3)
+        s.insert(i, u'.');
+    return (x < 0 ? QStringLiteral("-") : QString()) + s;
+}
+
+// The refusal of a header whose VAT is the VAT of no single rate.
+QString severalRates(db::Connection& conn, double vat, double base, const QDate& day)
+{
+    return QStringLiteral("TVA-ul de %1 pe baza de %2 nu este TVA-ul unei singure cote in vigoare la data %3 "
+                          "(cotele in vigoare la acea data: %4); un document cu TVA la mai multe cote se introduce "
+                          "pe linii, cate una pentru fiecare cota")
+        .arg(lei(vat), lei(base), day.toString(QStringLiteral("dd.MM.yyyy")), inForceText(conn, day));
+}
+
+
+// The refusal of a rate on a day, as the clerk reads it: the day, the group
+// that held the rate (none for a rate the table never held) and every
+// group's rate in force that day, read plainly from the table.
+QString refusal(db::Connection& conn, double rate, const QDate& day, int group)
+{
     return QStringLiteral("Cota de TVA %1% nu este in vigoare la data %2 (%3); cotele in vigoare la acea data: %4")
         .arg(rate)
         .arg(day.toString(QStringLiteral("dd.MM.yyyy")),
              group > 0 ? QStringLiteral("grupa %1").arg(group) : QStringLiteral("nu apartine niciunei grupe"),
-             inForce.join(QStringLiteral(", ")));
+             inForceText(conn, day));
 }
 
 } // namespace
@@ -104,6 +130,10 @@ private slots:
     void rateOnTheDocumentsDay_data();
     void rateOnTheDocumentsDay();
     void importRowAtARateOutOfForceStopsTheImport();
+    void amountAgainstItsRate_data();
+    void amountAgainstItsRate();
+    void headerOfTwoRatesIsRefused_data();
+    void headerOfTwoRatesIsRefused();
     void demoSettledInFullOwesNothing_data();
     void demoSettledInFullOwesNothing();
 };
@@ -415,9 +445,10 @@ void TestCoteTva::rateOnTheDocumentsDay_data()
     QTest::newRow("storno, a rate ended before the corrected day")
         << "storno" << after << 1 << QDate(2016, 6, 30) << false;
     QTest::newRow("storno, a rate never held") << "storno" << after << 0 << after << false;
-    // a line carrying its article's rate of today, on a day before it: the
-    // rate of the article's group on the document's day
-    QTest::newRow("article's rate of today, before the change") << "article" << before << 1 << after << true;
+    // a line of a day before the change typed at its article's rate of
+    // today: refused as typed, never stored at another rate
+    QTest::newRow("article's rate of today, before the change")
+        << "article" << QDate(2025, 7, 15) << 1 << after << false;
 }
 
 void TestCoteTva::rateOnTheDocumentsDay()
@@ -431,8 +462,7 @@ void TestCoteTva::rateOnTheDocumentsDay()
     auto conn = db.connect();
     const double rate = group > 0 ? tableRate(*conn, rateDay, group) : 7.0;
     QVERIFY(rate > 0);
-    // the rate saved: the group's of the document's day for an article's
-    const double saved = shape == QLatin1String("article") ? tableRate(*conn, day, group) : rate;
+    const double saved = rate;
     // a book: its rate of today is none that a row types on a day that refuses it
     const QString article = shape == QLatin1String("article") ? QStringLiteral("Abonament mentenanta anual")
                                                                 : QStringLiteral("Carte Ecouri");
@@ -502,7 +532,11 @@ void TestCoteTva::rateOnTheDocumentsDay()
         const QString message = db::userMessage(e).section(u'\n', 0, 0);
         conn->exec(QStringLiteral("rollback to savepoint inainte"));
         QVERIFY2(!accepted, qPrintable(message));
-        QCOMPARE(message, refusal(*conn, rate, day, group));
+        // a header states no rate but its amounts: amounts that are no
+        // rate's of any day are refused as the VAT of several rates
+        QCOMPARE(message, shape == QLatin1String("header") && group == 0
+                              ? severalRates(*conn, vat, 500, day)
+                              : refusal(*conn, rate, day, group));
         QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc where nr_doc = 'COTA-1'")).toInt(), 0);
         QCOMPARE(conn->scalar(readBack).isNull(), true);
     }
@@ -548,6 +582,207 @@ void TestCoteTva::importRowAtARateOutOfForceStopsTheImport()
     QCOMPARE(conn->scalar(QStringLiteral("select o_import_facturi_din_tabela('YRK', 'imp_cote')")).toInt(), 2);
     QCOMPARE(conn->scalar(imported).toString(),
              QStringLiteral("IMP-C1 %1, IMP-C2 %1").arg(inForce));
+}
+
+// Every place a rate is stored beside an amount, on both sides of
+// 01.08.2025 (the standard rate from 19 % to 21 %, the reduced from 9 % to
+// 11 %): the amount must be its base at its rate, within the rounding the
+// document's kind allows (a ban; a customs declaration the leu). A line
+// stores no amount: its VAT is read back at its rate. A header kept by
+// itself names no rate: its amounts must be a rate's of its day. A refusal
+// names what is wrong and leaves nothing saved:
+//   amount  - the amount and the VAT its rate gives;
+//   rate    - a rate not in force on the day, as every rate typed;
+//   several - a header's VAT of no single rate.
+void TestCoteTva::amountAgainstItsRate_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<double>("rate"); // the label; for a header the rate its amounts state
+    QTest::addColumn<double>("base"); // a guarantee's with its VAT
+    QTest::addColumn<double>("vat");
+    QTest::addColumn<QString>("refused"); // "" accepted, else amount / rate / several
+    const QDate before(2025, 7, 31), after(2025, 8, 1);
+    for (const char* place : {"guarantee", "header guarantee"}) {
+        const auto row = [&](const char* what) -> QTestData& {
+            return QTest::addRow("%s, %s", place, what) << QString::fromLatin1(place);
+        };
+        row("21 % carrying 19 % of its amount") << after << 21.0 << 1434.38 << 229.02 << "amount";
+        row("21 % carrying 21 %") << after << 21.0 << 1434.38 << 248.94 << "";
+        row("21 % a ban off") << after << 21.0 << 1434.38 << 248.95 << "";
+        row("21 % two bani off") << after << 21.0 << 1434.38 << 248.96 << "amount";
+        row("19 % carrying 19 % on its last day") << before << 19.0 << 1434.38 << 229.02 << "";
+        row("19 % carrying 21 % on its last day") << before << 19.0 << 1434.38 << 248.94 << "amount";
+        row("19 % after its end") << after << 19.0 << 1434.38 << 229.02 << "rate";
+        row("11 % carrying 11 %") << after << 11.0 << 1110.0 << 110.0 << "";
+        row("9 % carrying 9 % on its last day") << before << 9.0 << 1090.0 << 90.0 << "";
+        row("11 % carrying 9 %") << after << 11.0 << 1110.0 << 99.0 << "amount";
+        row("no rate carrying VAT") << after << 0.0 << 1434.38 << 248.94 << "amount";
+    }
+    const auto customs = [&](const char* what) -> QTestData& {
+        return QTest::addRow("customs VAT, %s", what) << QStringLiteral("customs");
+    };
+    customs("21 % carrying 190,00 on 1.000,00") << after << 21.0 << 1000.0 << 190.0 << "amount";
+    customs("21 % carrying 21 %") << after << 21.0 << 1000.0 << 210.0 << "";
+    customs("21 % to the leu") << after << 21.0 << 1000.4 << 211.0 << "";
+    customs("21 % more than a leu off") << after << 21.0 << 1000.0 << 211.5 << "amount";
+    customs("19 % carrying 19 % on its last day") << before << 19.0 << 1000.0 << 190.0 << "";
+    customs("19 % carrying 21 % on its last day") << before << 19.0 << 1000.0 << 210.0 << "amount";
+    customs("11 % carrying 11 %") << after << 11.0 << 1000.0 << 110.0 << "";
+    customs("9 % carrying 9 % on its last day") << before << 9.0 << 1000.0 << 90.0 << "";
+    customs("11 % carrying 9 %") << after << 11.0 << 1000.0 << 90.0 << "amount";
+    customs("9 % after its end") << after << 9.0 << 1000.0 << 90.0 << "rate";
+    const auto line = [&](const char* what) -> QTestData& {
+        return QTest::addRow("line, %s", what) << QStringLiteral("line");
+    };
+    line("21 %") << after << 21.0 << 1434.38 << 301.22 << "";
+    line("19 % on its last day") << before << 19.0 << 1434.38 << 272.53 << "";
+    line("11 %") << after << 11.0 << 1000.0 << 110.0 << "";
+    line("19 % after its end") << after << 19.0 << 1434.38 << 272.53 << "rate";
+    line("21 % before it") << QDate(2025, 7, 15) << 21.0 << 1434.38 << 301.22 << "rate";
+    const auto header = [&](const char* what) -> QTestData& {
+        return QTest::addRow("header, %s", what) << QStringLiteral("header");
+    };
+    header("21 % of its base") << after << 21.0 << 1000.0 << 210.0 << "";
+    header("19 % of its base on its last day") << before << 19.0 << 1000.0 << 190.0 << "";
+    header("19 % of its base after its end") << after << 19.0 << 1000.0 << 190.0 << "rate";
+    header("21 % of its base before it") << before << 21.0 << 1000.0 << 210.0 << "rate";
+    header("9 % of its base after its end") << after << 9.0 << 1000.0 << 90.0 << "rate";
+    header("no rate's VAT") << after << 0.0 << 1000.0 << 211.5 << "several";
+}
+
+void TestCoteTva::amountAgainstItsRate()
+{
+    QFETCH(QString, place);
+    QFETCH(QDate, day);
+    QFETCH(double, rate);
+    QFETCH(double, base);
+    QFETCH(double, vat);
+    QFETCH(QString, refused);
+    test::TestDatabase db(test::TestDatabase::Reuse::Restored);
+    auto conn = db.connect();
+    const QString tipDoc = place == QLatin1String("customs") ? QStringLiteral("DVI") : QStringLiteral("FactFI");
+    const db::Params p = db::Params()
+                             .set(QStringLiteral("d"), day, db::ParamType::Date)
+                             .set(QStringLiteral("t"), tipDoc)
+                             .set(QStringLiteral("r"), rate)
+                             .set(QStringLiteral("b"), base)
+                             .set(QStringLiteral("v"), vat);
+    // the amount as it was saved
+    QString readBack;
+    if (place == QLatin1String("line"))
+        readBack = QStringLiteral("select sum(tva) from doc d cross join lateral o_doc_poz_tva(d.data_doc, d.tip_doc, "
+                                  "d.nr_doc, d.tip_doc_fel, d.tip_tratare_tva) where d.nr_doc = 'COTA-2'");
+    else if (place == QLatin1String("header"))
+        readBack = QStringLiteral("select val_mon_tva from doc where nr_doc = 'COTA-2'");
+    else if (place == QLatin1String("guarantee"))
+        readBack = QStringLiteral("select val_mon_gar_tva from doc_scadenta_gar where nr_doc = 'COTA-2'");
+    else if (place == QLatin1String("header guarantee"))
+        readBack = QStringLiteral("select val_mon_gar_tva from doc where nr_doc = 'COTA-2'");
+    else
+        readBack = QStringLiteral("select val_tva from dvi_tva where nr_doc = 'COTA-2'");
+
+    conn->exec(QStringLiteral("begin"));
+    conn->exec(QStringLiteral("savepoint inainte"));
+    try {
+        if (place == QLatin1String("header")) {
+            conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, "
+                                      "val_mon_tva) values (:d, :t, 'COTA-2', 'TAROM SA', 'Lei', 1, :b::float8 + :v, :v)"),
+                       p);
+            conn->exec(QStringLiteral("set constraints all immediate"));
+        } else if (place == QLatin1String("header guarantee")) {
+            conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon_gar, "
+                                      "val_mon_gar_tva, proc_tva, data_scadenta_gar) "
+                                      "values (:d, :t, 'COTA-2', 'TAROM SA', 'Lei', 1, :b, :v, nullif(:r, 0), :d)"),
+                       p);
+        } else {
+            conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) "
+                                      "values (:d, :t, 'COTA-2', 'TAROM SA', 'Lei', 1)"),
+                       p);
+            if (place == QLatin1String("line"))
+                conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
+                                          "proc_tva) values (:d, :t, 'COTA-2', 1, 'Carte Ecouri', 'BUC', 1, :b, :r)"),
+                           p);
+            else if (place == QLatin1String("guarantee"))
+                conn->exec(QStringLiteral("insert into doc_scadenta_gar (data_doc, tip_doc, nr_doc, data_scadenta_gar, "
+                                          "val_mon_gar, proc_tva, val_mon_gar_tva) values (:d, :t, 'COTA-2', :d, :b, "
+                                          "nullif(:r, 0), :v)"),
+                           p);
+            else
+                conn->exec(QStringLiteral("insert into dvi_tva (data_doc, tip_doc, nr_doc, proc_tva, "
+                                          "val_baza_impozitare_tva, val_tva) values (:d, :t, 'COTA-2', :r, :b, :v)"),
+                           p);
+        }
+        QVERIFY2(refused.isEmpty(), "refused amount saved");
+        QCOMPARE(bani(conn->scalar(readBack).toDouble()), vat);
+    } catch (const db::DbError& e) {
+        const QString message = db::userMessage(e).section(u'\n', 0, 0);
+        conn->exec(QStringLiteral("rollback to savepoint inainte"));
+        QVERIFY2(!refused.isEmpty(), qPrintable(message));
+        QString expected;
+        if (refused == QLatin1String("rate")) {
+            expected = refusal(*conn, rate, day, conn->scalar(QStringLiteral("select gr_tva from tva where proc_tva = :r "
+                                                                             "order by data_aplicare desc nulls last "
+                                                                             "limit 1"),
+                                                              p)
+                                                      .toInt());
+        } else if (refused == QLatin1String("several")) {
+            expected = severalRates(*conn, vat, base, day);
+        } else {
+            const bool gross = place != QLatin1String("customs");
+            const QString what = place == QLatin1String("customs")
+                                     ? QStringLiteral("Declaratia vamala COTA-2, TVA la %1%").arg(rate)
+                                 : place == QLatin1String("guarantee")
+                                     ? QStringLiteral("Garantia documentului COTA-2 scadenta la %1")
+                                           .arg(day.toString(QStringLiteral("dd.MM.yyyy")))
+                                     : QStringLiteral("Garantia documentului COTA-2");
+            expected = QStringLiteral("%1: TVA-ul de %2 nu este %3% din %4%5; la aceasta cota TVA-ul este %6")
+                           .arg(what, lei(vat))
+                           .arg(rate)
+                           .arg(lei(base), gross ? QStringLiteral(" (cu TVA)") : QString(),
+                                lei(gross ? base * rate / (100 + rate) : base * rate / 100));
+        }
+        QCOMPARE(message, expected);
+        QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc where nr_doc = 'COTA-2'")).toInt(), 0);
+        QCOMPARE(conn->scalar(readBack).isNull(), true);
+    }
+    conn->exec(QStringLiteral("rollback"));
+}
+
+// A document kept by its header whose VAT is that of lines of two rates
+// (100 at 21 % and 100 at 11 % kept as 200 and 32; before the change 100 at
+// 19 % and 100 at 9 %, 200 and 28) is refused with a message that says a
+// header cannot state two rates and names the rates in force on its day.
+void TestCoteTva::headerOfTwoRatesIsRefused_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<int>("first"); // the groups of the two halves
+    QTest::addColumn<int>("second");
+    QTest::newRow("21 % and 11 %") << QDate(2025, 8, 1) << 1 << 2;
+    QTest::newRow("19 % and 9 %") << QDate(2025, 7, 31) << 1 << 2;
+    QTest::newRow("21 % and 11 %, a year on") << QDate(2026, 8, 3) << 1 << 2;
+}
+
+void TestCoteTva::headerOfTwoRatesIsRefused()
+{
+    QFETCH(QDate, day);
+    QFETCH(int, first);
+    QFETCH(int, second);
+    test::TestDatabase db(test::TestDatabase::Reuse::Restored);
+    auto conn = db.connect();
+    const double vat = bani(100 * tableRate(*conn, day, first) / 100) + bani(100 * tableRate(*conn, day, second) / 100);
+    conn->exec(QStringLiteral("begin"));
+    try {
+        conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva) "
+                                  "values (:d, 'FactFI', 'COTA-3', 'TAROM SA', 'Lei', 1, 200 + :v, :v)"),
+                   db::Params().set(QStringLiteral("d"), day, db::ParamType::Date).set(QStringLiteral("v"), vat));
+        conn->exec(QStringLiteral("commit"));
+        QFAIL("the header was saved");
+    } catch (const db::DbError& e) {
+        QCOMPARE(db::userMessage(e).section(u'\n', 0, 0), severalRates(*conn, vat, 200, day));
+    }
+    conn->exec(QStringLiteral("rollback"));
+    QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc where nr_doc = 'COTA-3'")).toInt(), 0);
 }
 
 // Every document of the standard rate's latest period that the demo settles

@@ -9,6 +9,8 @@
 // write, against the postings as they then stand.
 
 #include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "support/testdatabase.h"
 #include "support/testmain.h"
 
@@ -159,6 +161,9 @@ private slots:
     void laterAllocationMovesTheAdvanceEachKindsWay();
     void authorsAccountHoldsWhatIsLeftToPay();
     void trialBalanceReadsTheDataAsItStands();
+    void aKindThatMovesMoneyHasItsSide_data();
+    void aKindThatMovesMoneyHasItsSide();
+    void advancesStandTheirKindsWayInTheRests();
 };
 
 // ---------------------------------------------------------------------------
@@ -554,6 +559,101 @@ select d.data_doc, d.tip_doc, d.nr_doc from doc d join tip_doc t on t.tip_doc = 
     conn->execRaw(QStringLiteral("commit"));
     QCOMPARE(throughCursor, readAlone());
     QVERIFY(throughCursor != afterTruncate);
+}
+
+// ---------------------------------------------------------------------------
+
+// The catalogue refuses a kind that moves money without the side of the
+// partner's account it moves (its class says it moves money), and a cash or
+// bank kind whose side is not the one its flags say; the accounting note,
+// which moves no partner's account, and a kind of another class keep none.
+// A refusal leaves the kind as it was.
+void TestFinancialKinds::aKindThatMovesMoneyHasItsSide_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("rule"); // the rule refusing it, empty: accepted
+    const QString clasa = QStringLiteral("tip_doc_sens_partener_clasa_ck");
+    const QString flags = QStringLiteral("tip_doc_sens_partener_flags_ck");
+    for (auto it = kSide.cbegin(); it != kSide.cend(); ++it)
+        QTest::addRow("%s without its side", qPrintable(it.key()))
+            << "update tip_doc set sens_partener = null where tip_doc = :k" << it.key()
+            << (it.value() == '?' ? QString() : clasa);
+    QTest::newRow("a new financial kind without a side")
+        << "insert into tip_doc (tip_doc, clasa, grupa, denumire_doc) values (:k, 'Financiar', 'Diverse', 'Plata noua')"
+        << "T_PL" << clasa;
+    QTest::newRow("a new financial kind with its side")
+        << "insert into tip_doc (tip_doc, clasa, grupa, denumire_doc, sens_partener) "
+           "values (:k, 'Financiar', 'Diverse', 'Plata noua', 'D')"
+        << "T_PL" << QString();
+    QTest::newRow("an invoice's kind without a side") << "update tip_doc set sens_partener = null where tip_doc = :k"
+                                                      << "FactFI" << QString();
+    QTest::newRow("a bank payment collecting") << "update tip_doc set sens_partener = 'C' where tip_doc = :k" << "OP_PL"
+                                               << flags;
+    QTest::newRow("a cash collection paying") << "update tip_doc set sens_partener = 'D' where tip_doc = :k" << "Ch_INC"
+                                              << flags;
+}
+
+void TestFinancialKinds::aKindThatMovesMoneyHasItsSide()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, kind);
+    QFETCH(QString, rule);
+    test::TestDatabase db(test::TestDatabase::Reuse::Restored);
+    auto conn = db.connect();
+    const QString read = QStringLiteral("select coalesce(max(coalesce(sens_partener, '-')), 'none') from tip_doc "
+                                        "where tip_doc = :k");
+    const db::Params k = db::Params().set("k", kind);
+    const QString before = conn->scalar(read, k).toString();
+    try {
+        conn->exec(sql, k);
+        QVERIFY2(rule.isEmpty(), "the catalogue took it");
+    } catch (const db::DbError& e) {
+        QVERIFY2(!rule.isEmpty(), qPrintable(db::userMessage(e)));
+        QCOMPARE(db::userMessage(e), QStringLiteral("Valorile nu respecta regula %1 a tabelei tip_doc.").arg(rule));
+        QCOMPARE(conn->scalar(read, k).toString(), before);
+    }
+}
+
+// What a partner's financial document holds beyond its links stands in the
+// rests with advances on the side its kind moves, whatever means it pays or
+// collects by: every kind that debits the partner as an advance paid (on
+// 409, among the supplier's rests), every kind that credits him as an
+// advance received (among the customer's), each at minus what is not taken
+// up; the accounting note, none.
+void TestFinancialKinds::advancesStandTheirKindsWayInTheRests()
+{
+    test::TestDatabase db;
+    auto conn = db.connect();
+    conn->execRaw(kNewPartner);
+    conn->exec(QStringLiteral("update data_list set data_incep = date '2025-03-01', data_sf = date '2025-03-31', "
+                              "data_incep_f = date '2025-03-01', data_sf_f = date '2025-03-31', "
+                              "data_incep_bal = date '2025-03-01', data_sf_bal = date '2025-03-31'"));
+    QStringList wrong;
+    const QList<QPair<QString, char>> kinds = financialKinds(*conn, wrong);
+    QCOMPARE(wrong, QStringList());
+    QStringList expected;
+    int n = 0;
+    for (const auto& [kind, side] : kinds) {
+        const QString nr = QStringLiteral("T-AV%1").arg(++n);
+        conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, "
+                                  "emitent, operator) "
+                                  "values (date '2025-03-12', :kind, :nr, :p, 'Lei', 1, 250, 'YRK', 'YRK')"),
+                   db::Params().set("kind", kind).set("nr", nr).set("p", kPartner));
+        if (side == 'D')
+            expected << nr + QStringLiteral(" ") + kind + QStringLiteral(" plata 409 -250.00");
+        else if (side == 'C')
+            expected << nr + QStringLiteral(" ") + kind + QStringLiteral(" incasare -250.00");
+    }
+    expected.sort();
+    QStringList got = column(conn->exec(QStringLiteral("select nr_doc || ' ' || tip_doc || ' ' "
+                                              "|| case when urm_plata then 'plata ' || conts_doc else 'incasare' end "
+                                              "|| ' ' || to_char(rest_mon_com, 'FM999999990.00') "
+                                              "from view_doc_com_rest_cu_avans "
+                                              "where partener = :p and nr_doc like 'T-AV%'"),
+                                        db::Params().set("p", kPartner)));
+    got.sort();
+    QCOMPARE(got, expected);
 }
 
 YRK_TEST_MAIN(TestFinancialKinds)

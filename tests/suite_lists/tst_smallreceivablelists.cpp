@@ -444,17 +444,18 @@ void TestSmallReceivableLists::guaranteesToRelease()
 namespace {
 
 // Two invoices of March 2016: at the list price, below it, with a discount,
-// and another customer's line with a discount.
+// and another customer's line with a discount; the lines at the standard
+// rate of their day (20 %).
 const char* const kDeviations = R"(
     insert into articol (articol, um, proc_tva, pret_vanz_lei) values ('ARTICOL ABATERI TEST', 'BUC', 19, 100);
     insert into doc (data_doc, tip_doc, nr_doc, emitent, operator, partener, moneda, curs, val_mon, data_scadenta)
     values (date '2016-03-10', 'FactCI', 'AB-1', 'YRK', 'YRK', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 0, date '2016-04-10'),
            (date '2016-03-11', 'FactCI', 'AB-2', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 0, date '2016-04-11');
     insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, proc_discont_emitent)
-    values (date '2016-03-10', 'FactCI', 'AB-1', 1, 'ARTICOL ABATERI TEST', 'BUC', 2, 100, 19, null),
-           (date '2016-03-10', 'FactCI', 'AB-1', 2, 'ARTICOL ABATERI TEST', 'BUC', 3, 90, 19, null),
-           (date '2016-03-10', 'FactCI', 'AB-1', 3, 'ARTICOL ABATERI TEST', 'BUC', 1, 100, 19, 5),
-           (date '2016-03-11', 'FactCI', 'AB-2', 1, 'ARTICOL ABATERI TEST', 'BUC', 4, 100, 19, 10);)";
+    values (date '2016-03-10', 'FactCI', 'AB-1', 1, 'ARTICOL ABATERI TEST', 'BUC', 2, 100, 20, null),
+           (date '2016-03-10', 'FactCI', 'AB-1', 2, 'ARTICOL ABATERI TEST', 'BUC', 3, 90, 20, null),
+           (date '2016-03-10', 'FactCI', 'AB-1', 3, 'ARTICOL ABATERI TEST', 'BUC', 1, 100, 20, 5),
+           (date '2016-03-11', 'FactCI', 'AB-2', 1, 'ARTICOL ABATERI TEST', 'BUC', 4, 100, 20, 10);)";
 
 } // namespace
 
@@ -713,7 +714,8 @@ void TestSmallReceivableLists::marginCancelledChooserPrintsNothing()
 namespace {
 
 // Subscriptions (articles billed in advance) sold to ALFA in January and
-// March 2016 and to GAMMA in 2015; a stock article sold in 2016.
+// March 2016 and to GAMMA in 2015; a stock article sold in 2016 (at the
+// standard rate of its day, 20 %).
 const char* const kSubscriptions = R"(
     insert into articol (articol, um, proc_tva, da_nu_serviciu_anticipat) values
         ('ABONAMENT REVISTA TEST', 'BUC', 9, true), ('ARTICOL NEABONAMENT TEST', 'BUC', 19, false);
@@ -723,7 +725,7 @@ const char* const kSubscriptions = R"(
            (date '2015-12-15', 'FactCI', 'AV-3', 'YRK', 'YRK', 'GAMMA RETAIL SRL', 'Lei', 1, 0, date '2016-01-15');
     insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values
         (date '2016-01-15', 'FactCI', 'AV-1', 1, 'ABONAMENT REVISTA TEST', 'BUC', 2, 120, 9),
-        (date '2016-01-15', 'FactCI', 'AV-1', 2, 'ARTICOL NEABONAMENT TEST', 'BUC', 1, 999, 19),
+        (date '2016-01-15', 'FactCI', 'AV-1', 2, 'ARTICOL NEABONAMENT TEST', 'BUC', 1, 999, 20),
         (date '2016-03-15', 'FactCI', 'AV-2', 1, 'ABONAMENT REVISTA TEST', 'BUC', 1, 130, 9),
         (date '2015-12-15', 'FactCI', 'AV-3', 1, 'ABONAMENT REVISTA TEST', 'BUC', 5, 100, 9);)";
 

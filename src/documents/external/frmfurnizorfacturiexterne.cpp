@@ -556,6 +556,8 @@ void TfrmFurnizorFacturiExterne::alegeArticol()
             {"proc_tva_inclus", "proc_tva_inclus"}, {"um", "um"}, {"greutate_neta", "greutate_neta"},
             {"poz_tarifara", "poz_tarifara"}, {"da_nu_bun_de_capital", "da_nu_bun_de_capital"},
             {"gr_chelt_ven_postc", "gr_chelt_ven_postc"}});
+        if (!db::isEmptyValue(art.value(QStringLiteral("proc_tva"))))
+            docbase::takeRateOfTheDocumentsDay(p, art.value(QStringLiteral("proc_tva")));
         if (!db::isEmptyValue(art.value(QStringLiteral("conts_cump")))) {
             p.setValue(QStringLiteral("conts"), art.value(QStringLiteral("conts_cump")));
             p.setValue(QStringLiteral("conta"), art.value(QStringLiteral("conta_cump")));

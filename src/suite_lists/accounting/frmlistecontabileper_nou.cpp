@@ -176,12 +176,12 @@ const QString kSqlComision = QStringLiteral(
        cast(coalesce(doc_poz.lot, doc_poz.com_int) as varchar(25)) as nr_bilet_cod,
        cast(doc_poz.comision_furnizor as numeric(18,2)) as comisoin_brut,
        case when doc_poz.tip_tratare_tva in ('SDD', 'SFDD') then 0
-            when doc_poz.tip_tratare_tva = 'TVAInclus' then o_cota_tva(doc_poz.data_doc, 1)
+            when doc_poz.tip_tratare_tva = 'TVAInclus' then o_cota_tva_standard(doc_poz.data_doc)
             when doc_poz.tip_tratare_tva is null and doc_poz.proc_tva is not null then doc_poz.proc_tva
        end as tva_la_comision,
        cast(case when doc_poz.tip_tratare_tva in ('SDD', 'SFDD') then coalesce(doc_poz.comision_furnizor,0)*0.84
                  when doc_poz.tip_tratare_tva = 'TVAInclus'
-                      then coalesce(doc_poz.comision_furnizor,0) / ((100+o_cota_tva(doc_poz.data_doc, 1))/100)*0.84
+                      then coalesce(doc_poz.comision_furnizor,0) / ((100+o_cota_tva_standard(doc_poz.data_doc))/100)*0.84
                  when doc_poz.tip_tratare_tva is null and doc_poz.proc_tva is not null
                       then coalesce(doc_poz.comision_furnizor,0) / ((100+coalesce(doc_poz.proc_tva,0))/100)*0.84
             end as numeric(18,2)) as comision_net

@@ -130,8 +130,8 @@ void TestFrmPartenerCifraAfaceri::longNameLeavesNoRoomInTheObservation()
 void TestFrmPartenerCifraAfaceri::serverChangesAreNotAudited()
 {
     fx.exec(QStringLiteral("insert into anaf_tva_incasare (cui, data, status_tva_incasare, data_inceput_tva_inc) "
-                           "values ('12345674', '2024-03-01', true, '2024-02-01')"));
-    QCOMPARE(fx.scalar(QStringLiteral("select o_partener_aplic_tva_la_incas_mf_yrk('RO12345674')")).toBool(), true);
+                           "values ('16549219', '2024-03-01', true, '2024-02-01')"));
+    QCOMPARE(fx.scalar(QStringLiteral("select o_partener_aplic_tva_la_incas_mf_yrk('RO16549219')")).toBool(), true);
     QCOMPARE(fx.column(QStringLiteral("select data_schimbare_plafon || '|' || da_nu_tva_la_incasare "
                                       "from partener_cifra_afaceri order by 1")),
              (QStringList{"2024-01-01|false", "2024-02-01|true"}));

@@ -190,8 +190,8 @@ void TestFrmPartenerForma::anafRefusals_data()
     QTest::addColumn<QString>("cod");
     QTest::addColumn<QString>("mesaj");
     QTest::addColumn<bool>("eroare");
-    QTest::newRow("existing code on a new row") << "insert" << "RO12345674"
-                                                << "Exista deja un partener/parteneri cu acest CUI = 12345674" << true;
+    QTest::newRow("existing code on a new row") << "insert" << "RO16549219"
+                                                << "Exista deja un partener/parteneri cu acest CUI = 16549219" << true;
     QTest::newRow("existing bare code on a new row") << "insert" << "32715062"
                                                      << "Exista deja un partener/parteneri cu acest CUI = 32715062" << true;
     QTest::newRow("edit pending") << "edit" << "" << "Apasati Commit sau RollBack.." << false;
@@ -277,12 +277,12 @@ void TestFrmPartenerForma::fiscalCodeLookupsCopyTheTickedValues_data()
     QTest::addColumn<bool>("keepName"); // the "Nume" tick taken off
     QTest::addColumn<QString>("row");   // partener|cod_cci|adresa|telefon|J|Nr|data|platitor|cod postal|roluri
     QTest::newRow("registry, VAT payer") << true << true << false
-                                         << "ALFA NOUA SRL|RO12345674|Str. Stirbei Voda 2|021999|J40|999|2010-01-01|t|060012|t t t";
+                                         << "ALFA NOUA SRL|RO16549219|Str. Stirbei Voda 2|021999|J40|999|2010-01-01|t|060012|t t t";
     QTest::newRow("registry, name kept, not a payer")
         << true << false << true
-        << "ALFA DISTRIBUTIE SRL|12345674|Str. Stirbei Voda 2|021999|J40|999|2010-01-01|f|060012|t t t";
+        << "ALFA DISTRIBUTIE SRL|16549219|Str. Stirbei Voda 2|021999|J40|999|2010-01-01|f|060012|t t t";
     QTest::newRow("ministry page") << false << true << false
-                                   << "ALFA MF SRL|RO12345674|Str. Mf 7|021777|J40|555|2011-01-01|t|060013|t t t";
+                                   << "ALFA MF SRL|RO16549219|Str. Mf 7|021777|J40|555|2011-01-01|t|060013|t t t";
 }
 
 void TestFrmPartenerForma::fiscalCodeLookupsCopyTheTickedValues()
@@ -298,7 +298,7 @@ void TestFrmPartenerForma::fiscalCodeLookupsCopyTheTickedValues()
     forma->incarca(QStringLiteral("ALFA DISTRIBUTIE SRL"));
     if (registry) {
         http->answer(200, "application/xml",
-                     QStringLiteral("<company><cif>12345674</cif><name>ALFA NOUĂ SRL</name>"
+                     QStringLiteral("<company><cif>16549219</cif><name>ALFA NOUĂ SRL</name>"
                                     "<address>Str. Știrbei Vodă 2</address><city>Brașov</city><phone>021999</phone>"
                                     "<registration-id>J40/999/2010</registration-id><state>Brașov</state>"
                                     "<vat>%1</vat><zip>060012</zip></company>")
@@ -329,17 +329,17 @@ void TestFrmPartenerForma::fiscalCodeLookupsCopyTheTickedValues()
         forma->preluareMFinante();
     QVERIFY(shown);
     QCOMPARE(http->requests().first().url.section(u'/', -1),
-             registry ? QStringLiteral("12345674.xml") : QStringLiteral("infocodfiscal.html"));
+             registry ? QStringLiteral("16549219.xml") : QStringLiteral("infocodfiscal.html"));
     // The row is left in edit for the user to save.
     QCOMPARE(forma->dsPartener->state(), db::Dataset::Edit);
     forma->salvare();
     QCOMPARE(fx.column(QStringLiteral(
                  "select concat_ws('|', partener, cod_cci, adresa, telefon, reg_comert_jud, reg_comert_nr, reg_comert_data, "
                  "da_nu_platitor_tva, cod_postal_adresa, concat_ws(' ', da_nu_persoana_juridica, da_nu_client, "
-                 "da_nu_furnizor)) from partener where cod_cci in ('RO12345674', '12345674')")),
+                 "da_nu_furnizor)) from partener where cod_cci in ('RO16549219', '16549219')")),
              QStringList{row});
     // The locality is not ticked at first and stays as it was.
-    QCOMPARE(fx.column(QStringLiteral("select localit from partener where cod_cci in ('RO12345674', '12345674')")),
+    QCOMPARE(fx.column(QStringLiteral("select localit from partener where cod_cci in ('RO16549219', '16549219')")),
              QStringList{QStringLiteral("Bucuresti")});
 }
 
@@ -355,7 +355,7 @@ void TestFrmPartenerForma::anUnreachableRegistryCopiesNothing()
              QStringList{QStringLiteral("Registrul firmelor nu a putut fi contactat: Connection refused")});
     QCOMPARE(forma->dsPartener->state(), db::Dataset::Browse);
     QCOMPARE(fx.column(QStringLiteral("select cod_cci from partener where partener = 'ALFA DISTRIBUTIE SRL'")),
-             QStringList{QStringLiteral("RO12345674")});
+             QStringList{QStringLiteral("RO16549219")});
 }
 
 void TestFrmPartenerForma::salesAgentChooserListsOnlyAgents()
