@@ -13,7 +13,11 @@ void takeRateOfTheDocumentsDay(db::Dataset& position, const QVariant& rate)
     position.setValue(QStringLiteral("proc_tva"), rate);
     if (db::isEmptyValue(rate) || !position.fieldNames().contains(QStringLiteral("data_doc")))
         return;
-    const QVariant day = position.value(QStringLiteral("data_doc"));
+    QVariant day = position.value(QStringLiteral("data_doc"));
+    // a line not yet saved takes its day from its document when it is saved:
+    // the document's day is the one its rate must be in force on
+    if (day.isNull() && position.master() && position.master()->findField(QStringLiteral("data_doc")))
+        day = position.master()->value(QStringLiteral("data_doc"));
     if (day.isNull())
         return;
     position.setValue(QStringLiteral("proc_tva"),

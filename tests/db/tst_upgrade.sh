@@ -204,6 +204,12 @@ check_upgraded() {
   transformed=$(q -d "$db" -At -c "select pas from pas_aplicat where mod = 'actualizare'" | while IFS= read -r s; do
     sed -n 's/^-- Transforms: \([a-z_0-9, ]*\)\..*/\1/p' "$ROOT/db/$(folder_of "$kind")/steps/$s.sql"
   done | tr ',' '\n' | tr -d ' ' | sort -u)
+  # A table whose existing values a step rewrites (a value the new version
+  # reads, filled or rounded) keeps its rows in number, not their values.
+  local rewritten
+  rewritten=$(q -d "$db" -At -c "select pas from pas_aplicat where mod = 'actualizare'" | while IFS= read -r s; do
+    sed -n 's/^-- Rewrites: \([a-z_0-9, ]*\)\..*/\1/p' "$ROOT/db/$(folder_of "$kind")/steps/$s.sql"
+  done | tr ',' '\n' | tr -d ' ' | sort -u)
   sums "$old" "$old" >"$work/$db.before"
   sums "$db" "$old" >"$work/$db.after"
   local bad
@@ -215,6 +221,13 @@ check_upgraded() {
   # columns (a step fills a new column, or adds rows).
   local t
   for t in $transformed; do
+    if grep -qx "$t" <<<"$rewritten"; then
+      local n_old n_new
+      n_old=$(q -d "$old" -At -c "select count(*) from $t")
+      n_new=$(q -d "$db" -At -c "select count(*) from $t")
+      ((n_new >= n_old)) || bad+="$t: $n_old rows before, $n_new after"
+      continue
+    fi
     bad+=$(LC_ALL=C comm -23 <(rows "$old" "$old" "$t") <(rows "$db" "$old" "$t") | sed "s/^/$t: row gone or changed: /" | head -n 3)
   done
   if [[ -z $bad ]]; then

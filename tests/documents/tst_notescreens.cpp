@@ -600,7 +600,10 @@ void TstNoteScreens::failedAnalysisGivesTheCursorBack()
     v->show();
     v->btnCauta->click();
     QVERIFY(!m_fx.dialogs().calls().isEmpty());
-    QVERIFY(m_fx.dialogs().calls().last().text.contains(QStringLiteral("view_verif_avz_f")));
+    // in Romanian, never the server's words naming the view
+    QVERIFY(m_fx.dialogs().calls().last().text.contains(
+        QStringLiteral("Programul cere o tabela sau o coloana care nu exista in aceasta baza de date")));
+    QVERIFY(!m_fx.dialogs().calls().last().text.contains(QStringLiteral("view_verif_avz_f")));
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 

@@ -30,7 +30,8 @@ using invoices::TfrmFurnizorFactFI;
 namespace {
 
 // Three internal invoices of the days before the clock's day, two of one
-// supplier and one of another, each with a line of its own.
+// supplier and one of another, each with a line of its own at the standard
+// rate of its day.
 QString periodInvoices(const QDate& today)
 {
     const auto day = [&](int back) { return today.addDays(-back).toString(Qt::ISODate); };
@@ -40,9 +41,9 @@ values ('%1', 'FactFI', 'T-BETA-1', 'BETA IMPORT SRL', 'Lei', 1, 'Sediu Bucurest
        ('%2', 'FactFI', 'T-BETA-2', 'BETA IMPORT SRL', 'Lei', 1, 'Sediu Bucuresti', 'M01'),
        ('%3', 'FactFI', 'T-ALFA-3', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'Sediu Bucuresti', 'M01');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva)
-values ('%1', 'FactFI', 'T-BETA-1', 1, 'Mouse Nordica fara fir', 1, 10, 21),
-       ('%2', 'FactFI', 'T-BETA-2', 1, 'Mouse Nordica fara fir', 2, 10, 21),
-       ('%3', 'FactFI', 'T-ALFA-3', 1, 'Mouse Nordica fara fir', 3, 10, 21);
+values ('%1', 'FactFI', 'T-BETA-1', 1, 'Mouse Nordica fara fir', 1, 10, o_cota_tva_standard('%1')),
+       ('%2', 'FactFI', 'T-BETA-2', 1, 'Mouse Nordica fara fir', 2, 10, o_cota_tva_standard('%2')),
+       ('%3', 'FactFI', 'T-ALFA-3', 1, 'Mouse Nordica fara fir', 3, 10, o_cota_tva_standard('%3'));
 )")
         .arg(day(3), day(2), day(1));
 }

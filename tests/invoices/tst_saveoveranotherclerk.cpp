@@ -34,7 +34,7 @@ QString anInvoice(const QDate& day, const QString& tipDoc)
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, magazie_sursa)
 values ('%1', '%2', 'T-DOI-1', 'BETA IMPORT SRL', 'Lei', 1, 'Sediu Bucuresti', 'M01');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva)
-values ('%1', '%2', 'T-DOI-1', 1, 'Mouse Nordica fara fir', 1, 10, 21);
+values ('%1', '%2', 'T-DOI-1', 1, 'Mouse Nordica fara fir', 1, 10, o_cota_tva_standard('%1'));
 )")
         .arg(day.toString(Qt::ISODate), tipDoc);
 }

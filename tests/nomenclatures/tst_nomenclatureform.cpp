@@ -374,7 +374,10 @@ private slots:
         QCOMPARE(f->grid()->recordCount(), 0);
         QCOMPARE(fx.dialogs().calls().size(), 1);
         QCOMPARE(fx.dialogs().calls().front().kind, QString("error"));
-        QVERIFY(fx.dialogs().lastMessage().contains("zona"));
+        // in Romanian, never the server's words naming the table
+        QVERIFY(fx.dialogs().lastMessage().contains(
+            QStringLiteral("Programul cere o tabela sau o coloana care nu exista in aceasta baza de date")));
+        QVERIFY(!fx.dialogs().lastMessage().contains("zona"));
     }
 
     void aPostRefusedByTheServerKeepsTheRowInEdit()

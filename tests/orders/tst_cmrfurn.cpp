@@ -198,7 +198,7 @@ void TstCmrFurn::theArticlesPriceFollowsTheNotesCurrency()
             p.post();
             QFAIL("a line without a price was saved");
         } catch (const db::UserError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Campul 'pret' trebuie completat"));
+            QCOMPARE(e.message(), QStringLiteral("Campul 'PretFaraTVA' trebuie completat"));
         }
         p.cancel();
         QCOMPARE(rows("select articol, pret from doc_poz where nr_doc = 'CMR-1002' and scv = 1"),

@@ -476,13 +476,14 @@ void TstComenziFurnizor::pricePicker_data()
     QTest::addColumn<QString>("moneda");
     QTest::addColumn<QString>("articol");
     QTest::addColumn<QString>("expected"); // articol|um|pret|proc_tva|cant
-    // the article's rate: the reduced rate in force today (11 % since 01.08.2025)
+    // the article's group at the rate of the order's day, 12.03.2024: the
+    // reduced 9 % and the standard 19 % (11 % and 21 % only from 01.08.2025)
     QTest::newRow("Lei order: the lei price") << "Lei" << "Cafea boabe Zarivo 1kg"
-                                              << "Cafea boabe Zarivo 1kg|KG|57|11|1";
+                                              << "Cafea boabe Zarivo 1kg|KG|57|9|1";
     QTest::newRow("Lei order, no lei price: the line's price kept")
-        << "Lei" << "Mouse Nordica fara fir" << "Mouse Nordica fara fir|BUC|7.5|21|1";
+        << "Lei" << "Mouse Nordica fara fir" << "Mouse Nordica fara fir|BUC|7.5|19|1";
     QTest::newRow("EUR order: the price in its currency") << "EUR" << "Mouse Nordica fara fir"
-                                                          << "Mouse Nordica fara fir|BUC|1.1|21|1";
+                                                          << "Mouse Nordica fara fir|BUC|1.1|19|1";
 }
 
 void TstComenziFurnizor::pricePicker()

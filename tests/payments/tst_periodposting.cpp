@@ -258,7 +258,10 @@ void TstPeriodPosting::lastStepErrorIsShownAndTheBarGoes()
     w->btnCauta->click();
     QCOMPARE(m_f.dialogs().calls().size(), 1);
     QCOMPARE(m_f.dialogs().calls().at(0).kind, QStringLiteral("error"));
-    QVERIFY(m_f.dialogs().lastMessage().contains("canal_vanzare"));
+    // in Romanian, never the server's words naming the column
+    QVERIFY(m_f.dialogs().lastMessage().contains(
+        QStringLiteral("Programul cere o tabela sau o coloana care nu exista in aceasta baza de date")));
+    QVERIFY(!m_f.dialogs().lastMessage().contains("canal_vanzare"));
     QVERIFY(!w->pnlProgres->isVisible());
     QVERIFY(!QApplication::overrideCursor());
     // the period written before the failure stands

@@ -417,7 +417,10 @@ void TestBalante::failingStatementLeavesPeriodAndClosesEverything()
     QCOMPARE(m_fx->runner().count(), 0);
     QCOMPARE(m_fx->dialogs().calls().size(), 1);
     QCOMPARE(m_fx->dialogs().calls().value(0).kind, QString("error"));
-    QVERIFY(m_fx->dialogs().calls().value(0).text.contains("view_balanta_408"));
+    // in Romanian, never the server's words naming the view
+    QVERIFY(m_fx->dialogs().calls().value(0).text.contains(
+        QStringLiteral("Programul cere o tabela sau o coloana care nu exista in aceasta baza de date")));
+    QVERIFY(!m_fx->dialogs().calls().value(0).text.contains("view_balanta_408"));
     // The period the failed run wrote went with it.
     QCOMPARE(m_fx->dataList(), before);
     QVERIFY(!f.isVisible());

@@ -1,8 +1,9 @@
 -- The supplier delivery notes saved before their value followed their lines
 -- kept no value: each takes its lines' goods value, VAT and total, at cents,
 -- as the notes' lists and their trigger read them from now on.
--- Transforms: doc. Delivery notes without a value, and totals of Cmd_F, CMR and AVZ_F
--- that carry a float remainder.
+-- Transforms: doc.
+-- Rewrites: doc. Delivery notes without a value take their lines' value, and
+-- totals of Cmd_F, CMR and AVZ_F that carry a float remainder are rounded to the cent.
 update doc d
    set val_mon_marfa = x.baza, val_mon_tva = x.tva,
        val_mon = round((x.baza::numeric + x.tva::numeric), 2)::double precision

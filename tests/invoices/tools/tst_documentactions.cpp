@@ -187,12 +187,13 @@ void TstDocumentActions::vatTreatmentOfEveryPosition()
     ScriptedChooser::answer("TfrmTip_tratare_tva", QVariantMap{{"tip_tratare_tva", code}});
     m_fx.run("Completare TipTratareTVA");
     QCOMPARE(m_fx.rows("select tip_tratare_tva from doc_poz where nr_doc = 'G1' order by scv"), treatments);
-    // "OK" only when the positions took the treatment; a refusal says the
-    // server's text alone
+    // "OK" only when the positions took the treatment; a refusal says why in
+    // Romanian, never in the server's words
     const QStringList messages = m_fx.dialogs().messages();
     QCOMPARE(messages.size(), 1);
     if (refused)
-        QVERIFY2(messages.first().contains("character varying(10)"), qPrintable(messages.first()));
+        QCOMPARE(messages.first(), QStringLiteral("Textul este prea lung pentru campul in care se scrie: sunt admise "
+                                                  "cel mult 10 caractere."));
     else
         QCOMPARE(messages.first(), QStringLiteral("OK"));
     QCOMPARE(m_fx.editor()->dsDocPoz->value("tip_tratare_tva").toString(), treatments.first().replace("<null>", ""));

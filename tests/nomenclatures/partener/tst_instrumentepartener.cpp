@@ -151,7 +151,7 @@ create trigger refuza_b before update on partener for each row execute function 
     QCOMPARE(fx.dialogs().messages(),
              (QStringList{"Sigur doriti updatarea da_nu_persoana_juridica la randurile selectate?",
                           "S-a updatat da_nu_persoana_juridica pentru partenerii selectati!"}));
-    QCOMPARE(eroare, QStringLiteral("Eroare:  PERSOANA Bpartener blocat"));
+    QCOMPARE(eroare, QStringLiteral("Eroare:  PERSOANA B: partener blocat"));
     QCOMPARE(fx.column(QStringLiteral("select partener || '|' || da_nu_persoana_juridica from partener "
                                       "where partener like 'PERSOANA %' order by partener")),
              (QStringList{"PERSOANA A|false", "PERSOANA B|true", "PERSOANA C|true", "PERSOANA VECHE|true"}));
