@@ -203,13 +203,22 @@ yrk_build_tests() {
 }
 
 # yrk_test_targets CTEST-ARGUMENT...: the test programs that ctest would run
-# with these arguments, one a line, from the configured build folder (a test
-# is named as its program's target: yrk_add_test in cmake/Yrk.cmake). Nothing
+# with these arguments, one a line, from the configured build folder: the
+# built files each test's command names (yrk_add_test in cmake/Yrk.cmake). Nothing
 # when none matches.
 yrk_test_targets() {
   local listing
-  listing=$(ctest --test-dir "$YRK_BUILD_DIR" -N "$@") || yrk_die "ctest could not list the tests for: $*"
-  sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\).*$/\1/p' <<<"$listing"
+  listing=$(ctest --test-dir "$YRK_BUILD_DIR" --show-only=json-v1 "$@") \
+    || yrk_die "ctest could not list the tests for: $*"
+  # A test's programs are the built files its command names (a QtTest
+  # program runs itself; a script test names the programs it drives).
+  python3 -c '
+import json, os, sys
+build = sys.argv[1].rstrip("/") + "/"
+for test in json.load(sys.stdin).get("tests", []):
+    built = [os.path.basename(a) for a in test.get("command") or [] if a.startswith(build)]
+    print("\n".join(built) if built else test["name"])
+' "$YRK_BUILD_DIR" <<<"$listing"
 }
 
 # The number of jobs of the tests (and of the build when set): YRK_JOBS, or
