@@ -790,7 +790,8 @@ yrk_db_upgrade_changed() {
       failed=1
     fi
     rm -f "${logs[i]}"
-    ls -1t "$PG_BASE/backup/$name"-*.dump 2>/dev/null | tail -n +4 | xargs -r rm -f
+    # an upgrade with nothing to do writes no backup: none to prune then
+    { ls -1t "$PG_BASE/backup/$name"-*.dump 2>/dev/null || true; } | tail -n +4 | xargs -r rm -f
   done
   ((failed == 0)) || yrk_die "the upgrade above failed; the databases it names were left at their last whole step"
 }
