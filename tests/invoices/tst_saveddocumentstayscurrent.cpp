@@ -111,10 +111,13 @@ std::pair<int, int> counterOf(const QLabel* label)
 void typeLine(test::InvoiceFixture& fx, DocumentEditorForm* ed, const QDate& day, const QString& tipDoc)
 {
     db::Dataset& poz = *ed->dsDocPoz;
+    // the standard rate in force on the document's day, as the clerk types it
+    const double rate =
+        fx.value("select o_cota_tva_standard('" + day.toString(Qt::ISODate) + "')").toDouble();
     try {
         poz.append();
         for (const auto& [field, value] : {std::pair<const char*, QVariant>{"articol", "Mouse Nordica fara fir"},
-                                           {"um", "BUC"}, {"cant", 2.0}, {"pret", 10.0}, {"proc_tva", 21.0},
+                                           {"um", "BUC"}, {"cant", 2.0}, {"pret", 10.0}, {"proc_tva", rate},
                                            {"imp_taxa", "Taxa vamala"}, {"valoare", 20.0}})
             if (poz.findField(QString::fromLatin1(field)))
                 poz.setValue(QString::fromLatin1(field), value);
