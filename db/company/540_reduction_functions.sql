@@ -40,8 +40,11 @@ $$;
 -- ---------------------------------------------------------------------------
 -- o_fact_copiere_doc_rosu_negru: a copy of a document under a new key. A
 -- red copy (pda_nu_rosu) carries the opposite quantities and values, and
--- each of its lines names the source line it reverses; a black copy is the
--- same document again, without links.
+-- each of its lines names the source line it reverses, at the rate of the
+-- line it reverses; a black copy is the same document again, without links,
+-- each line and the header's own rate at the rate its group has on the
+-- copy's day (o_cota_tva_preluata), the header's VAT and value moved by as
+-- much as the lines' VAT moves, each line rounded as the postings round it.
 -- ---------------------------------------------------------------------------
 create or replace function o_fact_copiere_doc_rosu_negru(pdata_doc date, ptip_doc text, pnr_doc text,
                                                          pdata_doc_sursa date, ptip_doc_sursa text,
@@ -54,6 +57,7 @@ as $$
 declare
     s     record;
     semn  integer := case when coalesce(pda_nu_rosu, false) then -1 else 1 end;
+    delta numeric := 0;
 begin
     if pdata_doc is null or coalesce(trim(pnr_doc), '') = '' then
         raise exception 'Data si numarul documentului nou sunt obligatorii';
@@ -68,13 +72,29 @@ begin
             to_char(pdata_doc_sursa, 'DD.MM.YYYY');
     end if;
 
+    if semn > 0 then
+        select coalesce(sum(round((coalesce(p.cant, 0) * coalesce(p.pret, 0)
+                                   * o_cota_tva_preluata(p.proc_tva, p.data_doc, pdata_doc) / 100)::numeric, 2)
+                            - round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100)::numeric, 2)),
+                        0)
+          into delta
+          from doc_poz p
+         where p.data_doc = pdata_doc_sursa and p.tip_doc = ptip_doc_sursa and p.nr_doc = pnr_doc_sursa;
+    end if;
+
     perform o_doc_copiaza_antet(pdata_doc_sursa, ptip_doc_sursa, pnr_doc_sursa,
         jsonb_build_object('data_doc', pdata_doc, 'tip_doc', ptip_doc, 'nr_doc', pnr_doc,
                            'emitent', pemitent, 'eu_punct_lucru', peu_punct_lucru,
                            'data_emitere', pdata_doc,
                            'data_scadenta', pdata_doc + coalesce(s.data_scadenta - s.data_doc, 0),
-                           'val_mon', semn * s.val_mon, 'val_mon_tva', semn * s.val_mon_tva,
-                           'val_mon_marfa', semn * s.val_mon_marfa));
+                           'val_mon', semn * case when delta = 0 then s.val_mon
+                                                  else round(s.val_mon::numeric + delta, 2) end,
+                           'val_mon_tva', semn * case when delta = 0 then s.val_mon_tva
+                                                      else round(s.val_mon_tva::numeric + delta, 2) end,
+                           'val_mon_marfa', semn * s.val_mon_marfa)
+        || case when semn > 0
+                then jsonb_build_object('proc_tva', o_cota_tva_preluata(s.proc_tva, s.data_doc, pdata_doc))
+                else '{}'::jsonb end);
 
     insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, detaliu_articol, detaliu_text, um, cant, pret,
                          val_poz_recalc, pret_mon, proc_tva, proc_tva_inclus, tip_tratare_tva, tip_deductibilitate,
@@ -82,7 +102,9 @@ begin
                          magazie, adaos, proc_adaos,
                          data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
     select pdata_doc, ptip_doc, pnr_doc, p.scv, p.articol, p.detaliu_articol, p.detaliu_text, p.um, semn * p.cant,
-           p.pret, semn * p.val_poz_recalc, p.pret_mon, p.proc_tva, p.proc_tva_inclus, p.tip_tratare_tva,
+           p.pret, semn * p.val_poz_recalc, p.pret_mon,
+           case when semn < 0 then p.proc_tva else o_cota_tva_preluata(p.proc_tva, p.data_doc, pdata_doc) end,
+           p.proc_tva_inclus, p.tip_tratare_tva,
            p.tip_deductibilitate, p.proc_deductibilitate, p.conts, p.conta, p.gr_chelt_ven_postc, p.com_int, p.loc,
            p.nr_obiect, p.activitate, p.magazie, semn * p.adaos, p.proc_adaos,
            case when semn < 0 then p.data_doc end, case when semn < 0 then p.tip_doc end,

@@ -9,6 +9,7 @@
 #include "toolsfixture.h"
 
 #include <QLineEdit>
+#include <cmath>
 #include <QTest>
 
 using namespace yrk;
@@ -24,6 +25,8 @@ private slots:
     void dateAndNumberAreRequired();
     void copyMovesTheEditorToIt_data();
     void copyMovesTheEditorToIt();
+    void copyTakesTheRateOfItsDay_data();
+    void copyTakesTheRateOfItsDay();
     void refusedCopyKeepsTheSource();
     void dialogClosedWithoutOk();
 
@@ -124,6 +127,38 @@ void TstCopies::copyMovesTheEditorToIt()
     QCOMPARE(m_fx.editor()->dsDoc->value("data_doc").toDate(), QDate(2024, 5, 12));
     QCOMPARE(m_fx.editor()->dsDocPoz->recordCount(), 1);
     QCOMPARE(m_fx.editor()->dsCalcule->totals.valRest, rosu ? -1190.0 : 1190.0);
+}
+
+void TstCopies::copyTakesTheRateOfItsDay_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("black copy, same rates") << "Negru" << QDate(2024, 5, 12);
+    QTest::newRow("black copy, after the standard rate changed") << "Negru" << QDate(2025, 8, 12);
+    QTest::newRow("red copy, after the standard rate changed") << "Rosu" << QDate(2025, 8, 12);
+}
+
+// The invoice of 10 x 100 at the standard rate of 10.05.2024 copied to
+// another day: a black copy is a new sale of that day, its line at the
+// standard rate of that day and its header's VAT and value with it; a red
+// copy reverses the invoice at the rate it was charged at.
+void TstCopies::copyTakesTheRateOfItsDay()
+{
+    QFETCH(QString, id);
+    QFETCH(QDate, day);
+    const bool rosu = id == "Rosu";
+    const QString rate = m_fx.value(QStringLiteral("select o_cota_tva_standard('%1')::float8")
+                                        .arg((rosu ? QDate(2024, 5, 10) : day).toString(Qt::ISODate)));
+    const double vat = std::round(1000 * rate.toDouble()) / 100;
+    const int sign = rosu ? -1 : 1;
+    answer(day.toString("dd.MM.yyyy"), "100C");
+    m_fx.run(id);
+    QVERIFY2(m_fx.dialogs().messages().isEmpty(), qPrintable(m_fx.dialogs().messages().join('\n')));
+    QCOMPARE(m_fx.rows("select val_mon, val_mon_tva, val_mon_marfa from doc where nr_doc = '100C'"),
+             QStringList{QStringLiteral("%1|%2|%3").arg(sign * (1000 + vat)).arg(sign * vat).arg(sign * 1000)});
+    QCOMPARE(m_fx.rows("select cant, pret, proc_tva from doc_poz where nr_doc = '100C'"),
+             QStringList{QStringLiteral("%1|100|%2").arg(sign * 10).arg(rate)});
+    QCOMPARE(m_fx.editor()->dsCalcule->totals.valRest, sign * (1000 + vat));
 }
 
 void TstCopies::refusedCopyKeepsTheSource()
