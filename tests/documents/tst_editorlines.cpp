@@ -116,6 +116,14 @@ QString expectedLine(test::InvoiceFixture& fx, const QString& articol, const QSt
         .value(0);
 }
 
+// A row per editor.
+void addEditorRows(const QStringList& editors)
+{
+    QTest::addColumn<QString>("editor");
+    for (const QString& e : editors)
+        QTest::addRow("%s", qPrintable(e)) << e;
+}
+
 } // namespace
 
 class TstEditorLines : public QObject {
@@ -123,6 +131,9 @@ class TstEditorLines : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
+
+    void everyEditorShowsADocumentWithLines_data();
+    void everyEditorShowsADocumentWithLines();
 
     void articleTypedTakesTheNomenclature_data();
     void articleTypedTakesTheNomenclature();
@@ -149,6 +160,7 @@ private:
     QString stored(const QString& nr);
 
     test::InvoiceFixture m_fx;
+    QStringList m_editors;      // every document editor
     QStringList m_withLines;    // editors whose lines name an article
     QStringList m_withDueDate;  // editors with a due date box in the header
 };
@@ -163,6 +175,8 @@ void TstEditorLines::initTestCase()
     m_fx.start();
     for (const QString& name : ui::FormRegistry::instance().registeredNames()) {
         docbase::DocumentEditorForm* ed = editorOf(name);
+        if (ed)
+            m_editors << name;
         // the editors whose lines the clerk types
         if (!ed || !ed->gridPoz || !ed->gridPoz->isVisibleTo(ed) || ed->dsDocPoz->isReadOnly()
             || !ed->gridPoz->options().editable)
@@ -181,6 +195,64 @@ void TstEditorLines::initTestCase()
 void TstEditorLines::cleanup()
 {
     m_fx.stop();
+}
+
+void TstEditorLines::everyEditorShowsADocumentWithLines_data()
+{
+    addEditorRows(m_editors);
+}
+
+// Every document editor, opened as the clerk opens it under the test clock
+// on the test's documents, shows a document with its stored lines; "+" in
+// its grid puts a new line there for typing and the grid's Cancel takes it
+// back, nothing written. An editor whose lines are read from elsewhere
+// (an inventory's from the stock) takes no line by "+".
+void TstEditorLines::everyEditorShowsADocumentWithLines()
+{
+    QFETCH(QString, editor);
+    m_fx.start();
+    core::gSchimbarePunctLucru = true;
+    m_fx.addDocumentsWithLines();
+    docbase::DocumentEditorForm* shown = editorOf(editor);
+    QVERIFY(shown);
+    // the lines as the editor shows them: its grid, or the boxes of its
+    // positions
+    bool boxes = false;
+    for (ui::DbEdit* e : shown->findChildren<ui::DbEdit*>())
+        boxes = boxes || e->dataset() == shown->dsDocPoz;
+    if (!shown->gridPoz->isVisibleTo(shown) && !boxes)
+        QSKIP(qPrintable(editor + QStringLiteral(": its documents have no lines (it shows no positions)")));
+    docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(editor);
+    QVERIFY2(ed, qPrintable(editor + QStringLiteral(": ") + m_fx.dialogs().messages().join(u'\n')));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    db::Dataset& d = *ed->dsDoc;
+    const QString key = QStringLiteral("data_doc = '%1' and tip_doc = '%2' and nr_doc = '%3'")
+                            .arg(d.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
+                                 d.value(QStringLiteral("tip_doc")).toString(), d.value(QStringLiteral("nr_doc")).toString());
+    const QString count = QStringLiteral("select count(*) from %1 where %2").arg(ed->spec().positionsTable, key);
+    const int stored = m_fx.value(count).toInt();
+    QVERIFY2(stored > 0, qPrintable(key));
+    QCOMPARE(ed->dsDocPoz->recordCount(), stored);
+    if (!ed->gridPoz->isVisibleTo(ed))
+        return;
+    grid::DataGrid* g = ed->gridPoz;
+    showGrid(g);
+    QCOMPARE(g->view()->model()->rowCount(), stored);
+
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Insert);
+    if (ed->dsDocPoz->isReadOnly() || !g->options().editable) {
+        QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Browse);
+    } else {
+        QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Insert);
+        QCOMPARE(g->view()->model()->rowCount(), stored + 1);
+        QVERIFY(g->view()->hasFocus() || openCellEditor(g->view()));
+        g->navigator()->button(grid::Navigator::Cancel)->click();
+        QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Browse);
+        QCOMPARE(g->view()->model()->rowCount(), stored);
+    }
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(m_fx.value(count).toInt(), stored);
 }
 
 docbase::DocumentEditorForm* TstEditorLines::openDocument(const QString& className, const QString& nr)
@@ -241,14 +313,6 @@ QString TstEditorLines::stored(const QString& nr)
                                     "(select p::text from doc_poz p where nr_doc = '%1' order by scv)")
                          .arg(nr))
         .join(u'\n');
-}
-
-// A row per editor.
-static void addEditorRows(const QStringList& editors)
-{
-    QTest::addColumn<QString>("editor");
-    for (const QString& e : editors)
-        QTest::addRow("%s", qPrintable(e)) << e;
 }
 
 void TstEditorLines::articleTypedTakesTheNomenclature_data()

@@ -15,6 +15,10 @@
 #include <memory>
 #include <optional>
 
+namespace yrk::docbase {
+class DocumentEditorForm;
+}
+
 namespace yrk::test {
 
 // A chooser that closes as soon as it is shown: with OK on the next scripted
@@ -65,6 +69,22 @@ public:
     TestDatabase& db() { return *m_db; }
     InstallDoubles& ui() { return *m_ui; }
     DialogsDouble& dialogs() { return m_ui->dialogs(); }
+
+    // Gives the database, for each kind of document whose editor the demo
+    // leaves without a document with lines in the period the editors and
+    // their lists show under the clock (today less the issuer's days), one
+    // dated the clock's day: the program's own copy of the demo's latest
+    // document of that kind with lines (o_fact_copiere_doc_rosu_negru, at the
+    // rates of the day), with the transport places of a transport order.
+    // Numbered "LN-<kind>"; returns "tip_doc nr_doc" of each, in order.
+    QStringList addDocumentsWithLines();
+    // Opens the document editor `className` as the clerk does from the
+    // menu and brings it to a document with lines: shown; when it shows no
+    // document, searched by its own "Cauta" or its list's (the list's period
+    // as it opens); then moved, in its own list or its search list, to the
+    // first document whose lines it shows. nullptr when it is no document
+    // editor or shows no document with lines; the editor is then left shown.
+    docbase::DocumentEditorForm* openEditorOnLines(const QString& className);
 
     void exec(const QString& sql);
     // The rows of a query, each row's values joined by '|' (null as "<null>").
