@@ -157,11 +157,12 @@ private:
     docbase::DocumentEditorForm* openDocument(const QString& className, const QString& nr);
     QString lines(const QString& nr);
     // The document's header and lines as stored, every column.
-    QString stored(const QString& nr);
+    QString stored(const QString& nr, const QString& positions = QStringLiteral("doc_poz"));
 
     test::InvoiceFixture m_fx;
     QStringList m_editors;      // every document editor
-    QStringList m_withLines;    // editors whose lines name an article
+    QStringList m_typed;        // editors whose lines the clerk types
+    QStringList m_withLines;    // of them, those whose lines name an article
     QStringList m_withDueDate;  // editors with a due date box in the header
 };
 
@@ -181,6 +182,7 @@ void TstEditorLines::initTestCase()
         if (!ed || !ed->gridPoz || !ed->gridPoz->isVisibleTo(ed) || ed->dsDocPoz->isReadOnly()
             || !ed->gridPoz->options().editable)
             continue;
+        m_typed << name;
         if (ed->gridPoz->columnOfField(QStringLiteral("articol")) >= 0)
             m_withLines << name;
         if (ed->edit(QStringLiteral("data_scadenta")))
@@ -307,11 +309,11 @@ QString TstEditorLines::lines(const QString& nr)
         .join(u'\n');
 }
 
-QString TstEditorLines::stored(const QString& nr)
+QString TstEditorLines::stored(const QString& nr, const QString& positions)
 {
     return m_fx.rows(QStringLiteral("select d::text from doc d where nr_doc = '%1' union all "
-                                    "(select p::text from doc_poz p where nr_doc = '%1' order by scv)")
-                         .arg(nr))
+                                    "(select p::text from %2 p where nr_doc = '%1' order by p::text)")
+                         .arg(nr, positions))
         .join(u'\n');
 }
 
@@ -507,32 +509,50 @@ void TstEditorLines::typedDueDateSurvivesTheHeader()
 
 void TstEditorLines::valuesTheColumnsCannotHoldAreRefused_data()
 {
-    addEditorRows(m_withLines);
+    addEditorRows(m_typed);
 }
 
-// Every number and text cell of a line the clerk can type, given what its
-// column cannot hold (letters, NaN, a number past the column's digits or past
-// what the books' totals hold, a text one character longer than the column):
+// Every number, date and text cell of a line the clerk can type, given what
+// its column cannot hold (letters, NaN, a fraction in a whole number, a number
+// past the column's digits or past what the books' totals hold, a day the
+// calendar does not have, a text one character longer than the column):
 // refused in the cell, naming the column, and nothing of the document moves.
 // A text pasted into the header's remarks longer than their column is refused
-// whole too, not cut.
+// whole too, not cut. An editor whose lines name no article (a customs
+// declaration's taxes, a transport order's places) is tried on the first
+// line of a document it shows with lines.
 void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
 {
     QFETCH(QString, editor);
-    const QString nr = QStringLiteral("EL-7");
-    docbase::DocumentEditorForm* ed = openDocument(editor, nr);
-    QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    QString nr = QStringLiteral("EL-7");
+    docbase::DocumentEditorForm* ed = nullptr;
+    if (m_withLines.contains(editor)) {
+        ed = openDocument(editor, nr);
+        QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+        grid::DataGrid* g = ed->gridPoz;
+        showGrid(g);
+        g->view()->setFocus();
+        QTest::keyClick(g->view(), Qt::Key_Insert);
+        QVERIFY(typeCell(g, QStringLiteral("articol"), kArticolNume));
+        QVERIFY(typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
+        if (g->columnOfField(QStringLiteral("pret")) >= 0)
+            QVERIFY(typeCell(g, QStringLiteral("pret"), QStringLiteral("100")));
+        g->navigator()->button(grid::Navigator::Post)->click();
+        QVERIFY2(ed->dsDocPoz->state() == db::Dataset::Browse, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    } else {
+        m_fx.start();
+        core::gSchimbarePunctLucru = true;
+        m_fx.addDocumentsWithLines();
+        ed = m_fx.openEditorOnLines(editor);
+        QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+        nr = ed->dsDoc->value(QStringLiteral("nr_doc")).toString();
+        showGrid(ed->gridPoz);
+        ed->gridPoz->view()->setFocus();
+        ed->gridPoz->view()->setCurrentIndex(ed->gridPoz->view()->model()->index(0, 0));
+    }
     grid::DataGrid* g = ed->gridPoz;
-    showGrid(g);
-    g->view()->setFocus();
-    QTest::keyClick(g->view(), Qt::Key_Insert);
-    QVERIFY(typeCell(g, QStringLiteral("articol"), kArticolNume));
-    QVERIFY(typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
-    if (g->columnOfField(QStringLiteral("pret")) >= 0)
-        QVERIFY(typeCell(g, QStringLiteral("pret"), QStringLiteral("100")));
-    g->navigator()->button(grid::Navigator::Post)->click();
-    QVERIFY2(ed->dsDocPoz->state() == db::Dataset::Browse, qPrintable(m_fx.dialogs().messages().join(u'\n')));
-    const QString before = stored(nr);
+    const QString positions = ed->spec().positionsTable;
+    const QString before = stored(nr, positions);
     QTreeView* v = g->view();
 
     // What each column of the lines' table holds, as the catalogue says:
@@ -570,6 +590,16 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
                                        .arg(QString::fromLatin1(letters), caption));
             for (const QString& big : {QStringLiteral("1e308"), QStringLiteral("-1e308"), QString(digits + 1, u'9')})
                 cases << qMakePair(big, tooBig(big));
+        } else if (k[0] == QLatin1String("integer") || k[0] == QLatin1String("smallint")
+                   || k[0] == QLatin1String("bigint")) {
+            for (const char* letters : {"abc", "1,5"})
+                cases << qMakePair(QString::fromLatin1(letters),
+                                   QStringLiteral("'%1' nu este o valoare valida pentru campul %2")
+                                       .arg(QString::fromLatin1(letters), caption));
+        } else if (k[0] == QLatin1String("date")) {
+            // a cell words it as for any value it cannot read
+            cases << qMakePair(QStringLiteral("31.02.2026"),
+                               QStringLiteral("'31.02.2026' nu este o valoare valida pentru campul %1").arg(caption));
         } else if (k[0] == QLatin1String("character varying") && !k.value(2).isEmpty()) {
             const int width = k.value(2).toInt();
             cases << qMakePair(QString(width + 1, u'x'),
@@ -595,14 +625,15 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         g->navigator()->button(grid::Navigator::Cancel)->click();
     qInfo("%s: %s", qPrintable(editor), qPrintable(tried.join(u',')));
     QVERIFY2(tried.size() >= 5, qPrintable(tried.join(u',')));
-    QCOMPARE(wrong, QStringList());
-    QCOMPARE(stored(nr), before);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    QCOMPARE(stored(nr, positions), before);
 
     // ten thousand characters pasted into the remarks
     if (QLineEdit* obs = ed->edit(QStringLiteral("obs_txt"))) {
         m_fx.dialogs().clear();
         const QString pasted(10000, u'o');
         test::focusBox(obs);
+        obs->selectAll();
         obs->insert(pasted);
         QTest::keyClick(obs, Qt::Key_Tab);
         QCOMPARE(m_fx.dialogs().messages(),
@@ -611,7 +642,7 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         QCOMPARE(obs->text(), pasted);
         if (ed->dsDoc->isEditing())
             ed->dsDoc->cancel();
-        QCOMPARE(stored(nr), before);
+        QCOMPARE(stored(nr, positions), before);
     }
 }
 
