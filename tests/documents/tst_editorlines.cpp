@@ -107,13 +107,23 @@ void showGrid(QWidget* g)
 // back: article, quantity, price (an SQL literal), unit, VAT, debit and
 // credit account. The article holds today's rate; a line of the document's
 // day takes the rate its group has on that day.
-QString expectedLine(test::InvoiceFixture& fx, const QString& articol, const QString& cant, const QString& pret)
+QString expectedLine(test::InvoiceFixture& fx, const QString& articol, const QString& cant, const QString& pret,
+                     const QDate& day)
 {
     return fx.rows(QStringLiteral("select concat_ws('|', articol, %1::float8, %2::float8, um, "
                                   "o_cota_tva_preluata(proc_tva, current_date, date '%4')::float8, "
                                   "conts_cump, conta_cump) from articol where articol = '%3'")
-                       .arg(cant, pret, articol, ui::clock().today().toString(Qt::ISODate)))
+                       .arg(cant, pret, articol, day.toString(Qt::ISODate)))
         .value(0);
+}
+
+// The key of the editor's document, as a condition on its tables.
+QString keyOf(docbase::DocumentEditorForm* ed)
+{
+    const db::Dataset& d = *ed->dsDoc;
+    return QStringLiteral("data_doc = '%1' and tip_doc = '%2' and nr_doc = '%3'")
+        .arg(d.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
+             d.value(QStringLiteral("tip_doc")).toString(), d.value(QStringLiteral("nr_doc")).toString());
 }
 
 // A row per editor.
@@ -156,6 +166,7 @@ private:
     // editor does not show it.
     docbase::DocumentEditorForm* openDocument(const QString& className, const QString& nr);
     QString lines(const QString& nr);
+    QStringList linesWhere(const QString& condition);
     // The document's header and lines as stored, every column.
     QString stored(const QString& nr, const QString& positions = QStringLiteral("doc_poz"));
 
@@ -303,10 +314,14 @@ docbase::DocumentEditorForm* TstEditorLines::openDocument(const QString& classNa
 
 QString TstEditorLines::lines(const QString& nr)
 {
+    return linesWhere(QStringLiteral("nr_doc = '%1'").arg(nr)).join(u'\n');
+}
+
+QStringList TstEditorLines::linesWhere(const QString& condition)
+{
     return m_fx.rows(QStringLiteral("select concat_ws('|', articol, cant::float8, pret::float8, um, proc_tva::float8, "
-                                    "conts, conta) from doc_poz where nr_doc = '%1' order by scv")
-                         .arg(nr))
-        .join(u'\n');
+                                    "conts, conta) from doc_poz where %1 order by scv")
+                         .arg(condition));
 }
 
 QString TstEditorLines::stored(const QString& nr, const QString& positions)
@@ -319,17 +334,38 @@ QString TstEditorLines::stored(const QString& nr, const QString& positions)
 
 void TstEditorLines::articleTypedTakesTheNomenclature_data()
 {
-    addEditorRows(m_withLines);
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<bool>("shown");
+    for (const QString& e : m_withLines) {
+        QTest::addRow("%s, a new document", qPrintable(e)) << e << false;
+        QTest::addRow("%s, a document with lines", qPrintable(e)) << e << true;
+    }
 }
 
+// A line typed on a new document of today, and on a document with lines the
+// editor shows (of its own day, which may be before or after a change of
+// rate): the line takes the rate of its document's day.
 void TstEditorLines::articleTypedTakesTheNomenclature()
 {
     QFETCH(QString, editor);
-    docbase::DocumentEditorForm* ed = openDocument(editor, QStringLiteral("EL-1"));
+    QFETCH(bool, shown);
+    docbase::DocumentEditorForm* ed = nullptr;
+    if (shown) {
+        m_fx.start();
+        core::gSchimbarePunctLucru = true;
+        m_fx.addDocumentsWithLines();
+        ed = m_fx.openEditorOnLines(editor);
+    } else {
+        ed = openDocument(editor, QStringLiteral("EL-1"));
+    }
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    const QString key = keyOf(ed);
+    const QDate day = ed->dsDoc->value(QStringLiteral("data_doc")).toDate();
+    const int before = ed->dsDocPoz->recordCount();
+    QStringList expected = linesWhere(key);
+    QCOMPARE(int(expected.size()), before);
     grid::DataGrid* g = ed->gridPoz;
     showGrid(g);
-    QStringList expected;
 
     // a line by its article's name
     g->view()->setFocus();
@@ -340,7 +376,8 @@ void TstEditorLines::articleTypedTakesTheNomenclature()
     const bool cuPret = g->columnOfField(QStringLiteral("pret")) >= 0;
     if (cuPret)
         QVERIFY(typeCell(g, QStringLiteral("pret"), QStringLiteral("100")));
-    expected << expectedLine(m_fx, kArticolNume, QStringLiteral("6"), cuPret ? QStringLiteral("100") : QStringLiteral("null"));
+    expected << expectedLine(m_fx, kArticolNume, QStringLiteral("6"), cuPret ? QStringLiteral("100") : QStringLiteral("null"),
+                             day);
     g->navigator()->button(grid::Navigator::Post)->click();
     QVERIFY2(ed->dsDocPoz->state() == db::Dataset::Browse, qPrintable(m_fx.dialogs().messages().join(u'\n')));
 
@@ -357,16 +394,16 @@ void TstEditorLines::articleTypedTakesTheNomenclature()
         QVERIFY2(ed->dsDocPoz->state() == db::Dataset::Browse, qPrintable(m_fx.dialogs().messages().join(u'\n')));
         expected << expectedLine(
             m_fx, m_fx.value(QStringLiteral("select articol from articol where cod_art = '%1'").arg(kArticolCod)),
-            QStringLiteral("24"), QStringLiteral("1.55"));
+            QStringLiteral("24"), QStringLiteral("1.55"), day);
     }
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
-    QCOMPARE(lines(QStringLiteral("EL-1")), expected.join(u'\n'));
+    QCOMPARE(linesWhere(key), expected);
     QCOMPARE(ed->dsDocPoz->recordCount(), int(expected.size()));
 }
 
 void TstEditorLines::unknownArticleIsRefusedWhereTyped_data()
 {
-    articleTypedTakesTheNomenclature_data();
+    addEditorRows(m_withLines);
 }
 
 void TstEditorLines::unknownArticleIsRefusedWhereTyped()
