@@ -157,6 +157,8 @@ private slots:
     void valuesTheColumnsCannotHoldAreRefused();
     void lineTheTotalsCannotHoldIsNotWritten_data();
     void lineTheTotalsCannotHoldIsNotWritten();
+    void taxTypedByNameBringsItsAccounts_data();
+    void taxTypedByNameBringsItsAccounts();
     void saveAgainstAHeldDocumentEndsAtTheBound_data();
     void saveAgainstAHeldDocumentEndsAtTheBound();
 
@@ -720,6 +722,61 @@ void TstEditorLines::lineTheTotalsCannotHoldIsNotWritten()
     QCOMPARE(ed->dsDocPoz->value(QStringLiteral("cant")).toDouble(), 999999999999.0);
     QCOMPARE(stored(nr), before);
     g->navigator()->button(grid::Navigator::Cancel)->click();
+}
+
+void TstEditorLines::taxTypedByNameBringsItsAccounts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("taxa"); // the nomenclature's row; empty: none
+    QTest::newRow("as written") << "Taxa de mediu" << "Taxa de mediu";
+    QTest::newRow("in other letters") << "TAXA DE MEDIU" << "Taxa de mediu";
+    QTest::newRow("not in the nomenclature") << "Taxa de drum" << "";
+}
+
+// A customs declaration's tax typed by its name in a line of a declaration
+// with lines is the nomenclature's tax, with the accounts it holds, as if
+// chosen; a name the nomenclature does not have is refused in its cell and
+// no line is written.
+void TstEditorLines::taxTypedByNameBringsItsAccounts()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, taxa);
+    m_fx.start();
+    core::gSchimbarePunctLucru = true;
+    m_fx.addDocumentsWithLines();
+    docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(QStringLiteral("TfrmDVI"));
+    QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    const QString key = keyOf(ed);
+    const QString taxes = QStringLiteral("select concat_ws('|', imp_taxa, valoare::float8, conts, conta) from dvi_chelt "
+                                         "where %1 order by imp_taxa")
+                              .arg(key);
+    QStringList expected = m_fx.rows(taxes);
+    QVERIFY(!expected.isEmpty());
+    grid::DataGrid* g = ed->gridPoz;
+    showGrid(g);
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Insert);
+    QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Insert);
+    m_fx.dialogs().clear();
+    QVERIFY(typeCell(g, QStringLiteral("imp_taxa"), typed));
+    if (taxa.isEmpty()) {
+        const QString refuz = QStringLiteral("Taxa '%1' nu exista in nomenclator!").arg(typed);
+        QTRY_COMPARE(m_fx.dialogs().messages(), QStringList{refuz});
+        QCOMPARE(cellText(g->view()), typed);
+        QTest::keyClick(cellBox(g->view()), Qt::Key_Escape);
+        if (ed->dsDocPoz->isEditing())
+            g->navigator()->button(grid::Navigator::Cancel)->click();
+    } else {
+        QVERIFY(typeCell(g, QStringLiteral("valoare"), QStringLiteral("125,5")));
+        g->navigator()->button(grid::Navigator::Post)->click();
+        QCOMPARE(m_fx.dialogs().messages(), QStringList());
+        QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Browse);
+        expected << m_fx.rows(QStringLiteral("select concat_ws('|', imp_taxa, 125.5::float8, conts, conta) "
+                                             "from imp_taxa where imp_taxa = '%1'")
+                                  .arg(taxa));
+        expected.sort();
+    }
+    QCOMPARE(m_fx.rows(taxes), expected);
 }
 
 void TstEditorLines::saveAgainstAHeldDocumentEndsAtTheBound_data()
