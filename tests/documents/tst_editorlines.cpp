@@ -6,6 +6,8 @@
 // editors are read from the program's registry of screens, so an editor
 // added later is tried as well.
 
+#include "addons/frmcontractedrepturiautor.h"
+#include "addons/frmcontractedrepturiautornou.h"
 #include "core/globals.h"
 #include "docbase/documenteditorform.h"
 #include "docbase/editorlistcompanion.h"
@@ -144,6 +146,7 @@ private slots:
 
     void everyEditorShowsADocumentWithLines_data();
     void everyEditorShowsADocumentWithLines();
+    void authorsContractsShowTheirTitles();
 
     void articleTypedTakesTheNomenclature_data();
     void articleTypedTakesTheNomenclature();
@@ -332,6 +335,40 @@ QString TstEditorLines::stored(const QString& nr, const QString& positions)
                                     "(select p::text from %2 p where nr_doc = '%1' order by p::text)")
                          .arg(nr, positions))
         .join(u'\n');
+}
+
+// The authors' contracts, older and newer screen, shown as the clerk opens
+// them under the test clock: the older lists the contracts of the year
+// before, one row per title, and follows the current contract with its
+// titles as stored; the newer lists the titles, the current one with its
+// authors.
+void TstEditorLines::authorsContractsShowTheirTitles()
+{
+    m_fx.start();
+    m_fx.addDocumentsWithLines();
+    auto* vechi = dynamic_cast<addons::TfrmContracteDrepturiAutor_Nou*>(
+        ui::FormRegistry::instance().get(QStringLiteral("TfrmContracteDrepturiAutor_Nou")));
+    QVERIFY(vechi);
+    vechi->show();
+    vechi->search();
+    QVERIFY(vechi->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("LN-Autor")));
+    const int titluri = m_fx.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'LN-Autor'")).toInt();
+    QVERIFY(titluri > 0);
+    QCOMPARE(vechi->dsDocPoz->recordCount(), titluri);
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+
+    auto* nou = dynamic_cast<addons::TfrmContracteDrepturiAutorNou*>(
+        ui::FormRegistry::instance().get(QStringLiteral("TfrmContracteDrepturiAutorNou")));
+    QVERIFY(nou);
+    nou->show();
+    QVERIFY(!nou->dsDoc->isEmpty());
+    for (int row = 1; row <= nou->dsDoc->recordCount() && nou->dsDocPoz->isEmpty(); ++row)
+        nou->dsDoc->setRecNo(row);
+    const QString carte = nou->dsDoc->value(QStringLiteral("carte")).toString();
+    QCOMPARE(nou->dsDocPoz->recordCount(),
+             m_fx.value(QStringLiteral("select count(*) from articol_autor_carte where articol = '%1'").arg(carte)).toInt());
+    QVERIFY2(!nou->dsDocPoz->isEmpty(), qPrintable(carte));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
 }
 
 void TstEditorLines::articleTypedTakesTheNomenclature_data()

@@ -154,6 +154,7 @@ namespace {
 struct KindWithLines {
     const char* nrDoc;
     const char* kind; // a condition on doc d
+    int yearsBack = 0; // dated so many years before the clock's day
 };
 
 const KindWithLines kKindsWithLines[] = {
@@ -167,15 +168,18 @@ const KindWithLines kKindsWithLines[] = {
     {"LN-Leasing", "d.tip_doc = 'Contr_F' and d.tip_doc_fel = 'Leasing'"},
     // its lines are its places of loading
     {"LN-Transport", "d.tip_doc = 'Cmd_F' and d.tip_doc_fel = 'Transport'"},
+    // an author's contract, one line per title: its list opens on the year
+    // before the clock's
+    {"LN-Autor", "d.tip_doc = 'Contr_F' and d.tip_doc_fel = 'AUTOR'", 1},
 };
 
 } // namespace
 
 QStringList InvoiceFixture::addDocumentsWithLines()
 {
-    const QDate zi = ui::clock().today();
     QStringList made;
     for (const KindWithLines& k : kKindsWithLines) {
+        const QDate zi = ui::clock().today().addYears(-k.yearsBack);
         const QString nr = QString::fromLatin1(k.nrDoc);
         // the latest of the kind with lines of either table
         const QString sursa = QStringLiteral(

@@ -72,11 +72,12 @@ public:
 
     // Gives the database, for each kind of document whose editor the demo
     // leaves without a document with lines in the period the editors and
-    // their lists show under the clock (today less the issuer's days), one
-    // dated the clock's day: the program's own copy of the demo's latest
-    // document of that kind with lines (o_fact_copiere_doc_rosu_negru, at the
-    // rates of the day), with the transport places of a transport order.
-    // Numbered "LN-<kind>"; returns "tip_doc nr_doc" of each, in order.
+    // their lists show under the clock (today less the issuer's days; the
+    // year before, for the authors' contracts), one dated in that period:
+    // the program's own copy of the demo's latest document of that kind with
+    // lines (o_fact_copiere_doc_rosu_negru, at the rates of its day), with
+    // the transport places of a transport order. Numbered "LN-<kind>";
+    // returns "tip_doc nr_doc" of each, in order.
     QStringList addDocumentsWithLines();
     // Opens the document editor `className` as the clerk does from the
     // menu and brings it to a document with lines: shown; when it shows no
