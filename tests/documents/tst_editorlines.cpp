@@ -243,10 +243,7 @@ void TstEditorLines::everyEditorShowsADocumentWithLines()
     docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(editor);
     QVERIFY2(ed, qPrintable(editor + QStringLiteral(": ") + m_fx.dialogs().messages().join(u'\n')));
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
-    db::Dataset& d = *ed->dsDoc;
-    const QString key = QStringLiteral("data_doc = '%1' and tip_doc = '%2' and nr_doc = '%3'")
-                            .arg(d.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
-                                 d.value(QStringLiteral("tip_doc")).toString(), d.value(QStringLiteral("nr_doc")).toString());
+    const QString key = keyOf(ed);
     const QString count = QStringLiteral("select count(*) from %1 where %2").arg(ed->spec().positionsTable, key);
     const int stored = m_fx.value(count).toInt();
     QVERIFY2(stored > 0, qPrintable(key));
@@ -365,8 +362,8 @@ void TstEditorLines::authorsContractsShowTheirTitles()
     for (int row = 1; row <= nou->dsDoc->recordCount() && nou->dsDocPoz->isEmpty(); ++row)
         nou->dsDoc->setRecNo(row);
     const QString carte = nou->dsDoc->value(QStringLiteral("carte")).toString();
-    QCOMPARE(nou->dsDocPoz->recordCount(),
-             m_fx.value(QStringLiteral("select count(*) from articol_autor_carte where articol = '%1'").arg(carte)).toInt());
+    const QString autori = QStringLiteral("select count(*) from articol_autor_carte where articol = '%1'").arg(carte);
+    QCOMPARE(nou->dsDocPoz->recordCount(), m_fx.value(autori).toInt());
     QVERIFY2(!nou->dsDocPoz->isEmpty(), qPrintable(carte));
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
 }
@@ -415,8 +412,8 @@ void TstEditorLines::articleTypedTakesTheNomenclature()
     const bool cuPret = g->columnOfField(QStringLiteral("pret")) >= 0;
     if (cuPret)
         QVERIFY(typeCell(g, QStringLiteral("pret"), QStringLiteral("100")));
-    expected << expectedLine(m_fx, kArticolNume, QStringLiteral("6"), cuPret ? QStringLiteral("100") : QStringLiteral("null"),
-                             day);
+    expected << expectedLine(m_fx, kArticolNume, QStringLiteral("6"),
+                             cuPret ? QStringLiteral("100") : QStringLiteral("null"), day);
     g->navigator()->button(grid::Navigator::Post)->click();
     QVERIFY2(ed->dsDocPoz->state() == db::Dataset::Browse, qPrintable(m_fx.dialogs().messages().join(u'\n')));
 
@@ -784,8 +781,8 @@ void TstEditorLines::taxTypedByNameBringsItsAccounts()
     docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(QStringLiteral("TfrmDVI"));
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
     const QString key = keyOf(ed);
-    const QString taxes = QStringLiteral("select concat_ws('|', imp_taxa, valoare::float8, conts, conta) from dvi_chelt "
-                                         "where %1 order by imp_taxa")
+    const QString taxes = QStringLiteral("select concat_ws('|', imp_taxa, valoare::float8, conts, conta) "
+                                         "from dvi_chelt where %1 order by imp_taxa")
                               .arg(key);
     QStringList expected = m_fx.rows(taxes);
     QVERIFY(!expected.isEmpty());

@@ -9,8 +9,8 @@
 #include "docbase/editorlistcompanion.h"
 #include "docbase/searchlistform.h"
 #include "platform/db/connection.h"
-#include "platform/ui/services.h"
 #include "platform/ui/qttexts.h"
+#include "platform/ui/services.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -182,25 +182,31 @@ QStringList InvoiceFixture::addDocumentsWithLines()
         const QDate zi = ui::clock().today().addYears(-k.yearsBack);
         const QString nr = QString::fromLatin1(k.nrDoc);
         // the latest of the kind with lines of either table
-        const QString sursa = QStringLiteral(
-            "select d.data_doc, d.tip_doc, d.nr_doc, d.emitent, d.eu_punct_lucru from doc d where %1 "
-            "and (exists (select 1 from doc_poz p where (p.data_doc, p.tip_doc, p.nr_doc) = (d.data_doc, d.tip_doc, d.nr_doc)) "
-            "or exists (select 1 from doc_poz_transport p "
-            "where (p.data_doc, p.tip_doc, p.nr_doc) = (d.data_doc, d.tip_doc, d.nr_doc))) "
-            "order by d.data_doc desc, d.nr_doc desc limit 1")
-                                  .arg(QString::fromLatin1(k.kind));
+        const QString sursa =
+            QStringLiteral("select d.data_doc, d.tip_doc, d.nr_doc, d.emitent, d.eu_punct_lucru from doc d where %1 "
+                           "and (exists (select 1 from doc_poz p "
+                           "where (p.data_doc, p.tip_doc, p.nr_doc) = (d.data_doc, d.tip_doc, d.nr_doc)) "
+                           "or exists (select 1 from doc_poz_transport p "
+                           "where (p.data_doc, p.tip_doc, p.nr_doc) = (d.data_doc, d.tip_doc, d.nr_doc))) "
+                           "order by d.data_doc desc, d.nr_doc desc limit 1")
+                .arg(QString::fromLatin1(k.kind));
         const db::Params params = db::Params().set(QStringLiteral("zi"), zi).set(QStringLiteral("nr"), nr);
-        const db::Result r = m_db->exec(
-            QStringLiteral("with s as (%1) select s.tip_doc, o_fact_copiere_doc_rosu_negru(cast(:zi as date), s.tip_doc, cast(:nr as text), "
-                           "s.data_doc, s.tip_doc, s.nr_doc, s.emitent, s.eu_punct_lucru, false) from s")
-                .arg(sursa),
-            params);
-        if (r.rowCount() != 1)
-            throw std::runtime_error(("the demo has no document with lines of " + nr).toStdString());
+        const db::Result r =
+            m_db->exec(QStringLiteral("with s as (%1) select s.tip_doc, o_fact_copiere_doc_rosu_negru("
+                                      "cast(:zi as date), s.tip_doc, cast(:nr as text), s.data_doc, s.tip_doc, "
+                                      "s.nr_doc, s.emitent, s.eu_punct_lucru, false) from s")
+                           .arg(sursa),
+                       params);
+        if (r.rowCount() != 1) {
+            QTest::qFail(qPrintable(QStringLiteral("the demo has no document with lines for ") + nr), __FILE__,
+                         __LINE__);
+            continue;
+        }
         // the places of loading and their deliveries, as the source has them
         for (const char* table : {"doc_poz_transport", "doc_poz_transport_livrare"})
-            m_db->exec(QStringLiteral("with s as (%1) insert into %2 select (jsonb_populate_record(null::%2, to_jsonb(p) "
-                                      "|| jsonb_build_object('data_doc', cast(:zi as date), 'nr_doc', cast(:nr as text)))).* "
+            m_db->exec(QStringLiteral("with s as (%1) insert into %2 select (jsonb_populate_record(null::%2, "
+                                      "to_jsonb(p) || jsonb_build_object('data_doc', cast(:zi as date), "
+                                      "'nr_doc', cast(:nr as text)))).* "
                                       "from %2 p join s using (data_doc, tip_doc, nr_doc)")
                            .arg(sursa, QString::fromLatin1(table)),
                        params);
