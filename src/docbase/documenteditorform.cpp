@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -85,6 +86,51 @@ bool insideOf(QWidget* w, QWidget* container)
     return w && container && (w == container || container->isAncestorOf(w));
 }
 
+// A box (or the drop-down or date box around it) holding a text its field
+// refused, kept there for correction.
+bool keepsRefusedText(QWidget* w)
+{
+    if (!w)
+        return false;
+    QWidget* box = w;
+    if (QWidget* p = w->parentWidget(); p && (qobject_cast<QComboBox*>(p) || qobject_cast<QDateEdit*>(p)))
+        box = p;
+    if (auto* d = qobject_cast<ui::DateBox*>(box))
+        return d->isTyping();
+    const auto binders = box->window()->findChildren<ui::FieldBinder*>();
+    return std::any_of(binders.begin(), binders.end(), [box](const ui::FieldBinder* b) { return b->isUnwritten(box); });
+}
+
+
+// The base a header names (date, type and number typed or chosen) is a
+// document of this database; a customer's order names the buyer's supplier
+// order, which is in the buyer's own books. What names no document is
+// refused before the header is written.
+void checkBaseExists(Dataset& d)
+{
+    using db::Field;
+    const Field* nr = d.findField(QStringLiteral("nr_doc_baza"));
+    const Field* data = d.findField(QStringLiteral("data_doc_baza"));
+    const Field* tip = d.findField(QStringLiteral("tip_doc_baza"));
+    if (!nr || !data || !tip || nr->isNull() || nr->asString().trimmed().isEmpty())
+        return;
+    if (d.value(QStringLiteral("tip_doc")).toString() == QLatin1String("Cmd_C")
+        && tip->asString() == QLatin1String("Cmd_F"))
+        return;
+    const db::Result r = d.connection()->exec(
+        QStringLiteral("select 1 from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
+        {{QStringLiteral("data_doc"), data->value()},
+         {QStringLiteral("tip_doc"), tip->value()},
+         {QStringLiteral("nr_doc"), nr->value()}});
+    if (r.rowCount() == 0)
+        throw db::UserError(
+            QStringLiteral("Documentul de baza %1 %2 din %3 nu exista: nu s-a scris nimic. Alegeti documentul de "
+                           "baza sau stergeti-l.")
+                .arg(tip->asString(), nr->asString(), data->isNull() ? QStringLiteral("(fara data)")
+                                                                      : data->asDate().toString(QStringLiteral("dd.MM.yyyy")))
+                .simplified());
+}
+
 } // namespace
 
 // ================================================================ creation
@@ -129,6 +175,8 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     // sums are read again inside the line's own transaction, so a line whose
     // amount the totals cannot hold is not written at all.
     dsDocPoz->checkWritten = [this](Dataset&) { checkTotalsHold(); };
+    // A document names as its base a document that exists, or none.
+    dsDoc->checkWritten = [](Dataset& d) { checkBaseExists(d); };
 
     // A saved header is told to the lists, which show it at once; so is a
     // line saved or deleted, which changes the document's totals and rest.
@@ -694,8 +742,31 @@ void DocumentEditorForm::startNewHeader()
     d.setValue(QStringLiteral("emitent"), core::gEmitent);
     d.setValue(QStringLiteral("operator"), core::gEmitent);
     d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
-    if (ui::DbEdit* e = edit(QStringLiteral("data_doc")); e && isVisible())
-        QTimer::singleShot(0, e, [e] { e->setFocus(); });
+    if (!isVisible())
+        return;
+    // the date's box, or where the header's boxes begin
+    QWidget* first = edit(QStringLiteral("data_doc"));
+    if (!first || !first->isVisibleTo(this) || !first->isEnabled() || static_cast<ui::DbEdit*>(first)->isReadOnly())
+        first = firstHeaderBox();
+    if (QPointer<QWidget> box = first)
+        QTimer::singleShot(0, box, [box] {
+            if (box && box->isVisible())
+                box->setFocus();
+        });
+}
+
+QWidget* DocumentEditorForm::firstHeaderBox() const
+{
+    for (QWidget* w = pnlAntet->nextInFocusChain(); w && w != pnlAntet; w = w->nextInFocusChain()) {
+        if (!pnlAntet->isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly())
+            continue;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w) || qobject_cast<QComboBox*>(w)
+            || qobject_cast<QPlainTextEdit*>(w))
+            return w;
+    }
+    return nullptr;
 }
 
 int DocumentEditorForm::nextScv() const
@@ -816,6 +887,10 @@ bool DocumentEditorForm::positionsGridMayLose()
 void DocumentEditorForm::onFocusChanged(QWidget* old, QWidget* now)
 {
     if (m_settingFocus || !old || !now || old->window() != this || now->window() != this)
+        return;
+    // A box that refused what was typed takes the keyboard back itself: the
+    // clerk reads its message, not the guard's as well.
+    if (keepsRefusedText(old))
         return;
     QWidget* back = nullptr;
     if (insideOf(old, pnlAntet) && !insideOf(now, pnlAntet) && !headerPanelMayLose())

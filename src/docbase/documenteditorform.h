@@ -201,6 +201,9 @@ public:
     // type, the issuer as issuer and operator, his work point; the date box
     // takes the focus once the window shows.
     void startNewHeader();
+    // The first box of the header the clerk types into, in the order Tab
+    // walks; nullptr when none.
+    QWidget* firstHeaderBox() const;
 
     // One more than the highest line number of the document: a line added
     // after a delete never takes the number of one still there.
