@@ -180,7 +180,10 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
 
     // A saved header is told to the lists, which show it at once; so is a
     // line saved or deleted, which changes the document's totals and rest.
-    connect(dsDoc, &Dataset::posted, this, [this] { tellSaved(); });
+    connect(dsDoc, &Dataset::posted, this, [this] {
+        keepSavedHeaderOnRefresh();
+        tellSaved();
+    });
     connect(dsDocPoz, &Dataset::posted, this, [this] {
         tellSaved();
         nameMissingAccounts();
@@ -659,6 +662,26 @@ void DocumentEditorForm::bindHeaderToRecordKey()
     dsDoc->setParam(QStringLiteral("data_doc"), dsDoc->value(QStringLiteral("data_doc")), ParamType::Date);
     dsDoc->setParam(QStringLiteral("tip_doc"), dsDoc->value(QStringLiteral("tip_doc")), ParamType::Text);
     dsDoc->setParam(QStringLiteral("nr_doc"), dsDoc->value(QStringLiteral("nr_doc")), ParamType::Text);
+}
+
+void DocumentEditorForm::keepSavedHeaderOnRefresh()
+{
+    // The parameters of the header's statement that name a key field
+    // (":nr_doc", or ":pnr_doc" as the older statements write it) take the
+    // saved record's value: a new document read again is the one saved,
+    // not the one shown before it, nor none.
+    static const QStringList keys = {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")};
+    if (!dsDoc->isOpen() || dsDoc->currentRow() < 0)
+        return;
+    for (const QString& name : db::translateParams(dsDoc->sql()).names) {
+        const QString lower = name.toLower();
+        const QString key = keys.contains(lower) ? lower
+                            : lower.startsWith(u'p') && keys.contains(lower.mid(1)) ? lower.mid(1)
+                                                                                     : QString();
+        if (!key.isEmpty())
+            dsDoc->setParam(name, dsDoc->value(key),
+                            key == QLatin1String("data_doc") ? ParamType::Date : ParamType::Text);
+    }
 }
 
 void DocumentEditorForm::rememberRecordKey()

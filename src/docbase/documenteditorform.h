@@ -183,6 +183,9 @@ public:
     // The header's statement takes the key of its current record, so that a
     // save reads the header again by the key it was saved under.
     void bindHeaderToRecordKey();
+    // A saved header is the one the header's statement reads again (its
+    // key parameters take the saved key).
+    void keepSavedHeaderOnRefresh();
     // The editor shows the current record's document the next time it is
     // shown.
     void rememberRecordKey();

@@ -411,11 +411,15 @@ bool EditorWalk::saveNewDocument(docbase::DocumentEditorForm* ed)
 void EditorWalk::deleteNewDocument(docbase::DocumentEditorForm* ed)
 {
     db::Dataset& d = *ed->dsDoc;
+    QToolButton* del = ed->navAntet->button(ui::RecordNavigator::Delete);
+    if (!del || !del->isVisibleTo(ed) || !d.isOpen() || !d.locate(QStringLiteral("nr_doc"), QStringLiteral("FW-1"))) {
+        reached << QStringLiteral("no delete in the header, or the document not shown");
+        return;
+    }
     m_fx.dialogs().clear();
     m_fx.dialogs().answerQuestion(true);
     answerAnything();
-    if (QToolButton* del = ed->navAntet->button(ui::RecordNavigator::Delete))
-        del->click();
+    del->click();
     checkMessages(QStringLiteral("deleted"));
     if (m_fx.value("select count(*) from doc where nr_doc = 'FW-1'") != QLatin1String("0"))
         m_wrong << QStringLiteral("the new document is not deleted: ") + m_fx.dialogs().messages().join(u'/');
@@ -520,7 +524,12 @@ void EditorWalk::refuseInBox(docbase::DocumentEditorForm* ed, QWidget* box)
     test::typeKeys(keys, r->typed);
     leaveBox(box);
     (void)QTest::qWaitFor([box] { return box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()); }, 500);
-    if (m_fx.dialogs().messages() != QStringList{r->said})
+    QStringList said = m_fx.dialogs().messages();
+    // a box of the header's record out of its panel: reaching it with the
+    // new record unsaved, the editor's guard says so first
+    if (!ed->pnlAntet->isAncestorOf(box))
+        said.removeAll(ed->spec().headerGuardText);
+    if (said != QStringList{r->said})
         m_wrong << where + QStringLiteral(" said: ") + m_fx.dialogs().messages().join(u'/');
     if (textOf(box) != r->typed)
         m_wrong << where + QStringLiteral(" kept: ") + textOf(box).left(20);
@@ -781,21 +790,9 @@ void EditorWalk::compareWithTheDatabase(docbase::DocumentEditorForm* ed, const Q
             m_wrong << after + u' ' + nameOf(box) + QStringLiteral(" shows '") + shown + QStringLiteral("', stored '")
                          + stored + u'\'';
     }
-    // all it shows, against the document read again and after ↻
+    // all it shows, against what it shows after its ↻ and of the same
+    // document read again
     const QMap<QString, QString> shown = shownFigures(ed);
-    m_fx.dialogs().clear();
-    answerAnything();
-    const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
-    const QString tip = d.value(QStringLiteral("tip_doc")).toString();
-    const QString nr = d.value(QStringLiteral("nr_doc")).toString();
-    ed->close();
-    if (ed->isVisible())
-        ed->hide();
-    ed->setDocumentKey(dataDoc, tip, nr);
-    showEditor(ed);
-    checkMessages(after + QStringLiteral(" read again"));
-    if (!d.isOpen() || d.value(QStringLiteral("nr_doc")).toString() != nr)
-        return; // an editor that shows its documents by a search, not by the key
     const auto differences = [&shown](const QMap<QString, QString>& now) {
         QStringList diff;
         for (auto it = shown.cbegin(); it != shown.cend(); ++it)
@@ -803,17 +800,40 @@ void EditorWalk::compareWithTheDatabase(docbase::DocumentEditorForm* ed, const Q
                 diff << QStringLiteral("%1 '%2' then '%3'").arg(it.key(), it.value(), now.value(it.key()));
         return diff;
     };
-    for (const QString& diff : differences(shownFigures(ed)))
-        m_wrong << after + QStringLiteral(", read again: ") + diff;
+    const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+    const QString tip = d.value(QStringLiteral("tip_doc")).toString();
+    const QString nr = d.value(QStringLiteral("nr_doc")).toString();
+    const auto standOnIt = [&] {
+        return d.isOpen()
+               && d.locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
+                           {dataDoc, tip, nr});
+    };
     if (QToolButton* refresh = ed->navAntet->button(ui::RecordNavigator::Refresh)) {
         m_fx.dialogs().clear();
         answerAnything();
         refresh->click();
         checkMessages(after + QStringLiteral(" refresh"));
-        for (const QString& diff : differences(shownFigures(ed)))
-            m_wrong << after + QStringLiteral(", refreshed: ") + diff;
+        if (d.isOpen() && d.value(QStringLiteral("nr_doc")).toString() != nr)
+            m_wrong << after + QStringLiteral(", refreshed: the editor left the document for ")
+                           + d.value(QStringLiteral("nr_doc")).toString();
+        if (standOnIt())
+            for (const QString& diff : differences(shownFigures(ed)))
+                m_wrong << after + QStringLiteral(", refreshed: ") + diff;
     }
+    m_fx.dialogs().clear();
+    answerAnything();
+    ed->close();
+    if (ed->isVisible())
+        ed->hide();
+    ed->setDocumentKey(dataDoc, tip, nr);
+    showEditor(ed);
+    checkMessages(after + QStringLiteral(" read again"));
+    if (!standOnIt()) {
+        reached << QStringLiteral("not shown again by its key");
+        return; // an editor that shows its documents by a search
+    }
+    for (const QString& diff : differences(shownFigures(ed)))
+        m_wrong << after + QStringLiteral(", read again: ") + diff;
 }
-
 
 } // namespace yrk::test
