@@ -6,6 +6,7 @@
 #include "docbase/documenteditorform.h"
 #include "docbase/editorlistcompanion.h"
 #include "platform/db/dataset.h"
+#include "platform/db/params.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/formatfloat.h"
 #include "platform/grid/gridmodel.h"
@@ -514,22 +515,19 @@ void EditorWalk::refuseInBox(docbase::DocumentEditorForm* ed, QWidget* box)
     if (!r)
         return;
     const QString where = nameOf(box) + u' ' + r->typed.left(12);
-    m_fx.dialogs().clear();
-    answerAnything();
     test::showPageOf(box);
     (void)QTest::qWaitForWindowActive(ed, 1000);
     QWidget* keys = typingTarget(box);
     test::focusBox(keys);
+    // what reaching the box said (an unsaved header's guard) is not what
+    // the box says of the text
+    m_fx.dialogs().clear();
+    answerAnything();
     selectAllOf(box);
     test::typeKeys(keys, r->typed);
     leaveBox(box);
     (void)QTest::qWaitFor([box] { return box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()); }, 500);
-    QStringList said = m_fx.dialogs().messages();
-    // a box of the header's record out of its panel: reaching it with the
-    // new record unsaved, the editor's guard says so first
-    if (!ed->pnlAntet->isAncestorOf(box))
-        said.removeAll(ed->spec().headerGuardText);
-    if (said != QStringList{r->said})
+    if (m_fx.dialogs().messages() != QStringList{r->said})
         m_wrong << where + QStringLiteral(" said: ") + m_fx.dialogs().messages().join(u'/');
     if (textOf(box) != r->typed)
         m_wrong << where + QStringLiteral(" kept: ") + textOf(box).left(20);
@@ -567,12 +565,12 @@ void EditorWalk::acceptInBox(docbase::DocumentEditorForm* ed, QWidget* box)
         return;
     const QString where = nameOf(box) + QStringLiteral(" right ") + typed.left(12);
     const auto type = [&](const QString& text) {
-        m_fx.dialogs().clear();
-        answerAnything();
         test::showPageOf(box);
         (void)QTest::qWaitForWindowActive(ed, 1000);
         QWidget* keys = typingTarget(box);
         test::focusBox(keys);
+        m_fx.dialogs().clear();
+        answerAnything();
         selectAllOf(box);
         if (text.isEmpty())
             QTest::keyClick(keys, Qt::Key_Delete);
@@ -621,7 +619,12 @@ int EditorWalk::refuseInNewLine(docbase::DocumentEditorForm* ed, grid::DataGrid*
     db::Dataset* ds = g->dataset();
     g->navigator()->button(grid::Navigator::Insert)->click();
     if (ds->state() != db::Dataset::Insert) {
-        m_wrong << name + QStringLiteral(" +: no new line: ") + m_fx.dialogs().messages().join(u'/');
+        // a line that needs another first is refused saying so; none
+        // without a word
+        if (m_fx.dialogs().messages().isEmpty())
+            m_wrong << name + QStringLiteral(" +: no new line, and no word why");
+        else
+            reached << name + QStringLiteral(" + refused: ") + m_fx.dialogs().messages().join(u'/');
         return -1;
     }
     QTreeView* v = g->view();
@@ -633,7 +636,10 @@ int EditorWalk::refuseInNewLine(docbase::DocumentEditorForm* ed, grid::DataGrid*
                             .arg(v->currentIndex().column())
                             .arg(expected);
     int cells = 0;
-    for (int c : g->visibleColumnsInViewOrder()) {
+    // from the first cell to type on, as Tab walks them: those before it
+    // the line's defaults filled (its number)
+    const QList<int> order = g->visibleColumnsInViewOrder();
+    for (int c : order.mid(std::max(0, int(order.indexOf(expected))))) {
         const grid::ColumnSpec& col = g->column(c);
         const db::Field* f = ds->findField(col.field);
         const QModelIndex cell = g->model()->indexOfPosition(g->currentPosition(), c);
@@ -646,11 +652,6 @@ int EditorWalk::refuseInNewLine(docbase::DocumentEditorForm* ed, grid::DataGrid*
         const QString where = name + u' ' + col.field + u' ' + r->typed.left(12);
         m_fx.dialogs().clear();
         answerAnything();
-        if (QWidget* open = test::openCellEditor(v); open && v->currentIndex().column() != c) {
-            // a cell before the one being typed: the clerk clicks it
-            v->setCurrentIndex(cell);
-            v->edit(cell);
-        }
         if (!test::typeCell(g, col.field, r->typed)) {
             m_wrong << where + QStringLiteral(": no cell to type in");
             continue;
@@ -813,9 +814,18 @@ void EditorWalk::compareWithTheDatabase(docbase::DocumentEditorForm* ed, const Q
         answerAnything();
         refresh->click();
         checkMessages(after + QStringLiteral(" refresh"));
-        if (d.isOpen() && d.value(QStringLiteral("nr_doc")).toString() != nr)
-            m_wrong << after + QStringLiteral(", refreshed: the editor left the document for ")
-                           + d.value(QStringLiteral("nr_doc")).toString();
+        // an editor reading its document by its key stays on it; one whose
+        // header is a list of a period reads the period again
+        bool byKey = false;
+        for (const QString& p : db::translateParams(d.sql()).names)
+            byKey = byKey || p.toLower().endsWith(QLatin1String("nr_doc"));
+        if (d.isOpen() && d.value(QStringLiteral("nr_doc")).toString() != nr) {
+            if (byKey)
+                m_wrong << after + QStringLiteral(", refreshed: the editor left the document for ")
+                               + d.value(QStringLiteral("nr_doc")).toString();
+            else
+                reached << QStringLiteral("the list read again by its period does not hold it");
+        }
         if (standOnIt())
             for (const QString& diff : differences(shownFigures(ed)))
                 m_wrong << after + QStringLiteral(", refreshed: ") + diff;
