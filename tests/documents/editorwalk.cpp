@@ -484,9 +484,10 @@ void EditorWalk::showEditor(docbase::DocumentEditorForm* ed)
     QApplication::setActiveWindow(ed);
     // an editor that shows nothing before a search: its own "Cauta", or the
     // magnifier of its search list
-    if (!ed->dsDoc->isOpen() && ed->actionButton(QStringLiteral("Cauta")))
+    const auto showsNothing = [ed] { return !ed->dsDoc->isOpen() || ed->dsDoc->isEmpty(); };
+    if (showsNothing() && ed->actionButton(QStringLiteral("Cauta")))
         ed->actionButton(QStringLiteral("Cauta"))->click();
-    if (!ed->dsDoc->isOpen()) {
+    if (showsNothing()) {
         if (auto* list = dynamic_cast<docbase::EditorListCompanion*>(
                 ui::FormRegistry::instance().get(ed->spec().searchListClass))) {
             list->show();
