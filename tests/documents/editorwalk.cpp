@@ -310,6 +310,15 @@ QMap<QString, QString> shownFigures(docbase::DocumentEditorForm* ed)
 
 } // namespace
 
+QStringList typedHeaderFields(docbase::DocumentEditorForm* ed)
+{
+    QStringList fields;
+    for (const auto& [w, f] : headerBindings(ed))
+        if (!qobject_cast<QLabel*>(w))
+            fields << f.toLower();
+    return fields;
+}
+
 void EditorWalk::answerAnything()
 {
     for (int i = 0; i < 8; ++i) {

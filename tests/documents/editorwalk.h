@@ -27,6 +27,10 @@ docbase::DocumentEditorForm* editorOf(const QString& className);
 // The document editors of the registry (their header has a navigator).
 QStringList registryEditors();
 
+// The header's fields an editor shows in boxes (bound to its header
+// dataset), labels aside.
+QStringList typedHeaderFields(docbase::DocumentEditorForm* ed);
+
 // A window that waits for the clerk while the walk goes on (a form a showing
 // opens modally, a menu) is closed as the clerk would close it.
 class ModalCloser : public QObject {

@@ -1,17 +1,10 @@
-// Every form of the program's registry walked by a clerk's keys. Each form
-// that opens is opened and closed. Each document editor: its header's "+"
-// puts the keyboard in the new header's first box; into every box of the
-// header what its field cannot hold is typed key by key (letters in a
-// number, a day that is none, a text one character past its column):
-// refused naming the box's caption, the text kept selected with the
-// keyboard, nothing written; the new document is given up; another is typed
-// with right values and saved, and what the editor then shows is what the
-// database holds, as the same document read again and after its refresh
-// shows it; it is deleted, the editor refreshed and closed. The program
-// never ends, and no message shows the server's words or a table's. The
-// forms and boxes are read from the registry, the screens and the datasets'
-// fields, so what is added later is walked as well. (The lines' grids:
-// tst_linewalk.)
+// Every form of the program's registry walked by a clerk's keys: each form
+// that opens is opened and closed, the program never ends and no message
+// shows the server's words or a table's. The forms are read from the
+// registry, so a form added later is walked as well. A document whose
+// header names a base document the books do not hold is not written, in
+// every editor whose header has the base's box. (The editors' headers:
+// tst_headerwalk; their lines: tst_linewalk.)
 
 #include "core/globals.h"
 #include "docbase/documenteditorform.h"
@@ -19,10 +12,10 @@
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/form.h"
+#include "platform/ui/services.h"
 #include "support/testmain.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace yrk;
@@ -34,12 +27,13 @@ private slots:
     void cleanup();
 
     void everyFormOpensAndCloses();
-    void everyEditorsHeaderWalkedByTheKeys_data();
-    void everyEditorsHeaderWalkedByTheKeys();
+    void aBaseThatIsNoDocumentIsRefused_data();
+    void aBaseThatIsNoDocumentIsRefused();
 
 private:
     test::InvoiceFixture m_fx;
     QStringList m_editors;
+    QStringList m_withBase;
 };
 
 void TstFormWalk::initTestCase()
@@ -47,8 +41,13 @@ void TstFormWalk::initTestCase()
     test::registerAllForms();
     m_fx.start();
     m_editors = test::registryEditors();
+    // the editors whose header has a box for the base document's number
+    for (const QString& e : m_editors)
+        if (test::typedHeaderFields(test::editorOf(e)).contains(QStringLiteral("nr_doc_baza")))
+            m_withBase << e;
     m_fx.stop();
     QVERIFY2(m_editors.size() >= 12, qPrintable(m_editors.join(u' ')));
+    QVERIFY(!m_withBase.isEmpty());
 }
 
 void TstFormWalk::cleanup()
@@ -84,41 +83,50 @@ void TstFormWalk::everyFormOpensAndCloses()
     QVERIFY2(walk.wrong().isEmpty(), qPrintable(walk.wrong().join(u'\n')));
 }
 
-void TstFormWalk::everyEditorsHeaderWalkedByTheKeys_data()
+void TstFormWalk::aBaseThatIsNoDocumentIsRefused_data()
 {
     QTest::addColumn<QString>("editor");
-    for (const QString& e : m_editors)
+    for (const QString& e : m_withBase)
         QTest::addRow("%s", qPrintable(e)) << e;
 }
 
-void TstFormWalk::everyEditorsHeaderWalkedByTheKeys()
+// A new document naming as its base a document the books do not hold is
+// not written, and the clerk is told which; naming one they hold, it is.
+void TstFormWalk::aBaseThatIsNoDocumentIsRefused()
 {
     QFETCH(QString, editor);
-    QElapsedTimer took;
-    took.start();
     m_fx.start();
     core::gSchimbarePunctLucru = true;
     core::gNrZilePrezentareDoc = 60;
     test::ModalCloser closer;
     test::EditorWalk walk(m_fx);
     docbase::DocumentEditorForm* ed = test::editorOf(editor);
-    QVERIFY(ed);
     walk.answerAnything();
     walk.showEditor(ed);
-    walk.checkMessages(QStringLiteral("shown"));
-    if (walk.newHeader(ed))
-        walk.refuseInHeader(ed);
-    if (walk.newHeader(ed)) {
-        walk.acceptInHeader(ed);
-        if (walk.saveNewDocument(ed)) {
-            walk.compareWithTheDatabase(ed, QStringLiteral("saved"));
-            walk.deleteNewDocument(ed);
-        }
-    }
-    walk.refreshAndClose(ed);
-    qInfo("%s (%lld ms): %s", qPrintable(editor), qlonglong(took.elapsed()),
-          qPrintable(walk.reached.join(QStringLiteral(", "))));
-    QVERIFY2(walk.wrong().isEmpty(), qPrintable(walk.wrong().join(u'\n')));
+    QVERIFY(walk.newHeader(ed));
+    db::Dataset& d = *ed->dsDoc;
+    const QDate today = ui::clock().today();
+    d.setValue(QStringLiteral("data_doc_baza"), today);
+    d.setValue(QStringLiteral("tip_doc_baza"), QStringLiteral("Cmd_F"));
+    d.setValue(QStringLiteral("nr_doc_baza"), QStringLiteral("NU-EXISTA"));
+    QVERIFY(!walk.saveNewDocument(ed));
+    QCOMPARE(m_fx.dialogs().messages(),
+             QStringList{QStringLiteral("Documentul de baza Cmd_F NU-EXISTA din %1 nu exista: nu s-a scris nimic. "
+                                        "Alegeti documentul de baza sau stergeti-l.")
+                             .arg(today.toString(QStringLiteral("dd.MM.yyyy")))});
+    QCOMPARE(m_fx.value("select count(*) from doc where nr_doc = 'FW-1'"), QStringLiteral("0"));
+
+    // a base the books hold: the demo's first supplier order
+    const QStringList base = m_fx.rows(QStringLiteral(
+        "select data_doc, nr_doc from doc where tip_doc = 'Cmd_F' order by data_doc, nr_doc limit 1"));
+    QVERIFY(!base.isEmpty());
+    QVERIFY(walk.newHeader(ed));
+    d.setValue(QStringLiteral("data_doc_baza"), QDate::fromString(base[0].section(u'|', 0, 0), Qt::ISODate));
+    d.setValue(QStringLiteral("tip_doc_baza"), QStringLiteral("Cmd_F"));
+    d.setValue(QStringLiteral("nr_doc_baza"), base[0].section(u'|', 1));
+    QVERIFY2(walk.saveNewDocument(ed), qPrintable(m_fx.dialogs().messages().join(u'\n')));
+    QCOMPARE(m_fx.rows(QStringLiteral("select concat_ws('|', data_doc_baza, nr_doc_baza) from doc where nr_doc = 'FW-1'")),
+             base);
 }
 
 YRK_TEST_MAIN(TstFormWalk)
