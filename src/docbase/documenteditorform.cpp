@@ -180,6 +180,11 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
 
     // A saved header is told to the lists, which show it at once; so is a
     // line saved or deleted, which changes the document's totals and rest.
+    // "+" in the header: the keyboard goes to the new header's first box
+    connect(dsDoc, &Dataset::stateChanged, this, [this](int state) {
+        if (state == Dataset::Insert)
+            focusNewHeader();
+    });
     connect(dsDoc, &Dataset::posted, this, [this] {
         keepSavedHeaderOnRefresh();
         tellSaved();
@@ -765,17 +770,30 @@ void DocumentEditorForm::startNewHeader()
     d.setValue(QStringLiteral("emitent"), core::gEmitent);
     d.setValue(QStringLiteral("operator"), core::gEmitent);
     d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
+    focusNewHeader();
+}
+
+void DocumentEditorForm::focusNewHeader()
+{
     if (!isVisible())
         return;
-    // the date's box, or where the header's boxes begin
-    QWidget* first = edit(QStringLiteral("data_doc"));
-    if (!first || !first->isVisibleTo(this) || !first->isEnabled() || static_cast<ui::DbEdit*>(first)->isReadOnly())
-        first = firstHeaderBox();
-    if (QPointer<QWidget> box = first)
-        QTimer::singleShot(0, box, [box] {
-            if (box && box->isVisible())
-                box->setFocus();
-        });
+    QPointer<QWidget> before = QApplication::focusWidget();
+    QTimer::singleShot(0, this, [this, before] {
+        if (!isVisible() || dsDoc->state() != Dataset::Insert)
+            return;
+        // where the editor's own "+" put the keyboard, in its header, it stays
+        if (QWidget* f = QApplication::focusWidget(); f && f != before && pnlAntet->isAncestorOf(f)) {
+            auto* e = qobject_cast<QLineEdit*>(f);
+            if (!e || !e->isReadOnly())
+                return;
+        }
+        // the date's box, or where the header's boxes begin
+        QWidget* first = edit(QStringLiteral("data_doc"));
+        if (!first || !first->isVisibleTo(this) || !first->isEnabled() || static_cast<ui::DbEdit*>(first)->isReadOnly())
+            first = firstHeaderBox();
+        if (first)
+            first->setFocus();
+    });
 }
 
 QWidget* DocumentEditorForm::firstHeaderBox() const

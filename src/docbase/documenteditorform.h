@@ -204,6 +204,10 @@ public:
     // type, the issuer as issuer and operator, his work point; the date box
     // takes the focus once the window shows.
     void startNewHeader();
+    // Once the events of the "+" are done, the keyboard goes to the new
+    // header's date box, or its first box, unless the editor put it in
+    // a box of its header itself.
+    void focusNewHeader();
     // The first box of the header the clerk types into, in the order Tab
     // walks; nullptr when none.
     QWidget* firstHeaderBox() const;
