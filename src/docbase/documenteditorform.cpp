@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -85,6 +86,51 @@ bool insideOf(QWidget* w, QWidget* container)
     return w && container && (w == container || container->isAncestorOf(w));
 }
 
+// A box (or the drop-down or date box around it) holding a text its field
+// refused, kept there for correction.
+bool keepsRefusedText(QWidget* w)
+{
+    if (!w)
+        return false;
+    QWidget* box = w;
+    if (QWidget* p = w->parentWidget(); p && (qobject_cast<QComboBox*>(p) || qobject_cast<QDateEdit*>(p)))
+        box = p;
+    if (auto* d = qobject_cast<ui::DateBox*>(box))
+        return d->isTyping();
+    const auto binders = box->window()->findChildren<ui::FieldBinder*>();
+    return std::any_of(binders.begin(), binders.end(), [box](const ui::FieldBinder* b) { return b->isUnwritten(box); });
+}
+
+
+// The base a header names (date, type and number typed or chosen) is a
+// document of this database; a customer's order names the buyer's supplier
+// order, which is in the buyer's own books. What names no document is
+// refused before the header is written.
+void checkBaseExists(Dataset& d)
+{
+    using db::Field;
+    const Field* nr = d.findField(QStringLiteral("nr_doc_baza"));
+    const Field* data = d.findField(QStringLiteral("data_doc_baza"));
+    const Field* tip = d.findField(QStringLiteral("tip_doc_baza"));
+    if (!nr || !data || !tip || nr->isNull() || nr->asString().trimmed().isEmpty())
+        return;
+    if (d.value(QStringLiteral("tip_doc")).toString() == QLatin1String("Cmd_C")
+        && tip->asString() == QLatin1String("Cmd_F"))
+        return;
+    const db::Result r = d.connection()->exec(
+        QStringLiteral("select 1 from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
+        {{QStringLiteral("data_doc"), data->value()},
+         {QStringLiteral("tip_doc"), tip->value()},
+         {QStringLiteral("nr_doc"), nr->value()}});
+    if (r.rowCount() == 0)
+        throw db::UserError(
+            QStringLiteral("Documentul de baza %1 %2 din %3 nu exista: nu s-a scris nimic. Alegeti documentul de "
+                           "baza sau stergeti-l.")
+                .arg(tip->asString(), nr->asString(), data->isNull() ? QStringLiteral("(fara data)")
+                                                                      : data->asDate().toString(QStringLiteral("dd.MM.yyyy")))
+                .simplified());
+}
+
 } // namespace
 
 // ================================================================ creation
@@ -129,10 +175,20 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     // sums are read again inside the line's own transaction, so a line whose
     // amount the totals cannot hold is not written at all.
     dsDocPoz->checkWritten = [this](Dataset&) { checkTotalsHold(); };
+    // A document names as its base a document that exists, or none.
+    dsDoc->checkWritten = [](Dataset& d) { checkBaseExists(d); };
 
     // A saved header is told to the lists, which show it at once; so is a
     // line saved or deleted, which changes the document's totals and rest.
-    connect(dsDoc, &Dataset::posted, this, [this] { tellSaved(); });
+    // "+" in the header: the keyboard goes to the new header's first box
+    connect(dsDoc, &Dataset::stateChanged, this, [this](int state) {
+        if (state == Dataset::Insert)
+            focusNewHeader();
+    });
+    connect(dsDoc, &Dataset::posted, this, [this] {
+        keepSavedHeaderOnRefresh();
+        tellSaved();
+    });
     connect(dsDocPoz, &Dataset::posted, this, [this] {
         tellSaved();
         nameMissingAccounts();
@@ -613,6 +669,26 @@ void DocumentEditorForm::bindHeaderToRecordKey()
     dsDoc->setParam(QStringLiteral("nr_doc"), dsDoc->value(QStringLiteral("nr_doc")), ParamType::Text);
 }
 
+void DocumentEditorForm::keepSavedHeaderOnRefresh()
+{
+    // The parameters of the header's statement that name a key field
+    // (":nr_doc", or ":pnr_doc" as the older statements write it) take the
+    // saved record's value: a new document read again is the one saved,
+    // not the one shown before it, nor none.
+    static const QStringList keys = {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")};
+    if (!dsDoc->isOpen() || dsDoc->currentRow() < 0)
+        return;
+    for (const QString& name : db::translateParams(dsDoc->sql()).names) {
+        const QString lower = name.toLower();
+        const QString key = keys.contains(lower) ? lower
+                            : lower.startsWith(u'p') && keys.contains(lower.mid(1)) ? lower.mid(1)
+                                                                                     : QString();
+        if (!key.isEmpty())
+            dsDoc->setParam(name, dsDoc->value(key),
+                            key == QLatin1String("data_doc") ? ParamType::Date : ParamType::Text);
+    }
+}
+
 void DocumentEditorForm::rememberRecordKey()
 {
     vDataDoc = dsDoc->value(QStringLiteral("data_doc")).toDate();
@@ -694,8 +770,44 @@ void DocumentEditorForm::startNewHeader()
     d.setValue(QStringLiteral("emitent"), core::gEmitent);
     d.setValue(QStringLiteral("operator"), core::gEmitent);
     d.setValue(QStringLiteral("eu_punct_lucru"), core::gPunctLucru.isEmpty() ? QVariant() : QVariant(core::gPunctLucru));
-    if (ui::DbEdit* e = edit(QStringLiteral("data_doc")); e && isVisible())
-        QTimer::singleShot(0, e, [e] { e->setFocus(); });
+    focusNewHeader();
+}
+
+void DocumentEditorForm::focusNewHeader()
+{
+    if (!isVisible())
+        return;
+    QPointer<QWidget> before = QApplication::focusWidget();
+    QTimer::singleShot(0, this, [this, before] {
+        if (!isVisible() || dsDoc->state() != Dataset::Insert)
+            return;
+        // where the editor's own "+" put the keyboard, in its header, it stays
+        if (QWidget* f = QApplication::focusWidget(); f && f != before && pnlAntet->isAncestorOf(f)) {
+            auto* e = qobject_cast<QLineEdit*>(f);
+            if (!e || !e->isReadOnly())
+                return;
+        }
+        // the date's box, or where the header's boxes begin
+        QWidget* first = edit(QStringLiteral("data_doc"));
+        if (!first || !first->isVisibleTo(this) || !first->isEnabled() || static_cast<ui::DbEdit*>(first)->isReadOnly())
+            first = firstHeaderBox();
+        if (first)
+            first->setFocus();
+    });
+}
+
+QWidget* DocumentEditorForm::firstHeaderBox() const
+{
+    for (QWidget* w = pnlAntet->nextInFocusChain(); w && w != pnlAntet; w = w->nextInFocusChain()) {
+        if (!pnlAntet->isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly())
+            continue;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w) || qobject_cast<QComboBox*>(w)
+            || qobject_cast<QPlainTextEdit*>(w))
+            return w;
+    }
+    return nullptr;
 }
 
 int DocumentEditorForm::nextScv() const
@@ -816,6 +928,10 @@ bool DocumentEditorForm::positionsGridMayLose()
 void DocumentEditorForm::onFocusChanged(QWidget* old, QWidget* now)
 {
     if (m_settingFocus || !old || !now || old->window() != this || now->window() != this)
+        return;
+    // A box that refused what was typed takes the keyboard back itself: the
+    // clerk reads its message, not the guard's as well.
+    if (keepsRefusedText(old))
         return;
     QWidget* back = nullptr;
     if (insideOf(old, pnlAntet) && !insideOf(now, pnlAntet) && !headerPanelMayLose())

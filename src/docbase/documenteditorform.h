@@ -183,6 +183,9 @@ public:
     // The header's statement takes the key of its current record, so that a
     // save reads the header again by the key it was saved under.
     void bindHeaderToRecordKey();
+    // A saved header is the one the header's statement reads again (its
+    // key parameters take the saved key).
+    void keepSavedHeaderOnRefresh();
     // The editor shows the current record's document the next time it is
     // shown.
     void rememberRecordKey();
@@ -201,6 +204,13 @@ public:
     // type, the issuer as issuer and operator, his work point; the date box
     // takes the focus once the window shows.
     void startNewHeader();
+    // Once the events of the "+" are done, the keyboard goes to the new
+    // header's date box, or its first box, unless the editor put it in
+    // a box of its header itself.
+    void focusNewHeader();
+    // The first box of the header the clerk types into, in the order Tab
+    // walks; nullptr when none.
+    QWidget* firstHeaderBox() const;
 
     // One more than the highest line number of the document: a line added
     // after a delete never takes the number of one still there.

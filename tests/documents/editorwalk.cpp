@@ -1,0 +1,859 @@
+// The steps of a clerk's keys over a document editor of the registry.
+
+#include "editorwalk.h"
+
+#include "core/globals.h"
+#include "docbase/documenteditorform.h"
+#include "docbase/editorlistcompanion.h"
+#include "platform/db/dataset.h"
+#include "platform/db/params.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/formatfloat.h"
+#include "platform/grid/gridmodel.h"
+#include "platform/grid/navigator.h"
+#include "platform/ui/datebox.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/form.h"
+#include "platform/ui/services.h"
+#include "support/celltyping.h"
+#include "support/datetyping.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <cmath>
+
+namespace yrk::test {
+
+namespace {
+
+// What the server or a program's inside says, never a clerk's message.
+const char* const kNotForTheClerk[] = {"ERROR", "duplicate key", "violates", "relation \"", "column \"",
+                                       "syntax error", "null value in", "does not exist", "DETAIL:", "CONTEXT:",
+                                       "permission denied", "setul de date", "nu are conexiune", " failed",
+                                       "cannot ", "Unable"};
+
+} // namespace
+
+QStringList serverWords(const QStringList& all)
+{
+    QStringList bad;
+    for (const QString& m : all)
+        for (const char* w : kNotForTheClerk)
+            if (m.contains(QLatin1String(w))) {
+                bad << m;
+                break;
+            }
+    return bad;
+}
+
+docbase::DocumentEditorForm* editorOf(const QString& className)
+{
+    return dynamic_cast<docbase::DocumentEditorForm*>(ui::FormRegistry::instance().get(className));
+}
+
+QStringList registryEditors()
+{
+    QStringList editors;
+    for (const QString& name : ui::FormRegistry::instance().registeredNames())
+        if (docbase::DocumentEditorForm* ed = editorOf(name); ed && ed->navAntet)
+            editors << name;
+    return editors;
+}
+
+ModalCloser::ModalCloser()
+{
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            if (auto* f = qobject_cast<ui::Form*>(m)) {
+                f->setModalResult(ui::ModalResult::Cancel);
+                if (f->isVisible())
+                    f->hide();
+            } else if (auto* d = qobject_cast<QDialog*>(m)) {
+                d->reject();
+            } else {
+                m->hide();
+            }
+        }
+        if (QWidget* p = QApplication::activePopupWidget())
+            p->hide();
+    });
+    m_timer.start();
+}
+
+namespace {
+
+// A widget as the walk names it in what it reports.
+QString nameOf(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("<none>");
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    return w->parentWidget() ? nameOf(w->parentWidget()) + u'/' + QString::fromLatin1(w->metaObject()->className())
+                             : QString::fromLatin1(w->metaObject()->className());
+}
+
+// Shown on its page: nothing between it and the editor is hidden but the
+// pages of a stack not turned to.
+bool onItsPage(const QWidget* w, const QWidget* top)
+{
+    for (const QWidget* p = w; p && p != top; p = p->parentWidget())
+        if (p->isHidden() && !qobject_cast<const QStackedWidget*>(p->parentWidget()))
+            return false;
+    return true;
+}
+
+// The boxes bound to the header's fields, with their field.
+QList<QPair<QWidget*, QString>> headerBindings(docbase::DocumentEditorForm* ed)
+{
+    QList<QPair<QWidget*, QString>> bound;
+    QList<ui::FieldBinder*> binders;
+    for (ui::FieldBinder* b : ed->findChildren<ui::FieldBinder*>())
+        if (b->dataset() == ed->dsDoc)
+            binders << b;
+    for (QWidget* w : ed->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QPlainTextEdit*>(w)
+            && !qobject_cast<QLabel*>(w))
+            continue;
+        for (ui::FieldBinder* b : binders)
+            if (const QString f = b->fieldOf(w); !f.isEmpty()) {
+                bound << qMakePair(w, f);
+                break;
+            }
+    }
+    return bound;
+}
+
+QList<QWidget*> boundHeaderWidgets(docbase::DocumentEditorForm* ed)
+{
+    QList<QWidget*> boxes;
+    for (const auto& [w, f] : headerBindings(ed))
+        if (w->isVisibleTo(ed))
+            boxes << w;
+    return boxes;
+}
+
+const db::Field* fieldOf(docbase::DocumentEditorForm* ed, QWidget* box)
+{
+    if (!ed->dsDoc->isOpen())
+        return nullptr;
+    for (const auto& [w, f] : headerBindings(ed))
+        if (w == box)
+            return ed->dsDoc->findField(f);
+    return nullptr;
+}
+
+bool readOnlyBox(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->isReadOnly();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        return m->isReadOnly();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return !c->isEditable();
+    if (auto* d = qobject_cast<QDateEdit*>(w))
+        return d->isReadOnly();
+    return true;
+}
+
+// The boxes of the header a clerk types into: the boxes of its fields and
+// the date pickers, shown on their page and open for typing.
+QList<QWidget*> headerBoxes(docbase::DocumentEditorForm* ed)
+{
+    QList<QWidget*> boxes;
+    for (const auto& [w, name] : headerBindings(ed)) {
+        const db::Field* f = ed->dsDoc->findField(name);
+        if (f && !f->readOnly && onItsPage(w, ed) && w->isEnabled() && !readOnlyBox(w))
+            boxes << w;
+    }
+    for (ui::DateBox* d : ed->findChildren<ui::DateBox*>())
+        if (onItsPage(d, ed) && d->isEnabled() && !d->isReadOnly() && ed->pnlAntet->isAncestorOf(d))
+            boxes << d;
+    return boxes;
+}
+
+// The lookups of a field (its values come from a nomenclature).
+bool isLookup(docbase::DocumentEditorForm* ed, QWidget* box)
+{
+    if (qobject_cast<ui::DbLookupEdit*>(box->parentWidget()) || qobject_cast<QComboBox*>(box))
+        return true;
+    auto* e = qobject_cast<ui::DbEdit*>(box);
+    return e && ed->lookupButton(e->fieldName());
+}
+
+QWidget* typingTarget(QWidget* box)
+{
+    if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit())
+        return c->lineEdit();
+    return box;
+}
+
+void selectAllOf(QWidget* box)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        e->selectAll();
+    else if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit())
+        c->lineEdit()->selectAll();
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(box))
+        m->selectAll();
+    else if (qobject_cast<QDateEdit*>(box))
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+}
+
+// Leaves the box as the clerk does: Tab, or for a memo (where Tab is typed)
+// a click elsewhere.
+void leaveBox(QWidget* box)
+{
+    if (qobject_cast<QPlainTextEdit*>(box))
+        box->clearFocus();
+    else
+        QTest::keyClick(typingTarget(box), Qt::Key_Tab);
+}
+
+QString textOf(QWidget* box)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        return e->text();
+    if (auto* d = qobject_cast<QDateEdit*>(box))
+        return d->text();
+    if (auto* c = qobject_cast<QComboBox*>(box))
+        return c->currentText();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(box))
+        return m->toPlainText();
+    if (auto* l = qobject_cast<QLabel*>(box))
+        return l->text();
+    return {};
+}
+
+QString selectedOf(QWidget* box)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        return e->selectedText();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(box))
+        return m->textCursor().selectedText();
+    if (auto* e = box->findChild<QLineEdit*>())
+        return e->selectedText();
+    return {};
+}
+
+QString captionOf(docbase::DocumentEditorForm* ed, QWidget* box)
+{
+    if (auto* d = qobject_cast<ui::DateBox*>(box))
+        return d->caption();
+    for (const auto& [w, f] : headerBindings(ed))
+        if (w == box)
+            return ed->dsDoc->fieldCaption(f);
+    return {};
+}
+
+// The grids of the editor that take new lines by their navigator's "+".
+QList<grid::DataGrid*> writableGrids(docbase::DocumentEditorForm* ed)
+{
+    QList<grid::DataGrid*> grids;
+    for (grid::DataGrid* g : ed->findChildren<grid::DataGrid*>()) {
+        grid::Navigator* nav = g->navigator();
+        QToolButton* plus = nav ? nav->button(grid::Navigator::Insert) : nullptr;
+        if (plus && !plus->isHidden() && !nav->isHidden() && onItsPage(g, ed) && g->dataset()
+            && !g->dataset()->isReadOnly() && g->options().editable)
+            grids << g;
+    }
+    return grids;
+}
+
+// The column of the new line the keyboard should be in: the first the clerk
+// types, passing over those the line's defaults filled.
+int firstCellToType(grid::DataGrid* g)
+{
+    int first = -1;
+    for (int c : g->visibleColumnsInViewOrder()) {
+        const QModelIndex i = g->model()->indexOfPosition(g->currentPosition(), c);
+        if (!(i.flags() & Qt::ItemIsEditable))
+            continue;
+        if (first < 0)
+            first = c;
+        if (i.data(Qt::EditRole).toString().isEmpty())
+            return c;
+    }
+    return first;
+}
+
+// Every figure and text the editor shows outside its grids, by widget.
+QMap<QString, QString> shownFigures(docbase::DocumentEditorForm* ed)
+{
+    QMap<QString, QString> shown;
+    for (QWidget* w : ed->findChildren<QWidget*>()) {
+        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QLabel*>(w))
+            continue;
+        // the record counter tells a place in the list, no figure
+        if (!w->isVisibleTo(ed) || (qobject_cast<QLabel*>(w) && w->objectName().isEmpty()) || w == ed->lblInregistrare)
+            continue;
+        bool inGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != ed; p = p->parentWidget())
+            if (qobject_cast<grid::DataGrid*>(p) || qobject_cast<grid::Navigator*>(p) || qobject_cast<QDateEdit*>(p))
+                inGrid = true;
+        if (!inGrid)
+            shown.insert(nameOf(w), textOf(w));
+    }
+    return shown;
+}
+
+} // namespace
+
+QStringList typedHeaderFields(docbase::DocumentEditorForm* ed)
+{
+    QStringList fields;
+    for (const auto& [w, f] : headerBindings(ed))
+        if (!qobject_cast<QLabel*>(w))
+            fields << f.toLower();
+    return fields;
+}
+
+void EditorWalk::answerAnything()
+{
+    for (int i = 0; i < 8; ++i) {
+        m_fx.dialogs().answerQuestion(false);
+        m_fx.dialogs().answerFile(QString());
+        m_fx.dialogs().answerInput(std::nullopt);
+    }
+}
+
+void EditorWalk::checkMessages(const QString& where)
+{
+    const QStringList bad = serverWords(m_fx.dialogs().messages());
+    if (!bad.isEmpty())
+        m_wrong << where + QStringLiteral(" showed: ") + bad.join(u'/');
+}
+
+bool EditorWalk::newHeader(docbase::DocumentEditorForm* ed)
+{
+    m_fx.dialogs().clear();
+    answerAnything();
+    QApplication::setActiveWindow(ed);
+    QToolButton* plus = ed->navAntet->button(ui::RecordNavigator::Insert);
+    if (!plus) {
+        m_wrong << QStringLiteral("no + in the header");
+        return false;
+    }
+    plus->click();
+    checkMessages(QStringLiteral("+"));
+    if (ed->dsDoc->state() != db::Dataset::Insert)
+        return false;
+    // the keyboard in a box of the new header, open for typing
+    const auto inHeader = [ed] {
+        QWidget* f = QApplication::focusWidget();
+        return f && ed->pnlAntet->isAncestorOf(f) && !readOnlyBox(f);
+    };
+    if (!QTest::qWaitFor(inHeader, 1000))
+        m_wrong << QStringLiteral("+ of the header: the keyboard is in %1").arg(nameOf(QApplication::focusWidget()));
+    return true;
+}
+
+void EditorWalk::refuseInHeader(docbase::DocumentEditorForm* ed)
+{
+    const QString before = storedDocuments();
+    const QList<QWidget*> boxes = headerBoxes(ed);
+    for (QWidget* box : boxes)
+        refuseInBox(ed, box);
+    if (storedDocuments() != before)
+        m_wrong << QStringLiteral("a refused value wrote to the database");
+    reached << QStringLiteral("%1 header boxes").arg(boxes.size());
+    m_fx.dialogs().clear();
+    m_fx.dialogs().answerQuestion(true);
+    answerAnything();
+    if (QToolButton* cancel = ed->navAntet->button(ui::RecordNavigator::Cancel))
+        cancel->click();
+    if (ed->dsDoc->isEditing())
+        ed->dsDoc->cancel();
+    checkMessages(QStringLiteral("cancel"));
+}
+
+void EditorWalk::acceptInHeader(docbase::DocumentEditorForm* ed)
+{
+    for (QWidget* box : headerBoxes(ed))
+        if (ed->dsDoc->state() == db::Dataset::Insert)
+            acceptInBox(ed, box);
+}
+
+bool EditorWalk::saveNewDocument(docbase::DocumentEditorForm* ed)
+{
+    db::Dataset& d = *ed->dsDoc;
+    if (d.state() != db::Dataset::Insert)
+        return false;
+    const auto fill = [&d](const char* field, const QVariant& v) {
+        if (d.findField(QString::fromLatin1(field)) && d.field(QString::fromLatin1(field)).isNull())
+            d.setValue(QString::fromLatin1(field), v);
+    };
+    fill("data_doc", ui::clock().today());
+    if (d.findField(QStringLiteral("nr_doc")))
+        d.setValue(QStringLiteral("nr_doc"), QStringLiteral("FW-1"));
+    fill("partener", QStringLiteral("ALFA DISTRIBUTIE SRL"));
+    fill("moneda", QStringLiteral("Lei"));
+    fill("curs", 1);
+    m_fx.dialogs().clear();
+    answerAnything();
+    if (QToolButton* post = ed->navAntet->button(ui::RecordNavigator::Post))
+        post->click();
+    checkMessages(QStringLiteral("saved"));
+    const bool saved = d.state() == db::Dataset::Browse
+                       && d.value(QStringLiteral("nr_doc")).toString() == QLatin1String("FW-1")
+                       && m_fx.value("select count(*) from doc where nr_doc = 'FW-1'") == QLatin1String("1");
+    if (!saved) {
+        m_wrong << QStringLiteral("the new document is not saved: ") + m_fx.dialogs().messages().join(u'/');
+        if (d.isEditing())
+            d.cancel();
+        return false;
+    }
+    reached << QStringLiteral("saved");
+    return true;
+}
+
+void EditorWalk::deleteNewDocument(docbase::DocumentEditorForm* ed)
+{
+    db::Dataset& d = *ed->dsDoc;
+    QToolButton* del = ed->navAntet->button(ui::RecordNavigator::Delete);
+    if (!del || !del->isVisibleTo(ed) || !d.isOpen() || !d.locate(QStringLiteral("nr_doc"), QStringLiteral("FW-1"))) {
+        reached << QStringLiteral("no delete in the header, or the document not shown");
+        return;
+    }
+    m_fx.dialogs().clear();
+    m_fx.dialogs().answerQuestion(true);
+    answerAnything();
+    del->click();
+    checkMessages(QStringLiteral("deleted"));
+    if (m_fx.value("select count(*) from doc where nr_doc = 'FW-1'") != QLatin1String("0"))
+        m_wrong << QStringLiteral("the new document is not deleted: ") + m_fx.dialogs().messages().join(u'/');
+    else
+        reached << QStringLiteral("deleted");
+    if (d.isOpen() && !d.isEmpty() && d.value(QStringLiteral("nr_doc")).toString() == QLatin1String("FW-1"))
+        m_wrong << QStringLiteral("the deleted document is still shown");
+}
+
+void EditorWalk::refreshAndClose(docbase::DocumentEditorForm* ed)
+{
+    m_fx.dialogs().clear();
+    answerAnything();
+    if (QToolButton* refresh = ed->navAntet->button(ui::RecordNavigator::Refresh))
+        refresh->click();
+    checkMessages(QStringLiteral("refresh"));
+    ed->close();
+    if (ed->isVisible())
+        ed->hide();
+    checkMessages(QStringLiteral("closed"));
+}
+
+void EditorWalk::refuseInNewLines(docbase::DocumentEditorForm* ed)
+{
+    for (grid::DataGrid* g : writableGrids(ed)) {
+        const QString before = storedDocuments();
+        const int cells = refuseInNewLine(ed, g);
+        if (cells >= 0)
+            reached << QStringLiteral("%1 + (%2 cells)").arg(g->objectName()).arg(cells);
+        checkMessages(g->objectName() + QStringLiteral(" +"));
+        if (storedDocuments() != before)
+            m_wrong << g->objectName() + QStringLiteral(": a refused value wrote to the database");
+    }
+    if (ed->dsDoc->isEditing()) {
+        m_fx.dialogs().clear();
+        answerAnything();
+        ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    }
+}
+
+bool EditorWalk::retypeShownLines(docbase::DocumentEditorForm* ed)
+{
+    if (!ed->dsDoc->isOpen() || ed->dsDoc->isEmpty() || ed->dsDoc->state() != db::Dataset::Browse)
+        return false;
+    bool any = false;
+    for (grid::DataGrid* g : writableGrids(ed)) {
+        if (g->recordCount() == 0)
+            continue;
+        const int cells = retypeFirstLine(ed, g);
+        reached << QStringLiteral("%1 line retyped (%2 cells)").arg(g->objectName()).arg(cells);
+        checkMessages(g->objectName() + QStringLiteral(" line retyped"));
+        any = true;
+    }
+    return any;
+}
+
+void EditorWalk::showEditor(docbase::DocumentEditorForm* ed)
+{
+    ed->show();
+    ed->activateWindow();
+    QApplication::setActiveWindow(ed);
+    // an editor that shows nothing before a search: its own "Cauta", or the
+    // magnifier of its search list
+    const auto showsNothing = [ed] { return !ed->dsDoc->isOpen() || ed->dsDoc->isEmpty(); };
+    if (showsNothing() && ed->actionButton(QStringLiteral("Cauta")))
+        ed->actionButton(QStringLiteral("Cauta"))->click();
+    if (showsNothing()) {
+        if (auto* list = dynamic_cast<docbase::EditorListCompanion*>(
+                ui::FormRegistry::instance().get(ed->spec().searchListClass))) {
+            list->show();
+            list->btnCauta->click();
+        }
+    }
+    QApplication::setActiveWindow(ed);
+    (void)QTest::qWaitForWindowActive(ed, 1000);
+}
+
+QString EditorWalk::storedDocuments()
+{
+    return m_fx.value("select md5(coalesce(string_agg(r, ',' order by r), '')) from ("
+                      "select d::text as r from doc d union all select p::text from doc_poz p) t");
+}
+
+// The wrong text typed key by key into the box and left with Tab: refused
+// naming the box's caption, the text still there, selected, the keyboard
+// kept; Escape drops it.
+void EditorWalk::refuseInBox(docbase::DocumentEditorForm* ed, QWidget* box)
+{
+    const QString caption = captionOf(ed, box);
+    const db::Field* f = fieldOf(ed, box);
+    const std::optional<test::Refusal> r = f ? test::refusalFor(*f, caption, false)
+                                             : test::refusalFor(db::FieldType::Date, 0, caption, false); // a date picker
+    if (!r)
+        return;
+    const QString where = nameOf(box) + u' ' + r->typed.left(12);
+    test::showPageOf(box);
+    (void)QTest::qWaitForWindowActive(ed, 1000);
+    QWidget* keys = typingTarget(box);
+    test::focusBox(keys);
+    // what reaching the box said (an unsaved header's guard) is not what
+    // the box says of the text
+    m_fx.dialogs().clear();
+    answerAnything();
+    selectAllOf(box);
+    test::typeKeys(keys, r->typed);
+    leaveBox(box);
+    (void)QTest::qWaitFor([box] { return box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()); }, 500);
+    if (m_fx.dialogs().messages() != QStringList{r->said})
+        m_wrong << where + QStringLiteral(" said: ") + m_fx.dialogs().messages().join(u'/');
+    if (textOf(box) != r->typed)
+        m_wrong << where + QStringLiteral(" kept: ") + textOf(box).left(20);
+    else if (selectedOf(box) != r->typed)
+        m_wrong << where + QStringLiteral(" selected: ") + selectedOf(box).left(20);
+    if (!(box->hasFocus() || box->isAncestorOf(QApplication::focusWidget())))
+        m_wrong << where + QStringLiteral(" keyboard in ") + nameOf(QApplication::focusWidget());
+    checkMessages(where);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : keys, Qt::Key_Escape);
+    if (textOf(box) == r->typed)
+        m_wrong << where + QStringLiteral(" stays after Escape");
+}
+
+// A value the field holds, typed key by key and left with Tab: taken
+// without a word. The box's own value is typed again; an empty box takes a
+// day, the number 1 or a text as long as its column (a box whose values come
+// from a nomenclature is left empty), and is emptied again after, as a clerk
+// who changed his mind: what he typed there named nothing of the document.
+void EditorWalk::acceptInBox(docbase::DocumentEditorForm* ed, QWidget* box)
+{
+    const db::Field* f = fieldOf(ed, box);
+    QString typed = textOf(box);
+    const bool wasEmpty = typed.isEmpty();
+    if (wasEmpty) {
+        const db::FieldType type = f ? f->type() : db::FieldType::Date;
+        if (type == db::FieldType::Date || type == db::FieldType::DateTime)
+            typed = ui::clock().today().toString(QStringLiteral("dd.MM.yyyy"));
+        else if (type == db::FieldType::String && !isLookup(ed, box))
+            typed = QString(f->size() > 0 ? f->size() : 1, u'x');
+        else if (type == db::FieldType::Integer || type == db::FieldType::LargeInt || type == db::FieldType::Float
+                 || type == db::FieldType::Numeric)
+            typed = QStringLiteral("1");
+    }
+    if (typed.isEmpty() || !box->isVisible() || !box->isEnabled())
+        return;
+    const QString where = nameOf(box) + QStringLiteral(" right ") + typed.left(12);
+    const auto type = [&](const QString& text) {
+        test::showPageOf(box);
+        (void)QTest::qWaitForWindowActive(ed, 1000);
+        QWidget* keys = typingTarget(box);
+        test::focusBox(keys);
+        m_fx.dialogs().clear();
+        answerAnything();
+        selectAllOf(box);
+        if (text.isEmpty())
+            QTest::keyClick(keys, Qt::Key_Delete);
+        else
+            test::typeKeys(keys, text);
+        leaveBox(box);
+        QCoreApplication::processEvents();
+    };
+    // Tab out of the header or the lines with the record unsaved: the
+    // editor's own guard says so and keeps the keyboard there
+    const auto said = [this, ed] {
+        QStringList m = m_fx.dialogs().messages();
+        m.removeAll(ed->spec().headerGuardText);
+        m.removeAll(ed->spec().gridGuardText);
+        return m;
+    };
+    type(typed);
+    if (!said().isEmpty())
+        m_wrong << where + QStringLiteral(" said: ") + said().join(u'/');
+    if (f) {
+        bool ok = false;
+        const QVariant v = ui::parseFieldText(typed, f->type(), ok);
+        const QVariant now = ed->dsDoc->isOpen() ? f->value() : QVariant();
+        if (ok && ed->dsDoc->isEditing() && now != v && f->type() != db::FieldType::DateTime)
+            m_wrong << where + QStringLiteral(" holds ") + now.toString().left(20);
+    }
+    checkMessages(where);
+    if (wasEmpty && f && ed->dsDoc->state() == db::Dataset::Insert) {
+        type(QString());
+        if (!said().isEmpty())
+            m_wrong << where + QStringLiteral(" emptied, said: ") + said().join(u'/');
+    }
+}
+
+// "+" in the grid: a new line, the keyboard in its first cell to type; into
+// each cell the clerk may type, what its column cannot hold: refused naming
+// the column, the text kept in the cell; the line given up. The cells tried,
+// or -1 when the grid took no new line.
+int EditorWalk::refuseInNewLine(docbase::DocumentEditorForm* ed, grid::DataGrid* g)
+{
+    const QString name = g->objectName().isEmpty() ? QStringLiteral("grid") : g->objectName();
+    test::showPageOf(g);
+    QApplication::setActiveWindow(ed);
+    m_fx.dialogs().clear();
+    answerAnything();
+    db::Dataset* ds = g->dataset();
+    g->navigator()->button(grid::Navigator::Insert)->click();
+    if (ds->state() != db::Dataset::Insert) {
+        // a line that needs another first is refused saying so; none
+        // without a word
+        if (m_fx.dialogs().messages().isEmpty())
+            m_wrong << name + QStringLiteral(" +: no new line, and no word why");
+        else
+            reached << name + QStringLiteral(" + refused: ") + m_fx.dialogs().messages().join(u'/');
+        return -1;
+    }
+    QTreeView* v = g->view();
+    const int expected = firstCellToType(g);
+    if (!test::openCellEditor(v) || v->currentIndex().row() != g->currentPosition()
+        || v->currentIndex().column() != expected)
+        m_wrong << name + QStringLiteral(" +: the keyboard is in %1 (column %2), not in the new line's column %3")
+                            .arg(nameOf(QApplication::focusWidget()))
+                            .arg(v->currentIndex().column())
+                            .arg(expected);
+    int cells = 0;
+    // from the first cell to type on, as Tab walks them: those before it
+    // the line's defaults filled (its number)
+    const QList<int> order = g->visibleColumnsInViewOrder();
+    for (int c : order.mid(std::max(0, int(order.indexOf(expected))))) {
+        const grid::ColumnSpec& col = g->column(c);
+        const db::Field* f = ds->findField(col.field);
+        const QModelIndex cell = g->model()->indexOfPosition(g->currentPosition(), c);
+        if (col.readOnly || !f || f->readOnly || !(cell.flags() & Qt::ItemIsEditable))
+            continue;
+        const std::optional<test::Refusal> r = test::refusalFor(*f, g->model()->caption(c), true);
+        if (!r)
+            continue;
+        ++cells;
+        const QString where = name + u' ' + col.field + u' ' + r->typed.left(12);
+        m_fx.dialogs().clear();
+        answerAnything();
+        if (!test::typeCell(g, col.field, r->typed)) {
+            m_wrong << where + QStringLiteral(": no cell to type in");
+            continue;
+        }
+        (void)QTest::qWaitFor([this] { return !m_fx.dialogs().messages().isEmpty(); }, 1000);
+        if (m_fx.dialogs().messages() != QStringList{r->said})
+            m_wrong << where + QStringLiteral(" said: ") + m_fx.dialogs().messages().join(u'/');
+        QLineEdit* box = test::cellBox(v, 1000);
+        if (!box || box->text() != r->typed)
+            m_wrong << where + QStringLiteral(" kept: ") + (box ? box->text().left(20) : QStringLiteral("<no cell>"));
+        checkMessages(where);
+        if (box)
+            QTest::keyClick(box, Qt::Key_Escape);
+        (void)QTest::qWaitFor([v] { return !v->indexWidget(v->currentIndex()); }, 1000);
+        if (ds->state() != db::Dataset::Insert)
+            break;
+    }
+    m_fx.dialogs().clear();
+    m_fx.dialogs().answerQuestion(true);
+    answerAnything();
+    if (ds->isEditing())
+        g->navigator()->button(grid::Navigator::Cancel)->click();
+    if (ds->isEditing())
+        ds->cancel();
+    return cells;
+}
+
+// The first line of the grid, each cell the clerk may type typed again as
+// it stands, key by key: taken without a word, the line saved. The cells
+// typed.
+int EditorWalk::retypeFirstLine(docbase::DocumentEditorForm* ed, grid::DataGrid* g)
+{
+    const QString name = g->objectName().isEmpty() ? QStringLiteral("grid") : g->objectName();
+    test::showPageOf(g);
+    QApplication::setActiveWindow(ed);
+    g->first();
+    QTreeView* v = g->view();
+    v->setFocus();
+    db::Dataset* ds = g->dataset();
+    int cells = 0;
+    for (int c : g->visibleColumnsInViewOrder()) {
+        const grid::ColumnSpec& col = g->column(c);
+        const db::Field* f = ds->findField(col.field);
+        const QModelIndex cell = g->model()->indexOfPosition(g->currentPosition(), c);
+        if (col.readOnly || !f || f->readOnly || !(cell.flags() & Qt::ItemIsEditable) || f->type() == db::FieldType::Boolean)
+            continue;
+        v->setCurrentIndex(cell);
+        v->edit(cell);
+        QLineEdit* box = test::cellBox(v, 500);
+        if (!box)
+            continue;
+        const QString typed = box->text();
+        if (typed.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            continue;
+        }
+        ++cells;
+        m_fx.dialogs().clear();
+        answerAnything();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (!m_fx.dialogs().messages().isEmpty())
+            m_wrong << name + u' ' + col.field + QStringLiteral(" retyped '") + typed + QStringLiteral("' said: ")
+                         + m_fx.dialogs().messages().join(u'/');
+        if (QWidget* open = v->indexWidget(v->currentIndex()))
+            QTest::keyClick(open, Qt::Key_Escape);
+    }
+    m_fx.dialogs().clear();
+    answerAnything();
+    if (ds->isEditing())
+        g->navigator()->button(grid::Navigator::Post)->click();
+    if (ds->isEditing()) {
+        m_wrong << name + QStringLiteral(" retyped line not saved: ") + m_fx.dialogs().messages().join(u'/');
+        ds->cancel();
+    }
+    if (ed->dsDoc->isEditing()) {
+        ed->navAntet->button(ui::RecordNavigator::Post)->click();
+        if (ed->dsDoc->isEditing()) {
+            m_wrong << name + QStringLiteral(" header not saved after the line: ") + m_fx.dialogs().messages().join(u'/');
+            ed->dsDoc->cancel();
+        }
+    }
+    return cells;
+}
+
+// What the editor shows of the document (every box and label outside the
+// grids) is what the database holds: the header's stored columns as read
+// now, and all of it as the editor shows the same document read again from
+// the database, and after its ↻.
+void EditorWalk::compareWithTheDatabase(docbase::DocumentEditorForm* ed, const QString& after)
+{
+    db::Dataset& d = *ed->dsDoc;
+    if (!d.isOpen() || d.isEmpty() || d.isEditing())
+        return;
+    const QString key = QStringLiteral("data_doc = '%1' and tip_doc = '%2' and nr_doc = '%3'")
+                            .arg(d.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
+                                 d.value(QStringLiteral("tip_doc")).toString(),
+                                 d.value(QStringLiteral("nr_doc")).toString());
+    // the header's boxes against the stored row
+    for (QWidget* box : boundHeaderWidgets(ed)) {
+        const db::Field* f = fieldOf(ed, box);
+        if (!f || !f->belongsToUpdateTable() || box->hasFocus())
+            continue;
+        const QString stored =
+            m_fx.value(QStringLiteral("select %1::text from doc where %2").arg(f->tableColumn(), key));
+        const QString shown = textOf(box);
+        bool ok = false;
+        QString plain = shown;
+        if (f->type() == db::FieldType::Float || f->type() == db::FieldType::Numeric) {
+            // as the screen's number masks write it
+            plain.remove(grid::formatSettings().thousandSeparator);
+            plain.replace(grid::formatSettings().decimalSeparator, u'.');
+        }
+        const QVariant s = ui::parseFieldText(plain, f->type(), ok);
+        bool same = false;
+        switch (f->type()) {
+        case db::FieldType::Float:
+        case db::FieldType::Numeric:
+        case db::FieldType::Integer:
+        case db::FieldType::LargeInt:
+            same = stored == QLatin1String("<null>") ? shown.isEmpty()
+                                                      : ok && std::abs(s.toDouble() - stored.toDouble()) < 0.005;
+            break;
+        case db::FieldType::Date:
+            same = stored == QLatin1String("<null>") ? shown.isEmpty() : ok && s.toDate().toString(Qt::ISODate) == stored;
+            break;
+        case db::FieldType::String:
+        case db::FieldType::Memo:
+            same = stored == QLatin1String("<null>") ? shown.isEmpty() : shown == stored;
+            break;
+        default:
+            same = true;
+        }
+        if (!same)
+            m_wrong << after + u' ' + nameOf(box) + QStringLiteral(" shows '") + shown + QStringLiteral("', stored '")
+                         + stored + u'\'';
+    }
+    // all it shows, against what it shows after its ↻ and of the same
+    // document read again
+    const QMap<QString, QString> shown = shownFigures(ed);
+    const auto differences = [&shown](const QMap<QString, QString>& now) {
+        QStringList diff;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            if (now.value(it.key()) != it.value())
+                diff << QStringLiteral("%1 '%2' then '%3'").arg(it.key(), it.value(), now.value(it.key()));
+        return diff;
+    };
+    const QDate dataDoc = d.value(QStringLiteral("data_doc")).toDate();
+    const QString tip = d.value(QStringLiteral("tip_doc")).toString();
+    const QString nr = d.value(QStringLiteral("nr_doc")).toString();
+    const auto standOnIt = [&] {
+        return d.isOpen()
+               && d.locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
+                           {dataDoc, tip, nr});
+    };
+    if (QToolButton* refresh = ed->navAntet->button(ui::RecordNavigator::Refresh)) {
+        m_fx.dialogs().clear();
+        answerAnything();
+        refresh->click();
+        checkMessages(after + QStringLiteral(" refresh"));
+        // an editor reading its document by its key stays on it; one whose
+        // header is a list of a period reads the period again
+        bool byKey = false;
+        for (const QString& p : db::translateParams(d.sql()).names)
+            byKey = byKey || p.toLower().endsWith(QLatin1String("nr_doc"));
+        if (d.isOpen() && d.value(QStringLiteral("nr_doc")).toString() != nr) {
+            if (byKey)
+                m_wrong << after + QStringLiteral(", refreshed: the editor left the document for ")
+                               + d.value(QStringLiteral("nr_doc")).toString();
+            else
+                reached << QStringLiteral("the list read again by its period does not hold it");
+        }
+        if (standOnIt())
+            for (const QString& diff : differences(shownFigures(ed)))
+                m_wrong << after + QStringLiteral(", refreshed: ") + diff;
+    }
+    m_fx.dialogs().clear();
+    answerAnything();
+    ed->close();
+    if (ed->isVisible())
+        ed->hide();
+    ed->setDocumentKey(dataDoc, tip, nr);
+    showEditor(ed);
+    checkMessages(after + QStringLiteral(" read again"));
+    if (!standOnIt()) {
+        reached << QStringLiteral("not shown again by its key");
+        return; // an editor that shows its documents by a search
+    }
+    for (const QString& diff : differences(shownFigures(ed)))
+        m_wrong << after + QStringLiteral(", read again: ") + diff;
+}
+
+} // namespace yrk::test

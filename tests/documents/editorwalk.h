@@ -1,0 +1,102 @@
+#pragma once
+// A clerk's keys over the document editors of the program's registry: the
+// steps both walks (header and lines) take, each finding what is amiss and
+// going on, so that one walk reports every fault it meets.
+
+#include "invoices/invoicefixture.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+namespace yrk::docbase {
+class DocumentEditorForm;
+}
+namespace yrk::grid {
+class DataGrid;
+}
+
+namespace yrk::test {
+
+// The messages of `all` a clerk must not read: the server's or a program's
+// inside words.
+QStringList serverWords(const QStringList& all);
+
+// The editor of the registry named so, nullptr for another form.
+docbase::DocumentEditorForm* editorOf(const QString& className);
+// The document editors of the registry (their header has a navigator).
+QStringList registryEditors();
+
+// The header's fields an editor shows in boxes (bound to its header
+// dataset), labels aside.
+QStringList typedHeaderFields(docbase::DocumentEditorForm* ed);
+
+// A window that waits for the clerk while the walk goes on (a form a showing
+// opens modally, a menu) is closed as the clerk would close it.
+class ModalCloser : public QObject {
+public:
+    ModalCloser();
+
+private:
+    QTimer m_timer;
+};
+
+class EditorWalk {
+public:
+    explicit EditorWalk(InvoiceFixture& fx) : m_fx(fx) {}
+
+    // What the walk found amiss so far.
+    const QStringList& wrong() const { return m_wrong; }
+    // Steps reached, for the report of the walk.
+    QStringList reached;
+
+    // Answers enough questions (No) and file choices (none) for a step that
+    // may ask, so that a form's own question never stops the walk.
+    void answerAnything();
+    // The messages shown since the last clear name no server words.
+    void checkMessages(const QString& where);
+    // Shows the editor as the clerk opens it (its search where it shows
+    // nothing before one).
+    void showEditor(docbase::DocumentEditorForm* ed);
+    // The documents and their lines as stored (a digest).
+    QString storedDocuments();
+
+    // The header's "+": a new header with the keyboard in its first box;
+    // false when the editor took no new header.
+    bool newHeader(docbase::DocumentEditorForm* ed);
+    // Into every box of the new header what its field cannot hold, then
+    // the header given up; nothing stored.
+    void refuseInHeader(docbase::DocumentEditorForm* ed);
+    // A right value into every box of the new header.
+    void acceptInHeader(docbase::DocumentEditorForm* ed);
+    // The new header completed where the boxes left it empty (date,
+    // number FW-1, partner, currency) and saved: false when not saved.
+    bool saveNewDocument(docbase::DocumentEditorForm* ed);
+    // The saved new document deleted by the header's navigator.
+    void deleteNewDocument(docbase::DocumentEditorForm* ed);
+    // ↻ and the editor closed.
+    void refreshAndClose(docbase::DocumentEditorForm* ed);
+
+    // "+" in every grid that takes new lines, what each column cannot hold
+    // typed into each cell, the line given up; nothing stored.
+    void refuseInNewLines(docbase::DocumentEditorForm* ed);
+    // The first line of every grid of the document shown, its cells typed
+    // again as they stand, the line saved; false when it shows no lines.
+    bool retypeShownLines(docbase::DocumentEditorForm* ed);
+
+    // What the editor shows of its document is what the database holds:
+    // its header's stored columns, and all it shows as the same document
+    // read again shows it and after its ↻.
+    void compareWithTheDatabase(docbase::DocumentEditorForm* ed, const QString& after);
+
+private:
+    void refuseInBox(docbase::DocumentEditorForm* ed, QWidget* box);
+    void acceptInBox(docbase::DocumentEditorForm* ed, QWidget* box);
+    int refuseInNewLine(docbase::DocumentEditorForm* ed, grid::DataGrid* g);
+    int retypeFirstLine(docbase::DocumentEditorForm* ed, grid::DataGrid* g);
+
+    InvoiceFixture& m_fx;
+    QStringList m_wrong;
+};
+
+} // namespace yrk::test

@@ -1,0 +1,91 @@
+// The header of every document editor of the program's registry walked by
+// a clerk's keys. Its "+" puts the keyboard in the new header's first box;
+// into every box of the header what its field cannot hold is typed key by
+// key (letters in a number, a day that is none, a text one character past
+// its column): refused naming the box's caption, the text kept selected with
+// the keyboard, nothing written; the new document is given up. Another is
+// typed with right values and saved, and what the editor then shows is what
+// the database holds, after its refresh and as the same document read again
+// shows it; it is deleted, the editor refreshed and closed. The program
+// never ends, and no message shows the server's words or a table's. The
+// editors and boxes are read from the registry, the screens and the
+// datasets' fields, so what is added later is walked as well.
+
+#include "core/globals.h"
+#include "docbase/documenteditorform.h"
+#include "editorwalk.h"
+#include "invoices/invoicefixture.h"
+#include "support/testmain.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace yrk;
+
+class TstHeaderWalk : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void everyEditorsHeaderWalkedByTheKeys_data();
+    void everyEditorsHeaderWalkedByTheKeys();
+
+private:
+    test::InvoiceFixture m_fx;
+    QStringList m_editors;
+};
+
+void TstHeaderWalk::initTestCase()
+{
+    test::registerAllForms();
+    m_fx.start();
+    m_editors = test::registryEditors();
+    m_fx.stop();
+    QVERIFY2(m_editors.size() >= 12, qPrintable(m_editors.join(u' ')));
+}
+
+void TstHeaderWalk::cleanup()
+{
+    m_fx.stop();
+}
+
+void TstHeaderWalk::everyEditorsHeaderWalkedByTheKeys_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const QString& e : m_editors)
+        QTest::addRow("%s", qPrintable(e)) << e;
+}
+
+void TstHeaderWalk::everyEditorsHeaderWalkedByTheKeys()
+{
+    QFETCH(QString, editor);
+    QElapsedTimer took;
+    took.start();
+    m_fx.start();
+    core::gSchimbarePunctLucru = true;
+    core::gNrZilePrezentareDoc = 60;
+    test::ModalCloser closer;
+    test::EditorWalk walk(m_fx);
+    docbase::DocumentEditorForm* ed = test::editorOf(editor);
+    QVERIFY(ed);
+    walk.answerAnything();
+    walk.showEditor(ed);
+    walk.checkMessages(QStringLiteral("shown"));
+    if (walk.newHeader(ed))
+        walk.refuseInHeader(ed);
+    if (walk.newHeader(ed)) {
+        walk.acceptInHeader(ed);
+        if (walk.saveNewDocument(ed)) {
+            walk.compareWithTheDatabase(ed, QStringLiteral("saved"));
+            walk.deleteNewDocument(ed);
+        }
+    }
+    walk.refreshAndClose(ed);
+    qInfo("%s (%lld ms): %s", qPrintable(editor), qlonglong(took.elapsed()),
+          qPrintable(walk.reached.join(QStringLiteral(", "))));
+    QVERIFY2(walk.wrong().isEmpty(), qPrintable(walk.wrong().join(u'\n')));
+}
+
+YRK_TEST_MAIN(TstHeaderWalk)
+#include "tst_headerwalk.moc"

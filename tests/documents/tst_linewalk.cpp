@@ -1,0 +1,91 @@
+// The lines of every document editor of the program's registry walked by a
+// clerk's keys. The first line of each grid of the document an editor shows
+// has its cells typed again as they stand, key by key, and is saved: taken
+// without a word, and what the editor then shows is what the database holds,
+// as the same document read again and after its refresh shows it. A new
+// document is saved; "+" in each of its grids puts the keyboard in the new
+// line's first cell; into every cell of the new line what its column cannot
+// hold is typed (letters in a number, a day that is none, a text one
+// character past its column): refused naming the column, the text kept in
+// the cell, nothing written; the line is given up, the document deleted and
+// the editor closed. The program never ends, and no message shows the
+// server's words or a table's. The editors, grids and columns are read from
+// the registry, the screens and the datasets' fields, so what is added
+// later (and every editor whose test document has lines) is walked as well.
+
+#include "core/globals.h"
+#include "docbase/documenteditorform.h"
+#include "editorwalk.h"
+#include "invoices/invoicefixture.h"
+#include "support/testmain.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace yrk;
+
+class TstLineWalk : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void everyEditorsLinesWalkedByTheKeys_data();
+    void everyEditorsLinesWalkedByTheKeys();
+
+private:
+    test::InvoiceFixture m_fx;
+    QStringList m_editors;
+};
+
+void TstLineWalk::initTestCase()
+{
+    test::registerAllForms();
+    m_fx.start();
+    m_editors = test::registryEditors();
+    m_fx.stop();
+    QVERIFY2(m_editors.size() >= 12, qPrintable(m_editors.join(u' ')));
+}
+
+void TstLineWalk::cleanup()
+{
+    m_fx.stop();
+}
+
+void TstLineWalk::everyEditorsLinesWalkedByTheKeys_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const QString& e : m_editors)
+        QTest::addRow("%s", qPrintable(e)) << e;
+}
+
+void TstLineWalk::everyEditorsLinesWalkedByTheKeys()
+{
+    QFETCH(QString, editor);
+    QElapsedTimer took;
+    took.start();
+    m_fx.start();
+    core::gSchimbarePunctLucru = true;
+    core::gNrZilePrezentareDoc = 60;
+    test::ModalCloser closer;
+    test::EditorWalk walk(m_fx);
+    docbase::DocumentEditorForm* ed = test::editorOf(editor);
+    QVERIFY(ed);
+    walk.answerAnything();
+    walk.showEditor(ed);
+    walk.checkMessages(QStringLiteral("shown"));
+    if (walk.retypeShownLines(ed))
+        walk.compareWithTheDatabase(ed, QStringLiteral("lines retyped"));
+    if (walk.newHeader(ed) && walk.saveNewDocument(ed)) {
+        walk.refuseInNewLines(ed);
+        walk.compareWithTheDatabase(ed, QStringLiteral("lines given up"));
+        walk.deleteNewDocument(ed);
+    }
+    walk.refreshAndClose(ed);
+    qInfo("%s (%lld ms): %s", qPrintable(editor), qlonglong(took.elapsed()),
+          qPrintable(walk.reached.join(QStringLiteral(", "))));
+    QVERIFY2(walk.wrong().isEmpty(), qPrintable(walk.wrong().join(u'\n')));
+}
+
+YRK_TEST_MAIN(TstLineWalk)
+#include "tst_linewalk.moc"
