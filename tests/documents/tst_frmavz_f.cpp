@@ -411,13 +411,15 @@ void TstFrmAVZ_F::printOfANote()
 void TstFrmAVZ_F::printWithAnOpenCell_data()
 {
     QTest::addColumn<QString>("editor");
-    QTest::newRow("notes editor") << "TfrmAVZ_F";
-    QTest::newRow("older notes editor") << "TfrmFurnizorFactNesosite";
+    QTest::addColumn<QString>("button");
+    QTest::newRow("notes editor") << "TfrmAVZ_F" << " PRINT AVZ_F ";
+    QTest::newRow("older notes editor") << "TfrmFurnizorFactNesosite" << "Print Aviz";
 }
 
 void TstFrmAVZ_F::printWithAnOpenCell()
 {
     QFETCH(QString, editor);
+    QFETCH(QString, button);
     const QString previousDir = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
     const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
@@ -441,8 +443,10 @@ void TstFrmAVZ_F::printWithAnOpenCell()
     QVERIFY(box);
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("30"));
+    QPushButton* print = ed->actionButton(button);
+    QVERIFY(print);
     m_fx.dialogs().clear();
-    ed->runEntry(QStringLiteral("PRINT AVZ_F"));
+    print->click();
     QCOMPARE(recorder->count(), 0);
     QCOMPARE(m_fx.dialogs().messages().size(), 1);
     QVERIFY2(m_fx.dialogs().messages().constFirst().contains(QLatin1String("Commit sau RollBack")),
@@ -454,7 +458,7 @@ void TstFrmAVZ_F::printWithAnOpenCell()
     // saved, it prints what was saved
     ed->dsDocPoz->post();
     m_fx.dialogs().clear();
-    ed->runEntry(QStringLiteral("PRINT AVZ_F"));
+    print->click();
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
     QCOMPARE(recorder->count(), 1);
     QCOMPARE(m_fx.value("select cant from doc_poz where nr_doc = 'AV-301' and scv = 1"), QStringLiteral("30"));
