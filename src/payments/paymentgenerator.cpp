@@ -330,7 +330,8 @@ QString TfrmFactPlataChitanta::refusal()
     if (text(QStringLiteral("Moneda"))->text().trimmed().isEmpty())
         return QStringLiteral("Completati cursul BNR in nomenclator si realegeti casa!");
     // A payment without the desk's account posts against nothing.
-    if (text(QStringLiteral("conta_doc"))->text().trimmed().isEmpty())
+    if (text(QStringLiteral("conts_doc"))->text().trimmed().isEmpty()
+        || text(QStringLiteral("conta_doc"))->text().trimmed().isEmpty())
         return QStringLiteral("Casa aleasa, %1, nu are contul completat in nomenclator! Completati contul casei sau "
                               "alegeti alta casa.")
             .arg(text(QStringLiteral("Casa"))->text().trimmed());

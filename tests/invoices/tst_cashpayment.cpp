@@ -202,6 +202,10 @@ void TstCashPayment::refusedBeforeAnythingIsWritten_data()
         QTest::addRow("%s, a number that day already holds", e)
             << older << "number taken"
             << "Exista deja un document Ch_PL cu numarul CH-9 din 06.03.2024! Completati alt numar.";
+        QTest::addRow("%s, a desk without its synthetic account", e)
+            << older << "no synthetic account"
+            << "Casa aleasa, Casa Lei, nu are contul completat in nomenclator! Completati contul casei sau alegeti "
+               "alta casa.";
         QTest::addRow("%s, a desk without its account", e)
             << older << "no account"
             << "Casa aleasa, Casa Lei, nu are contul completat in nomenclator! Completati contul casei sau alegeti "
@@ -218,6 +222,8 @@ void TstCashPayment::refusedBeforeAnythingIsWritten()
     QVERIFY(ed);
     if (kind == QLatin1String("no account"))
         m_fx.exec("update casa set conta = null where casa = 'Casa Lei'");
+    if (kind == QLatin1String("no synthetic account"))
+        m_fx.exec("update casa set conts = null where casa = 'Casa Lei'");
     // another invoice's receipt of the same day took the number
     if (kind == QLatin1String("number taken"))
         m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, casa, moneda, curs, val_mon) "
