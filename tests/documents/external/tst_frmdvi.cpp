@@ -406,6 +406,7 @@ void TstFrmDVI::taxTypedByItsName_data()
     QTest::addColumn<QStringList>("saved"); // imp_taxa|valoare|conts|conta of the new line
     QTest::newRow("as the nomenclature writes it") << "Accize" << "" << QStringList{"Accize|12.5|446|446.02"};
     QTest::newRow("in other letters") << "aCCIZE" << "" << QStringList{"Accize|12.5|446|446.02"};
+    QTest::newRow("part of a name") << "Acciz" << "Taxa 'Acciz' nu exista in nomenclator!" << QStringList{};
     QTest::newRow("a name the nomenclature has not")
         << "Accize noi" << "Taxa 'Accize noi' nu exista in nomenclator!" << QStringList{};
 }
