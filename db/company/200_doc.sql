@@ -724,6 +724,45 @@ create trigger doc_poz_cota_tva
 before insert or update of proc_tva, data_doc on doc_poz
 for each row execute function o_doc_poz_cota_tva_trg();
 
+-- The goods value, VAT and total of a document from its lines, each sum at
+-- cents. The lines are summed as decimals: 0.1 + 0.2 is 0.30 and 3 x 0.335
+-- is 1.01, as on paper, not the float's 0.30000000000000004 and 1.00.
+create or replace function o_doc_valori_din_pozitii(pdata_doc date, ptip_doc text, pnr_doc text)
+returns void
+language plpgsql
+as $$
+begin
+    update doc d
+       set val_mon_marfa = x.baza, val_mon_tva = x.tva,
+           -- the total of two sums at cents, at cents itself: no float remainder
+           val_mon = round((x.baza::numeric + x.tva::numeric), 2)::double precision
+      from (select coalesce(round(sum(coalesce(p.cant, 0)::numeric * coalesce(p.pret, 0)::numeric), 2), 0)::double precision
+                       as baza,
+                   coalesce(round(sum(coalesce(p.cant, 0)::numeric * coalesce(p.pret, 0)::numeric
+                                      * coalesce(p.proc_tva, 0)::numeric / 100), 2), 0)::double precision as tva
+              from doc_poz p
+             where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc) x
+     where d.data_doc = pdata_doc and d.tip_doc = ptip_doc and d.nr_doc = pnr_doc;
+end;
+$$;
+
+-- The values of the documents of the type named in the trigger's argument
+-- follow their lines.
+create or replace function o_doc_valori_trg()
+returns trigger
+language plpgsql
+as $$
+begin
+    if tg_op in ('UPDATE', 'DELETE') and old.tip_doc = tg_argv[0] then
+        perform o_doc_valori_din_pozitii(old.data_doc, old.tip_doc, old.nr_doc);
+    end if;
+    if tg_op in ('INSERT', 'UPDATE') and new.tip_doc = tg_argv[0] then
+        perform o_doc_valori_din_pozitii(new.data_doc, new.tip_doc, new.nr_doc);
+    end if;
+    return null;
+end;
+$$;
+
 -- The rate a header names (a guarantee's, a document's own) and a row of a
 -- document carrying a rate of its own (a guarantee's due date, a customs
 -- declaration's VAT) answer to the rule of the document's lines, and the VAT

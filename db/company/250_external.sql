@@ -89,45 +89,12 @@ after insert or update or delete on dvi_tva
 for each row execute function o_dvi_linii_trg();
 
 -- ---------------------------------------------------------------------------
--- Values of an external invoice from its positions.
+-- Values of an external invoice from its positions, as every document whose
+-- value follows its lines.
 -- ---------------------------------------------------------------------------
-create or replace function o_factfe_actualizare_valori(pdata_doc date, ptip_doc text, pnr_doc text)
-returns void
-language plpgsql
-as $$
-begin
-    if ptip_doc is distinct from 'FactFE' then
-        return;
-    end if;
-    update doc d
-       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = x.baza + x.tva
-      from (select coalesce(round(sum(coalesce(p.cant, 0) * coalesce(p.pret, 0))::numeric, 2), 0)::double precision as baza,
-                   coalesce(round(sum(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100)::numeric, 2),
-                            0)::double precision as tva
-              from doc_poz p
-             where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc) x
-     where d.data_doc = pdata_doc and d.tip_doc = ptip_doc and d.nr_doc = pnr_doc;
-end;
-$$;
-
-create or replace function o_factfe_poz_trg()
-returns trigger
-language plpgsql
-as $$
-begin
-    if tg_op in ('UPDATE', 'DELETE') and old.tip_doc = 'FactFE' then
-        perform o_factfe_actualizare_valori(old.data_doc, old.tip_doc, old.nr_doc);
-    end if;
-    if tg_op in ('INSERT', 'UPDATE') and new.tip_doc = 'FactFE' then
-        perform o_factfe_actualizare_valori(new.data_doc, new.tip_doc, new.nr_doc);
-    end if;
-    return null;
-end;
-$$;
-
 create trigger doc_poz_factfe_valori
 after insert or update or delete on doc_poz
-for each row execute function o_factfe_poz_trg();
+for each row execute function o_doc_valori_trg('FactFE');
 
 -- ---------------------------------------------------------------------------
 -- The taxable base a declaration states against the base of the invoices it

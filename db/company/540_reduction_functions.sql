@@ -280,7 +280,8 @@ begin
       from doc_poz p
      where p.data_doc = pdata_doc_sursa and p.tip_doc = ptip_doc_sursa and p.nr_doc = pnr_doc_sursa;
     update doc d
-       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = x.baza + x.tva
+       set val_mon_marfa = x.baza, val_mon_tva = x.tva,
+           val_mon = round(x.baza::numeric + x.tva::numeric, 2)::double precision
       from (select round(sum(p.val_poz_recalc)::numeric, 2)::double precision as baza,
                    round(sum(p.val_poz_recalc * coalesce(p.proc_tva, 0) / 100)::numeric, 2)::double precision as tva
               from doc_poz p

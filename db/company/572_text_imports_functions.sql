@@ -151,7 +151,8 @@ returns void
 language sql
 as $$
     update doc d
-       set val_mon_marfa = t.marfa, val_mon_tva = t.tva, val_mon = t.marfa + t.tva
+       set val_mon_marfa = t.marfa, val_mon_tva = t.tva,
+           val_mon = round(t.marfa::numeric + t.tva::numeric, 2)::double precision
       from (select p.data_doc, p.tip_doc, p.nr_doc,
                    round(sum(p.cant * p.pret)::numeric, 2)::double precision as marfa,
                    round(sum(case when p.tip_tratare_tva in ('TVAInclus', 'SDD') then 0

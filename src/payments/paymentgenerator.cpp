@@ -137,6 +137,12 @@ void PaymentGenerator::genereaza()
         return;
     }
     PaymentRows r = rows();
+    // A number already given that day is told while the form still holds
+    // what was typed, for the clerk to give another.
+    if (const QString ocupat = numarOcupat(r); !ocupat.isEmpty()) {
+        ui::dialogs().information(ocupat);
+        return;
+    }
     {
         ui::WaitCursor wait;
         try {
@@ -146,6 +152,21 @@ void PaymentGenerator::genereaza()
         }
     }
     close();
+}
+
+QString PaymentGenerator::numarOcupat(const PaymentRows& r)
+{
+    const QVariant exista = core::pg().scalar(QStringLiteral(R"(
+select 1 from doc where data_doc = :pdata_doc and tip_doc = :ptip_doc and nr_doc = :pnr_doc
+)"),
+                                              db::Params()
+                                                  .set(QStringLiteral("pdata_doc"), r.dataDoc)
+                                                  .set(QStringLiteral("ptip_doc"), r.tipDoc)
+                                                  .set(QStringLiteral("pnr_doc"), r.nrDoc));
+    if (!exista.isValid() || exista.isNull())
+        return {};
+    return QStringLiteral("Exista deja un document %1 cu numarul %2 din %3! Completati alt numar.")
+        .arg(r.tipDoc, r.nrDoc, r.dataDoc.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 // The payment and its link stand or fall together: a link that cannot be
@@ -309,7 +330,8 @@ QString TfrmFactPlataChitanta::refusal()
     if (text(QStringLiteral("Moneda"))->text().trimmed().isEmpty())
         return QStringLiteral("Completati cursul BNR in nomenclator si realegeti casa!");
     // A payment without the desk's account posts against nothing.
-    if (text(QStringLiteral("conta_doc"))->text().trimmed().isEmpty())
+    if (text(QStringLiteral("conts_doc"))->text().trimmed().isEmpty()
+        || text(QStringLiteral("conta_doc"))->text().trimmed().isEmpty())
         return QStringLiteral("Casa aleasa, %1, nu are contul completat in nomenclator! Completati contul casei sau "
                               "alegeti alta casa.")
             .arg(text(QStringLiteral("Casa"))->text().trimmed());

@@ -79,8 +79,9 @@ public:
     QPushButton* btnGenereaza = nullptr;
 
     // The default button: checks, then writes both rows in one transaction
-    // and closes. A refusal leaves the form open with nothing written; a
-    // failed write shows the database's message, leaves nothing and closes.
+    // and closes. A refusal (a number that day already holds among them)
+    // leaves the form open with nothing written; a failed write shows the
+    // database's message, leaves nothing and closes.
     void genereaza();
 
 protected:
@@ -100,6 +101,8 @@ protected:
     virtual void onChooser(const QString& box) {}
 
 private:
+    // The refusal of a payment whose key another document of that day holds.
+    static QString numarOcupat(const PaymentRows& r);
     void write(const PaymentRows& r);
 
     QMap<QString, QWidget*> m_boxes;

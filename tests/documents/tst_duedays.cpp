@@ -1,7 +1,7 @@
 // The due date and its number of days keep in step in every editor that
 // shows both: either one typed moves the other when the clerk leaves it, and
 // a box passed through unchanged rewrites nothing; what is saved is what was
-// typed.
+// typed. A save refused and given up shows the stored days and totals again.
 
 #include "core/globals.h"
 #include "docbase/documenteditorform.h"
@@ -108,6 +108,8 @@ private slots:
 
     void typedOneMovesTheOther_data();
     void typedOneMovesTheOther();
+    void cancelAfterARefusedSave_data();
+    void cancelAfterARefusedSave();
 
 private:
     test::InvoiceFixture m_fx;
@@ -187,6 +189,62 @@ void TstDueDays::typedOneMovesTheOther()
     ed->dsDoc->post();
     QCOMPARE(m_fx.value("select data_scadenta from doc where nr_doc = 'SC-1'"), due.toString(Qt::ISODate));
     QCOMPARE(textOf(zile), days);
+}
+
+void TstDueDays::cancelAfterARefusedSave_data()
+{
+    QTest::addColumn<void*>("opener");
+    QTest::newRow("internal, newer") << reinterpret_cast<void*>(&openNewer);
+    QTest::newRow("internal, older") << reinterpret_cast<void*>(&openOlder);
+}
+
+// 45 days and a total of 500 typed over the invoice stored due on its day
+// with a total of 119, the supplier emptied: the save is refused, and
+// "Anulare" shows the stored days, due date and totals again, not those of
+// the refused save.
+void TstDueDays::cancelAfterARefusedSave()
+{
+    QFETCH(void*, opener);
+    m_fx.start();
+    core::gNrZilePrezentareDoc = 30;
+    core::gSchimbarePunctLucru = true;
+    docbase::DocumentEditorForm* ed = reinterpret_cast<Opener>(opener)(m_fx);
+    m_fx.exec("update doc set val_mon = 119 where nr_doc = 'SC-1'");
+    ed->navAntet->button(ui::RecordNavigator::Refresh)->click();
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("SC-1"));
+    ed->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ed));
+
+    auto* zile = ed->findChild<QWidget*>(QStringLiteral("ZileScadenta"));
+    auto* total = ed->findChild<QLineEdit*>(QStringLiteral("val_mon_document"));
+    auto* rest = ed->findChild<QLineEdit*>(QStringLiteral("val_rest"));
+    auto* dif = ed->findChild<QLineEdit*>(QStringLiteral("dif_doc_calc"));
+    ui::DbEdit* scadenta = ed->edit(QStringLiteral("data_scadenta"));
+    ui::DbEdit* elsewhere = ed->edit(QStringLiteral("nr_doc"));
+    QVERIFY(zile && total && rest && dif && scadenta && elsewhere);
+    const auto shown = [&] {
+        return QStringList{textOf(zile), scadenta->text(), total->text(), rest->text(), dif->text()};
+    };
+    const QStringList stored = shown();
+    QCOMPARE(stored.mid(0, 4), (QStringList{"0", "04.03.2024", "119.00", "119.00"}));
+
+    typeOver(zile, QStringLiteral("45"));
+    typeOver(total, QStringLiteral("500"));
+    elsewhere->setFocus();
+    ed->dsDoc->setValue(QStringLiteral("partener"), QVariant());
+    QCOMPARE(scadenta->text(), QStringLiteral("18.04.2024"));
+    m_fx.dialogs().clear();
+    ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{QStringLiteral("Completati Partenerul")});
+    QVERIFY(ed->dsDoc->isEditing());
+
+    // the older editor asks first whether the typing is given up: it is
+    m_fx.dialogs().answerQuestion(true);
+    ed->navAntet->button(ui::RecordNavigator::Cancel)->click();
+    QVERIFY(!ed->dsDoc->isEditing());
+    QCOMPARE(shown(), stored);
+    QCOMPARE(m_fx.rows("select partener, data_scadenta, val_mon from doc where nr_doc = 'SC-1'"),
+             QStringList{"ALFA DISTRIBUTIE SRL|2024-03-04|119"});
 }
 
 YRK_TEST_MAIN(TstDueDays)

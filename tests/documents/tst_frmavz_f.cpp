@@ -6,6 +6,8 @@
 #include "core/dmyrk.h"
 #include "core/globals.h"
 #include "docbase/documenteditorform.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/services.h"
 #include "documents/frmavz_f.h"
 #include "documents/frmcopiereavz_f.h"
 #include "invoices/frmemitnir.h"
@@ -47,6 +49,8 @@ private slots:
     void deletionRefusedWithAReceipt();
     void deletionGivesEachLineItsOwnAccounts();
     void deletionIsOneStepUnderAFailure();
+    void deletingANewNote_data();
+    void deletingANewNote();
     void printOfANote();
     void printWithAnOpenCell_data();
     void printWithAnOpenCell();
@@ -385,6 +389,86 @@ create trigger t_refuz before delete on doc for each row when (old.nr_doc = 'AV-
 
 // ------------------------------------------------------------------ print
 
+void TstFrmAVZ_F::deletingANewNote_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("left"); // notes | lines of the new note after the delete
+    QTest::newRow("notes editor")
+        << "TfrmAVZ_F" << "Stergere Document"
+        << QStringList{"Aceasta functie este ireversibila! Sunteti sigur ca doriti stergerea avizului?"} << "0|0";
+    // the older editor gives up the links of the note's line, and says the
+    // note may now be deleted
+    QTest::newRow("older notes editor")
+        << "TfrmFurnizorFactNesosite" << " Stergere Document"
+        << QStringList{"Aceasta functie este ireversibila! Sunteti sigur ca doriti stergerea facturii?",
+                       "Acum puteti sterge Documentul"}
+        << "1|1";
+}
+
+// A note made by the header's "+" and saved by its tick, with a line typed,
+// deleted by the editor's own button: the program goes on, and what the
+// editor shows is what the database holds.
+void TstFrmAVZ_F::deletingANewNote()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, button);
+    QFETCH(QStringList, said);
+    QFETCH(QString, left);
+    core::gNrZilePrezentareDoc = 60;
+    auto* ed = dynamic_cast<docbase::DocumentEditorForm*>(ui::FormRegistry::instance().get(editor));
+    QVERIFY(ed);
+    ed->show();
+    ed->navAntet->button(ui::RecordNavigator::Insert)->click();
+    db::Dataset& d = *ed->dsDoc;
+    QCOMPARE(d.state(), db::Dataset::Insert);
+    if (d.field("data_doc").isNull())
+        d.setValue("data_doc", ui::clock().today());
+    const QDate day = d.value("data_doc").toDate();
+    d.setValue("nr_doc", QStringLiteral("AV-NOU"));
+    d.setValue("partener", QStringLiteral("ALFA DISTRIBUTIE SRL"));
+    m_fx.dialogs().clear();
+    ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    db::Dataset& p = *ed->dsDocPoz;
+    const double rate =
+        m_fx.value("select o_cota_tva_standard('" + day.toString(Qt::ISODate) + "')").toDouble();
+    p.append();
+    p.setValue("articol", QStringLiteral("Mouse Nordica fara fir"));
+    p.setValue("cant", 2);
+    p.setValue("pret", 10);
+    p.setValue("proc_tva", rate);
+    p.post();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    const QString counts = QStringLiteral("select (select count(*) from doc where tip_doc = 'AVZ_F' and nr_doc = "
+                                          "'AV-NOU'), (select count(*) from doc_poz where tip_doc = 'AVZ_F' and "
+                                          "nr_doc = 'AV-NOU')");
+    QCOMPARE(rows(counts), QStringList{"1|1"});
+
+    QPushButton* sterge = ed->actionButton(button);
+    QVERIFY(sterge);
+    m_fx.dialogs().answerQuestion(true);
+    sterge->click();
+    QCOMPARE(m_fx.dialogs().messages(), said);
+    QCOMPARE(rows(counts), QStringList{left});
+    const auto shownAsStored = [&] {
+        if (left.startsWith(u'0')) {
+            QVERIFY(d.isEmpty() || d.value("nr_doc").toString() != QLatin1String("AV-NOU"));
+            QVERIFY(p.isEmpty() || p.value("nr_doc").toString() != QLatin1String("AV-NOU"));
+        } else {
+            QCOMPARE(d.value("nr_doc").toString(), QStringLiteral("AV-NOU"));
+            QCOMPARE(p.recordCount(), 1);
+        }
+    };
+    shownAsStored();
+    m_fx.dialogs().clear();
+    ed->navAntet->button(ui::RecordNavigator::Refresh)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    shownAsStored();
+    ed->close();
+}
+
 void TstFrmAVZ_F::printOfANote()
 {
     // the program's own report project, found as the program finds it
@@ -411,13 +495,15 @@ void TstFrmAVZ_F::printOfANote()
 void TstFrmAVZ_F::printWithAnOpenCell_data()
 {
     QTest::addColumn<QString>("editor");
-    QTest::newRow("notes editor") << "TfrmAVZ_F";
-    QTest::newRow("older notes editor") << "TfrmFurnizorFactNesosite";
+    QTest::addColumn<QString>("button");
+    QTest::newRow("notes editor") << "TfrmAVZ_F" << " PRINT AVZ_F ";
+    QTest::newRow("older notes editor") << "TfrmFurnizorFactNesosite" << "Print Aviz";
 }
 
 void TstFrmAVZ_F::printWithAnOpenCell()
 {
     QFETCH(QString, editor);
+    QFETCH(QString, button);
     const QString previousDir = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(YRK_SOURCE_DIR));
     const auto back = qScopeGuard([&] { QDir::setCurrent(previousDir); });
@@ -441,8 +527,10 @@ void TstFrmAVZ_F::printWithAnOpenCell()
     QVERIFY(box);
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("30"));
+    QPushButton* print = ed->actionButton(button);
+    QVERIFY(print);
     m_fx.dialogs().clear();
-    ed->runEntry(QStringLiteral("PRINT AVZ_F"));
+    print->click();
     QCOMPARE(recorder->count(), 0);
     QCOMPARE(m_fx.dialogs().messages().size(), 1);
     QVERIFY2(m_fx.dialogs().messages().constFirst().contains(QLatin1String("Commit sau RollBack")),
@@ -454,7 +542,7 @@ void TstFrmAVZ_F::printWithAnOpenCell()
     // saved, it prints what was saved
     ed->dsDocPoz->post();
     m_fx.dialogs().clear();
-    ed->runEntry(QStringLiteral("PRINT AVZ_F"));
+    print->click();
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
     QCOMPARE(recorder->count(), 1);
     QCOMPARE(m_fx.value("select cant from doc_poz where nr_doc = 'AV-301' and scv = 1"), QStringLiteral("30"));

@@ -13,11 +13,14 @@
 #include "platform/xlsx/writer.h"
 #include "support/testmain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace yrk;
 using importers::ImportExcelForm;
@@ -43,6 +46,7 @@ private slots:
     void catalogueLoadsOnceAndUpdatesPrices();
     void catalogueBadPriceNamesItsRow();
     void articleListOpensItsImporters();
+    void importerOpenedFromThePickerTakesTheClicks();
 
 private:
     // A workbook of one sheet "Cana" with `rows`, and the named range
@@ -373,6 +377,44 @@ void TstArticleImports::articleListOpensItsImporters()
         ui::Form* f = ui::FormRegistry::instance().existing(QString::fromLatin1(cls));
         QVERIFY2(f && f->isVisible(), cls);
     }
+    QCOMPARE(m_f.said(), QStringList());
+}
+
+// The article list waiting as a modal picker opens the CANA update from its
+// menu: that window comes above the picker and takes the clicks while the
+// picker waits; opened again with no picker waiting, it is an ordinary window.
+void TstArticleImports::importerOpenedFromThePickerTakesTheClicks()
+{
+    auto* list = ui::FormRegistry::instance().get<nomenclatures::articol::TfrmArticol>(QStringLiteral("TfrmArticol"));
+    QVERIFY(list);
+    m_f.exec(QStringLiteral("insert into cana_medicamente (cod_cnpm, den_produs) values ('W1', 'Aspirina')"));
+    TfrmActualizareCana* cana = nullptr;
+    bool onTop = false;
+    bool blocked = true;
+    QString left;
+    QTimer::singleShot(0, [&] {
+        const auto closePicker = qScopeGuard([&] { list->setModalResult(ui::ModalResult::Cancel); });
+        if (QApplication::activeModalWidget() != list)
+            return;
+        list->meniuClick(QStringLiteral("Actualizare CANA (medicamente)"));
+        cana = qobject_cast<TfrmActualizareCana*>(
+            ui::FormRegistry::instance().existing(QStringLiteral("TfrmActualizareCana")));
+        if (!cana || !cana->isVisible())
+            return;
+        onTop = QApplication::activeModalWidget() == cana;
+        blocked = cana->windowHandle() && cana->windowHandle()->modality() == Qt::NonModal;
+        QTest::mouseClick(cana->btnStergere, Qt::LeftButton);
+        left = m_f.value(QStringLiteral("select count(*) from cana_medicamente"));
+        cana->close();
+    });
+    list->showModal();
+    QVERIFY(cana);
+    QVERIFY(onTop);
+    QVERIFY(!blocked);
+    QCOMPARE(left, QStringLiteral("0"));
+    cana->show();
+    QCOMPARE(cana->windowModality(), Qt::NonModal);
+    cana->close();
     QCOMPARE(m_f.said(), QStringList());
 }
 

@@ -1,9 +1,10 @@
 // A payment from a cash desk ("Plati Directe" → "Din casa") of both internal
 // invoice editors, as the clerk makes it: with the issuer's desk already
 // shown or with a desk chosen from its list, it posts against that desk's
-// account; without its number, or from a desk whose account is empty, it is
-// refused before anything is written; two payments of one day stand side by
-// side. The editor then shows the payment and the rest the database holds.
+// account; without a desk, its number, or from a desk whose account is
+// empty, or under a number that day already holds, it is refused before
+// anything is written; two payments of one day stand side by side. The
+// editor then shows the payment and the rest the database holds.
 
 #include "core/globals.h"
 #include "invoicefixture.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -179,9 +181,13 @@ void TstCashPayment::deskAccountsPosted()
     // the editor shows the database's figures at once, and after its refresh
     QCOMPARE(m_fx.value("select rest_mon_com from view_doc_com_rest_curent where nr_doc = 'CP-1'"),
              QStringLiteral("0.00"));
-    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("0.00"));
-    ed->navAntet->button(ui::RecordNavigator::Refresh)->click();
-    QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("0.00"));
+    QCOMPARE(m_fx.value("select sum(val_com) from doc_fin where nr_doc_com = 'CP-1' and tip_doc_fin = 'Ch_PL'"),
+             QStringLiteral("119"));
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_incpl"))->text(), QStringLiteral("119.00"));
+        QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("0.00"));
+        ed->navAntet->button(ui::RecordNavigator::Refresh)->click();
+    }
 }
 
 void TstCashPayment::refusedBeforeAnythingIsWritten_data()
@@ -192,6 +198,14 @@ void TstCashPayment::refusedBeforeAnythingIsWritten_data()
     for (const bool older : {false, true}) {
         const char* e = older ? "older" : "newer";
         QTest::addRow("%s, no number", e) << older << "no number" << "Completati numarul chitantei!";
+        QTest::addRow("%s, no desk", e) << older << "no desk" << "Alegeti mai intai o casa!";
+        QTest::addRow("%s, a number that day already holds", e)
+            << older << "number taken"
+            << "Exista deja un document Ch_PL cu numarul CH-9 din 06.03.2024! Completati alt numar.";
+        QTest::addRow("%s, a desk without its synthetic account", e)
+            << older << "no synthetic account"
+            << "Casa aleasa, Casa Lei, nu are contul completat in nomenclator! Completati contul casei sau alegeti "
+               "alta casa.";
         QTest::addRow("%s, a desk without its account", e)
             << older << "no account"
             << "Casa aleasa, Casa Lei, nu are contul completat in nomenclator! Completati contul casei sau alegeti "
@@ -208,17 +222,34 @@ void TstCashPayment::refusedBeforeAnythingIsWritten()
     QVERIFY(ed);
     if (kind == QLatin1String("no account"))
         m_fx.exec("update casa set conta = null where casa = 'Casa Lei'");
+    if (kind == QLatin1String("no synthetic account"))
+        m_fx.exec("update casa set conts = null where casa = 'Casa Lei'");
+    // another invoice's receipt of the same day took the number
+    if (kind == QLatin1String("number taken"))
+        m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, casa, moneda, curs, val_mon) "
+                  "values ('2024-03-06', 'Ch_PL', 'CH-9', 'BETA IMPORT SRL', 'Casa Lei', 'Lei', 1, 5)");
+    const QString casa = core::gCasa;
+    const auto deskBack = qScopeGuard([&] { core::gCasa = casa; });
+    if (kind == QLatin1String("no desk"))
+        core::gCasa.clear();
     bool stillOpen = false;
+    QString typed;
     QVERIFY(payFromDesk(ed, older, [&](payments::PaymentGenerator* g) {
         if (kind != QLatin1String("no number"))
             g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-9"));
+        g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("100"));
         m_fx.dialogs().clear();
         g->btnGenereaza->click();
         stillOpen = g->isVisible();
+        typed = g->text(QStringLiteral("NrChitanta"))->text() + u'|' + g->text(QStringLiteral("Valoare"))->text();
     }));
     QCOMPARE(m_fx.dialogs().messages(), QStringList{message});
+    // the form waits with what was typed, for the clerk to mend it
     QVERIFY(stillOpen);
+    QCOMPARE(typed, kind == QLatin1String("no number") ? QStringLiteral("|100") : QStringLiteral("CH-9|100"));
     QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%'"), QStringLiteral("0"));
+    QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and nr_doc = 'CH-9'"),
+             kind == QLatin1String("number taken") ? QStringLiteral("1") : QStringLiteral("0"));
     QCOMPARE(m_fx.value("select count(*) from doc_fin where nr_doc_com = 'CP-1'"), QStringLiteral("0"));
     QCOMPARE(ed->findChild<QLineEdit*>(QStringLiteral("val_rest"))->text(), QStringLiteral("119.00"));
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "invoices/frmfurnizorfactfi_cauta.h"
+#include "invoices/frmfurnizorfacturiinterne.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 
@@ -70,6 +71,7 @@ private slots:
     void searchRefusedWhileTheEditorHoldsAnEdit();
     void theOpenEditorFollowsTheList();
     void aSavedInvoiceIsListedAtOnce();
+    void anInvoiceSavedInTheOlderEditorIsListedAtOnce();
     void aSavedLineShowsInTheRowsRest();
     void editOnAnEmptyList();
     void listMovesNeverDropTyping();
@@ -343,6 +345,42 @@ void TstFrmFurnizorFactFI_Cauta::aSavedInvoiceIsListedAtOnce()
     ed->navAntet->button(ui::RecordNavigator::Post)->click();
     QCOMPARE(numbers(), (QStringList{"L-1", "L-2", "L-3", "L-9"}));
     QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-10"));
+}
+
+// The list shows its kind of document whichever editor saved it: an invoice
+// typed and saved in the older editor is in the newer editor's open list at
+// once, and so is a value changed there, with no new search.
+void TstFrmFurnizorFactFI_Cauta::anInvoiceSavedInTheOlderEditorIsListedAtOnce()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    l->Editeaza();
+    db::Dataset* ds = l->dsFactFI();
+    QCOMPARE(numbers(), (QStringList{"L-1", "L-2", "L-3"}));
+
+    auto* older = ui::FormRegistry::instance().get<invoices::TfrmFurnizorFacturiInterne>(
+        QStringLiteral("TfrmFurnizorFacturiInterne"));
+    older->show();
+    older->navAntet->button(ui::RecordNavigator::Insert)->click();
+    older->dsDoc->setValue(QStringLiteral("data_doc"), QDate(2024, 3, 5));
+    older->dsDoc->setValue(QStringLiteral("nr_doc"), QStringLiteral("L-8"));
+    older->dsDoc->setValue(QStringLiteral("partener"), QStringLiteral("ALFA DISTRIBUTIE SRL"));
+    older->dsDoc->setValue(QStringLiteral("val_mon"), 59.5);
+    older->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(m_fx.value("select val_mon from doc where tip_doc = 'FactFI' and nr_doc = 'L-8'"), QStringLiteral("59.5"));
+    QCOMPARE(numbers(), (QStringList{"L-1", "L-2", "L-3", "L-8"}));
+    QVERIFY(ds->locate(QStringLiteral("nr_doc"), QStringLiteral("L-8")));
+    QCOMPARE(ds->value(QStringLiteral("rest_de_plata")).toDouble(), 59.5);
+
+    older->dsDoc->edit();
+    older->dsDoc->setValue(QStringLiteral("val_mon"), 71.4);
+    older->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QVERIFY(ds->locate(QStringLiteral("nr_doc"), QStringLiteral("L-8")));
+    QCOMPARE(ds->value(QStringLiteral("val_mon")).toDouble(), 71.4);
+    older->close();
 }
 
 // A line saved or deleted in the editor changes the document's rest: its

@@ -88,6 +88,7 @@ private slots:
     void deleteAnsweredNo();
     void deleteRefusedWhileDocumentsWereMadeFromIt();
     void deleteTakesTheOrderAndItsLines();
+    void deleteANewOrder_data();
     void deleteANewOrder();
     void deleteRefusedWhileAnotherDocumentHoldsIt_data();
     void deleteRefusedWhileAnotherDocumentHoldsIt();
@@ -566,26 +567,66 @@ void TstComenziFurnizor::deleteTakesTheOrderAndItsLines()
     QVERIFY(m_ed->dsDocPoz->isEmpty());
 }
 
-// An order made by the header's "+" and saved by its tick is deleted as one
-// opened from the list: the program goes on, the header shows no order gone.
+void TstComenziFurnizor::deleteANewOrder_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("left"); // orders | lines of the new order after "Stergere Comanda"
+    const QString intrebare = QStringLiteral("Aceasta functie este ireversibila! Sigur doriti stergerea comenzii?");
+    QTest::newRow("orders editor") << "TfrmFurnizorComanda_pg" << QStringList{intrebare, "Comanda a fost stearsa"}
+                                   << "0|0";
+    // the older editor empties the order: its lines and links go, the header stays
+    QTest::newRow("older orders editor") << "TfrmFurnizorComanda" << QStringList{intrebare} << "1|0";
+}
+
+// An order made by the header's "+" and saved by its tick, with a line typed,
+// is deleted as one opened from the list: the program goes on, the header
+// shows no order gone and the lines' grid no line of it.
 void TstComenziFurnizor::deleteANewOrder()
 {
-    open(QString(), QDate());
+    QFETCH(QString, editor);
+    QFETCH(QStringList, said);
+    QFETCH(QString, left);
+    core::gNrZilePrezentareDoc = 30;
+    m_ed = ui::FormRegistry::instance().get<TfrmFurnizorComanda_pg>(editor);
+    QVERIFY(m_ed);
+    if (editor == QLatin1String("TfrmFurnizorComanda_pg"))
+        open(QString(), QDate());
+    else
+        m_ed->show();
     m_ed->navAntet->button(ui::RecordNavigator::Insert)->click();
     db::Dataset& d = *m_ed->dsDoc;
     QCOMPARE(d.state(), db::Dataset::Insert);
+    if (d.field("nr_doc").isNull())
+        d.setValue("nr_doc", QStringLiteral("CN-1"));
     const QString nr = d.value("nr_doc").toString();
     d.setValue("partener", QStringLiteral("ALFA DISTRIBUTIE SRL"));
     m_ed->navAntet->button(ui::RecordNavigator::Post)->click();
-    QCOMPARE(value("select count(*) from doc where tip_doc = 'Cmd_F' and nr_doc = '" + nr + "'"), QStringLiteral("1"));
-    m_fx.dialogs().clear();
+    QCOMPARE(messages(), QStringList());
+    const QString counts = "select (select count(*) from doc where tip_doc = 'Cmd_F' and nr_doc = '" + nr
+                           + "'), (select count(*) from doc_poz where tip_doc = 'Cmd_F' and nr_doc = '" + nr + "')";
+    db::Dataset& p = *m_ed->dsDocPoz;
+    p.append();
+    p.setValue("articol", QStringLiteral("Mouse Nordica fara fir"));
+    p.setValue("cant", 2);
+    p.post();
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(m_fx.rows(counts), QStringList{"1|1"});
+
     m_fx.dialogs().answerQuestion(true);
     m_ed->runEntry(QStringLiteral("Stergere Comanda"));
-    QCOMPARE(messages(), (QStringList{"Aceasta functie este ireversibila! Sigur doriti stergerea comenzii?",
-                                      "Comanda a fost stearsa"}));
-    QCOMPARE(value("select count(*) from doc where tip_doc = 'Cmd_F' and nr_doc = '" + nr + "'"), QStringLiteral("0"));
-    QVERIFY(d.isEmpty() || d.value("nr_doc").toString() != nr);
-    QVERIFY(m_ed->dsDocPoz->isEmpty());
+    QCOMPARE(messages(), said);
+    QCOMPARE(m_fx.rows(counts), QStringList{left});
+    if (left.startsWith(u'0'))
+        QVERIFY(d.isEmpty() || d.value("nr_doc").toString() != nr);
+    QVERIFY(p.isEmpty());
+    // read again, the editor shows the same
+    m_fx.dialogs().clear();
+    m_ed->navAntet->button(ui::RecordNavigator::Refresh)->click();
+    QCOMPARE(messages(), QStringList());
+    if (left.startsWith(u'0'))
+        QVERIFY(d.isEmpty() || d.value("nr_doc").toString() != nr);
+    QVERIFY(p.isEmpty());
 }
 
 // An invoice that names the order as its base, or whose line names the

@@ -35,6 +35,28 @@ inline bool typeIntoCell(grid::DataGrid* g, int row, const QString& field, const
     return true;
 }
 
+// As typeIntoCell, key by key over the cell's text, as the clerk types it.
+inline bool typeKeysIntoCell(grid::DataGrid* g, int row, const QString& field, const QString& text)
+{
+    QTreeView* v = g->view();
+    const QModelIndex cell = g->model()->indexOfPosition(row, g->columnOfField(field));
+    if (v->currentIndex() != cell || !v->indexWidget(cell)) {
+        v->setCurrentIndex(cell);
+        v->edit(cell);
+    }
+    // a chooser's cell holds its text box inside
+    QWidget* w = v->indexWidget(cell);
+    auto* editor = qobject_cast<QLineEdit*>(w);
+    if (!editor && w)
+        editor = w->findChild<QLineEdit*>();
+    if (!editor)
+        return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    return true;
+}
+
 // Escape on the editor of the current cell (a refused text reopens it).
 inline void escapeCellEditor(grid::DataGrid* g)
 {

@@ -1,9 +1,11 @@
 // What the company database keeps for the external invoices and customs
 // declarations: the customs duty of an article, the values of an external
-// invoice and of a declaration from their lines.
+// invoice and of a declaration from their lines; and the value of every kind
+// of document that follows its lines, to the cent.
 #include "invoices/invoicefixture.h"
 #include "support/testmain.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace yrk;
@@ -20,6 +22,8 @@ private slots:
     void customsDutyOfAnArticle();
     void externalInvoiceValuesFollowItsPositions();
     void declarationTotalsFollowItsLines();
+    void valueIsTheLinesSumToTheCent_data();
+    void valueIsTheLinesSumToTheCent();
 
 private:
     InvoiceFixture m_fx;
@@ -83,6 +87,54 @@ void TstExternalDb::declarationTotalsFollowItsLines()
     // a renamed declaration takes its lines with it
     m_fx.exec("update doc set nr_doc = 'D2' where nr_doc = 'D1'");
     QCOMPARE(m_fx.rows("select count(*) from dvi_chelt where nr_doc = 'D2'"), QStringList{"2"});
+}
+
+void TstExternalDb::valueIsTheLinesSumToTheCent_data()
+{
+    QTest::addColumn<QString>("tipDoc");
+    QTest::addColumn<QString>("lines");  // (cant, pret) pairs
+    QTest::addColumn<int>("goodsMills"); // the lines' sum on paper, in thousandths
+    // 0.1 x 1 + 1 x 0.7: 0.80, whose total with its VAT a float sum leaves as
+    // 0.9500000000000001; 1 x 2.675, held by a float as 2.67499..., is 2.68.
+    for (const char* tip : {"FactFE", "Cmd_F", "AVZ_F", "CMR"}) {
+        QTest::addRow("%s, 0.1 and 0.7", tip) << tip << "(0.1, 1), (1, 0.7)" << 800;
+        QTest::addRow("%s, half a cent", tip) << tip << "(1, 2.675)" << 2675;
+    }
+}
+
+// The goods value, its VAT and the total a document keeps are its lines'
+// sums at cents, summed as on paper: no float remainder, no half cent lost.
+void TstExternalDb::valueIsTheLinesSumToTheCent()
+{
+    QFETCH(QString, tipDoc);
+    QFETCH(QString, lines);
+    QFETCH(int, goodsMills);
+    const QString day = QStringLiteral("2024-03-01");
+    const int rate = m_fx.value(QStringLiteral("select o_cota_tva_standard('%1')").arg(day)).toInt();
+    QVERIFY(rate > 0);
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs) "
+                             "values ('%1', '%2', 'C1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1)")
+                  .arg(day, tipDoc));
+    int scv = 0;
+    static const QRegularExpression pair(QStringLiteral(R"(\(([\d.]+), ([\d.]+)\))"));
+    for (auto it = pair.globalMatch(lines); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        m_fx.exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva) "
+                                 "values ('%1', '%2', 'C1', %3, 'Consultanta fiscala', %4, %5, "
+                                 "o_cota_tva_standard('%1'))")
+                      .arg(day, tipDoc)
+                      .arg(++scv)
+                      .arg(m.captured(1), m.captured(2)));
+    }
+    QVERIFY(scv > 0);
+    // half a cent up, as on paper
+    const int goodsCents = (goodsMills + 5) / 10;
+    const int vatCents = (goodsMills * rate + 500) / 1000;
+    const auto money = [](int cents) { return QString::number(cents / 100.0, 'g', 15); };
+    QCOMPARE(m_fx.rows(QStringLiteral("select val_mon_marfa, val_mon_tva, val_mon from doc "
+                                      "where tip_doc = '%1' and nr_doc = 'C1'")
+                           .arg(tipDoc)),
+             QStringList{money(goodsCents) + u'|' + money(vatCents) + u'|' + money(goodsCents + vatCents)});
 }
 
 YRK_TEST_MAIN(TstExternalDb)

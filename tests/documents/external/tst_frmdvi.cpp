@@ -12,7 +12,9 @@
 #include "payments/paymentgenerator.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
 #include "platform/ui/dbcontrols.h"
+#include "support/gridtyping.h"
 #include "support/invariants.h"
 #include "support/testmain.h"
 
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace yrk;
 using namespace yrk::test;
@@ -83,6 +86,8 @@ private slots:
     void externalInvoiceListShowsTheRestAndOpensTheDeclarations();
     void menuOpensEditorAndList_data();
     void menuOpensEditorAndList();
+    void taxTypedByItsName_data();
+    void taxTypedByItsName();
 
 private:
     TfrmDVI* open(const QString& nrDoc, const QDate& data = kData);
@@ -392,6 +397,63 @@ void TstFrmDVI::menuOpensEditorAndList()
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
     if (id == QLatin1String("Facturi Externe"))
         QVERIFY(core::gFacturiExterne && !core::gFacturiInterne);
+}
+
+void TstFrmDVI::taxTypedByItsName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: taken
+    QTest::addColumn<QStringList>("saved"); // imp_taxa|valoare|conts|conta of the new line
+    QTest::newRow("as the nomenclature writes it") << "Accize" << "" << QStringList{"Accize|12.5|446|446.02"};
+    QTest::newRow("in other letters") << "aCCIZE" << "" << QStringList{"Accize|12.5|446|446.02"};
+    QTest::newRow("part of a name") << "Acciz" << "Taxa 'Acciz' nu exista in nomenclator!" << QStringList{};
+    QTest::newRow("a name the nomenclature has not")
+        << "Accize noi" << "Taxa 'Accize noi' nu exista in nomenclator!" << QStringList{};
+}
+
+// A tax typed into its cell, key by key, is the tax chosen: the line keeps
+// the accounts its nomenclature holds; an unknown name is refused where it
+// was typed and no line is written.
+void TstFrmDVI::taxTypedByItsName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QStringList, saved);
+    m_fx.exec("update imp_taxa set conts = '446', conta = '446.02' where imp_taxa = 'Accize'");
+    open("V1");
+    grid::DataGrid* g = m_ed->gridPoz;
+    QTRY_COMPARE(m_ed->dsDocPoz->recordCount(), 1);
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Insert);
+    QCOMPARE(m_ed->dsDocPoz->state(), db::Dataset::Insert);
+    const int row = m_ed->dsDocPoz->currentRow();
+    m_fx.dialogs().clear();
+    QVERIFY(typeKeysIntoCell(g, row, QStringLiteral("imp_taxa"), typed));
+    const QString lines = "select imp_taxa, valoare, conts, conta from dvi_chelt where nr_doc = 'V1' "
+                          "and imp_taxa <> 'Taxa vamala'";
+    if (!message.isEmpty()) {
+        QTRY_COMPARE(m_fx.dialogs().messages(), QStringList{message});
+        // the text stays in its cell, for correction
+        QTreeView* v = g->view();
+        QTRY_VERIFY(v->indexWidget(v->currentIndex()));
+        QWidget* cell = v->indexWidget(v->currentIndex());
+        auto* box = qobject_cast<QLineEdit*>(cell);
+        if (!box)
+            box = cell->findChild<QLineEdit*>();
+        QVERIFY(box);
+        QCOMPARE(v->currentIndex().column(), g->columnOfField(QStringLiteral("imp_taxa")));
+        QCOMPARE(box->text(), typed);
+        escapeCellEditor(g);
+        g->navigator()->button(grid::Navigator::Cancel)->click();
+        QCOMPARE(m_fx.rows(lines), saved);
+        return;
+    }
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QVERIFY(typeKeysIntoCell(g, row, QStringLiteral("valoare"), QStringLiteral("12.5")));
+    g->navigator()->button(grid::Navigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(m_fx.rows(lines), saved);
+    QCOMPARE(m_fx.value("select val_mon from doc where nr_doc = 'V1'"), QStringLiteral("112.5"));
 }
 
 YRK_TEST_MAIN(TstFrmDVI)

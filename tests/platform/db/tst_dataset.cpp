@@ -473,6 +473,29 @@ private slots:
         doc.setValue("partener", "Altul");
         QCOMPARE(poz.recordCount(), 2);
         doc.cancel();
+
+        // the master's row deleted by another step, lines and all: read
+        // again, the master stands on the row that took its place and the
+        // detail shows that row's lines, never the gone row's
+        QVERIFY(doc.locate("nr_doc", "F2"));
+        QCOMPARE(poz.recordCount(), 2);
+        m_conn->exec("delete from t_poz where nr_doc = 'F2'");
+        m_conn->exec("delete from t_doc where nr_doc = 'F2'");
+        doc.refresh();
+        QCOMPARE(doc.value("nr_doc").toString(), QString("F3"));
+        QCOMPARE(poz.param("nr_doc").toString(), QString("F3"));
+        QCOMPARE(poz.recordCount(), 0);
+        // every row gone: both are empty, and moving or reading them again
+        // finds nothing
+        m_conn->exec("delete from t_poz");
+        m_conn->exec("delete from t_doc");
+        doc.refresh();
+        QVERIFY(doc.isEmpty());
+        QVERIFY(poz.isEmpty());
+        doc.first();
+        poz.refresh();
+        QVERIFY(poz.isEmpty());
+        QCOMPARE(doc.currentRow(), -1);
     }
 
     void filterAndSort()
