@@ -67,6 +67,13 @@ const QList<LauncherRow>& launcherRows();
 const LauncherRow* launcherRow(const QString& code);
 // The rows of a code's report; empty for a code that has none.
 QString launcherQuery(const QString& code);
+// The same rows under the name `name`, for a where clause and an order of
+// the reader's own to follow ("select * from (...) as name "); and narrowed
+// by `condition`, written on the report's relation, as a screen of the
+// program narrows them by its own parameters (the Intrastat form by its
+// month, the prepaid balances by their account).
+QString launcherRowsAs(const QString& code, const QString& name);
+QString launcherRowsWhere(const QString& code, const QString& condition);
 
 // The caption of a field of amounts by VAT rate ({"21%": 500.00}) with
 // "{cheie}" where the rate goes ("Baza {cheie}"), as a workbook heads its
