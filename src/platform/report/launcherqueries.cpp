@@ -96,27 +96,25 @@ QString byRateCaption(const QString& field)
 const QList<LauncherRow>& launcherRows()
 {
     using P = LauncherPeriod;
-    // A VAT journal: its rows and its layout are the journals' own, which
-    // the program's exports read too; each reads the month the launcher
-    // wrote into data_list.
-    const auto journal = [](const char* code) {
-        const QString c = QString::fromLatin1(code);
-        return LauncherRow{{c}, journalQuery(c), QStringLiteral("doc"), P::DataList, kJournalProject};
-    };
-    // The supplier advances, as their Excel export lists them, with the
-    // currency where the launcher's filter names it.
-    const QString kSupplierAdvances = reports::exportQuery(QStringLiteral("TfrmExportExcelFurnViewBalAvans"));
-    // The payments of data_list's financial period to the documents followed
-    // for payment (the suppliers' invoices); an advance is no payment of an
-    // invoice and is not among them.
-    const QString kSupplierPayments =
-        QStringLiteral("select p.*, p.conts_doc as conts_avans, p.conta_doc as conta_avans from view_inc_pl_per p "
-                       "where p.urm_plata");
-    static const QList<LauncherRow> rows = [&] {
+    static const QList<LauncherRow> rows = [] {
+        // A VAT journal: its rows and its layout are the journals' own, which
+        // the program's exports read too; each reads the month the launcher
+        // wrote into data_list.
+        const auto journal = [](const char* code) {
+            const QString c = QString::fromLatin1(code);
+            return LauncherRow{{c}, journalQuery(c), QStringLiteral("doc"), P::DataList, kJournalProject};
+        };
+        // The supplier advances, as their Excel export lists them, with the
+        // currency where the launcher's filter names it.
+        const QString kSupplierAdvances = reports::exportQuery(QStringLiteral("TfrmExportExcelFurnViewBalAvans"));
+        // The payments of data_list's financial period to the documents followed
+        // for payment (the suppliers' invoices); an advance is no payment of an
+        // invoice and is not among them.
+        const QString kSupplierPayments =
+            QStringLiteral("select p.*, p.conts_doc as conts_avans, p.conta_doc as conta_avans from view_inc_pl_per p "
+                           "where p.urm_plata");
         QList<LauncherRow> l = {
-            // The VAT journals: their rows and their layouts are the journals'
-            // own (launcherqueries.h), which the program's exports read too;
-            // each reads the month the launcher wrote into data_list.
+            // The VAT journals.
             journal("JurnalCumparari"),
             journal("rFZJurnalCumpPL"),
             journal("rFZJurnalCumpCumulat"),
