@@ -1,5 +1,5 @@
 #include "reports/exportexcel_accounting_sheets.h"
-#include "platform/report/exportqueries.h"
+#include "platform/report/launcherqueries.h"
 
 #include "core/errorreport.h"
 #include "platform/db/dataset.h"
@@ -50,7 +50,8 @@ window c as (partition by s.conts, s.conta, s.moneda),
     avans.pattern = PeriodPattern::E;
     avans.show = ShowRule::E;
     avans.gridConnection = true;
-    avans.sql = exportQuery(QStringLiteral("TfrmExpExcelCheltVenAvans"));
+    // The balances the launcher prints, one account at a time.
+    avans.sql = report::launcherRowsWhere(QStringLiteral("rCOCheltVenInAvansPer"), QStringLiteral("avans.conts = :pCont"));
     avans.sums = {QStringLiteral("valoare471_lei"), QStringLiteral("valoare472_lei"), QStringLiteral("profit")};
     avans.make = [](const ExportExcelSpec& s) -> ui::Form* { return new TfrmExpExcelCheltVenAvans(s); };
     l << avans;

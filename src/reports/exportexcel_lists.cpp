@@ -1,5 +1,6 @@
 #include "reports/exportexcel_lists.h"
 #include "platform/report/exportqueries.h"
+#include "platform/report/launcherqueries.h"
 
 namespace yrk::reports {
 
@@ -56,7 +57,11 @@ void addListMembers(QList<ExportExcelSpec>& l)
     // below half a unit left out. The payments are counted up to the same
     // end date (the financial end is written too), not up to whatever
     // financial end another list left in data_list.
-    ExportExcelSpec rest = listMember("TfrmExportExcelViewDocComRest", PP::R, SR::L, true, exportQuery(QStringLiteral("TfrmExportExcelViewDocComRest")));
+    // The rests the launcher prints, but for those of at most 0.50 either way.
+    ExportExcelSpec rest =
+        listMember("TfrmExportExcelViewDocComRest", PP::R, SR::L, true,
+                   report::launcherRowsWhere(QStringLiteral("rCLRestIncFaraAvDet_MonedaContPart"),
+                                             QStringLiteral("abs(rest.rest_mon_com) > 0.5")));
     rest.sums = {"val_mon", "rest_mon_com"};
     l << rest;
 

@@ -113,7 +113,11 @@ QList<ExportExcelSpec> makeSpecs()
 
     // The month's declaration on the other connection: the view reads its
     // period from data_list, so the month is written (and committed) first.
-    ExportExcelSpec intrastat = member("TfrmExportExcelViewDeclaratieIntrastat", PP::P, SR::None, Grid, R"(select * from view_declaratie_intrastat where data_doc between :pDataIncep and :pDataSf order by tara, poz_tarifara, articol)");
+    // Its rows are those the launcher prints, per country of dispatch and
+    // line of the declaration.
+    ExportExcelSpec intrastat = member("TfrmExportExcelViewDeclaratieIntrastat", PP::P, SR::None, Grid, "");
+    intrastat.sql = report::launcherRowsWhere(QStringLiteral("rDeclaratieIntrastat"),
+                                              QStringLiteral("intrastat.data_doc between :pDataIncep and :pDataSf"));
     intrastat.title = QStringLiteral("Declaratie Intrastat - export in Excel");
     intrastat.transaction = true;
     intrastat.closeOnClose = true;

@@ -19,6 +19,8 @@
 #include "report-service/reportservice.h"
 #include "platform/report/exportqueries.h"
 #include "platform/report/launcherqueries.h"
+#include "platform/report/reportproject.h"
+#include "reports/frmexportexcel.h"
 #include "reports/frmraportnou.h"
 #include "reports/raportnoutables.h"
 #include "reportsfixture.h"
@@ -572,6 +574,35 @@ QStringList activeCodes(const test::TestDatabase& db)
 }
 
 QDate firstOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+
+// The rows of `rows` that `other` holds too, each as often as both hold it,
+// compared in the columns both have.
+QStringList inCommon(const db::Result& rows, const db::Result& other)
+{
+    QList<int> mine, theirs;
+    for (int c = 0; c < rows.columnCount(); ++c)
+        for (int o = 0; o < other.columnCount(); ++o)
+            if (rows.columnName(c) == other.columnName(o))
+                mine << c, theirs << o;
+    const auto text = [](const db::Result& r, int i, const QList<int>& cols) {
+        QStringList cells;
+        for (int c : cols)
+            cells << r.value(i, c).toString();
+        return cells.join(u'|');
+    };
+    QHash<QString, int> held;
+    for (int i = 0; i < other.rowCount(); ++i)
+        ++held[text(other, i, theirs)];
+    QStringList out;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const QString line = text(rows, i, mine);
+        if (held.value(line) > 0) {
+            --held[line];
+            out << line;
+        }
+    }
+    return out;
+}
 
 // "Perioada: 01.11.2026 - 30.11.2026" for the month that starts on `first`.
 QString monthPeriodLine(const QDate& first)
@@ -1406,6 +1437,109 @@ private slots:
         QVERIFY(!totalLine.isEmpty());
         for (const QString& amount : expected)
             QVERIFY2(totalLine.contains(amount), qPrintable(amount + QStringLiteral(" not in ") + totalLine));
+    }
+
+    // Every report the launcher prints is read alike by the service and by
+    // the program: its layout names no column its rows lack, and the
+    // program's Excel export of the same report lists the rows the service
+    // prints, or those of them its own parameters choose (the month, the
+    // account, the rests above 0.50), never rows of a query of its own.
+    // Read over a month the demo fills for the report.
+    void theProgramListsThePrintedRows_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const report::LauncherRow& r : report::launcherRows())
+            for (const QString& code : r.codes)
+                QTest::newRow(qPrintable(code)) << code;
+    }
+
+    void theProgramListsThePrintedRows()
+    {
+        QFETCH(QString, code);
+        const report::LauncherRow* row = report::launcherRow(code);
+        QVERIFY(row);
+        const test::TestDatabase& db = m_fx->database();
+        QDate month = m_fx->today();
+        if (const RowCheck* check = rowCheck(code); check && *check->month)
+            month = db.exec(QString::fromUtf8(check->month)).value(0, 0).toDate();
+        reports::PrintPeriod period;
+        period.start = firstOfMonth(month);
+        period.end = period.start.addMonths(1).addDays(-1);
+        writePeriod(db, period);
+        const reports::PrintGroup* group = reports::printGroup(code);
+        if (group && group->researchCodes.contains(code))
+            db.exec(QStringLiteral("select o_incdtp_balanta_cercetare(:s, :e)"),
+                    {{"s", period.start}, {"e", period.end}});
+        const auto rowsOf = [&](const QString& sql, const QString& account = {}) {
+            db::Params params;
+            if (sql.contains(QLatin1String(":pContS")))
+                params.set(QStringLiteral("pContS"), QStringLiteral("%"));
+            if (sql.contains(QLatin1String(":pDataIncep")))
+                params.set(QStringLiteral("pDataIncep"), period.start, db::ParamType::Date);
+            if (sql.contains(QLatin1String(":pDataSf")))
+                params.set(QStringLiteral("pDataSf"), period.end, db::ParamType::Date);
+            if (!account.isEmpty())
+                params.set(QStringLiteral("pCont"), account);
+            return db.exec(sql, params);
+        };
+        const db::Result printed = rowsOf(row->query);
+        QStringList columns;
+        for (int c = 0; c < printed.columnCount(); ++c)
+            columns << printed.columnName(c);
+
+        // The layout, by the first code of the report, reads the rows' own
+        // columns.
+        const report::ReportProject project = report::ReportProject::load(row->project);
+        QVERIFY2(project.hasLayout(row->codes.first()), qPrintable(row->project));
+        const report::ReportSection& section = project.layout(row->codes.first()).body.front();
+        QStringList named;
+        for (const report::ReportColumnSpec& c : section.columns)
+            named << c.field;
+        for (const report::ReportGroupSpec& g : section.groups)
+            named << g.field << g.keys;
+        if (!section.currency.isEmpty())
+            named << section.currency;
+        for (const QString& field : named)
+            QVERIFY2(columns.contains(field), qPrintable(field + QStringLiteral(" is no column of the rows")));
+        QVERIFY2(!section.currency.isEmpty() || !section.amountsIn.isEmpty(), "the totals name no currency");
+
+        // The program's export of the report.
+        const reports::ExcelTarget* target = reports::excelTarget(code);
+        if (!target)
+            return;
+        const reports::ExportExcelSpec* spec = reports::exportExcelSpec(target->form);
+        QVERIFY(spec);
+        // The export of the summed rests to pay sums the suppliers' internal
+        // invoices alone, per supplier: its sums are its own.
+        if (target->form == QLatin1String("TfrmExportExcelCentrViewDocComRestFZ"))
+            return;
+        const QString listed = spec->journal.isEmpty() ? spec->sql : report::launcherQuery(spec->journal);
+        // The export narrows the printed rows by its parameters, or the print
+        // narrows the export's (the advances left, of all the advances).
+        const bool exportNarrows = listed.startsWith(report::launcherRowsAs(code, row->relation));
+        const bool printNarrows = row->query.startsWith(QStringLiteral("select * from (") + listed + u')');
+        db::Result whole = rowsOf(listed);
+        if (listed.contains(QRegularExpression(QStringLiteral(":pCont\\b")))) {
+            whole = rowsOf(listed, QStringLiteral("471"));
+            const db::Result other = rowsOf(listed, QStringLiteral("472"));
+            QVERIFY(other.rowCount() > 0);
+            QVERIFY(whole.rowCount() > 0);
+            QCOMPARE(inCommon(other, printed).size() + inCommon(whole, printed).size(),
+                     qsizetype(other.rowCount() + whole.rowCount()));
+            QCOMPARE(qsizetype(other.rowCount() + whole.rowCount()), qsizetype(printed.rowCount()));
+            return;
+        }
+        const QStringList listedRows = inCommon(whole, printed);
+        const QStringList printedRows = inCommon(printed, whole);
+        const QString listing = target->form + QStringLiteral(" lists ") + QString::number(whole.rowCount())
+            + QStringLiteral(" rows, the print ") + QString::number(printed.rowCount());
+        if (exportNarrows)
+            QVERIFY2(listedRows.size() == whole.rowCount(), qPrintable(listing));
+        else if (printNarrows)
+            QVERIFY2(printedRows.size() == printed.rowCount(), qPrintable(listing));
+        else
+            QVERIFY2(listedRows.size() == whole.rowCount() && whole.rowCount() == printed.rowCount(),
+                     qPrintable(listing));
     }
 
     // A period without rows prints the report's title, its period and a

@@ -8,7 +8,6 @@
 #include "platform/report/reportproject.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/soaperror.h"
-#include "platform/report/exportqueries.h"
 #include "platform/report/launcherqueries.h"
 #include "whereclause.h"
 
@@ -258,47 +257,15 @@ constexpr ListReport kListReports[] = {
     {"ExtrasContFurnizorDetaliat", "view_extras_cont_partener"},
 };
 
-// The reports of the launcher ("Liste Noi"): the rows each reads (a select
-// over the company's views, named as the launcher's where clause names it;
-// where the report has an Excel-export form, the rows that form exports),
-// its title when the request brings none, the groups its rows are printed in
-// and its columns. A period report's six dates are written into data_list for
-// the reading alone and rolled back.
-// `currency` names the field of each row's currency (the sums are kept apart
-// per currency), or, in quotes, the one currency of every amount ("'Lei'");
-// every total names its currency, and a row that sums without saying which
-// is refused when its layout is made.
-//
-// Groups: levels separated by ",", outermost first; a level is
-// "field[+key...][|header[|none[|footer]]]" (a key is a further field whose
-// change starts a group, as the analytic account beside its synthetic one;
-// `none` names a group whose field holds no value, as "(fara loc de cost)";
-// the footer names the group's sums, by default "Total" and its value). Columns:
-// "field|Caption[|kind]", kind "sum" (an amount, summed per group and
-// currency), "lei" (an amount in Lei whatever the row's currency), "qty" (a
-// quantity, not summed), "pct" (a percentage); a fourth part gives the
-// column's width, where contents alone would squeeze a name.
-enum class PeriodLine {
-    Request,    // the dates the request brings
-    DataList,   // the period of data_list, as the launcher wrote it before asking
-    AtEnd,      // "La data" the end of data_list's period
-    Balance,    // the balance period of data_list (data_incep_bal - data_sf_bal)
-    StartMonth, // data_list's period within the month of its start: the
-                // journals and the declaration read that month alone
-};
-
-struct LauncherReport {
-    QStringList codes;
-    QString source;
-    const char* alias;
-    const char* title;
-    const char* group;
-    QStringList columns;
-    const char* currency = "";
-    PeriodLine period = PeriodLine::Request;
-    bool summary = false; // the group sums alone, one line per innermost group
-    bool portrait = false;
-};
+// The reports of the launcher ("Liste Noi"): the rows each reads, the name
+// the launcher's where clause gives them and the period it prints are the
+// launcher's own (launcherqueries.h), read by the program's exports too; so
+// is its layout, in a report project of rpt_yrk/, where each total names its
+// currency (a section's `currency` field, or its one `amountsIn`). A period
+// report's six dates are written into data_list for the reading alone and
+// rolled back.
+using report::LauncherPeriod;
+using report::LauncherRow;
 
 // The launcher's reports that exist only as an Excel export: Print answers
 // where to find them.
@@ -310,338 +277,27 @@ constexpr ExcelOnlyReport kExcelOnlyReports[] = {
     {"frmExportExcelRegJurnal_Cercetare", "Registrul jurnal cercetare"},
 };
 
-// The columns of the trial balances, all in Lei, each debit and credit: the
-// year's opening, the turnover of the months before and the month's make the
-// total amounts, whose difference is the closing, so that every row adds up
-// across its columns.
-QStringList balanceColumns(const char* account, const char* name)
+// The layouts of the launcher's reports, by project.
+const report::ReportProject& launcherProject(const QString& name)
 {
-    return {QString::fromLatin1(account) + QStringLiteral("|Cont||12"),
-            QString::fromLatin1(name) + QStringLiteral("|Denumire||34"),
-            QStringLiteral("sold_db_init_lei|Sold initial an debitor|sum|11"),
-            QStringLiteral("sold_cr_init_lei|Sold initial an creditor|sum|11"),
-            QStringLiteral("total_rulaj_db_ant_lei|Rulaje precedente debitoare|sum|11"),
-            QStringLiteral("total_rulaj_cr_ant_lei|Rulaje precedente creditoare|sum|11"),
-            QStringLiteral("rulaj_db_lei|Rulaj luna debitor|sum|11"),
-            QStringLiteral("rulaj_cr_lei|Rulaj luna creditor|sum|11"),
-            QStringLiteral("total_sume_db_lei|Total sume debitoare|sum|11"),
-            QStringLiteral("total_sume_cr_lei|Total sume creditoare|sum|11"),
-            QStringLiteral("sold_db_lei|Sold final debitor|sum|11"),
-            QStringLiteral("sold_cr_lei|Sold final creditor|sum|11")};
+    static const report::ReportProject journals = report::ReportProject::load(report::kJournalProject);
+    static const report::ReportProject others = report::ReportProject::load(report::kLauncherProject);
+    return name == report::kJournalProject ? journals : others;
 }
 
-QString exportRows(const char* form)
+const ReportLayout& ownLayout(const LauncherRow& r)
 {
-    return reports::exportQuery(QString::fromLatin1(form));
-}
-
-// The currency of a launcher row whose amounts are all in Lei, where no field
-// names each row's currency (the ledger's balances, the VAT journals, the stock).
-const char* const kLei = "'Lei'";
-
-// The layouts of the VAT journals, one per code.
-const report::ReportProject& journalProject()
-{
-    static const report::ReportProject project = report::ReportProject::load(report::kJournalProject);
-    return project;
-}
-
-// A VAT journal of the launcher: its rows and its layout are the journals'
-// own, its amounts in Lei, its period the one data_list holds.
-LauncherReport journal(const char* code)
-{
-    LauncherReport r;
-    r.codes = {QString::fromLatin1(code)};
-    r.source = report::journalQuery(r.codes.first());
-    r.alias = "doc";
-    r.title = "";
-    r.group = "";
-    r.currency = kLei;
-    r.period = PeriodLine::DataList;
-    return r;
+    return launcherProject(r.project).layout(r.codes.first());
 }
 
 // What a launcher report is called when the request names it no other way.
-QString reportTitle(const LauncherReport& r)
+QString reportTitle(const LauncherRow& r) { return ownLayout(r).title; }
+
+ReportLayout launcherLayout(const LauncherRow& r, const QString& title, report::ReportData& data)
 {
-    return report::isJournal(r.codes.first()) ? journalProject().layout(r.codes.first()).title
-                                              : QString::fromLatin1(r.title);
-}
-
-const QList<LauncherReport>& launcherReports()
-{
-    // The supplier advances, as their Excel export lists them, with the
-    // currency where the launcher's filter names it.
-    const QString kSupplierAdvances = exportRows("TfrmExportExcelFurnViewBalAvans");
-    const char* const kAdvanceGroups =
-        "moneda|Moneda: {moneda},conts_avans+conta_avans|Cont avans {conta_avans}|(fara cont),partener|Furnizor: {partener}|(fara furnizor)";
-    // The payments of data_list's financial period to the documents followed
-    // for payment (the suppliers' invoices); an advance is no payment of an
-    // invoice and is not among them.
-    const QString kSupplierPayments = QStringLiteral(
-        "select p.*, p.conts_doc as conts_avans, p.conta_doc as conta_avans from view_inc_pl_per p "
-        "where p.urm_plata");
-    const QStringList kPaymentColumns = {
-        "data_doc_fin|Data", "tip_doc_fin|Tip", "nr_doc_fin|Document plata", "conta_doc|Cont plata",
-        "data_doc_com|Data factura", "nr_doc_com|Factura", "val_fin|Suma platita|sum", "val_fin_lei|Suma lei|lei"};
-    static const QList<LauncherReport> reports = {
-        // The VAT journals: their rows and their layouts are the journals'
-        // own (launcherqueries.h), which the program's exports read too;
-        // each reads the month the launcher wrote into data_list.
-        journal("JurnalCumparari"),
-        journal("rFZJurnalCumpPL"),
-        journal("rFZJurnalCumpCumulat"),
-        journal("rFZJurnalCumpCuTVADeductibil"),
-        journal("rFZJurnalCumpPLCercetare"),
-        journal("rCLJurnalVanzariCuTVAInclus"),
-        journal("rCLJurnalVanzariCuTVAInclus_UENEU"),
-        // The advances paid to suppliers, per currency, advance account and
-        // supplier: their turnover over the balance period, and what is left
-        // of them at its end.
-        {{"rFZBalAvDet_ContFurnizor"}, kSupplierAdvances, "view_balanta_avans", "Balanta avansuri furnizori pe cont",
-         kAdvanceGroups,
-         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "nr_doc_com|Factura", "sold_initial|Sold initial|sum",
-          "avans_perioada|Avansuri|sum", "repartizare_avans_perioada|Repartizat|sum", "sold_final|Sold final|sum",
-          "sold_final_lei|Sold final lei|lei"},
-         "moneda", PeriodLine::Balance},
-        {{"rFZSolduriAvansuriFurnDet_ContFurn"},
-         QStringLiteral("select * from (") + kSupplierAdvances + QStringLiteral(") a where a.sold_final <> 0"),
-         "view_balanta_avans", "Solduri avansuri furnizori pe cont", kAdvanceGroups,
-         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "nr_doc_com|Factura", "sold_final|Sold|sum",
-          "sold_final_lei|Sold lei|lei"},
-         "moneda", PeriodLine::AtEnd},
-
-        // The payments to suppliers of the financial period, each against
-        // the invoice it pays; the advance accounts the launcher's account
-        // filter names are the accounts the payments were made from.
-        {{"rFZPlatiInPerDer_MonedaFurnizor"},
-         QStringLiteral("select * from (") + kSupplierPayments
-             + QStringLiteral(") p order by p.moneda_fin, p.partener, p.data_doc_fin, p.tip_doc_fin, p.nr_doc_fin"),
-         "plati", "Plati in perioada pe moneda si furnizor",
-         "moneda_fin|Moneda: {moneda_fin},partener|Furnizor: {partener}|(fara furnizor)", kPaymentColumns, "moneda_fin"},
-        {{"rFZPlatiInPerDer_MonedaContFurnizor"},
-         QStringLiteral("select * from (") + kSupplierPayments
-             + QStringLiteral(") p order by p.moneda_fin, p.conts_doc, p.conta_doc, p.partener, p.data_doc_fin, "
-                              "p.tip_doc_fin, p.nr_doc_fin"),
-         "plati", "Plati in perioada pe moneda, cont, furnizor",
-         "moneda_fin|Moneda: {moneda_fin},conts_doc+conta_doc|Cont {conta_doc}|(fara cont),partener|Furnizor: {partener}|(fara furnizor)",
-         kPaymentColumns, "moneda_fin"},
-
-        // What the company owes its suppliers at the end date: one line per
-        // supplier, account and currency, and every document by its due date.
-        {{"rFZRestPlataCentr_MonedaContPart"},
-         QStringLiteral("select r.*, coalesce(r.partener, '(fara furnizor)') as furnizor from (")
-             + reports::restCentralizat(QStringLiteral("v.urm_plata")) + QStringLiteral(") r"),
-         "rest", "Rest de plata centralizat pe moneda, cont, furnizor",
-         "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}|(fara cont)",
-         {"furnizor|Furnizor", "nr_doc|Nr. documente", "val_mon|Valoare|sum", "rest_mon_com|Rest de plata|sum"},
-         "moneda", PeriodLine::AtEnd},
-        {{"rFZRestPlataDet_MonedaScadenta"},
-         QStringLiteral("select * from (") + reports::restDocumente(QStringLiteral("v.urm_plata"))
-             + QStringLiteral(") r order by r.moneda, r.data_scadenta nulls last, r.partener, r.data_doc, r.tip_doc, "
-                              "r.nr_doc"),
-         "rest", "Rest de plata pe moneda si scadenta",
-         "moneda|Moneda: {moneda},data_scadenta|Scadenta: {data_scadenta}|(fara scadenta)",
-         {"data_scadenta|Scadenta", "nr_zile_scadenta_intirz|Zile depasite", "partener|Furnizor", "conta_doc|Cont",
-          "data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "val_mon|Valoare|sum", "rest_mon_com|Rest de plata|sum"},
-         "moneda", PeriodLine::AtEnd},
-        {{"rVanzariAbonamentePeAn_UJ"},
-         "select * from view_vanzari_abonamente_an order by partener, articol", "view_vanzari_abonamente_an",
-         "Vanzari abonamente pe an", "partener|Client: {partener}|(fara client)",
-         {"articol|Abonament", "ian|Ian|sum", "feb|Feb|sum", "mar|Mar|sum", "apr|Apr|sum", "mai|Mai|sum",
-          "iun|Iun|sum", "iul|Iul|sum", "aug|Aug|sum", "sep|Sep|sum", "oct|Oct|sum", "nov|Nov|sum", "dec|Dec|sum",
-          "total|Total an|sum"}, kLei},
-        // One line per debtor or creditor and account: the opening, the
-        // turnover and the closing of the period, each debit and credit, in
-        // Lei as the postings hold them.
-        {{"rFinBalantaDebitoriCreditori"},
-         "select b.conts, b.cont, max(b.den_conta) as den_conta, b.deb_cred, "
-         "round(sum(b.sold_initial_db)::numeric, 2) as sold_initial_db, "
-         "round(sum(b.sold_initial_cr)::numeric, 2) as sold_initial_cr, "
-         "round(sum(b.rulaj_db)::numeric, 2) as rulaj_db, round(sum(b.rulaj_cr)::numeric, 2) as rulaj_cr, "
-         "round(greatest(sum(b.sold), 0)::numeric, 2) as sold_final_db, "
-         "round(greatest(-sum(b.sold), 0)::numeric, 2) as sold_final_cr "
-         "from (select v.*, coalesce(nullif(v.conta, ''), v.conts) as cont from view_balanta_deb_cred v) b "
-         "group by b.conts, b.cont, b.deb_cred order by b.conts, b.cont, b.deb_cred",
-         "view_balanta_deb_cred", "Balanta debitori si creditori", "conts+cont|Cont {cont} {den_conta}||Total cont {cont}",
-         {"deb_cred|Debitor / creditor", "sold_initial_db|Sold initial debitor|sum",
-          "sold_initial_cr|Sold initial creditor|sum", "rulaj_db|Rulaj debitor|sum", "rulaj_cr|Rulaj creditor|sum",
-          "sold_final_db|Sold final debitor|sum", "sold_final_cr|Sold final creditor|sum"},
-         kLei, PeriodLine::DataList},
-        // The Intrastat declaration of the month's arrivals: per country of
-        // dispatch, once each, and per line of the declaration (tariff code,
-        // nature of transaction, mode of transport, country of origin).
-        {{"rDeclaratieIntrastat"},
-         "select i.*, coalesce(t.tara, i.tara) as tara_expediere, t.den_tara, "
-         "coalesce(i.poz_tarifara, '(fara cod NC)') as cod_nc from view_declaratie_intrastat i "
-         "left join tara t on t.tara = i.tara or t.tara_2 = i.tara "
-         "order by coalesce(t.tara, i.tara), i.poz_tarifara, i.natura_tranzactie, i.mod_transport, i.tara_origine, "
-         "i.data_doc, i.nr_doc, i.scv",
-         "intrastat", "Declaratie Intrastat - introduceri",
-         "tara_expediere|Tara de expediere: {tara_expediere} {den_tara}||Total {tara_expediere},"
-         "cod_nc+natura_tranzactie+mod_transport+tara_origine|Cod NC {cod_nc}   Natura tranzactiei "
-         "{natura_tranzactie}   Mod de transport {mod_transport}   Tara de origine {tara_origine}||Total cod NC {cod_nc}",
-         {"data_doc|Data||13", "nr_doc|Document||15", "partener|Furnizor||22", "articol|Articol||26",
-          "cant|Cantitate|qty",
-          "greutate_neta|Masa neta (kg)|sum", "val_lei|Valoare facturata|sum",
-          "val_cu_transport_lei|Valoare statistica|sum"},
-         kLei, PeriodLine::StartMonth},
-        // The research balance and account card, as their Excel exports
-        // list them; the launcher's account filter names the card's debit
-        // account.
-        {{"rCoBal_Cercetare"}, exportRows("TfrmExportExcelBalCO_Cercetare"),
-         "abalanta_cercetare_final", "Balanta cercetare", "conts|Cont sintetic {conts}",
-         {"conta|Cont", "den_conta|Denumire", "com_int|Comanda", "sold_init_deb|Sold initial|sum",
-          "rulaj_deb|Rulaj debitor|sum", "rulaj_cred|Rulaj creditor|sum", "sold_fin_deb|Sold final|sum"}, kLei},
-        {{"rCOFisaCont_Cercetare", "rCoRegJurnal_Cercetare"},
-         QStringLiteral("select d.*, d.conts_db as conts, d.conta_db as conta from (")
-             + exportRows("TfrmExportExcelFisaCO_Cercetare") + QStringLiteral(") d"),
-         "abal_cercetare_det", "Fisa de cont cercetare", "conta_db|Cont {conta_db}|(fara cont)",
-         {"data_doc|Data", "nr_doc|Document", "partener|Partener", "com_int|Comanda", "conta_cr|Cont creditor",
-          "suma|Suma|sum"}, "moneda"},
-
-        // The trial balances, as their Excel exports list them (every account).
-        {{"rCoBalanta_A"}, exportRows("TfrmExportExcelBalA"), "bal", "Balanta analitica",
-         "conts|Cont sintetic {conts} {den_conts}", balanceColumns("conta", "den_conta"), kLei},
-        {{"rCoBal_Analitica"}, exportRows("TfrmExportExcelViewContabBalAnTotaluriSCT"), "bal",
-         "Balanta analitica cu totaluri", "clasa|Clasa {clasa},conts|Cont sintetic {conts} {den_conts}",
-         balanceColumns("conta", "den_conta"), kLei},
-        {{"rCoBal_Analitica_Cumumulata_Grup"}, exportRows("TfrmExportExcelViewContabBalAnCumulatGrup"), "bal",
-         "Balanta analitica cumulata pe grupe de conturi", "conts|Cont sintetic {conts} {den_conts}",
-         balanceColumns("conta", "den_conta"), kLei},
-
-        // What customers owe, per document and summed per partner.
-        // Both read the same documents: every rest that is not zero.
-        {{"rCLRestIncFaraAvDet_MonedaContPart"}, reports::restDocumente(QStringLiteral("v.urm_incasare")), "rest",
-         "Rest de incasat pe moneda, cont, client", "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}|(fara cont),partener|Client: {partener}|(fara client)",
-         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "data_scadenta|Scadenta", "val_mon|Valoare|sum",
-          "rest_mon_com|Rest de incasat|sum"},
-         "moneda", PeriodLine::AtEnd},
-        {{"rCLRestIncFaraAvCentr_MonedaContPart"},
-         QStringLiteral("select r.*, coalesce(r.partener, '(fara client)') as client from (")
-             + reports::restCentralizat(QStringLiteral("v.urm_incasare")) + QStringLiteral(") r"),
-         "rest", "Rest de incasat centralizat pe moneda, cont, client",
-         "moneda|Moneda: {moneda},conts_doc+conta_doc|Cont {conta_doc}|(fara cont)",
-         {"client|Client", "nr_doc|Nr. documente", "val_mon|Valoare|sum", "rest_mon_com|Rest de incasat|sum"},
-         "moneda", PeriodLine::AtEnd},
-        // The financial instruments (bills, promissory notes) still to be
-        // collected today, as the program's list of the same rests reads them;
-        // the guarantees collected, which the rest is net of, in a column of
-        // their own.
-        {{"rCLRestIncEfFinanciareDet_MonedaGrPartPart"},
-         "select data_doc, tip_doc, nr_doc, val_mon, val_mon_inc, "
-         "(coalesce(val_mon_inc_gar, 0) - coalesce(val_mon_pl_gar, 0))::numeric(18,2) as val_mon_inc_gar, "
-         "val_mon_inc_previz, partener, gr_partener, moneda, "
-         "cast(coalesce(rest_mon_com, 0) + coalesce(val_mon_inc_previz, 0) - coalesce(val_mon_pl_previz, 0) "
-         "as numeric(18,2)) as restinc, rest_mon_com as restincpreviz from view_doc_com_rest_curent_cu_previz "
-         "where urm_incasare and tip_doc <> 'B_Casa' and cast(coalesce(rest_mon_com, 0) + coalesce(val_mon_inc_previz, 0) "
-         "- coalesce(val_mon_pl_previz, 0) as numeric(18,2)) <> 0 "
-         "order by moneda, gr_partener, partener, data_doc, tip_doc, nr_doc",
-         "rest", "Efecte financiare de incasat la zi", "moneda|Moneda: {moneda},gr_partener|Grupa: {gr_partener}|(fara grupa),partener|Client: {partener}|(fara client)",
-         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "val_mon|Valoare|sum", "val_mon_inc|Incasat|sum",
-          "val_mon_inc_gar|Garantii incasate|sum", "val_mon_inc_previz|Efecte in curs|sum",
-          "restinc|Rest de incasat|sum"},
-         "moneda", PeriodLine::AtEnd},
-
-        // The margin of the period per customer.
-        {{"rCLAdaosComInPerCentr"}, exportRows("TfrmExportAdaosComPer"), "adaos", "Adaos comercial in perioada centralizat",
-         "", {"partener|Client", "val_vanzare_lei|Vanzari lei|sum", "val_stoc_lei|Cost stoc lei|sum",
-              "val_adaos_lei|Adaos lei|sum", "proc_adaos|Adaos % din cost|pct"}, kLei},
-
-        // Costs and revenues.
-        {{"rCOCheltVenPeLoc"}, exportRows("TfrmExportExcelCheltVenPeLoc"), "loc",
-         "Cheltuieli si venituri pe locuri de cost", "loc|Loc de cost: {loc} {loc_detalii}|(fara loc de cost)",
-         {"conts|Cont sintetic", "conta|Cont", "cheltuieli_lei|Cheltuieli lei|sum", "venituri_lei|Venituri lei|sum",
-          "profit_lei|Rezultat lei|sum"}, kLei},
-        // Both accounts the export lists one at a time (471, then 472).
-        {{"rCOCheltVenInAvansPer"},
-         "select * from view_sold_471_472 order by conts, com_int, data_doc, tip_doc, nr_doc, conta", "avans",
-         "Cheltuieli si venituri in avans", "conts|Cont {conts},com_int|Comanda: {com_int}|(fara comanda)",
-         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "partener|Partener", "conta|Cont analitic",
-          "valoare471_lei|Sold 471 lei|sum", "valoare472_lei|Sold 472 lei|sum", "profit|Rezultat lei|sum"},
-         kLei, PeriodLine::AtEnd},
-
-        // The stock.
-        {{"rStocStocuriCurentePeMagContVechArt"}, exportRows("TfrmExportExcelStocCurent"), "stoc",
-         "Stocuri curente pe magazie, cont, vechime",
-         "magazie_sursa|Magazia {magazie_sursa} {den_magazie}|(fara magazie),conts_db+conta_db|Cont {conta_db}|(fara cont),per_vechime|Vechime: {per_vechime}",
-         {"articol|Articol", "cod_art|Cod", "um|UM", "cant_sold|Cantitate|qty", "valoare_sold|Valoare|sum"}, kLei,
-         PeriodLine::AtEnd},
-        {{"rStocConsumDeMaterialePeDestinatii"}, exportRows("TfrmExportExcelConsumMateriale"), "consum",
-         "Consum de materiale pe destinatii",
-         "com_int|Comanda: {com_int} {den_comanda}|(fara comanda),loc|Loc de consum: {loc}|(fara loc de consum)",
-         {"an|An", "luna|Luna", "magazie_sursa|Magazia", "conta_db|Cont", "articol|Articol", "um|UM",
-          "cant|Cantitate|qty", "valoare_stoc|Valoare|sum"}, kLei},
-        {{"rStocConsumMaterialePeDestinatii_Centralizat"}, exportRows("TfrmExportExcelConsumMateriale"), "consum",
-         "Consum de materiale pe destinatii centralizat",
-         "com_int|Comanda: {com_int} {den_comanda}|(fara comanda),loc|Loc de consum: {loc}|(fara loc de consum),"
-         "articol|Articol: {articol}",
-         {"articol|Articol", "valoare_stoc|Valoare|sum"}, kLei, PeriodLine::Request, true},
-        // The stock card, as the program's own stock-card list reads it: per
-        // warehouse and article, the opening line and every movement.
-        {{"rStocFisaMagazie"},
-         "select f.*, coalesce(f.cant_sold_init, 0) + coalesce(f.cant_i, 0) - coalesce(f.cant_e, 0) as cant_sold_final, "
-         "coalesce(f.valoare_sold_init, 0) + coalesce(f.valoare_stoc_i, 0) - coalesce(f.valoare_stoc_e, 0) "
-         "as val_sold_final, m.den_magazie from view_stoc_la_data_balanta_fisa f "
-         "left join magazie m on m.magazie = f.magazie_sursa "
-         "order by f.magazie_sursa, f.articol, f.um, f.pret, f.conts_stoc, f.conta_stoc, f.sortare, f.data_doc, "
-         "f.tip_doc desc, f.nr_doc",
-         "fisa", "Fisa de magazie", "magazie_sursa|Magazia {magazie_sursa} {den_magazie}|(fara magazie),um+articol|Articol: {articol} ({um})",
-         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "pret|Pret|pct", "cant_sold_init|Stoc initial|qty",
-          "cant_i|Intrari|qty", "cant_e|Iesiri|qty", "valoare_sold_init|Valoare initiala|sum",
-          "valoare_stoc_i|Valoare intrari|sum", "valoare_stoc_e|Valoare iesiri|sum", "val_sold_final|Valoare finala|sum"},
-         kLei, PeriodLine::DataList},
-
-        // The supplier balance, as the program's balance per supplier reads it.
-        {{"FurnizoriSolduri"},
-         "select * from view_partener_bal where urm_plata order by moneda, partener, data_sortare, nr_sortare",
-         "view_partener_bal", "Solduri furnizori", "moneda|Moneda: {moneda},partener|Furnizor: {partener}|(fara furnizor)",
-         {"data_doc|Data", "tip_doc|Tip", "nr_doc|Document", "sold_initial|Sold initial|sum", "val_mon|Facturat|sum",
-          "plata|Platit|sum", "sold_final|Sold final|sum", "sold_final_lei|Sold final lei|lei"},
-         "moneda"},
-    };
-    return reports;
-}
-
-const LauncherReport* launcherReport(const QString& code)
-{
-    for (const LauncherReport& r : launcherReports())
-        if (r.codes.contains(code))
-            return &r;
-    return nullptr;
-}
-
-ReportLayout launcherLayout(const LauncherReport& r, const QString& title, report::ReportData& data)
-{
-    const bool isJournal = report::isJournal(r.codes.first());
-    // A journal is laid out by its own layout, the one its workbook follows.
-    ReportLayout l = isJournal ? journalProject().layout(r.codes.first())
-                               : ReportLayout::generic(QStringLiteral("lista"), title);
+    ReportLayout l = ownLayout(r);
     l.title = ReportLayout::generic(QString(), title).title;
-    if (!isJournal)
-        l.page.orientation = r.portrait ? QPageLayout::Portrait : QPageLayout::Landscape;
     report::ReportSection& s = l.body.front();
-    for (const QString& c : r.columns) {
-        const QStringList parts = c.split(u'|');
-        report::ReportColumnSpec col;
-        col.field = parts.value(0);
-        col.caption = parts.value(1);
-        const QString kind = parts.value(2);
-        col.width = parts.value(3).toDouble(); // empty: sized by its contents
-        col.sum = kind == QLatin1String("sum") || kind == QLatin1String("lei");
-        col.lei = kind == QLatin1String("lei");
-        if (col.sum)
-            col.format = QStringLiteral("#,##0.00");
-        else if (kind == QLatin1String("qty"))
-            col.format = QStringLiteral("#,##0.###");
-        else if (kind == QLatin1String("pct"))
-            col.format = QStringLiteral("#,##0.00");
-        s.columns.push_back(col);
-    }
-    if (s.columns.empty()) {
-        for (int c = kMaxListColumns; c < data.columnCount(); ++c)
-            data.setVisible(c, false);
-    }
     // Wide registers keep every column on the page in a smaller type (a
     // column by rate counts once per rate it prints).
     QList<int> rows;
@@ -649,31 +305,9 @@ ReportLayout launcherLayout(const LauncherReport& r, const QString& title, repor
         rows << i;
     if (report::printedColumns(s, data, rows).size() > 9)
         l.fontSize = 7.5;
-    for (const QString& level : QString::fromLatin1(r.group).split(u',', Qt::SkipEmptyParts)) {
-        const qsizetype bar = level.indexOf(u'|');
-        QStringList fields = level.left(bar < 0 ? level.size() : bar).split(u'+');
-        report::ReportGroupSpec g;
-        g.field = fields.takeLast();
-        g.keys = fields;
-        if (bar >= 0) {
-            const QStringList texts = level.mid(bar + 1).split(u'|');
-            g.header = texts.value(0);
-            g.none = texts.value(1);
-            if (texts.size() > 2)
-                g.footer = texts.value(2);
-        }
-        s.groups.push_back(g);
-    }
-    // Every total names its currency: the field of each row's, or the one
-    // of every amount written in quotes.
-    const QString currency = QString::fromLatin1(r.currency);
-    if (currency.startsWith(u'\'') && currency.endsWith(u'\'') && currency.size() > 2)
-        s.amountsIn = currency.mid(1, currency.size() - 2);
-    else
-        s.currency = currency;
+    // Every total names its currency.
     s.currencyNamed = true;
     s.emptyText = kNoRows;
-    s.summary = s.summary || r.summary;
     s.totals = QStringLiteral("Total general");
     return l;
 }
@@ -1022,7 +656,7 @@ private:
     // A table or view the catalogue does not name is no report.
     bool catalogued(db::Connection& conn) const
     {
-        if (serviceProject().hasLayout(m_report) || listReport(m_report) || launcherReport(m_report)
+        if (serviceProject().hasLayout(m_report) || listReport(m_report) || report::launcherRow(m_report)
             || excelOnlyReport(m_report))
             return true;
         static const char* const catalogues[][2] = {
@@ -1358,7 +992,7 @@ private:
                             .arg(m_report, QString::fromLatin1(excel->name)),
                         true};
         }
-        if (const LauncherReport* launcher = launcherReport(m_report))
+        if (const LauncherRow* launcher = report::launcherRow(m_report))
             return launcherList(conn, *launcher, title, where, header);
 
         // The report is a list the service knows, or a table or view of the
@@ -1422,15 +1056,15 @@ private:
         return report::toPdf(report::renderReport(layout, connections, {}));
     }
 
-    QByteArray launcherList(db::Connection& conn, const LauncherReport& r, const QString& title, const QString& where,
+    QByteArray launcherList(db::Connection& conn, const LauncherRow& r, const QString& title, const QString& where,
                             QStringList header)
     {
-        const QString alias = QString::fromLatin1(r.alias);
-        const QString source = QStringLiteral("(") + r.source + QStringLiteral(") as ") + quoted(alias);
+        const QString& alias = r.relation;
+        const QString source = QStringLiteral("(") + r.query + QStringLiteral(") as ") + quoted(alias);
         QStringList columns;
         {
             db::Params shapeParams;
-            if (r.source.contains(QLatin1String(":pContS")))
+            if (r.query.contains(QLatin1String(":pContS")))
                 shapeParams.set(QStringLiteral("pContS"), QStringLiteral("%"));
             const db::Result shape = conn.exec(QStringLiteral("select * from %1 limit 0").arg(source), shapeParams);
             for (int c = 0; c < shape.columnCount(); ++c)
@@ -1466,16 +1100,15 @@ private:
                 }
             }
             // The export forms' rows name their account prefix: every account.
-            if (r.source.contains(QLatin1String(":pContS")))
+            if (r.query.contains(QLatin1String(":pContS")))
                 condition.params.set(QStringLiteral("pContS"), QStringLiteral("%"));
             rows = conn.exec(QStringLiteral("select * from %1 %2").arg(source, condition.sql), condition.params);
-            // Amounts of several currencies print per currency: no single
-            // reporting currency heads them.
-            if (*r.currency)
-                header.erase(std::remove_if(header.begin(), header.end(),
+            // Every total names its currency (each row's, or the one of every
+            // amount): no single reporting currency heads them.
+            header.erase(std::remove_if(header.begin(), header.end(),
                                             [](const QString& line) { return line.startsWith(QLatin1String("Moneda:")); }),
                              header.end());
-            if (r.period != PeriodLine::Request) {
+            if (r.period != LauncherPeriod::Request) {
                 // The period the rows were read for, as data_list holds it.
                 const db::Result period = conn.exec(QStringLiteral("select data_incep, data_sf, data_incep_bal, data_sf_bal from data_list limit 1"));
                 header.erase(std::remove_if(header.begin(), header.end(),
@@ -1487,15 +1120,15 @@ private:
                 const QDate end = period.rowCount() ? period.value(0, 1).toDate() : QDate();
                 const QDate balStart = period.rowCount() ? period.value(0, 2).toDate() : QDate();
                 const QDate balEnd = period.rowCount() ? period.value(0, 3).toDate() : QDate();
-                if (r.period == PeriodLine::AtEnd && end.isValid())
+                if (r.period == LauncherPeriod::AtEnd && end.isValid())
                     header.prepend(QStringLiteral("La data: %1").arg(day(end)));
-                else if (r.period == PeriodLine::Balance && balStart.isValid() && balEnd.isValid())
+                else if (r.period == LauncherPeriod::Balance && balStart.isValid() && balEnd.isValid())
                     header.prepend(QStringLiteral("Perioada: %1 - %2").arg(day(balStart), day(balEnd)));
-                else if (r.period == PeriodLine::StartMonth && start.isValid() && end.isValid())
+                else if (r.period == LauncherPeriod::StartMonth && start.isValid() && end.isValid())
                     header.prepend(QStringLiteral("Perioada: %1 - %2")
                                        .arg(day(start), day(std::min(end, QDate(start.year(), start.month(),
                                                                                  start.daysInMonth())))));
-                else if (r.period == PeriodLine::DataList && start.isValid() && end.isValid())
+                else if (r.period == LauncherPeriod::DataList && start.isValid() && end.isValid())
                     header.prepend(QStringLiteral("Perioada: %1 - %2").arg(day(start), day(end)));
             }
         }

@@ -30,8 +30,6 @@ const QHash<QString, QString>& queries()
              R"(select * from view_contab_balanta_analitica_totaluri_s_c_t where conts ilike :pContS order by conts, conta)"},
             {"TfrmExportExcelViewContabBalAnCumulatGrup",
              R"(select g.conts, max(s.den_conts) as den_conts, g.conta, max(gc.den_conta) as den_conta, count(*) as nr_conturi, sum(b.sold_db_init_lei) as sold_db_init_lei, sum(b.sold_cr_init_lei) as sold_cr_init_lei, sum(b.rulaj_db_lei) as rulaj_db_lei, sum(b.rulaj_cr_lei) as rulaj_cr_lei, sum(b.total_rulaj_db_ant_lei) as total_rulaj_db_ant_lei, sum(b.total_rulaj_cr_ant_lei) as total_rulaj_cr_ant_lei, sum(b.total_rulaj_db_lei) as total_rulaj_db_lei, sum(b.total_rulaj_cr_lei) as total_rulaj_cr_lei, sum(b.total_sume_db_lei) as total_sume_db_lei, sum(b.total_sume_cr_lei) as total_sume_cr_lei, round(greatest(sum(b.total_sume_db_lei) - sum(b.total_sume_cr_lei), 0)::numeric, 2)::double precision as sold_db_lei, round(greatest(sum(b.total_sume_cr_lei) - sum(b.total_sume_db_lei), 0)::numeric, 2)::double precision as sold_cr_lei from view_contab_bal_balanta_a_listare b left join conta c on c.conts = b.conts and c.conta = b.conta cross join lateral (select coalesce(c.conts_grup, b.conts)::varchar(7) as conts, coalesce(c.conta_grup, c.conts_grup, b.conta)::varchar(25) as conta) g left join conta gc on gc.conts = g.conts and gc.conta = g.conta left join conts s on s.conts = g.conts where g.conts ilike :pContS group by g.conts, g.conta order by g.conts, g.conta)"},
-            {"TfrmExportExcelViewDocComRest",
-             R"(select v.* from view_doc_com_rest v where v.urm_incasare and abs(v.rest_mon_com) > 0.5 order by v.moneda, v.conts_doc, v.conta_doc, v.partener, v.data_doc, v.tip_doc, v.nr_doc)"},
             {"TfrmExportExcelStocCurent",
              R"(select v.magazie_sursa, m.den_magazie, v.eu_punct_lucru, v.conts_db, v.conta_db, v.per_vechime, v.articol, v.cod_art, v.um, v.cant_sold, v.valoare_sold, v.data_sf from view_stoc_la_data_per_vechime_mag_cont v left join magazie m on m.magazie = v.magazie_sursa order by v.magazie_sursa, v.conts_db, v.conta_db, v.per_vechime, v.articol, v.um, v.cod_art, v.eu_punct_lucru)"},
             {"TfrmExportExcelConsumMateriale",
@@ -46,8 +44,6 @@ const QHash<QString, QString>& queries()
              R"(select * from abalanta_cercetare_final where conts ilike :pContS and com_int_sup = 'CERCETARE' order by conts, conta, com_int)"},
             {"TfrmExportExcelFisaCO_Cercetare",
              R"(select data_doc, tip_doc, nr_doc, partener, reprezentind, conts_db, conta_db, conts_cr, conta_cr, com_int, suma, 'Lei'::varchar(3) as moneda from abal_cercetare_det where conts_db ilike :pContS and com_int_sup = 'CERCETARE' order by conts_db, conta_db, data_doc, tip_doc, nr_doc)"},
-            {"TfrmExpExcelCheltVenAvans",
-             R"(select * from view_sold_471_472 where conts = :pCont order by com_int, data_doc, tip_doc, nr_doc, conts, conta)"},
         };
         for (const auto& [name, sql] : fixed)
             t.insert(QString::fromLatin1(name), QString::fromUtf8(sql));

@@ -1,10 +1,9 @@
 #pragma once
-// The rows of the Excel-export report forms that other parts of the suite
-// print as well: the query of each form, by its class name, with its
-// parameters (:pContS, the account prefix followed by "%"; :pCont, the
-// account of the prepaid expenses and revenues) and its period read from
-// data_list. The export form and the report service's print-out of the
-// same report read the same rows.
+// The rows of the Excel-export report forms that the launcher's reports
+// print as well (launcherqueries.h): the query of each form, by its class
+// name, with its parameter (:pContS, the account prefix followed by "%") and
+// its period read from data_list. The export form and the report service's
+// print-out of the same report read the same rows.
 
 #include <QString>
 

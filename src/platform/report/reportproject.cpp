@@ -291,7 +291,7 @@ public:
                   {QStringLiteral("connection"), QStringLiteral("lines"), QStringLiteral("columns"),
                    QStringLiteral("groups"), QStringLiteral("totals"), QStringLiteral("newPage"),
                    QStringLiteral("link"), QStringLiteral("detail"), QStringLiteral("summary"),
-                   QStringLiteral("currency")});
+                   QStringLiteral("currency"), QStringLiteral("amountsIn")});
         ReportSection s;
         s.connection = text(o, QStringLiteral("connection"), where, true);
         const QString sw = where + QStringLiteral(", sectiunea \"%1\"").arg(s.connection);
@@ -344,6 +344,9 @@ public:
         s.currency = text(o, QStringLiteral("currency"), sw);
         if (!s.currency.isEmpty() && !s.isTabular())
             fail(sw, QStringLiteral("\"currency\" cere o sectiune cu coloane"));
+        s.amountsIn = text(o, QStringLiteral("amountsIn"), sw);
+        if (!s.amountsIn.isEmpty() && !s.currency.isEmpty())
+            fail(sw, QStringLiteral("o sectiune are fie \"currency\", fie \"amountsIn\""));
         if (s.summary && s.groups.empty())
             fail(sw, QStringLiteral("\"summary\" cere grupuri"));
         const QJsonValue link = o.value(QStringLiteral("link"));

@@ -30,6 +30,8 @@
 // with a "link" object { "detail field": "master field" }; "newPage": true
 // starts each of its rows on a new page; "totals": false prints no total row;
 // "summary": true prints only the sums, its last group one footer line each.
+// "currency" names the field of each row's currency (the sums are kept apart
+// per currency), "amountsIn" the one currency of every amount ("Lei").
 // A group may name what a group without a value is called ("none") and the
 // field's caption as a column of a workbook of the same rows ("caption").
 // A column with "keys": true prints once per key of the amounts its field

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/listsql.h"
 #include "platform/db/connection.h"
+#include "platform/report/launcherqueries.h"
 #include "platform/ui/errorreport.h"
 #include "platform/ui/services.h"
 #include "suite_lists/stock/stocklists.h"
@@ -93,8 +94,12 @@ const QString kB5 = QStringLiteral(
     R"(select magazie_sursa, conts_stoc, conta_stoc, sum(valoare_sold_init) as val_sold_init, sum(valoare_stoc_i) as val_intr, sum(valoare_stoc_e) as val_ies, sum(valoare_stoc_final) as val_sold_fin from view_stoc_la_data_balanta_ampuc )");
 const QString kB5Order = QStringLiteral(
     R"(group by magazie_sursa, conts_stoc, conta_stoc order by magazie_sursa, conts_stoc, conta_stoc )");
-const QString kF1 = QStringLiteral(
-    R"(select view_stoc_la_data_balanta_fisa.*,   coalesce(cant_sold_init,0) + coalesce(cant_i,0) - coalesce(cant_e,0) as cant_sold_final,   coalesce(valoare_sold_init,0) + coalesce(valoare_stoc_i,0) - coalesce(valoare_stoc_e,0) as val_sold_final   from view_stoc_la_data_balanta_fisa )");
+// The stock card: the rows the launcher prints (launcherqueries.h), under the
+// view's name for the list's where and order.
+QString stockCardRows()
+{
+    return report::launcherRowsAs(QStringLiteral("rStocFisaMagazie"), QStringLiteral("view_stoc_la_data_balanta_fisa"));
+}
 const QString kF2 = QStringLiteral(
     R"(select magazie_sursa,sortare,articol,um,sum(coalesce(cant_sold_init,0)) as cant_sold_init,sum(coalesce(cant_i,0)) as cant_i,sum(coalesce(cant_e,0)) as cant_e,data_doc,tip_doc,nr_doc,data_incep,data_sf, sum(coalesce(cant_sold_init,0) + coalesce(cant_i,0) - coalesce(cant_e,0)) as cant_sold_final,den_magazie from view_stoc_la_data_balanta_fisa left join magazie on magazie_sursa = magazie )");
 const QString kF3 = QStringLiteral(R"(select * from view_stoc_la_data_balanta_gest)");
@@ -315,7 +320,7 @@ listbase::ListFormDescription TfrmListStoc_Miscari::describe()
                   kB5, kB5Order),
         row({"LCentrCont"}, kBal, kB0n, QStringLiteral(R"(order by conts_stoc, conta_stoc,magazie_sursa)"),
             "Rv_LCentrCont", "Report1"),
-        ownExport(row({"LFisaMg"}, kFisa, kF1, fisaOrder, "Rv_LFisaMagArtPret", "Report3"), kF3, kF3Order, kFisaGest),
+        ownExport(row({"LFisaMg"}, kFisa, stockCardRows(), fisaOrder, "Rv_LFisaMagArtPret", "Report3"), kF3, kF3Order, kFisaGest),
         ownExport(row({"LFisaCantArt"}, kFisa, kF2,
                       QStringLiteral(R"(group by magazie_sursa,den_magazie,articol,um,sortare,data_doc,tip_doc,nr_doc,data_incep,data_sf order by magazie_sursa,articol,um,sortare,data_doc)"),
                       "Rv_LFisaMagArtPret", "FisaCantArt"),
