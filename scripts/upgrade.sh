@@ -133,11 +133,6 @@ order by line collate "C";
 SQL
 structure_sql() { printf '%s\n' "$STRUCTURE_SQL"; }
 
-if [[ -n $print_fingerprint ]]; then
-  structure_sql | sql -At | sha256sum | cut -c1-16
-  exit 0
-fi
-
 # What the database records, read in one session (each session is a server
 # process started and a login): whether it holds the record of its version;
 # if so, its folders with their logic hash and the steps it holds; if not,
@@ -167,6 +162,11 @@ SQL
     *)
       fail "cannot reach the server $HOST:$PORT as $USER_NAME, database $DB. Nothing was changed. The server said: ${err//$'\n'/ }" ;;
   esac
+fi
+
+if [[ -n $print_fingerprint ]]; then
+  structure_sql | sql -At | sha256sum | cut -c1-16
+  exit 0
 fi
 
 known_folder() { [[ -d $DB_DIR/$1 && $1 =~ ^[a-z0-9]+$ ]]; }
