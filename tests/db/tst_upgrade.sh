@@ -58,7 +58,7 @@ fail() {
 pass() { printf 'PASS: %s\n' "$*"; }
 # expect_in TEXT PATTERN WHAT
 expect_in() { if [[ $1 == *$2* ]]; then pass "$3"; else fail "$3: '$2' not in: $1"; fi; }
-phase() { printf '(%s: %d s)\n' "$1" "$SECONDS"; [[ -n ${YRK_PROF:-} ]] && { times; bash /tmp/pgcpu.sh; }; }
+phase() { printf '(%s: %d s)\n' "$1" "$SECONDS"; }
 
 # spawn LOG COMMAND...: COMMAND in the background, its output into LOG, with
 # at most JOBS of them running.
