@@ -105,6 +105,7 @@ meta_arg() {
   printf -v "$1" "'%s'" "${t//\'/\\\'}"
 }
 lit() { printf -v "$1" "'%s'" "${2//\'/\'\'}"; }
+m1='' m2='' m3='' l1='' l2='' l3=''
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

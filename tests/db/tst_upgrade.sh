@@ -114,11 +114,11 @@ for v in c80a3ab 556e195; do
     || { fail "the fixture of $v does not apply"; exit 1; }
 done
 
-# old[VERSION_KIND]: the name of the old database, after the fixtures' hash
+# olddb[VERSION_KIND]: the name of the old database, after the fixtures' hash
 # (and the way this test builds) and the first version whose files of it are
 # the same (the group's and the general database's did not change).
 fixture_hash=$( { cat "$FIX"/*; sed -n '/^load() {/,/^}/p; /^build() {/,/^}/p' "${BASH_SOURCE[0]}"; } | sha256sum | cut -c1-10)
-declare -A file_sums=() old=()
+declare -A file_sums=() olddb=()
 while read -r sum path; do
   path=${path#./}
   file_sums[${path%%/*}]+="${path#*/} $sum"$'\n'
@@ -134,7 +134,7 @@ for k in "${KINDS[@]}"; do
   for v in "${VERSIONS[@]}"; do
     f=$(files_of "$v" "$k")
     [[ -n ${seen[$f]:-} ]] || seen[$f]=$v
-    old[${v}_$k]=yrk_old_${fixture_hash}_${seen[$f]}_$k
+    olddb[${v}_$k]=yrk_old_${fixture_hash}_${seen[$f]}_$k
   done
   unset seen
 done
@@ -147,17 +147,17 @@ declare -A started=()
 for pass_kinds in 'c1 mgm gen' c2; do
   for v in "${VERSIONS[@]}"; do
     for k in $pass_kinds; do
-      name=${old[${v}_$k]}
+      name=${olddb[${v}_$k]}
       [[ -n ${started[$name]:-} ]] && continue
       started[$name]=1
-      has_db "$name" || build "$name" "$k" "$work/$v/db" "${old[${v}_c1]}" &
+      has_db "$name" || build "$name" "$k" "$work/$v/db" "${olddb[${v}_c1]}" &
     done
   done
   wait
 done
 phase "the old versions built"
 # Those of other fixtures go.
-wanted=$(printf '%s\n' "${old[@]}" | sort -u)
+wanted=$(printf '%s\n' "${olddb[@]}" | sort -u)
 while IFS= read -r d; do
   [[ -n $d ]] && ! grep -qx "$d" <<<"$wanted" \
     && qa -v d="$d" <<<'alter database :"d" with is_template false; drop database :"d" with (force);' >/dev/null 2>&1
@@ -176,10 +176,10 @@ clone() {
 # Every clone an old database gives is made first: nobody may be connected to
 # a template while it is copied, and the checks read the old databases.
 
-fb_c1=${old[fbeabea_c1]}
+fb_c1=${olddb[fbeabea_c1]}
 pairs=(yrk_step_fbeabea "$fb_c1" yrk_bad_dry "$fb_c1")
 for v in "${VERSIONS[@]}"; do
-  for k in "${KINDS[@]}"; do pairs+=("yrk_up_${v}_$k" "${old[${v}_$k]}"); done
+  for k in "${KINDS[@]}"; do pairs+=("yrk_up_${v}_$k" "${olddb[${v}_$k]}"); done
 done
 clone "${pairs[@]}"
 
@@ -262,12 +262,12 @@ check_upgraded() {
   fi
   raw_schema "$db" "$work/$db.raw" &
   # The tables a step may transform: their rows are read one by one.
-  local candidates=${candidates[$folder]:-}
+  local cand=${candidates[$folder]:-}
   # On OLD: the queries over OLD's columns (a column an upgrade adds is not
   # among them), run there; the same queries are then run on DB. Each
   # table's row count and checksum, and each row's md5 of the tables a step
   # may transform.
-  q -d "$old" -At -v cand="$candidates" >"$work/$db.before" <<SQL
+  q -d "$old" -At -v cand="$cand" >"$work/$db.before" <<SQL
 \\o $work/$db.queries
 select format('select %L || '' '' || count(*) || '' '' || coalesce(md5(string_agg(md5(r), '''' order by md5(r))), ''-'') from (select (%s)::text as r from %I) x;',
               c.relname, string_agg(format('%I', a.attname), ', ' order by a.attnum), c.relname)
@@ -501,7 +501,7 @@ spawn "$work/refused.log" refused
 for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do
     [[ $v == fbeabea && $k == c1 ]] && continue
-    spawn "$work/check_${v}_$k.log" check_upgraded "yrk_up_${v}_$k" "${old[${v}_$k]}" "$k" "$v $k"
+    spawn "$work/check_${v}_$k.log" check_upgraded "yrk_up_${v}_$k" "${olddb[${v}_$k]}" "$k" "$v $k"
   done
 done
 wait
