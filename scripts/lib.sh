@@ -769,13 +769,16 @@ yrk_db_upgrade_changed() {
     names+=("$name") dirs+=("$dir")
   done
   ((${#names[@]})) || return 0
+  # The two companies share their reference database: its logic is read once.
+  local cache
+  cache=$(mktemp -d)
   for i in "${!names[@]}"; do
     name=${names[$i]} dir=${dirs[$i]}
     opts=()
     [[ $dir == *:* ]] && opts+=(--second-company)
     logs[i]=$(mktemp)
     yrk_step "Upgrading database $name to db/ of this checkout (its data is kept)"
-    PGPASSWORD=$YRK_DB_PASSWORD "$YRK_ROOT/scripts/upgrade.sh" "${opts[@]}" \
+    PGPASSWORD=$YRK_DB_PASSWORD YRK_UPGRADE_CACHE=$cache "$YRK_ROOT/scripts/upgrade.sh" "${opts[@]}" \
       "$YRK_CLUSTER_HOST" "$PG_PORT" "$YRK_DB_USER" "$name" >"${logs[i]}" 2>&1 8>&- &
     pids[i]=$!
   done
@@ -793,6 +796,7 @@ yrk_db_upgrade_changed() {
     # an upgrade with nothing to do writes no backup: none to prune then
     { ls -1t "$PG_BASE/backup/$name"-*.dump 2>/dev/null || true; } | tail -n +4 | xargs -r rm -f
   done
+  rm -rf "$cache"
   ((failed == 0)) || yrk_die "the upgrade above failed; the databases it names were left at their last whole step"
 }
 

@@ -16,6 +16,11 @@
 #   --fingerprint      print the fingerprint of the database's stored structure
 #                      (the first field of a line of baselines.txt), and stop
 #
+# YRK_UPGRADE_CACHE, when it names a folder only this user may write, keeps
+# there the logic read from each reference database, so that upgrades of
+# several databases of one version (run one after the other or side by side)
+# read it once.
+#
 # The password is read as psql reads it (PGPASSWORD, ~/.pgpass); the script
 # never asks for it. The database's folder of db/ is read from its record of
 # its version (versiune_baza) or, for a database built before that record
@@ -80,6 +85,7 @@ done
 pgbin() {
   if [[ -n $PG_BINDIR ]]; then printf '%s/%s\n' "$PG_BINDIR" "$1"; else command -v "$1"; fi
 }
+PSQL=$(pgbin psql) PG_DUMP=$(pgbin pg_dump) PG_RESTORE=$(pgbin pg_restore)
 
 export PGCONNECT_TIMEOUT=${PGCONNECT_TIMEOUT:-10}
 # sql DATABASE [psql arguments]: psql on a database of the server, never
@@ -88,9 +94,18 @@ sql_on() {
   local db=$1
   shift
   PGOPTIONS='-c client_min_messages=warning' \
-    "$(pgbin psql)" -X -q -w -v ON_ERROR_STOP=1 -h "$HOST" -p "$PORT" -U "$USER_NAME" -d "$db" "$@"
+    "$PSQL" -X -q -w -v ON_ERROR_STOP=1 -h "$HOST" -p "$PORT" -U "$USER_NAME" -d "$db" "$@"
 }
 sql() { sql_on "$DB" "$@"; }
+# meta_arg VAR TEXT: VAR set to TEXT as one quoted argument of a psql
+# meta-command. lit VAR TEXT: VAR set to TEXT as an SQL string literal.
+# (Set, not printed: a command substitution is a process of its own.)
+meta_arg() {
+  local t=${2//\\/\\\\}
+  printf -v "$1" "'%s'" "${t//\'/\\\'}"
+}
+lit() { printf -v "$1" "'%s'" "${2//\'/\'\'}"; }
+m1='' m2='' m3='' l1='' l2='' l3=''
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -98,23 +113,10 @@ trap 'rm -rf "$work"' EXIT
 # ---------------------------------------------------------------------------
 # The server and the database
 
-if ! err=$(sql -At -c 'select 1' 2>&1 >/dev/null); then
-  case $err in
-    *"password authentication failed"* | *"no password supplied"*)
-      fail "the server $HOST:$PORT refused the login $USER_NAME (wrong or missing password: set PGPASSWORD or ~/.pgpass). Nothing was changed." ;;
-    *"does not exist"*)
-      fail "the server $HOST:$PORT has no database $DB (or no login $USER_NAME). Nothing was changed." ;;
-    *)
-      fail "cannot reach the server $HOST:$PORT as $USER_NAME, database $DB. Nothing was changed. The server said: ${err//$'\n'/ }" ;;
-  esac
-fi
-
-# The structure a database built before the record of versions is known by:
-# its tables' columns and their constraints (trigger constraints are logic).
-fingerprint() { structure "$DB" | sha256sum | cut -c1-16; }
-# structure DATABASE: those lines, sorted.
-structure() {
-  sql_on "$1" -At <<'SQL'
+# structure_sql: the lines a database built before the record of versions is
+# known by: its tables' columns and their constraints (trigger constraints
+# are logic), sorted.
+read -r -d '' STRUCTURE_SQL <<'SQL' || true
 select line from (
   select format('col %s.%s %s %s %s', c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull,
                 coalesce(pg_get_expr(d.adbin, d.adrelid), '')) as line
@@ -130,29 +132,80 @@ select line from (
      and c.conrelid::regclass::text not in ('versiune_baza', 'pas_aplicat')) x
 order by line collate "C";
 SQL
-}
+structure_sql() { printf '%s\n' "$STRUCTURE_SQL"; }
+
+# What the database records, read in one session (each session is a server
+# process started and a login): whether it holds the record of its version;
+# if so, its folders with their logic hash and the steps it holds; if not,
+# whether it has any of the program's tables, and its structure.
+if ! info=$( {
+    read -r -d '' RECORD_SQL <<'SQL' || true
+select to_regclass('public.versiune_baza') is not null and to_regclass('public.pas_aplicat') is not null
+       as has_record \gset
+\if :has_record
+select 'folder|' || folder || '|' || logica from versiune_baza order by folder;
+select 'step|' || folder || '|' || pas from pas_aplicat;
+\else
+select 'known|' || count(*) from pg_class where relnamespace = 'public'::regnamespace and relkind = 'r'
+   and relname in ('eu', 'doc', 'tip_doc', 'firma', 'servicii_web_anaf');
+select 'structure';
+SQL
+    printf '%s\n' "$RECORD_SQL"
+    structure_sql
+    printf '\\endif\n'
+  } | sql -At -f - 2>"$work/info.err"); then
+  err=$(<"$work/info.err")
+  case $err in
+    *"password authentication failed"* | *"no password supplied"*)
+      fail "the server $HOST:$PORT refused the login $USER_NAME (wrong or missing password: set PGPASSWORD or ~/.pgpass). Nothing was changed." ;;
+    *"does not exist"*)
+      fail "the server $HOST:$PORT has no database $DB (or no login $USER_NAME). Nothing was changed." ;;
+    *)
+      fail "cannot reach the server $HOST:$PORT as $USER_NAME, database $DB. Nothing was changed. The server said: ${err//$'\n'/ }" ;;
+  esac
+fi
 
 if [[ -n $print_fingerprint ]]; then
-  fingerprint
+  structure_sql | sql -At | sha256sum | cut -c1-16
   exit 0
 fi
 
 known_folder() { [[ -d $DB_DIR/$1 && $1 =~ ^[a-z0-9]+$ ]]; }
 
-has_record=$(sql -At -c "select to_regclass('public.versiune_baza') is not null and to_regclass('public.pas_aplicat') is not null")
+has_record=f
 folders=() baseline_steps=() baseline_note=''
-if [[ $has_record == t ]]; then
-  mapfile -t folders < <(sql -At -c 'select folder from versiune_baza order by folder')
+declare -A applied=() logic_have=()
+if [[ $info != known\|* ]]; then
+  has_record=t
+  while IFS='|' read -r kind f rest; do
+    case $kind in
+      folder) folders+=("$f") logic_have[$f]=$rest ;;
+      step) applied[$f/$rest]=1 ;;
+    esac
+  done <<<"$info"
   ((${#folders[@]})) || fail "$DB records no version (versiune_baza is empty): it was not built by the program's scripts. Nothing was changed."
   for f in "${folders[@]}"; do
     known_folder "$f" || fail "$DB was built from db/$f, which this version does not have: it is a newer version's, or not the program's. Nothing was changed."
   done
 else
-  fp=$(fingerprint)
-  match=$(cat "$DB_DIR"/*/steps/baselines.txt 2>/dev/null | awk -v fp="$fp" '$1 == fp { print; exit }')
+  known=${info%%$'\n'*}
+  known=${known#known|}
+  # The structure's lines follow the line 'structure', as psql printed them.
+  lines=${info#*$'\n'structure}
+  lines=${lines#$'\n'}
+  if [[ -n $lines ]]; then
+    fp=$(printf '%s\n' "$lines" | sha256sum | cut -c1-16)
+  else
+    fp=$(printf '' | sha256sum | cut -c1-16)
+  fi
+  match=''
+  for b in "$DB_DIR"/*/steps/baselines.txt; do
+    [[ -f $b ]] || continue
+    while read -r first rest; do
+      [[ $first == "$fp" ]] && { match="$first $rest"; break 2; }
+    done <"$b"
+  done
   if [[ -z $match ]]; then
-    known=$(sql -At -c "select count(*) from pg_class where relnamespace = 'public'::regnamespace and relkind = 'r'
-                          and relname in ('eu', 'doc', 'tip_doc', 'firma', 'servicii_web_anaf')")
     if [[ $known == 0 ]]; then
       fail "$DB is not one of the program's databases (no record of its version, none of its tables). Nothing was changed."
     fi
@@ -163,23 +216,18 @@ else
   baseline_note="structure of version $base_label"
   folders=("$base_folder")
   [[ -n $second && $base_folder == company ]] && folders+=(company2)
+  for p in "${baseline_steps[@]}"; do applied[${folders[0]}/$p]=1; done
 fi
 
 # ---------------------------------------------------------------------------
 # What is to be done
 
-declare -A applied=()
-if [[ $has_record == t ]]; then
-  while IFS='|' read -r f p; do applied[$f/$p]=1; done < <(sql -At -c 'select folder, pas from pas_aplicat')
-else
-  for p in "${baseline_steps[@]}"; do applied[${folders[0]}/$p]=1; done
-fi
-
 pending=() newer=()
 for f in "${folders[@]}"; do
   declare -A here=()
   while IFS= read -r s; do
-    n=$(yrk_dbv_step_name "$s")
+    n=${s##*/}
+    n=${n%.sql}
     here[$n]=1
     [[ -n ${applied[$f/$n]:-} ]] || pending+=("$f|$s")
   done < <(yrk_dbv_steps "$DB_DIR/$f")
@@ -192,12 +240,12 @@ if ((${#newer[@]})); then
   fail "$DB holds steps this version does not know (${newer[*]}): it was upgraded by a newer version. Upgrade it with that version's scripts. Nothing was changed."
 fi
 
+# The logic hash of each folder, computed once.
+declare -A logic_want=()
 logic_stale=()
 for f in "${folders[@]}"; do
-  want=$(yrk_dbv_logic_hash "$DB_DIR/$f")
-  have=''
-  [[ $has_record == t ]] && have=$(sql -At -v f="$f" <<<"select logica from versiune_baza where folder = :'f'")
-  [[ $have == "$want" ]] || logic_stale+=("$f")
+  logic_want[$f]=$(yrk_dbv_logic_hash "$DB_DIR/$f")
+  [[ $has_record == t && ${logic_have[$f]:-} == "${logic_want[$f]}" ]] || logic_stale+=("$f")
 done
 
 say "Database $DB on $HOST:$PORT (db/${folders[*]}$([[ -n $baseline_note ]] && printf ', no record of its version: %s' "$baseline_note"))."
@@ -266,7 +314,7 @@ if [[ -n $backup ]]; then
     || fail "cannot write the backup into $backup_dir (no such folder or no right to write there): name another with --backup-dir. Nothing was changed."
   file=$backup_dir/$DB-$(date +%Y%m%d-%H%M%S).dump
   say "Backup of $DB into $file"
-  if ! err=$(PGOPTIONS='-c client_min_messages=warning' "$(pgbin pg_dump)" -w -Fc -h "$HOST" -p "$PORT" -U "$USER_NAME" -f "$file" "$DB" 2>&1); then
+  if ! err=$(PGOPTIONS='-c client_min_messages=warning' "$PG_DUMP" -w -Fc -h "$HOST" -p "$PORT" -U "$USER_NAME" -f "$file" "$DB" 2>&1); then
     rm -f "$file"
     fail "the backup could not be written (${err//$'\n'/ }); the upgrade did not start. Nothing was changed."
   fi
@@ -276,52 +324,89 @@ fi
 # The steps
 
 lock_timeout_sql="set local lock_timeout = '${lock_wait}s';"
-last_whole=''
 if [[ $has_record != t ]]; then
   # The record itself: created by the folder's first step, which a database
   # older than the record does not hold; the steps its structure holds are
   # recorded in the same transaction.
   first=''
-  for e in "${pending[@]}"; do [[ $(yrk_dbv_step_name "${e#*|}") == 0001_* ]] && { first=$e; break; }; done
+  for e in "${pending[@]}"; do [[ ${e##*/} == 0001_* ]] && { first=$e; break; }; done
   [[ -n $first ]] || fail "db/${folders[0]}/steps has no step 0001 creating the record of versions."
 fi
 
-apply_step() {
-  local folder=$1 file=$2 name extra=''
-  name=$(yrk_dbv_step_name "$file")
-  if [[ $has_record != t ]]; then
-    local p f
-    for f in "${folders[@]}"; do
-      extra+="insert into versiune_baza (folder, logica) values ($(yrk_dbv_sql_literal "$f"), 'inainte de actualizare');"$'\n'
+# The steps run on one session, each in a transaction of its own with its row
+# in pas_aplicat; psql stops at the first that fails, its transaction rolled
+# back. Before each step a marker on standard error names it, so that the
+# server's words after the last marker are those of the step that failed.
+# What the steps' own selects return is nobody's to read.
+if ((${#pending[@]})); then
+  {
+    printf '\\o /dev/null\n'
+    for i in "${!pending[@]}"; do
+      e=${pending[$i]}
+      folder=${e%%|*} file=${e#*|}
+      name=${file##*/}
+      name=${name%.sql}
+      title=''
+      IFS= read -r title <"$file" || true
+      if [[ $title == --* ]]; then
+        title=${title#--}
+        title=${title#"${title%%[! ]*}"}
+      else
+        title=''
+      fi
+      meta_arg m1 "@@step $i"
+      meta_arg m2 "Step $folder/$name: $title"
+      meta_arg m3 "$file"
+      printf '\\warn %s\n\\echo %s\nbegin;\n%s\n\\i %s\n' "$m1" "$m2" "$lock_timeout_sql" "$m3"
+      if ((i == 0)) && [[ $has_record != t ]]; then
+        for f in "${folders[@]}"; do
+          lit l1 "$f"
+          printf "insert into versiune_baza (folder, logica) values (%s, 'inainte de actualizare');\n" "$l1"
+        done
+        for p in "${baseline_steps[@]}"; do
+          lit l1 "${folders[0]}"
+          lit l2 "$p"
+          lit l3 "$baseline_note"
+          printf "insert into pas_aplicat (folder, pas, mod, nota) values (%s, %s, 'gasit', %s);\n" "$l1" "$l2" "$l3"
+        done
+      fi
+      lit l1 "$folder"
+      lit l2 "$name"
+      printf "insert into pas_aplicat (folder, pas, mod) values (%s, %s, 'actualizare');\ncommit;\n" "$l1" "$l2"
     done
-    for p in "${baseline_steps[@]}"; do
-      extra+="insert into pas_aplicat (folder, pas, mod, nota) values ($(yrk_dbv_sql_literal "${folders[0]}"), $(yrk_dbv_sql_literal "$p"), 'gasit', $(yrk_dbv_sql_literal "$baseline_note"));"$'\n'
-    done
-  fi
-  say "Step $folder/$name: $(step_title "$file")"
-  local out
-  if ! out=$( {
-      printf 'begin;\n%s\n\\i %s\n' "$lock_timeout_sql" "$(yrk_dbv_sql_literal "$file")"
-      printf '%s' "$extra"
-      printf "insert into pas_aplicat (folder, pas, mod) values (%s, %s, 'actualizare');\ncommit;\n" \
-        "$(yrk_dbv_sql_literal "$folder")" "$(yrk_dbv_sql_literal "$name")"
-    } | sql -f - 2>&1 >/dev/null); then
-    printf 'Upgrade stopped: step %s/%s failed and was rolled back. The server said: %s\n' "$folder" "$name" "${out//$'\n'/ }" >&2
+  } >"$work/steps.sql"
+  if ! sql -f "$work/steps.sql" 2>"$work/steps.err"; then
+    # The step that failed: the last one named on standard error (the first
+    # when the session itself could not start); the server's words follow it.
+    failed=0 out=''
+    while IFS= read -r line; do
+      if [[ $line =~ ^@@step\ ([0-9]+)$ ]]; then
+        failed=${BASH_REMATCH[1]} out=''
+      else
+        out+=${out:+$'\n'}$line
+      fi
+    done <"$work/steps.err"
+    e=${pending[$failed]}
+    name=${e#*|}
+    name=${name##*/}
+    name=${name%.sql}
+    printf 'Upgrade stopped: step %s/%s failed and was rolled back. The server said: %s\n' "${e%%|*}" "$name" "${out//$'\n'/ }" >&2
     if [[ $out == *"lock timeout"* ]]; then
       printf 'Sessions on the database:\n' >&2
       report_holders
     fi
-    printf '%s is at %s. Mend the cause, then run the upgrade again: it goes on from this step.\n' \
-      "$DB" "${last_whole:-the version it had before}" >&2
+    last_whole='the version it had before'
+    if ((failed > 0)); then
+      e=${pending[$((failed - 1))]}
+      name=${e#*|}
+      name=${name##*/}
+      last_whole="step ${e%%|*}/${name%.sql}"
+    fi
+    printf '%s is at %s. Mend the cause, then run the upgrade again: it goes on from this step.\n' "$DB" "$last_whole" >&2
     exit 1
   fi
   has_record=t
-  last_whole="step $folder/$name"
-}
-
-for e in "${pending[@]}"; do
-  apply_step "${e%%|*}" "${e#*|}"
-done
+fi
 if [[ $has_record != t ]]; then
   fail "no step created the record of versions in $DB."
 fi
@@ -329,71 +414,13 @@ fi
 # ---------------------------------------------------------------------------
 # The logic
 
-# The reference: a database built from the folders' logic files, kept on the
-# server under a name carrying their hash, so that the next database of the
-# same version is upgraded without building it again.
-# A folder without logic files (the demo's second company) adds nothing to it.
-dirs=() ref_folders=()
-for f in "${folders[@]}"; do
-  [[ -n $(yrk_dbv_logic_files "$DB_DIR/$f") ]] || continue
-  dirs+=("$DB_DIR/$f") ref_folders+=("$f")
-done
-ref_hash=$(for d in "${dirs[@]}"; do yrk_dbv_logic_hash "$d"; done | sha256sum | cut -c1-12)
-if [[ -z $reference ]]; then
-  key=$(IFS=_; printf '%s' "${ref_folders[*]}")
-  reference=yrk_ref_${key}_$ref_hash
-  # The references of other versions of the same folders go.
-  sql -At -v re="^yrk_ref_${key}_[0-9a-f]{12}\$" -v r="$reference" <<'SQL' >/dev/null || true
-select format('drop database if exists %I', datname) from pg_database where datname ~ :'re' and datname <> :'r' \gexec
-SQL
-  # Upgrades of several databases at once build it once: the others wait.
-  exec 9>"${TMPDIR:-/tmp}/yrk-upgrade-$(printf '%s' "$HOST:$PORT:$reference" | sha256sum | cut -c1-12).lock"
-  flock -w 900 9 || fail "another upgrade has been building the reference database $reference for 15 minutes."
-  exists=$(sql -At -v r="$reference" <<<"select count(*) from pg_database where datname = :'r'")
-  if [[ $exists == 0 ]]; then
-    say "Building the reference database $reference from the logic files of db/${ref_folders[*]}"
-    tmp=${reference}__new
-    sql -v r="$tmp" <<<'drop database if exists :"r"; create database :"r" template template0;' >/dev/null \
-      || fail "cannot create the reference database $tmp (the login may create no database: give one with --reference)."
-    list=$work/files
-    for d in "${dirs[@]}"; do yrk_dbv_logic_files "$d"; done >"$list"
-    if ! out=$(while IFS= read -r f; do
-        printf 'begin;\n\\i %s\ncommit;\ndiscard all;\n' "$(yrk_dbv_sql_literal "$f")"
-      done <"$list" | sql_on "$tmp" -f - 2>&1 >/dev/null); then
-      sql -v r="$tmp" <<<'drop database if exists :"r";' >/dev/null || true
-      fail "the reference database could not be built from this version's files: ${out//$'\n'/ }"
-    fi
-    yrk_dbv_record_built_sql "${dirs[@]}" | sql_on "$tmp" -1 >/dev/null
-    sql -v r="$tmp" -v n="$reference" <<<'alter database :"r" rename to :"n";' >/dev/null
-  fi
-  exec 9>&-
-fi
-for f in "${ref_folders[@]}"; do
-  want=$(yrk_dbv_logic_hash "$DB_DIR/$f")
-  have=$(sql_on "$reference" -At -v f="$f" <<<"select logica from versiune_baza where folder = :'f'" 2>/dev/null || true)
-  [[ $have == "$want" ]] || fail "the reference database $reference was not built from this version's db/$f."
-done
-
-# The reference's logic as SQL: its functions, views, triggers, event
-# triggers and comments from its dump; then, from its catalogue, the checks,
-# defaults and indexes that call its own functions (the dump writes those
-# inside the tables).
-"$(pgbin pg_dump)" -w -Fc -s -h "$HOST" -p "$PORT" -U "$USER_NAME" -f "$work/ref.dump" "$reference" \
-  || fail "cannot read the reference database $reference."
-"$(pgbin pg_restore)" -l "$work/ref.dump" \
-  | awk '/^;/ { next }
-         { if (match($0, /^[0-9]+; [0-9]+ [0-9]+ /)) { rest = substr($0, RLENGTH + 1) } else next }
-         rest ~ /^(FUNCTION|PROCEDURE|AGGREGATE|VIEW|TRIGGER|EVENT TRIGGER|RULE|COMMENT) / { print }' >"$work/logic.list"
-"$(pgbin pg_restore)" --no-owner --no-privileges -L "$work/logic.list" -f "$work/logic.sql" "$work/ref.dump"
-
 # Objects of the database's own logic: the functions of the schema (not an
 # extension's), and what calls them.
 own_functions="select p.oid from pg_proc p
                 where p.pronamespace = 'public'::regnamespace
                   and not exists (select 1 from pg_depend e where e.classid = 'pg_proc'::regclass
                                      and e.objid = p.oid and e.deptype = 'e')"
-calling_sql() {
-  cat <<SQL
+read -r -d '' CALLING_SQL <<SQL || true
 with f as ($own_functions),
 checks as (
   select distinct c.oid, c.conrelid, c.conname, pg_get_constraintdef(c.oid) as def
@@ -408,25 +435,114 @@ indexes as (
     from pg_index i join pg_depend d on d.classid = 'pg_class'::regclass and d.objid = i.indexrelid
    where d.refclassid = 'pg_proc'::regclass and d.refobjid in (select oid from f))
 SQL
-}
-{
-  calling_sql
-  cat <<'SQL'
-select format('alter table %s add constraint %I %s;', conrelid::regclass, conname, def) from checks
+calling_sql() { printf '%s\n' "$CALLING_SQL"; }
+
+# The reference: a database built from the folders' logic files, kept on the
+# server under a name carrying their hash, so that the next database of the
+# same version is upgraded without building it again.
+# A folder without logic files (the demo's second company) adds nothing to it.
+dirs=() ref_folders=()
+for f in "${folders[@]}"; do
+  [[ -n $(yrk_dbv_logic_files "$DB_DIR/$f") ]] || continue
+  dirs+=("$DB_DIR/$f") ref_folders+=("$f")
+done
+ref_hash=$(for f in "${ref_folders[@]}"; do printf '%s\n' "${logic_want[$f]}"; done | sha256sum | cut -c1-12)
+if [[ -z $reference ]]; then
+  key=$(IFS=_; printf '%s' "${ref_folders[*]}")
+  reference=yrk_ref_${key}_$ref_hash
+fi
+# Upgrades of several databases at once build the reference and read its
+# logic once: the others wait.
+lock_name=$HOST-$PORT-$reference
+exec 9>"${TMPDIR:-/tmp}/yrk-upgrade-${lock_name//[^A-Za-z0-9_.-]/_}.lock"
+flock -w 900 9 || fail "another upgrade has been building the reference database $reference for 15 minutes."
+if [[ -n ${key:-} ]]; then
+  # The references of other versions of the same folders go.
+  exists=$(sql -At -v re="^yrk_ref_${key}_[0-9a-f]{12}\$" -v r="$reference" <<'SQL'
+select format('drop database if exists %I', datname) from pg_database where datname ~ :'re' and datname <> :'r' \gexec
+select count(*) from pg_database where datname = :'r';
+SQL
+  )
+  if [[ $exists == 0 ]]; then
+    say "Building the reference database $reference from the logic files of db/${ref_folders[*]}"
+    tmp=${reference}__new
+    sql -v r="$tmp" <<<'drop database if exists :"r"; create database :"r" template template0;' >/dev/null \
+      || fail "cannot create the reference database $tmp (the login may create no database: give one with --reference)."
+    list=$work/files
+    for d in "${dirs[@]}"; do yrk_dbv_logic_files "$d"; done >"$list"
+    if ! out=$( {
+        while IFS= read -r f; do
+          printf 'begin;\n\\i %s\ncommit;\ndiscard all;\n' "$(yrk_dbv_sql_literal "$f")"
+        done <"$list"
+        printf 'begin;\n'
+        yrk_dbv_record_built_sql "${dirs[@]}"
+        printf 'commit;\n'
+      } | sql_on "$tmp" -f - 2>&1 >/dev/null); then
+      sql -v r="$tmp" <<<'drop database if exists :"r";' >/dev/null || true
+      fail "the reference database could not be built from this version's files: ${out//$'\n'/ }"
+    fi
+    sql -v r="$tmp" -v n="$reference" <<<'alter database :"r" rename to :"n";' >/dev/null
+  fi
+fi
+
+# The reference's logic as SQL: its functions, views, triggers, event
+# triggers and comments from its dump; then, from its catalogue, the checks,
+# defaults and indexes that call its own functions (the dump writes those
+# inside the tables); and its stored structure, which the upgraded database's
+# must equal. Kept in YRK_UPGRADE_CACHE when that names a folder of this user's
+# that no one else may write (its files are run as SQL).
+cache=''
+if [[ -n ${YRK_UPGRADE_CACHE:-} && -d $YRK_UPGRADE_CACHE && -O $YRK_UPGRADE_CACHE \
+  && -z $(find "$YRK_UPGRADE_CACHE" -maxdepth 0 -perm /022) ]]; then
+  cache=$YRK_UPGRADE_CACHE/${lock_name//[^A-Za-z0-9_.-]/_}
+fi
+if [[ -n $cache && -d $cache ]]; then
+  ref_dir=$cache
+else
+  ref_dir=$work/ref
+  mkdir "$ref_dir"
+  if ! ref_logic=$( {
+      printf 'select folder || %s || logica from versiune_baza order by folder;\n' "'|'"
+      meta_arg m1 "$ref_dir/calling.sql"
+      printf '\\o %s\n' "$m1"
+      calling_sql
+      printf '%s\n' "select format('alter table %s add constraint %I %s;', conrelid::regclass, conname, def) from checks
 union all
 select format('alter table %s alter column %I set default %s;', adrelid::regclass,
               (select attname from pg_attribute where attrelid = adrelid and attnum = adnum), def) from defaults
 union all
-select def || ';' from indexes;
-SQL
-} | sql_on "$reference" -At >"$work/calling.sql"
+select def || ';' from indexes;"
+      meta_arg m1 "$ref_dir/ref.structure"
+      printf '\\o %s\n' "$m1"
+      structure_sql
+    } | sql_on "$reference" -At -f - 2>/dev/null); then
+    ref_logic=''
+  fi
+  declare -A ref_have=()
+  while IFS='|' read -r f h; do [[ -n $f ]] && ref_have[$f]=$h; done <<<"$ref_logic"
+  for f in "${ref_folders[@]}"; do
+    [[ ${ref_have[$f]:-} == "${logic_want[$f]}" ]] \
+      || fail "the reference database $reference was not built from this version's db/$f."
+  done
+  "$PG_DUMP" -w -Fc -s -h "$HOST" -p "$PORT" -U "$USER_NAME" -f "$work/ref.dump" "$reference" \
+    || fail "cannot read the reference database $reference."
+  "$PG_RESTORE" -l "$work/ref.dump" \
+    | awk '/^;/ { next }
+           { if (match($0, /^[0-9]+; [0-9]+ [0-9]+ /)) { rest = substr($0, RLENGTH + 1) } else next }
+           rest ~ /^(FUNCTION|PROCEDURE|AGGREGATE|VIEW|TRIGGER|EVENT TRIGGER|RULE|COMMENT) / { print }' >"$work/logic.list"
+  "$PG_RESTORE" --no-owner --no-privileges -L "$work/logic.list" -f "$ref_dir/logic.sql" "$work/ref.dump"
+  if [[ -n $cache ]] && mv -T "$ref_dir" "$cache" 2>/dev/null; then
+    ref_dir=$cache
+  fi
+fi
+exec 9>&-
 
 {
   printf 'begin;\n%s\n' "$lock_timeout_sql"
   # Nothing the logic's drop would take with it may be stored data.
   printf 'do $chk$\ndeclare\n    n text;\nbegin\n'
   printf '    with f as (%s)\n' "$own_functions"
-  cat <<'SQL'
+  read -r -d '' STORED_CALLERS_SQL <<'SQL' || true
     select string_agg(distinct pg_describe_object(d.classid, d.objid, d.objsubid), '; ') into n
       from pg_depend d
      where d.refclassid = 'pg_proc'::regclass and d.refobjid in (select oid from f) and d.deptype = 'n'
@@ -439,8 +555,9 @@ SQL
 end;
 $chk$;
 SQL
+  printf '%s\n' "$STORED_CALLERS_SQL"
   calling_sql
-  cat <<'SQL'
+  read -r -d '' DROPS_SQL <<'SQL' || true
 , drops as (
   select format('alter table %s drop constraint %I;', conrelid::regclass, conname) as s from checks
   union all
@@ -459,20 +576,26 @@ select format('drop trigger %I on %s;', t.tgname, t.tgrelid::regclass)
   from pg_trigger t join pg_class c on c.oid = t.tgrelid
  where not t.tgisinternal and c.relnamespace = 'public'::regnamespace \gexec
 SQL
+  printf '%s\n' "$DROPS_SQL"
   printf 'select format(%s, string_agg(oid::regprocedure::text, %s)) from (%s) f having count(*) > 0 \\gexec\n' \
     "'drop routine %s cascade;'" "', '" "$own_functions"
-  cat "$work/logic.sql"
-  printf 'set search_path = public;\n'
-  cat "$work/calling.sql"
+  meta_arg m1 "$ref_dir/logic.sql"
+  meta_arg m2 "$ref_dir/calling.sql"
+  printf '\\i %s\nset search_path = public;\n\\i %s\n' "$m1" "$m2"
   for f in "${folders[@]}"; do
-    printf "update versiune_baza set logica = %s, actualizata = localtimestamp(0) where folder = %s;\n" \
-      "$(yrk_dbv_sql_literal "$(yrk_dbv_logic_hash "$DB_DIR/$f")")" "$(yrk_dbv_sql_literal "$f")"
+    lit l1 "${logic_want[$f]}"
+    lit l2 "$f"
+    printf "update versiune_baza set logica = %s, actualizata = localtimestamp(0) where folder = %s;\n" "$l1" "$l2"
   done
   printf 'commit;\n'
+  # Then, on the same session, the stored structure the steps made.
+  meta_arg m1 "$work/db.structure"
+  printf '\\o %s\n' "$m1"
+  structure_sql
 } >"$work/recreate.sql"
 
 say "Logic: functions, views, triggers and checks made again from db/${folders[*]}"
-if ! out=$(sql -f "$work/recreate.sql" 2>&1 >/dev/null); then
+if ! out=$(sql -At -f "$work/recreate.sql" 2>&1 >/dev/null); then
   printf 'Upgrade stopped: making the logic again failed and was rolled back. The server said: %s\n' "${out//$'\n'/ }" >&2
   if [[ $out == *"lock timeout"* ]]; then
     printf 'Sessions on the database:\n' >&2
@@ -484,7 +607,7 @@ fi
 # What the steps made of the stored structure must be what a new database of
 # this version is built with: a change of db/ that came without its step
 # shows here.
-if ! diff <(structure "$reference") <(structure "$DB") >"$work/structure.diff"; then
+if ! diff "$ref_dir/ref.structure" "$work/db.structure" >"$work/structure.diff"; then
   printf 'Upgrade stopped: %s holds every step and the logic of this version, but its tables differ from a new database of this version (< new, > %s): a step is missing from db/%s/steps.\n' \
     "$DB" "$DB" "${folders[0]}" >&2
   grep '^[<>]' "$work/structure.diff" | head -n 40 >&2

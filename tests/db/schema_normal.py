@@ -46,15 +46,29 @@ def normal(body):
     return out
 
 
-def main():
+def normalise(src, out):
     items = []
-    for head, body in entries(sys.stdin):
+    for head, body in entries(src):
         items.append((head, normal(body)))
     items.sort()
     for head, body in items:
-        print(f'== {head}')
+        out.write(f'== {head}\n')
         for line in body:
-            print(line)
+            out.write(line + '\n')
+
+
+def main():
+    """From standard input to standard output; or, given pairs of files
+    (DUMP NORMAL ...), each dump into its normal form, all in one process."""
+    args = sys.argv[1:]
+    if not args:
+        normalise(sys.stdin, sys.stdout)
+        return
+    if len(args) % 2:
+        sys.exit('schema_normal.py: give pairs of files: DUMP NORMAL ...')
+    for src, dst in zip(args[::2], args[1::2]):
+        with open(src, encoding='utf-8') as i, open(dst, 'w', encoding='utf-8') as o:
+            normalise(i, o)
 
 
 main()

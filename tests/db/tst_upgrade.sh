@@ -13,8 +13,14 @@
 # The server is the tests' (YRK_TEST_PGHOST, _PGPORT, _PGUSER, _PGPASSWORD).
 # The old versions' db/ folders are fixtures (a clone may be shallow): the
 # tree of fbeabea and the differences of the two others from it. Each old
-# version's databases are built once and kept closed to connections,
-# named after the fixtures' hash; a run clones them.
+# database is built once and kept as a template, named after the hash of the
+# files it is built from (versions whose folder is the same share it); a run
+# clones them.
+#
+# Where the time goes is the server's and the processes' start: a session
+# costs a server process and a login, so each database is read in one or two
+# sessions; the upgrades share their reference's logic (YRK_UPGRADE_CACHE);
+# the independent parts run side by side, YRK_UPGRADE_TEST_JOBS at a time (4).
 set -uo pipefail
 
 PROBE=${1:?the probe program}
@@ -27,26 +33,41 @@ BIN=/usr/lib/postgresql/15/bin
 UPGRADE=$ROOT/scripts/upgrade.sh
 VERSIONS=(fbeabea c80a3ab 556e195)
 KINDS=(c1 c2 mgm gen)
+JOBS=${YRK_UPGRADE_TEST_JOBS:-4}
 
 work=$(mktemp -d)
-failures=0
-created=()
+: >"$work/failed"
+: >"$work/created"
 cleanup() {
-  for d in "${created[@]}"; do drop_db "$d"; done
+  local d
+  while IFS= read -r d; do drop_db "$d"; done <"$work/created"
   rm -rf "$work"
 }
 trap cleanup EXIT
+mkdir -m 0700 "$work/cache"
+export YRK_UPGRADE_CACHE=$work/cache
 
 q() { PGOPTIONS='-c client_min_messages=warning' "$BIN/psql" -X -q -w -v ON_ERROR_STOP=1 -h "$HOST" -p "$PORT" -U "$DBUSER" "$@"; }
 qa() { q -d postgres "$@"; }
 drop_db() { qa -v d="$1" <<<'drop database if exists :"d" with (force);' >/dev/null 2>&1; }
+# Failures are counted in a file: the checks run in jobs of their own.
 fail() {
   printf 'FAIL: %s\n' "$*"
-  failures=$((failures + 1))
+  printf 'x\n' >>"$work/failed"
 }
 pass() { printf 'PASS: %s\n' "$*"; }
 # expect_in TEXT PATTERN WHAT
 expect_in() { if [[ $1 == *$2* ]]; then pass "$3"; else fail "$3: '$2' not in: $1"; fi; }
+phase() { printf '(%s: %d s)\n' "$1" "$SECONDS"; }
+
+# spawn LOG COMMAND...: COMMAND in the background, its output into LOG, with
+# at most JOBS of them running.
+spawn() {
+  local log=$1
+  shift
+  while (($(jobs -rp | wc -l) >= JOBS)); do wait -n; done
+  "$@" >"$log" 2>&1 &
+}
 
 folder_of() {
   case $1 in c1 | c2) printf 'company\n' ;; *) printf '%s\n' "$1" ;; esac
@@ -63,86 +84,28 @@ load() {
   done | q -d "$db" -f - >/dev/null
 }
 
-# build NAME KIND DBDIR: a database as the version of DBDIR built it, demo
-# included. The second company is the first one's files then db/company2's:
-# a copy of the first company (NAME with c1 for c2, built first) with
+# build NAME KIND DBDIR [C1]: a database as the version of DBDIR built it,
+# demo included. The second company is the first one's files then
+# db/company2's: a copy of the first company (C1, built first) with
 # db/company2's files on top. Kept as a template.
 build() {
-  local name=$1 kind=$2 dir=$3 tmp=${1}__new
+  local name=$1 kind=$2 dir=$3 c1=${4:-} tmp=${1}__new
   drop_db "$tmp"
   case $kind in
     c1) qa -v d="$tmp" <<<'create database :"d" template template0;' >/dev/null && load "$tmp" "$dir/company" ;;
-    c2) qa -v d="$tmp" -v t="${name%_c2}_c1" <<<'create database :"d" template :"t" strategy file_copy;' >/dev/null \
+    c2) qa -v d="$tmp" -v t="$c1" <<<'create database :"d" template :"t" strategy file_copy;' >/dev/null \
           && load "$tmp" "$dir/company2" ;;
     *) qa -v d="$tmp" <<<'create database :"d" template template0;' >/dev/null && load "$tmp" "$dir/$kind" ;;
-  esac || { drop_db "$tmp"; return 1; }
+  esac || { drop_db "$tmp"; echo "cannot build $name"; return 1; }
   qa -v d="$tmp" -v n="$name" <<'SQL' >/dev/null
 alter database :"d" rename to :"n";
 alter database :"n" with is_template true;
 SQL
 }
 
-# build_version PREFIX DBDIR: the four databases of a version.
-build_version() {
-  local prefix=$1 dir=$2 k pids=()
-  for k in mgm gen; do
-    exists "${prefix}_$k" && continue
-    (build "${prefix}_$k" "$k" "$dir" || echo "cannot build ${prefix}_$k") &
-    pids+=($!)
-  done
-  for k in c1 c2; do
-    exists "${prefix}_$k" && continue
-    build "${prefix}_$k" "$k" "$dir" || echo "cannot build ${prefix}_$k"
-  done
-  for p in "${pids[@]}"; do wait "$p"; done
-}
-
-clone() { # clone NEW TEMPLATE
-  drop_db "$1"
-  qa -v d="$1" -v t="$2" <<<'create database :"d" template :"t" strategy file_copy;' >/dev/null
-  created+=("$1")
-}
-
-exists() { [[ $(qa -At -v d="$1" <<<"select count(*) from pg_database where datname = :'d'") == 1 ]]; }
-
-# The normalised schema of a database, the demo's own functions (o_demo_*,
-# functions the demo's files make to build their rows) left out.
-schema() {
-  "$BIN/pg_dump" -w -s --no-owner --no-privileges -h "$HOST" -p "$PORT" -U "$DBUSER" "$1" \
-    | python3 "$ROOT/tests/db/schema_normal.py" \
-    | awk '/^== / { skip = ($0 ~ /^== FUNCTION public\.o_demo_/) } !skip'
-}
-
-# Row count and checksum of every table of OLD, read over OLD's columns
-# (a column an upgrade adds is not among them), in database DB.
-sums() {
-  local db=$1 old=$2
-  q -d "$old" -At <<'SQL' >"$work/sums.sql"
-select format('select %L || '' '' || count(*) || '' '' || coalesce(md5(string_agg(md5(r), '''' order by md5(r))), ''-'') from (select (%s)::text as r from %I) x;',
-              c.relname, string_agg(format('%I', a.attname), ', ' order by a.attnum), c.relname)
-  from pg_class c join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
- where c.relnamespace = 'public'::regnamespace and c.relkind = 'r'
- group by c.relname order by c.relname;
-SQL
-  q -d "$db" -At -f "$work/sums.sql"
-}
-
-# rows DB OLD TABLE: the md5 of each row of TABLE in DB over OLD's columns, sorted.
-rows() {
-  local cols
-  cols=$(q -d "$2" -At -v t="$3" <<'SQL'
-select string_agg(format('%I', attname), ', ' order by attnum) from pg_attribute
- where attrelid = to_regclass(:'t') and attnum > 0 and not attisdropped;
-SQL
-  )
-  [[ -n $cols ]] || return 0
-  q -d "$1" -At -c "select md5(($cols)::text) from $3" | LC_ALL=C sort
-}
-
 # ---------------------------------------------------------------------------
-# The old versions' db/ folders and databases, and a new build of this one.
+# The old versions' db/ folders and databases
 
-fixture_hash=$(cat "$FIX"/* | sha256sum | cut -c1-10)
 mkdir -p "$work/fbeabea"
 xz -dc "$FIX/db-fbeabea.tar.xz" | tar -x -C "$work/fbeabea"
 for v in c80a3ab 556e195; do
@@ -151,95 +114,233 @@ for v in c80a3ab 556e195; do
     || { fail "the fixture of $v does not apply"; exit 1; }
 done
 
-pids=()
-for v in "${VERSIONS[@]}"; do
-  build_version "yrk_old_${v}_${fixture_hash}" "$work/$v/db" &
-  pids+=($!)
-done
-for p in "${pids[@]}"; do wait "$p"; done
-printf '(the old versions built: %d s)\n' "$SECONDS"
-# Those of other fixtures go.
-qa -At -v f="$fixture_hash" <<'SQL' | while IFS= read -r d; do
-select datname from pg_database
- where datname ~ '^yrk_old_' and datname !~ ('^yrk_old_[0-9a-z]+_' || :'f' || '_');
-SQL
-  qa -v d="$d" <<<'alter database :"d" with is_template false; drop database :"d";' >/dev/null 2>&1
-done
-
-# The new build the upgraded databases are compared with: the reference
-# database the upgrades built from this version's files (the demo's left out:
-# its files add rows, and the functions o_demo_* the comparison leaves out).
-# A view made again from its stored definition, as the upgrade makes the
-# logic again, is written back with other parentheses and casts than one made
-# from its source text (the same view: PostgreSQL keeps the parsed query, not
-# the text). So the new build has its logic made again by the upgrade too;
-# its tables, columns, constraints and indexes stay as its files made them.
-canonical() { # canonical KIND
-  local k=$1 db=yrk_canon_$1 ref
-  ref=$(qa -At -v re="^yrk_ref_$(folder_of "$k")_[0-9a-f]{12}\$" <<<"select datname from pg_database where datname ~ :'re'")
-  [[ -n $ref ]] || { fail "no reference database of $k"; return 1; }
-  clone "$db" "$ref"
-  q -d "$db" -c "update versiune_baza set logica = 'x'" >/dev/null
-  "$UPGRADE" --no-backup --reference "$ref" "$HOST" "$PORT" "$DBUSER" "$db" >"$work/$db.out" 2>&1 \
-    || { cat "$work/$db.out"; fail "the new $k: its logic cannot be made again"; return 1; }
-  schema "$db" >"$work/new_$k.schema" 2>/dev/null
-  drop_db "$db"
+# olddb[VERSION_KIND]: the name of the old database, after the fixtures' hash
+# (and the way this test builds) and the first version whose files of it are
+# the same (the group's and the general database's did not change).
+fixture_hash=$( { cat "$FIX"/*; sed -n '/^load() {/,/^}/p; /^build() {/,/^}/p' "${BASH_SOURCE[0]}"; } | sha256sum | cut -c1-10)
+declare -A file_sums=() olddb=()
+while read -r sum path; do
+  path=${path#./}
+  file_sums[${path%%/*}]+="${path#*/} $sum"$'\n'
+done < <(cd "$work" && find . -path './*/db/*' -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+# files_of VERSION KIND: the lines of the files the database is built from.
+files_of() {
+  local k=$2 re
+  case $k in c1) re='^db/company/' ;; c2) re='^db/company2?/' ;; *) re="^db/$k/" ;; esac
+  grep -E "$re" <<<"${file_sums[$1]}"
 }
+for k in "${KINDS[@]}"; do
+  declare -A seen=()
+  for v in "${VERSIONS[@]}"; do
+    f=$(files_of "$v" "$k")
+    [[ -n ${seen[$f]:-} ]] || seen[$f]=$v
+    olddb[${v}_$k]=yrk_old_${fixture_hash}_${seen[$f]}_$k
+  done
+  unset seen
+done
+existing=$(qa -At <<<"select datname from pg_database where datname ~ '^yrk_old_'")
+has_db() { grep -qx "$1" <<<"$existing"; }
+
+# Each old database not yet on the server, side by side: the second
+# companies after the first ones.
+declare -A started=()
+for pass_kinds in 'c1 mgm gen' c2; do
+  for v in "${VERSIONS[@]}"; do
+    for k in $pass_kinds; do
+      name=${olddb[${v}_$k]}
+      [[ -n ${started[$name]:-} ]] && continue
+      started[$name]=1
+      has_db "$name" || build "$name" "$k" "$work/$v/db" "${olddb[${v}_c1]}" &
+    done
+  done
+  wait
+done
+phase "the old versions built"
+# Those of other fixtures go.
+wanted=$(printf '%s\n' "${olddb[@]}" | sort -u)
+while IFS= read -r d; do
+  [[ -n $d ]] && ! grep -qx "$d" <<<"$wanted" \
+    && qa -v d="$d" <<<'alter database :"d" with is_template false; drop database :"d" with (force);' >/dev/null 2>&1
+done < <(qa -At <<<"select datname from pg_database where datname ~ '^yrk_old_'")
+
+# clone NEW TEMPLATE [NEW TEMPLATE]...: on one session.
+clone() {
+  while (($#)); do
+    printf '%s\n' "$1" >>"$work/created"
+    printf 'drop database if exists "%s" with (force);\ncreate database "%s" template "%s" strategy file_copy;\n' "$1" "$1" "$2"
+    shift 2
+  done | qa -f - >/dev/null
+}
+
+# ---------------------------------------------------------------------------
+# Every clone an old database gives is made first: nobody may be connected to
+# a template while it is copied, and the checks read the old databases.
+
+fb_c1=${olddb[fbeabea_c1]}
+pairs=(yrk_step_fbeabea "$fb_c1" yrk_bad_dry "$fb_c1")
+for v in "${VERSIONS[@]}"; do
+  for k in "${KINDS[@]}"; do pairs+=("yrk_up_${v}_$k" "${olddb[${v}_$k]}"); done
+done
+clone "${pairs[@]}"
+
+# upgrade_one DB OPTION...: its exit status into DB.rc.
+upgrade_one() {
+  local db=$1
+  shift
+  "$UPGRADE" "$@" "$HOST" "$PORT" "$DBUSER" "$db"
+  echo $? >"$work/$db.rc"
+}
+
+# The upgrades, side by side; the first company of fbeabea is backed up
+# first, as an administrator's upgrade is.
+for v in "${VERSIONS[@]}"; do
+  for k in "${KINDS[@]}"; do
+    db=yrk_up_${v}_$k
+    opts=(--no-backup)
+    [[ $v == fbeabea && $k == c1 ]] && opts=(--backup-dir "$work/backup")
+    [[ $k == c2 ]] && opts+=(--second-company)
+    spawn "$work/$db.out" upgrade_one "$db" "${opts[@]}"
+  done
+done
+wait
+phase "upgraded"
 
 # ---------------------------------------------------------------------------
 # Upgraded equals new
 
-# check_upgraded DB OLD KIND WHAT: the upgraded DB against the new build and
-# against OLD, the database it was before.
-check_upgraded() {
-  local db=$1 old=$2 kind=$3 what=$4 transformed
-  schema "$db" >"$work/$db.schema"
-  if diff -u "$work/new_$kind.schema" "$work/$db.schema" >"$work/$db.diff"; then
-    pass "$what: the schema equals a new build's"
-  else
-    fail "$what: the schema differs from a new build's (- new, + upgraded):"
-    head -n 80 "$work/$db.diff"
-  fi
-  # Every row kept but in the tables a step applied says it transforms.
-  transformed=$(q -d "$db" -At -c "select pas from pas_aplicat where mod = 'actualizare'" | while IFS= read -r s; do
-    sed -n 's/^-- Transforms: \([a-z_0-9, ]*\)\..*/\1/p' "$ROOT/db/$(folder_of "$kind")/steps/$s.sql"
-  done | tr ',' '\n' | tr -d ' ' | sort -u)
-  # A table whose existing values a step rewrites (a value the new version
-  # reads, filled or rounded) keeps its rows in number, not their values.
-  local rewritten
-  rewritten=$(q -d "$db" -At -c "select pas from pas_aplicat where mod = 'actualizare'" | while IFS= read -r s; do
-    sed -n 's/^-- Rewrites: \([a-z_0-9, ]*\)\..*/\1/p' "$ROOT/db/$(folder_of "$kind")/steps/$s.sql"
-  done | tr ',' '\n' | tr -d ' ' | sort -u)
-  sums "$old" "$old" >"$work/$db.before"
-  sums "$db" "$old" >"$work/$db.after"
-  local bad
-  bad=$(join -j1 <(sort "$work/$db.before") <(sort "$work/$db.after") -a1 -a2 -o 0,1.2,1.3,2.2,2.3 -e '?' \
-    | awk -v t="$transformed" 'BEGIN { n = split(t, a, "\n"); for (i = 1; i <= n; i++) skip[a[i]] = 1 }
-           skip[$1] { next }
-           $2 != $4 || $3 != $5 { print $1 ": " $2 " rows " $3 " before, " $4 " rows " $5 " after" }')
-  # A table a step transforms keeps every row it had, read over its old
-  # columns (a step fills a new column, or adds rows).
-  local t
-  for t in $transformed; do
-    if grep -qx "$t" <<<"$rewritten"; then
-      local n_old n_new
-      n_old=$(q -d "$old" -At -c "select count(*) from $t")
-      n_new=$(q -d "$db" -At -c "select count(*) from $t")
-      ((n_new >= n_old)) || bad+="$t: $n_old rows before, $n_new after"
-      continue
-    fi
-    bad+=$(LC_ALL=C comm -23 <(rows "$old" "$old" "$t") <(rows "$db" "$old" "$t") | sed "s/^/$t: row gone or changed: /" | head -n 3)
+# raw_schema DB FILE: the schema-only dump, normalised later all at once
+# (tests/db/schema_normal.py).
+raw_schema() {
+  "$BIN/pg_dump" -w -s --no-owner --no-privileges -h "$HOST" -p "$PORT" -U "$DBUSER" "$1" >"$2"
+}
+# state DB: every table's row count and checksum over its columns, and the
+# hash of the schema-only dump: what a refused upgrade must leave as it was.
+state() {
+  q -d "$1" -At <<'SQL'
+select format('select %L || '' '' || count(*) || '' '' || coalesce(md5(string_agg(md5(r), '''' order by md5(r))), ''-'') from (select (%s)::text as r from %I) x;',
+              c.relname, string_agg(format('%I', a.attname), ', ' order by a.attnum), c.relname)
+  from pg_class c join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
+ where c.relnamespace = 'public'::regnamespace and c.relkind = 'r'
+ group by c.relname order by c.relname \gexec
+SQL
+  "$BIN/pg_dump" -w -s --no-owner --no-privileges -h "$HOST" -p "$PORT" -U "$DBUSER" "$1" \
+    | grep -v '^\\\(un\)\{0,1\}restrict ' | sha256sum
+}
+
+# The tables each step says it transforms (-- Transforms: a, b.) and
+# rewrites (-- Rewrites: a.), per folder: lines "step table".
+declare -A transforms=() rewrites=() candidates=()
+for f in company mgm gen; do
+  for s in "$ROOT/db/$f/steps"/[0-9][0-9][0-9][0-9]_*.sql; do
+    [[ -f $s ]] || continue
+    n=${s##*/}
+    n=${n%.sql}
+    while IFS= read -r line; do
+      if [[ $line =~ ^--\ Transforms:\ ([a-z_0-9,\ ]*)\. ]]; then
+        for t in ${BASH_REMATCH[1]//,/ }; do
+          transforms[$f]+="$n $t"$'\n'
+          candidates[$f]+=" $t"
+        done
+      elif [[ $line =~ ^--\ Rewrites:\ ([a-z_0-9,\ ]*)\. ]]; then
+        for t in ${BASH_REMATCH[1]//,/ }; do rewrites[$f]+="$n $t"$'\n'; done
+      fi
+    done <"$s"
   done
-  if [[ -z $bad ]]; then
-    pass "$what: every row kept (tables its steps transform: every old row kept: ${transformed//$'\n'/ })"
+done
+
+# check_upgraded DB OLD KIND WHAT: the upgraded DB against OLD, the database
+# it was before: its rows, its truths, the program's check. Its schema is
+# dumped here and compared with the new build's at the end.
+check_upgraded() {
+  local db=$1 old=$2 kind=$3 what=$4 folder t
+  folder=$(folder_of "$kind")
+  if [[ $(<"$work/$db.rc") == 0 ]]; then
+    pass "$what: upgraded"
+  else
+    fail "$what: the upgrade failed:"
+    cat "$work/$db.out"
+  fi
+  raw_schema "$db" "$work/$db.raw" &
+  # The tables a step may transform: their rows are read one by one.
+  local cand=${candidates[$folder]:-}
+  # On OLD: the queries over OLD's columns (a column an upgrade adds is not
+  # among them), run there; the same queries are then run on DB. Each
+  # table's row count and checksum, and each row's md5 of the tables a step
+  # may transform.
+  q -d "$old" -At -v cand="$cand" >"$work/$db.before" <<SQL
+\\o $work/$db.queries
+select format('select %L || '' '' || count(*) || '' '' || coalesce(md5(string_agg(md5(r), '''' order by md5(r))), ''-'') from (select (%s)::text as r from %I) x;',
+              c.relname, string_agg(format('%I', a.attname), ', ' order by a.attnum), c.relname)
+  from pg_class c join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
+ where c.relnamespace = 'public'::regnamespace and c.relkind = 'r'
+ group by c.relname order by c.relname;
+select format('select ''row '' || %L || '' '' || md5((%s)::text) from %I;',
+              c.relname, string_agg(format('%I', a.attname), ', ' order by a.attnum), c.relname)
+  from pg_class c join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
+ where c.relnamespace = 'public'::regnamespace and c.relkind = 'r'
+   and c.relname = any (string_to_array(trim(:'cand'), ' '))
+ group by c.relname order by c.relname;
+\\o
+\\i $work/$db.queries
+SQL
+  # On DB: the same queries, the steps it applied, and its truths.
+  {
+    printf '\\i %s\n' "$work/$db.queries"
+    printf "select 'step ' || pas from pas_aplicat where mod = 'actualizare';\n"
+    if [[ $kind == c1 || $kind == c2 ]]; then
+      printf "select 'broken ' || nume from o_invariante_incalcate();\n"
+    fi
+  } | q -d "$db" -At -f - >"$work/$db.after" 2>"$work/$db.err"
+  local after_status=$?
+
+  # Every row kept but in the tables a step applied says it transforms
+  # (-- Transforms:, read above): their every old row kept, read over its old
+  # columns (a step fills a new column, or adds rows); or, a table whose
+  # existing values a step rewrites (-- Rewrites:, a value the new version
+  # reads, filled or rounded), its rows kept in number, not their values.
+  # Compared in one pass: the first line out names the transformed tables.
+  local result transformed bad
+  result=$(awk -v tr="${transforms[$folder]:-}" -v rw="${rewrites[$folder]:-}" '
+    FNR == 1 { file++ }
+    $1 == "broken" { next }
+    $1 == "step" { applied[$2] = 1; next }
+    $1 == "row" { rows[file, $2, $3]++; md5s[$2, $3] = 1; next }
+    { count[file, $1] = $2; sum[file, $1] = $3; table[$1] = 1 }
+    END {
+      n = split(tr, a, "\n")
+      for (i = 1; i <= n; i++) if (split(a[i], p, " ") == 2 && (p[1] in applied) && !(p[2] in T)) { T[p[2]] = 1; list = list " " p[2] }
+      n = split(rw, a, "\n")
+      for (i = 1; i <= n; i++) if (split(a[i], p, " ") == 2 && (p[1] in applied)) R[p[2]] = 1
+      print substr(list, 2)
+      for (t in table) {
+        b1 = ((1, t) in count) ? count[1, t] : "?"; s1 = ((1, t) in sum) ? sum[1, t] : "?"
+        b2 = ((2, t) in count) ? count[2, t] : "?"; s2 = ((2, t) in sum) ? sum[2, t] : "?"
+        if (t in R) { if (b2 + 0 < b1 + 0) print t ": " b1 " rows before, " b2 " after"; continue }
+        if (t in T) continue
+        if (b1 != b2 || s1 != s2) print t ": " b1 " rows " s1 " before, " b2 " rows " s2 " after"
+      }
+      for (k in md5s) {
+        split(k, p, SUBSEP)
+        if (!(p[1] in T) || (p[1] in R)) continue
+        gone = rows[1, p[1], p[2]] - rows[2, p[1], p[2]]
+        for (i = 0; i < gone && shown[p[1]] < 3; i++) { print p[1] ": row gone or changed: " p[2]; shown[p[1]]++ }
+      }
+    }' "$work/$db.before" "$work/$db.after")
+  transformed=${result%%$'\n'*}
+  bad=''
+  [[ $result == *$'\n'* ]] && bad=${result#*$'\n'}
+  if ((after_status != 0)); then
+    fail "$what: cannot be read: $(<"$work/$db.err")"
+  elif [[ -z $bad ]]; then
+    pass "$what: every row kept (tables its steps transform: $transformed)"
   else
     fail "$what: rows changed:"
     printf '%s\n' "$bad" | head -n 20
   fi
   if [[ $kind == c1 || $kind == c2 ]]; then
     local broken
-    broken=$(q -d "$db" -At -c 'select nume from o_invariante_incalcate()' 2>&1)
-    if [[ -z $broken ]]; then pass "$what: the truths hold"; else fail "$what: truths broken: $broken"; fi
+    broken=$(sed -n 's/^broken //p' "$work/$db.after")
+    if ((after_status == 0)) && [[ -z $broken ]]; then pass "$what: the truths hold"; else fail "$what: truths broken: $broken"; fi
     if out=$("$PROBE" "$HOST" "$PORT" "$DBUSER" "$PGPASSWORD" "$db"); then
       pass "$what: the program's start-up check accepts it"
     else
@@ -252,142 +353,196 @@ check_upgraded() {
       fail "$what: it does not record this version: $out"
     fi
   fi
+  wait
 }
 
-upgrade_all() { # upgrade_all VERSION: its four databases, side by side
-  local v=$1 k db opts pids=()
+# The new build the upgraded databases are compared with: the reference
+# database the upgrades built from this version's files (the demo's left out:
+# its files add rows, and the functions o_demo_* the comparison leaves out).
+# A view made again from its stored definition, as the upgrade makes the
+# logic again, is written back with other parentheses and casts than one made
+# from its source text (the same view: PostgreSQL keeps the parsed query, not
+# the text). So the new build has its logic made again by the upgrade too;
+# its tables, columns, constraints and indexes stay as its files made them.
+canonical() { # canonical KIND (its database cloned already)
+  local k=$1 db=yrk_canon_$1
+  q -d "$db" -c "update versiune_baza set logica = 'x'" >/dev/null
+  "$UPGRADE" --no-backup --reference "${ref[$k]}" "$HOST" "$PORT" "$DBUSER" "$db" >"$work/$db.out" 2>&1 \
+    || { cat "$work/$db.out"; fail "the new $k: its logic cannot be made again"; return 1; }
+  raw_schema "$db" "$work/new_$k.raw"
+}
+declare -A ref=()
+pairs=()
+for k in c1 mgm gen; do
+  ref[$k]=$(qa -At -v re="^yrk_ref_$(folder_of "$k")_[0-9a-f]{12}\$" <<<"select datname from pg_database where datname ~ :'re'")
+  if [[ -z ${ref[$k]} ]]; then
+    fail "no reference database of $k"
+    exit 1
+  fi
+  pairs+=("yrk_canon_$k" "${ref[$k]}")
+done
+clone "${pairs[@]}"
+
+# ---------------------------------------------------------------------------
+# A second run changes nothing (after the first company's checks)
+
+second_run() {
+  local db=yrk_up_fbeabea_c1 out
+  check_upgraded "$db" "$fb_c1" c1 "fbeabea c1"
+  local before after
+  before=$(state "$db")
+  out=$("$UPGRADE" "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  expect_in "$out" "It is up to date: nothing to do." "a second run: nothing to do"
+  after=$(state "$db")
+  if [[ $before == "$after" ]]; then
+    pass "a second run: rows and schema unchanged"
+  else
+    fail "a second run changed the database"
+  fi
+}
+
+# ---------------------------------------------------------------------------
+# A step failing halfway, then mended
+
+failing_step() {
+  cp -r "$ROOT/db" "$work/db-step"
+  cat >"$work/db-step/company/steps/9999_zz_test.sql" <<'SQL'
+-- A step of the test: a change of a row, then a failure.
+update eu set eu_sediu = 'Sediu de test';
+select 1 / 0;
+SQL
+  local db=yrk_step_fbeabea out status steps held
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  status=$?
+  ((status != 0)) && pass "a failing step: the upgrade exits non-zero" || fail "a failing step: exit status 0"
+  expect_in "$out" "step company/9999_zz_test failed and was rolled back. The server said: " "a failing step: named"
+  expect_in "$out" "division by zero" "a failing step: the server's reason given"
+  steps=$(cd "$ROOT/db/company/steps" && ls [0-9][0-9][0-9][0-9]_*.sql | LC_ALL=C sort | sed 's/\.sql$//')
+  expect_in "$out" "$db is at step company/$(tail -n 1 <<<"$steps")" "a failing step: the last whole step named"
+  held=$(q -d "$db" -At -c "select string_agg(pas, ' ' order by pas collate \"C\") from pas_aplicat" \
+    -c "select count(*) from eu where eu_sediu = 'Sediu de test'")
+  [[ $held == "$(tr '\n' ' ' <<<"$steps" | sed 's/ $//')"$'\n0' ]] \
+    && pass "a failing step: the database holds the steps before it, nothing of it" \
+    || fail "a failing step: the database holds: $held"
+  sed -i 's|^select 1 / 0;|select 1;|' "$work/db-step/company/steps/9999_zz_test.sql"
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  status=$?
+  held=$(q -d "$db" -At -c "select string_agg(pas || ':' || mod, ' ' order by pas) from pas_aplicat" \
+    -c "select count(*) from eu where eu_sediu = 'Sediu de test'")
+  ((status == 0)) && [[ $(grep -c '^Step ' <<<"$out") == 1 && $held == *'9999_zz_test:actualizare'$'\n1' ]] \
+    && pass "a failing step mended: the next run applies it alone and finishes" \
+    || fail "a failing step mended: status $status, holds $held: $out"
+}
+
+# ---------------------------------------------------------------------------
+# Dry run, bad input
+
+refused() {
+  local db=yrk_bad_dry out status before
+  before=$(state "$db")
+  out=$("$UPGRADE" --dry-run "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  expect_in "$out" "Dry run: nothing is changed." "dry run: says so"
+  expect_in "$out" "apply step company/0003_sens_partener" "dry run: names the steps"
+  [[ $(state "$db") == "$before" ]] && pass "dry run: nothing written" || fail "dry run: the database changed"
+
+  # A backup that cannot be written: nothing starts.
+  out=$("$UPGRADE" --backup-dir /proc/no-such-folder "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  expect_in "$out" "cannot write the backup into /proc/no-such-folder" "backup cannot be written: refused"
+  [[ $(state "$db") == "$before" ]] && pass "backup cannot be written: nothing written" \
+    || fail "backup cannot be written: the database changed"
+
+  # A table held by a clerk's open transaction: named, nothing written.
+  local fifo=$work/clerk clerk
+  mkfifo "$fifo"
+  q -d "$db" <"$fifo" >/dev/null 2>&1 &
+  clerk=$!
+  exec 7>"$fifo"
+  printf "set application_name = 'furnizor';\nbegin;\nlock table doc in access share mode;\nselect pg_sleep(60);\n" >&7
+  for _ in {1..50}; do
+    [[ $(q -d "$db" -At -c "select count(*) from pg_locks l join pg_class c on c.oid = l.relation where c.relname = 'doc' and l.granted and l.pid <> pg_backend_pid()") != 0 ]] && break
+    sleep 0.1
+  done
+  mkdir -p "$work/held"
+  out=$("$UPGRADE" --lock-wait 1 --backup-dir "$work/held" "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  status=$?
+  ((status != 0)) && pass "a table held: the upgrade exits non-zero" || fail "a table held: exit status 0"
+  expect_in "$out" "could not be taken within 1 s; nothing was changed" "a table held: refused in time"
+  expect_in "$out" "program furnizor" "a table held: the clerk's session named"
+  expect_in "$out" "holding doc" "a table held: the table named"
+  exec 7>&-
+  qa -v d="$db" <<<"select pg_terminate_backend(pid) from pg_stat_activity where datname = :'d' and application_name = 'furnizor';" >/dev/null
+  wait "$clerk" 2>/dev/null
+  [[ $(state "$db") == "$before" ]] && pass "a table held: nothing written" \
+    || fail "a table held: the database changed"
+  ls "$work/held"/*.dump >/dev/null 2>&1 && fail "a table held: a backup was written" || true
+
+  # Not one of the program's databases.
+  db=yrk_bad_empty
+  drop_db "$db"
+  printf '%s\n' "$db" >>"$work/created"
+  qa -v d="$db" <<<'create database :"d"' >/dev/null
+  out=$("$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  status=$?
+  expect_in "$out" "is not one of the program's databases" "an empty database: refused"
+  ((status != 0)) && [[ $(q -d "$db" -At -c "select count(*) from pg_class where relnamespace = 'public'::regnamespace") == 0 ]] \
+    && pass "an empty database: nothing written" || fail "an empty database: status $status, or written"
+
+  out=$(PGPASSWORD=wrong "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  expect_in "$out" "refused the login $DBUSER (wrong or missing password" "a wrong password: said so"
+  out=$("$UPGRADE" --no-backup 127.0.0.1 1 "$DBUSER" "$db" 2>&1)
+  expect_in "$out" "cannot reach the server 127.0.0.1:1" "no server: said so"
+}
+
+# Every check, side by side.
+for k in c1 mgm gen; do spawn "$work/canon_$k.log" canonical "$k"; done
+spawn "$work/second.log" second_run
+spawn "$work/step.log" failing_step
+spawn "$work/refused.log" refused
+for v in "${VERSIONS[@]}"; do
+  for k in "${KINDS[@]}"; do
+    [[ $v == fbeabea && $k == c1 ]] && continue
+    spawn "$work/check_${v}_$k.log" check_upgraded "yrk_up_${v}_$k" "${olddb[${v}_$k]}" "$k" "$v $k"
+  done
+done
+wait
+for v in "${VERSIONS[@]}"; do
+  for k in "${KINDS[@]}"; do
+    [[ $v == fbeabea && $k == c1 ]] && cat "$work/second.log" || cat "$work/check_${v}_$k.log"
+  done
+done
+cat "$work"/canon_*.log "$work/step.log" "$work/refused.log"
+phase "checked"
+
+# The schemas, normalised (the demo's own functions, o_demo_*, functions the
+# demo's files make to build their rows, left out), each upgraded one
+# against the new build's. The second company is built from the first one's
+# files (and demo rows).
+args=()
+for f in "$work"/*.raw; do args+=("$f" "${f%.raw}.normal"); done
+python3 "$ROOT/tests/db/schema_normal.py" "${args[@]}" || fail "the schemas cannot be read"
+for f in "$work"/*.normal; do
+  awk '/^== / { skip = ($0 ~ /^== FUNCTION public\.o_demo_/) } !skip' "$f" >"${f%.normal}.schema"
+done
+cp "$work/new_c1.schema" "$work/new_c2.schema"
+for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do
     db=yrk_up_${v}_$k
-    clone "$db" "yrk_old_${v}_${fixture_hash}_$k"
-    opts=(--no-backup)
-    [[ $k == c2 ]] && opts+=(--second-company)
-    "$UPGRADE" "${opts[@]}" "$HOST" "$PORT" "$DBUSER" "$db" >"$work/$db.out" 2>&1 &
-    pids+=($!)
-  done
-  for k in "${!KINDS[@]}"; do
-    db=yrk_up_${v}_${KINDS[$k]}
-    if wait "${pids[$k]}"; then
-      pass "$v ${KINDS[$k]}: upgraded"
+    if diff -u "$work/new_$k.schema" "$work/$db.schema" >"$work/$db.diff"; then
+      pass "$v $k: the schema equals a new build's"
     else
-      fail "$v ${KINDS[$k]}: the upgrade failed:"
-      cat "$work/$db.out"
+      fail "$v $k: the schema differs from a new build's (- new, + upgraded):"
+      head -n 80 "$work/$db.diff"
     fi
-  done
-}
-
-for v in "${VERSIONS[@]}"; do
-  upgrade_all "$v"
-  if [[ $v == "${VERSIONS[0]}" ]]; then
-    for k in c1 mgm gen; do canonical "$k" || exit 1; done
-    # The second company is built from the first one's files (and demo rows).
-    cp "$work/new_c1.schema" "$work/new_c2.schema"
-  fi
-  for k in "${KINDS[@]}"; do
-    check_upgraded "yrk_up_${v}_$k" "yrk_old_${v}_${fixture_hash}_$k" "$k" "$v $k"
   done
 done
 
-printf '(upgraded and compared: %d s)\n' "$SECONDS"
-
-# What the upgrade says it does, for the administrator.
+# What the upgrade says it does, for the administrator; its backup.
 out=$(cat "$work/yrk_up_fbeabea_c1.out")
 expect_in "$out" "no record of its version: structure of version fbeabea" "fbeabea c1: the version recognised"
 expect_in "$out" "Step company/0003_sens_partener: The side of the partner's account" "fbeabea c1: each step named"
 [[ $out != *0002_taxare_inversa* ]] && pass "fbeabea c1: a step its structure holds is not applied again" \
   || fail "fbeabea c1: step 0002 applied again: $out"
-
-# ---------------------------------------------------------------------------
-# A second run changes nothing
-
-db=yrk_up_fbeabea_c1
-sums "$db" "$db" >"$work/second.before"
-out=$("$UPGRADE" "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
-expect_in "$out" "It is up to date: nothing to do." "a second run: nothing to do"
-sums "$db" "$db" >"$work/second.after"
-schema "$db" >"$work/second.schema"
-if cmp -s "$work/second.before" "$work/second.after" && cmp -s "$work/$db.schema" "$work/second.schema"; then
-  pass "a second run: rows and schema unchanged"
-else
-  fail "a second run changed the database"
-fi
-
-# ---------------------------------------------------------------------------
-# A step failing halfway, then mended
-
-cp -r "$ROOT/db" "$work/db-step"
-cat >"$work/db-step/company/steps/9999_zz_test.sql" <<'SQL'
--- A step of the test: a change of a row, then a failure.
-update eu set eu_sediu = 'Sediu de test';
-select 1 / 0;
-SQL
-db=yrk_step_fbeabea
-clone "$db" "yrk_old_fbeabea_${fixture_hash}_c1"
-out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
-status=$?
-((status != 0)) && pass "a failing step: the upgrade exits non-zero" || fail "a failing step: exit status 0"
-expect_in "$out" "step company/9999_zz_test failed and was rolled back. The server said: " "a failing step: named"
-expect_in "$out" "division by zero" "a failing step: the server's reason given"
-steps=$(cd "$ROOT/db/company/steps" && ls [0-9][0-9][0-9][0-9]_*.sql | LC_ALL=C sort | sed 's/\.sql$//')
-expect_in "$out" "$db is at step company/$(tail -n 1 <<<"$steps")" "a failing step: the last whole step named"
-held=$(q -d "$db" -At -c "select string_agg(pas, ' ' order by pas collate \"C\") from pas_aplicat" \
-  -c "select count(*) from eu where eu_sediu = 'Sediu de test'")
-[[ $held == "$(tr '\n' ' ' <<<"$steps" | sed 's/ $//')"$'\n0' ]] \
-  && pass "a failing step: the database holds the steps before it, nothing of it" \
-  || fail "a failing step: the database holds: $held"
-sed -i 's|^select 1 / 0;|select 1;|' "$work/db-step/company/steps/9999_zz_test.sql"
-out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
-status=$?
-held=$(q -d "$db" -At -c "select string_agg(pas || ':' || mod, ' ' order by pas) from pas_aplicat" \
-  -c "select count(*) from eu where eu_sediu = 'Sediu de test'")
-((status == 0)) && [[ $(grep -c '^Step ' <<<"$out") == 1 && $held == *'9999_zz_test:actualizare'$'\n1' ]] \
-  && pass "a failing step mended: the next run applies it alone and finishes" \
-  || fail "a failing step mended: status $status, holds $held: $out"
-
-# ---------------------------------------------------------------------------
-# Dry run, backup, bad input
-
-db=yrk_bad_dry
-clone "$db" "yrk_old_fbeabea_${fixture_hash}_c1"
-before=$(sums "$db" "$db"; schema "$db" | sha256sum)
-out=$("$UPGRADE" --dry-run "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
-expect_in "$out" "Dry run: nothing is changed." "dry run: says so"
-expect_in "$out" "apply step company/0003_sens_partener" "dry run: names the steps"
-[[ $(sums "$db" "$db"; schema "$db" | sha256sum) == "$before" ]] && pass "dry run: nothing written" \
-  || fail "dry run: the database changed"
-
-# A backup that cannot be written: nothing starts.
-out=$("$UPGRADE" --backup-dir /proc/no-such-folder "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
-expect_in "$out" "cannot write the backup into /proc/no-such-folder" "backup cannot be written: refused"
-[[ $(sums "$db" "$db"; schema "$db" | sha256sum) == "$before" ]] && pass "backup cannot be written: nothing written" \
-  || fail "backup cannot be written: the database changed"
-
-# A table held by a clerk's open transaction: named, nothing written.
-fifo=$work/clerk
-mkfifo "$fifo"
-q -d "$db" <"$fifo" >/dev/null 2>&1 &
-clerk=$!
-exec 7>"$fifo"
-printf "set application_name = 'furnizor';\nbegin;\nlock table doc in access share mode;\nselect pg_sleep(60);\n" >&7
-for _ in {1..50}; do
-  [[ $(q -d "$db" -At -c "select count(*) from pg_locks l join pg_class c on c.oid = l.relation where c.relname = 'doc' and l.granted and l.pid <> pg_backend_pid()") != 0 ]] && break
-  sleep 0.1
-done
-out=$("$UPGRADE" --lock-wait 1 --backup-dir "$work" "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
-status=$?
-((status != 0)) && pass "a table held: the upgrade exits non-zero" || fail "a table held: exit status 0"
-expect_in "$out" "could not be taken within 1 s; nothing was changed" "a table held: refused in time"
-expect_in "$out" "program furnizor" "a table held: the clerk's session named"
-expect_in "$out" "holding doc" "a table held: the table named"
-exec 7>&-
-qa -v d="$db" <<<"select pg_terminate_backend(pid) from pg_stat_activity where datname = :'d' and application_name = 'furnizor';" >/dev/null
-wait "$clerk" 2>/dev/null
-[[ $(sums "$db" "$db"; schema "$db" | sha256sum) == "$before" ]] && pass "a table held: nothing written" \
-  || fail "a table held: the database changed"
-ls "$work"/*.dump >/dev/null 2>&1 && fail "a table held: a backup was written" || true
-
-# With the backup: its file named, and it holds the database.
-out=$("$UPGRADE" --backup-dir "$work/backup" "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
-file=$(sed -n "s/^Backup of $db into //p" <<<"$out")
+file=$(sed -n "s/^Backup of yrk_up_fbeabea_c1 into //p" <<<"$out")
 if [[ -n $file && -s $file ]] && "$BIN/pg_restore" -l "$file" >"$work/backup.toc" \
   && grep -q 'TABLE DATA public doc ' "$work/backup.toc"; then
   pass "backup: written first and named"
@@ -395,22 +550,7 @@ else
   fail "backup: none named or readable: $out"
 fi
 
-# Not one of the program's databases.
-db=yrk_bad_empty
-drop_db "$db"
-qa -v d="$db" <<<'create database :"d"' >/dev/null
-created+=("$db")
-out=$("$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
-status=$?
-expect_in "$out" "is not one of the program's databases" "an empty database: refused"
-((status != 0)) && [[ $(q -d "$db" -At -c "select count(*) from pg_class where relnamespace = 'public'::regnamespace") == 0 ]] \
-  && pass "an empty database: nothing written" || fail "an empty database: status $status, or written"
-
-out=$(PGPASSWORD=wrong "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
-expect_in "$out" "refused the login $DBUSER (wrong or missing password" "a wrong password: said so"
-out=$("$UPGRADE" --no-backup 127.0.0.1 1 "$DBUSER" "$db" 2>&1)
-expect_in "$out" "cannot reach the server 127.0.0.1:1" "no server: said so"
-
+failures=$(wc -l <"$work/failed")
 if ((failures)); then
   printf '%d check(s) failed\n' "$failures"
   exit 1
