@@ -138,7 +138,7 @@ yrk_configure() {
   # another compiler.
   local compiler=()
   if [[ -z ${CXX:-} ]] && command -v clang++ >/dev/null 2>&1; then
-    compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+    compiler=(-DCMAKE_CXX_COMPILER=clang++)
   fi
 
   # Subsystem and test folders are found by globbing when CMake configures,
