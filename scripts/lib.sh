@@ -423,7 +423,10 @@ yrk_pg_start() {
     else
       install -d -m 0700 "$PG_BASE"
     fi
-    yrk_as_owner "$PG_BIN/initdb" -D "$PG_DATA" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+    # No sync of the new files to disk (--no-sync): the server runs with
+    # fsync off anyway, and writing the new cluster out took seconds of a
+    # first run on a busy disk.
+    yrk_as_owner "$PG_BIN/initdb" -D "$PG_DATA" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
     PG_CREATED=1
   fi
   yrk_pg_write_hba || true
@@ -905,6 +908,32 @@ yrk_drop_stale_test_dbs() {
 yrk_setup_databases() {
   yrk_pg_start
   yrk_db_setup
+}
+
+# yrk_build_beside_databases COMMAND...: runs COMMAND (a build) while the
+# cluster and the program's databases are set up beside it, under the set-up
+# lock held by the caller, then waits for both: on a first run the cluster
+# and the four databases are ready before the program is linked, instead of
+# being made after it. The set-up's
+# messages are kept until the build has ended, so that they do not break into
+# its progress. Either side failing stops the script once both have ended.
+yrk_build_beside_databases() {
+  local log pid status=0 db_status=0
+  log=$(mktemp)
+  (yrk_setup_databases) >"$log" 2>&1 &
+  pid=$!
+  "$@" || status=$?
+  wait "$pid" || db_status=$?
+  if ((db_status != 0)); then
+    cat "$log" >&2
+  else
+    cat "$log"
+  fi
+  rm -f "$log"
+  ((status == 0)) || exit "$status"
+  ((db_status == 0)) || yrk_die "the databases could not be set up (the messages above say why)"
+  # The server runs now: this learns its port and folders for the caller.
+  yrk_pg_start
 }
 
 # What the test programs read to find the cluster and the templates, and the
