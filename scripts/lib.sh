@@ -910,19 +910,34 @@ yrk_setup_databases() {
   yrk_db_setup
 }
 
-# yrk_build_beside_databases COMMAND...: runs COMMAND (a build) while the
-# cluster and the program's databases are set up beside it, under the set-up
-# lock held by the caller, then waits for both: on a first run the cluster
-# and the four databases are ready before the program is linked, instead of
-# being made after it. The set-up's
-# messages are kept until the build has ended, so that they do not break into
-# its progress. Either side failing stops the script once both have ended.
+# yrk_build_beside_databases COMMAND...: runs COMMAND (a build) and sets up
+# the cluster and the program's databases, under the set-up lock held by the
+# caller. When the cluster is still to be made (a first run), the set-up runs
+# beside the build: the cluster and the four databases are ready before the
+# program is linked, instead of being made after it. The set-up's messages
+# are kept until the build has ended, so that they do not break into its
+# progress; either side failing stops the script once both have ended. A
+# cluster made before may hold databases that an upgrade would change: they
+# are set up after the build, as before, so that a failed build leaves them
+# as the last program built knows them.
 yrk_build_beside_databases() {
-  local log pid status=0 db_status=0
+  local log pid db_status=0
+  yrk_pg_paths
+  if [[ -f $PG_DATA/PG_VERSION ]]; then
+    "$@"
+    yrk_setup_databases
+    return
+  fi
   log=$(mktemp)
   (yrk_setup_databases) >"$log" 2>&1 &
   pid=$!
-  "$@" || status=$?
+  # A failing build stops the script (the build runs under set -e, as
+  # everywhere) only once the set-up has ended: no database is left half made
+  # behind it.
+  # shellcheck disable=SC2064 # the values of now
+  trap "wait $pid; rm -f '$log'" EXIT
+  "$@"
+  trap - EXIT
   wait "$pid" || db_status=$?
   if ((db_status != 0)); then
     cat "$log" >&2
@@ -930,7 +945,6 @@ yrk_build_beside_databases() {
     cat "$log"
   fi
   rm -f "$log"
-  ((status == 0)) || exit "$status"
   ((db_status == 0)) || yrk_die "the databases could not be set up (the messages above say why)"
   # The server runs now: this learns its port and folders for the caller.
   yrk_pg_start
