@@ -928,6 +928,7 @@ yrk_build_beside_databases() {
     yrk_setup_databases
     return
   fi
+  yrk_step "Making the cluster and the databases while the program builds (their messages follow the build)"
   log=$(mktemp)
   (yrk_setup_databases) >"$log" 2>&1 &
   pid=$!
@@ -946,8 +947,10 @@ yrk_build_beside_databases() {
   fi
   rm -f "$log"
   ((db_status == 0)) || yrk_die "the databases could not be set up (the messages above say why)"
-  # The server runs now: this learns its port and folders for the caller.
+  # The server runs now: this learns its port and folders for the caller,
+  # to whom this run created and started the cluster.
   yrk_pg_start
+  PG_STARTED=1 PG_CREATED=1
 }
 
 # What the test programs read to find the cluster and the templates, and the
