@@ -42,9 +42,9 @@ start_report_service() {
 yrk_ensure_packages
 yrk_lock
 # The program and the report service only: the tests and benchmarks are
-# ./test.sh's (most of a whole build's steps).
-yrk_build furnizor yrk-report-service
-yrk_setup_databases
+# ./test.sh's (most of a whole build's steps). The cluster and the databases
+# are made meanwhile.
+yrk_build_beside_databases yrk_build furnizor yrk-report-service
 yrk_unlock
 start_report_service
 

@@ -138,7 +138,7 @@ yrk_configure() {
   # another compiler.
   local compiler=()
   if [[ -z ${CXX:-} ]] && command -v clang++ >/dev/null 2>&1; then
-    compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+    compiler=(-DCMAKE_CXX_COMPILER=clang++)
   fi
 
   # Subsystem and test folders are found by globbing when CMake configures,
@@ -423,7 +423,10 @@ yrk_pg_start() {
     else
       install -d -m 0700 "$PG_BASE"
     fi
-    yrk_as_owner "$PG_BIN/initdb" -D "$PG_DATA" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+    # No sync of the new files to disk (--no-sync): the server runs with
+    # fsync off anyway, and writing the new cluster out took seconds of a
+    # first run on a busy disk.
+    yrk_as_owner "$PG_BIN/initdb" -D "$PG_DATA" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
     PG_CREATED=1
   fi
   yrk_pg_write_hba || true
@@ -909,6 +912,49 @@ yrk_drop_stale_test_dbs() {
 yrk_setup_databases() {
   yrk_pg_start
   yrk_db_setup
+}
+
+# yrk_build_beside_databases COMMAND...: runs COMMAND (a build) and sets up
+# the cluster and the program's databases, under the set-up lock held by the
+# caller. When the cluster is still to be made (a first run), the set-up runs
+# beside the build: the cluster and the four databases are ready before the
+# program is linked, instead of being made after it. The set-up's messages
+# are kept until the build has ended, so that they do not break into its
+# progress; either side failing stops the script once both have ended. A
+# cluster made before may hold databases that an upgrade would change: they
+# are set up after the build, as before, so that a failed build leaves them
+# as the last program built knows them.
+yrk_build_beside_databases() {
+  local log pid db_status=0
+  yrk_pg_paths
+  if [[ -f $PG_DATA/PG_VERSION ]]; then
+    "$@"
+    yrk_setup_databases
+    return
+  fi
+  yrk_step "Making the cluster and the databases while the program builds (their messages follow the build)"
+  log=$(mktemp)
+  (yrk_setup_databases) >"$log" 2>&1 &
+  pid=$!
+  # A failing build stops the script (the build runs under set -e, as
+  # everywhere) only once the set-up has ended: no database is left half made
+  # behind it.
+  # shellcheck disable=SC2064 # the values of now
+  trap "wait $pid; rm -f '$log'" EXIT
+  "$@"
+  trap - EXIT
+  wait "$pid" || db_status=$?
+  if ((db_status != 0)); then
+    cat "$log" >&2
+  else
+    cat "$log"
+  fi
+  rm -f "$log"
+  ((db_status == 0)) || yrk_die "the databases could not be set up (the messages above say why)"
+  # The server runs now: this learns its port and folders for the caller,
+  # to whom this run created and started the cluster.
+  yrk_pg_start
+  PG_STARTED=1 PG_CREATED=1
 }
 
 # What the test programs read to find the cluster and the templates, and the
