@@ -797,13 +797,15 @@ bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
     if (field.isEmpty())
         return false;
     const QString key = keyOf(ed);
-    // the lines' value, worked out from the lines as stored: with their VAT
-    // and without
+    // the lines' value, worked out from the lines as stored: their base and
+    // their VAT each at cents, and the base alone
     const bool docPoz = ed->spec().positionsTable == QLatin1String("doc_poz");
     const auto linesValue = [&] {
         const QStringList r = m_fx.rows(
-            QStringLiteral("select coalesce(sum(coalesce(cant, 0) * coalesce(pret, 0) * (1 + coalesce(proc_tva, 0) / 100)), 0), "
-                           "coalesce(sum(coalesce(cant, 0) * coalesce(pret, 0)), 0) from doc_poz where %1")
+            QStringLiteral("with s as (select sum(coalesce(cant, 0) * coalesce(pret, 0))::numeric as baza, "
+                           "sum(coalesce(cant, 0) * coalesce(pret, 0) * coalesce(proc_tva, 0) / 100)::numeric as tva "
+                           "from doc_poz where %1) "
+                           "select coalesce(round(baza, 2) + round(tva, 2), 0), coalesce(round(baza, 2), 0) from s")
                 .arg(key));
         return qMakePair(r.value(0).section(u'|', 0, 0).toDouble(), r.value(0).section(u'|', 1, 1).toDouble());
     };
