@@ -19,6 +19,8 @@
 #include "platform/ui/datebox.h"
 
 #include <QAbstractItemView>
+#include <QScopedValueRollback>
+#include <cmath>
 #include <algorithm>
 #include <utility>
 #include <QApplication>
@@ -36,6 +38,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <cmath>
 #include <QTimer>
 #include <QTreeView>
 #include <QToolButton>
@@ -190,6 +193,7 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
         tellSaved();
     });
     connect(dsDocPoz, &Dataset::posted, this, [this] {
+        rereadHeaderAfterLine();
         tellSaved();
         nameMissingAccounts();
     });
@@ -959,6 +963,52 @@ void DocumentEditorForm::tellSaved()
     emit DocumentEvents::instance().saved(m_spec.className, dsDoc->value(QStringLiteral("data_doc")).toDate(),
                                           dsDoc->value(QStringLiteral("tip_doc")).toString(),
                                           dsDoc->value(QStringLiteral("nr_doc")).toString());
+}
+
+void DocumentEditorForm::rereadHeaderAfterLine()
+{
+    // an unsaved header is left to its clerk
+    if (m_rereadingHeader || !dsDoc->isOpen() || dsDoc->isEditing() || dsDoc->currentRow() < 0
+        || dsDocPoz->isEditing())
+        return;
+    // read again only when the database moved what the editor shows of its
+    // value: a header that did not change stays as the clerk left it
+    static const char* const kValues[] = {"val_mon", "val_mon_tva", "val_mon_marfa"};
+    QStringList shown, columns;
+    for (const char* v : kValues)
+        if (const db::Field* f = dsDoc->findField(QString::fromLatin1(v)); f && f->belongsToUpdateTable()) {
+            shown << f->name();
+            columns << f->tableColumn();
+        }
+    db::Connection* conn = dsDoc->connection();
+    if (shown.isEmpty() || !conn)
+        return;
+    const db::Result stored = conn->exec(
+        QStringLiteral("select %1 from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc")
+            .arg(columns.join(QStringLiteral(", "))),
+        db::Params()
+            .set(QStringLiteral("data_doc"), dsDoc->value(QStringLiteral("data_doc")), ParamType::Date)
+            .set(QStringLiteral("tip_doc"), dsDoc->value(QStringLiteral("tip_doc")), ParamType::Text)
+            .set(QStringLiteral("nr_doc"), dsDoc->value(QStringLiteral("nr_doc")), ParamType::Text));
+    if (stored.rowCount() != 1)
+        return;
+    bool moved = false;
+    for (int c = 0; c < shown.size() && !moved; ++c) {
+        const QVariant now = dsDoc->value(shown[c]);
+        moved = stored.isNull(0, c) != now.isNull()
+                || (!now.isNull() && std::abs(stored.value(0, c).toDouble() - now.toDouble()) >= 0.005);
+    }
+    if (!moved)
+        return;
+    const QScopedValueRollback guard(m_rereadingHeader, true);
+    // the line the clerk stood on stays his
+    QVariantList line;
+    if (dsDocPoz->isOpen() && dsDocPoz->currentRow() >= 0)
+        for (const QString& f : dsDocPoz->keyFields())
+            line << dsDocPoz->value(f);
+    dsDoc->refresh();
+    if (!line.isEmpty() && dsDocPoz->isOpen())
+        dsDocPoz->locate(dsDocPoz->keyFields(), line);
 }
 
 void DocumentEditorForm::watchPositionArticle()

@@ -336,6 +336,10 @@ private:
     bool cellBeingTyped() const;
     // The lists showing this editor's documents read the current one again.
     void tellSaved();
+    // The header read again after a line is written when the database moved
+    // the document's value with it (it keeps some kinds' values from their
+    // lines): the editor shows what is stored, the clerk's line kept.
+    void rereadHeaderAfterLine();
     // The document's sums (the datasets that follow it) read inside a line's
     // write: what they cannot hold undoes the line.
     void checkTotalsHold();
@@ -357,6 +361,7 @@ private:
     };
     std::map<QString, LocalAction> m_local;
     bool m_settingFocus = false;
+    bool m_rereadingHeader = false;
     bool m_takingArticle = false; // a chooser or the nomenclature is setting the line's article
     std::optional<QVariantMap> m_typedArticle;
     bool m_articleEntered = false; // the clerk entered the article of the line in edit

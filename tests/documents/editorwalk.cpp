@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <cmath>
+#include <optional>
 
 namespace yrk::test {
 
@@ -747,6 +748,159 @@ int EditorWalk::retypeFirstLine(docbase::DocumentEditorForm* ed, grid::DataGrid*
         }
     }
     return cells;
+}
+
+namespace {
+
+// The document the editor stands on, as a condition on its tables.
+QString keyOf(docbase::DocumentEditorForm* ed)
+{
+    const db::Dataset& d = *ed->dsDoc;
+    return QStringLiteral("data_doc = '%1' and tip_doc = '%2' and nr_doc = '%3'")
+        .arg(d.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
+             d.value(QStringLiteral("tip_doc")).toString(), d.value(QStringLiteral("nr_doc")).toString());
+}
+
+// A figure as the screen writes it, read back; nullopt for a text.
+std::optional<double> figureOf(QString shown)
+{
+    shown.remove(grid::formatSettings().thousandSeparator);
+    shown.replace(grid::formatSettings().decimalSeparator, u'.');
+    bool ok = false;
+    const double v = shown.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+bool sameCents(double a, double b)
+{
+    return std::abs(a - b) < 0.005;
+}
+
+} // namespace
+
+bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
+{
+    grid::DataGrid* g = ed->gridPoz;
+    db::Dataset* ds = ed->dsDocPoz;
+    if (!g || !writableGrids(ed).contains(g) || g->recordCount() == 0 || !ed->dsDoc->isOpen()
+        || ed->dsDoc->state() != db::Dataset::Browse)
+        return false;
+    QString field;
+    for (const QString& f : {QStringLiteral("cant"), QStringLiteral("pret")}) {
+        const int c = g->columnOfField(f);
+        const db::Field* df = ds->findField(f);
+        if (c >= 0 && !g->column(c).readOnly && df && !df->readOnly && df->belongsToUpdateTable()) {
+            field = f;
+            break;
+        }
+    }
+    if (field.isEmpty())
+        return false;
+    const QString key = keyOf(ed);
+    // the lines' value, worked out from the lines as stored: their base and
+    // their VAT each at cents, and the base alone
+    const bool docPoz = ed->spec().positionsTable == QLatin1String("doc_poz");
+    const auto linesValue = [&] {
+        const QStringList r = m_fx.rows(
+            QStringLiteral("with s as (select sum(coalesce(cant, 0) * coalesce(pret, 0))::numeric as baza, "
+                           "sum(coalesce(cant, 0) * coalesce(pret, 0) * coalesce(proc_tva, 0) / 100)::numeric as tva "
+                           "from doc_poz where %1) "
+                           "select coalesce(round(baza, 2) + round(tva, 2), 0), coalesce(round(baza, 2), 0) from s")
+                .arg(key));
+        return qMakePair(r.value(0).section(u'|', 0, 0).toDouble(), r.value(0).section(u'|', 1, 1).toDouble());
+    };
+    const auto storedValue = [&] {
+        return m_fx.value(QStringLiteral("select val_mon from doc where %1").arg(key));
+    };
+    const auto before = docPoz ? linesValue() : qMakePair(0.0, 0.0);
+    const QString storedBefore = storedValue();
+    // the value the clerk types himself (an invoice's total from its paper)
+    bool typedByTheClerk = false;
+    for (QWidget* box : headerBoxes(ed))
+        if (const db::Field* f = fieldOf(ed, box);
+            f && f->name().compare(QLatin1String("val_mon"), Qt::CaseInsensitive) == 0)
+            typedByTheClerk = true;
+    // the boxes and labels outside the header's stored row that showed the
+    // lines' value, with VAT or without (the header's boxes are its stored
+    // row, compared with it, and the stored value with the lines below)
+    QStringList headerBoxNames;
+    for (QWidget* w : boundHeaderWidgets(ed))
+        headerBoxNames << nameOf(w);
+    QMap<QString, bool> showedTotal; // widget, with VAT
+    const QMap<QString, QString> shownBefore = shownFigures(ed);
+    for (auto it = shownBefore.cbegin(); docPoz && it != shownBefore.cend(); ++it)
+        if (const std::optional<double> v = figureOf(it.value());
+            v && !sameCents(*v, 0) && !headerBoxNames.contains(it.key())) {
+            if (sameCents(*v, before.first))
+                showedTotal.insert(it.key(), true);
+            else if (sameCents(*v, before.second))
+                showedTotal.insert(it.key(), false);
+        }
+
+    test::showPageOf(g);
+    QApplication::setActiveWindow(ed);
+    g->first();
+    g->view()->setFocus();
+    const double was = ds->value(field).toDouble();
+    const QString typed = QString::number(was + 1, 'f', 2).replace(u'.', grid::formatSettings().decimalSeparator);
+    const QString where = QStringLiteral("%1 %2 '%3'").arg(g->objectName(), field, typed);
+    m_fx.dialogs().clear();
+    answerAnything();
+    if (!test::typeCell(g, field, typed)) {
+        m_wrong << where + QStringLiteral(": no cell to type in");
+        return false;
+    }
+    if (QWidget* open = test::openCellEditor(g->view()))
+        QTest::keyClick(open, Qt::Key_Escape);
+    if (ds->isEditing())
+        g->navigator()->button(grid::Navigator::Post)->click();
+    if (ed->dsDoc->isEditing())
+        ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    checkMessages(where);
+    if (ds->isEditing() || ed->dsDoc->isEditing()) {
+        m_wrong << where + QStringLiteral(": not saved: ") + m_fx.dialogs().messages().join(u'/');
+        if (ds->isEditing())
+            ds->cancel();
+        if (ed->dsDoc->isEditing())
+            ed->dsDoc->cancel();
+        return true;
+    }
+    if (m_fx.rows(QStringLiteral("select 1 from %1 where %2 and abs(%3 - %4) < 0.005")
+                      .arg(ed->spec().positionsTable, key, field)
+                      .arg(was + 1))
+            .isEmpty())
+        m_wrong << where + QStringLiteral(": no line stored with it");
+    reached << QStringLiteral("%1 changed").arg(field);
+    if (!docPoz)
+        return true;
+    const auto after = linesValue();
+    // the totals shown follow the lines
+    const QMap<QString, QString> shownAfter = shownFigures(ed);
+    for (auto it = showedTotal.cbegin(); it != showedTotal.cend(); ++it) {
+        const double expected = it.value() ? after.first : after.second;
+        const std::optional<double> v = figureOf(shownAfter.value(it.key()));
+        // a figure that follows the typed value (the rest of it to pay)
+        const bool followsTyped = typedByTheClerk && v && sameCents(*v, storedValue().toDouble());
+        if (!followsTyped && (!v || !sameCents(*v, expected)))
+            m_wrong << QStringLiteral("%1: %2 shows '%3', the lines make %4")
+                           .arg(where, it.key(), shownAfter.value(it.key()))
+                           .arg(expected, 0, 'f', 2);
+    }
+    // the stored value is the lines' (with VAT, or without where it was so),
+    // unless the clerk types it (an invoice's total from its paper)
+    if (!typedByTheClerk && ed->dsDoc->findField(QStringLiteral("val_mon"))) {
+        const bool net = storedBefore != QLatin1String("<null>") && sameCents(storedBefore.toDouble(), before.second)
+                         && !sameCents(storedBefore.toDouble(), before.first);
+        const double expected = net ? after.second : after.first;
+        const QString stored = storedValue();
+        if (stored == QLatin1String("<null>") || !sameCents(stored.toDouble(), expected)
+            || stored.section(u'.', 1).size() > 2) // a value of cents, as the server writes it
+            m_wrong << QStringLiteral("%1: the document's value stored %2 (before %3), the lines make %4")
+                           .arg(where, stored, storedBefore)
+                           .arg(expected, 0, 'f', 2);
+    }
+    reached << QStringLiteral("%1 totals shown").arg(showedTotal.size());
+    return true;
 }
 
 // What the editor shows of the document (every box and label outside the

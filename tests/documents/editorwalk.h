@@ -83,6 +83,12 @@ public:
     // The first line of every grid of the document shown, its cells typed
     // again as they stand, the line saved; false when it shows no lines.
     bool retypeShownLines(docbase::DocumentEditorForm* ed);
+    // The first line of the document shown, its quantity (else its price)
+    // one more, typed key by key, the line and the document saved: the
+    // totals the editor showed of its lines and the document's stored value
+    // (where the clerk does not type it) are those its lines in the database
+    // now make; false when it shows no line to change.
+    bool changeShownLine(docbase::DocumentEditorForm* ed);
 
     // What the editor shows of its document is what the database holds:
     // its header's stored columns, and all it shows as the same document

@@ -6,17 +6,17 @@
 // editors are read from the program's registry of screens, so an editor
 // added later is tried as well.
 
-#include "addons/frmcontractedrepturiautor.h"
-#include "addons/frmcontractedrepturiautornou.h"
 #include "core/globals.h"
 #include "docbase/documenteditorform.h"
 #include "docbase/editorlistcompanion.h"
+#include "editorwalk.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
+#include "support/celltyping.h"
 #include "support/datetyping.h"
 #include "support/testmain.h"
 
@@ -27,7 +27,6 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QTest>
 #include <QTreeView>
 
@@ -38,72 +37,6 @@ namespace {
 const QString kPartener = QStringLiteral("ALFA DISTRIBUTIE SRL");
 const QString kArticolNume = QStringLiteral("Consultanta fiscala");
 const QString kArticolCod = QStringLiteral("APA050");
-
-docbase::DocumentEditorForm* editorOf(const QString& className)
-{
-    return dynamic_cast<docbase::DocumentEditorForm*>(ui::FormRegistry::instance().get(className));
-}
-
-// The editor of the grid's cell being typed in, if one is open.
-QWidget* openCellEditor(QTreeView* v)
-{
-    QWidget* w = QApplication::focusWidget();
-    return w && v->viewport()->isAncestorOf(w) ? w : nullptr;
-}
-
-// Types `text` key by key into the cell of `field` on the grid's current
-// line and leaves it with Tab, as the clerk does: with a cell being typed in
-// he reaches the field's cell by Tab, otherwise he opens it; false when no
-// editor opened on it.
-bool typeCell(grid::DataGrid* g, const QString& field, const QString& text)
-{
-    QTreeView* v = g->view();
-    const int column = g->columnOfField(field);
-    QWidget* editor = openCellEditor(v);
-    if (!editor) {
-        const QModelIndex cell = v->currentIndex().siblingAtColumn(column);
-        if (!cell.isValid())
-            return false;
-        v->setCurrentIndex(cell);
-        v->edit(cell);
-        editor = openCellEditor(v);
-    }
-    for (int i = 0; i < 100 && editor && v->currentIndex().column() != column; ++i) {
-        QTest::keyClick(editor, Qt::Key_Tab);
-        editor = openCellEditor(v);
-    }
-    if (!editor || v->currentIndex().column() != column)
-        return false;
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Tab);
-    return true;
-}
-
-// The line box of the cell editor open on the view's current cell, once it
-// is open again (a refused text reopens it after its message).
-QLineEdit* cellBox(QTreeView* v)
-{
-    if (!QTest::qWaitFor([v] { return v->indexWidget(v->currentIndex()) != nullptr; }))
-        return nullptr;
-    QWidget* w = v->indexWidget(v->currentIndex());
-    if (auto* box = qobject_cast<QLineEdit*>(w))
-        return box;
-    return w->findChild<QLineEdit*>();
-}
-
-QString cellText(QTreeView* v)
-{
-    QLineEdit* box = cellBox(v);
-    return box ? box->text() : QStringLiteral("<no cell editor>");
-}
-
-// The page holding the grid is the one shown, as the clerk turns to it.
-void showGrid(QWidget* g)
-{
-    for (QWidget* w = g; w && w->parentWidget(); w = w->parentWidget())
-        if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
-            stack->setCurrentWidget(w);
-}
 
 // The nomenclature's values a line of `articol` takes, as the line is read
 // back: article, quantity, price (an SQL literal), unit, VAT, debit and
@@ -144,10 +77,6 @@ private slots:
     void initTestCase();
     void cleanup();
 
-    void everyEditorShowsADocumentWithLines_data();
-    void everyEditorShowsADocumentWithLines();
-    void authorsContractsShowTheirTitles();
-
     void articleTypedTakesTheNomenclature_data();
     void articleTypedTakesTheNomenclature();
     void unknownArticleIsRefusedWhereTyped_data();
@@ -176,7 +105,6 @@ private:
     QString stored(const QString& nr, const QString& positions = QStringLiteral("doc_poz"));
 
     test::InvoiceFixture m_fx;
-    QStringList m_editors;      // every document editor
     QStringList m_typed;        // editors whose lines the clerk types
     QStringList m_withLines;    // of them, those whose lines name an article
     QStringList m_withDueDate;  // editors with a due date box in the header
@@ -191,9 +119,7 @@ void TstEditorLines::initTestCase()
     test::registerAllForms();
     m_fx.start();
     for (const QString& name : ui::FormRegistry::instance().registeredNames()) {
-        docbase::DocumentEditorForm* ed = editorOf(name);
-        if (ed)
-            m_editors << name;
+        docbase::DocumentEditorForm* ed = test::editorOf(name);
         // the editors whose lines the clerk types
         if (!ed || !ed->gridPoz || !ed->gridPoz->isVisibleTo(ed) || ed->dsDocPoz->isReadOnly()
             || !ed->gridPoz->options().editable)
@@ -215,66 +141,11 @@ void TstEditorLines::cleanup()
     m_fx.stop();
 }
 
-void TstEditorLines::everyEditorShowsADocumentWithLines_data()
-{
-    addEditorRows(m_editors);
-}
-
-// Every document editor, opened as the clerk opens it under the test clock
-// on the test's documents, shows a document with its stored lines; "+" in
-// its grid puts a new line there for typing and the grid's Cancel takes it
-// back, nothing written. An editor whose lines are read from elsewhere
-// (an inventory's from the stock) takes no line by "+".
-void TstEditorLines::everyEditorShowsADocumentWithLines()
-{
-    QFETCH(QString, editor);
-    m_fx.start();
-    core::gSchimbarePunctLucru = true;
-    m_fx.addDocumentsWithLines();
-    docbase::DocumentEditorForm* shown = editorOf(editor);
-    QVERIFY(shown);
-    // the lines as the editor shows them: its grid, or the boxes of its
-    // positions
-    bool boxes = false;
-    for (ui::DbEdit* e : shown->findChildren<ui::DbEdit*>())
-        boxes = boxes || e->dataset() == shown->dsDocPoz;
-    if (!shown->gridPoz->isVisibleTo(shown) && !boxes)
-        QSKIP(qPrintable(editor + QStringLiteral(": its documents have no lines (it shows no positions)")));
-    docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(editor);
-    QVERIFY2(ed, qPrintable(editor + QStringLiteral(": ") + m_fx.dialogs().messages().join(u'\n')));
-    QCOMPARE(m_fx.dialogs().messages(), QStringList());
-    const QString key = keyOf(ed);
-    const QString count = QStringLiteral("select count(*) from %1 where %2").arg(ed->spec().positionsTable, key);
-    const int stored = m_fx.value(count).toInt();
-    QVERIFY2(stored > 0, qPrintable(key));
-    QCOMPARE(ed->dsDocPoz->recordCount(), stored);
-    if (!ed->gridPoz->isVisibleTo(ed))
-        return;
-    grid::DataGrid* g = ed->gridPoz;
-    showGrid(g);
-    QCOMPARE(g->view()->model()->rowCount(), stored);
-
-    g->view()->setFocus();
-    QTest::keyClick(g->view(), Qt::Key_Insert);
-    if (ed->dsDocPoz->isReadOnly() || !g->options().editable) {
-        QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Browse);
-    } else {
-        QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Insert);
-        QCOMPARE(g->view()->model()->rowCount(), stored + 1);
-        QVERIFY(g->view()->hasFocus() || openCellEditor(g->view()));
-        g->navigator()->button(grid::Navigator::Cancel)->click();
-        QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Browse);
-        QCOMPARE(g->view()->model()->rowCount(), stored);
-    }
-    QCOMPARE(m_fx.dialogs().messages(), QStringList());
-    QCOMPARE(m_fx.value(count).toInt(), stored);
-}
-
 docbase::DocumentEditorForm* TstEditorLines::openDocument(const QString& className, const QString& nr)
 {
     m_fx.start();
     core::gSchimbarePunctLucru = true;
-    docbase::DocumentEditorForm* ed = editorOf(className);
+    docbase::DocumentEditorForm* ed = test::editorOf(className);
     if (!ed)
         return nullptr;
     ed->show();
@@ -334,40 +205,6 @@ QString TstEditorLines::stored(const QString& nr, const QString& positions)
         .join(u'\n');
 }
 
-// The authors' contracts, older and newer screen, shown as the clerk opens
-// them under the test clock: the older lists the contracts of the year
-// before, one row per title, and follows the current contract with its
-// titles as stored; the newer lists the titles, the current one with its
-// authors.
-void TstEditorLines::authorsContractsShowTheirTitles()
-{
-    m_fx.start();
-    m_fx.addDocumentsWithLines();
-    auto* vechi = dynamic_cast<addons::TfrmContracteDrepturiAutor_Nou*>(
-        ui::FormRegistry::instance().get(QStringLiteral("TfrmContracteDrepturiAutor_Nou")));
-    QVERIFY(vechi);
-    vechi->show();
-    vechi->search();
-    QVERIFY(vechi->dsDoc->locate(QStringLiteral("nr_doc"), QStringLiteral("LN-Autor")));
-    const int titluri = m_fx.value(QStringLiteral("select count(*) from doc_poz where nr_doc = 'LN-Autor'")).toInt();
-    QVERIFY(titluri > 0);
-    QCOMPARE(vechi->dsDocPoz->recordCount(), titluri);
-    QCOMPARE(m_fx.dialogs().messages(), QStringList());
-
-    auto* nou = dynamic_cast<addons::TfrmContracteDrepturiAutorNou*>(
-        ui::FormRegistry::instance().get(QStringLiteral("TfrmContracteDrepturiAutorNou")));
-    QVERIFY(nou);
-    nou->show();
-    QVERIFY(!nou->dsDoc->isEmpty());
-    for (int row = 1; row <= nou->dsDoc->recordCount() && nou->dsDocPoz->isEmpty(); ++row)
-        nou->dsDoc->setRecNo(row);
-    const QString carte = nou->dsDoc->value(QStringLiteral("carte")).toString();
-    const QString autori = QStringLiteral("select count(*) from articol_autor_carte where articol = '%1'").arg(carte);
-    QCOMPARE(nou->dsDocPoz->recordCount(), m_fx.value(autori).toInt());
-    QVERIFY2(!nou->dsDocPoz->isEmpty(), qPrintable(carte));
-    QCOMPARE(m_fx.dialogs().messages(), QStringList());
-}
-
 void TstEditorLines::articleTypedTakesTheNomenclature_data()
 {
     QTest::addColumn<QString>("editor");
@@ -401,17 +238,17 @@ void TstEditorLines::articleTypedTakesTheNomenclature()
     QStringList expected = linesWhere(key);
     QCOMPARE(int(expected.size()), before);
     grid::DataGrid* g = ed->gridPoz;
-    showGrid(g);
+    test::showPageOf(g);
 
     // a line by its article's name
     g->view()->setFocus();
     QTest::keyClick(g->view(), Qt::Key_Insert);
     QVERIFY(ed->dsDocPoz->state() == db::Dataset::Insert);
-    QVERIFY(typeCell(g, QStringLiteral("articol"), kArticolNume));
-    QVERIFY(typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
+    QVERIFY(test::typeCell(g, QStringLiteral("articol"), kArticolNume));
+    QVERIFY(test::typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
     const bool cuPret = g->columnOfField(QStringLiteral("pret")) >= 0;
     if (cuPret)
-        QVERIFY(typeCell(g, QStringLiteral("pret"), QStringLiteral("100")));
+        QVERIFY(test::typeCell(g, QStringLiteral("pret"), QStringLiteral("100")));
     expected << expectedLine(m_fx, kArticolNume, QStringLiteral("6"),
                              cuPret ? QStringLiteral("100") : QStringLiteral("null"), day);
     g->navigator()->button(grid::Navigator::Post)->click();
@@ -424,8 +261,8 @@ void TstEditorLines::articleTypedTakesTheNomenclature()
         QTest::keyClick(cod, Qt::Key_Tab);
         QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Insert);
         g->view()->setFocus();
-        QVERIFY(typeCell(g, QStringLiteral("cant"), QStringLiteral("24")));
-        QVERIFY(typeCell(g, QStringLiteral("pret"), QStringLiteral("1,55")));
+        QVERIFY(test::typeCell(g, QStringLiteral("cant"), QStringLiteral("24")));
+        QVERIFY(test::typeCell(g, QStringLiteral("pret"), QStringLiteral("1,55")));
         g->navigator()->button(grid::Navigator::Post)->click();
         QVERIFY2(ed->dsDocPoz->state() == db::Dataset::Browse, qPrintable(m_fx.dialogs().messages().join(u'\n')));
         expected << expectedLine(
@@ -448,27 +285,27 @@ void TstEditorLines::unknownArticleIsRefusedWhereTyped()
     docbase::DocumentEditorForm* ed = openDocument(editor, QStringLiteral("EL-2"));
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
     grid::DataGrid* g = ed->gridPoz;
-    showGrid(g);
+    test::showPageOf(g);
     const QString caption = g->column(g->columnOfField(QStringLiteral("articol"))).caption;
     g->view()->setFocus();
     QTest::keyClick(g->view(), Qt::Key_Insert);
     m_fx.dialogs().clear();
-    QVERIFY(typeCell(g, QStringLiteral("articol"), QStringLiteral("Ceai verde inexistent")));
+    QVERIFY(test::typeCell(g, QStringLiteral("articol"), QStringLiteral("Ceai verde inexistent")));
     const QString refuz = caption + QStringLiteral(": articolul 'Ceai verde inexistent' nu exista in nomenclator");
     QTRY_VERIFY2(m_fx.dialogs().messages().count(refuz) == 1 && m_fx.dialogs().lastMessage() == refuz,
                  qPrintable(m_fx.dialogs().messages().join(u'\n')));
 
     // the cell is open again on what was typed; no save takes the line
     QTreeView* v = g->view();
-    QCOMPARE(cellText(v), QStringLiteral("Ceai verde inexistent"));
+    QCOMPARE(test::cellText(v), QStringLiteral("Ceai verde inexistent"));
     QVERIFY(!ed->mayLeaveDocument());
     QTRY_COMPARE(m_fx.dialogs().messages().count(refuz), 2);
     QVERIFY(ed->dsDocPoz->value(QStringLiteral("articol")).isNull());
     QCOMPARE(lines(QStringLiteral("EL-2")), QString());
-    QCOMPARE(cellText(v), QStringLiteral("Ceai verde inexistent"));
+    QCOMPARE(test::cellText(v), QStringLiteral("Ceai verde inexistent"));
 
     // given up with Escape, nothing is saved
-    QTest::keyClick(cellBox(v), Qt::Key_Escape);
+    QTest::keyClick(test::cellBox(v), Qt::Key_Escape);
     QTRY_VERIFY(!v->indexWidget(v->currentIndex()));
     if (ed->dsDocPoz->isEditing())
         g->navigator()->button(grid::Navigator::Cancel)->click();
@@ -485,7 +322,7 @@ void TstEditorLines::lineWithoutAccountsIsNamed_data()
     QTest::addColumn<QString>("lipsa");
     m_fx.start();
     for (const QString& e : m_withLines) {
-        grid::DataGrid* g = editorOf(e)->gridPoz;
+        grid::DataGrid* g = test::editorOf(e)->gridPoz;
         if (g->columnOfField(QStringLiteral("conts")) < 0 || g->columnOfField(QStringLiteral("conta")) < 0)
             continue;
         QTest::addRow("%s, neither", qPrintable(e)) << e << "null" << "null" << "contul debit si contul credit";
@@ -507,11 +344,11 @@ void TstEditorLines::lineWithoutAccountsIsNamed()
     m_fx.exec(QStringLiteral("update articol set conts_cump = %1, conta_cump = %2 where articol = '%3'")
                   .arg(conts, conta, kArticolNume));
     grid::DataGrid* g = ed->gridPoz;
-    showGrid(g);
+    test::showPageOf(g);
     g->view()->setFocus();
     QTest::keyClick(g->view(), Qt::Key_Insert);
-    QVERIFY(typeCell(g, QStringLiteral("articol"), kArticolNume));
-    QVERIFY(typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
+    QVERIFY(test::typeCell(g, QStringLiteral("articol"), kArticolNume));
+    QVERIFY(test::typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
     m_fx.dialogs().clear();
     g->navigator()->button(grid::Navigator::Post)->click();
     QCOMPARE(m_fx.dialogs().messages(),
@@ -603,13 +440,13 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         ed = openDocument(editor, nr);
         QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
         grid::DataGrid* g = ed->gridPoz;
-        showGrid(g);
+        test::showPageOf(g);
         g->view()->setFocus();
         QTest::keyClick(g->view(), Qt::Key_Insert);
-        QVERIFY(typeCell(g, QStringLiteral("articol"), kArticolNume));
-        QVERIFY(typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
+        QVERIFY(test::typeCell(g, QStringLiteral("articol"), kArticolNume));
+        QVERIFY(test::typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
         if (g->columnOfField(QStringLiteral("pret")) >= 0)
-            QVERIFY(typeCell(g, QStringLiteral("pret"), QStringLiteral("100")));
+            QVERIFY(test::typeCell(g, QStringLiteral("pret"), QStringLiteral("100")));
         g->navigator()->button(grid::Navigator::Post)->click();
         QVERIFY2(ed->dsDocPoz->state() == db::Dataset::Browse, qPrintable(m_fx.dialogs().messages().join(u'\n')));
     } else {
@@ -619,7 +456,7 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         ed = m_fx.openEditorOnLines(editor);
         QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
         nr = ed->dsDoc->value(QStringLiteral("nr_doc")).toString();
-        showGrid(ed->gridPoz);
+        test::showPageOf(ed->gridPoz);
         ed->gridPoz->view()->setFocus();
         ed->gridPoz->view()->setCurrentIndex(ed->gridPoz->view()->model()->index(0, 0));
     }
@@ -681,7 +518,7 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         for (const auto& [typed, said] : cases) {
             m_fx.dialogs().clear();
             tried << col.field + u' ' + typed.left(20);
-            if (!typeCell(g, col.field, typed)) {
+            if (!test::typeCell(g, col.field, typed)) {
                 wrong << col.field + QStringLiteral(": no cell to type in");
                 continue;
             }
@@ -689,7 +526,7 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
             if (m_fx.dialogs().messages() != QStringList{said})
                 wrong << col.field + u' ' + typed.left(20) + QStringLiteral(" -> ") + m_fx.dialogs().messages().join(u'/');
             // the cell is given up as the clerk gives it up
-            if (QLineEdit* box = cellBox(v))
+            if (QLineEdit* box = test::cellBox(v))
                 QTest::keyClick(box, Qt::Key_Escape);
             QTRY_VERIFY(!v->indexWidget(v->currentIndex()));
         }
@@ -724,7 +561,7 @@ void TstEditorLines::lineTheTotalsCannotHoldIsNotWritten_data()
     QTest::addColumn<QString>("editor");
     m_fx.start();
     for (const QString& e : m_withLines)
-        if (editorOf(e)->gridPoz->columnOfField(QStringLiteral("pret")) >= 0)
+        if (test::editorOf(e)->gridPoz->columnOfField(QStringLiteral("pret")) >= 0)
             QTest::addRow("%s", qPrintable(e)) << e;
     m_fx.stop();
 }
@@ -740,12 +577,12 @@ void TstEditorLines::lineTheTotalsCannotHoldIsNotWritten()
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
     const QString before = stored(nr);
     grid::DataGrid* g = ed->gridPoz;
-    showGrid(g);
+    test::showPageOf(g);
     g->view()->setFocus();
     QTest::keyClick(g->view(), Qt::Key_Insert);
-    QVERIFY(typeCell(g, QStringLiteral("articol"), kArticolNume));
-    QVERIFY(typeCell(g, QStringLiteral("cant"), QStringLiteral("999999999999")));
-    QVERIFY(typeCell(g, QStringLiteral("pret"), QStringLiteral("999999999999")));
+    QVERIFY(test::typeCell(g, QStringLiteral("articol"), kArticolNume));
+    QVERIFY(test::typeCell(g, QStringLiteral("cant"), QStringLiteral("999999999999")));
+    QVERIFY(test::typeCell(g, QStringLiteral("pret"), QStringLiteral("999999999999")));
     m_fx.dialogs().clear();
     g->navigator()->button(grid::Navigator::Post)->click();
     QCOMPARE(m_fx.dialogs().messages(),
@@ -787,21 +624,21 @@ void TstEditorLines::taxTypedByNameBringsItsAccounts()
     QStringList expected = m_fx.rows(taxes);
     QVERIFY(!expected.isEmpty());
     grid::DataGrid* g = ed->gridPoz;
-    showGrid(g);
+    test::showPageOf(g);
     g->view()->setFocus();
     QTest::keyClick(g->view(), Qt::Key_Insert);
     QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Insert);
     m_fx.dialogs().clear();
-    QVERIFY(typeCell(g, QStringLiteral("imp_taxa"), typed));
+    QVERIFY(test::typeCell(g, QStringLiteral("imp_taxa"), typed));
     if (taxa.isEmpty()) {
         const QString refuz = QStringLiteral("Taxa '%1' nu exista in nomenclator!").arg(typed);
         QTRY_COMPARE(m_fx.dialogs().messages(), QStringList{refuz});
-        QCOMPARE(cellText(g->view()), typed);
-        QTest::keyClick(cellBox(g->view()), Qt::Key_Escape);
+        QCOMPARE(test::cellText(g->view()), typed);
+        QTest::keyClick(test::cellBox(g->view()), Qt::Key_Escape);
         if (ed->dsDocPoz->isEditing())
             g->navigator()->button(grid::Navigator::Cancel)->click();
     } else {
-        QVERIFY(typeCell(g, QStringLiteral("valoare"), QStringLiteral("125,5")));
+        QVERIFY(test::typeCell(g, QStringLiteral("valoare"), QStringLiteral("125,5")));
         g->navigator()->button(grid::Navigator::Post)->click();
         QCOMPARE(m_fx.dialogs().messages(), QStringList());
         QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Browse);

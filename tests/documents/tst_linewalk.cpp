@@ -1,8 +1,11 @@
 // The lines of every document editor of the program's registry walked by a
-// clerk's keys. The first line of each grid of the document an editor shows
-// has its cells typed again as they stand, key by key, and is saved: taken
-// without a word, and what the editor then shows is what the database holds,
-// as the same document read again and after its refresh shows it. A new
+// clerk's keys. The test's documents give every editor a document with
+// lines, and the editor is brought to one as the clerk brings it. The first
+// line of each grid of it has its cells typed again as they stand, key by
+// key, and is saved: taken without a word, and what the editor then shows
+// is what the database holds, as the same document read again and after its
+// refresh shows it. Then its quantity (or price) is one more: the totals it
+// shows and the value stored are those its lines in the database make. A new
 // document is saved; "+" in each of its grids puts the keyboard in the new
 // line's first cell; into every cell of the new line what its column cannot
 // hold is typed (letters in a number, a day that is none, a text one
@@ -67,15 +70,24 @@ void TstLineWalk::everyEditorsLinesWalkedByTheKeys()
     m_fx.start();
     core::gSchimbarePunctLucru = true;
     core::gNrZilePrezentareDoc = 60;
+    m_fx.addDocumentsWithLines();
     test::ModalCloser closer;
     test::EditorWalk walk(m_fx);
-    docbase::DocumentEditorForm* ed = test::editorOf(editor);
-    QVERIFY(ed);
     walk.answerAnything();
-    walk.showEditor(ed);
+    docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(editor);
+    if (!ed) {
+        // an editor whose documents show no lines: walked on what it shows
+        ed = test::editorOf(editor);
+        QVERIFY(ed);
+        walk.showEditor(ed);
+        walk.reached << QStringLiteral("no document with lines");
+    }
     walk.checkMessages(QStringLiteral("shown"));
     if (walk.retypeShownLines(ed))
         walk.compareWithTheDatabase(ed, QStringLiteral("lines retyped"));
+    walk.answerAnything();
+    if (walk.changeShownLine(ed))
+        walk.compareWithTheDatabase(ed, QStringLiteral("line changed"));
     if (walk.newHeader(ed) && walk.saveNewDocument(ed)) {
         walk.refuseInNewLines(ed);
         walk.compareWithTheDatabase(ed, QStringLiteral("lines given up"));
