@@ -814,11 +814,12 @@ bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
     };
     const auto before = docPoz ? linesValue() : qMakePair(0.0, 0.0);
     const QString storedBefore = storedValue();
-    // the value the clerk types himself (an invoice's total from its paper)
+    // the value the clerk types himself (an invoice's total from its paper, a
+    // contract's agreed value), in a box of the header on any of its pages
     bool typedByTheClerk = false;
-    for (QWidget* box : headerBoxes(ed))
-        if (const db::Field* f = fieldOf(ed, box);
-            f && f->name().compare(QLatin1String("val_mon"), Qt::CaseInsensitive) == 0)
+    for (ui::DbEdit* e : ed->findChildren<ui::DbEdit*>())
+        if (e->dataset() == ed->dsDoc && !e->isReadOnly()
+            && e->fieldName().compare(QLatin1String("val_mon"), Qt::CaseInsensitive) == 0)
             typedByTheClerk = true;
     // the boxes and labels outside the header's stored row that showed the
     // lines' value, with VAT or without (the header's boxes are its stored
@@ -887,8 +888,11 @@ bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
                            .arg(expected, 0, 'f', 2);
     }
     // the stored value is the lines' (with VAT, or without where it was so),
-    // unless the clerk types it (an invoice's total from its paper)
-    if (!typedByTheClerk && ed->dsDoc->findField(QStringLiteral("val_mon"))) {
+    // unless the clerk types it (an invoice's total from its paper) or it is
+    // a contract's: the value agreed, shown and never worked out from the
+    // lines, which name prices for deliveries still to come
+    const bool agreed = ed->dsDoc->value(QStringLiteral("tip_doc")).toString() == QLatin1String("Contr_F");
+    if (!typedByTheClerk && !agreed && ed->dsDoc->findField(QStringLiteral("val_mon"))) {
         const bool net = storedBefore != QLatin1String("<null>") && sameCents(storedBefore.toDouble(), before.second)
                          && !sameCents(storedBefore.toDouble(), before.first);
         const double expected = net ? after.second : after.first;
