@@ -71,6 +71,27 @@ QStringList registryEditors()
     return editors;
 }
 
+void RegistryEditorTest::initTestCase()
+{
+    registerAllForms();
+    m_fx.start();
+    m_editors = registryEditors();
+    m_fx.stop();
+    QVERIFY2(m_editors.size() >= 12, qPrintable(m_editors.join(u' ')));
+}
+
+void RegistryEditorTest::cleanup()
+{
+    m_fx.stop();
+}
+
+void RegistryEditorTest::editorRows()
+{
+    QTest::addColumn<QString>("editor");
+    for (const QString& e : m_editors)
+        QTest::addRow("%s", qPrintable(e)) << e;
+}
+
 ModalCloser::ModalCloser()
 {
     m_timer.setInterval(20);

@@ -6,6 +6,7 @@
 #include "invoices/invoicefixture.h"
 
 #include <QObject>
+#include <QTest>
 #include <QStringList>
 #include <QTimer>
 
@@ -39,6 +40,24 @@ public:
 
 private:
     QTimer m_timer;
+};
+
+// A test program of a row an editor of the registry: the forms registered,
+// the editors read from the registry once, the fixture stopped after each
+// row. A walk's program adds its own rows' function and fills them with
+// editorRows().
+class RegistryEditorTest : public QObject {
+    Q_OBJECT
+protected:
+    // The rows of a function's _data: "editor", one an editor.
+    void editorRows();
+
+    InvoiceFixture m_fx;
+    QStringList m_editors;
+
+private slots:
+    void initTestCase();
+    void cleanup();
 };
 
 class EditorWalk {

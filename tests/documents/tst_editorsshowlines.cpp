@@ -36,42 +36,17 @@ QString keyOf(docbase::DocumentEditorForm* ed)
 
 } // namespace
 
-class TstEditorsShowLines : public QObject {
+class TstEditorsShowLines : public test::RegistryEditorTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanup();
-
     void everyEditorShowsADocumentWithLines_data();
     void everyEditorShowsADocumentWithLines();
     void authorsContractsShowTheirTitles();
-
-private:
-    test::InvoiceFixture m_fx;
-    QStringList m_editors; // every document editor
 };
-
-void TstEditorsShowLines::initTestCase()
-{
-    test::registerAllForms();
-    m_fx.start();
-    for (const QString& name : ui::FormRegistry::instance().registeredNames())
-        if (test::editorOf(name))
-            m_editors << name;
-    m_fx.stop();
-    QVERIFY2(m_editors.size() >= 12, qPrintable(m_editors.join(u' ')));
-}
-
-void TstEditorsShowLines::cleanup()
-{
-    m_fx.stop();
-}
 
 void TstEditorsShowLines::everyEditorShowsADocumentWithLines_data()
 {
-    QTest::addColumn<QString>("editor");
-    for (const QString& e : m_editors)
-        QTest::addRow("%s", qPrintable(e)) << e;
+    editorRows();
 }
 
 // Every document editor, opened as the clerk opens it under the test clock

@@ -22,39 +22,16 @@
 
 using namespace yrk;
 
-class TstHeaderWalk : public QObject {
+class TstHeaderWalk : public test::RegistryEditorTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanup();
-
     void everyEditorsHeaderWalkedByTheKeys_data();
     void everyEditorsHeaderWalkedByTheKeys();
-
-private:
-    test::InvoiceFixture m_fx;
-    QStringList m_editors;
 };
-
-void TstHeaderWalk::initTestCase()
-{
-    test::registerAllForms();
-    m_fx.start();
-    m_editors = test::registryEditors();
-    m_fx.stop();
-    QVERIFY2(m_editors.size() >= 12, qPrintable(m_editors.join(u' ')));
-}
-
-void TstHeaderWalk::cleanup()
-{
-    m_fx.stop();
-}
 
 void TstHeaderWalk::everyEditorsHeaderWalkedByTheKeys_data()
 {
-    QTest::addColumn<QString>("editor");
-    for (const QString& e : m_editors)
-        QTest::addRow("%s", qPrintable(e)) << e;
+    editorRows();
 }
 
 void TstHeaderWalk::everyEditorsHeaderWalkedByTheKeys()

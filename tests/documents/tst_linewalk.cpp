@@ -27,39 +27,16 @@
 
 using namespace yrk;
 
-class TstLineWalk : public QObject {
+class TstLineWalk : public test::RegistryEditorTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanup();
-
     void everyEditorsLinesWalkedByTheKeys_data();
     void everyEditorsLinesWalkedByTheKeys();
-
-private:
-    test::InvoiceFixture m_fx;
-    QStringList m_editors;
 };
-
-void TstLineWalk::initTestCase()
-{
-    test::registerAllForms();
-    m_fx.start();
-    m_editors = test::registryEditors();
-    m_fx.stop();
-    QVERIFY2(m_editors.size() >= 12, qPrintable(m_editors.join(u' ')));
-}
-
-void TstLineWalk::cleanup()
-{
-    m_fx.stop();
-}
 
 void TstLineWalk::everyEditorsLinesWalkedByTheKeys_data()
 {
-    QTest::addColumn<QString>("editor");
-    for (const QString& e : m_editors)
-        QTest::addRow("%s", qPrintable(e)) << e;
+    editorRows();
 }
 
 void TstLineWalk::everyEditorsLinesWalkedByTheKeys()
