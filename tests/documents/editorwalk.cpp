@@ -771,9 +771,6 @@ int EditorWalk::retypeFirstLine(docbase::DocumentEditorForm* ed, grid::DataGrid*
     return cells;
 }
 
-namespace {
-
-// The document the editor stands on, as a condition on its tables.
 QString keyOf(docbase::DocumentEditorForm* ed)
 {
     const db::Dataset& d = *ed->dsDoc;
@@ -781,6 +778,8 @@ QString keyOf(docbase::DocumentEditorForm* ed)
         .arg(d.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
              d.value(QStringLiteral("tip_doc")).toString(), d.value(QStringLiteral("nr_doc")).toString());
 }
+
+namespace {
 
 // A figure as the screen writes it, read back; nullopt for a text.
 std::optional<double> figureOf(QString shown)

@@ -28,6 +28,10 @@ docbase::DocumentEditorForm* editorOf(const QString& className);
 // The document editors of the registry (their header has a navigator).
 QStringList registryEditors();
 
+// The document the editor stands on, as a condition on its tables (the
+// test's own documents: keys the fixture wrote).
+QString keyOf(docbase::DocumentEditorForm* ed);
+
 // The header's fields an editor shows in boxes (bound to its header
 // dataset), labels aside.
 QStringList typedHeaderFields(docbase::DocumentEditorForm* ed);

@@ -52,15 +52,6 @@ QString expectedLine(test::InvoiceFixture& fx, const QString& articol, const QSt
         .value(0);
 }
 
-// The key of the editor's document, as a condition on its tables.
-QString keyOf(docbase::DocumentEditorForm* ed)
-{
-    const db::Dataset& d = *ed->dsDoc;
-    return QStringLiteral("data_doc = '%1' and tip_doc = '%2' and nr_doc = '%3'")
-        .arg(d.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
-             d.value(QStringLiteral("tip_doc")).toString(), d.value(QStringLiteral("nr_doc")).toString());
-}
-
 // A row per editor.
 void addEditorRows(const QStringList& editors)
 {
@@ -232,7 +223,7 @@ void TstEditorLines::articleTypedTakesTheNomenclature()
         ed = openDocument(editor, QStringLiteral("EL-1"));
     }
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
-    const QString key = keyOf(ed);
+    const QString key = test::keyOf(ed);
     const QDate day = ed->dsDoc->value(QStringLiteral("data_doc")).toDate();
     const int before = ed->dsDocPoz->recordCount();
     QStringList expected = linesWhere(key);
@@ -617,7 +608,7 @@ void TstEditorLines::taxTypedByNameBringsItsAccounts()
     m_fx.addDocumentsWithLines();
     docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(QStringLiteral("TfrmDVI"));
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
-    const QString key = keyOf(ed);
+    const QString key = test::keyOf(ed);
     const QString taxes = QStringLiteral("select concat_ws('|', imp_taxa, valoare::float8, conts, conta) "
                                          "from dvi_chelt where %1 order by imp_taxa")
                               .arg(key);

@@ -23,19 +23,6 @@
 
 using namespace yrk;
 
-namespace {
-
-// The key of the editor's document, as a condition on its tables.
-QString keyOf(docbase::DocumentEditorForm* ed)
-{
-    const db::Dataset& d = *ed->dsDoc;
-    return QStringLiteral("data_doc = '%1' and tip_doc = '%2' and nr_doc = '%3'")
-        .arg(d.value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate),
-             d.value(QStringLiteral("tip_doc")).toString(), d.value(QStringLiteral("nr_doc")).toString());
-}
-
-} // namespace
-
 class TstEditorsShowLines : public test::RegistryEditorTest {
     Q_OBJECT
 private slots:
@@ -72,7 +59,7 @@ void TstEditorsShowLines::everyEditorShowsADocumentWithLines()
     docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(editor);
     QVERIFY2(ed, qPrintable(editor + QStringLiteral(": ") + m_fx.dialogs().messages().join(u'\n')));
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
-    const QString key = keyOf(ed);
+    const QString key = test::keyOf(ed);
     const QString count = QStringLiteral("select count(*) from %1 where %2").arg(ed->spec().positionsTable, key);
     const int stored = m_fx.value(count).toInt();
     QVERIFY2(stored > 0, qPrintable(key));
