@@ -904,18 +904,25 @@ class TestRaportNouPrint : public QObject {
 
     // A research order, on which the lines of the latest supplier invoice
     // up to today and of one of two months before are booked: the research
-    // registers print those lines, the year's opening among them.
+    // registers print those lines, the year's opening among them. Only an
+    // invoice whose every line names its accounts is booked: the demo's
+    // invoice of a line without them (dated the day it is built) posts that
+    // line nowhere, so no register could print it.
     static void addResearchOrder(const test::TestDatabase& db)
     {
         db.exec(QStringLiteral("insert into com_int (com_int, den_comanda, com_int_sup) values "
                                "('Cercetare', 'Cercetare si dezvoltare', null), "
                                "('CERC-01', 'Studiu materiale compozite', 'Cercetare')"));
         const db::Result booked = db.exec(QStringLiteral(
-            "with last as (select max(data_doc) as zi from doc where tip_doc = 'FactFI' and data_anulare is null "
-            "and data_doc <= current_date), chosen as ((select d.data_doc, d.tip_doc, d.nr_doc from doc d, last "
-            "where d.tip_doc = 'FactFI' and d.data_anulare is null and d.data_doc = last.zi order by d.nr_doc limit 1) "
-            "union all (select d.data_doc, d.tip_doc, d.nr_doc from doc d, last where d.tip_doc = 'FactFI' "
-            "and d.data_anulare is null and d.data_doc < date_trunc('month', last.zi) - interval '1 month' "
+            "with posted as (select d.data_doc, d.tip_doc, d.nr_doc from doc d where d.tip_doc = 'FactFI' "
+            "and d.data_anulare is null and d.data_doc <= current_date and not exists (select 1 from doc_poz q "
+            "where q.data_doc = d.data_doc and q.tip_doc = d.tip_doc and q.nr_doc = d.nr_doc "
+            "and (coalesce(q.conts, '') = '' or coalesce(q.conta, '') = ''))), "
+            "last as (select max(data_doc) as zi from posted), "
+            "chosen as ((select d.data_doc, d.tip_doc, d.nr_doc from posted d, last "
+            "where d.data_doc = last.zi order by d.nr_doc limit 1) "
+            "union all (select d.data_doc, d.tip_doc, d.nr_doc from posted d, last "
+            "where d.data_doc < date_trunc('month', last.zi) - interval '1 month' "
             "and d.data_doc >= date_trunc('year', last.zi) order by d.data_doc desc, d.nr_doc limit 1)) "
             "update doc_poz p set com_int = 'CERC-01' from chosen c where p.data_doc = c.data_doc "
             "and p.tip_doc = c.tip_doc and p.nr_doc = c.nr_doc returning p.nr_doc"));
