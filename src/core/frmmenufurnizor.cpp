@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -294,6 +295,8 @@ TfrmMenuFurnizor::TfrmMenuFurnizor(QWidget* parent) : ui::Form(parent)
 
     connect(TreeView1, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { TreeView11Click(item); });
+    // A clerk who walks the tree with the arrows opens the entry with Enter.
+    TreeView1->installEventFilter(this);
     // Expanding or collapsing a node selects it, as a click would.
     connect(TreeView1, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { TreeView1->setCurrentItem(item); });
@@ -425,6 +428,19 @@ void TfrmMenuFurnizor::TreeView11Click(QTreeWidgetItem* item)
         return;
     const QString id = nodeId(item);
     runReported([&] { openMenuEntry(id); });
+}
+
+bool TfrmMenuFurnizor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeView1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && TreeView1->currentItem()) {
+            TreeView11Click(TreeView1->currentItem());
+            return true;
+        }
+    }
+    return ui::Form::eventFilter(watched, event);
 }
 
 void TfrmMenuFurnizor::openMenuEntry(const QString& id)

@@ -57,6 +57,7 @@ protected:
     void formActivate() override;
     bool formCloseQuery() override;
     void formClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();

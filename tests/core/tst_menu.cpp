@@ -143,6 +143,7 @@ private slots:
     void noGrantedEntry();
 
     void everyMenuIdIsDispatched();
+    void clickOpensTheScreen_data();
     void clickOpensTheScreen();
     void importersReuseOneWindow();
     void pairsComeToTheFrontInOrder();
@@ -311,17 +312,43 @@ void TestMenuFurnizor::everyMenuIdIsDispatched()
     QCOMPARE(formsOf("Contracte Drepturi Autor "), QStringList{"TfrmContracteDrepturiAutor_Nou"});
 }
 
+void TestMenuFurnizor::clickOpensTheScreen_data()
+{
+    QTest::addColumn<int>("key"); // 0: a click
+    QTest::newRow("click") << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
 void TestMenuFurnizor::clickOpensTheScreen()
 {
+    QFETCH(int, key);
     start("YRK");
-    QTreeWidgetItem* item = nodeWithId(frmMenuFurnizor->TreeView1, "Import Facturi Turism");
-    QVERIFY(item);
-    frmMenuFurnizor->TreeView1->setCurrentItem(item);
-    emit frmMenuFurnizor->TreeView1->itemClicked(item, 0);
+    QTreeWidget* tree = frmMenuFurnizor->TreeView1;
+    QTreeWidgetItem* item = nodeWithId(tree, "Import Facturi Turism");
+    QVERIFY(item && item->parent());
+    // the clerk opens its group (→), then walks down to it
+    tree->expandItem(item->parent());
+    tree->setCurrentItem(item);
+    if (key)
+        QTest::keyClick(tree, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    else
+        emit tree->itemClicked(item, 0);
 
     ui::Form* importer = ui::FormRegistry::instance().existing("TfrmFurnizoriTurism");
     QVERIFY(importer && importer->isVisible());
     QCOMPARE(gTipImport, QStringLiteral("facturi"));
+    QCOMPARE(g_created, QStringList{"TfrmFurnizoriTurism"});
+
+    // Enter on a group entry opens nothing, as a click does not
+    if (key) {
+        g_created.clear();
+        QTreeWidgetItem* group = nodeWithId(tree, "Turism");
+        QVERIFY(group && group->childCount() > 0);
+        tree->setCurrentItem(group);
+        QTest::keyClick(tree, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(g_created.isEmpty());
+    }
 }
 
 void TestMenuFurnizor::importersReuseOneWindow()
