@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QMetaObject>
 #include <QShowEvent>
 #include <QtDebug>
@@ -275,6 +276,19 @@ void Form::keyPressEvent(QKeyEvent* e)
 {
     const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
                        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    // Enter presses the button the keyboard is on, as Space does: the clerk
+    // who tabs to "Cauta" presses it with Enter, as on the suite's other
+    // screens (Qt presses a focused button with Enter only in dialogs).
+    if (enter) {
+        QWidget* const focus = QApplication::focusWidget();
+        auto* const button = qobject_cast<QAbstractButton*>(focus);
+        if (button && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))
+            && button->isVisible() && button->isEnabled()) {
+            e->accept();
+            button->click();
+            return;
+        }
+    }
     QPushButton* const def = enter ? defaultButton() : nullptr;
     if (def && def->isVisible() && def->isEnabled()) {
         bool inList = false;

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QPointer>
 #include <QTest>
@@ -69,8 +71,8 @@ private slots:
     void showModalTwiceAtOnceIsRefused();
     void closingNonModalFormOnlyHidesIt();
     void formShowRunsOnEveryShow();
-    void enterPressesTheDefaultButtonFromABox_data();
-    void enterPressesTheDefaultButtonFromABox();
+    void enterPressesTheFocusedOrDefaultButton_data();
+    void enterPressesTheFocusedOrDefaultButton();
 
     void registryCreatesOnFirstUseOnly();
     void registryRecreatesAfterDestroyAllOrDeletion();
@@ -228,7 +230,7 @@ void TstUiForm::formShowRunsOnEveryShow()
     QCOMPARE(form.shows, 2);
 }
 
-void TstUiForm::enterPressesTheDefaultButtonFromABox_data()
+void TstUiForm::enterPressesTheFocusedOrDefaultButton_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("key");
@@ -237,30 +239,42 @@ void TstUiForm::enterPressesTheDefaultButtonFromABox_data()
     // how OK is the default: "named" through setDefaultButton, "marked" by
     // QPushButton::setDefault alone, "none"
     QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("clicks");
+    // the buttons pressed, in order
+    QTest::addColumn<QStringList>("pressed");
     const int none = Qt::NoModifier;
-    QTest::newRow("Return in a text box") << "text" << int(Qt::Key_Return) << none << true << "named" << 1;
-    QTest::newRow("Return in a date box") << "date" << int(Qt::Key_Return) << none << true << "named" << 1;
+    const QStringList ok{"OK"}, nothing;
+    QTest::newRow("Return in a text box") << "text" << int(Qt::Key_Return) << none << true << "named" << ok;
+    QTest::newRow("Return in a date box") << "date" << int(Qt::Key_Return) << none << true << "named" << ok;
     QTest::newRow("the keypad's Enter") << "date" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true
-                                        << "named" << 1;
-    QTest::newRow("a list keeps its Enter") << "list" << int(Qt::Key_Return) << none << true << "named" << 0;
-    QTest::newRow("so does a box in a list") << "inList" << int(Qt::Key_Return) << none << true << "named" << 0;
+                                        << "named" << ok;
+    QTest::newRow("a list keeps its Enter") << "list" << int(Qt::Key_Return) << none << true << "named" << nothing;
+    QTest::newRow("so does a box in a list") << "inList" << int(Qt::Key_Return) << none << true << "named"
+                                             << nothing;
     QTest::newRow("Ctrl+Return") << "text" << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << "named"
-                                 << 0;
-    QTest::newRow("a disabled button") << "text" << int(Qt::Key_Return) << none << false << "named" << 0;
-    QTest::newRow("no default button") << "text" << int(Qt::Key_Return) << none << true << "none" << 0;
-    QTest::newRow("a button marked default") << "text" << int(Qt::Key_Return) << none << true << "marked" << 1;
-    QTest::newRow("marked, from a date box") << "date" << int(Qt::Key_Return) << none << true << "marked" << 1;
+                                 << nothing;
+    QTest::newRow("a disabled button") << "text" << int(Qt::Key_Return) << none << false << "named" << nothing;
+    QTest::newRow("no default button") << "text" << int(Qt::Key_Return) << none << true << "none" << nothing;
+    QTest::newRow("a button marked default") << "text" << int(Qt::Key_Return) << none << true << "marked" << ok;
+    QTest::newRow("marked, from a date box") << "date" << int(Qt::Key_Return) << none << true << "marked" << ok;
+    // the button the keyboard is on is pressed, not the default
+    QTest::newRow("on another button") << "Inchide" << int(Qt::Key_Return) << none << true << "named"
+                                       << QStringList{"Inchide"};
+    QTest::newRow("on it, keypad") << "Inchide" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << "none"
+                                   << QStringList{"Inchide"};
+    QTest::newRow("on a tool button") << "..." << int(Qt::Key_Return) << none << true << "named"
+                                      << QStringList{"..."};
+    QTest::newRow("on the default button, once") << "OK" << int(Qt::Key_Return) << none << true << "named" << ok;
+    QTest::newRow("a check box is no button") << "check" << int(Qt::Key_Return) << none << true << "named" << ok;
 }
 
-void TstUiForm::enterPressesTheDefaultButtonFromABox()
+void TstUiForm::enterPressesTheFocusedOrDefaultButton()
 {
     QFETCH(QString, from);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, enabled);
     QFETCH(QString, how);
-    QFETCH(int, clicks);
+    QFETCH(QStringList, pressed);
     const bool withDefault = how != QLatin1String("none");
     TfrmSample form;
     auto* layout = new QVBoxLayout(&form);
@@ -270,25 +284,28 @@ void TstUiForm::enterPressesTheDefaultButtonFromABox()
     list->addItems({"a", "b"});
     list->setCurrentRow(0);
     auto* inList = new QLineEdit(list->viewport());
+    auto* check = new QCheckBox("Bifa", &form);
     auto* ok = new QPushButton("OK", &form);
     auto* other = new QPushButton("Inchide", &form);
-    for (QWidget* w : std::initializer_list<QWidget*>{text, date, list, ok, other})
+    auto* tool = new QToolButton(&form);
+    tool->setText("...");
+    for (QWidget* w : std::initializer_list<QWidget*>{text, date, list, check, ok, other, tool})
         layout->addWidget(w);
     ok->setEnabled(enabled);
     form.setDefaultButton(other);
     form.setDefaultButton(how == QLatin1String("named") ? ok : nullptr); // the last one named is the default
     if (how == QLatin1String("marked"))
         ok->setDefault(true);
-    int pressed = 0;
-    int otherPressed = 0;
-    connect(ok, &QPushButton::clicked, this, [&] { ++pressed; });
-    connect(other, &QPushButton::clicked, this, [&] { ++otherPressed; });
-    const QHash<QString, QWidget*> boxes{{"text", text}, {"date", date}, {"list", list}, {"inList", inList}};
+    QStringList log;
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{ok, other, tool})
+        connect(b, &QAbstractButton::clicked, this, [&log, b] { log << b->text(); });
+    const QHash<QString, QWidget*> boxes{{"text", text}, {"date", date}, {"list", list}, {"inList", inList},
+                                         {"check", check}, {"OK", ok}, {"Inchide", other}, {"...", tool}};
     QWidget* box = boxes.value(from);
     yrk::test::focusBox(box);
     QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(pressed, clicks);
-    QCOMPARE(otherPressed, 0);
+    QCOMPARE(log, pressed);
+    QVERIFY(!check->isChecked());
     QCOMPARE(ok->isDefault(), withDefault);
     QVERIFY(!other->isDefault());
     QCOMPARE(form.defaultButton(), withDefault ? ok : nullptr);
