@@ -85,6 +85,13 @@ void RegistryEditorTest::cleanup()
     m_fx.stop();
 }
 
+void RegistryEditorTest::startWalk()
+{
+    m_fx.start();
+    core::gSchimbarePunctLucru = true;
+    core::gNrZilePrezentareDoc = 60;
+}
+
 void RegistryEditorTest::editorRows()
 {
     QTest::addColumn<QString>("editor");

@@ -55,6 +55,9 @@ class RegistryEditorTest : public QObject {
 protected:
     // The rows of a function's _data: "editor", one an editor.
     void editorRows();
+    // The program started for a walk, as a clerk who sees every work point
+    // and the documents of the last sixty days.
+    void startWalk();
 
     InvoiceFixture m_fx;
     QStringList m_editors;

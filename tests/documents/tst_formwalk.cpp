@@ -20,40 +20,13 @@
 
 using namespace yrk;
 
-class TstFormWalk : public QObject {
+class TstFormWalk : public test::RegistryEditorTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanup();
-
     void everyFormOpensAndCloses();
     void aBaseThatIsNoDocumentIsRefused_data();
     void aBaseThatIsNoDocumentIsRefused();
-
-private:
-    test::InvoiceFixture m_fx;
-    QStringList m_editors;
-    QStringList m_withBase;
 };
-
-void TstFormWalk::initTestCase()
-{
-    test::registerAllForms();
-    m_fx.start();
-    m_editors = test::registryEditors();
-    // the editors whose header has a box for the base document's number
-    for (const QString& e : m_editors)
-        if (test::typedHeaderFields(test::editorOf(e)).contains(QStringLiteral("nr_doc_baza")))
-            m_withBase << e;
-    m_fx.stop();
-    QVERIFY2(m_editors.size() >= 12, qPrintable(m_editors.join(u' ')));
-    QVERIFY(!m_withBase.isEmpty());
-}
-
-void TstFormWalk::cleanup()
-{
-    m_fx.stop();
-}
 
 void TstFormWalk::everyFormOpensAndCloses()
 {
@@ -85,8 +58,16 @@ void TstFormWalk::everyFormOpensAndCloses()
 
 void TstFormWalk::aBaseThatIsNoDocumentIsRefused_data()
 {
+    // the editors whose header has a box for the base document's number
+    QStringList withBase;
+    m_fx.start();
+    for (const QString& e : m_editors)
+        if (test::typedHeaderFields(test::editorOf(e)).contains(QStringLiteral("nr_doc_baza")))
+            withBase << e;
+    m_fx.stop();
+    QVERIFY(!withBase.isEmpty());
     QTest::addColumn<QString>("editor");
-    for (const QString& e : m_withBase)
+    for (const QString& e : withBase)
         QTest::addRow("%s", qPrintable(e)) << e;
 }
 
@@ -95,9 +76,7 @@ void TstFormWalk::aBaseThatIsNoDocumentIsRefused_data()
 void TstFormWalk::aBaseThatIsNoDocumentIsRefused()
 {
     QFETCH(QString, editor);
-    m_fx.start();
-    core::gSchimbarePunctLucru = true;
-    core::gNrZilePrezentareDoc = 60;
+    startWalk();
     test::ModalCloser closer;
     test::EditorWalk walk(m_fx);
     docbase::DocumentEditorForm* ed = test::editorOf(editor);

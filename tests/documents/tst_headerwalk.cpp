@@ -11,7 +11,6 @@
 // editors and boxes are read from the registry, the screens and the
 // datasets' fields, so what is added later is walked as well.
 
-#include "core/globals.h"
 #include "docbase/documenteditorform.h"
 #include "editorwalk.h"
 #include "invoices/invoicefixture.h"
@@ -39,9 +38,7 @@ void TstHeaderWalk::everyEditorsHeaderWalkedByTheKeys()
     QFETCH(QString, editor);
     QElapsedTimer took;
     took.start();
-    m_fx.start();
-    core::gSchimbarePunctLucru = true;
-    core::gNrZilePrezentareDoc = 60;
+    startWalk();
     test::ModalCloser closer;
     test::EditorWalk walk(m_fx);
     docbase::DocumentEditorForm* ed = test::editorOf(editor);

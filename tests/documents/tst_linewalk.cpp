@@ -16,7 +16,6 @@
 // the registry, the screens and the datasets' fields, so what is added
 // later (and every editor whose test document has lines) is walked as well.
 
-#include "core/globals.h"
 #include "docbase/documenteditorform.h"
 #include "editorwalk.h"
 #include "invoices/invoicefixture.h"
@@ -44,9 +43,7 @@ void TstLineWalk::everyEditorsLinesWalkedByTheKeys()
     QFETCH(QString, editor);
     QElapsedTimer took;
     took.start();
-    m_fx.start();
-    core::gSchimbarePunctLucru = true;
-    core::gNrZilePrezentareDoc = 60;
+    startWalk();
     m_fx.addDocumentsWithLines();
     test::ModalCloser closer;
     test::EditorWalk walk(m_fx);
