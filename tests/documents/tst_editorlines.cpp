@@ -232,8 +232,7 @@ void TstEditorLines::articleTypedTakesTheNomenclature()
     test::showPageOf(g);
 
     // a line by its article's name
-    g->view()->setFocus();
-    QTest::keyClick(g->view(), Qt::Key_Insert);
+    test::insertLine(g);
     QVERIFY(ed->dsDocPoz->state() == db::Dataset::Insert);
     QVERIFY(test::typeCell(g, QStringLiteral("articol"), kArticolNume));
     QVERIFY(test::typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
@@ -278,8 +277,7 @@ void TstEditorLines::unknownArticleIsRefusedWhereTyped()
     grid::DataGrid* g = ed->gridPoz;
     test::showPageOf(g);
     const QString caption = g->column(g->columnOfField(QStringLiteral("articol"))).caption;
-    g->view()->setFocus();
-    QTest::keyClick(g->view(), Qt::Key_Insert);
+    test::insertLine(g);
     m_fx.dialogs().clear();
     QVERIFY(test::typeCell(g, QStringLiteral("articol"), QStringLiteral("Ceai verde inexistent")));
     const QString refuz = caption + QStringLiteral(": articolul 'Ceai verde inexistent' nu exista in nomenclator");
@@ -335,9 +333,7 @@ void TstEditorLines::lineWithoutAccountsIsNamed()
     m_fx.exec(QStringLiteral("update articol set conts_cump = %1, conta_cump = %2 where articol = '%3'")
                   .arg(conts, conta, kArticolNume));
     grid::DataGrid* g = ed->gridPoz;
-    test::showPageOf(g);
-    g->view()->setFocus();
-    QTest::keyClick(g->view(), Qt::Key_Insert);
+    test::insertLine(g);
     QVERIFY(test::typeCell(g, QStringLiteral("articol"), kArticolNume));
     QVERIFY(test::typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
     m_fx.dialogs().clear();
@@ -431,9 +427,7 @@ void TstEditorLines::valuesTheColumnsCannotHoldAreRefused()
         ed = openDocument(editor, nr);
         QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
         grid::DataGrid* g = ed->gridPoz;
-        test::showPageOf(g);
-        g->view()->setFocus();
-        QTest::keyClick(g->view(), Qt::Key_Insert);
+        test::insertLine(g);
         QVERIFY(test::typeCell(g, QStringLiteral("articol"), kArticolNume));
         QVERIFY(test::typeCell(g, QStringLiteral("cant"), QStringLiteral("6")));
         if (g->columnOfField(QStringLiteral("pret")) >= 0)
@@ -568,9 +562,7 @@ void TstEditorLines::lineTheTotalsCannotHoldIsNotWritten()
     QVERIFY2(ed, qPrintable(m_fx.dialogs().messages().join(u'\n')));
     const QString before = stored(nr);
     grid::DataGrid* g = ed->gridPoz;
-    test::showPageOf(g);
-    g->view()->setFocus();
-    QTest::keyClick(g->view(), Qt::Key_Insert);
+    test::insertLine(g);
     QVERIFY(test::typeCell(g, QStringLiteral("articol"), kArticolNume));
     QVERIFY(test::typeCell(g, QStringLiteral("cant"), QStringLiteral("999999999999")));
     QVERIFY(test::typeCell(g, QStringLiteral("pret"), QStringLiteral("999999999999")));
@@ -615,9 +607,7 @@ void TstEditorLines::taxTypedByNameBringsItsAccounts()
     QStringList expected = m_fx.rows(taxes);
     QVERIFY(!expected.isEmpty());
     grid::DataGrid* g = ed->gridPoz;
-    test::showPageOf(g);
-    g->view()->setFocus();
-    QTest::keyClick(g->view(), Qt::Key_Insert);
+    test::insertLine(g);
     QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Insert);
     m_fx.dialogs().clear();
     QVERIFY(test::typeCell(g, QStringLiteral("imp_taxa"), typed));

@@ -70,8 +70,7 @@ void TstEditorsShowLines::everyEditorShowsADocumentWithLines()
     test::showPageOf(g);
     QCOMPARE(g->view()->model()->rowCount(), stored);
 
-    g->view()->setFocus();
-    QTest::keyClick(g->view(), Qt::Key_Insert);
+    test::insertLine(g);
     if (ed->dsDocPoz->isReadOnly() || !g->options().editable) {
         QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Browse);
     } else {

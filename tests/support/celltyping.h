@@ -81,6 +81,15 @@ inline void showPageOf(QWidget* w)
     }
 }
 
+// A new line asked of the grid as the clerk asks it: its page turned to,
+// the keyboard in the grid, Insert.
+inline void insertLine(grid::DataGrid* g)
+{
+    showPageOf(g);
+    g->view()->setFocus();
+    QTest::keyClick(g->view(), Qt::Key_Insert);
+}
+
 // A text the field cannot hold, as the clerk may type it, and the sentence
 // that refuses it naming `caption`: letters in a number, a day that is none
 // in a date, a text one character past its column. `inCell`: the grid's
