@@ -554,17 +554,7 @@ void EditorWalk::refuseInBox(docbase::DocumentEditorForm* ed, QWidget* box)
     if (!r)
         return;
     const QString where = nameOf(box) + u' ' + r->typed.left(12);
-    test::showPageOf(box);
-    (void)QTest::qWaitForWindowActive(ed, 1000);
-    QWidget* keys = typingTarget(box);
-    test::focusBox(keys);
-    // what reaching the box said (an unsaved header's guard) is not what
-    // the box says of the text
-    m_fx.dialogs().clear();
-    answerAnything();
-    selectAllOf(box);
-    test::typeKeys(keys, r->typed);
-    leaveBox(box);
+    QWidget* keys = typeInBox(ed, box, r->typed);
     (void)QTest::qWaitFor([box] { return box->hasFocus() || box->isAncestorOf(QApplication::focusWidget()); }, 500);
     if (m_fx.dialogs().messages() != QStringList{r->said})
         m_wrong << where + QStringLiteral(" said: ") + m_fx.dialogs().messages().join(u'/');
@@ -578,6 +568,25 @@ void EditorWalk::refuseInBox(docbase::DocumentEditorForm* ed, QWidget* box)
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : keys, Qt::Key_Escape);
     if (textOf(box) == r->typed)
         m_wrong << where + QStringLiteral(" stays after Escape");
+}
+
+QWidget* EditorWalk::typeInBox(docbase::DocumentEditorForm* ed, QWidget* box, const QString& text)
+{
+    test::showPageOf(box);
+    (void)QTest::qWaitForWindowActive(ed, 1000);
+    QWidget* keys = typingTarget(box);
+    test::focusBox(keys);
+    // what reaching the box said (an unsaved header's guard) is not what
+    // the box says of the text
+    m_fx.dialogs().clear();
+    answerAnything();
+    selectAllOf(box);
+    if (text.isEmpty())
+        QTest::keyClick(keys, Qt::Key_Delete);
+    else
+        test::typeKeys(keys, text);
+    leaveBox(box);
+    return keys;
 }
 
 // A value the field holds, typed key by key and left with Tab: taken
@@ -604,18 +613,7 @@ void EditorWalk::acceptInBox(docbase::DocumentEditorForm* ed, QWidget* box)
         return;
     const QString where = nameOf(box) + QStringLiteral(" right ") + typed.left(12);
     const auto type = [&](const QString& text) {
-        test::showPageOf(box);
-        (void)QTest::qWaitForWindowActive(ed, 1000);
-        QWidget* keys = typingTarget(box);
-        test::focusBox(keys);
-        m_fx.dialogs().clear();
-        answerAnything();
-        selectAllOf(box);
-        if (text.isEmpty())
-            QTest::keyClick(keys, Qt::Key_Delete);
-        else
-            test::typeKeys(keys, text);
-        leaveBox(box);
+        typeInBox(ed, box, text);
         QCoreApplication::processEvents();
     };
     // Tab out of the header or the lines with the record unsaved: the

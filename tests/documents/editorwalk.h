@@ -124,6 +124,10 @@ public:
 private:
     void refuseInBox(docbase::DocumentEditorForm* ed, QWidget* box);
     void acceptInBox(docbase::DocumentEditorForm* ed, QWidget* box);
+    // `text` typed over the box's whole text key by key (none: Delete) and
+    // the box left with Tab, nothing said before counting; returns the
+    // widget the keys went to.
+    QWidget* typeInBox(docbase::DocumentEditorForm* ed, QWidget* box, const QString& text);
     int refuseInNewLine(docbase::DocumentEditorForm* ed, grid::DataGrid* g);
     int retypeFirstLine(docbase::DocumentEditorForm* ed, grid::DataGrid* g);
 
