@@ -27,6 +27,19 @@ else
   YRK_SETUP_LOCK=$YRK_LOCAL/setup-$YRK_CLUSTER.lock
 fi
 
+# glibc's malloc asks for transparent huge pages for its heaps, where the
+# kernel grants them on request (transparent_hugepage "madvise"). The
+# compiler, the linker and the database server's sessions each fill hundreds
+# of megabytes of fresh memory, and on a virtual machine every 4 KB page
+# fault costs a trap: with 2 MB pages a test program's unit compiles in about
+# 60 % of the processor time, and a new session's first check of the truths
+# in about 60 %. Every program started from these scripts inherits it; a
+# setting of the caller's own is kept.
+case ":${GLIBC_TUNABLES:-}:" in
+  *:glibc.malloc.hugetlb=*) ;;
+  *) export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1 ;;
+esac
+
 YRK_PACKAGES=(
   build-essential clang cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -470,7 +483,8 @@ yrk_pg_start() {
   # threshold) or trims back, so that the kernel faulted the pages in again
   # each time: a month's derivation planned in 175 ms, 40 ms with its memory
   # kept (about 120 MB a session at its peak).
-  local malloc=(env MALLOC_MMAP_THRESHOLD_=33554432 MALLOC_TRIM_THRESHOLD_=134217728)
+  local malloc=(env MALLOC_MMAP_THRESHOLD_=33554432 MALLOC_TRIM_THRESHOLD_=134217728
+    "GLIBC_TUNABLES=$GLIBC_TUNABLES")
   if ! yrk_as_owner "${malloc[@]}" "$PG_BIN/pg_ctl" -D "$PG_DATA" -l "$PG_LOG" -w -t 60 -s -o "$opts" start 8>&-; then
     tail -n 20 "$PG_LOG" >&2 || true
     yrk_die "PostgreSQL did not start (log: $PG_LOG)"
