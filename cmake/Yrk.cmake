@@ -57,6 +57,10 @@ if(CMAKE_BUILD_TYPE STREQUAL "CI")
        [["core/dmyrk.h"]] [["platform/grid/datagrid.h"]])
 endif()
 
+# The folder of this file and of the scripts beside it, for the functions
+# below wherever they are called.
+set(YRK_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # The automatic moc without the compiler's own include folders (see the
 # script). Generated once per build folder with the moc found and the
 # compiler's folders of this configuration.
@@ -118,17 +122,24 @@ endfunction()
 function(_yrk_moc_included target)
   set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
   set(_params ${_dir}/moc.params)
+  set(_own ${_dir}/moc-own.params)
   set(_inc "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
   set(_def "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
-  file(GENERATE OUTPUT ${_params}
-       CONTENT "$<$<BOOL:${_inc}>:-I$<JOIN:${_inc},\n-I>>\n$<$<BOOL:${_def}>:-D$<JOIN:${_def},\n-D>>\n")
+  # The project's own folders: those below the sources or the build.
+  string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" _src_re "${CMAKE_SOURCE_DIR}")
+  string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" _bin_re "${CMAKE_BINARY_DIR}")
+  set(_own_inc "$<FILTER:${_inc},INCLUDE,^(${_src_re}|${_bin_re})/>")
+  set(_defs "$<$<BOOL:${_def}>:-D$<JOIN:${_def},\n-D>>\n")
+  file(GENERATE OUTPUT ${_params} CONTENT "$<$<BOOL:${_inc}>:-I$<JOIN:${_inc},\n-I>>\n${_defs}")
+  file(GENERATE OUTPUT ${_own} CONTENT "$<$<BOOL:${_own_inc}>:-I$<JOIN:${_own_inc},\n-I>>\n${_defs}")
   foreach(_src IN LISTS ARGN)
     get_filename_component(_abs ${_src} ABSOLUTE)
     get_filename_component(_base ${_src} NAME_WE)
     set(_out ${_dir}/${_base}.moc)
     add_custom_command(OUTPUT ${_out}
-                       COMMAND Qt6::moc -o ${_out} ${_abs} @${_params}
-                       DEPENDS ${_abs} ${_params} Qt6::moc
+                       COMMAND sh ${YRK_CMAKE_DIR}/moc-test-unit.sh $<TARGET_FILE:Qt6::moc> ${_out} ${_abs} ${_own}
+                               ${_params}
+                       DEPENDS ${_abs} ${_params} ${_own} ${YRK_CMAKE_DIR}/moc-test-unit.sh Qt6::moc
                        COMMENT "moc ${target}: ${_src}" VERBATIM)
     target_sources(${target} PRIVATE ${_out})
     set_source_files_properties(${_out} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
