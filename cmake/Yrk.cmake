@@ -91,21 +91,10 @@ function(_yrk_use_pch target owner)
   endif()
 endfunction()
 
-# The CI build links its libraries as shared ones: each of its 194 test
-# programs then links against them instead of copying in the code it uses
-# (a test program's link was a fifth of the test programs' build). Elsewhere
-# they stay static, so that the program is one file. No two libraries define
-# the same symbol, so one loaded beside another changes nothing.
-if(CMAKE_BUILD_TYPE STREQUAL "CI")
-  set(YRK_LIBRARY_KIND SHARED)
-else()
-  set(YRK_LIBRARY_KIND STATIC)
-endif()
-
 # yrk_add_library(name SOURCES ... DEPS ...)
 function(yrk_add_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} ${YRK_LIBRARY_KIND} ${A_SOURCES})
+  add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC yrk_qt ${A_DEPS})
   _yrk_apply_common(${name})
@@ -116,7 +105,7 @@ endfunction()
 # test programs (fixtures, fake servers), compiled once.
 function(yrk_add_test_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} ${YRK_LIBRARY_KIND} ${A_SOURCES})
+  add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PUBLIC yrk_qt_test ${A_DEPS})
   _yrk_apply_common(${name})
