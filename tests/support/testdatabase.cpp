@@ -303,6 +303,19 @@ struct Pristine {
     std::map<QByteArray, QByteArray> tables;
 };
 
+// The session that puts a database's tables back, one per database, kept
+// from one rewrite to the next: a new session at every rewrite cost a
+// connection and the rewritten tables' catalogue each time. It runs with the
+// tables' triggers and foreign keys quiet for its whole life. It is never the
+// truths' kept session: changing session_replication_role empties a
+// session's plan cache, and the kept session would then plan every truth
+// again at its next check, which costs several times what reading them does.
+std::map<QString, std::unique_ptr<AdminSession>>& writerSessions()
+{
+    static std::map<QString, std::unique_ptr<AdminSession>> sessions;
+    return sessions;
+}
+
 // The databases of this program waiting for their next test, by template;
 // dropped with the application object, while the libraries libpq uses are
 // still there.
@@ -335,6 +348,7 @@ void Spares::dropAll()
         for (const QString& name : names)
             try {
                 detail::closeKeptSession(name);
+                writerSessions().erase(name);
                 SessionKeeper::instance().forget(name);
                 AdminSession& admin = serverSession();
                 admin.exec("drop database if exists " + admin.identifier(name) + " with (force)");
@@ -350,6 +364,7 @@ void Spares::dropAll()
         } catch (const std::exception&) {
         }
     spares().pristine.clear();
+    writerSessions().clear();
     serverSessionSlot().reset();
 }
 
@@ -439,19 +454,39 @@ bool pristineRows(const QString& tpl, const QByteArray& table, bool partitioned,
     return true;
 }
 
+// DATABASE's writing session, opened (or opened again, when the server
+// ended it) as needed; null when its setting is refused. Throws when the
+// database cannot be reached.
+AdminSession* writerSession(const QString& database)
+{
+    std::unique_ptr<AdminSession>& session = writerSessions()[database];
+    if (!session || !session->alive()) {
+        session = std::make_unique<AdminSession>(database);
+        if (!session->exec("set session_replication_role = replica"))
+            session.reset();
+    }
+    return session.get();
+}
+
+// The backend of DATABASE's writing session, 0 when it has none.
+int writerPid(const QString& database)
+{
+    const auto found = writerSessions().find(database);
+    return found != writerSessions().end() && found->second ? PQbackendPID(found->second->connection()) : 0;
+}
+
 // Replaces the rows of each table of DATABASE by the given COPY text, in one
-// transaction, with the tables' triggers and foreign keys quiet (they would
-// act on the test's rows or refuse an order of tables); the write counters'
-// triggers still fire, and the caller resets them.
-//
-// It runs in a session of its own, never in the kept one: changing
-// session_replication_role empties the session's plan cache, and the kept
-// session would then plan every truth again at its next check, which costs
-// several times what reading them does.
+// transaction of its writing session, with the tables' triggers and foreign
+// keys quiet (they would act on the test's rows or refuse an order of
+// tables); the write counters' triggers still fire, and the caller resets
+// them.
 bool rewriteTables(const QString& database, const std::map<QByteArray, Rows>& tables)
 {
-    AdminSession db(database);
-    bool ok = db.exec("begin") && db.exec("set local session_replication_role = replica");
+    AdminSession* writer = writerSession(database);
+    if (!writer)
+        return false;
+    AdminSession& db = *writer;
+    bool ok = db.exec("begin");
     for (auto it = tables.begin(); ok && it != tables.end(); ++it)
         ok = db.exec((it->second.partitioned ? "delete from " : "delete from only ") + it->first)
              && (it->second.data.isEmpty() || db.copyIn("copy " + it->first + " from stdin", it->second.data));
@@ -547,6 +582,7 @@ TestDatabase::~TestDatabase()
             return;
         }
         detail::closeKeptSession(m_name);
+        writerSessions().erase(m_name);
         SessionKeeper::instance().forget(m_name);
         AdminSession& admin = serverSession();
         QString error;
@@ -578,6 +614,8 @@ bool TestDatabase::restoreForReuse()
             kept << QByteArray::number(pid);
         for (const int pid : SessionKeeper::instance().pids(m_name))
             kept << QByteArray::number(pid);
+        if (const int writer = writerPid(m_name))
+            kept << QByteArray::number(writer);
         const QList<QByteArray> params{name, '{' + kept.join(',') + '}'};
         AdminSession& server = serverSession();
         if (server.value("select count(*) filter (where not pg_terminate_backend(pid, 10000)) from pg_stat_activity "
