@@ -60,6 +60,11 @@ endif()
 # The folder of this file and of the scripts beside it, for the functions
 # below wherever they are called.
 set(YRK_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# The project's own include folders, those below the sources or the build,
+# as a pattern (the paths' special characters escaped).
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" _yrk_src_re "${CMAKE_SOURCE_DIR}")
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" _yrk_bin_re "${CMAKE_BINARY_DIR}")
+set(YRK_OWN_FOLDERS_RE "^(${_yrk_src_re}|${_yrk_bin_re})/")
 
 # The automatic moc without the compiler's own include folders (see the
 # script). Generated once per build folder with the moc found and the
@@ -125,10 +130,7 @@ function(_yrk_moc_included target)
   set(_own ${_dir}/moc-own.params)
   set(_inc "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
   set(_def "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
-  # The project's own folders: those below the sources or the build.
-  string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" _src_re "${CMAKE_SOURCE_DIR}")
-  string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" _bin_re "${CMAKE_BINARY_DIR}")
-  set(_own_inc "$<FILTER:${_inc},INCLUDE,^(${_src_re}|${_bin_re})/>")
+  set(_own_inc "$<FILTER:${_inc},INCLUDE,${YRK_OWN_FOLDERS_RE}>")
   set(_defs "$<$<BOOL:${_def}>:-D$<JOIN:${_def},\n-D>>\n")
   file(GENERATE OUTPUT ${_params} CONTENT "$<$<BOOL:${_inc}>:-I$<JOIN:${_inc},\n-I>>\n${_defs}")
   file(GENERATE OUTPUT ${_own} CONTENT "$<$<BOOL:${_own_inc}>:-I$<JOIN:${_own_inc},\n-I>>\n${_defs}")

@@ -483,8 +483,7 @@ yrk_pg_start() {
   # threshold) or trims back, so that the kernel faulted the pages in again
   # each time: a month's derivation planned in 175 ms, 40 ms with its memory
   # kept (about 120 MB a session at its peak).
-  local malloc=(env MALLOC_MMAP_THRESHOLD_=33554432 MALLOC_TRIM_THRESHOLD_=134217728
-    "GLIBC_TUNABLES=$GLIBC_TUNABLES")
+  local malloc=(env MALLOC_MMAP_THRESHOLD_=33554432 MALLOC_TRIM_THRESHOLD_=134217728)
   if ! yrk_as_owner "${malloc[@]}" "$PG_BIN/pg_ctl" -D "$PG_DATA" -l "$PG_LOG" -w -t 60 -s -o "$opts" start 8>&-; then
     tail -n 20 "$PG_LOG" >&2 || true
     yrk_die "PostgreSQL did not start (log: $PG_LOG)"

@@ -316,6 +316,19 @@ std::map<QString, std::unique_ptr<AdminSession>>& writerSessions()
     return sessions;
 }
 
+// Closes the sessions this program keeps on DATABASE (the truths', the
+// writing one, those kept for the next connections) and drops it; whether
+// the server dropped it (its message in ERROR). Throws when the server
+// cannot be reached.
+bool dropWithSessions(const QString& database, QString* error = nullptr)
+{
+    detail::closeKeptSession(database);
+    writerSessions().erase(database);
+    SessionKeeper::instance().forget(database);
+    AdminSession& admin = serverSession();
+    return admin.exec("drop database if exists " + admin.identifier(database) + " with (force)", error);
+}
+
 // The databases of this program waiting for their next test, by template;
 // dropped with the application object, while the libraries libpq uses are
 // still there.
@@ -347,11 +360,7 @@ void Spares::dropAll()
     for (const auto& [tpl, names] : spares().m_names)
         for (const QString& name : names)
             try {
-                detail::closeKeptSession(name);
-                writerSessions().erase(name);
-                SessionKeeper::instance().forget(name);
-                AdminSession& admin = serverSession();
-                admin.exec("drop database if exists " + admin.identifier(name) + " with (force)");
+                dropWithSessions(name);
             } catch (const std::exception&) {
                 // the server is gone; ./test.sh drops what a finished program left
             }
@@ -581,12 +590,8 @@ TestDatabase::~TestDatabase()
             spares().put(m_template, m_name);
             return;
         }
-        detail::closeKeptSession(m_name);
-        writerSessions().erase(m_name);
-        SessionKeeper::instance().forget(m_name);
-        AdminSession& admin = serverSession();
         QString error;
-        if (!admin.exec("drop database if exists " + admin.identifier(m_name) + " with (force)", &error))
+        if (!dropWithSessions(m_name, &error))
             qWarning("TestDatabase: cannot drop database %s: %s", qPrintable(m_name), qPrintable(error));
     } catch (const std::exception& e) {
         qWarning("%s", e.what());
