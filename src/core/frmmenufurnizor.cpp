@@ -332,6 +332,14 @@ QTreeWidgetItem* TfrmMenuFurnizor::addNode(QTreeWidgetItem* parent, const QStrin
     return item;
 }
 
+bool TfrmMenuFurnizor::isGroup(const QString& id) const
+{
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        if ((*it)->childCount() > 0 && nodeId(*it) == id)
+            return true;
+    return false;
+}
+
 QTreeWidgetItem* TfrmMenuFurnizor::findNodeByText(const QString& text) const
 {
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
@@ -447,8 +455,18 @@ void TfrmMenuFurnizor::openMenuEntry(const QString& id)
 {
     const auto& table = dispatchTable();
     const auto it = std::find_if(table.begin(), table.end(), [&](const DispatchEntry& e) { return e.id == id; });
-    if (it == table.end())
+    if (it == table.end()) {
+        // A group only opens below itself. An entry with nothing below it is
+        // one the clerk chose to open: one that opens nothing is a stored
+        // entry this program does not know (a misspelt or a newer id).
+        if (isGroup(id))
+            return;
+        qWarning("menu entry \"%s\": no screen of the program has this id", qPrintable(id));
+        ui::dialogs().warning(QStringLiteral("Intrarea de meniu \"%1\" nu deschide niciun ecran al acestui program. "
+                                             "Anuntati administratorul programului.")
+                                  .arg(id));
         return;
+    }
 
     ui::FormRegistry& registry = ui::FormRegistry::instance();
     for (const QString& name : it->create) {

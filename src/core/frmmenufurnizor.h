@@ -40,8 +40,9 @@ public:
     };
     static const std::vector<DispatchEntry>& dispatchTable();
 
-    // Opens the screens of a menu entry; an id that is no screen's (a group
-    // entry) does nothing.
+    // Opens the screens of a menu entry. A group entry opens nothing; any
+    // other id that no row of the dispatch table has tells the clerk and is
+    // logged.
     void openMenuEntry(const QString& id);
     // The untranslated entry of a tree node.
     static QString nodeId(const QTreeWidgetItem* item);
@@ -66,6 +67,8 @@ private:
 
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, const QString& id);
     QTreeWidgetItem* findNodeByText(const QString& text) const;
+    // A node of the tree with entries below it has this id.
+    bool isGroup(const QString& id) const;
     void fillLockDatesWindow();
 
     std::deque<TIDMenu> m_noduri; // node records, kept for the window's life

@@ -7,6 +7,7 @@
 #include "core/startup.h"
 #include "corefixture.h"
 #include "platform/db/dataset.h"
+#include "platform/db/result.h"
 #include "platform/ui/datebox.h"
 #include "support/screenshot.h"
 #include "support/testdatabase.h"
@@ -127,6 +128,50 @@ insert into emitent_menuyrk (emitent, aplicatie, menuyrk) values
  ('MENIU', 'Furnizori', 'T Adanc');
 )";
 
+// What stands between a company's stored menu and the dispatch table, one
+// line each: an entry with an empty id, two entries the clerk reads as one
+// label in a language (the tree is built by label: the second is never
+// reached), an entry the dispatch reads (one with nothing below it) that no
+// row of the table opens, and, with `everyRowStored`, a row of the table
+// that no entry of the menu names.
+QStringList menuAgainstDispatch(const TestDatabase& db, const std::vector<TfrmMenuFurnizor::DispatchEntry>& table,
+                                bool everyRowStored)
+{
+    QSet<QString> dispatched;
+    for (const auto& e : table)
+        dispatched.insert(e.id);
+    QStringList problems;
+    const db::Result entries = db.exec(QStringLiteral(R"(
+select m.menuyrk, coalesce(m.menuyrk_sup, ''),
+       exists (select 1 from menuyrk c where c.aplicatie = m.aplicatie and c.menuyrk_sup = m.menuyrk)
+  from menuyrk m where m.aplicatie = 'Furnizori' order by 2, m.scv, 1)"));
+    QSet<QString> stored;
+    for (int i = 0; i < entries.rowCount(); ++i) {
+        const QString id = entries.value(i, 0).toString();
+        const QString where = QStringLiteral("\"%1\" (below \"%2\")").arg(id, entries.value(i, 1).toString());
+        stored.insert(id);
+        if (id.trimmed().isEmpty())
+            problems << where + QStringLiteral(": an empty id");
+        if (!entries.value(i, 2).toBool() && !dispatched.contains(id))
+            problems << where + QStringLiteral(": no row of the dispatch table opens it");
+    }
+    const db::Result same = db.exec(QStringLiteral(R"(
+with langs as (select distinct coalesce(lang, 'RO') as lang from emitent),
+     labels as (select g.lang, m.menuyrk, coalesce(l.menuyrk_lang, m.menuyrk) as label
+                  from menuyrk m cross join langs g
+                  left join menuyrk_lang l on l.aplicatie = m.aplicatie and l.menuyrk = m.menuyrk and l.lang = g.lang
+                 where m.aplicatie = 'Furnizori')
+select string_agg('"' || menuyrk || '"', ' and ' order by menuyrk collate "C") || ': one label in language ' || lang
+  from labels group by lang, lower(btrim(label)) having count(*) > 1 order by 1)"));
+    for (int i = 0; i < same.rowCount(); ++i)
+        problems << same.value(i, 0).toString();
+    if (everyRowStored)
+        for (const auto& e : table)
+            if (!stored.contains(e.id))
+                problems << QStringLiteral("dispatch row \"%1\": no entry of the stored menu has its id").arg(e.id);
+    return problems;
+}
+
 } // namespace
 
 class TestMenuFurnizor : public QObject {
@@ -143,6 +188,9 @@ private slots:
     void noGrantedEntry();
 
     void everyMenuIdIsDispatched();
+    void storedMenuAgainstTheDispatch_data();
+    void storedMenuAgainstTheDispatch();
+    void unknownStoredEntryTellsTheClerk();
     void clickOpensTheScreen_data();
     void clickOpensTheScreen();
     void importersReuseOneWindow();
@@ -310,6 +358,87 @@ void TestMenuFurnizor::everyMenuIdIsDispatched()
     };
     QCOMPARE(formsOf("Contracte Drept Autor"), formsOf("Contracte Drepturi Autor nou"));
     QCOMPARE(formsOf("Contracte Drepturi Autor "), QStringList{"TfrmContracteDrepturiAutor_Nou"});
+}
+
+// Every entry of the stored menu that the dispatch reads opens a row of the
+// dispatch table, in both demo companies, and every row of the table is an
+// entry of the demo's menu; a misspelt id on either side, an empty id and a
+// second entry of one label are each named.
+void TestMenuFurnizor::storedMenuAgainstTheDispatch_data()
+{
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("change");   // SQL on the stored menu
+    QTest::addColumn<QString>("misspelt"); // a dispatch row's id, "id|as misspelt"
+    QTest::addColumn<QStringList>("problems");
+    const QString first = TestDatabase::templateName();
+    QTest::newRow("yrk1") << first << ""
+                          << "" << QStringList();
+    QTest::newRow("yrk2") << qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl") << ""
+                          << "" << QStringList();
+    QTest::newRow("a stored entry misspelt")
+        << first << "update menuyrk set menuyrk = 'Facturi Externee' where menuyrk = 'Facturi Externe'"
+        << ""
+        << QStringList{"\"Facturi Externee\" (below \"Facturi furnizori\"): no row of the dispatch table opens it",
+                       "dispatch row \"Facturi Externe\": no entry of the stored menu has its id"};
+    QTest::newRow("a dispatch row misspelt")
+        << first << ""
+        << "Extras de cont|Extras de Cont"
+        << QStringList{"\"Extras de cont\" (below \"Rapoarte\"): no row of the dispatch table opens it",
+                       "dispatch row \"Extras de Cont\": no entry of the stored menu has its id"};
+    QTest::newRow("an empty id") << first
+                                 << "insert into menuyrk (aplicatie, menuyrk, menuyrk_sup, scv) "
+                                    "values ('Furnizori', '', 'Rapoarte', 99)"
+                                 << ""
+                                 << QStringList{"\"\" (below \"Rapoarte\"): an empty id",
+                                                "\"\" (below \"Rapoarte\"): no row of the dispatch table opens it"};
+    QTest::newRow("a second entry of one label")
+        << first
+        << "insert into menuyrk (aplicatie, menuyrk, menuyrk_sup, scv) values ('Furnizori', 'dvi ', 'Rapoarte', 99)"
+        << ""
+        << QStringList{"\"dvi \" (below \"Rapoarte\"): no row of the dispatch table opens it",
+                       "\"DVI\" and \"dvi \": one label in language RO"};
+}
+
+void TestMenuFurnizor::storedMenuAgainstTheDispatch()
+{
+    QFETCH(QString, templateName);
+    QFETCH(QString, change);
+    QFETCH(QString, misspelt);
+    QFETCH(QStringList, problems);
+    TestDatabase db(TestDatabase::Reuse::Restored, templateName);
+    if (!change.isEmpty())
+        test::execSql(db, change);
+    std::vector<TfrmMenuFurnizor::DispatchEntry> table = TfrmMenuFurnizor::dispatchTable();
+    if (!misspelt.isEmpty())
+        for (auto& e : table)
+            if (e.id == misspelt.section(u'|', 0, 0))
+                e.id = misspelt.section(u'|', 1);
+    QCOMPARE(menuAgainstDispatch(db, table, templateName == TestDatabase::templateName()), problems);
+}
+
+// A stored entry the program does not know, clicked: the clerk is told which
+// entry opens nothing, the log says so, nothing opens; a group entry still
+// opens nothing without a word.
+void TestMenuFurnizor::unknownStoredEntryTellsTheClerk()
+{
+    test::execSql(*m_db, "insert into menuyrk (aplicatie, menuyrk, menuyrk_sup, scv) "
+                         "values ('Furnizori', 'Facturi Externee', 'Facturi furnizori', 99); "
+                         "insert into emitent_menuyrk (emitent, aplicatie, menuyrk) "
+                         "values ('YRK', 'Furnizori', 'Facturi Externee')");
+    start("YRK");
+    QTreeWidget* tree = frmMenuFurnizor->TreeView1;
+    QTreeWidgetItem* item = nodeWithId(tree, "Facturi Externee");
+    QVERIFY(item && item->childCount() == 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Facturi Externee.*no screen"));
+    emit tree->itemClicked(item, 0);
+    QVERIFY(g_created.isEmpty());
+    QCOMPARE(m_ui->dialogs().messages(),
+             QStringList{"Intrarea de meniu \"Facturi Externee\" nu deschide niciun ecran al acestui program. "
+                         "Anuntati administratorul programului."});
+
+    emit tree->itemClicked(nodeWithId(tree, "Facturi furnizori"), 0);
+    QVERIFY(g_created.isEmpty());
+    QCOMPARE(m_ui->dialogs().messages().size(), 1);
 }
 
 void TestMenuFurnizor::clickOpensTheScreen_data()
