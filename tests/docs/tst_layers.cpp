@@ -1,10 +1,11 @@
-// The layers of the code are the libraries' link lists: a folder of src/ or
-// tools/ may include the headers of its own library and of those it links,
-// at any depth, and no others. The build writes what each folder may include
-// (yrk_write_layers in cmake/Yrk.cmake); every quoted include of every source
-// is held to it here, so that a lower layer including a higher one (the
-// platform a screen's header, the core an editor's) fails this test the day
-// it is written, not a link of some program later.
+// The layers of the code are the libraries' link lists: a file of src/ or
+// tools/ may include the headers of its own library and of those its library
+// links, at any depth, and no others. The build writes every library with its
+// folder, its own links and its files (yrk_write_layers in cmake/Yrk.cmake);
+// every quoted include of every source is held to it here, so that a lower
+// layer including a higher one (the platform a screen's header, the core an
+// editor's), or one library of a folder including the other's, fails this
+// test the day it is written, not a link of some program later.
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,32 +20,131 @@ namespace {
 
 const QString kRoot = QStringLiteral(YRK_SOURCE_DIR);
 
-// folder -> the folders it may include from, as the build wrote them
-QHash<QString, QSet<QString>> readLayers()
+struct Library {
+    QString folder;
+    QStringList links;   // the libraries it links itself
+    QSet<QString> may;   // itself and every library it links, at any depth
+    QSet<QString> files; // its own, relative to the checkout
+};
+
+// The layers file, one library a line:
+//   name folder: link link ... | file file ...
+QHash<QString, Library> readLayers()
 {
-    QHash<QString, QSet<QString>> layers;
+    QHash<QString, Library> libraries;
     QFile f(QStringLiteral(YRK_LAYERS_FILE));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return layers;
+        return libraries;
     while (!f.atEnd()) {
         const QString line = QString::fromUtf8(f.readLine()).trimmed();
         const qsizetype colon = line.indexOf(u':');
-        if (colon <= 0)
+        const qsizetype bar = line.indexOf(u'|', colon);
+        if (line.startsWith(u'#') || colon <= 0 || bar < 0)
             continue;
-        const QStringList may = line.mid(colon + 1).split(u' ', Qt::SkipEmptyParts);
-        layers.insert(line.left(colon), QSet<QString>(may.begin(), may.end()));
+        const QStringList head = line.left(colon).split(u' ', Qt::SkipEmptyParts);
+        if (head.size() != 2)
+            continue;
+        Library lib;
+        lib.folder = head.at(1);
+        lib.links = line.mid(colon + 1, bar - colon - 1).split(u' ', Qt::SkipEmptyParts);
+        for (const QString& file : line.mid(bar + 1).split(u' ', Qt::SkipEmptyParts))
+            lib.files.insert(lib.folder + u'/' + file);
+        libraries.insert(head.at(0), lib);
     }
-    return layers;
+    for (auto it = libraries.begin(); it != libraries.end(); ++it) {
+        QStringList todo{it.key()};
+        while (!todo.isEmpty()) {
+            const QString name = todo.takeLast();
+            if (it->may.contains(name))
+                continue;
+            it->may.insert(name);
+            todo << libraries.value(name).links;
+        }
+    }
+    return libraries;
 }
 
-// The deepest folder of `layers` that holds `path` (relative to the checkout).
-QString ownerOf(const QString& path, const QStringList& deepestFirst)
-{
-    for (const QString& folder : deepestFirst)
-        if (path.startsWith(folder + u'/'))
-            return folder;
-    return {};
-}
+class Layers {
+public:
+    explicit Layers(QHash<QString, Library> libraries) : m_libraries(std::move(libraries))
+    {
+        for (auto it = m_libraries.cbegin(); it != m_libraries.cend(); ++it) {
+            m_inFolder[it->folder] << it.key();
+            for (const QString& file : it->files)
+                m_ownerOfFile.insert(file, it.key());
+        }
+        m_deepestFirst = m_inFolder.keys();
+        std::sort(m_deepestFirst.begin(), m_deepestFirst.end(), [](const QString& a, const QString& b) {
+            return a.size() != b.size() ? a.size() > b.size() : a < b;
+        });
+    }
+
+    const QHash<QString, Library>& libraries() const { return m_libraries; }
+
+    // The library a file (relative to the checkout) belongs to: the one whose
+    // files list it; else the only library of its folder; else the one whose
+    // files list the source of the same name beside it (a header). Empty for
+    // a file of no library; `why` then says so.
+    QString ownerOf(const QString& path, QString* why = nullptr) const
+    {
+        if (const auto it = m_ownerOfFile.constFind(path); it != m_ownerOfFile.cend())
+            return *it;
+        QString folder;
+        for (const QString& f : m_deepestFirst)
+            if (path.startsWith(f + u'/')) {
+                folder = f;
+                break;
+            }
+        if (folder.isEmpty()) {
+            if (why)
+                *why = QStringLiteral("in no folder of a library or program");
+            return {};
+        }
+        const QStringList& here = m_inFolder.value(folder);
+        if (here.size() == 1)
+            return here.first();
+        const QString base = path.left(path.lastIndexOf(u'.'));
+        for (const char* ext : {".cpp", ".h"})
+            if (const auto it = m_ownerOfFile.constFind(base + QLatin1String(ext)); it != m_ownerOfFile.cend())
+                return *it;
+        if (why)
+            *why = QStringLiteral("in the SOURCES of none of the libraries of %1 (%2)")
+                       .arg(folder, QStringList(here).join(QStringLiteral(", ")));
+        return {};
+    }
+
+    // The climb of an include, in words; empty when `path` may include `header`
+    // (a header of the system's or generated by the build included).
+    QString climbOf(const QString& path, const QString& header) const
+    {
+        const QString abs = kRoot + u'/' + path;
+        const QDir root(kRoot);
+        // as the compiler looks: beside the file, then below src/ and tools/
+        QString target;
+        for (const QString& candidate :
+             {QFileInfo(abs).dir().filePath(header), kRoot + QStringLiteral("/src/") + header,
+              kRoot + QStringLiteral("/tools/") + header}) {
+            if (QFileInfo::exists(candidate)) {
+                target = root.relativeFilePath(QDir::cleanPath(candidate));
+                break;
+            }
+        }
+        if (target.isEmpty())
+            return {};
+        const QString owner = ownerOf(path);
+        const QString reached = ownerOf(target);
+        if (owner.isEmpty() || reached.isEmpty() || m_libraries.value(owner).may.contains(reached))
+            return {};
+        return QStringLiteral("includes %1, of %2 (%3), which %4 (%5) does not link")
+            .arg(header, reached, m_libraries.value(reached).folder, owner, m_libraries.value(owner).folder);
+    }
+
+private:
+    QHash<QString, Library> m_libraries;
+    QHash<QString, QStringList> m_inFolder;
+    QHash<QString, QString> m_ownerOfFile;
+    QStringList m_deepestFirst;
+};
 
 } // namespace
 
@@ -54,32 +154,101 @@ class TstLayers : public QObject {
 private slots:
     void initTestCase();
     void layersAreTheLinkLists();
+    void everyFileBelongsToALibrary();
+    void climbIsNamed_data();
+    void climbIsNamed();
     void noIncludeClimbs();
 
 private:
-    QHash<QString, QSet<QString>> m_layers;
-    QStringList m_deepestFirst;
+    std::unique_ptr<Layers> m_layers;
 };
 
 void TstLayers::initTestCase()
 {
-    m_layers = readLayers();
-    QVERIFY2(!m_layers.isEmpty(), YRK_LAYERS_FILE " is missing or empty: configure the build again");
-    m_deepestFirst = m_layers.keys();
-    std::sort(m_deepestFirst.begin(), m_deepestFirst.end(),
-              [](const QString& a, const QString& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
+    m_layers = std::make_unique<Layers>(readLayers());
+    QVERIFY2(!m_layers->libraries().isEmpty(), YRK_LAYERS_FILE " is missing or empty: configure the build again");
 }
 
 // What the map in docs/architecture.md says of the lowest layers, read from
 // the build: the platform's data access links nothing of the program, the
-// core reaches the platform but no screen of a subsystem.
+// form base not the grid drawn on it, the core reaches the platform but no
+// screen of a subsystem, and the report rows the launcher and the service
+// share link nothing of the program.
 void TstLayers::layersAreTheLinkLists()
 {
-    QCOMPARE(m_layers.value(QStringLiteral("src/platform/db")), QSet<QString>{QStringLiteral("src/platform/db")});
-    const QSet<QString> core = m_layers.value(QStringLiteral("src/core"));
-    QVERIFY(core.contains(QStringLiteral("src/platform/ui")));
-    for (const char* higher : {"src/docbase", "src/invoices", "src/gridtools", "src/nomenclatures"})
+    const auto may = [this](const char* name) { return m_layers->libraries().value(QString::fromLatin1(name)).may; };
+    QCOMPARE(may("yrk_platform_db"), QSet<QString>{QStringLiteral("yrk_platform_db")});
+    QCOMPARE(may("yrk_report_queries"), QSet<QString>{QStringLiteral("yrk_report_queries")});
+    QVERIFY(!may("yrk_platform_ui").contains(QStringLiteral("yrk_platform_grid")));
+    QVERIFY(!may("yrk_platform_ui").contains(QStringLiteral("yrk_platform_dbui")));
+    const QSet<QString> core = may("yrk_core");
+    QVERIFY(core.contains(QStringLiteral("yrk_platform_ui")));
+    for (const char* higher : {"yrk_docbase", "yrk_invoices", "yrk_gridtools", "yrk_nomenclatures"})
         QVERIFY2(!core.contains(QString::fromLatin1(higher)), higher);
+}
+
+// A file no library lists, in a folder of several, has no layer: it must be
+// named in one library's SOURCES.
+void TstLayers::everyFileBelongsToALibrary()
+{
+    const QDir root(kRoot);
+    QStringList lost;
+    for (const char* top : {"src", "tools"}) {
+        QDirIterator it(kRoot + u'/' + QString::fromLatin1(top), {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = root.relativeFilePath(it.next());
+            QString why;
+            if (m_layers->ownerOf(path, &why).isEmpty())
+                lost << path + QStringLiteral(": ") + why;
+        }
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u'\n')));
+}
+
+// The check itself, on the files as they are: an include within a library and
+// down its links passes; one that climbs to a library its own does not link,
+// in another folder or in the same one, is named.
+void TstLayers::climbIsNamed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("climb");
+    QTest::newRow("within its library") << "src/platform/ui/form.cpp"
+                                        << "platform/ui/form.h"
+                                        << "";
+    QTest::newRow("down its links, same folder") << "src/platform/ui/dbcontrols.cpp"
+                                                 << "platform/ui/form.h"
+                                                 << "";
+    QTest::newRow("down its links, other folder") << "src/platform/ui/dbcontrols.cpp"
+                                                  << "platform/grid/datagrid.h"
+                                                  << "";
+    QTest::newRow("up to the other library of its folder")
+        << "src/platform/ui/form.cpp"
+        << "platform/ui/dbcontrols.h"
+        << "includes platform/ui/dbcontrols.h, of yrk_platform_dbui (src/platform/ui), which yrk_platform_ui "
+           "(src/platform/ui) does not link";
+    QTest::newRow("up to a library that links it")
+        << "src/platform/ui/form.cpp"
+        << "platform/grid/datagrid.h"
+        << "includes platform/grid/datagrid.h, of yrk_platform_grid (src/platform/grid), which yrk_platform_ui "
+           "(src/platform/ui) does not link";
+    QTest::newRow("beside the report rows, the report engine")
+        << "src/platform/report/launcherqueries.cpp"
+        << "reportrun.h"
+        << "includes reportrun.h, of yrk_platform_report (src/platform/report), which yrk_report_queries "
+           "(src/platform/report) does not link";
+    QTest::newRow("a system header") << "src/platform/ui/form.cpp"
+                                     << "QWidget"
+                                     << "";
+}
+
+void TstLayers::climbIsNamed()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, header);
+    QFETCH(QString, climb);
+    QCOMPARE(m_layers->climbOf(path, header), climb);
 }
 
 void TstLayers::noIncludeClimbs()
@@ -94,9 +263,6 @@ void TstLayers::noIncludeClimbs()
         while (it.hasNext()) {
             const QString abs = it.next();
             const QString path = root.relativeFilePath(abs);
-            const QString owner = ownerOf(path, m_deepestFirst);
-            QVERIFY2(!owner.isEmpty(), qPrintable(path + QStringLiteral(": in no folder of a library or program")));
-            const QSet<QString> may = m_layers.value(owner);
             QFile f(abs);
             QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
             ++files;
@@ -107,25 +273,9 @@ void TstLayers::noIncludeClimbs()
                 const auto m = include.match(line);
                 if (!m.hasMatch())
                     continue;
-                const QString header = m.captured(1);
-                // as the compiler looks: beside the file, then below src/ and tools/
-                QString target;
-                for (const QString& candidate : {QFileInfo(abs).dir().filePath(header),
-                                                 kRoot + QStringLiteral("/src/") + header,
-                                                 kRoot + QStringLiteral("/tools/") + header}) {
-                    if (QFileInfo::exists(candidate)) {
-                        target = root.relativeFilePath(QDir::cleanPath(candidate));
-                        break;
-                    }
-                }
-                if (target.isEmpty())
-                    continue; // a header of the system's or generated by the build
-                const QString layer = ownerOf(target, m_deepestFirst);
-                if (!layer.isEmpty() && !may.contains(layer))
-                    climbs << QStringLiteral("%1:%2 includes %3, of %4, which %5 does not link")
-                                  .arg(path)
-                                  .arg(lineNo)
-                                  .arg(header, layer, owner);
+                const QString climb = m_layers->climbOf(path, m.captured(1));
+                if (!climb.isEmpty())
+                    climbs << QStringLiteral("%1:%2 %3").arg(path).arg(lineNo).arg(climb);
             }
         }
     }
