@@ -1005,12 +1005,34 @@ private slots:
     // not, in Romanian words, with one currency on each grand total and, for
     // the rests, advances and payments, each currency's total as summed
     // from the documents.
+    // The rows printed are the catalogue's active rows, counted from the
+    // catalogue: each has its row in the table of what it prints (but the
+    // register that is only an Excel export), and each row of that table
+    // names an active row of the catalogue, so that none stays behind a
+    // row dropped or renamed. Every code is named, each on its own line.
+    void everyActiveRowHasItsCheck()
+    {
+        const QStringList active = activeCodes(m_fx->database());
+        QVERIFY2(!active.isEmpty(), "the demo's launcher has no active row");
+        QStringList problems;
+        for (const QString& code : active)
+            if (code != QLatin1String("frmExportExcelRegJurnal_Cercetare") && !rowCheck(code))
+                problems << code + QStringLiteral(": an active row without its row in the table of what it prints");
+        for (const RowCheck& r : rowChecks())
+            if (!active.contains(QLatin1String(r.code)))
+                problems << QLatin1String(r.code)
+                                + QStringLiteral(
+                                    ": in the table of what it prints, but no active row of the catalogue");
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
     void everyLauncherRowPrintsItsReport_data()
     {
         QTest::addColumn<int>("company");
         QTest::addColumn<QString>("code");
+        // the catalogue's active rows, each a row of its own: a new one that
+        // cannot print fails here alone (everyActiveRowHasItsCheck names it)
         const QStringList first = activeCodes(m_fx->database());
-        QCOMPARE(first.size(), 32); // the demo's launcher: 34 rows, two discontinued
         for (int c = 0; c < 2; ++c)
             for (const QString& code : c == 0 ? first : activeCodes(*m_second))
                 QTest::newRow(qPrintable(QStringLiteral("yrk%1 %2").arg(c + 1).arg(code))) << c << code;

@@ -1415,6 +1415,20 @@ select to_char(coalesce(sum(v.valoare_lei) filter (where v.conts = '418'), 0)
         .arg(documents);
 }
 
+// The VAT line of a supplier's credit note dated from the day the demo is
+// built, "4426|<account>|Lei": its lines' value at the standard rate the rate
+// table gives its day, in its currency to the ban, then in Lei at its rate.
+QString vatLine(const char* nrDoc, const char* account)
+{
+    return QStringLiteral(R"(
+select '4426|%2|' || to_char(round(round((sum(p.cant * p.pret) * o_cota_tva(d.data_doc, 1) / 100)::numeric, 2)
+                                   * d.curs::numeric, 2), 'FM999990.00')
+  from doc d join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+ where d.tip_doc = 'FactFI' and d.nr_doc = '%1'
+ group by d.data_doc, d.curs)")
+        .arg(QLatin1String(nrDoc), QLatin1String(account));
+}
+
 } // namespace
 
 void TestContareIdentitati::notesAndSetOffsPost_data()
@@ -1460,22 +1474,23 @@ void TestContareIdentitati::notesAndSetOffsPost_data()
         << "update doc set data_anulare = date '2014-06-10' where tip_doc = 'FactCI' and nr_doc = 'JV-14010'"
         << "AVZ_C" << "AV-14001" << QStringList{"418|4428|72.00", "418|707|300.00"} << QString()
         << notesLeft("'AV-14001', 'JV-14010'") << "372.00|-72.00";
-    // BIM-R0001, 242 EUR at 4.97 (-200 x 4.97 = -994.00 goods, its VAT at the
-    // 21% of its day -42 x 4.97 = -208.74), set off against two euro invoices at their own rates:
+    // BIM-R0001, 200 EUR and its VAT at 4.97 (-200 x 4.97 = -994.00 goods, its
+    // VAT at the standard rate of its day, read from the rate table: at 21 %
+    // -42 x 4.97 = -208.74), set off against two euro invoices at their own rates:
     // each set-off's difference, 4.97 against the invoice's rate on the
     // amount set off, a loss on 665 when the euro rose, a gain on 765 when
     // it fell. 401.EUR then loses what the partner's side does: each
     // invoice's amount at its own rate.
-    QTest::newRow("BIM-R0001's exchange difference")
-        << QString() << "FactFI" << "BIM-R0001" << QStringList{"371.01|401.EUR|-994.00", "4426|401.EUR|-208.74"}
-        << QStringLiteral(R"(
+    QTest::newRow("BIM-R0001's exchange difference") << QString() << "FactFI"
+                                                     << "BIM-R0001" << QStringList{"371.01|401.EUR|-994.00"}
+                                                     << vatLine("BIM-R0001", "401.EUR") + QStringLiteral(R"( union all
 select case when x.dif > 0 then '665|401.EUR|' else '401.EUR|765|' end || to_char(abs(x.dif), 'FM999990.00')
   from (select round((z.val_dimin * r.curs)::numeric, 2) - round((z.val_dimin * n.curs)::numeric, 2) as dif
           from doc_dimin z
           join doc r on r.data_doc = z.data_doc_rosu and r.tip_doc = z.tip_doc_rosu and r.nr_doc = z.nr_doc_rosu
           join doc n on n.data_doc = z.data_doc_negru and n.tip_doc = z.tip_doc_negru and n.nr_doc = z.nr_doc_negru
          where z.tip_doc_rosu = 'FactFI' and z.nr_doc_rosu = 'BIM-R0001') x)")
-        << QStringLiteral(R"(
+                                                     << QStringLiteral(R"(
 select to_char(sum(case when v.conta = '401.EUR' then v.valoare_lei else -v.valoare_lei end)
                - (select sum(round((z.val_dimin * n.curs)::numeric, 2))
                     from doc_dimin z
@@ -1484,15 +1499,16 @@ select to_char(sum(case when v.conta = '401.EUR' then v.valoare_lei else -v.valo
                    where z.tip_doc_rosu = 'FactFI' and z.nr_doc_rosu = 'BIM-R0001'), 'FM999990.00')
   from o_contab_det(:incep, :sf) v
  where v.tip_doc = 'FactFI' and v.nr_doc = 'BIM-R0001' and '401.EUR' in (v.conta, v.conta_coresp))")
-        << "0.00";
-    // ALF-R0001 (-100.00 goods, -21.00 VAT at the 21% of its day, set off
-    // against ALF01139) given
+                                                     << "0.00";
+    // ALF-R0001 (-100.00 goods and its VAT at the standard rate of its day,
+    // -21.00 at 21 %, set off against ALF01139) given
     // an exchange difference of 2.50 and no account: a loss on the
     // supplier's account against a side without an account, which the
     // posting check names and the trial balance shows as "Cont necompletat".
     QTest::newRow("exchange difference without an account")
         << "update doc_dimin set val_dif_curs = 2.5 where tip_doc_rosu = 'FactFI' and nr_doc_rosu = 'ALF-R0001'"
-        << "FactFI" << "ALF-R0001" << QStringList{"371.01|401|-100.00", "4426|401|-21.00", "?|401|2.50"} << QString()
+        << "FactFI"
+        << "ALF-R0001" << QStringList{"371.01|401|-100.00", "?|401|2.50"} << vatLine("ALF-R0001", "401")
         << QStringLiteral(R"(
 select v.eroare1 || '|' || b.den_conta
   from o_contab_det(:incep, :sf) v

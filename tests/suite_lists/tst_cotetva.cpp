@@ -369,8 +369,14 @@ void TestCoteTva::lineWhereItsGroupHasNoRateIsRefused_data()
     QTest::addColumn<double>("rate");
     QTest::addColumn<QString>("setup");
     QTest::addColumn<int>("group");
+    // the standard rate's row of the invoice's own day goes, whichever row
+    // that is: the latest, or one a later rate has ended since
     QTest::newRow("EU invoice without a standard rate")
-        << "AT-5501" << 0.0 << "delete from tva where gr_tva = 1 and data_sf_aplicare is null" << 1;
+        << "AT-5501" << 0.0
+        << "delete from tva t using doc d where d.nr_doc = 'AT-5501' and t.gr_tva = 1 "
+           "and coalesce(t.data_aplicare, d.data_doc) <= d.data_doc and coalesce(t.data_sf_aplicare, d.data_doc) >= "
+           "d.data_doc"
+        << 1;
 }
 
 void TestCoteTva::lineWhereItsGroupHasNoRateIsRefused()

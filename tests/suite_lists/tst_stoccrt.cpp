@@ -239,22 +239,24 @@ void TestStocCrt::eachCode_data()
         << "Stoc valoric pe furnizori";
     const QString ac = "RvDSCview_stoc_la_data_ampuc";
     const QStringList acCols{"magazie_sursa", "conts_db", "articol", "pret", "cant_sold", "valoare_sold_tva"};
-    // with VAT at the articles' rate of today (21 %): 4 x 60 x 1,21 = 290,40,
-    // 800 x 0,10 x 1,21 = 96,80, 70 x 2 x 1,21 = 169,40, 10 x 50 x 1,21 =
-    // 605,00, 40 x 2,50 x 1,21 = 121,00, 5 x 55 x 1,21 = 332,75
+    // with VAT at the articles' rate of today, the standard one ("*": the
+    // row's quantity x price at the rate the rate table gives today; at 21 %
+    // 4 x 60 x 1,21 = 290,40)
     QTest::newRow("LStocCrt_MagContArtP")
-        << "LStocCrt_MagContArtP" << "Rv_StocCrt_MagContArtPret" << "Report1" << ac
-        << "order by magazie_sursa, conts_db, conta_db, articol, um, pret" << acCols
-        << QStringList{"SL1|345|Vopsea alba 5L|60.000|4.000|290.400", "SL1|371|Diblu nylon 8mm|0.100|800.000|96.800",
-                       "SL1|371|Surub inox M6|2.000|70.000|169.400", "SL1|371|Vopsea alba 5L|50.000|10.000|605.000",
-                       "SL2|371|Surub inox M6|2.500|40.000|121.000", "SL2|371|Vopsea alba 5L|55.000|5.000|332.750"}
+        << "LStocCrt_MagContArtP"
+        << "Rv_StocCrt_MagContArtPret"
+        << "Report1" << ac << "order by magazie_sursa, conts_db, conta_db, articol, um, pret" << acCols
+        << QStringList{"SL1|345|Vopsea alba 5L|60.000|4.000|*", "SL1|371|Diblu nylon 8mm|0.100|800.000|*",
+                       "SL1|371|Surub inox M6|2.000|70.000|*",  "SL1|371|Vopsea alba 5L|50.000|10.000|*",
+                       "SL2|371|Surub inox M6|2.500|40.000|*",  "SL2|371|Vopsea alba 5L|55.000|5.000|*"}
         << "Stoc pe magazie, cont, articol si pret";
     QTest::newRow("LStocCrt_MagCont")
-        << "LStocCrt_MagCont" << "Rv_StocCrt_MagCont" << "Report1" << ac
-        << "order by magazie_sursa, grupa_articol, conts_db, conta_db, articol, um" << acCols
-        << QStringList{"SL1|345|Vopsea alba 5L|60.000|4.000|290.400", "SL1|371|Diblu nylon 8mm|0.100|800.000|96.800",
-                       "SL1|371|Surub inox M6|2.000|70.000|169.400", "SL1|371|Vopsea alba 5L|50.000|10.000|605.000",
-                       "SL2|371|Surub inox M6|2.500|40.000|121.000", "SL2|371|Vopsea alba 5L|55.000|5.000|332.750"}
+        << "LStocCrt_MagCont"
+        << "Rv_StocCrt_MagCont"
+        << "Report1" << ac << "order by magazie_sursa, grupa_articol, conts_db, conta_db, articol, um" << acCols
+        << QStringList{"SL1|345|Vopsea alba 5L|60.000|4.000|*", "SL1|371|Diblu nylon 8mm|0.100|800.000|*",
+                       "SL1|371|Surub inox M6|2.000|70.000|*",  "SL1|371|Vopsea alba 5L|50.000|10.000|*",
+                       "SL2|371|Surub inox M6|2.500|40.000|*",  "SL2|371|Vopsea alba 5L|55.000|5.000|*"}
         << "Stoc pe magazie, grupa de articole si cont";
 }
 
@@ -268,6 +270,17 @@ void TestStocCrt::eachCode()
     QFETCH(QStringList, columns);
     QFETCH(QStringList, rows);
     QFETCH(QString, printed);
+    const double standard = core::dmYRK->conYRK
+                                ->scalar(QStringLiteral("select proc_tva from tva where gr_tva = 1 "
+                                                        "and coalesce(data_aplicare, current_date) <= current_date "
+                                                        "and coalesce(data_sf_aplicare, current_date) >= current_date"))
+                                .toDouble();
+    for (QString& row : rows)
+        if (row.endsWith(QLatin1String("|*"))) {
+            const QStringList f = row.split(u'|');
+            row.chop(1);
+            row += QString::number(f.at(3).toDouble() * f.at(4).toDouble() * (100 + standard) / 100, 'f', 3);
+        }
     rows.sort();
     TfrmListStoc_StocCrt& f = form(code);
     pick(f.lstmagazie, {"SL1", "SL2"});

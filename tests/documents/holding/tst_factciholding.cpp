@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <cmath>
 
 using namespace yrk;
 using namespace yrk::test;
@@ -54,6 +55,26 @@ void selectDocuments(TfrmFactCIHolding* form, const QStringList& numbers)
 
 const QStringList kDocFields = {"tip_doc", "nr_doc", "val_mon", "partener", "este_mutat"};
 
+// The seller's documents the demo dates yesterday, at the rates the rate
+// table gives that day (read from the seller's own table): VRN-A0201 4 x 50
+// at the standard rate, VRN-1001 10 x 45 at the standard and 5 x 70 at the
+// reduced one; each line's VAT rounded to the ban. At 21 % and 11 %:
+// 200 + 42 = 242 and 450 + 94,50 + 350 + 38,50 = 933 (133 of VAT).
+struct SellersDocuments {
+    double standard = 0, reduced = 0;
+    double vatA0201 = 0, vat1001 = 0;
+
+    explicit SellersDocuments(TestDatabase& seller)
+    {
+        standard = HoldingFixture::valueIn(seller, QStringLiteral("select o_cota_tva(current_date - 1, 1)")).toDouble();
+        reduced = HoldingFixture::valueIn(seller, QStringLiteral("select o_cota_tva(current_date - 1, 2)")).toDouble();
+        const auto vat = [](double base, double rate) { return std::round(base * rate) / 100.0; };
+        vatA0201 = vat(200, standard);
+        vat1001 = vat(450, standard) + vat(350, reduced);
+    }
+    static QString text(double x) { return QString::number(x, 'g', 12); }
+};
+
 } // namespace
 
 class TstFactCIHolding : public QObject {
@@ -86,11 +107,11 @@ void TstFactCIHolding::listsTheGroupsDocumentsToThisCompany()
              QStringList{"VORANO LOGISTIC SRL|" + m_f.company2().name()});
     // Not the invoice before the other company's close date, nor the
     // cancelled one, nor the one to another customer.
-    QCOMPARE(datasetRows(*f->dsDocumente, kDocFields),
-             // at the rates of their day: 4 x 50 + 21% = 242; 10 x 45 + 21% and
-             // 5 x 70 + 11% = 544,50 + 388,50 = 933
-             (QStringList{"AVZ_C|VRN-A0201|242|ZARIVO COMERT SRL|False",
-                          "FactCI|VRN-1001|933|ZARIVO COMERT SRL|False"}));
+    const SellersDocuments seller(m_f.company2());
+    QCOMPARE(
+        datasetRows(*f->dsDocumente, kDocFields),
+        (QStringList{"AVZ_C|VRN-A0201|" + SellersDocuments::text(200 + seller.vatA0201) + "|ZARIVO COMERT SRL|False",
+                     "FactCI|VRN-1001|" + SellersDocuments::text(800 + seller.vat1001) + "|ZARIVO COMERT SRL|False"}));
 }
 
 void TstFactCIHolding::generatesTheSupplierDocumentsAndHidesThem()
@@ -99,20 +120,23 @@ void TstFactCIHolding::generatesTheSupplierDocumentsAndHidesThem()
     TfrmFactCIHolding* f = form();
     f->show();
     selectDocuments(f, {"VRN-1001", "VRN-A0201"});
+    const SellersDocuments seller(m_f.company2());
     f->btnGenereaza->click();
 
     QCOMPARE(m_f.dialogs().messages(), QStringList{"OK"});
     QCOMPARE(m_f.rows(QStringLiteral(
                  "select tip_doc, nr_doc, data_doc = current_date - 1, partener, emitent, val_mon, val_mon_tva "
                  "from doc where nr_doc in ('VRN-1001', 'VRN-A0201') order by tip_doc")),
-             (QStringList{"AVZ_F|VRN-A0201|t|VORANO LOGISTIC SRL|YRK|242|42",
-                          "FactFI|VRN-1001|t|VORANO LOGISTIC SRL|YRK|933|133"}));
+             (QStringList{"AVZ_F|VRN-A0201|t|VORANO LOGISTIC SRL|YRK|" + SellersDocuments::text(200 + seller.vatA0201)
+                              + "|" + SellersDocuments::text(seller.vatA0201),
+                          "FactFI|VRN-1001|t|VORANO LOGISTIC SRL|YRK|" + SellersDocuments::text(800 + seller.vat1001)
+                              + "|" + SellersDocuments::text(seller.vat1001)}));
     QCOMPARE(m_f.rows(QStringLiteral("select nr_doc, scv, articol, um, cant, pret, proc_tva from doc_poz "
                                      "where nr_doc in ('VRN-1001', 'VRN-A0201') order by nr_doc, scv")),
-             // the seller's lines at the rates of their day (21 % and 11 %)
-             (QStringList{"VRN-1001|1|Palet lemn EUR 1200x800|PAL|10|45|21",
-                          "VRN-1001|2|Cafea boabe Zarivo 1kg|KG|5|70|11",
-                          "VRN-A0201|1|Palet lemn EUR 1200x800|PAL|4|50|21"}));
+             // the seller's lines at the rates of their day
+             (QStringList{"VRN-1001|1|Palet lemn EUR 1200x800|PAL|10|45|" + SellersDocuments::text(seller.standard),
+                          "VRN-1001|2|Cafea boabe Zarivo 1kg|KG|5|70|" + SellersDocuments::text(seller.reduced),
+                          "VRN-A0201|1|Palet lemn EUR 1200x800|PAL|4|50|" + SellersDocuments::text(seller.standard)}));
     // The seller, unknown here by its fiscal code, became a supplier.
     QCOMPARE(m_f.rows(QStringLiteral(
                  "select cod_cci, da_nu_furnizor from partener where partener = 'VORANO LOGISTIC SRL'")),

@@ -138,13 +138,20 @@ void TstHoldingCmdF::createsTheMasterDataTheBuyerLacks()
     // The unknown article comes with its unit, group and producer; its bar
     // code belongs to the buyer's coffee already and is left off. The known
     // article stays as the buyer keeps it.
-    QCOMPARE(m_f.rows(QStringLiteral(
-                 "select articol, um, proc_tva, coalesce(cod_bare, '-'), grupa_articol, producator, da_nu_stocabil, "
-                 "moneda, conts_cump, conts_chelt, conts_venit from articol "
-                 "where articol in ('Palet lemn EUR 1200x800', 'Cafea boabe Zarivo 1kg') order by articol")),
-             // the articles' rates of today (11 % and 21 %)
-             (QStringList{"Cafea boabe Zarivo 1kg|KG|11|5940000000011|CAFEA|ALFA DISTRIBUTIE SRL|t|Lei|371|607|707",
-                          "Palet lemn EUR 1200x800|PAL|21|-|PALETI|LEMNARIA NORD SRL|t|Lei|371|607|707"}));
+    // the articles' rates of today, the reduced and the standard one, as the
+    // rate table gives them
+    const auto today = [this](int group) {
+        return HoldingFixture::valueIn(m_f.company2(),
+                                       QStringLiteral("select o_cota_tva(current_date, %1)").arg(group));
+    };
+    QCOMPARE(
+        m_f.rows(QStringLiteral(
+            "select articol, um, proc_tva, coalesce(cod_bare, '-'), grupa_articol, producator, da_nu_stocabil, "
+            "moneda, conts_cump, conts_chelt, conts_venit from articol "
+            "where articol in ('Palet lemn EUR 1200x800', 'Cafea boabe Zarivo 1kg') order by articol")),
+        (QStringList{"Cafea boabe Zarivo 1kg|KG|" + today(2)
+                         + "|5940000000011|CAFEA|ALFA DISTRIBUTIE SRL|t|Lei|371|607|707",
+                     "Palet lemn EUR 1200x800|PAL|" + today(1) + "|-|PALETI|LEMNARIA NORD SRL|t|Lei|371|607|707"}));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from um where um = 'PAL'")), QStringLiteral("1"));
     QCOMPARE(m_f.value(QStringLiteral("select count(*) from grupa_articol where grupa_articol = 'PALETI'")),
              QStringLiteral("1"));
