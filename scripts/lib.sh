@@ -41,7 +41,7 @@ case ":${GLIBC_TUNABLES:-}:" in
 esac
 
 YRK_PACKAGES=(
-  build-essential clang cmake ninja-build pkg-config ccache lld
+  build-essential clang cmake ninja-build pkg-config ccache lld clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libpq-dev postgresql
   libxlsxwriter-dev libzip-dev libpoppler-qt6-dev poppler-utils
