@@ -54,9 +54,12 @@ if $check; then
     echo "note: nothing to compare HEAD with; no line checked" >&2
     exit 0
   fi
+  out=$(git clang-format --diff --extensions cpp,h,c "$base" HEAD -- src tests tools bench)
+  if [[ -n $out ]]; then printf '%s\n' "$out"; fi
   status=0
-  git clang-format --diff --extensions cpp,h,c "$base" HEAD -- src tests tools bench || status=$?
-  if ((status == 1)); then
+  # git clang-format 14 exits 0 whatever it finds: its diff says it.
+  if grep -q '^diff --git' <<<"$out"; then
+    status=1
     printf '\nThe lines above were changed since %s and are not formatted by .clang-format:\n' "$base" >&2
     printf 'run scripts/format-change.sh %s and commit what it rewrites.\n' "$base" >&2
   fi
@@ -68,7 +71,11 @@ git rev-parse --verify -q "$base^{commit}" >/dev/null || {
 }
 # Only the files the change touches, and of them only the C++ ones; the
 # lines of each that the change touched.
-status=0
-git clang-format "${mode[@]}" --extensions cpp,h,c "$base" -- src tests tools bench || status=$?
-# git clang-format exits 1 in --diff mode when it would change something.
-exit "$status"
+if ((${#mode[@]})); then
+  # git clang-format 14 exits 0 whatever it finds: its diff says it.
+  out=$(git clang-format "${mode[@]}" --extensions cpp,h,c "$base" -- src tests tools bench)
+  if [[ -n $out ]]; then printf '%s\n' "$out"; fi
+  ! grep -q '^diff --git' <<<"$out"
+  exit
+fi
+git clang-format --extensions cpp,h,c "$base" -- src tests tools bench
