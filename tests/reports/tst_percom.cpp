@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <cmath>
 
 using namespace yrk;
 using reports::TfrmListeFurnizori_PerCom;
@@ -711,8 +712,16 @@ select coalesce(sum(coalesce(x.b, h.b)), 0), coalesce(sum(coalesce(x.t, h.t)), 0
             if (total != row)
                 notAddingUp << QStringLiteral("%1 %2 <> %3").arg(j->value(i, "nr_doc").toString()).arg(total).arg(row);
             if (j->value(i, "nr_doc").toString() == "10RO-CT-4471") {
-                // 10,831.70 + its VAT at 21 % (2,274.66), not the duties of its header
-                QCOMPARE(total, Q_INT64_C(1310636));
+                // 10,831.70 + its VAT at the standard rate the rate table gives
+                // its day (2,274.66 at 21 %), not the duties of its header
+                const double rate =
+                    conn.scalar(QStringLiteral("select t.proc_tva from tva t join doc d on d.tip_doc = 'DVI' "
+                                               "and d.nr_doc = '10RO-CT-4471' where t.gr_tva = 1 "
+                                               "and coalesce(t.data_aplicare, d.data_doc) <= d.data_doc "
+                                               "and coalesce(t.data_sf_aplicare, d.data_doc) >= d.data_doc"))
+                        .toDouble();
+                QVERIFY(rate > 0);
+                QCOMPARE(total, Q_INT64_C(1083170) + std::llround(1083170 * rate / 100.0));
                 ++declarations;
             }
         }

@@ -46,6 +46,24 @@ QString lei(qint64 c)
     return QString::number(c / 100.0, 'f', 2);
 }
 
+// The demo's customs declaration, dated from the day the demo is built: its
+// base and its import VAT at the standard rate the rate table gives its day,
+// to the ban, in bani.
+struct Declaration {
+    qint64 base = 1083170; // 10,831.70
+    qint64 vat = 0;        // at 21 %: 2,274.66
+
+    explicit Declaration(db::Connection& conn)
+    {
+        const double rate = conn.scalar(QStringLiteral("select t.proc_tva from tva t join doc d on d.tip_doc = 'DVI' "
+                                                       "and d.nr_doc = '10RO-CT-4471' where t.gr_tva = 1 "
+                                                       "and coalesce(t.data_aplicare, d.data_doc) <= d.data_doc "
+                                                       "and coalesce(t.data_sf_aplicare, d.data_doc) >= d.data_doc"))
+                                .toDouble();
+        vat = std::llround(base * rate / 100.0);
+    }
+};
+
 // How far a sum of amounts each rounded to the ban on its own may stand from
 // the same sum rounded once: half a ban for each such amount, and the
 // total's own half.
@@ -934,9 +952,11 @@ void TestContareIdentitati::headerOnlyDocumentsPost()
     QStringList got;
     for (int i = 0; i < r.rowCount(); ++i)
         got << r.value(i, 0).toString();
-    // VAT 10,831.70 x 21% = 2,274.66 and the duty 984.70 (its tax line), both
-    // owed to customs
-    QCOMPARE(got, (QStringList{"4426|446.03|2274.66", "607|446.03|984.70"}));
+    // VAT 10,831.70 at the standard rate of its day and the duty 984.70 (its
+    // tax line), both owed to customs
+    const Declaration declaration(*conn);
+    QVERIFY(declaration.vat > 0);
+    QCOMPARE(got, (QStringList{"4426|446.03|" + lei(declaration.vat), "607|446.03|984.70"}));
     // An invoice kept by its header: its base against the direct counter
     // account, its VAT to deductible VAT: OL-1002, the car's insurance, a
     // base of 500.00 on the services the clerk set (628) and its VAT at the
@@ -965,8 +985,8 @@ select coalesce(v.conts, '?') || '|' || v.conta_coresp || '|' || to_char(v.valoa
 // reaches the goods' cost: the line takes the cost account the tax
 // nomenclature gives the duty, and the declaration owes it to customs on
 // 446. Its purchase-journal row is the import VAT and its base (10,831.70 +
-// 2,274.66 = 13,106.36), never the duty; its rest is the duty, the import
-// VAT aside: nothing was paid, 984.70.
+// its VAT, 2,274.66 at 21 %), never the duty; its rest is the duty, the
+// import VAT aside: nothing was paid, 984.70.
 void TestContareIdentitati::customsDutyReachesTheCost()
 {
     test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged);
@@ -994,8 +1014,9 @@ select v.conts || '/' || v.conta || '|' || v.conts_coresp || '/' || v.conta_core
         "select to_char(val_doc, 'FM999999990.00') || '|' || to_char(val_doc_tva, 'FM999999990.00') "
         "from view_jurnal_cump2007 where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"));
     QCOMPARE(j.rowCount(), 1);
-    // 10,831.70 + 2,274.66 (21% of its day)
-    QCOMPARE(j.value(0, 0).toString(), QStringLiteral("13106.36|2274.66"));
+    // 10,831.70 + its VAT at the standard rate of its day
+    const Declaration declaration(*conn);
+    QCOMPARE(j.value(0, 0).toString(), lei(declaration.base + declaration.vat) + u'|' + lei(declaration.vat));
     QCOMPARE(conn->scalar(QStringLiteral("select rest_mon_com::text from view_doc_com_rest_curent "
                                          "where tip_doc = 'DVI' and nr_doc = '10RO-CT-4471'"))
                  .toString(),

@@ -295,8 +295,19 @@ void TestRateColumns::journalsPrintEachAmountUnderItsRate()
     const QStringList added = sales ? QStringList{"RC-CI-1", "RC-CI-2"} : QStringList{"RC-FI-1", "RC-FI-2", "RC-FI-3"};
     for (const QString& n : added)
         QCOMPARE(expected.contains(n), across || !n.endsWith("-1"));
-    // Both sides of the change hold a rate of their own.
-    QVERIFY(rates.size() >= (across ? 8 : 4));
+    // Both sides of the change hold their rates, the standard and the
+    // reduced one as the rate table gives them on each side's day.
+    QSet<QString> inForce;
+    for (const QDate& d : across ? QList<QDate>{c.before(), c.after()} : QList<QDate>{c.after()})
+        for (const int group : {1, 2}) {
+            const QString rate =
+                rateText(conn.scalar(QStringLiteral("select o_cota_tva(:d, :g)"),
+                                     db::Params{{QStringLiteral("d"), d}, {QStringLiteral("g"), group}})
+                             .toDouble());
+            inForce << QStringLiteral("Baza ") + rate << QStringLiteral("TVA ") + rate;
+        }
+    QVERIFY2(rates.contains(inForce), qPrintable(QStringList(inForce.begin(), inForce.end()).join(u',')));
+    QVERIFY(inForce.size() >= (across ? 6 : 2));
 
     // Printed.
     const auto run = [&](auto& f) {
