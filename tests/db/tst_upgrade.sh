@@ -35,12 +35,21 @@ VERSIONS=(fbeabea c80a3ab 556e195)
 KINDS=(c1 c2 mgm gen)
 JOBS=${YRK_UPGRADE_TEST_JOBS:-4}
 
+declare -A ref=()
 work=$(mktemp -d)
 : >"$work/failed"
 : >"$work/created"
 cleanup() {
   local d
   while IFS= read -r d; do drop_db "$d"; done <"$work/created"
+  # The reference databases of the test's own copies of db/ go; those of
+  # this checkout's db/ stay for the next run.
+  if [[ -n ${ref[c1]:-} ]]; then
+    qa -At -v keep="${ref[c1]} ${ref[mgm]:-} ${ref[gen]:-}" <<'SQL' | while IFS= read -r d; do drop_db "$d"; done
+select datname from pg_database
+ where datname ~ '^yrk_ref_' and datname <> all (string_to_array(:'keep', ' '));
+SQL
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -196,8 +205,8 @@ upgrade_one() {
 for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do
     db=yrk_up_${v}_$k
-    opts=(--no-backup)
-    [[ $v == fbeabea && $k == c1 ]] && opts=(--backup-dir "$work/backup")
+    opts=(--no-backup --keep-reference)
+    [[ $v == fbeabea && $k == c1 ]] && opts=(--keep-reference --backup-dir "$work/backup")
     [[ $k == c2 ]] && opts+=(--second-company)
     spawn "$work/$db.out" upgrade_one "$db" "${opts[@]}"
   done
@@ -371,10 +380,9 @@ canonical() { # canonical KIND (its database cloned already)
     || { cat "$work/$db.out"; fail "the new $k: its logic cannot be made again"; return 1; }
   raw_schema "$db" "$work/new_$k.raw"
 }
-declare -A ref=()
 pairs=()
 for k in c1 mgm gen; do
-  ref[$k]=$(qa -At -v re="^yrk_ref_$(folder_of "$k")_[0-9a-f]{12}\$" <<<"select datname from pg_database where datname ~ :'re'")
+  ref[$k]=$(sed -n 's/^The reference database \(.*\) stays on the server.*/\1/p' "$work/yrk_up_fbeabea_$k.out")
   if [[ -z ${ref[$k]} ]]; then
     fail "no reference database of $k"
     exit 1
@@ -411,26 +419,23 @@ failing_step() {
 update eu set eu_sediu = 'Sediu de test';
 select 1 / 0;
 SQL
-  local db=yrk_step_fbeabea out status steps held
-  out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  local db=yrk_step_fbeabea out status before
+  before=$(state "$db")
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
   status=$?
   ((status != 0)) && pass "a failing step: the upgrade exits non-zero" || fail "a failing step: exit status 0"
-  expect_in "$out" "step company/9999_zz_test failed and was rolled back. The server said: " "a failing step: named"
+  expect_in "$out" "Upgrade stopped at step company/9999_zz_test: the server said: " "a failing step: named"
   expect_in "$out" "division by zero" "a failing step: the server's reason given"
-  steps=$(cd "$ROOT/db/company/steps" && ls [0-9][0-9][0-9][0-9]_*.sql | LC_ALL=C sort | sed 's/\.sql$//')
-  expect_in "$out" "$db is at step company/$(tail -n 1 <<<"$steps")" "a failing step: the last whole step named"
-  held=$(q -d "$db" -At -c "select string_agg(pas, ' ' order by pas collate \"C\") from pas_aplicat" \
-    -c "select count(*) from eu where eu_sediu = 'Sediu de test'")
-  [[ $held == "$(tr '\n' ' ' <<<"$steps" | sed 's/ $//')"$'\n0' ]] \
-    && pass "a failing step: the database holds the steps before it, nothing of it" \
-    || fail "a failing step: the database holds: $held"
+  expect_in "$out" "$db is as it was before the upgrade" "a failing step: the database's state said"
+  [[ $(state "$db") == "$before" ]] && pass "a failing step: nothing of the upgrade kept (one transaction)" \
+    || fail "a failing step: the database changed"
   sed -i 's|^select 1 / 0;|select 1;|' "$work/db-step/company/steps/9999_zz_test.sql"
-  out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
   status=$?
   held=$(q -d "$db" -At -c "select string_agg(pas || ':' || mod, ' ' order by pas) from pas_aplicat" \
     -c "select count(*) from eu where eu_sediu = 'Sediu de test'")
-  ((status == 0)) && [[ $(grep -c '^Step ' <<<"$out") == 1 && $held == *'9999_zz_test:actualizare'$'\n1' ]] \
-    && pass "a failing step mended: the next run applies it alone and finishes" \
+  ((status == 0)) && [[ $out == *"Step company/9999_zz_test"* && $held == *'9999_zz_test:actualizare'$'\n1' ]] \
+    && pass "a failing step mended: the next run applies it and finishes" \
     || fail "a failing step mended: status $status, holds $held: $out"
 }
 
