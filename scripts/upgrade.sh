@@ -246,6 +246,21 @@ if [[ -n $print_fingerprint || -n $print_baseline ]]; then
   exit 0
 fi
 
+# The login's rights. Only a superuser may make an event trigger again (the
+# logic holds one) or create the extensions the logic uses; a login that
+# cannot create a database needs a reference built beforehand.
+if [[ $is_super != t && -z $dry_run ]]; then
+  if [[ -n $event_triggers ]]; then
+    fail "the login $USER_NAME is not a superuser, and the logic of $DB holds event triggers ($event_triggers), which only a superuser may make again: run the upgrade as a superuser (e.g. postgres). Nothing was changed."
+  fi
+  if [[ -n $not_owned ]]; then
+    fail "the login $USER_NAME does not own objects of $DB the upgrade may have to make again ($not_owned): run it as their owner or as a superuser. Nothing was changed."
+  fi
+  if [[ -z $named_reference && $can_createdb != t ]]; then
+    fail "the login $USER_NAME may not create the reference database the upgrade builds from this version's files: run it as a superuser, or have one built and name it with --reference. Nothing was changed."
+  fi
+fi
+
 known_folder() { [[ -d $DB_DIR/$1 && $1 =~ ^[a-z0-9]+$ ]]; }
 
 has_record=f
@@ -386,21 +401,6 @@ select format('session %s of %s, from %s, since %s', a.pid, a.usename, coalesce(
 SQL
   )
   fail "another upgrade of $DB is running${running:+ ($running)}: let it finish, then run this one again if it is still needed. Nothing was changed."
-fi
-
-# The login's rights. Only a superuser may make an event trigger again (the
-# logic holds one) or create the extensions the logic uses; a login that
-# cannot create a database needs a reference built beforehand.
-if [[ $is_super != t ]]; then
-  if [[ -n $event_triggers ]]; then
-    fail "the login $USER_NAME is not a superuser, and the logic of $DB holds event triggers ($event_triggers), which only a superuser may make again: run the upgrade as a superuser (e.g. postgres). Nothing was changed."
-  fi
-  if [[ -n $not_owned ]]; then
-    fail "the login $USER_NAME does not own objects of $DB the upgrade may have to make again ($not_owned): run it as their owner or as a superuser. Nothing was changed."
-  fi
-  if [[ -z $named_reference && $can_createdb != t ]]; then
-    fail "the login $USER_NAME may not create the reference database the upgrade builds from this version's files: run it as a superuser, or have one built and name it with --reference. Nothing was changed."
-  fi
 fi
 
 # ---------------------------------------------------------------------------

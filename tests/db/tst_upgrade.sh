@@ -186,7 +186,7 @@ clone() {
 # a template while it is copied, and the checks read the old databases.
 
 fb_c1=${olddb[fbeabea_c1]}
-pairs=(yrk_step_fbeabea "$fb_c1" yrk_bad_dry "$fb_c1")
+pairs=(yrk_step_fbeabea "$fb_c1" yrk_bad_dry "$fb_c1" yrk_co_fbeabea "$fb_c1" yrk_twice "$fb_c1")
 for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do pairs+=("yrk_up_${v}_$k" "${olddb[${v}_$k]}"); done
 done
@@ -200,8 +200,60 @@ upgrade_one() {
   echo $? >"$work/$db.rc"
 }
 
+# A database moved by a dump and a restore is the same database: each old
+# head's first company (those of c80a3ab and 556e195 are one) dumped and
+# restored, in the custom format (pg_restore) and as plain SQL (psql), then
+# upgraded as the others.
+RESTORED=(fbeabea c80a3ab)
+restore_upgrade() { # restore_upgrade VERSION FORMAT
+  local v=$1 fmt=$2 db=yrk_rs${2}_$1 old=${olddb[${1}_c1]}
+  qa -v d="$db" <<<'create database :"d" template template0;' >/dev/null
+  if [[ $fmt == fc ]]; then
+    "$BIN/pg_dump" -w -Fc -h "$HOST" -p "$PORT" -U "$DBUSER" -f "$work/$db.dump" "$old" \
+      && "$BIN/pg_restore" -w -h "$HOST" -p "$PORT" -U "$DBUSER" -d "$db" "$work/$db.dump"
+  else
+    "$BIN/pg_dump" -w -h "$HOST" -p "$PORT" -U "$DBUSER" "$old" | q -d "$db" -f - >/dev/null
+  fi || echo "the restore of $old failed"
+  upgrade_one "$db" --no-backup --keep-reference
+}
+for v in "${RESTORED[@]}"; do
+  for fmt in fc sql; do printf '%s\n' "yrk_rs${fmt}_$v" >>"$work/created"; done
+done
+
+# The company's own objects, added to an old database before its upgrade:
+# views over a table and over a program's view, a function and a trigger on
+# the partners, a table referring to them, a column, an index, a sequence.
+q -d yrk_co_fbeabea >/dev/null <<'SQL'
+create view firma_u_facturi_luna as
+    select date_trunc('month', data_doc) as luna, count(*) as facturi from doc group by 1;
+comment on view firma_u_facturi_luna is 'Facturile pe luna';
+create view firma_stoc as select count(*) as pozitii from doc_poz_stoc;
+create function firma_cod_mare() returns trigger language plpgsql as $$
+begin
+    new.cod_partener := upper(new.cod_partener);
+    return new;
+end;
+$$;
+create trigger firma_cod_mare_trg before insert or update on partener
+    for each row execute function firma_cod_mare();
+create table firma_contact (
+    id serial primary key,
+    partener varchar(100) not null references partener (partener),
+    nume text
+);
+insert into firma_contact (partener, nume) select partener, 'contact ' || partener from partener;
+alter table partener add column firma_nota text;
+update partener set firma_nota = 'nota ' || partener;
+create index firma_partener_nota_idx on partener (firma_nota);
+create sequence firma_numar_seq;
+SQL
+
 # The upgrades, side by side; the first company of fbeabea is backed up
 # first, as an administrator's upgrade is.
+for v in "${RESTORED[@]}"; do
+  for fmt in fc sql; do spawn "$work/yrk_rs${fmt}_$v.out" restore_upgrade "$v" "$fmt"; done
+done
+spawn "$work/yrk_co_fbeabea.out" upgrade_one yrk_co_fbeabea --no-backup --keep-reference
 for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do
     db=yrk_up_${v}_$k
@@ -481,6 +533,17 @@ refused() {
     || fail "a table held: the database changed"
   ls "$work/held"/*.dump >/dev/null 2>&1 && fail "a table held: a backup was written" || true
 
+  # A login that is no superuser: refused before anything is written.
+  qa <<<"drop role if exists yrk_upgrade_test; create role yrk_upgrade_test login password 'proba' createdb;" >/dev/null 2>&1
+  mkdir -p "$work/np"
+  out=$(PGPASSWORD=proba "$UPGRADE" --backup-dir "$work/np" "$HOST" "$PORT" yrk_upgrade_test "$db" 2>&1)
+  status=$?
+  ((status != 0)) && [[ $out == *"the login yrk_upgrade_test is not a superuser"*"run the upgrade as a superuser"*"Nothing was changed."* ]] \
+    && pass "a login that is no superuser: refused, saying which to use" || fail "a login that is no superuser: $status: $out"
+  [[ $(state "$db") == "$before" ]] && ! ls "$work/np"/*.dump >/dev/null 2>&1 \
+    && pass "a login that is no superuser: nothing written, no backup" || fail "a login that is no superuser: something written"
+  qa <<<"drop role if exists yrk_upgrade_test;" >/dev/null 2>&1
+
   # Not one of the program's databases.
   db=yrk_bad_empty
   drop_db "$db"
@@ -498,11 +561,122 @@ refused() {
   expect_in "$out" "cannot reach the server 127.0.0.1:1" "no server: said so"
 }
 
+# ---------------------------------------------------------------------------
+# The company's own objects, kept and working
+
+company_objects() {
+  local db=yrk_co_fbeabea out got
+  out=$(<"$work/$db.out")
+  if [[ $(<"$work/$db.rc") == 0 ]]; then pass "company objects: upgraded"; else fail "company objects: the upgrade failed: $out"; fi
+  for o in "view firma_u_facturi_luna" "view firma_stoc" "function firma_cod_mare()" \
+    "trigger firma_cod_mare_trg on partener" "table firma_contact" "column partener.firma_nota" \
+    "index firma_partener_nota_idx" "sequence firma_numar_seq"; do
+    [[ $out == *"Kept, the company's own: "*"$o"* ]] || fail "company objects: the output does not name $o: $out"
+  done
+  got=$(q -d "$db" -At <<'SQL'
+select (select sum(facturi) from firma_u_facturi_luna) = (select count(*) from doc);
+select (select pozitii from firma_stoc) = (select count(*) from doc_poz_stoc);
+select obj_description('firma_u_facturi_luna'::regclass);
+select count(*) = (select count(*) from partener) from firma_contact;
+select count(*) = (select count(*) from partener) from partener where firma_nota = 'nota ' || partener;
+select to_regclass('firma_partener_nota_idx') is not null and nextval('firma_numar_seq') = 1;
+begin;
+update partener set cod_partener = 'cod mic' where partener = (select min(partener) from partener);
+select cod_partener from partener where partener = (select min(partener) from partener);
+rollback;
+SQL
+  )
+  [[ $got == $'t\nt\nFacturile pe luna\nt\nt\nt\nCOD MIC' ]] \
+    && pass "company objects: each kept and working (views answer, the trigger fires, the column keeps its values)" \
+    || fail "company objects: after the upgrade: $got"
+}
+
+# Two upgrades of one database at once: one runs; the other says another
+# runs (or, started after it, that there is nothing to do).
+two_at_once() {
+  local db=yrk_twice a b
+  "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" >"$work/twice.a" 2>&1 &
+  a=$!
+  "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" >"$work/twice.b" 2>&1
+  b=$?
+  wait "$a"
+  a=$?
+  local out
+  out=$(cat "$work/twice.a" "$work/twice.b")
+  if ((a == 0 && b == 0)) && [[ $out == *"It is up to date"* ]] \
+    || { ((a + b == 1)) && [[ $out == *"another upgrade of $db is running"* && $out != *"is as it was"* ]]; }; then
+    pass "two upgrades at once: one runs, the other says another runs"
+  else
+    fail "two upgrades at once: $a $b: $out"
+  fi
+  [[ $(grep -c "Done: $db is at this version." <<<"$out") == 1 ]] && "$PROBE" "$HOST" "$PORT" "$DBUSER" "$PGPASSWORD" "$db" >/dev/null \
+    && pass "two upgrades at once: the database is at this version, upgraded once" \
+    || fail "two upgrades at once: not upgraded once: $out"
+}
+
+# The next version: an upgraded database, dumped and restored, upgraded again
+# by a copy of db/ with one more step (it drops a column of the partners).
+# Its reference database, found half-built and then recording other steps,
+# is built again; a company view reading the column is refused before
+# anything changes.
+next_version() {
+  local src=yrk_rsfc_fbeabea out status ref before
+  cp -r "$ROOT/db" "$work/db-next"
+  sed -i '/^    partener_obs  /d' "$work/db-next/company/110_partener.sql"
+  cat >"$work/db-next/company/steps/0099_zz_test_drop.sql" <<'SQL'
+-- A step of the test: a column of the partners goes.
+alter table partener drop column partener_obs;
+SQL
+  "$BIN/pg_dump" -w -Fc -h "$HOST" -p "$PORT" -U "$DBUSER" -f "$work/next.dump" "$src" || fail "next version: cannot dump $src"
+  for d in yrk_next_a yrk_next_b yrk_next_c; do
+    printf '%s\n' "$d" >>"$work/created"
+    qa -v d="$d" <<<'create database :"d" template template0;' >/dev/null
+    "$BIN/pg_restore" -w -h "$HOST" -p "$PORT" -U "$DBUSER" -d "$d" "$work/next.dump" &
+  done
+  wait
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-next "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" yrk_next_a 2>&1)
+  status=$?
+  ((status == 0)) && [[ $out == *"Step company/0099_zz_test_drop"*"Done: yrk_next_a is at this version."* ]] \
+    && pass "next version: an upgraded database, dumped and restored, is upgraded again" \
+    || fail "next version: status $status: $out"
+  ref=$(sed -n 's/^The reference database \(.*\) stays on the server.*/\1/p' <<<"$out")
+
+  q -d yrk_next_c -c 'create view firma_obs as select partener, partener_obs from partener' >/dev/null
+  before=$(state yrk_next_c)
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-next "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" yrk_next_c 2>&1)
+  status=$?
+  ((status != 0)) && [[ $out == *"Upgrade stopped at step company/0099_zz_test_drop"*"firma_obs"*"the company's own, read what the step removes"* ]] \
+    && pass "a company view reading a column a step drops: refused, named" \
+    || fail "a company view reading a column a step drops: status $status: $out"
+  [[ $(state yrk_next_c) == "$before" ]] && pass "a company view reading a column a step drops: nothing changed" \
+    || fail "a company view reading a column a step drops: the database changed"
+
+  if [[ -n $ref ]]; then
+    q -d "$ref" -c "delete from pas_aplicat where pas = '0099_zz_test_drop'" >/dev/null
+    qa -v d="${ref}__new" <<<'create database :"d" template template0;' >/dev/null
+  fi
+  out=$(YRK_UPGRADE_CACHE='' YRK_UPGRADE_DB_DIR=$work/db-next "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" yrk_next_b 2>&1)
+  status=$?
+  expect_in "$out" "A reference database an earlier run left half-built (${ref}__new) was dropped." "a reference left half-built: named, not trusted"
+  expect_in "$out" "The reference database $ref does not record what its name says: it is built again." "a reference recording other steps: built again"
+  ((status == 0)) && [[ $out == *"Done: yrk_next_b is at this version."*"The reference database $ref, built for this upgrade, was dropped."* ]] \
+    && pass "next version: finishes on the reference built again, which it drops at the end" \
+    || fail "next version on a reference built again: status $status: $out"
+}
+
 # Every check, side by side.
 for k in c1 mgm gen; do spawn "$work/canon_$k.log" canonical "$k"; done
 spawn "$work/second.log" second_run
 spawn "$work/step.log" failing_step
 spawn "$work/refused.log" refused
+spawn "$work/company.log" company_objects
+spawn "$work/twice.log" two_at_once
+spawn "$work/next.log" next_version
+for v in "${RESTORED[@]}"; do
+  for fmt in fc sql; do
+    spawn "$work/check_rs${fmt}_$v.log" check_upgraded "yrk_rs${fmt}_$v" "${olddb[${v}_c1]}" c1 "$v c1 restored ($fmt)"
+  done
+done
 for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do
     [[ $v == fbeabea && $k == c1 ]] && continue
@@ -515,7 +689,7 @@ for v in "${VERSIONS[@]}"; do
     [[ $v == fbeabea && $k == c1 ]] && cat "$work/second.log" || cat "$work/check_${v}_$k.log"
   done
 done
-cat "$work"/canon_*.log "$work/step.log" "$work/refused.log"
+cat "$work"/check_rs*.log "$work"/canon_*.log "$work/step.log" "$work/refused.log" "$work/company.log" "$work/twice.log" "$work/next.log"
 phase "checked"
 
 # The schemas, normalised (the demo's own functions, o_demo_*, functions the
@@ -540,6 +714,25 @@ for v in "${VERSIONS[@]}"; do
     fi
   done
 done
+# A restored database's checks are printed as the server read them back from
+# the dump, with other parentheses and casts: its tables are compared by the
+# upgrade's own fingerprint (checks by meaning), the rest of its schema line
+# by line.
+fp_new=$("$UPGRADE" --fingerprint "$HOST" "$PORT" "$DBUSER" yrk_canon_c1)
+grep -v '^    CONSTRAINT [^ ]* CHECK ' "$work/new_c1.schema" >"$work/new_nochecks.schema"
+for v in "${RESTORED[@]}"; do
+  for fmt in fc sql; do
+    db=yrk_rs${fmt}_$v
+    fp=$("$UPGRADE" --fingerprint "$HOST" "$PORT" "$DBUSER" "$db")
+    if [[ $fp == "$fp_new" ]] \
+      && diff -u "$work/new_nochecks.schema" <(grep -v '^    CONSTRAINT [^ ]* CHECK ' "$work/$db.schema") >"$work/$db.diff"; then
+      pass "$v c1 restored ($fmt): the schema equals a new build's"
+    else
+      fail "$v c1 restored ($fmt): the schema differs from a new build's (fingerprint $fp, new $fp_new; - new, + upgraded):"
+      head -n 80 "$work/$db.diff"
+    fi
+  done
+done
 
 # What the upgrade says it does, for the administrator; its backup.
 out=$(cat "$work/yrk_up_fbeabea_c1.out")
@@ -554,6 +747,17 @@ if [[ -n $file && -s $file ]] && "$BIN/pg_restore" -l "$file" >"$work/backup.toc
 else
   fail "backup: none named or readable: $out"
 fi
+# The backup holds the company's books and its issuers' passwords: its
+# user's alone, whatever the umask.
+[[ -n $file && $(stat -c %a "$file") == 600 && $(stat -c %a "$work/backup") == 700 ]] \
+  && pass "backup: the file 0600, the folder it made 0700" \
+  || fail "backup: modes $(stat -c %a "$file" "$work/backup" 2>&1 | tr '\n' ' ')"
+expect_in "$out" "To put it back: pg_restore " "backup: the way back said"
+# The issuers an older company kept without a report password cannot print:
+# named, with the way to give them one.
+issuers=$(q -d "$fb_c1" -At -c "select string_agg(emitent, ', ' order by emitent) from emitent where coalesce(operator_parola, '') = ''")
+expect_in "$out" "These issuers have no report password and cannot print until they are given one: $issuers." "issuers without a report password: named"
+expect_in "$out" "update emitent set operator_parola = " "issuers without a report password: the way to give one said"
 
 failures=$(wc -l <"$work/failed")
 if ((failures)); then
