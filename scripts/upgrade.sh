@@ -193,9 +193,6 @@ structure_sql() {
 if ! info=$( {
     read -r -d '' RECORD_SQL <<'SQL' || true
 select 'who|' || r.rolsuper || '|' || r.rolcreatedb || '|'
-       || coalesce((select string_agg(evtname, ', ' order by evtname) from pg_event_trigger e
-                     where not exists (select 1 from pg_depend d where d.classid = 'pg_event_trigger'::regclass
-                                          and d.objid = e.oid and d.deptype = 'e')), '') || '|'
        || coalesce((select string_agg(x, ', ') from (
              select format('%s (of %s)', c.oid::regclass, c.relowner::regrole) as x
                from pg_class c where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'v', 'm', 'S', 'p')
@@ -233,7 +230,7 @@ SQL
 fi
 who=${info%%$'\n'*}
 info=${info#*$'\n'}
-IFS='|' read -r _ is_super can_createdb event_triggers not_owned <<<"$who"
+IFS='|' read -r _ is_super can_createdb not_owned <<<"$who"
 is_super=${is_super:0:1} can_createdb=${can_createdb:0:1}
 
 if [[ -n $print_fingerprint || -n $print_baseline ]]; then
@@ -246,13 +243,11 @@ if [[ -n $print_fingerprint || -n $print_baseline ]]; then
   exit 0
 fi
 
-# The login's rights. Only a superuser may make an event trigger again (the
-# logic holds one) or create the extensions the logic uses; a login that
-# cannot create a database needs a reference built beforehand.
+# The login's rights: it must own the objects it may make again; a login that
+# cannot create a database needs a reference built beforehand. (The event
+# triggers and extensions, which only a superuser may make, are checked
+# against the reference below.)
 if [[ $is_super != t && -z $dry_run ]]; then
-  if [[ -n $event_triggers ]]; then
-    fail "the login $USER_NAME is not a superuser, and the logic of $DB holds event triggers ($event_triggers), which only a superuser may make again: run the upgrade as a superuser (e.g. postgres). Nothing was changed."
-  fi
   if [[ -n $not_owned ]]; then
     fail "the login $USER_NAME does not own objects of $DB the upgrade may have to make again ($not_owned): run it as their owner or as a superuser. Nothing was changed."
   fi
@@ -452,7 +447,9 @@ own_functions="select p.oid from pg_proc p
                   and not exists (select 1 from pg_depend e where e.classid = 'pg_proc'::regclass
                                      and e.objid = p.oid and e.deptype = 'e')
                   and (p.proname like 'o\\_demo\\_%'
-                       or p.proname in (select name from pg_temp.yrk_owned where kind = 'function'))"
+                       or p.proname in (select name from pg_temp.yrk_owned where kind = 'function'))
+                  and p.oid not in (select e.evtfoid from pg_event_trigger e
+                                     where e.evtname in (select name from pg_temp.yrk_owned where kind = 'kept'))"
 read -r -d '' CALLING_SQL <<SQL || true
 with f as ($own_functions),
 checks as (
@@ -507,6 +504,17 @@ if [[ -n ${YRK_UPGRADE_CACHE:-} && -d $YRK_UPGRADE_CACHE && -O $YRK_UPGRADE_CACH
   && -z $(find "$YRK_UPGRADE_CACHE" -maxdepth 0 -perm /022) ]]; then
   cache=$YRK_UPGRADE_CACHE/${lock_name//[^A-Za-z0-9_.-]/_}
 fi
+
+# The event triggers of the logic (only a superuser may make one) with what
+# they run: one the database has as the reference has it is kept as it is.
+read -r -d '' EVENTS_SQL <<'SQL' || true
+select format('%s|%s|%s|%s|%s|%s', e.evtname, e.evtevent, array_to_string(e.evttags, ','), e.evtenabled,
+              e.evtfoid::regproc, md5(pg_get_functiondef(e.evtfoid)))
+  from pg_event_trigger e
+ where not exists (select 1 from pg_depend d where d.classid = 'pg_event_trigger'::regclass and d.objid = e.oid
+                      and d.deptype = 'e')
+ order by 1;
+SQL
 
 # ref_record: what the reference records, as expected_record is written.
 ref_record() {
@@ -601,6 +609,8 @@ union select 'default|' || adrelid::regclass || ' ' || attname from pg_attrdef
 union select 'type|' || typname from pg_type where typnamespace = 'public'::regnamespace and typtype in ('e', 'c', 'd')
    and typrelid = 0;
 SQL
+    meta_arg m1 "$ref_dir/events.txt"
+    printf '\\o %s\n%s\n' "$m1" "$EVENTS_SQL"
     meta_arg m1 "$ref_dir/extensions.txt"
     printf '\\o %s\n' "$m1"
     printf '%s\n' "select extname from pg_extension where extname <> 'plpgsql' order by 1;"
@@ -625,6 +635,7 @@ select def || ';' from indexes;"
   "$PG_RESTORE" -l "$work/ref.dump" \
     | awk '/^;/ { next }
            { if (match($0, /^[0-9]+; [0-9]+ [0-9]+ /)) { rest = substr($0, RLENGTH + 1) } else next }
+           rest ~ /^COMMENT - EXTENSION / { next }
            rest ~ /^(FUNCTION|PROCEDURE|AGGREGATE|VIEW|TRIGGER|EVENT TRIGGER|RULE|COMMENT) / { print }' >"$work/logic.list"
   "$PG_RESTORE" --no-owner --no-privileges -L "$work/logic.list" -f "$ref_dir/logic.sql" "$work/ref.dump"
   if [[ -n $cache ]] && mv -T "$ref_dir" "$cache" 2>/dev/null; then
@@ -642,6 +653,33 @@ owned=$work/owned.txt
     if [[ -f $DB_DIR/$f/steps/retired.txt ]]; then grep -v '^#' "$DB_DIR/$f/steps/retired.txt" | grep '|' || true; fi
   done
 } | LC_ALL=C sort -u >"$owned"
+
+# The event triggers: those the database has as the reference has them are
+# kept as they are (with their functions); any other is dropped or made, which
+# only a superuser may do.
+sql -At <<<"$EVENTS_SQL" >"$work/events.db" 2>/dev/null || : >"$work/events.db"
+[[ -f $ref_dir/events.txt ]] && cp "$ref_dir/events.txt" "$work/events.ref" || : >"$work/events.ref"
+kept_events=$(LC_ALL=C comm -12 <(LC_ALL=C sort "$work/events.db") <(LC_ALL=C sort "$work/events.ref") | cut -d'|' -f1,5)
+changed_events=$(LC_ALL=C comm -3 <(LC_ALL=C sort "$work/events.db") <(LC_ALL=C sort "$work/events.ref") \
+  | sed 's/^\t//' | cut -d'|' -f1 | LC_ALL=C sort -u | paste -sd, | sed 's/,/, /g')
+while IFS='|' read -r e _; do [[ -n $e ]] && printf 'kept|%s\n' "$e"; done <<<"$kept_events" >>"$owned"
+if [[ $is_super != t ]]; then
+  if [[ -n $changed_events ]]; then
+    fail "the login $USER_NAME is not a superuser, and this version makes the event triggers $changed_events of $DB again, which only a superuser may do: run the upgrade as a superuser (e.g. postgres). Nothing was changed."
+  fi
+fi
+# The reference's logic less the event triggers kept and their functions.
+awk -v kept="$kept_events" '
+  BEGIN { n = split(kept, k, "\n"); for (i = 1; i <= n; i++) { split(k[i], p, "|"); if (p[1] == "") continue
+            skip["EVENT TRIGGER|" p[1]] = 1; skip["COMMENT|EVENT TRIGGER " p[1]] = 1
+            f = p[2]; sub(/^public\./, "", f); fn[f] = 1 } }
+  /^-- Name: / {
+    name = $0; sub(/^-- Name: /, "", name); type = name; sub(/; Schema: .*/, "", type); sub(/.*; Type: /, "", type)
+    sub(/; Type: .*/, "", name)
+    f = name; sub(/^FUNCTION /, "", f); sub(/\(.*/, "", f)
+    drop = ((type "|" name) in skip) || (type == "FUNCTION" && (f in fn)) || (type == "COMMENT" && name ~ /^FUNCTION / && (f in fn))
+  }
+  !drop || /^\\/' "$ref_dir/logic.sql" >"$work/logic.sql"
 
 # The extensions the logic uses: made in the transaction below; only a
 # superuser may make most of them.
@@ -870,7 +908,8 @@ select s from drops \gexec
 select format('drop event trigger %I;', evtname) from pg_event_trigger e
  where not exists (select 1 from pg_depend d where d.classid = 'pg_event_trigger'::regclass and d.objid = e.oid
                       and d.deptype = 'e')
-   and evtname in (select name from yrk_owned where kind = 'event trigger') \gexec
+   and evtname in (select name from yrk_owned where kind = 'event trigger')
+   and evtname not in (select name from yrk_owned where kind = 'kept') \gexec
 select format('drop view if exists %s cascade;', string_agg(c.oid::regclass::text, ', '))
   from pg_class c where c.relnamespace = 'public'::regnamespace and c.relkind in ('v', 'm')
    and c.relname in (select name from yrk_owned where kind = 'view')
@@ -882,7 +921,7 @@ select format('drop trigger %I on %s;', t.tgname, t.tgrelid::regclass)
 SQL
   printf 'select format(%s, string_agg(oid::regprocedure::text, %s)) from (%s) f having count(*) > 0 \\gexec\n' \
     "'drop routine %s cascade;'" "', '" "$own_functions"
-  meta_arg m1 "$ref_dir/logic.sql"
+  meta_arg m1 "$work/logic.sql"
   meta_arg m2 "$ref_dir/calling.sql"
   printf '\\i %s\nset search_path = public;\n%s\n\\i %s\n' "$m1" "$lock_timeout_sql" "$m2"
   printf 'select s from yrk_calling_kept \\gexec\n'
@@ -939,7 +978,7 @@ SQL
   # The issuers who cannot print until they are given a report password.
   if [[ " ${folders[*]} " == *" company "* ]]; then
     meta_arg m1 "$work/issuers"
-    printf "\\\\o %s\nselect emitent from emitent where coalesce(operator_parola, '') = '' order by emitent;\n\\\\o /dev/null\n" "$m1"
+    printf "\\\\o %s\nselect emitent from emitent where coalesce(operator_parola, '') = '' and not discontinued order by emitent;\n\\\\o /dev/null\n" "$m1"
   fi
   printf '\\warn @@version\n'
   for f in "${folders[@]}"; do

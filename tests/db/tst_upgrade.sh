@@ -41,7 +41,12 @@ work=$(mktemp -d)
 : >"$work/created"
 cleanup() {
   local d
-  while IFS= read -r d; do drop_db "$d"; done <"$work/created"
+  # Side by side: each drop waits for a checkpoint of the server.
+  while IFS= read -r d; do
+    while (($(jobs -rp | wc -l) >= 8)); do wait -n; done
+    drop_db "$d" &
+  done <"$work/created"
+  wait
   # The reference databases of the test's own copies of db/ go; those of
   # this checkout's db/ stay for the next run.
   if [[ -n ${ref[c1]:-} ]]; then
@@ -50,6 +55,7 @@ select datname from pg_database
  where datname ~ '^yrk_ref_' and datname <> all (string_to_array(:'keep', ' '));
 SQL
   fi
+  qa <<<"drop role if exists yrk_upgrade_test;" >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -186,7 +192,8 @@ clone() {
 # a template while it is copied, and the checks read the old databases.
 
 fb_c1=${olddb[fbeabea_c1]}
-pairs=(yrk_step_fbeabea "$fb_c1" yrk_bad_dry "$fb_c1" yrk_co_fbeabea "$fb_c1" yrk_twice "$fb_c1")
+pairs=(yrk_step_fbeabea "$fb_c1" yrk_bad_dry "$fb_c1" yrk_co_fbeabea "$fb_c1" yrk_twice "$fb_c1" yrk_np "$fb_c1"
+  yrk_np_refused "$fb_c1")
 for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do pairs+=("yrk_up_${v}_$k" "${olddb[${v}_$k]}"); done
 done
@@ -533,17 +540,6 @@ refused() {
     || fail "a table held: the database changed"
   ls "$work/held"/*.dump >/dev/null 2>&1 && fail "a table held: a backup was written" || true
 
-  # A login that is no superuser: refused before anything is written.
-  qa <<<"drop role if exists yrk_upgrade_test; create role yrk_upgrade_test login password 'proba' createdb;" >/dev/null 2>&1
-  mkdir -p "$work/np"
-  out=$(PGPASSWORD=proba "$UPGRADE" --backup-dir "$work/np" "$HOST" "$PORT" yrk_upgrade_test "$db" 2>&1)
-  status=$?
-  ((status != 0)) && [[ $out == *"the login yrk_upgrade_test is not a superuser"*"run the upgrade as a superuser"*"Nothing was changed."* ]] \
-    && pass "a login that is no superuser: refused, saying which to use" || fail "a login that is no superuser: $status: $out"
-  [[ $(state "$db") == "$before" ]] && ! ls "$work/np"/*.dump >/dev/null 2>&1 \
-    && pass "a login that is no superuser: nothing written, no backup" || fail "a login that is no superuser: something written"
-  qa <<<"drop role if exists yrk_upgrade_test;" >/dev/null 2>&1
-
   # Not one of the program's databases.
   db=yrk_bad_empty
   drop_db "$db"
@@ -559,6 +555,26 @@ refused() {
   expect_in "$out" "refused the login $DBUSER (wrong or missing password" "a wrong password: said so"
   out=$("$UPGRADE" --no-backup 127.0.0.1 1 "$DBUSER" "$db" 2>&1)
   expect_in "$out" "cannot reach the server 127.0.0.1:1" "no server: said so"
+}
+
+# check_restored VERSION FORMAT: the restored copy upgraded as the original
+# was: the same steps, the program's check; its schema is compared at the end.
+# (Its rows are the original's: the dump's own business.)
+check_restored() {
+  local v=$1 fmt=$2 db=yrk_rs${2}_$1 what="$1 c1 restored ($2)" out
+  if [[ $(<"$work/$db.rc") == 0 ]] \
+    && [[ $(grep '^Step ' "$work/$db.out") == "$(grep '^Step ' "$work/yrk_up_${v}_c1.out")" ]]; then
+    pass "$what: upgraded, by the same steps as the original"
+  else
+    fail "$what: not upgraded as the original:"
+    cat "$work/$db.out"
+  fi
+  raw_schema "$db" "$work/$db.raw"
+  if out=$("$PROBE" "$HOST" "$PORT" "$DBUSER" "$PGPASSWORD" "$db"); then
+    pass "$what: the program's start-up check accepts it"
+  else
+    fail "$what: the program's start-up check refuses it: $out"
+  fi
 }
 
 # ---------------------------------------------------------------------------
@@ -589,6 +605,19 @@ SQL
   [[ $got == $'t\nt\nFacturile pe luna\nt\nt\nt\nCOD MIC' ]] \
     && pass "company objects: each kept and working (views answer, the trigger fires, the column keeps its values)" \
     || fail "company objects: after the upgrade: $got"
+  # Then the next version (next_version below) drops a column a company
+  # view reads: refused before anything changes, the view named.
+  local status
+  q -d yrk_co_fbeabea -c 'create view firma_obs as select partener, partener_obs from partener' >/dev/null
+  before=$(state yrk_co_fbeabea)
+  while [[ ! -f $work/db-next/ready ]]; do sleep 0.2; done
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-next "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" yrk_co_fbeabea 2>&1)
+  status=$?
+  ((status != 0)) && [[ $out == *"Upgrade stopped at step company/0099_zz_test_drop"*"firma_obs"*"the company's own, read what the step removes"* ]] \
+    && pass "a company view reading a column a step drops: refused, named" \
+    || fail "a company view reading a column a step drops: status $status: $out"
+  [[ $(state yrk_co_fbeabea) == "$before" ]] && pass "a company view reading a column a step drops: nothing changed" \
+    || fail "a company view reading a column a step drops: the database changed"
 }
 
 # Two upgrades of one database at once: one runs; the other says another
@@ -627,8 +656,9 @@ next_version() {
 -- A step of the test: a column of the partners goes.
 alter table partener drop column partener_obs;
 SQL
+  : >"$work/db-next/ready"
   "$BIN/pg_dump" -w -Fc -h "$HOST" -p "$PORT" -U "$DBUSER" -f "$work/next.dump" "$src" || fail "next version: cannot dump $src"
-  for d in yrk_next_a yrk_next_b yrk_next_c; do
+  for d in yrk_next_a yrk_next_b; do
     printf '%s\n' "$d" >>"$work/created"
     qa -v d="$d" <<<'create database :"d" template template0;' >/dev/null
     "$BIN/pg_restore" -w -h "$HOST" -p "$PORT" -U "$DBUSER" -d "$d" "$work/next.dump" &
@@ -640,16 +670,6 @@ SQL
     && pass "next version: an upgraded database, dumped and restored, is upgraded again" \
     || fail "next version: status $status: $out"
   ref=$(sed -n 's/^The reference database \(.*\) stays on the server.*/\1/p' <<<"$out")
-
-  q -d yrk_next_c -c 'create view firma_obs as select partener, partener_obs from partener' >/dev/null
-  before=$(state yrk_next_c)
-  out=$(YRK_UPGRADE_DB_DIR=$work/db-next "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" yrk_next_c 2>&1)
-  status=$?
-  ((status != 0)) && [[ $out == *"Upgrade stopped at step company/0099_zz_test_drop"*"firma_obs"*"the company's own, read what the step removes"* ]] \
-    && pass "a company view reading a column a step drops: refused, named" \
-    || fail "a company view reading a column a step drops: status $status: $out"
-  [[ $(state yrk_next_c) == "$before" ]] && pass "a company view reading a column a step drops: nothing changed" \
-    || fail "a company view reading a column a step drops: the database changed"
 
   if [[ -n $ref ]]; then
     q -d "$ref" -c "delete from pas_aplicat where pas = '0099_zz_test_drop'" >/dev/null
@@ -664,6 +684,50 @@ SQL
     || fail "next version on a reference built again: status $status: $out"
 }
 
+# A login that is no superuser: refused before anything is written when it
+# does not own the database's objects; as their owner, given a reference a
+# superuser built that it may read, it upgrades the database.
+NP=yrk_upgrade_test
+no_superuser() {
+  local out status before
+  qa <<<"drop role if exists $NP; create role $NP login password 'proba';" >/dev/null 2>&1
+  mkdir -p "$work/np"
+  before=$(state yrk_np_refused)
+  out=$(PGPASSWORD=proba "$UPGRADE" --backup-dir "$work/np" "$HOST" "$PORT" $NP yrk_np_refused 2>&1)
+  status=$?
+  ((status != 0)) && [[ $out == *"the login $NP does not own objects of yrk_np_refused"*"run it as their owner or as a superuser. Nothing was changed."* ]] \
+    && pass "a login that is no superuser: refused, saying which to use" || fail "a login that is no superuser: $status: $out"
+  [[ $(state yrk_np_refused) == "$before" ]] && ! ls "$work/np"/*.dump >/dev/null 2>&1 \
+    && pass "a login that is no superuser: nothing written, no backup" || fail "a login that is no superuser: something written"
+  # The rights the administrator's guide names: the owner of every object of
+  # the database, reading the reference.
+  q -d yrk_np -v who=$NP >/dev/null <<'SQL'
+alter database yrk_np owner to :"who";
+select format('alter %s %s owner to %I',
+              case c.relkind when 'v' then 'view' when 'm' then 'materialized view' when 'S' then 'sequence'
+                             else 'table' end, c.oid::regclass, :'who')
+  from pg_class c where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'v', 'm', 'S', 'p')
+   and not exists (select 1 from pg_depend d where d.classid = 'pg_class'::regclass and d.objid = c.oid
+                      and d.deptype in ('e', 'a', 'i'))
+union all
+select format('alter routine %s owner to %I', p.oid::regprocedure, :'who') from pg_proc p
+ where p.pronamespace = 'public'::regnamespace
+   and not exists (select 1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e')
+\gexec
+SQL
+  out=$(PGPASSWORD=proba "$UPGRADE" --no-backup "$HOST" "$PORT" $NP yrk_np 2>&1)
+  [[ $out == *"the login $NP may not create the reference database"*"name it with --reference. Nothing was changed."* ]] \
+    && pass "a login that may create no database: told to name a reference" || fail "a login that may create no database: $out"
+  q -d "${ref[c1]}" -c "grant select on all tables in schema public to $NP" >/dev/null
+  out=$(PGPASSWORD=proba "$UPGRADE" --no-backup --reference "${ref[c1]}" "$HOST" "$PORT" $NP yrk_np 2>&1)
+  status=$?
+  ((status == 0)) && [[ $out == *"Done: yrk_np is at this version."* ]] \
+    && "$PROBE" "$HOST" "$PORT" "$DBUSER" "$PGPASSWORD" yrk_np >/dev/null \
+    && pass "a login that is no superuser, owning the database, with --reference: upgrades it" \
+    || fail "a login that is no superuser, owning the database, with --reference: $status: $out"
+  q -d "${ref[c1]}" -c "revoke select on all tables in schema public from $NP" >/dev/null
+}
+
 # Every check, side by side.
 for k in c1 mgm gen; do spawn "$work/canon_$k.log" canonical "$k"; done
 spawn "$work/second.log" second_run
@@ -671,11 +735,10 @@ spawn "$work/step.log" failing_step
 spawn "$work/refused.log" refused
 spawn "$work/company.log" company_objects
 spawn "$work/twice.log" two_at_once
+spawn "$work/np.log" no_superuser
 spawn "$work/next.log" next_version
 for v in "${RESTORED[@]}"; do
-  for fmt in fc sql; do
-    spawn "$work/check_rs${fmt}_$v.log" check_upgraded "yrk_rs${fmt}_$v" "${olddb[${v}_c1]}" c1 "$v c1 restored ($fmt)"
-  done
+  for fmt in fc sql; do spawn "$work/check_rs${fmt}_$v.log" check_restored "$v" "$fmt"; done
 done
 for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do
@@ -689,7 +752,7 @@ for v in "${VERSIONS[@]}"; do
     [[ $v == fbeabea && $k == c1 ]] && cat "$work/second.log" || cat "$work/check_${v}_$k.log"
   done
 done
-cat "$work"/check_rs*.log "$work"/canon_*.log "$work/step.log" "$work/refused.log" "$work/company.log" "$work/twice.log" "$work/next.log"
+cat "$work"/check_rs*.log "$work"/canon_*.log "$work/step.log" "$work/refused.log" "$work/company.log" "$work/twice.log" "$work/np.log" "$work/next.log"
 phase "checked"
 
 # The schemas, normalised (the demo's own functions, o_demo_*, functions the
@@ -755,7 +818,7 @@ fi
 expect_in "$out" "To put it back: pg_restore " "backup: the way back said"
 # The issuers an older company kept without a report password cannot print:
 # named, with the way to give them one.
-issuers=$(q -d "$fb_c1" -At -c "select string_agg(emitent, ', ' order by emitent) from emitent where coalesce(operator_parola, '') = ''")
+issuers=$(q -d "$fb_c1" -At -c "select string_agg(emitent, ', ' order by emitent) from emitent where coalesce(operator_parola, '') = '' and not discontinued")
 expect_in "$out" "These issuers have no report password and cannot print until they are given one: $issuers." "issuers without a report password: named"
 expect_in "$out" "update emitent set operator_parola = " "issuers without a report password: the way to give one said"
 
