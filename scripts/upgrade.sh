@@ -1042,7 +1042,7 @@ if ((psql_status != 0)); then
   exit 1
 fi
 if [[ -s $work/structure.diff ]]; then
-  printf 'Upgrade stopped: after every step and the logic of this version, the tables of %s differ from a new database of this version (< new, > %s): a step is missing from db/%s/steps. It was rolled back: %s is as it was before the upgrade.\n' \
+  printf 'Upgrade stopped: after every step and the logic of this version, the tables of %s differ from a new database of this version (< new, > %s): a step is missing from db/%s/steps, or the database lacks part of the program'"'"'s tables (a restore that stopped midway). It was rolled back: %s is as it was before the upgrade.\n' \
     "$DB" "$DB" "${folders[0]}" "$DB" >&2
   head -n 40 "$work/structure.diff" >&2
   exit 1

@@ -488,7 +488,26 @@ SQL
   expect_in "$out" "$db is as it was before the upgrade" "a failing step: the database's state said"
   [[ $(state "$db") == "$before" ]] && pass "a failing step: nothing of the upgrade kept (one transaction)" \
     || fail "a failing step: the database changed"
-  sed -i 's|^select 1 / 0;|select 1;|' "$work/db-step/company/steps/9999_zz_test.sql"
+  # The same step's session killed while it runs: said so, nothing kept.
+  sed -i 's|^select 1 / 0;|select pg_sleep(60);|' "$work/db-step/company/steps/9999_zz_test.sql"
+  YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" \
+    >"$work/killed.out" 2>&1 &
+  local up=$! psql_pid=''
+  for _ in {1..300}; do
+    [[ $(q -d "$db" -At -c "select count(*) from pg_stat_activity where query = 'select pg_sleep(60);'") == 1 ]] \
+      && psql_pid=$(pgrep -P "$up" -x psql) && break
+    sleep 0.1
+  done
+  [[ -n $psql_pid ]] && kill "$psql_pid"
+  wait "$up"
+  status=$?
+  out=$(<"$work/killed.out")
+  ((status != 0)) && [[ $out == *"Upgrade stopped at step company/9999_zz_test: the session running it was ended"*"$db is as it was before the upgrade"* ]] \
+    && pass "a step's session killed: said so in words" || fail "a step's session killed: status $status: $out"
+  qa -v d="$db" <<<"select pg_terminate_backend(pid) from pg_stat_activity where datname = :'d' and query = 'select pg_sleep(60);';" >/dev/null
+  [[ $(state "$db") == "$before" ]] && pass "a step's session killed: nothing of the upgrade kept" \
+    || fail "a step's session killed: the database changed"
+  sed -i 's|^select pg_sleep(60);|select 1;|' "$work/db-step/company/steps/9999_zz_test.sql"
   out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
   status=$?
   held=$(q -d "$db" -At -c "select string_agg(pas || ':' || mod, ' ' order by pas) from pas_aplicat" \
