@@ -559,6 +559,19 @@ refused() {
     || fail "a table held: the database changed"
   ls "$work/held"/*.dump >/dev/null 2>&1 && fail "a table held: a backup was written" || true
 
+  # A dump whose restore stopped midway: half of its tables.
+  db=yrk_bad_half
+  printf '%s\n' "$db" >>"$work/created"
+  qa -v d="$db" <<<'create database :"d" template template0;' >/dev/null
+  "$BIN/pg_restore" -l "$work/yrk_rsfc_fbeabea.dump" | awk '/ TABLE public / && ++n % 2 == 0 { next } { print }' >"$work/half.list"
+  "$BIN/pg_restore" -w -h "$HOST" -p "$PORT" -U "$DBUSER" -d "$db" -L "$work/half.list" "$work/yrk_rsfc_fbeabea.dump" >/dev/null 2>&1
+  before=$(state "$db")
+  out=$("$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  status=$?
+  ((status != 0)) && [[ $out == *"some of the program's own tables or columns were changed or are missing. Nothing was changed."* ]] \
+    && [[ $(state "$db") == "$before" ]] && pass "a half-restored dump: refused, saying so, nothing written" \
+    || fail "a half-restored dump: status $status: $out"
+
   # Not one of the program's databases.
   db=yrk_bad_empty
   drop_db "$db"
