@@ -132,8 +132,7 @@ trap 'rm -rf "$work"' EXIT
 # was parsed again from the printed text, with other parentheses and casts.
 # So every check is read back after one more such round trip, made here on an
 # empty temporary copy of its table: a database and its restored dump give
-# the same lines. The lines go into the temporary table
-# yrk_struct; STRUCTURE_SELECT prints them.
+# the same lines. The lines go into the temporary table yrk_struct.
 read -r -d '' STRUCTURE_SQL <<'SQL' || true
 drop table if exists pg_temp.yrk_chk;
 drop table if exists pg_temp.yrk_struct;

@@ -2,10 +2,17 @@
 # Upgrading in place (scripts/upgrade.sh) the databases the heads of the last
 # three rounds built, with their demo: each upgraded database has the schema
 # of a new build of this version, keeps every row no step transforms, keeps
-# the company's truths and passes the program's own start-up check. Then: a
-# second run changes nothing, a step failing halfway leaves the database at
-# the step before and the next run finishes it, and bad input (not the
-# program's database, a wrong password, no server, a table held by a clerk, a
+# the company's truths and passes the program's own start-up check; each old
+# head's first company dumped and restored (custom format and plain SQL)
+# upgrades as the original. Then: a second run changes nothing; a step failing
+# halfway, or its session killed, leaves nothing of the upgrade and the next
+# run finishes it; the company's own objects are kept and working, and one a
+# step would break is refused before anything changes; two upgrades of one
+# database at once; a login that is no superuser; an upgraded database
+# restored and upgraded to a next version, its reference found half-built and
+# inconsistent and built again; the backup private; the issuers without a
+# report password named; and bad input (not the program's database, a
+# half-restored dump, a wrong password, no server, a table held by a clerk, a
 # backup that cannot be written) is refused with nothing written.
 #
 #   tst_upgrade.sh PROBE   (PROBE: the yrk_dbversion_probe program)
