@@ -66,7 +66,7 @@ usage() {
 }
 
 print_fingerprint='' print_baseline='' keep_reference='' dry_run='' backup=1 backup_dir='' lock_wait=10 second='' reference='' named_reference=''
-args=()
+orig_args=("$@") args=()
 while (($#)); do
   case $1 in
     --dry-run) dry_run=1 ;;
@@ -375,6 +375,14 @@ if [[ -n $dry_run ]]; then
   exit 0
 fi
 
+# A step runs inside the upgrade's one transaction: one that ends it itself
+# would leave a database half upgraded.
+for e in "${pending[@]}"; do
+  if grep -qiE '^[[:space:]]*(begin|commit|rollback|start transaction)[[:space:]]*;' "${e#*|}"; then
+    fail "step ${e%%|*}/$(yrk_dbv_step_name "${e#*|}") begins or ends a transaction itself; a step runs inside the upgrade's one transaction. Nothing was changed."
+  fi
+done
+
 # ---------------------------------------------------------------------------
 # Before anything is written: one upgrade of a database at a time
 
@@ -385,6 +393,9 @@ coproc LOCKER { sql -At 2>&1; }
 printf "select pg_try_advisory_lock(hashtext('yrk scripts/upgrade.sh'), 0);\n" >&"${LOCKER[1]}"
 got=''
 read -t 60 -r got <&"${LOCKER[0]}" || true
+if [[ $got != [tf] ]]; then
+  fail "cannot take the upgrade's lock on $DB (${got:-no answer in 60 s}). Nothing was changed."
+fi
 if [[ $got != t ]]; then
   running=$(sql -At <<'SQL' 2>/dev/null || true
 select format('session %s of %s, from %s, since %s', a.pid, a.usename, coalesce(host(a.client_addr), 'this machine'),
@@ -395,6 +406,23 @@ select format('session %s of %s, from %s, since %s', a.pid, a.usename, coalesce(
 SQL
   )
   fail "another upgrade of $DB is running${running:+ ($running)}: let it finish, then run this one again if it is still needed. Nothing was changed."
+fi
+# Another upgrade that finished between the first reading and the lock has
+# changed the record: the database is read again, once.
+record_now=$(sql -At <<'SQL' | LC_ALL=C sort
+select to_regclass('public.versiune_baza') is not null and to_regclass('public.pas_aplicat') is not null as r \gset
+\if :r
+select 'folder|' || folder || '|' || logica from versiune_baza;
+select 'step|' || folder || '|' || pas from pas_aplicat;
+\endif
+SQL
+)
+if [[ $record_now != "$(grep -E '^(folder|step)[|]' <<<"$info" | LC_ALL=C sort)" && -z ${YRK_UPGRADE_READ_AGAIN:-} ]]; then
+  say "Another upgrade of $DB finished meanwhile: it is read again."
+  eval "exec ${LOCKER[1]}>&-"
+  wait "$LOCKER_PID" 2>/dev/null || true
+  rm -rf "$work"
+  YRK_UPGRADE_READ_AGAIN=1 exec "${BASH_SOURCE[0]}" "${orig_args[@]}"
 fi
 
 # ---------------------------------------------------------------------------
