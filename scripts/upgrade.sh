@@ -953,7 +953,10 @@ SQL
   printf '\\i %s\nset search_path = public;\n%s\n\\i %s\n' "$m1" "$lock_timeout_sql" "$m2"
   printf 'select s from yrk_calling_kept \\gexec\n'
   # The company's own objects the drop took, made again in the order the
-  # dump has them.
+  # dump has them. Each that fails is rolled back to before it and noted, so
+  # that every one that cannot stand on the new logic is named; then the
+  # whole upgrade stops.
+  printf 'create temp table yrk_cofail (i int) on commit drop;\n\\set ON_ERROR_STOP 0\n\\set ON_ERROR_ROLLBACK on\n'
   for i in "${!company_objects[@]}"; do
     o=${company_objects[$i]}
     k=${o%%|*} n=${o#*|}
@@ -969,8 +972,14 @@ SQL
     printf '\\warn %s\n%s \\gset\n\\if :gone\n\\i %s\n' "$m1" "$gone" "$m2"
     [[ $k == 'materialized view' ]] && printf 'refresh materialized view public.%s;\n' "$n"
     meta_arg m1 "  the company's $k ${n} made again on the new logic"
-    printf 'set search_path = public;\n%s\n\\echo %s\n\\endif\n' "$lock_timeout_sql" "$m1"
+    printf '\\if :ERROR\ninsert into yrk_cofail values (%s);\n\\else\n\\echo %s\n\\endif\n' "$i" "$m1"
+    printf 'set search_path = public;\n%s\n\\endif\n' "$lock_timeout_sql"
   done
+  printf '\\set ON_ERROR_ROLLBACK off\n\\set ON_ERROR_STOP 1\n\\warn @@company_failed\n'
+  printf 'select not exists (select 1 from yrk_cofail) as company_ok \\gset\n'
+  printf '\\if :company_ok\n\\else\n'
+  printf "do \$e\$ begin raise exception 'objects of the company''s cannot stand on this version'; end \$e\$;\n"
+  printf '\\endif\n'
   # The stored structure the steps made must be what a new database of this
   # version is built with (a change of db/ that came without its step shows
   # here), compared by meaning; the company's own columns, tables and
@@ -1039,13 +1048,26 @@ sql -At -f "$work/upgrade.sql" 2>"$work/upgrade.err" || psql_status=$?
 # The part that failed: the last one named on standard error; the server's
 # words follow it.
 part='' out=''
+declare -A part_out=()
 while IFS= read -r line; do
   if [[ $line =~ ^@@(.*)$ ]]; then
+    [[ -n $part && -n $out ]] && part_out[$part]=$out
     part=${BASH_REMATCH[1]} out=''
   else
     out+=${out:+$'\n'}$line
   fi
 done <"$work/upgrade.err"
+if ((psql_status != 0)) && [[ $part == company_failed ]]; then
+  printf "Upgrade stopped: objects of the company's own cannot stand on this version (they read what it no longer has):\n" >&2
+  for i in "${!company_objects[@]}"; do
+    [[ -n ${part_out[company $i]:-} ]] || continue
+    e=${part_out[company $i]}
+    e=$(grep -m1 -E 'ERROR|error' <<<"$e" || printf '%s' "$e")
+    printf "  the company's %s %s: %s\n" "${company_objects[$i]%%|*}" "${company_objects[$i]#*|}" "${e#*ERROR:  }" >&2
+  done
+  printf 'The whole upgrade is one transaction: it was rolled back, and %s is as it was before the upgrade. Change or drop them (the backup keeps them), then run the upgrade again.\n' "$DB" >&2
+  exit 1
+fi
 if ((psql_status != 0)); then
   what=$(part_name "$part")
   if ((psql_status > 128)) || [[ -z $out || $out == *Terminated* || $out == *"server closed the connection"* \

@@ -566,6 +566,20 @@ refused() {
     || fail "a table held: the database changed"
   ls "$work/held"/*.dump >/dev/null 2>&1 && fail "a table held: a backup was written" || true
 
+  # The company's views over functions this version no longer has: every one
+  # named, nothing changed.
+  q -d "$db" >/dev/null <<'SQL'
+create view firma_cota as select o_jurnal_cota_mare(current_date) as cota;
+create view firma_cota_holding as select o_holding_cota_tva_standard(current_date) as cota;
+SQL
+  before=$(state "$db")
+  out=$("$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  status=$?
+  ((status != 0)) && [[ $out == *"objects of the company's own cannot stand on this version"*"the company's view firma_cota: function public.o_jurnal_cota_mare(date) does not exist"*"the company's view firma_cota_holding: "*"is as it was before the upgrade"* ]] \
+    && pass "company views the new logic cannot hold: each named, refused" || fail "company views the new logic cannot hold: $status: $out"
+  [[ $(state "$db") == "$before" ]] && pass "company views the new logic cannot hold: nothing changed" \
+    || fail "company views the new logic cannot hold: the database changed"
+
   # A dump whose restore stopped midway: half of its tables.
   db=yrk_bad_half
   printf '%s\n' "$db" >>"$work/created"
