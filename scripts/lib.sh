@@ -813,7 +813,7 @@ yrk_db_upgrade_changed() {
     { ls -1t "$PG_BASE/backup/$name"-*.dump 2>/dev/null || true; } | tail -n +4 | xargs -r rm -f
   done
   rm -rf "$cache"
-  ((failed == 0)) || yrk_die "the upgrade above failed; the databases it names were left at their last whole step"
+  ((failed == 0)) || yrk_die "the upgrade above failed; the databases it names were left as they were"
 }
 
 # Role and reference databases.

@@ -2,10 +2,17 @@
 # Upgrading in place (scripts/upgrade.sh) the databases the heads of the last
 # three rounds built, with their demo: each upgraded database has the schema
 # of a new build of this version, keeps every row no step transforms, keeps
-# the company's truths and passes the program's own start-up check. Then: a
-# second run changes nothing, a step failing halfway leaves the database at
-# the step before and the next run finishes it, and bad input (not the
-# program's database, a wrong password, no server, a table held by a clerk, a
+# the company's truths and passes the program's own start-up check; each old
+# head's first company dumped and restored (custom format and plain SQL)
+# upgrades as the original. Then: a second run changes nothing; a step failing
+# halfway, or its session killed, leaves nothing of the upgrade and the next
+# run finishes it; the company's own objects are kept and working, and one a
+# step would break is refused before anything changes; two upgrades of one
+# database at once; a login that is no superuser; an upgraded database
+# restored and upgraded to a next version, its reference found half-built and
+# inconsistent and built again; the backup private; the issuers without a
+# report password named; and bad input (not the program's database, a
+# half-restored dump, a wrong password, no server, a table held by a clerk, a
 # backup that cannot be written) is refused with nothing written.
 #
 #   tst_upgrade.sh PROBE   (PROBE: the yrk_dbversion_probe program)
@@ -35,12 +42,27 @@ VERSIONS=(fbeabea c80a3ab 556e195)
 KINDS=(c1 c2 mgm gen)
 JOBS=${YRK_UPGRADE_TEST_JOBS:-4}
 
+declare -A ref=()
 work=$(mktemp -d)
 : >"$work/failed"
 : >"$work/created"
 cleanup() {
   local d
-  while IFS= read -r d; do drop_db "$d"; done <"$work/created"
+  # Side by side: each drop waits for a checkpoint of the server.
+  while IFS= read -r d; do
+    while (($(jobs -rp | wc -l) >= 8)); do wait -n; done
+    drop_db "$d" &
+  done <"$work/created"
+  wait
+  # The reference databases of the test's own copies of db/ go; those of
+  # this checkout's db/ stay for the next run.
+  if [[ -n ${ref[c1]:-} ]]; then
+    qa -At -v keep="${ref[c1]} ${ref[mgm]:-} ${ref[gen]:-}" <<'SQL' | while IFS= read -r d; do drop_db "$d"; done
+select datname from pg_database
+ where datname ~ '^yrk_ref_' and datname <> all (string_to_array(:'keep', ' '));
+SQL
+  fi
+  qa <<<"drop role if exists yrk_upgrade_test;" >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -177,7 +199,8 @@ clone() {
 # a template while it is copied, and the checks read the old databases.
 
 fb_c1=${olddb[fbeabea_c1]}
-pairs=(yrk_step_fbeabea "$fb_c1" yrk_bad_dry "$fb_c1")
+pairs=(yrk_step_fbeabea "$fb_c1" yrk_bad_dry "$fb_c1" yrk_co_fbeabea "$fb_c1" yrk_twice "$fb_c1" yrk_np "$fb_c1"
+  yrk_np_refused "$fb_c1")
 for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do pairs+=("yrk_up_${v}_$k" "${olddb[${v}_$k]}"); done
 done
@@ -191,13 +214,65 @@ upgrade_one() {
   echo $? >"$work/$db.rc"
 }
 
+# A database moved by a dump and a restore is the same database: each old
+# head's first company (those of c80a3ab and 556e195 are one) dumped and
+# restored, in the custom format (pg_restore) and as plain SQL (psql), then
+# upgraded as the others.
+RESTORED=(fbeabea c80a3ab)
+restore_upgrade() { # restore_upgrade VERSION FORMAT
+  local v=$1 fmt=$2 db=yrk_rs${2}_$1 old=${olddb[${1}_c1]}
+  qa -v d="$db" <<<'create database :"d" template template0;' >/dev/null
+  if [[ $fmt == fc ]]; then
+    "$BIN/pg_dump" -w -Fc -h "$HOST" -p "$PORT" -U "$DBUSER" -f "$work/$db.dump" "$old" \
+      && "$BIN/pg_restore" -w -h "$HOST" -p "$PORT" -U "$DBUSER" -d "$db" "$work/$db.dump"
+  else
+    "$BIN/pg_dump" -w -h "$HOST" -p "$PORT" -U "$DBUSER" "$old" | q -d "$db" -f - >/dev/null
+  fi || echo "the restore of $old failed"
+  upgrade_one "$db" --no-backup --keep-reference
+}
+for v in "${RESTORED[@]}"; do
+  for fmt in fc sql; do printf '%s\n' "yrk_rs${fmt}_$v" >>"$work/created"; done
+done
+
+# The company's own objects, added to an old database before its upgrade:
+# views over a table and over a program's view, a function and a trigger on
+# the partners, a table referring to them, a column, an index, a sequence.
+q -d yrk_co_fbeabea >/dev/null <<'SQL'
+create view firma_u_facturi_luna as
+    select date_trunc('month', data_doc) as luna, count(*) as facturi from doc group by 1;
+comment on view firma_u_facturi_luna is 'Facturile pe luna';
+create view firma_stoc as select count(*) as pozitii from doc_poz_stoc;
+create function firma_cod_mare() returns trigger language plpgsql as $$
+begin
+    new.cod_partener := upper(new.cod_partener);
+    return new;
+end;
+$$;
+create trigger firma_cod_mare_trg before insert or update on partener
+    for each row execute function firma_cod_mare();
+create table firma_contact (
+    id serial primary key,
+    partener varchar(100) not null references partener (partener),
+    nume text
+);
+insert into firma_contact (partener, nume) select partener, 'contact ' || partener from partener;
+alter table partener add column firma_nota text;
+update partener set firma_nota = 'nota ' || partener;
+create index firma_partener_nota_idx on partener (firma_nota);
+create sequence firma_numar_seq;
+SQL
+
 # The upgrades, side by side; the first company of fbeabea is backed up
 # first, as an administrator's upgrade is.
+for v in "${RESTORED[@]}"; do
+  for fmt in fc sql; do spawn "$work/yrk_rs${fmt}_$v.out" restore_upgrade "$v" "$fmt"; done
+done
+spawn "$work/yrk_co_fbeabea.out" upgrade_one yrk_co_fbeabea --no-backup --keep-reference
 for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do
     db=yrk_up_${v}_$k
-    opts=(--no-backup)
-    [[ $v == fbeabea && $k == c1 ]] && opts=(--backup-dir "$work/backup")
+    opts=(--no-backup --keep-reference)
+    [[ $v == fbeabea && $k == c1 ]] && opts=(--keep-reference --backup-dir "$work/backup")
     [[ $k == c2 ]] && opts+=(--second-company)
     spawn "$work/$db.out" upgrade_one "$db" "${opts[@]}"
   done
@@ -371,10 +446,9 @@ canonical() { # canonical KIND (its database cloned already)
     || { cat "$work/$db.out"; fail "the new $k: its logic cannot be made again"; return 1; }
   raw_schema "$db" "$work/new_$k.raw"
 }
-declare -A ref=()
 pairs=()
 for k in c1 mgm gen; do
-  ref[$k]=$(qa -At -v re="^yrk_ref_$(folder_of "$k")_[0-9a-f]{12}\$" <<<"select datname from pg_database where datname ~ :'re'")
+  ref[$k]=$(sed -n 's/^The reference database \(.*\) stays on the server.*/\1/p' "$work/yrk_up_fbeabea_$k.out")
   if [[ -z ${ref[$k]} ]]; then
     fail "no reference database of $k"
     exit 1
@@ -411,26 +485,42 @@ failing_step() {
 update eu set eu_sediu = 'Sediu de test';
 select 1 / 0;
 SQL
-  local db=yrk_step_fbeabea out status steps held
-  out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  local db=yrk_step_fbeabea out status before
+  before=$(state "$db")
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
   status=$?
   ((status != 0)) && pass "a failing step: the upgrade exits non-zero" || fail "a failing step: exit status 0"
-  expect_in "$out" "step company/9999_zz_test failed and was rolled back. The server said: " "a failing step: named"
+  expect_in "$out" "Upgrade stopped at step company/9999_zz_test: the server said: " "a failing step: named"
   expect_in "$out" "division by zero" "a failing step: the server's reason given"
-  steps=$(cd "$ROOT/db/company/steps" && ls [0-9][0-9][0-9][0-9]_*.sql | LC_ALL=C sort | sed 's/\.sql$//')
-  expect_in "$out" "$db is at step company/$(tail -n 1 <<<"$steps")" "a failing step: the last whole step named"
-  held=$(q -d "$db" -At -c "select string_agg(pas, ' ' order by pas collate \"C\") from pas_aplicat" \
-    -c "select count(*) from eu where eu_sediu = 'Sediu de test'")
-  [[ $held == "$(tr '\n' ' ' <<<"$steps" | sed 's/ $//')"$'\n0' ]] \
-    && pass "a failing step: the database holds the steps before it, nothing of it" \
-    || fail "a failing step: the database holds: $held"
-  sed -i 's|^select 1 / 0;|select 1;|' "$work/db-step/company/steps/9999_zz_test.sql"
-  out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  expect_in "$out" "$db is as it was before the upgrade" "a failing step: the database's state said"
+  [[ $(state "$db") == "$before" ]] && pass "a failing step: nothing of the upgrade kept (one transaction)" \
+    || fail "a failing step: the database changed"
+  # The same step's session killed while it runs: said so, nothing kept.
+  sed -i 's|^select 1 / 0;|select pg_sleep(60);|' "$work/db-step/company/steps/9999_zz_test.sql"
+  YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" \
+    >"$work/killed.out" 2>&1 &
+  local up=$! psql_pid=''
+  for _ in {1..300}; do
+    [[ $(q -d "$db" -At -c "select count(*) from pg_stat_activity where query = 'select pg_sleep(60);'") == 1 ]] \
+      && psql_pid=$(pgrep -P "$up" -x psql) && break
+    sleep 0.1
+  done
+  [[ -n $psql_pid ]] && kill "$psql_pid"
+  wait "$up"
+  status=$?
+  out=$(<"$work/killed.out")
+  ((status != 0)) && [[ $out == *"Upgrade stopped at step company/9999_zz_test: the session running it was ended"*"$db is as it was before the upgrade"* ]] \
+    && pass "a step's session killed: said so in words" || fail "a step's session killed: status $status: $out"
+  qa -v d="$db" <<<"select pg_terminate_backend(pid) from pg_stat_activity where datname = :'d' and query = 'select pg_sleep(60);';" >/dev/null
+  [[ $(state "$db") == "$before" ]] && pass "a step's session killed: nothing of the upgrade kept" \
+    || fail "a step's session killed: the database changed"
+  sed -i 's|^select pg_sleep(60);|select 1;|' "$work/db-step/company/steps/9999_zz_test.sql"
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-step "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
   status=$?
   held=$(q -d "$db" -At -c "select string_agg(pas || ':' || mod, ' ' order by pas) from pas_aplicat" \
     -c "select count(*) from eu where eu_sediu = 'Sediu de test'")
-  ((status == 0)) && [[ $(grep -c '^Step ' <<<"$out") == 1 && $held == *'9999_zz_test:actualizare'$'\n1' ]] \
-    && pass "a failing step mended: the next run applies it alone and finishes" \
+  ((status == 0)) && [[ $out == *"Step company/9999_zz_test"* && $held == *'9999_zz_test:actualizare'$'\n1' ]] \
+    && pass "a failing step mended: the next run applies it and finishes" \
     || fail "a failing step mended: status $status, holds $held: $out"
 }
 
@@ -476,6 +566,33 @@ refused() {
     || fail "a table held: the database changed"
   ls "$work/held"/*.dump >/dev/null 2>&1 && fail "a table held: a backup was written" || true
 
+  # The company's views over functions this version no longer has: every one
+  # named, nothing changed.
+  q -d "$db" >/dev/null <<'SQL'
+create view firma_cota as select o_jurnal_cota_mare(current_date) as cota;
+create view firma_cota_holding as select o_holding_cota_tva_standard(current_date) as cota;
+SQL
+  before=$(state "$db")
+  out=$("$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  status=$?
+  ((status != 0)) && [[ $out == *"objects of the company's own cannot stand on this version"*"the company's view firma_cota: function public.o_jurnal_cota_mare(date) does not exist"*"the company's view firma_cota_holding: "*"is as it was before the upgrade"* ]] \
+    && pass "company views the new logic cannot hold: each named, refused" || fail "company views the new logic cannot hold: $status: $out"
+  [[ $(state "$db") == "$before" ]] && pass "company views the new logic cannot hold: nothing changed" \
+    || fail "company views the new logic cannot hold: the database changed"
+
+  # A dump whose restore stopped midway: half of its tables.
+  db=yrk_bad_half
+  printf '%s\n' "$db" >>"$work/created"
+  qa -v d="$db" <<<'create database :"d" template template0;' >/dev/null
+  "$BIN/pg_restore" -l "$work/yrk_rsfc_fbeabea.dump" | awk '/ TABLE public / && ++n % 2 == 0 { next } { print }' >"$work/half.list"
+  "$BIN/pg_restore" -w -h "$HOST" -p "$PORT" -U "$DBUSER" -d "$db" -L "$work/half.list" "$work/yrk_rsfc_fbeabea.dump" >/dev/null 2>&1
+  before=$(state "$db")
+  out=$("$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" "$db" 2>&1)
+  status=$?
+  ((status != 0)) && [[ $out == *"some of the program's own tables or columns were changed or are missing. Nothing was changed."* ]] \
+    && [[ $(state "$db") == "$before" ]] && pass "a half-restored dump: refused, saying so, nothing written" \
+    || fail "a half-restored dump: status $status: $out"
+
   # Not one of the program's databases.
   db=yrk_bad_empty
   drop_db "$db"
@@ -493,11 +610,189 @@ refused() {
   expect_in "$out" "cannot reach the server 127.0.0.1:1" "no server: said so"
 }
 
+# check_restored VERSION FORMAT: the restored copy upgraded as the original
+# was: the same steps, the program's check; its schema is compared at the end.
+# (Its rows are the original's: the dump's own business.)
+check_restored() {
+  local v=$1 fmt=$2 db=yrk_rs${2}_$1 what="$1 c1 restored ($2)" out
+  if [[ $(<"$work/$db.rc") == 0 ]] \
+    && [[ $(grep '^Step ' "$work/$db.out") == "$(grep '^Step ' "$work/yrk_up_${v}_c1.out")" ]]; then
+    pass "$what: upgraded, by the same steps as the original"
+  else
+    fail "$what: not upgraded as the original:"
+    cat "$work/$db.out"
+  fi
+  raw_schema "$db" "$work/$db.raw"
+  if out=$("$PROBE" "$HOST" "$PORT" "$DBUSER" "$PGPASSWORD" "$db"); then
+    pass "$what: the program's start-up check accepts it"
+  else
+    fail "$what: the program's start-up check refuses it: $out"
+  fi
+}
+
+# ---------------------------------------------------------------------------
+# The company's own objects, kept and working
+
+company_objects() {
+  local db=yrk_co_fbeabea out got
+  out=$(<"$work/$db.out")
+  if [[ $(<"$work/$db.rc") == 0 ]]; then pass "company objects: upgraded"; else fail "company objects: the upgrade failed: $out"; fi
+  for o in "view firma_u_facturi_luna" "view firma_stoc" "function firma_cod_mare()" \
+    "trigger firma_cod_mare_trg on partener" "table firma_contact" "column partener.firma_nota" \
+    "index firma_partener_nota_idx" "sequence firma_numar_seq"; do
+    [[ $out == *"Kept, the company's own: "*"$o"* ]] || fail "company objects: the output does not name $o: $out"
+  done
+  got=$(q -d "$db" -At <<'SQL'
+select (select sum(facturi) from firma_u_facturi_luna) = (select count(*) from doc);
+select (select pozitii from firma_stoc) = (select count(*) from doc_poz_stoc);
+select obj_description('firma_u_facturi_luna'::regclass);
+select count(*) = (select count(*) from partener) from firma_contact;
+select count(*) = (select count(*) from partener) from partener where firma_nota = 'nota ' || partener;
+select to_regclass('firma_partener_nota_idx') is not null and nextval('firma_numar_seq') = 1;
+begin;
+update partener set cod_partener = 'cod mic' where partener = (select min(partener) from partener);
+select cod_partener from partener where partener = (select min(partener) from partener);
+rollback;
+SQL
+  )
+  [[ $got == $'t\nt\nFacturile pe luna\nt\nt\nt\nCOD MIC' ]] \
+    && pass "company objects: each kept and working (views answer, the trigger fires, the column keeps its values)" \
+    || fail "company objects: after the upgrade: $got"
+  # Then the next version (next_version below) drops a column a company
+  # view reads: refused before anything changes, the view named.
+  local status
+  q -d yrk_co_fbeabea -c 'create view firma_obs as select partener, partener_obs from partener' >/dev/null
+  before=$(state yrk_co_fbeabea)
+  while [[ ! -f $work/db-next/ready ]]; do sleep 0.2; done
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-next "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" yrk_co_fbeabea 2>&1)
+  status=$?
+  ((status != 0)) && [[ $out == *"Upgrade stopped at step company/0099_zz_test_drop"*"firma_obs"*"the company's own, read what the step removes"* ]] \
+    && pass "a company view reading a column a step drops: refused, named" \
+    || fail "a company view reading a column a step drops: status $status: $out"
+  [[ $(state yrk_co_fbeabea) == "$before" ]] && pass "a company view reading a column a step drops: nothing changed" \
+    || fail "a company view reading a column a step drops: the database changed"
+}
+
+# Two upgrades of one database at once: one runs; the other says another
+# runs (or, started after it, that there is nothing to do).
+two_at_once() {
+  local db=yrk_twice a b
+  "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" >"$work/twice.a" 2>&1 &
+  a=$!
+  "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" "$db" >"$work/twice.b" 2>&1
+  b=$?
+  wait "$a"
+  a=$?
+  local out
+  out=$(cat "$work/twice.a" "$work/twice.b")
+  if ((a == 0 && b == 0)) && [[ $out == *"It is up to date"* ]] \
+    || { ((a + b == 1)) && [[ $out == *"another upgrade of $db is running"* && $out != *"is as it was"* ]]; }; then
+    pass "two upgrades at once: one runs, the other says another runs"
+  else
+    fail "two upgrades at once: $a $b: $out"
+  fi
+  [[ $(grep -c "Done: $db is at this version." <<<"$out") == 1 ]] && "$PROBE" "$HOST" "$PORT" "$DBUSER" "$PGPASSWORD" "$db" >/dev/null \
+    && pass "two upgrades at once: the database is at this version, upgraded once" \
+    || fail "two upgrades at once: not upgraded once: $out"
+}
+
+# The next version: an upgraded database, dumped and restored, upgraded again
+# by a copy of db/ with one more step (it drops a column of the partners).
+# Its reference database, found half-built and then recording other steps,
+# is built again; a company view reading the column is refused before
+# anything changes.
+next_version() {
+  local src=yrk_rsfc_fbeabea out status ref before
+  cp -r "$ROOT/db" "$work/db-next"
+  sed -i '/^    partener_obs  /d' "$work/db-next/company/110_partener.sql"
+  cat >"$work/db-next/company/steps/0099_zz_test_drop.sql" <<'SQL'
+-- A step of the test: a column of the partners goes.
+alter table partener drop column partener_obs;
+SQL
+  : >"$work/db-next/ready"
+  "$BIN/pg_dump" -w -Fc -h "$HOST" -p "$PORT" -U "$DBUSER" -f "$work/next.dump" "$src" || fail "next version: cannot dump $src"
+  for d in yrk_next_a yrk_next_b; do
+    printf '%s\n' "$d" >>"$work/created"
+    qa -v d="$d" <<<'create database :"d" template template0;' >/dev/null
+    "$BIN/pg_restore" -w -h "$HOST" -p "$PORT" -U "$DBUSER" -d "$d" "$work/next.dump" &
+  done
+  wait
+  out=$(YRK_UPGRADE_DB_DIR=$work/db-next "$UPGRADE" --no-backup --keep-reference "$HOST" "$PORT" "$DBUSER" yrk_next_a 2>&1)
+  status=$?
+  ((status == 0)) && [[ $out == *"Step company/0099_zz_test_drop"*"Done: yrk_next_a is at this version."* ]] \
+    && pass "next version: an upgraded database, dumped and restored, is upgraded again" \
+    || fail "next version: status $status: $out"
+  ref=$(sed -n 's/^The reference database \(.*\) stays on the server.*/\1/p' <<<"$out")
+
+  if [[ -n $ref ]]; then
+    q -d "$ref" -c "delete from pas_aplicat where pas = '0099_zz_test_drop'" >/dev/null
+    qa -v d="${ref}__new" <<<'create database :"d" template template0;' >/dev/null
+  fi
+  out=$(YRK_UPGRADE_CACHE='' YRK_UPGRADE_DB_DIR=$work/db-next "$UPGRADE" --no-backup "$HOST" "$PORT" "$DBUSER" yrk_next_b 2>&1)
+  status=$?
+  expect_in "$out" "A reference database an earlier run left half-built (${ref}__new) was dropped." "a reference left half-built: named, not trusted"
+  expect_in "$out" "The reference database $ref does not record what its name says: it is built again." "a reference recording other steps: built again"
+  ((status == 0)) && [[ $out == *"Done: yrk_next_b is at this version."*"The reference database $ref, built for this upgrade, was dropped."* ]] \
+    && pass "next version: finishes on the reference built again, which it drops at the end" \
+    || fail "next version on a reference built again: status $status: $out"
+}
+
+# A login that is no superuser: refused before anything is written when it
+# does not own the database's objects; as their owner, given a reference a
+# superuser built that it may read, it upgrades the database.
+NP=yrk_upgrade_test
+no_superuser() {
+  local out status before
+  qa <<<"drop role if exists $NP; create role $NP login password 'proba';" >/dev/null 2>&1
+  mkdir -p "$work/np"
+  before=$(state yrk_np_refused)
+  out=$(PGPASSWORD=proba "$UPGRADE" --backup-dir "$work/np" "$HOST" "$PORT" $NP yrk_np_refused 2>&1)
+  status=$?
+  ((status != 0)) && [[ $out == *"the login $NP does not own objects of yrk_np_refused"*"run it as their owner or as a superuser. Nothing was changed."* ]] \
+    && pass "a login that is no superuser: refused, saying which to use" || fail "a login that is no superuser: $status: $out"
+  [[ $(state yrk_np_refused) == "$before" ]] && ! ls "$work/np"/*.dump >/dev/null 2>&1 \
+    && pass "a login that is no superuser: nothing written, no backup" || fail "a login that is no superuser: something written"
+  # The rights the administrator's guide names: the owner of every object of
+  # the database, reading the reference.
+  q -d yrk_np -v who=$NP >/dev/null <<'SQL'
+alter database yrk_np owner to :"who";
+select format('alter %s %s owner to %I',
+              case c.relkind when 'v' then 'view' when 'm' then 'materialized view' when 'S' then 'sequence'
+                             else 'table' end, c.oid::regclass, :'who')
+  from pg_class c where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'v', 'm', 'S', 'p')
+   and not exists (select 1 from pg_depend d where d.classid = 'pg_class'::regclass and d.objid = c.oid
+                      and d.deptype in ('e', 'a', 'i'))
+union all
+select format('alter routine %s owner to %I', p.oid::regprocedure, :'who') from pg_proc p
+ where p.pronamespace = 'public'::regnamespace
+   and not exists (select 1 from pg_depend d where d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e')
+\gexec
+SQL
+  out=$(PGPASSWORD=proba "$UPGRADE" --no-backup "$HOST" "$PORT" $NP yrk_np 2>&1)
+  [[ $out == *"the login $NP may not create the reference database"*"name it with --reference. Nothing was changed."* ]] \
+    && pass "a login that may create no database: told to name a reference" || fail "a login that may create no database: $out"
+  q -d "${ref[c1]}" -c "grant select on all tables in schema public to $NP" >/dev/null
+  out=$(PGPASSWORD=proba "$UPGRADE" --no-backup --reference "${ref[c1]}" "$HOST" "$PORT" $NP yrk_np 2>&1)
+  status=$?
+  ((status == 0)) && [[ $out == *"Done: yrk_np is at this version."* ]] \
+    && "$PROBE" "$HOST" "$PORT" "$DBUSER" "$PGPASSWORD" yrk_np >/dev/null \
+    && pass "a login that is no superuser, owning the database, with --reference: upgrades it" \
+    || fail "a login that is no superuser, owning the database, with --reference: $status: $out"
+  q -d "${ref[c1]}" -c "revoke select on all tables in schema public from $NP" >/dev/null
+}
+
 # Every check, side by side.
 for k in c1 mgm gen; do spawn "$work/canon_$k.log" canonical "$k"; done
 spawn "$work/second.log" second_run
 spawn "$work/step.log" failing_step
 spawn "$work/refused.log" refused
+spawn "$work/company.log" company_objects
+spawn "$work/twice.log" two_at_once
+spawn "$work/np.log" no_superuser
+spawn "$work/next.log" next_version
+for v in "${RESTORED[@]}"; do
+  for fmt in fc sql; do spawn "$work/check_rs${fmt}_$v.log" check_restored "$v" "$fmt"; done
+done
 for v in "${VERSIONS[@]}"; do
   for k in "${KINDS[@]}"; do
     [[ $v == fbeabea && $k == c1 ]] && continue
@@ -510,7 +805,7 @@ for v in "${VERSIONS[@]}"; do
     [[ $v == fbeabea && $k == c1 ]] && cat "$work/second.log" || cat "$work/check_${v}_$k.log"
   done
 done
-cat "$work"/canon_*.log "$work/step.log" "$work/refused.log"
+cat "$work"/check_rs*.log "$work"/canon_*.log "$work/step.log" "$work/refused.log" "$work/company.log" "$work/twice.log" "$work/np.log" "$work/next.log"
 phase "checked"
 
 # The schemas, normalised (the demo's own functions, o_demo_*, functions the
@@ -535,6 +830,25 @@ for v in "${VERSIONS[@]}"; do
     fi
   done
 done
+# A restored database's checks are printed as the server read them back from
+# the dump, with other parentheses and casts: its tables are compared by the
+# upgrade's own fingerprint (checks by meaning), the rest of its schema line
+# by line.
+fp_new=$("$UPGRADE" --fingerprint "$HOST" "$PORT" "$DBUSER" yrk_canon_c1)
+grep -v '^    CONSTRAINT [^ ]* CHECK ' "$work/new_c1.schema" >"$work/new_nochecks.schema"
+for v in "${RESTORED[@]}"; do
+  for fmt in fc sql; do
+    db=yrk_rs${fmt}_$v
+    fp=$("$UPGRADE" --fingerprint "$HOST" "$PORT" "$DBUSER" "$db")
+    if [[ $fp == "$fp_new" ]] \
+      && diff -u "$work/new_nochecks.schema" <(grep -v '^    CONSTRAINT [^ ]* CHECK ' "$work/$db.schema") >"$work/$db.diff"; then
+      pass "$v c1 restored ($fmt): the schema equals a new build's"
+    else
+      fail "$v c1 restored ($fmt): the schema differs from a new build's (fingerprint $fp, new $fp_new; - new, + upgraded):"
+      head -n 80 "$work/$db.diff"
+    fi
+  done
+done
 
 # What the upgrade says it does, for the administrator; its backup.
 out=$(cat "$work/yrk_up_fbeabea_c1.out")
@@ -549,6 +863,17 @@ if [[ -n $file && -s $file ]] && "$BIN/pg_restore" -l "$file" >"$work/backup.toc
 else
   fail "backup: none named or readable: $out"
 fi
+# The backup holds the company's books and its issuers' passwords: its
+# user's alone, whatever the umask.
+[[ -n $file && $(stat -c %a "$file") == 600 && $(stat -c %a "$work/backup") == 700 ]] \
+  && pass "backup: the file 0600, the folder it made 0700" \
+  || fail "backup: modes $(stat -c %a "$file" "$work/backup" 2>&1 | tr '\n' ' ')"
+expect_in "$out" "To put it back: pg_restore " "backup: the way back said"
+# The issuers an older company kept without a report password cannot print:
+# named, with the way to give them one.
+issuers=$(q -d "$fb_c1" -At -c "select string_agg(emitent, ', ' order by emitent) from emitent where coalesce(operator_parola, '') = '' and not discontinued")
+expect_in "$out" "These issuers have no report password and cannot print until they are given one: $issuers." "issuers without a report password: named"
+expect_in "$out" "update emitent set operator_parola = " "issuers without a report password: the way to give one said"
 
 failures=$(wc -l <"$work/failed")
 if ((failures)); then
