@@ -20,9 +20,12 @@ const generated::DbFolderVersion* folderVersion(const QString& folder)
     return nullptr;
 }
 
+// The upgrade re-creates functions, event triggers and extensions that only a
+// superuser may make, so the command names the server's superuser, not the
+// program's own login.
 QString upgradeCommand(const QString& server, const QString& port, const QString& database)
 {
-    return QStringLiteral("scripts/upgrade.sh %1 %2 %3 %4").arg(server, port, QLatin1String(kDbUser), database);
+    return QStringLiteral("scripts/upgrade.sh %1 %2 postgres %3").arg(server, port, database);
 }
 
 } // namespace
@@ -49,7 +52,7 @@ DbVersionCheck checkCompanyDbVersion(db::Connection& connection, const QString& 
     const QString command = upgradeCommand(server, port, database);
     const QString older =
         QStringLiteral("Baza de date %1 a fost creata de o versiune mai veche a programului. Administratorul o "
-                       "aduce la versiunea acestui program pe serverul ei, cu comanda:\n%2\n"
+                       "aduce la versiunea acestui program pe serverul ei, ca superutilizator, cu comanda:\n%2\n"
                        "Programul se opreste.")
             .arg(database, command);
 
@@ -114,10 +117,12 @@ DbVersionCheck checkCompanyDbVersion(db::Connection& connection, const QString& 
     if (missing)
         return {Verdict::Older, older};
     if (otherLogic)
-        return {Verdict::OtherLogic,
-                QStringLiteral("Functiile si vederile bazei de date %1 nu sunt cele ale acestei versiuni a programului. "
-                               "Administratorul le reface pe serverul ei, cu comanda:\n%2\nProgramul se opreste.")
-                    .arg(database, command)};
+        return {
+            Verdict::OtherLogic,
+            QStringLiteral(
+                "Functiile si vederile bazei de date %1 nu sunt cele ale acestei versiuni a programului. "
+                "Administratorul le reface pe serverul ei, ca superutilizator, cu comanda:\n%2\nProgramul se opreste.")
+                .arg(database, command)};
     return {};
 }
 

@@ -567,8 +567,8 @@ void TestStartup::otherDatabaseVersion_data()
     QTest::addColumn<QString>("expected"); // %1 the database, %2 the server, %3 the port
 
     const QString older = "Baza de date %1 a fost creata de o versiune mai veche a programului. Administratorul o "
-                          "aduce la versiunea acestui program pe serverul ei, cu comanda:\n"
-                          "scripts/upgrade.sh %2 %3 yrk %1\nProgramul se opreste.";
+                          "aduce la versiunea acestui program pe serverul ei, ca superutilizator, cu comanda:\n"
+                          "scripts/upgrade.sh %2 %3 postgres %1\nProgramul se opreste.";
     QTest::newRow("one step older")
         << "delete from pas_aplicat where folder = 'company' and pas = (select max(pas) from pas_aplicat)" << older;
     QTest::newRow("built before the record of versions") << "drop table pas_aplicat; drop table versiune_baza" << older;
@@ -579,7 +579,8 @@ void TestStartup::otherDatabaseVersion_data()
     QTest::newRow("other functions and views")
         << "update versiune_baza set logica = 'alta' where folder = 'company'"
         << "Functiile si vederile bazei de date %1 nu sunt cele ale acestei versiuni a programului. Administratorul le "
-           "reface pe serverul ei, cu comanda:\nscripts/upgrade.sh %2 %3 yrk %1\nProgramul se opreste.";
+           "reface pe serverul ei, ca superutilizator, cu comanda:\nscripts/upgrade.sh %2 %3 postgres %1\nProgramul se "
+           "opreste.";
     QTest::newRow("the group's database")
         << "update versiune_baza set folder = 'mgm'; update pas_aplicat set folder = 'mgm'"
         << "Baza de date %1 nu este baza de date a unei firme pentru acest program. Programul se opreste.";
