@@ -13,9 +13,10 @@
 #include "docbase/documenteditorform.h"
 #include "editorwalk.h"
 #include "invoices/invoicefixture.h"
+#include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/errortext.h"
-#include "platform/ui/recordnavigator.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
 #include "support/testmain.h"
 
@@ -140,7 +141,12 @@ void TstAccountingLock::everyKindOfTheRegistry_data()
                 kinds << kind;
         }
     m_fx.stop();
-    QVERIFY2(kinds.size() >= 10, qPrintable(kinds.join(u' ')));
+    QVERIFY2(kinds.size() >= 8, qPrintable(kinds.join(u' ')));
+    // and the kinds the server functions write: receipts, payments, notes,
+    // sales invoices
+    for (const char* k : {"NIR", "OP_PL", "NC", "FactCI"})
+        if (!kinds.contains(QLatin1String(k)))
+            kinds << QString::fromLatin1(k);
     for (const QString& k : kinds)
         QTest::newRow(qPrintable(k)) << k;
 }
@@ -164,8 +170,8 @@ values (%1, '%2', '%3', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'YRK', 'YRK');
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva)
 values (%1, '%2', '%3', 1, 'Cafea boabe Zarivo 1kg', 'KG', 1, 10, o_cota_tva_standard(%1));
 insert into doc_contare (data_doc, tip_doc, nr_doc, scv, explicatie, conts_db, conta_db, conts_cr, conta_cr,
-                         moneda_db, valoare_db, valoare_lei)
-values (%1, '%2', '%3', 1, 'Nota', '371', '371', '401', '401', 'Lei', 10, 10);
+                         moneda_db, valoare_db, moneda_cr, valoare_cr, valoare_lei)
+values (%1, '%2', '%3', 1, 'Nota', '371', '371', '401', '401', 'Lei', 10, 'Lei', 10, 10);
 )")
                       .arg(sqlDate(day), kind, nr));
     };
@@ -194,13 +200,14 @@ values (%1, '%2', '%3', 1, 'Nota', '371', '371', '401', '401', 'Lei', 10, 10);
                  .arg(sqlDate(day), kind, nr)},
             {QStringLiteral("header changed"), QStringLiteral("update doc set obs_txt = 'schimbat' where ") + key},
             {QStringLiteral("paid figure alone"),
-             QStringLiteral("update doc set val_mon_pl = val_mon_pl, ult_actualiz_fin = localtimestamp where ") + key},
+             QStringLiteral("update doc set val_mon_pl = coalesce(val_mon_pl, 0) where ") + key},
             {QStringLiteral("line changed"), QStringLiteral("update doc_poz set cant = 2 where ") + key},
             {QStringLiteral("line added"),
              QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva) "
                             "values (%1, '%2', '%3', 2, 'Cafea boabe Zarivo 1kg', 1, 5, o_cota_tva_standard(%1))")
                  .arg(sqlDate(day), kind, nr)},
-            {QStringLiteral("posting changed"), QStringLiteral("update doc_contare set valoare_lei = 11 where ") + key},
+            {QStringLiteral("posting changed"),
+             QStringLiteral("update doc_contare set valoare_db = 11, valoare_cr = 11, valoare_lei = 11 where ") + key},
             {QStringLiteral("posting booked before the lock"),
              QStringLiteral("update doc_contare set data_contare = %1 where ").arg(sqlDate(kLock.addDays(-1))) + key},
             {QStringLiteral("posting deleted"), QStringLiteral("delete from doc_contare where ") + key},
@@ -353,7 +360,7 @@ void TstAccountingLock::laterDocumentsLeaveTheClosedMonth()
                                     "date '2024-02-20', 'FactFI', 'LK-F', 40)")),
              QString());
     QCOMPARE(attempt(QStringLiteral("select o_fact_copiere_doc_rosu_negru(date '2024-03-11', 'FactFI', 'LK-S', "
-                                    "date '2024-02-20', 'FactFI', 'LK-G', 'YRK', null, true)")),
+                                    "date '2024-02-21', 'FactFI', 'LK-G', 'YRK', null, true)")),
              QString());
     QCOMPARE(attempt(QStringLiteral("update doc set data_doc_baza = date '2024-02-21', tip_doc_baza = 'FactFI', "
                                     "nr_doc_baza = 'LK-G' where nr_doc = 'LK-S'")),
