@@ -13,6 +13,7 @@
 #include "docbase/documenteditorform.h"
 #include "editorwalk.h"
 #include "invoices/invoicefixture.h"
+#include "payments/frmfurnizoriblocari.h"
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/errortext.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/services.h"
 #include "support/testmain.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -412,6 +415,15 @@ void TstAccountingLock::theRuleFollowsTheLockDate()
     QCOMPARE(change(QStringLiteral("LK-J")), kRefuz);
     QCOMPARE(m_fx.rows(QStringLiteral("select nr_doc, cant from doc_poz where nr_doc like 'LK-%' order by 1")),
              (QStringList{"LK-F|3", "LK-J|3", "LK-M|3"}));
+    // the lock dates window shows the last closed day in force
+    auto* w = ui::FormRegistry::instance().get<payments::TfrmFurnizoriBlocari>(QStringLiteral("TfrmFurnizoriBlocari"));
+    QVERIFY(w);
+    w->show();
+    QCOMPARE(w->DBText1->text(), QStringLiteral("31.01.2024"));
+    setLock(QDate());
+    w->btnQuery->click();
+    QCOMPARE(w->DBText1->text(), QString());
+    w->close();
 }
 
 // ------------------------------------------------------------------ the editors
