@@ -17,8 +17,11 @@
 #include "platform/db/dataset.h"
 #include "platform/db/error.h"
 #include "platform/db/errortext.h"
+#include "platform/grid/datagrid.h"
+#include "platform/grid/navigator.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
+#include "support/celltyping.h"
 #include "support/testmain.h"
 
 #include <QLabel>
@@ -54,6 +57,8 @@ private slots:
     void theRuleFollowsTheLockDate();
     void everyEditorKeepsWhatWasTyped_data();
     void everyEditorKeepsWhatWasTyped();
+    void everyEditorKeepsATypedLine_data();
+    void everyEditorKeepsATypedLine();
 
 private:
     void setLock(const QDate& d);
@@ -484,6 +489,55 @@ void TstAccountingLock::everyEditorKeepsWhatWasTyped()
             QStringLiteral("select count(*) from doc where nr_doc = 'FW-1' and data_doc = %1").arg(sqlDate(today))),
         QStringLiteral("1"));
     QCOMPARE(d.state(), db::Dataset::Browse);
+}
+
+void TstAccountingLock::everyEditorKeepsATypedLine_data()
+{
+    editorRows();
+}
+
+// In every editor that shows a document with lines, once its day is
+// closed, a quantity typed into its first line is refused with the
+// sentence: the line keeps the quantity typed, the stored line is as it was;
+// with the lock moved back past the day, the same line is saved.
+void TstAccountingLock::everyEditorKeepsATypedLine()
+{
+    QFETCH(QString, editor);
+    startWalk();
+    test::ModalCloser closer;
+    m_fx.addDocumentsWithLines();
+    docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(editor);
+    if (!ed)
+        QSKIP("the editor shows no document with lines");
+    if (ed->spec().positionsTable != QLatin1String("doc_poz"))
+        QSKIP("the editor's lines are not a document's lines");
+    grid::DataGrid* g = ed->gridPoz;
+    db::Dataset* ds = ed->dsDocPoz;
+    const int c = g ? g->columnOfField(QStringLiteral("cant")) : -1;
+    if (c < 0 || g->column(c).readOnly || !ds->findField(QStringLiteral("cant"))
+        || ds->field(QStringLiteral("cant")).readOnly || !ds->field(QStringLiteral("cant")).belongsToUpdateTable())
+        QSKIP("the editor's lines take no quantity");
+    const QDate day = ed->dsDoc->value(QStringLiteral("data_doc")).toDate();
+    const QString key = test::keyOf(ed);
+    const QString stored = QStringLiteral("select string_agg(p::text, '/' order by p.scv) from doc_poz p where ") + key;
+    const QString before = m_fx.value(stored);
+    setLock(day.addDays(1));
+    test::showPageOf(g);
+    m_fx.dialogs().clear();
+    QVERIFY(test::typeCell(g, QStringLiteral("cant"), QStringLiteral("7")));
+    if (ds->isEditing())
+        g->navigator()->button(grid::Navigator::Post)->click();
+    QVERIFY2(m_fx.dialogs().messages().contains(kRefuz), qPrintable(m_fx.dialogs().messages().join(u'/')));
+    QCOMPARE(test::serverWords(m_fx.dialogs().messages()), QStringList());
+    QVERIFY(ds->isEditing());
+    QCOMPARE(ds->value(QStringLiteral("cant")).toDouble(), 7.0);
+    QCOMPARE(m_fx.value(stored), before);
+    // the lock moved back past the day: the line typed is saved
+    setLock(day);
+    m_fx.dialogs().clear();
+    g->navigator()->button(grid::Navigator::Post)->click();
+    QVERIFY2(!ds->isEditing(), qPrintable(m_fx.dialogs().messages().join(u'/')));
+    QVERIFY(m_fx.value(stored) != before);
 }
 
 YRK_TEST_MAIN(TstAccountingLock)
