@@ -84,63 +84,64 @@ begin
 end;
 $$;
 
--- The document: its day and the day its free lines are booked on. The paid,
--- collected and reduced figures are kept from the links of later documents;
--- the day an order is closed is set by the document generated from it.
-create trigger doc_blocare
-before insert or update or delete on doc
-for each row execute function o_blocare_trg(
-    'data_doc,data_contab',
-    'val_mon_pl,val_mon_pl_previz,val_mon_inc,val_mon_inc_previz,val_mon_pl_gar,val_mon_inc_gar,'
-    'val_mon_dimin_negru,val_mon_dimin_rosu,ult_actualiz_fin,data_inchidere');
+-- The tables that make the closed books, each with the columns of the dates
+-- that book its row and the columns a later document may move on a closed
+-- row:
+--   doc: its day and the day its free lines are booked on; the paid,
+--     collected and reduced figures are kept from the links of later
+--     documents, the day an order is closed is set by the document
+--     generated from it;
+--   doc_poz: its lines; what is left of a line to generate from is kept by
+--     the documents generated;
+--   doc_contare: its free posting lines, by the document's day and their own;
+--   doc_fin, doc_dimin, doc_comp, doc_creare, gar_in_cont: the links, by the
+--     day of the document that acts (the payment, the reducing document, the
+--     set-off, the document generated, the guarantee blocked);
+--   doc_scadenta, doc_scadenta_gar, dvi_chelt, dvi_tva: its due dates and
+--     guarantees, and the taxes and VAT a customs declaration posts.
+create function o_blocare_tabele()
+returns table (tabela text, zile text[], mobile text[])
+language sql immutable as $$
+    values ('doc', array['data_doc', 'data_contab'],
+            array['val_mon_pl', 'val_mon_pl_previz', 'val_mon_inc', 'val_mon_inc_previz', 'val_mon_pl_gar',
+                  'val_mon_inc_gar', 'val_mon_dimin_negru', 'val_mon_dimin_rosu', 'ult_actualiz_fin',
+                  'data_inchidere']),
+           ('doc_poz', array['data_doc'], array['cant_sold']),
+           ('doc_contare', array['data_doc', 'data_contare'], '{}'),
+           ('doc_fin', array['data_doc_fin'], '{}'),
+           ('doc_dimin', array['data_doc_rosu'], '{}'),
+           ('doc_comp', array['data_doc'], '{}'),
+           ('doc_creare', array['data_doc'], '{}'),
+           ('gar_in_cont', array['data_doc_fin'], '{}'),
+           ('doc_scadenta', array['data_doc'], '{}'),
+           ('doc_scadenta_gar', array['data_doc'], '{}'),
+           ('dvi_chelt', array['data_doc'], '{}'),
+           ('dvi_tva', array['data_doc'], '{}')
+$$;
 
--- Its lines; what is left of a line to generate from is kept by the
--- documents generated.
-create trigger doc_poz_blocare
-before insert or update or delete on doc_poz
-for each row execute function o_blocare_trg('data_doc', 'cant_sold');
-
--- Its free posting lines, by the document's day and the line's own.
-create trigger doc_contare_blocare
-before insert or update or delete on doc_contare
-for each row execute function o_blocare_trg('data_doc,data_contare', '');
-
--- The links of the document that acts: the payment, the reducing document,
--- the set-off, the document generated, the guarantee blocked.
-create trigger doc_fin_blocare
-before insert or update or delete on doc_fin
-for each row execute function o_blocare_trg('data_doc_fin', '');
-
-create trigger doc_dimin_blocare
-before insert or update or delete on doc_dimin
-for each row execute function o_blocare_trg('data_doc_rosu', '');
-
-create trigger doc_comp_blocare
-before insert or update or delete on doc_comp
-for each row execute function o_blocare_trg('data_doc', '');
-
-create trigger doc_creare_blocare
-before insert or update or delete on doc_creare
-for each row execute function o_blocare_trg('data_doc', '');
-
-create trigger gar_in_cont_blocare
-before insert or update or delete on gar_in_cont
-for each row execute function o_blocare_trg('data_doc_fin', '');
-
--- Its due dates and guarantees, and the taxes and VAT of a customs
--- declaration, which it posts.
-create trigger doc_scadenta_blocare
-before insert or update or delete on doc_scadenta
-for each row execute function o_blocare_trg('data_doc', '');
-
-create trigger doc_scadenta_gar_blocare
-before insert or update or delete on doc_scadenta_gar
-for each row execute function o_blocare_trg('data_doc', '');
-
-create trigger dvi_chelt_blocare
-before insert or update or delete on dvi_chelt
-for each row execute function o_blocare_trg('data_doc', '');
-
-create trigger dvi_tva_blocare
-before insert or update or delete on dvi_tva
-for each row execute function o_blocare_trg('data_doc', '');
+-- Three triggers a table, for an insert, an update and a delete: each is
+-- called only for a row one of whose dates lies before the lock date (a
+-- condition the server reads without calling the function), so a write of
+-- the open days costs one comparison a row.
+do $$
+declare
+    t      record;
+    lcond  text;
+    lvechi text;
+    lnou   text;
+begin
+    for t in select * from o_blocare_tabele() loop
+        select string_agg(format('old.%I < o_blocare_data_co()', z), ' or '),
+               string_agg(format('new.%I < o_blocare_data_co()', z), ' or ')
+          into lvechi, lnou
+          from unnest(t.zile) z;
+        foreach lcond in array array['insert', 'update', 'delete'] loop
+            execute format('create trigger %I before %s on %I for each row when (%s) '
+                           'execute function o_blocare_trg(%L, %L)',
+                           t.tabela || '_blocare_' || left(lcond, 1), lcond, t.tabela,
+                           case lcond when 'insert' then lnou when 'delete' then lvechi
+                                      else lvechi || ' or ' || lnou end,
+                           array_to_string(t.zile, ','), array_to_string(t.mobile, ','));
+        end loop;
+    end loop;
+end $$;
