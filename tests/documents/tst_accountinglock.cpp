@@ -441,7 +441,7 @@ void TstAccountingLock::everyEditorKeepsWhatWasTyped_data()
 // In every editor of the registry a new document of today, the day before
 // the lock date, is saved: the clerk reads the refusal's sentence, the
 // header keeps what he typed and nothing is stored; on the lock date the
-// same document is saved.
+// same document is saved; closed again, it is not deleted.
 void TstAccountingLock::everyEditorKeepsWhatWasTyped()
 {
     QFETCH(QString, editor);
@@ -489,6 +489,20 @@ void TstAccountingLock::everyEditorKeepsWhatWasTyped()
             QStringLiteral("select count(*) from doc where nr_doc = 'FW-1' and data_doc = %1").arg(sqlDate(today))),
         QStringLiteral("1"));
     QCOMPARE(d.state(), db::Dataset::Browse);
+    // closed again, the saved document is not deleted: the sentence, and the
+    // document stays stored and shown
+    setLock(today.addDays(1));
+    QToolButton* del = ed->navAntet->button(ui::RecordNavigator::Delete);
+    if (del && del->isVisibleTo(ed) && del->isEnabled()) {
+        m_fx.dialogs().clear();
+        m_fx.dialogs().answerQuestion(true);
+        walk.answerAnything();
+        del->click();
+        QVERIFY2(m_fx.dialogs().messages().contains(kRefuz), qPrintable(m_fx.dialogs().messages().join(u'/')));
+        QCOMPARE(m_fx.value(QStringLiteral("select count(*) from doc where nr_doc = 'FW-1'")), QStringLiteral("1"));
+        QCOMPARE(d.value(QStringLiteral("nr_doc")).toString(), QStringLiteral("FW-1"));
+        qInfo("%s: the delete refused", qPrintable(editor));
+    }
 }
 
 void TstAccountingLock::everyEditorKeepsATypedLine_data()
