@@ -67,7 +67,8 @@ private:
     // A supplier invoice with one line of 100 at the standard rate of its day.
     void invoice(const QString& nr, const QDate& day, const QString& tip = QStringLiteral("FactFI"),
                  const QString& moneda = QStringLiteral("Lei"));
-    // Everything stored of a document: header, lines, postings, links.
+    // Everything stored of a document: header, lines, postings, links; not the
+    // paid figures and the rest of its lines, which later documents move.
     QString digest(const QString& nr);
     // The books of February 2024: trial balance, posting lines, purchase
     // journal and the journal of VAT on payment.
@@ -107,8 +108,10 @@ update doc set val_mon_marfa = 100, val_mon_tva = o_cota_tva_standard(%1), val_m
 QString TstAccountingLock::digest(const QString& nr)
 {
     return m_fx.value(QStringLiteral(R"(
-select md5(coalesce((select string_agg(d::text, '/' order by d::text) from doc d where d.nr_doc = '%1'), '')
-           || coalesce((select string_agg(p::text, '/' order by p::text) from doc_poz p where p.nr_doc = '%1'), '')
+select md5(coalesce((select string_agg((to_jsonb(d) - '{val_mon_pl,ult_actualiz_fin}'::text[])::text, '/' order by d::text)
+                        from doc d where d.nr_doc = '%1'), '')
+           || coalesce((select string_agg((to_jsonb(p) - 'cant_sold')::text, '/' order by p::text)
+                         from doc_poz p where p.nr_doc = '%1'), '')
            || coalesce((select string_agg(c::text, '/' order by c::text) from doc_contare c where c.nr_doc = '%1'), '')
            || coalesce((select string_agg(f::text, '/' order by f::text) from doc_fin f
                          where '%1' in (f.nr_doc_fin, f.nr_doc_com)), ''))
@@ -207,8 +210,11 @@ values (%1, '%2', '%3', 1, 'Nota', '371', '371', '401', '401', 'Lei', 10, 'Lei',
                             "'ALFA DISTRIBUTIE SRL')")
                  .arg(sqlDate(day), kind, nr)},
             {QStringLiteral("header changed"), QStringLiteral("update doc set obs_txt = 'schimbat' where ") + key},
-            {QStringLiteral("paid figure alone"),
-             QStringLiteral("update doc set val_mon_pl = coalesce(val_mon_pl, 0) where ") + key},
+            {QStringLiteral("paid figure moved"),
+             QStringLiteral("update doc set val_mon_pl = 5, ult_actualiz_fin = localtimestamp where ") + key},
+            {QStringLiteral("paid figure and amount"),
+             QStringLiteral("update doc set val_mon_pl = 6, val_mon = 1 where ") + key},
+            {QStringLiteral("rest of a line moved"), QStringLiteral("update doc_poz set cant_sold = 0.5 where ") + key},
             {QStringLiteral("line changed"), QStringLiteral("update doc_poz set cant = 2 where ") + key},
             {QStringLiteral("line added"),
              QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_tva) "
@@ -223,15 +229,28 @@ values (%1, '%2', '%3', 1, 'Nota', '371', '371', '401', '401', 'Lei', 10, 'Lei',
             {QStringLiteral("document deleted"), QStringLiteral("delete from doc where ") + key},
         };
         for (const auto& [what, sql] : writes) {
-            // the paid figure a later document moves is no change of the
-            // books; a free line booked on a closed day is one, whatever its
-            // document's day
-            const bool refused = closed ? what != QLatin1String("paid figure alone")
-                                        : what == QLatin1String("posting booked before the lock");
+            // the paid figure and the rest a later document moves are no
+            // change of the books; a free line booked on a closed day is
+            // one, whatever its document's day
+            const bool moves =
+                what == QLatin1String("paid figure moved") || what == QLatin1String("rest of a line moved");
+            const bool refused = closed ? !moves : what == QLatin1String("posting booked before the lock");
             expect(QStringLiteral("%1 %2, %3").arg(kind, name, what), sql, refused);
         }
         if (closed && digest(nr) != before)
             wrong << QStringLiteral("%1 %2: the refused writes changed the document").arg(kind, name);
+        if (closed
+            && m_fx.value(QStringLiteral("select val_mon_pl || ' ' || (select string_agg(cant_sold::text, ' ') "
+                                         "from doc_poz p where p.nr_doc = d.nr_doc) from doc d where ")
+                          + key)
+                   != QLatin1String("5 0.5"))
+            wrong << QStringLiteral("%1 %2: the paid figure and the rest a later document moves did not move")
+                         .arg(kind, name);
+        // the figures as its links and generations keep them again
+        expect(QStringLiteral("%1 %2, the figures put back").arg(kind, name),
+               QStringLiteral("update doc set val_mon_pl = 0 where %1; update doc_poz set cant_sold = null where %1")
+                   .arg(key),
+               false);
     }
     // across the date, either way; within the open days
     const auto move = [&](const QString& nr, const QDate& from, const QDate& to) {
