@@ -605,14 +605,17 @@ yrk_db_version_file() {
 }
 
 # What a test template has on top of its folder's files: the counter of
-# writes that tells the tests when the truths need checking again.
+# writes that tells the tests when the truths need checking again, and the
+# demo's accounts open again (the fixtures write documents of every year).
 YRK_TEST_TEMPLATE_SQL=$YRK_ROOT/scripts/test-writes.sql
+YRK_TEST_OPEN_BOOKS_SQL=$YRK_ROOT/scripts/test-open-books.sql
 
 # yrk_db_build NAME DIR [template]
 # Builds a new database from DIR's SQL files (one transaction per file) and
 # only when every file applied puts it in place of NAME, so that a failing
 # file leaves the previous database as it was. A template gets
-# YRK_TEST_TEMPLATE_SQL last, so that it covers every table of the folder.
+# YRK_TEST_OPEN_BOOKS_SQL and YRK_TEST_TEMPLATE_SQL last, so that the counter
+# covers every table of the folder.
 # A database being built (its name with __new) is dropped and the set-up
 # stops with MESSAGE; the database it was to replace is left as it was.
 # yrk_db_abandon TMP MESSAGE
@@ -678,7 +681,7 @@ SQL
   local version
   version=$(yrk_db_version_file "$dir")
   yrk_db_load "$tmp" < <(yrk_sql_files "$dir"; printf '%s\n' "$version"
-                         [[ $kind == template ]] && printf '%s\n' "$YRK_TEST_TEMPLATE_SQL") \
+                         [[ $kind == template ]] && printf '%s\n' "$YRK_TEST_OPEN_BOOKS_SQL" "$YRK_TEST_TEMPLATE_SQL") \
     || { rm -f "$version"; yrk_db_abandon "$tmp" "${YRK_LOAD_FAILED#"$YRK_ROOT"/} failed; $name was left as it was"; }
   rm -f "$version"
   # The planner's statistics and frozen rows from the start. Left to
@@ -705,7 +708,8 @@ yrk_db_rebuilt_on_change() {
   # cluster has moved to another port: nobody may connect to a template to
   # rewrite it, and a clone being made meanwhile would fail.
   if [[ $kind == template ]]; then
-    hash="$hash $(sha256sum <"$YRK_TEST_TEMPLATE_SQL" | cut -d' ' -f1) $(date +%F) $YRK_CLUSTER_HOST:$PG_PORT"
+    hash="$hash $(cat "$YRK_TEST_OPEN_BOOKS_SQL" "$YRK_TEST_TEMPLATE_SQL" | sha256sum | cut -d' ' -f1) $(date +%F)"
+    hash="$hash $YRK_CLUSTER_HOST:$PG_PORT"
   fi
   if [[ $(yrk_stamp_read "$name") == "$hash" ]] && yrk_db_exists "$name"; then
     return 0

@@ -143,8 +143,10 @@ insert into aplicatie (aplicatie, data_blocare, operator_blocare, data_actiune_b
                        data_sold_initial, data_co, operator_co, data_actiune_co, nume_exe)
 values ('Furnizori', date '2024-12-31', 'YRK', timestamp '2025-01-10 09:00:00',
         date '2010-04-01', null, null, null, null),
+       -- the accounts are closed once every demo row is written
+       -- (1020_demo_lock.sql): the demo's history lies before the lock date
        ('Contabilitate', null, null, null,
-        date '2010-04-01', date '2025-01-01', 'YRK', timestamp '2025-01-15 10:30:00', null),
+        date '2010-04-01', null, null, null, null),
        ('Postcalcul', null, null, null,
         null, date '2024-12-01', 'YRK', timestamp '2024-12-20 16:00:00', null),
        ('eTransport', null, null, null,

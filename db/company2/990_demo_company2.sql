@@ -7,6 +7,12 @@
 
 set client_min_messages = warning;
 
+-- The first company's demo closed its accounts (1020_demo_lock.sql); this
+-- company's own history is written with them open and closed again at the
+-- end (db/company2/1020_demo_lock.sql).
+update aplicatie set data_co = null, operator_co = null, data_actiune_co = null
+ where aplicatie = 'Contabilitate';
+
 -- typed at the rates of the days the rows were written for, as the first
 -- company's; 1000_demo_vat_rates.sql takes them to the rates of their days
 select o_demo_regula_cote_tva(false);

@@ -7,8 +7,12 @@ namespace yrk::core {
 
 void readLockDates()
 {
+    // The dates in force: another user may have moved them since the list
+    // was last read, and the database guards every write by them.
     db::Dataset& apl = *dmYRK->dsAplicatie;
-    if (!apl.isOpen())
+    if (apl.isOpen())
+        apl.refresh();
+    else
         apl.open();
     for (apl.first(); !apl.eof(); apl.next()) {
         const QString aplicatie = apl.field(QStringLiteral("aplicatie")).asString();

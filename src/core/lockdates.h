@@ -6,8 +6,8 @@ namespace yrk::core {
 
 // Reads `gDataBlocare` (this application's lock date), the first open days
 // of the accounting and of the cost calculation, and the transport
-// program's name from the data module's list of applications, walked as it
-// stands (opened when it is not).
+// program's name from the table of applications as it stands now (the data
+// module's list read again).
 void readLockDates();
 
 } // namespace yrk::core

@@ -2,13 +2,14 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/lockdates.h"
 #include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "frmemitnir.h"
 #include "frmfurnizornirasociat.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
 #include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 namespace yrk::invoices {
 
@@ -32,9 +33,11 @@ QDate firstOfMonth(const QDate& d)
 }
 
 // A receipt dated before the accounting lock date, or not after the stock
-// lock date, is refused before a number is asked of the server.
+// lock date, is refused before a number is asked of the server: the dates in
+// force, as the database guards the writes by the accounting one.
 bool dataPermisa(const QDate& dataDoc, const QString& suffix = {})
 {
+    core::readLockDates();
     const bool blocatContabil = core::gDataCoContabilitate.isValid() && dataDoc < core::gDataCoContabilitate;
     const bool blocatStoc = core::gDataBlocareStoc.isValid() && dataDoc <= core::gDataBlocareStoc;
     if (blocatContabil || blocatStoc) {

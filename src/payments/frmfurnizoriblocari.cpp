@@ -47,15 +47,16 @@ void TfrmFurnizoriBlocari::afiseaza()
     DBText3->setText(text(core::gDataBlocare));
 }
 
+// The dates in force, as the database guards the writes by them.
 void TfrmFurnizoriBlocari::query()
 {
-    // An open list is walked as it stands, as the menu left it.
     core::readLockDates();
     afiseaza();
 }
 
 void TfrmFurnizoriBlocari::formShow()
 {
+    core::runReported([] { core::readLockDates(); });
     afiseaza();
 }
 

@@ -508,6 +508,7 @@ private slots:
 
     void analysis()
     {
+        m_fx.exec(test::kBlocareDemo);
         auto* a = m_fx.window<TfrmAnalizaVouchere_turism>("TfrmAnalizaVouchere_turism");
         a->show();
         QCOMPARE(a->periodStart(), QDate(2025, 1, 1));
@@ -549,6 +550,7 @@ private slots:
     // issued earlier is offered once the date is moved back and searched.
     void ticketChooser()
     {
+        m_fx.exec(test::kBlocareDemo);
         auto* b = m_fx.window<TfrmBilete>("TfrmBilete");
         b->show();
         QCOMPARE(b->cxDateEdit1->date(), QDate(2025, 1, 1));

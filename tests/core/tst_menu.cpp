@@ -599,6 +599,7 @@ void TestMenuFurnizor::captionPrefix()
 
 void TestMenuFurnizor::lockDatesWindowFilled()
 {
+    test::execSql(*m_db, QString::fromLatin1(test::kBlocareDemo));
     start("YRK");
     ui::Form* blocari = ui::FormRegistry::instance().existing("TfrmFurnizoriBlocari");
     QVERIFY(blocari);

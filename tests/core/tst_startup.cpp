@@ -155,6 +155,7 @@ void TestStartup::startupConnectsAndLoadsGlobals()
 {
     m_db = std::make_unique<TestDatabase>();
     test::pointGeneralDatabaseAtTestServer(*m_db);
+    test::execSql(*m_db, QString::fromLatin1(test::kBlocareDemo));
     const db::ConnectionParams server = m_db->params();
 
     QCOMPARE(test::startCore(*m_db, "YRK", *m_dir), kExitOk);

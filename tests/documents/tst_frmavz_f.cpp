@@ -288,7 +288,10 @@ values ('2024-05-06', 'AVZ_F', 'R-4', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'YRK', 'Y
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva, conts, conta, magazie) values
  ('2024-05-06', 'AVZ_F', 'R-4', 1, 'Cafea boabe Zarivo 1kg', 'KG', 3, 50, 9, '371', '371.01', 'T1');
 )"));
-    core::gDataCoContabilitate = lockDate;
+    // the date in force when the action runs, whatever the program read before
+    m_fx.exec(QStringLiteral("update aplicatie set data_co = date '%1' where aplicatie = 'Contabilitate'")
+                  .arg(lockDate.toString(Qt::ISODate)));
+    core::gDataCoContabilitate = QDate();
     core::gDataBlocareStoc = QDate();
     open(QStringLiteral("R-4"), QDate(2024, 5, 6));
     // The dialog, when shown, takes the number and a date of another month:

@@ -177,7 +177,10 @@ void TstReceiptActions::lockDate()
 {
     QFETCH(QDate, lockDate);
     QFETCH(bool, refused);
-    core::gDataCoContabilitate = lockDate;
+    // the date in force when the action runs, whatever the program read before
+    m_fx.exec(QStringLiteral("update aplicatie set data_co = date '%1' where aplicatie = 'Contabilitate'")
+                  .arg(lockDate.toString(Qt::ISODate)));
+    core::gDataCoContabilitate = QDate();
     const QString before = nirCounter();
     if (!refused)
         answerDialog(std::nullopt, {}, {}, false);

@@ -288,10 +288,21 @@ void TstPostings::lockDatesAfterTheDatesChange()
     QCOMPARE(w->DBText2->text(), QString("31.12.2023"));
     QCOMPARE(w->DBText3->text(), QString("15.02.2024"));
     QCOMPARE(core::gDataCoContabilitate, QDate(2024, 3, 1));
-    // An open list is not read again: a later change is not seen.
+    // The window shows the dates in force: a change another user made since
+    // is read again, by "Query" and by showing the window.
     m_f.exec("update aplicatie set data_blocare = '2024-03-10' where aplicatie = 'Furnizori'");
     w->btnQuery->click();
-    QCOMPARE(w->DBText3->text(), QString("15.02.2024"));
+    QCOMPARE(w->DBText3->text(), QString("10.03.2024"));
+    m_f.exec("update aplicatie set data_co = '2024-04-01' where aplicatie = 'Contabilitate'");
+    w->hide();
+    w->show();
+    QCOMPARE(w->DBText1->text(), QString("31.03.2024"));
+    QCOMPARE(core::gDataCoContabilitate, QDate(2024, 4, 1));
+    // cleared, nothing is closed and no day is shown
+    m_f.exec("update aplicatie set data_co = null where aplicatie = 'Contabilitate'");
+    w->btnQuery->click();
+    QCOMPARE(w->DBText1->text(), QString());
+    QVERIFY(!core::gDataCoContabilitate.isValid());
 }
 
 // The chargeability date is a date editor and a number is taken when its box

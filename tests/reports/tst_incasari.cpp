@@ -250,6 +250,7 @@ void TestIncasari::cancelledChooserKeepsTheFinancialPeriod()
 void TestIncasari::datesKeptBetweenShowings()
 {
     m_context->row.raport = "CLIncasCliD";
+    m_fx->database().execRaw(QString::fromLatin1(test::kBlocareDemo));
     auto* f = ui::FormRegistry::instance().get<reports::TfrmList_Clienti_Incasari>("TfrmList_Clienti_Incasari");
     f->show();
     // The first showing: the catalogue's accounting period.

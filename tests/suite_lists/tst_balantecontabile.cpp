@@ -192,6 +192,7 @@ void TestBalanteContabile::selectionText()
 
 void TestBalanteContabile::showingResetsMonthPatternAndLanguage()
 {
+    test::execSql(m_fx->reports().database(), QString::fromLatin1(test::kBlocareDemo));
     TfrmListeBalanteContabile& f = form("ListaBalA");
     QCOMPARE(f.cxDateEdit1->date(), QDate(2025, 1, 1)); // the accounting's closing month
     QCOMPARE(f.Label1->text(), QString("Luna Contabila "));

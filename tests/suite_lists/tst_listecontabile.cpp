@@ -290,9 +290,10 @@ void TestListeContabile::lists()
     QFETCH(QString, only);
     QFETCH(QStringList, rows);
     QFETCH(QString, prepare);
-    setDataCo(dataCo);
+    // the row's own documents are written before the books are closed
     if (!prepare.isEmpty())
         core::dmYRK->conYRK->exec(prepare);
+    setDataCo(dataCo);
     run(code, form, setup);
     QCOMPARE(m_fx->reports().dialogs().messages(), QStringList());
     QCOMPARE(layouts(), QStringList{layout});

@@ -7,6 +7,14 @@
 
 namespace yrk::test {
 
+// The test templates keep the company's accounts open (the demo closes them
+// before 2025; the tests' clock stands in 2024 and their fixtures write
+// documents of every year). A test of what the demo's lock date shows, or of
+// what follows from it, closes them as the demo does.
+inline constexpr const char* kBlocareDemo =
+    "update aplicatie set data_co = date '2025-01-01', operator_co = 'YRK', "
+    "data_actiune_co = timestamp '2025-01-15 10:30:00' where aplicatie = 'Contabilitate'";
+
 // A database of one test's own, cloned from the template database that
 // ./test.sh builds from db/company (or one of the program's earlier ones put
 // back to the template's state, see Reuse), and dropped or put back again

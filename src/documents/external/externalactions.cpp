@@ -4,6 +4,7 @@
 
 #include "core/dmyrk.h"
 #include "core/globals.h"
+#include "core/lockdates.h"
 #include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
 #include "docbase/documenteditorform.h"
@@ -212,10 +213,12 @@ select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.a
 }
 
 // The VAT documents of the invoice, never for an invoice the supplier's or
-// the accounts' lock has closed.
+// the accounts' lock has closed: the dates in force, as the database guards
+// the writes by the accounts' one.
 void documenteTva(DocumentContext& ctx)
 {
     const DocumentKey key = requireInvoice(ctx);
+    core::readLockDates();
     const bool blocatFurnizor = core::gDataBlocare.isValid() && key.dataDoc <= core::gDataBlocare;
     const bool blocatContabil = core::gDataCoContabilitate.isValid() && key.dataDoc < core::gDataCoContabilitate;
     if (blocatFurnizor || blocatContabil) {

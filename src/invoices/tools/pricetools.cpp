@@ -3,13 +3,14 @@
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/globals.h"
+#include "core/lockdates.h"
 #include "formhelpers.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/errortext.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/services.h"
-#include "platform/db/errortext.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -101,6 +102,7 @@ void modificarePretCascada(DocumentContext& ctx)
         modificarePretFacturaSiNir(ctx, key);
         return;
     }
+    core::readLockDates(); // the date in force
     if (core::gDataCoContabilitate.isValid() && key.dataDoc < core::gDataCoContabilitate)
         throw db::UserError(QStringLiteral("Factura este anterioara inchiderii lunii contabile!"));
     db::Connection& conn = *core::dmYRK->pgConn;

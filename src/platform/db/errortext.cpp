@@ -233,8 +233,15 @@ QString sentence(const DbError& e)
 
 } // namespace
 
+QString refuzBlocareContabila()
+{
+    return QStringLiteral("Operatiune refuzata! Data Document anterioara datelor de blocare (contabila/stocuri)");
+}
+
 QString userMessage(const DbError& e)
 {
+    if (e.sqlState() == QLatin1String(kSqlStateBlocareContabila))
+        return refuzBlocareContabila();
     // The server's own words are English and name the database's columns,
     // not the screen's boxes: the clerk reads a sentence by the error's class.
     // The program's sentences and the database's own rules are already

@@ -18,6 +18,12 @@ namespace yrk::db {
 
 class DbError;
 
+// The refusal of the company database's accounting lock (SQLSTATE YB001): a
+// write of a document dated before the day the accounts are open, read as
+// the one sentence the clerk knows, whatever else the error carries.
+inline constexpr const char* kSqlStateBlocareContabila = "YB001";
+QString refuzBlocareContabila();
+
 QString userMessage(const DbError& e);
 // Any failure an operation threw: a database error as above, a rule's
 // refusal (UserError) by its text, anything else by what it says.

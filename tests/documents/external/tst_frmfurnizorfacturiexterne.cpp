@@ -626,8 +626,15 @@ void TstFrmFurnizorFacturiExterne::vatDocumentsRefusedBeforeTheLocks()
     QFETCH(QString, mesaj);
     m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) values "
               "('2024-03-01', 'FactFE', 'E1', 1, 'Consultanta fiscala', 'ORE', 1, 100, 19)");
-    core::gDataBlocare = blocareFurnizor;
-    core::gDataCoContabilitate = blocareContabila;
+    // the dates in force when the action runs, whatever the program read before
+    const auto date = [](const QDate& d) {
+        return d.isValid() ? QStringLiteral("date '%1'").arg(d.toString(Qt::ISODate)) : QStringLiteral("null");
+    };
+    m_fx.exec(QStringLiteral("update aplicatie set data_blocare = %1 where aplicatie = 'Furnizori';"
+                             "update aplicatie set data_co = %2 where aplicatie = 'Contabilitate'")
+                  .arg(date(blocareFurnizor), date(blocareContabila)));
+    core::gDataBlocare = QDate(2000, 1, 1);
+    core::gDataCoContabilitate = QDate(2000, 1, 1);
     open("E1");
     m_ed->runEntry("FactFE/Emitere documente pentru TVA");
     QCOMPARE(m_fx.dialogs().messages(), QStringList{mesaj});

@@ -20,6 +20,9 @@ void HoldingFixture::startGroup()
     registerAllForms();
     start();
     m_company2 = std::make_unique<TestDatabase>(envOr("YRK_TEST_TEMPLATE2", "yrk2_tpl"));
+    // the other company's books closed as the demo closes them: its
+    // documents are listed from its accounting lock date on
+    m_company2->execRaw(QString::fromLatin1(kBlocareDemo));
     m_mgm = std::make_unique<TestDatabase>(envOr("YRK_TEST_TEMPLATE_MGM", "yrk_mgm_tpl"));
     m_mgm->exec(QStringLiteral(R"(
 update schema_name

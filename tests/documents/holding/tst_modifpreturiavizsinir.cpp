@@ -16,8 +16,8 @@ namespace {
 
 // A note in euro of the open month and one of the month before, each with a
 // receipt made from it and an invoice whose lines name the note's lines.
+// The month before is closed once its rows are written.
 const char* kNotes = R"(
-update aplicatie set data_co = date_trunc('month', current_date)::date where aplicatie = 'Contabilitate';
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, val_mon_tva, val_mon_marfa)
 select d, t, n, 'VORANO LOGISTIC SRL', m, c, 0, 0, 0
   from (values (date_trunc('month', current_date)::date, 'AVZ_F', 'AV1', 'EUR', 5.0),
@@ -36,6 +36,7 @@ select d.data_doc, d.tip_doc, d.nr_doc, l.scv, 'Apa minerala Montebrun 0.5L', 10
     on l.nr = d.nr_doc
   left join doc s on s.tip_doc = 'AVZ_F' and s.nr_doc = case d.nr_doc when 'NR1' then 'AV1' when 'FF1' then 'AV1'
                                                                        when 'NR0' then 'AV0' when 'FF0' then 'AV0' end;
+update aplicatie set data_co = date_trunc('month', current_date)::date where aplicatie = 'Contabilitate';
 )";
 
 } // namespace

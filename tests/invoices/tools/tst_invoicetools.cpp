@@ -236,7 +236,10 @@ void TstInvoiceTools::cascadeRefusedBeforeTheLockDate()
 {
     QFETCH(QDate, lock);
     QFETCH(bool, refused);
-    core::gDataCoContabilitate = lock;
+    // the date in force when the action runs, whatever the program read before
+    m_fx.exec(QStringLiteral("update aplicatie set data_co = date '%1' where aplicatie = 'Contabilitate'")
+                  .arg(lock.toString(Qt::ISODate)));
+    core::gDataCoContabilitate = QDate();
     m_fx.exec("drop table if exists afactfi_conv_pret");
     m_fx.open("F1");
     bool shown = false;

@@ -288,6 +288,31 @@ insert into t_slab values ('Infinity');
         }
     }
 
+    // A write of a document the accounting lock has closed reads as the one
+    // sentence the clerk knows, by its state, whoever words the error.
+    void closedBooksReadAsTheLockSentence()
+    {
+        const QString sentence =
+            QStringLiteral("Operatiune refuzata! Data Document anterioara datelor de blocare (contabila/stocuri)");
+        m_conn->execRaw(
+            QStringLiteral("update aplicatie set data_co = '2024-03-02' where aplicatie = 'Contabilitate'"));
+        try {
+            m_conn->execRaw(QStringLiteral("update doc set obs_txt = 'x' where nr_doc = 'F1'"));
+            QFAIL("a document of a closed day was written");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sqlState(), QString::fromLatin1(yrk::db::kSqlStateBlocareContabila));
+            QCOMPARE(yrk::db::userMessage(e), sentence);
+        }
+        m_conn->execRaw(QStringLiteral("update aplicatie set data_co = null where aplicatie = 'Contabilitate'"));
+        QCOMPARE(yrk::db::userMessage(
+                     DbError(QStringLiteral("closed period"), QStringLiteral("YB001"), {}, DbError::Origin::Server)),
+                 sentence);
+        QCOMPARE(
+            yrk::db::userMessage(QStringLiteral("Nu s-a generat nici un document:"),
+                                 DbError(QStringLiteral("x"), QStringLiteral("YB001"), {}, DbError::Origin::Server)),
+            QStringLiteral("Nu s-a generat nici un document: ") + sentence);
+    }
+
     // A lock another session holds ends the wait at the session's bound
     // with the sentence naming what was being written; a session that went
     // away, and the program's own sentences, read as ever.
