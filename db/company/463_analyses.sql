@@ -84,7 +84,7 @@ select c.furnizor, d.com_int, c.data_doc, c.tip_doc, c.nr_doc, coalesce(d.moneda
   left join leg l on l.data_doc_initial = c.data_doc and l.tip_doc_initial = c.tip_doc
                  and l.nr_doc_initial = c.nr_doc
   left join lateral (
-      select sum(coalesce(x.cant, 0) * coalesce(x.pret, 0) * (1 + coalesce(x.proc_tva, 0) / 100))::numeric(18,2)
+      select sum(o_linie_baza(x.cant, x.pret) + o_linie_tva(x.cant, x.pret, x.proc_tva))::numeric(18,2)
              as val
         from doc_poz x
        where x.data_doc = l.data_doc and x.tip_doc = l.tip_doc and x.nr_doc = l.nr_doc
