@@ -24,6 +24,8 @@
 #include "editorwalk.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/dataset.h"
+#include "platform/report/recordingreportrunner.h"
+#include "platform/report/reportengine.h"
 #include "services/yrkwebreport.h"
 #include "support/reportservicetransport.h"
 #include "support/testmain.h"
@@ -95,6 +97,54 @@ QStringList printedTotals(test::InvoiceFixture& fx, docbase::DocumentEditorForm*
         if (totals == 0 && !ownValue)
             wrong << report + QStringLiteral(": no total printed: ") + text.left(400);
     }
+
+    // the program's own print-outs: every entry of the editor naming a print
+    // or a listing whose run lays out this document's lines
+    report::InstallRecordingReportRunner runner;
+    runner->setRendering(true);
+    const auto readsTheLines = [&](const report::ReportRequest& r) {
+        for (auto it = r.connections.cbegin(); it != r.connections.cend(); ++it) {
+            const report::ReportData& d = it.value();
+            if (d.rowCount() > 0 && d.columns().contains(QStringLiteral("scv"))
+                && d.columns().contains(QStringLiteral("cant")) && d.value(0, QStringLiteral("tip_doc")) == *p.tipDoc
+                && d.value(0, QStringLiteral("nr_doc")) == *p.nrDoc)
+                return true;
+        }
+        return false;
+    };
+    std::function<void(const std::vector<docbase::ActionEntry>&)> printEach =
+        [&](const std::vector<docbase::ActionEntry>& entries) {
+            for (const docbase::ActionEntry& e : entries) {
+                printEach(e.children);
+                const QString caption = e.caption.trimmed();
+                if (!(caption.contains(QLatin1String("Print"), Qt::CaseInsensitive)
+                      || caption.startsWith(QLatin1String("Listare"), Qt::CaseInsensitive))
+                    || !ed->hasAction(e.actionId()))
+                    continue;
+                runner->clear();
+                fx.dialogs().clear();
+                for (int i = 0; i < 4; ++i) { // a question after the print (a workbook too?): no
+                    fx.dialogs().answerQuestion(false);
+                    fx.dialogs().answerFile(QString());
+                }
+                ed->runEntry(e.actionId());
+                for (const report::RecordingReportRunner::Run& run : runner->runs()) {
+                    if (!readsTheLines(run.request))
+                        continue;
+                    for (const QString& line : run.text.split(u'\n')) {
+                        if (!line.contains(QLatin1String("Total")) || (ownValue && line.contains(u':')))
+                            continue;
+                        for (auto m = amount.globalMatch(line); m.hasNext();)
+                            if (const QString a = m.next().captured(); !wanted.contains(a))
+                                wrong << QStringLiteral("%1 (%2): '%3' prints %4, the lines make %5")
+                                             .arg(caption, run.request.layout, line.simplified(), a, wanted.join(u'/'));
+                    }
+                }
+            }
+        };
+    printEach(ed->spec().buttons);
+    printEach(ed->spec().positionButtons);
+    printEach(ed->spec().menu);
     return wrong;
 }
 
