@@ -724,9 +724,25 @@ create trigger doc_poz_cota_tva
 before insert or update of proc_tva, data_doc on doc_poz
 for each row execute function o_doc_poz_cota_tva_trg();
 
--- The goods value, VAT and total of a document from its lines, each sum at
--- cents. The lines are summed as decimals: 0.1 + 0.2 is 0.30 and 3 x 0.335
--- is 1.01, as on paper, not the float's 0.30000000000000004 and 1.00.
+-- A document's totals follow one rule wherever they are shown, printed or
+-- stored: each line's goods value and each line's VAT at cents, as the line
+-- reads on the screen and on paper, then added up; the total is the goods
+-- value plus the VAT. Summing the lines unrounded and rounding once can
+-- differ from the lines the clerk reads by a cent (24 x 1.55 and 1 x 2.675
+-- at 11 %: 39.88 + 4.38 = 44.26, not 39.88 + 4.39). The amounts are worked
+-- out as decimals: 3 x 0.335 is 1.01, as on paper, not the float's 1.00.
+create function o_linie_baza(pcant double precision, ppret double precision)
+returns numeric language sql immutable parallel safe as $$
+    select round(coalesce(pcant, 0)::numeric * coalesce(ppret, 0)::numeric, 2)
+$$;
+
+create function o_linie_tva(pcant double precision, ppret double precision, pproc_tva double precision)
+returns numeric language sql immutable parallel safe as $$
+    select round(coalesce(pcant, 0)::numeric * coalesce(ppret, 0)::numeric * coalesce(pproc_tva, 0)::numeric / 100, 2)
+$$;
+
+-- The goods value, VAT and total of a document from its lines, by the rule
+-- above.
 create or replace function o_doc_valori_din_pozitii(pdata_doc date, ptip_doc text, pnr_doc text)
 returns void
 language plpgsql
@@ -734,12 +750,9 @@ as $$
 begin
     update doc d
        set val_mon_marfa = x.baza, val_mon_tva = x.tva,
-           -- the total of two sums at cents, at cents itself: no float remainder
-           val_mon = round((x.baza::numeric + x.tva::numeric), 2)::double precision
-      from (select coalesce(round(sum(coalesce(p.cant, 0)::numeric * coalesce(p.pret, 0)::numeric), 2), 0)::double precision
-                       as baza,
-                   coalesce(round(sum(coalesce(p.cant, 0)::numeric * coalesce(p.pret, 0)::numeric
-                                      * coalesce(p.proc_tva, 0)::numeric / 100), 2), 0)::double precision as tva
+           val_mon = (x.baza::numeric + x.tva::numeric)::double precision
+      from (select coalesce(sum(o_linie_baza(p.cant, p.pret)), 0)::double precision as baza,
+                   coalesce(sum(o_linie_tva(p.cant, p.pret, p.proc_tva)), 0)::double precision as tva
               from doc_poz p
              where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc) x
      where d.data_doc = pdata_doc and d.tip_doc = ptip_doc and d.nr_doc = pnr_doc;

@@ -7,7 +7,7 @@
 -- ---------------------------------------------------------------------------
 create function o_doc_valoare_pozitii(pdata_doc date, ptip_doc varchar, pnr_doc varchar) returns numeric
 language sql stable as $$
-    select round(sum(coalesce(p.cant, 0) * coalesce(p.pret, 0) * (1 + coalesce(p.proc_tva, 0) / 100))::numeric, 2)
+    select sum(o_linie_baza(p.cant, p.pret) + o_linie_tva(p.cant, p.pret, p.proc_tva))
       from doc_poz p
      where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc
 $$;
@@ -47,8 +47,9 @@ returns boolean language sql immutable parallel safe as $$
 $$;
 
 -- The lines of one document as saved, with its header's kind and treatment
--- as given (a header being edited counts as it stands): each line's base,
--- its VAT and whether that VAT is charged in reverse. Read in place by the
+-- as given (a header being edited counts as it stands): each line's base and
+-- its VAT, at cents as the document's totals add them (o_linie_baza), and
+-- whether that VAT is charged in reverse. Read in place by the
 -- queries that call it (the editors' sums, the split VAT, the document's
 -- reverse charge below).
 create function o_doc_poz_tva(pdata_doc date, ptip_doc varchar, pnr_doc varchar, ptip_doc_fel varchar,
@@ -56,8 +57,8 @@ create function o_doc_poz_tva(pdata_doc date, ptip_doc varchar, pnr_doc varchar,
 returns table (scv integer, baza double precision, proc_tva double precision, tva double precision,
                taxare_inversa boolean)
 language sql stable as $$
-    select p.scv, coalesce(p.cant, 0) * coalesce(p.pret, 0), coalesce(p.proc_tva, 0),
-           coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100,
+    select p.scv, o_linie_baza(p.cant, p.pret)::double precision, coalesce(p.proc_tva, 0),
+           o_linie_tva(p.cant, p.pret, p.proc_tva)::double precision,
            o_taxare_inversa(ptip_doc_fel, tt.da_nu_taxare_inversa, a.da_nu_taxare_inversa)
       from doc_poz p
       left join articol a on a.articol = p.articol

@@ -13,8 +13,9 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.tip_doc_fel, d.data_scadenta, d.moneda
        e.eu, e.cod_cci as eu_cod_cci,
        concat_ws(', ', nullif(e.adresa, ''), nullif(e.localit, '')) as eu_adresa,
        dp.scv, dp.articol, dp.um, dp.cant, dp.pret, dp.proc_tva,
-       round((coalesce(dp.cant, 0) * coalesce(dp.pret, 0))::numeric, 2) as val_poz,
-       round((coalesce(dp.cant, 0) * coalesce(dp.pret, 0) * coalesce(dp.proc_tva, 0) / 100)::numeric, 2) as val_tva_poz
+       -- each line at cents, as the document's totals add them
+       o_linie_baza(dp.cant, dp.pret) as val_poz,
+       o_linie_tva(dp.cant, dp.pret, dp.proc_tva) as val_tva_poz
   from doc d
   left join doc_poz dp on dp.data_doc = d.data_doc and dp.tip_doc = d.tip_doc and dp.nr_doc = d.nr_doc
   left join partener p on p.partener = d.partener

@@ -10,7 +10,7 @@ create view view_cmdf as
 select d.data_doc, d.tip_doc, d.nr_doc, d.data_emitere, d.partener as furnizor,
        to_char(coalesce(d.data_livrare, d.data_doc), 'IYYY-IW')::varchar(25) as week,
        d.transport_nr,
-       (select sum(coalesce(p.cant, 0) * coalesce(p.pret, 0) * (1 + coalesce(p.proc_tva, 0) / 100))
+       (select sum(o_linie_baza(p.cant, p.pret) + o_linie_tva(p.cant, p.pret, p.proc_tva))
           from doc_poz p
          where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc)::numeric(18,2) as val_cmd,
        d.data_doc_baza as data_doc_initial, d.tip_doc_baza as tip_doc_initial, d.nr_doc_baza as nr_doc_initial,
@@ -84,7 +84,7 @@ select c.furnizor, d.com_int, c.data_doc, c.tip_doc, c.nr_doc, coalesce(d.moneda
   left join leg l on l.data_doc_initial = c.data_doc and l.tip_doc_initial = c.tip_doc
                  and l.nr_doc_initial = c.nr_doc
   left join lateral (
-      select sum(coalesce(x.cant, 0) * coalesce(x.pret, 0) * (1 + coalesce(x.proc_tva, 0) / 100))::numeric(18,2)
+      select sum(o_linie_baza(x.cant, x.pret) + o_linie_tva(x.cant, x.pret, x.proc_tva))::numeric(18,2)
              as val
         from doc_poz x
        where x.data_doc = l.data_doc and x.tip_doc = l.tip_doc and x.nr_doc = l.nr_doc

@@ -281,9 +281,10 @@ begin
      where p.data_doc = pdata_doc_sursa and p.tip_doc = ptip_doc_sursa and p.nr_doc = pnr_doc_sursa;
     update doc d
        set val_mon_marfa = x.baza, val_mon_tva = x.tva,
-           val_mon = round(x.baza::numeric + x.tva::numeric, 2)::double precision
-      from (select round(sum(p.val_poz_recalc)::numeric, 2)::double precision as baza,
-                   round(sum(p.val_poz_recalc * coalesce(p.proc_tva, 0) / 100)::numeric, 2)::double precision as tva
+           val_mon = (x.baza::numeric + x.tva::numeric)::double precision
+      -- each line's value in Lei (at cents already) and its VAT at cents
+      from (select sum(o_linie_baza(p.val_poz_recalc, 1))::double precision as baza,
+                   sum(o_linie_tva(p.val_poz_recalc, 1, p.proc_tva))::double precision as tva
               from doc_poz p
              where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc) x
      where d.data_doc = pdata_doc and d.tip_doc = ptip_doc and d.nr_doc = pnr_doc;

@@ -407,9 +407,9 @@ begin
     end if;
 
     update doc d
-       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = round((x.baza + x.tva)::numeric, 2)::double precision
-      from (select round(sum(p.cant * p.pret)::numeric, 2)::double precision as baza,
-                   round(sum(p.cant * p.pret * coalesce(p.proc_tva, 0) / 100)::numeric, 2)::double precision as tva
+       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = (x.baza::numeric + x.tva::numeric)::double precision
+      from (select sum(o_linie_baza(p.cant, p.pret))::double precision as baza,
+                   sum(o_linie_tva(p.cant, p.pret, p.proc_tva))::double precision as tva
               from doc_poz p
              where p.data_doc = pdata_doc and p.tip_doc = ptip_doc and p.nr_doc = pnr_doc) x
      where d.data_doc = pdata_doc and d.tip_doc = ptip_doc and d.nr_doc = pnr_doc;
@@ -629,9 +629,9 @@ begin
            and (coalesce(pnr_bilet, '') = '' or p.detaliu_articol = pnr_bilet)
            and (coalesce(pcom_int, '') = '' or p.com_int = pcom_int);
         update doc d
-           set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = round((x.baza + x.tva)::numeric, 2)::double precision
-          from (select round(sum(p.cant * p.pret)::numeric, 2)::double precision as baza,
-                       round(sum(p.cant * p.pret * coalesce(p.proc_tva, 0) / 100)::numeric, 2)::double precision as tva
+           set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = (x.baza::numeric + x.tva::numeric)::double precision
+          from (select sum(o_linie_baza(p.cant, p.pret))::double precision as baza,
+                       sum(o_linie_tva(p.cant, p.pret, p.proc_tva))::double precision as tva
                   from doc_poz p
                  where p.data_doc = pdata_anticipata and p.tip_doc = 'AVZ_F' and p.nr_doc = lnr) x
          where d.data_doc = pdata_anticipata and d.tip_doc = 'AVZ_F' and d.nr_doc = lnr;

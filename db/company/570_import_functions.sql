@@ -296,11 +296,11 @@ begin
     end if;
     -- The totals of the new invoices.
     update doc d
-       set val_mon_marfa = t.marfa, val_mon_tva = t.tva, val_mon = round((t.marfa + t.tva)::numeric, 2)::double precision
+       set val_mon_marfa = t.marfa, val_mon_tva = t.tva, val_mon = (t.marfa::numeric + t.tva::numeric)::double precision
       from (select p.data_doc, p.nr_doc,
-                   round(sum(p.cant * p.pret)::numeric, 2)::double precision as marfa,
-                   round(sum(case when p.tip_tratare_tva = 'TVAInclus' then 0
-                                  else p.cant * p.pret * coalesce(p.proc_tva, 0) / 100 end)::numeric, 2)::double precision as tva
+                   sum(o_linie_baza(p.cant, p.pret))::double precision as marfa,
+                   sum(case when p.tip_tratare_tva = 'TVAInclus' then 0
+                            else o_linie_tva(p.cant, p.pret, p.proc_tva) end)::double precision as tva
               from doc_poz p
              where p.tip_doc = 'FactFI' and (to_char(p.data_doc, 'YYYYMMDD') || '|' || p.nr_doc) = any (create_)
              group by p.data_doc, p.nr_doc) t

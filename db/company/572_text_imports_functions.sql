@@ -152,11 +152,11 @@ language sql
 as $$
     update doc d
        set val_mon_marfa = t.marfa, val_mon_tva = t.tva,
-           val_mon = round(t.marfa::numeric + t.tva::numeric, 2)::double precision
+           val_mon = (t.marfa::numeric + t.tva::numeric)::double precision
       from (select p.data_doc, p.tip_doc, p.nr_doc,
-                   round(sum(p.cant * p.pret)::numeric, 2)::double precision as marfa,
-                   round(sum(case when p.tip_tratare_tva in ('TVAInclus', 'SDD') then 0
-                                  else p.cant * p.pret * coalesce(p.proc_tva, 0) / 100 end)::numeric, 2)::double precision as tva
+                   sum(o_linie_baza(p.cant, p.pret))::double precision as marfa,
+                   sum(case when p.tip_tratare_tva in ('TVAInclus', 'SDD') then 0
+                            else o_linie_tva(p.cant, p.pret, p.proc_tva) end)::double precision as tva
               from doc_poz p
              where (to_char(p.data_doc, 'YYYYMMDD') || '|' || p.tip_doc || '|' || p.nr_doc) = any (pcreate)
              group by p.data_doc, p.tip_doc, p.nr_doc) t

@@ -236,11 +236,10 @@ begin
 
     -- headers of the notes and receipts of the month follow their lines
     update doc d
-       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = round((x.baza + x.tva)::numeric, 2)::double precision
+       set val_mon_marfa = x.baza, val_mon_tva = x.tva, val_mon = (x.baza::numeric + x.tva::numeric)::double precision
       from (select p.data_doc, p.tip_doc, p.nr_doc,
-                   round(sum(coalesce(p.cant, 0) * coalesce(p.pret, 0))::numeric, 2)::double precision as baza,
-                   round(sum(coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100)::numeric,
-                         2)::double precision as tva
+                   sum(o_linie_baza(p.cant, p.pret))::double precision as baza,
+                   sum(o_linie_tva(p.cant, p.pret, p.proc_tva))::double precision as tva
               from doc_poz p
              where (p.tip_doc = 'AVZ_F' and p.data_doc >= lincep and p.data_doc < lsf)
                 or (p.tip_doc = 'NIR' and p.tip_doc_initial = 'AVZ_F'

@@ -45,8 +45,8 @@ values (date '2024-04-03', 'NIR', 'N-301', date '2024-04-02', 'AVZ_F', 'AV-301')
 -- The notes state the values of their lines.
 update doc d
    set val_mon_marfa = s.marfa, val_mon_tva = s.tva, val_mon = s.marfa + s.tva
-  from (select data_doc, tip_doc, nr_doc, round(sum(cant * pret)::numeric, 2) as marfa,
-               round(sum(cant * pret * proc_tva / 100)::numeric, 2) as tva
+  from (select data_doc, tip_doc, nr_doc, sum(o_linie_baza(cant, pret)) as marfa,
+               sum(o_linie_tva(cant, pret, proc_tva)) as tva
           from doc_poz
          where tip_doc = 'AVZ_F' and nr_doc in ('AV-301', 'AV-302')
          group by data_doc, tip_doc, nr_doc) s

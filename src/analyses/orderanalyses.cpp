@@ -33,7 +33,8 @@ select view_cmdf.*, doc.moneda, doc.com_int, data_list.data_incep
 const char* const kSqlDocPoz = R"(
 select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.articol, doc_poz.cant,
        doc_poz.pret, doc_poz.um, doc_poz.com_int,
-       (doc_poz.cant * doc_poz.pret * (1 + doc_poz.proc_tva / 100))::numeric(18,2) as valoare
+       -- the line's value and VAT each at cents, as the order's value adds them
+       o_linie_baza(doc_poz.cant, doc_poz.pret) + o_linie_tva(doc_poz.cant, doc_poz.pret, doc_poz.proc_tva) as valoare
   from doc_poz
  cross join data_list
  where doc_poz.tip_doc = 'Cmd_F' and doc_poz.data_doc >= data_list.data_incep

@@ -38,9 +38,11 @@ select data_doc, tip_doc, nr_doc, partener, val_mon, val_mon_tva, moneda, curs, 
  order by data_doc desc, tip_doc, nr_doc
 )";
 
+// Each line's value and VAT at cents, so that the footers' sums are the
+// note's totals as stored.
 const char* const kPozitii = R"(
 select data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
-       cant * pret as val_marfa, cant * pret * proc_tva / 100 as val_tva,
+       o_linie_baza(cant, pret) as val_marfa, o_linie_tva(cant, pret, proc_tva) as val_tva,
        conts, conta, com_int, loc, gr_chelt_ven_postc
   from doc_poz
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
@@ -49,7 +51,7 @@ select data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
 
 const char* const kPozitiiFactura = R"(
 select data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
-       cant * pret as val_marfa, cant * pret * proc_tva / 100 as val_tva,
+       o_linie_baza(cant, pret) as val_marfa, o_linie_tva(cant, pret, proc_tva) as val_tva,
        conts, conta, com_int, loc, gr_chelt_ven_postc,
        data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial
   from doc_poz

@@ -32,17 +32,6 @@ select * from doc
  order by data_doc, nr_doc
 )";
 
-// Each line's amount rounded to cents before the lines are added.
-const char* const kSume = R"(
-select data_doc, tip_doc, nr_doc,
-       sum((pret * cant)::numeric(18,2)) as marfa_sum,
-       sum((pret * cant * (proc_tva / 100))::numeric(18,2)) as tva_sum,
-       sum((pret * cant)::numeric(18,2)) + sum((pret * cant * (proc_tva / 100))::numeric(18,2)) as doc_sum
-  from doc_poz
- where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
- group by data_doc, tip_doc, nr_doc
-)";
-
 } // namespace
 
 docbase::EditorSpec TfrmFurnizorFactNesosite::description()
@@ -89,7 +78,6 @@ docbase::EditorSpec TfrmFurnizorFactNesosite::description()
 TfrmFurnizorFactNesosite::TfrmFurnizorFactNesosite(QWidget* parent) : TfrmAVZ_F(description(), parent)
 {
     frmFurnizorFactNesosite = this;
-    dsDocPozSum->setSql(QString::fromUtf8(kSume));
     addLocalAction(QStringLiteral("Duplicare Pozitie"), [this] { DuplicarePozitie(); });
     // " Cautare": an unsaved line or header keeps the focus and is named.
     addLocalAction(QStringLiteral("Cautare"), [this] {

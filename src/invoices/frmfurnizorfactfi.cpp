@@ -269,8 +269,10 @@ void TfrmFurnizorFactFI::createDatasets()
         ds.setValue(QStringLiteral("rest_de_plata"), docbase::restDePlata(docbase::InvoiceFigures::fromDataset(ds)));
     };
 
-    // A line's VAT charged in reverse (o_taxare_inversa) is not the
-    // supplier's: the document's sum leaves it out.
+    // Each line's base and VAT at cents (o_doc_poz_tva), then added up, the
+    // rule of every document's totals. A line's VAT charged in reverse
+    // (o_taxare_inversa) is not the supplier's: the document's sum leaves it
+    // out.
     dsDocPozSum = readOnlyDataset("dsDocPozSum", QStringLiteral(R"(
 select s.data_doc, s.tip_doc, s.nr_doc,
        (s.marfa_sum + s.tva_total - s.tva_sum_invers)::numeric(18,2) as doc_sum,

@@ -44,24 +44,6 @@ select doc.*, null::text as import_anaf
  order by doc.data_doc, doc.nr_doc
 )";
 
-// The position sums of the older editor: a line's VAT charged in reverse
-// (o_taxare_inversa) is left out, as in the newer editor, and the
-// document's sum adds the line totals each rounded to cents.
-const char* const kSumePozitii = R"(
-select s.data_doc, s.tip_doc, s.nr_doc,
-       (s.linii_sum - s.tva_sum_invers)::numeric(18,2) as doc_sum,
-       (s.tva_total - s.tva_sum_invers)::numeric(18,2) as tva_sum,
-       s.tva_sum_invers,
-       s.marfa_sum
-  from (select p.data_doc, p.tip_doc, p.nr_doc,
-               round(sum(p.baza)::numeric, 2)::numeric(18,2) as marfa_sum,
-               round(sum(p.tva)::numeric, 2)::numeric(18,2) as tva_total,
-               round(sum(case when p.ti then p.tva else 0 end)::numeric, 2)::numeric(18,2) as tva_sum_invers,
-               sum(round((p.baza + p.tva)::numeric, 2))::numeric(18,2) as linii_sum
-          from %1 p
-         group by p.data_doc, p.tip_doc, p.nr_doc) s
-)";
-
 } // namespace
 
 docbase::EditorSpec TfrmFurnizorFacturiInterne::description()
@@ -173,7 +155,6 @@ docbase::EditorSpec TfrmFurnizorFacturiInterne::description()
 TfrmFurnizorFacturiInterne::TfrmFurnizorFacturiInterne(QWidget* parent) : TfrmFurnizorFactFI(description(), parent)
 {
     frmFurnizorFacturiInterne = this;
-    dsDocPozSum->setSql(QString::fromLatin1(kSumePozitii).arg(liniiSumePozitii()));
 
     QHBoxLayout* bar = useListNavigation();
 

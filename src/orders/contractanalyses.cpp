@@ -38,7 +38,7 @@ select v.data_doc, v.tip_doc, v.nr_doc, v.partener, v.moneda, v.curs, v.eu_punct
 )";
 
 const char* const kLinii = R"(
-select data_doc, tip_doc, nr_doc, scv, articol, cant, pret, cant * pret as valoare
+select data_doc, tip_doc, nr_doc, scv, articol, cant, pret, o_linie_baza(cant, pret) as valoare
   from doc_poz
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  order by scv
@@ -47,7 +47,7 @@ select data_doc, tip_doc, nr_doc, scv, articol, cant, pret, cant * pret as valoa
 // A document in Lei that keeps a reference currency shows its value in
 // that currency at its own reference rate; any other shows none.
 const char* const kLiniiFactura = R"(
-select p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.articol, p.cant, p.pret, p.cant * p.pret as valoare, d.moneda,
+select p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.articol, p.cant, p.pret, o_linie_baza(p.cant, p.pret) as valoare, d.moneda,
        case when d.moneda = 'Lei' and d.moneda_ref <> 'Lei' then d.moneda_ref end as moneda_ref,
        case when d.moneda = 'Lei' and d.moneda_ref <> 'Lei' then d.curs_ref end as curs_ref,
        case when d.moneda = 'Lei' and d.moneda_ref <> 'Lei'

@@ -189,16 +189,18 @@ TfrmFurnizorComanda_pg::~TfrmFurnizorComanda_pg()
 void TfrmFurnizorComanda_pg::createDatasets()
 {
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    // Each line's amount brought to cents before the lines are added.
+    // Each line's amount brought to cents before the lines are added, as
+    // the database stores the order's value.
     dsDocPozSum = db::newDataset(conn, this, "dsDocPozSum", QStringLiteral(R"(
 select data_doc, tip_doc, nr_doc,
-       sum((pret * cant)::numeric(18,2)) as marfa_sum,
-       sum((pret * cant * proc_tva / 100)::numeric(18,2)) as tva_sum,
-       sum((pret * cant)::numeric(18,2)) + sum((pret * cant * coalesce(proc_tva, 0) / 100)::numeric(18,2)) as doc_sum
+       sum(o_linie_baza(cant, pret))::numeric(18,2) as marfa_sum,
+       sum(o_linie_tva(cant, pret, proc_tva))::numeric(18,2) as tva_sum,
+       sum(o_linie_baza(cant, pret) + o_linie_tva(cant, pret, proc_tva))::numeric(18,2) as doc_sum
   from doc_poz
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  group by data_doc, tip_doc, nr_doc
-)"), true);
+)"),
+                                 true);
     dsDocPozSum->setMaster(dsDoc, keyLink());
     dsDocBazaCant = db::newDataset(conn, this, "dsDocBazaCant", QStringLiteral(R"(
 select * from doc_poz_det_cant_doc_baza

@@ -48,18 +48,20 @@ select doc_poz.*, pret * proc_tva / 100 as tva, pret * (1 + proc_tva / 100) * ca
  order by scv
 )";
 
-// The print-out's sums: every product rounded to cents before it is added,
-// so that the totals printed are the sums of the lines printed.
+// The print-out's sums: every line's value and VAT at cents before they are
+// added, the rule of every document's totals, so that the totals printed are
+// the sums of the lines printed. (Rounding each line to whole lei first
+// would print a contract of one line of 0,49 lei as worth nothing.)
 const char* const kSume = R"(
-select sum((pret * cant)::numeric(18,2)) as marfa_sum,
-       sum((pret * cant * proc_tva / 100)::numeric(18,2)) as tva_sum,
-       sum((pret * cant)::numeric(18,2)) + sum((pret * cant * proc_tva / 100)::numeric(18,2)) as doc_sum
+select sum(o_linie_baza(cant, pret)) as marfa_sum,
+       sum(o_linie_tva(cant, pret, proc_tva)) as tva_sum,
+       sum(o_linie_baza(cant, pret) + o_linie_tva(cant, pret, proc_tva)) as doc_sum
   from doc_poz
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
 )";
 const char* const kLiniiPrint = R"(
-select doc_poz.*, (pret * cant)::numeric(18,2) as valoare, (pret * cant * proc_tva / 100)::numeric(18,2) as val_tva,
-       (pret * cant)::numeric(18,2) + (pret * cant * proc_tva / 100)::numeric(18,2) as val_tot
+select doc_poz.*, o_linie_baza(cant, pret) as valoare, o_linie_tva(cant, pret, proc_tva) as val_tva,
+       o_linie_baza(cant, pret) + o_linie_tva(cant, pret, proc_tva) as val_tot
   from doc_poz
  where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
  order by scv

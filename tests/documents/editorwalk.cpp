@@ -801,51 +801,73 @@ bool sameCents(double a, double b)
     return std::abs(a - b) < 0.005;
 }
 
+// The line's field the clerk changes: its quantity, else its price; none
+// when the grid takes neither.
+QString lineFieldToType(docbase::DocumentEditorForm* ed)
+{
+    grid::DataGrid* g = ed->gridPoz;
+    if (!g || !writableGrids(ed).contains(g) || g->recordCount() == 0 || !ed->dsDoc->isOpen()
+        || ed->dsDoc->state() != db::Dataset::Browse)
+        return {};
+    for (const QString& f : {QStringLiteral("cant"), QStringLiteral("pret")}) {
+        const int c = g->columnOfField(f);
+        const db::Field* df = ed->dsDocPoz->findField(f);
+        if (c >= 0 && !g->column(c).readOnly && df && !df->readOnly && df->belongsToUpdateTable())
+            return f;
+    }
+    return {};
+}
+
+// Whether the clerk types the document's value himself (an invoice's total
+// from its paper, a contract's agreed value), in a box of the header on any
+// of its pages.
+bool valueTypedByTheClerk(docbase::DocumentEditorForm* ed)
+{
+    for (ui::DbEdit* e : ed->findChildren<ui::DbEdit*>())
+        if (e->dataset() == ed->dsDoc && !e->isReadOnly()
+            && e->fieldName().compare(QLatin1String("val_mon"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The totals the document's lines make, worked out here from the lines as
+// stored: each line's value and VAT at cents, as decimals, then added up.
+EditorWalk::Totals linesTotals(InvoiceFixture& fx, const QString& key)
+{
+    const QStringList r = fx.rows(
+        QStringLiteral("select coalesce(sum(round(coalesce(cant, 0)::numeric * coalesce(pret, 0)::numeric, 2)), 0), "
+                       "coalesce(sum(round(coalesce(cant, 0)::numeric * coalesce(pret, 0)::numeric "
+                       "* coalesce(proc_tva, 0)::numeric / 100, 2)), 0) from doc_poz where %1")
+            .arg(key));
+    EditorWalk::Totals t;
+    t.goods = r.value(0).section(u'|', 0, 0).toDouble();
+    t.vat = r.value(0).section(u'|', 1, 1).toDouble();
+    t.total = t.goods + t.vat;
+    return t;
+}
+
 } // namespace
 
 bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
 {
     grid::DataGrid* g = ed->gridPoz;
     db::Dataset* ds = ed->dsDocPoz;
-    if (!g || !writableGrids(ed).contains(g) || g->recordCount() == 0 || !ed->dsDoc->isOpen()
-        || ed->dsDoc->state() != db::Dataset::Browse)
-        return false;
-    QString field;
-    for (const QString& f : {QStringLiteral("cant"), QStringLiteral("pret")}) {
-        const int c = g->columnOfField(f);
-        const db::Field* df = ds->findField(f);
-        if (c >= 0 && !g->column(c).readOnly && df && !df->readOnly && df->belongsToUpdateTable()) {
-            field = f;
-            break;
-        }
-    }
+    const QString field = lineFieldToType(ed);
     if (field.isEmpty())
         return false;
     const QString key = keyOf(ed);
-    // the lines' value, worked out from the lines as stored: their base and
-    // their VAT each at cents, and the base alone
+    // the lines' value, with VAT and the base alone
     const bool docPoz = ed->spec().positionsTable == QLatin1String("doc_poz");
     const auto linesValue = [&] {
-        const QStringList r = m_fx.rows(
-            QStringLiteral("with s as (select sum(coalesce(cant, 0) * coalesce(pret, 0))::numeric as baza, "
-                           "sum(coalesce(cant, 0) * coalesce(pret, 0) * coalesce(proc_tva, 0) / 100)::numeric as tva "
-                           "from doc_poz where %1) "
-                           "select coalesce(round(baza, 2) + round(tva, 2), 0), coalesce(round(baza, 2), 0) from s")
-                .arg(key));
-        return qMakePair(r.value(0).section(u'|', 0, 0).toDouble(), r.value(0).section(u'|', 1, 1).toDouble());
+        const Totals t = linesTotals(m_fx, key);
+        return qMakePair(t.total, t.goods);
     };
     const auto storedValue = [&] {
         return m_fx.value(QStringLiteral("select val_mon from doc where %1").arg(key));
     };
     const auto before = docPoz ? linesValue() : qMakePair(0.0, 0.0);
     const QString storedBefore = storedValue();
-    // the value the clerk types himself (an invoice's total from its paper, a
-    // contract's agreed value), in a box of the header on any of its pages
-    bool typedByTheClerk = false;
-    for (ui::DbEdit* e : ed->findChildren<ui::DbEdit*>())
-        if (e->dataset() == ed->dsDoc && !e->isReadOnly()
-            && e->fieldName().compare(QLatin1String("val_mon"), Qt::CaseInsensitive) == 0)
-            typedByTheClerk = true;
+    const bool typedByTheClerk = valueTypedByTheClerk(ed);
     // the boxes and labels outside the header's stored row that showed the
     // lines' value, with VAT or without (the header's boxes are its stored
     // row, compared with it, and the stored value with the lines below)
@@ -929,6 +951,217 @@ bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
                            .arg(expected, 0, 'f', 2);
     }
     reached << QStringLiteral("%1 totals shown").arg(showedTotal.size());
+    return true;
+}
+
+namespace {
+
+// A line of a case: quantity and price in thousandths.
+struct RoundingLine {
+    qint64 cant;
+    qint64 pret;
+};
+
+struct RoundingCase {
+    const char* name;
+    QList<RoundingLine> lines;
+    bool reducedRate; // else the standard rate of the document's day
+};
+
+// Lines whose values the float's sum and the sum rounded once would put a
+// cent away from the lines the clerk reads.
+const QList<RoundingCase>& roundingCases()
+{
+    static const QList<RoundingCase> cases{
+        {"0,1 + 0,7", {{1000, 100}, {1000, 700}}, false},
+        {"2,675", {{1000, 2675}}, false},
+        {"0,125 twice", {{1000, 125}, {1000, 125}}, false},
+        {"24 x 1,55 + 1 x 2,675, reduced rate", {{24000, 1550}, {1000, 2675}}, true},
+    };
+    return cases;
+}
+
+// n / d rounded to the nearest whole, a half away from zero, as on paper.
+qint64 roundedDivision(qint64 n, qint64 d)
+{
+    const qint64 q = (std::abs(n) * 2 + d) / (2 * d);
+    return n < 0 ? -q : q;
+}
+
+// The totals of a case's lines at a rate, in cents, worked out by hand's
+// rule: each line's value and VAT at cents, then added up.
+EditorWalk::Totals caseTotals(const RoundingCase& c, double rate)
+{
+    const qint64 rateHundredths = qRound64(rate * 100);
+    qint64 goods = 0;
+    qint64 vat = 0;
+    for (const RoundingLine& l : c.lines) {
+        const qint64 product = l.cant * l.pret; // millionths
+        goods += roundedDivision(product, 10000);
+        vat += roundedDivision(product * rateHundredths, 100000000);
+    }
+    return {goods / 100.0, vat / 100.0, (goods + vat) / 100.0};
+}
+
+QString thousandths(qint64 v)
+{
+    return QString::number(v / 1000.0, 'f', 3);
+}
+
+} // namespace
+
+bool EditorWalk::roundingLines(docbase::DocumentEditorForm* ed, const PrintCheck& printed)
+{
+    grid::DataGrid* g = ed->gridPoz;
+    db::Dataset* ds = ed->dsDocPoz;
+    const QString field = lineFieldToType(ed);
+    if (field.isEmpty() || ed->spec().positionsTable != QLatin1String("doc_poz"))
+        return false;
+    const QString key = keyOf(ed);
+    const QString day = ed->dsDoc->value(QStringLiteral("data_doc")).toDate().toString(Qt::ISODate);
+    // the rates of the document's day, from the company's table
+    const QString inForce =
+        QStringLiteral("from tva where not discontinued and date '%1' between "
+                       "coalesce(data_aplicare, '-infinity') and coalesce(data_sf_aplicare, 'infinity')")
+            .arg(day);
+    const double standard = m_fx.value(QStringLiteral("select max(proc_tva) ") + inForce).toDouble();
+    const double reduced =
+        m_fx.value(
+                QStringLiteral("select max(proc_tva) %1 and proc_tva > 0 and proc_tva < %2").arg(inForce).arg(standard))
+            .toDouble();
+    const bool ownValue =
+        valueTypedByTheClerk(ed) || ed->dsDoc->value(QStringLiteral("tip_doc")).toString() == QLatin1String("Contr_F");
+    const bool storesValue = !ownValue && ed->dsDoc->findField(QStringLiteral("val_mon"));
+    const QString first = m_fx.value(QStringLiteral("select min(scv) from doc_poz where %1").arg(key));
+    const QString stored = QStringLiteral("select val_mon, val_mon_marfa, val_mon_tva from doc where %1").arg(key);
+    const bool netStored = [&] {
+        const Totals t = linesTotals(m_fx, key);
+        const QString v = m_fx.value(stored);
+        return v != QLatin1String("<null>") && sameCents(v.toDouble(), t.goods) && !sameCents(v.toDouble(), t.total);
+    }();
+
+    // the boxes and labels outside the header's stored row that show the
+    // lines' total, goods value or VAT (the header's boxes are its stored
+    // row, compared with it by the walk)
+    QStringList headerBoxNames;
+    for (QWidget* w : boundHeaderWidgets(ed))
+        headerBoxNames << nameOf(w);
+    // which of the three each showed (all those it equalled)
+    enum Kind { Total = 1, Goods = 2, Vat = 4 };
+    const auto kindsOf = [](double v, const Totals& t) {
+        return (sameCents(v, t.total) ? Total : 0) | (sameCents(v, t.goods) ? Goods : 0)
+               | (sameCents(v, t.vat) ? Vat : 0);
+    };
+    QMap<QString, int> totalsBefore; // widget, the kinds it showed
+    {
+        const Totals t = linesTotals(m_fx, key);
+        const QMap<QString, QString> shown = shownFigures(ed);
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            if (const std::optional<double> v = figureOf(it.value());
+                v && !sameCents(*v, 0) && !headerBoxNames.contains(it.key()) && kindsOf(*v, t))
+                totalsBefore.insert(it.key(), kindsOf(*v, t));
+    }
+    int checked = 0;
+    for (const RoundingCase& c : roundingCases()) {
+        const double rate = c.reducedRate ? reduced : standard;
+        const Totals expected = caseTotals(c, rate);
+        const QString where =
+            QStringLiteral("%1 lines %2 at %3 %").arg(g->objectName(), QLatin1String(c.name)).arg(rate);
+        // the case's lines beside the first, which the clerk types, one more
+        // than its value standing there before
+        const RoundingLine head = c.lines.first();
+        const qint64 typedValue = field == QLatin1String("cant") ? head.cant : head.pret;
+        try {
+            QString sql =
+                QStringLiteral("delete from doc_poz where %1 and scv <> %2;"
+                               "update doc_poz set cant = %3, pret = %4, proc_tva = %5 where %1 and scv = %2;")
+                    .arg(key, first, thousandths(field == QLatin1String("cant") ? head.cant + 1000 : head.cant),
+                         thousandths(field == QLatin1String("pret") ? head.pret + 1000 : head.pret))
+                    .arg(rate);
+            for (int i = 1; i < c.lines.size(); ++i)
+                sql += QStringLiteral("insert into doc_poz select (jsonb_populate_record(null::doc_poz, to_jsonb(p) || "
+                                      "jsonb_build_object('scv', p.scv + %2, 'cant', %3, 'pret', %4))).* "
+                                      "from doc_poz p where %1 and p.scv = %5;")
+                           .arg(key)
+                           .arg(i)
+                           .arg(thousandths(c.lines[i].cant), thousandths(c.lines[i].pret), first);
+            m_fx.exec(sql);
+        } catch (const std::exception& e) {
+            m_wrong << where + QStringLiteral(": the lines could not be put on the document: ")
+                           + QString::fromUtf8(e.what());
+            return true;
+        }
+        ds->refresh();
+        g->first();
+        test::showPageOf(g);
+        QApplication::setActiveWindow(ed);
+        g->view()->setFocus();
+        const QString typed =
+            QString::number(typedValue / 1000.0, 'f', 3).replace(u'.', grid::formatSettings().decimalSeparator);
+        m_fx.dialogs().clear();
+        answerAnything();
+        if (!test::typeCell(g, field, typed)) {
+            m_wrong << where + QStringLiteral(": no cell to type in");
+            return true;
+        }
+        if (QWidget* open = test::openCellEditor(g->view()))
+            QTest::keyClick(open, Qt::Key_Escape);
+        if (ds->isEditing())
+            g->navigator()->button(grid::Navigator::Post)->click();
+        if (ed->dsDoc->isEditing())
+            ed->navAntet->button(ui::RecordNavigator::Post)->click();
+        checkMessages(where);
+        if (ds->isEditing() || ed->dsDoc->isEditing()) {
+            m_wrong << where + QStringLiteral(": not saved: ") + m_fx.dialogs().messages().join(u'/');
+            if (ds->isEditing())
+                ds->cancel();
+            if (ed->dsDoc->isEditing())
+                ed->dsDoc->cancel();
+            return true;
+        }
+        // the lines stored are the case's, and make its totals
+        const Totals lines = linesTotals(m_fx, key);
+        if (!sameCents(lines.goods, expected.goods) || !sameCents(lines.vat, expected.vat))
+            m_wrong << where
+                           + QStringLiteral(": the lines stored make %1 / %2, the case %3 / %4")
+                                 .arg(lines.goods, 0, 'f', 2)
+                                 .arg(lines.vat, 0, 'f', 2)
+                                 .arg(expected.goods, 0, 'f', 2)
+                                 .arg(expected.vat, 0, 'f', 2);
+        // shown: every box that showed a total of the lines (the goods
+        // value, the VAT or the total) shows the case's
+        const QMap<QString, QString> shown = shownFigures(ed);
+        for (auto it = totalsBefore.cbegin(); it != totalsBefore.cend(); ++it) {
+            const std::optional<double> v = figureOf(shown.value(it.key()));
+            if (!v || !(kindsOf(*v, expected) & it.value()))
+                m_wrong << QStringLiteral("%1: %2 shows '%3', the lines make %4 / %5 / %6")
+                               .arg(where, it.key(), shown.value(it.key()))
+                               .arg(expected.goods, 0, 'f', 2)
+                               .arg(expected.vat, 0, 'f', 2)
+                               .arg(expected.total, 0, 'f', 2);
+        }
+        // stored: the header's value, goods value and VAT, where the
+        // database keeps them from the lines
+        if (storesValue) {
+            const QStringList v = m_fx.rows(stored).value(0).split(u'|');
+            const double want = netStored ? expected.goods : expected.total;
+            const auto off = [](const QString& got, double want) {
+                return got == QLatin1String("<null>") || !sameCents(got.toDouble(), want);
+            };
+            if (off(v.value(0), want) || (v.value(1) != QLatin1String("<null>") && off(v.value(1), expected.goods))
+                || (v.value(2) != QLatin1String("<null>") && !netStored && off(v.value(2), expected.vat)))
+                m_wrong << QStringLiteral("%1: stored %2 (value / goods / VAT), the lines make %3 / %4 / %5")
+                               .arg(where, v.join(QStringLiteral(" / ")))
+                               .arg(want, 0, 'f', 2)
+                               .arg(expected.goods, 0, 'f', 2)
+                               .arg(expected.vat, 0, 'f', 2);
+        }
+        if (printed)
+            for (const QString& p : printed(ed, expected, ownValue))
+                m_wrong << where + QStringLiteral(", printed: ") + p;
+        ++checked;
+    }
+    reached << QStringLiteral("%1 rounding cases, %2 totals shown").arg(checked).arg(totalsBefore.size());
     return true;
 }
 

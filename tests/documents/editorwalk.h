@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 namespace yrk::docbase {
 class DocumentEditorForm;
 }
@@ -115,6 +117,24 @@ public:
     // (where the clerk does not type it) are those its lines in the database
     // now make; false when it shows no line to change.
     bool changeShownLine(docbase::DocumentEditorForm* ed);
+
+    // A document's goods value, VAT and total.
+    struct Totals {
+        double goods = 0;
+        double vat = 0;
+        double total = 0;
+    };
+    // What of a document's print-outs differs from the totals its lines make;
+    // `ownValue`: the header's value is the clerk's (an invoice's from its
+    // paper, a contract's agreed one), printed as typed.
+    using PrintCheck = std::function<QStringList(docbase::DocumentEditorForm* ed, const Totals& lines, bool ownValue)>;
+    // Lines chosen to round (0,1 + 0,7; 2,675; 0,125 twice; 24 x 1,55 +
+    // 1 x 2,675 at the reduced rate) put on the document shown, the first of
+    // them typed by the keys and saved: after each save the totals the
+    // editor shows, the document's stored value and its print-outs are
+    // those its lines make, each line's value and VAT at cents, then added
+    // up; false when it shows no line to change.
+    bool roundingLines(docbase::DocumentEditorForm* ed, const PrintCheck& printed = {});
 
     // What the editor shows of its document is what the database holds:
     // its header's stored columns, and all it shows as the same document

@@ -40,7 +40,7 @@ private slots:
 
     void accountsOnSave_data();
     void accountsOnSave();
-    void totalsRoundedOnce();
+    void totalsOfTheLinesAtCents();
     void newLineAfterADeletedOne();
     void articleTypedByItsName_data();
     void articleTypedByItsName();
@@ -164,7 +164,7 @@ void TstFrmAVZ_F::accountsOnSave()
 
 // ------------------------------------------------------------------ totals and lines
 
-void TstFrmAVZ_F::totalsRoundedOnce()
+void TstFrmAVZ_F::totalsOfTheLinesAtCents()
 {
     m_fx.exec(QStringLiteral(R"(
 insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, emitent) values ('2024-05-06', 'AVZ_F', 'R-2', 'DELTA CONSTRUCT SRL', 'Lei', 1, 'YRK');
@@ -173,9 +173,15 @@ insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, cant, pret, proc_t
  ('2024-05-06', 'AVZ_F', 'R-2', 2, 'Cafea boabe Zarivo 1kg', 0.333, 1.00, 19);
 )"));
     open(QStringLiteral("R-2"), QDate(2024, 5, 6));
-    QCOMPARE(m_ed->dsDocPozSum->value("marfa_sum").toString(), QStringLiteral("0.67"));
-    QCOMPARE(m_ed->dsDocPozSum->value("tva_sum").toString(), QStringLiteral("0.13"));
-    QCOMPARE(m_ed->dsDocPozSum->value("doc_sum").toString(), QStringLiteral("0.79"));
+    // each line 0.33 and its VAT 0.06327 -> 0.06, then added up: summed
+    // first, the lines would make 0.67 / 0.13, a cent off the lines shown
+    QCOMPARE(m_ed->dsDocPozSum->value("marfa_sum").toString(), QStringLiteral("0.66"));
+    QCOMPARE(m_ed->dsDocPozSum->value("tva_sum").toString(), QStringLiteral("0.12"));
+    QCOMPARE(m_ed->dsDocPozSum->value("doc_sum").toString(), QStringLiteral("0.78"));
+    // the note's stored value says the same
+    QCOMPARE(rows("select concat_ws('|', val_mon_marfa, val_mon_tva, val_mon) from doc "
+                  "where tip_doc = 'AVZ_F' and nr_doc = 'R-2'"),
+             QStringList{"0.66|0.12|0.78"});
 }
 
 void TstFrmAVZ_F::newLineAfterADeletedOne()

@@ -238,8 +238,9 @@ void TstFacturiInterne::sumsBesideTheNewerEditor_data()
     QTest::newRow("reverse charge by its name") << "1,100,19,'TaxInversa'" << "100.00|0.00|19.00"
                                                 << "100.00|0.00|19.00";
     QTest::newRow("no treatment") << "1,100,19,null" << "119.00|19.00|0.00" << "119.00|19.00|0.00";
-    QTest::newRow("line totals rounded before they are added") << "1,0.005,0,null;1,0.005,0,null"
-                                                               << "0.01|0.00|0.00" << "0.02|0.00|0.00";
+    QTest::newRow("each line at cents before the lines are added, in both") << "1,0.005,0,null;1,0.005,0,null"
+                                                                            << "0.02|0.00|0.00"
+                                                                            << "0.02|0.00|0.00";
 }
 
 void TstFacturiInterne::sumsBesideTheNewerEditor()

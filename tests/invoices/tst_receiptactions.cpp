@@ -49,6 +49,7 @@ private slots:
     void sameMonth();
     void receiptGeneratedAndOperated();
     void laterReceiptsTakeOnlyTheRest();
+    void receiptTotalsAreItsLinesAtCents();
     void stockStepFailsPlain();
     void markupReceiptAndProposal();
     void stockStepFailsMarkup();
@@ -329,6 +330,29 @@ void TstReceiptActions::receiptGeneratedAndOperated()
              (QStringList{"Cafea boabe Zarivo 1kg|6.0000|6.0000|57.5000|" + nr,
                           "Mouse Nordica fara fir|4.0000|4.0000|50.0000|" + nr}));
     QVERIFY(!m_fx.value(QStringLiteral("select data_stoc from doc where tip_doc = 'NIR' and nr_doc = '%1'").arg(nr)).isEmpty());
+}
+
+// A receipt's stored totals are its lines' values and VATs each at cents,
+// added up, as its editor and its print-out show them: two lines of 0,125 Lei
+// make goods of 0,26, not the 0,25 of their sum rounded once.
+void TstReceiptActions::receiptTotalsAreItsLinesAtCents()
+{
+    // 1 x 0,025 EUR at the invoice's rate of 5: 0,125 Lei a line
+    m_fx.exec(QStringLiteral(
+        "update doc_poz set cant = 1, pret = 0.025 where tip_doc = 'FactFI' and nr_doc = 'T-1'; "
+        "select o_gen_generare_NIR(date '2024-03-15', 'NIR', 'P-1', 'T1', 'YRK', 'YRK', date '2024-03-15', 'FactFI', "
+        "'T-1')"));
+    const QStringList rates =
+        m_fx.rows(QStringLiteral("select proc_tva from doc_poz where tip_doc = 'NIR' and nr_doc = 'P-1' order by scv"));
+    QCOMPARE(rates.size(), 2);
+    // by hand, in thousandths of a leu and hundredths of a percent: each
+    // line's VAT to the cent, half away from zero
+    qint64 vat = 0;
+    for (const QString& r : rates)
+        vat += (125 * qRound64(r.toDouble() * 100) * 2 + 100000) / 200000;
+    QCOMPARE(m_fx.rows(QStringLiteral("select concat_ws('|', val_mon_marfa, val_mon_tva, val_mon) from doc "
+                                      "where tip_doc = 'NIR' and nr_doc = 'P-1'")),
+             QStringList{QStringLiteral("0.26|%1|%2").arg(vat / 100.0).arg((26 + vat) / 100.0)});
 }
 
 // A receipt of part of the invoice leaves the rest to the next one; once

@@ -11,16 +11,17 @@
 #include "support/twoclerks.h"
 #include "support/testmain.h"
 
+#include "platform/db/params.h"
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <sys/stat.h>
-#include <QRegularExpression>
-#include "platform/db/params.h"
 
 #include <QElapsedTimer>
 #include <array>
@@ -312,6 +313,102 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
             QVERIFY2(text.contains(QStringLiteral("NIR")), qPrintable(text)); // the NIR of 2 April is the latest
         else
             QVERIFY2(text.contains(QStringLiteral("Ciment Portland")), qPrintable(text));
+    }
+
+    // A goods receipt's lines chosen to round, its totals stored by the
+    // database: the table's total row, the totals line under it and the
+    // plain listing's total row print the goods value, VAT and total its
+    // lines make, each line's value and VAT at cents, then added up.
+    void receiptTotalsAgree_data()
+    {
+        QTest::addColumn<QString>("lines"); // quantity x price, " + " between lines
+        QTest::addColumn<bool>("reduced");  // at the reduced rate, else the standard one
+        QTest::newRow("0,1 + 0,7") << "1 x 0.1 + 1 x 0.7" << false;
+        QTest::newRow("2,675") << "1 x 2.675" << false;
+        QTest::newRow("0,125 twice") << "1 x 0.125 + 1 x 0.125" << false;
+        QTest::newRow("24 x 1,55 + 1 x 2,675, reduced rate") << "24 x 1.55 + 1 x 2.675" << true;
+    }
+    void receiptTotalsAgree()
+    {
+        QFETCH(QString, lines);
+        QFETCH(bool, reduced);
+        const QString day = QStringLiteral("2024-04-02");
+        const QString inForce =
+            QStringLiteral("from tva where not discontinued and date '%1' between "
+                           "coalesce(data_aplicare, '-infinity') and coalesce(data_sf_aplicare, 'infinity')")
+                .arg(day);
+        const double standard = m_conn->scalar(QStringLiteral("select max(proc_tva) ") + inForce).toDouble();
+        const double rate =
+            reduced ? m_conn
+                          ->scalar(QStringLiteral("select max(proc_tva) %1 and proc_tva > 0 and proc_tva < %2")
+                                       .arg(inForce)
+                                       .arg(standard))
+                          .toDouble()
+                    : standard;
+        QVERIFY(rate > 0);
+        static int receipts = 0;
+        const QString nr = QStringLiteral("RT-%1").arg(++receipts);
+        QString sql = QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda) "
+                                     "values ('%1', 'NIR', '%2', 'Beta Rotunjiri SRL', 'Lei');")
+                          .arg(day, nr);
+        // the other requests read the fixture's documents alone
+        const auto dropped = qScopeGuard([&] {
+            m_conn->execRaw(QStringLiteral("delete from doc_poz where tip_doc = 'NIR' and nr_doc = '%1';"
+                                           "delete from doc where tip_doc = 'NIR' and nr_doc = '%1'")
+                                .arg(nr));
+        });
+        // by hand: thousandths of each quantity and price, cents rounded
+        // half away from zero
+        const auto cents = [](qint64 n, qint64 d) { return (n * 2 + d) / (2 * d); };
+        const qint64 rateHundredths = qRound64(rate * 100);
+        qint64 goods = 0;
+        qint64 vat = 0;
+        int scv = 0;
+        for (const QString& line : lines.split(QStringLiteral(" + "))) {
+            const double cant = line.section(QStringLiteral(" x "), 0, 0).toDouble();
+            const double pret = line.section(QStringLiteral(" x "), 1, 1).toDouble();
+            const qint64 product = qRound64(cant * 1000) * qRound64(pret * 1000);
+            goods += cents(product, 10000);
+            vat += cents(product * rateHundredths, 100000000);
+            sql += QStringLiteral(
+                       "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
+                       "values ('%1', 'NIR', '%2', %3, 'Surub M6', 'buc', %4, %5, %6);")
+                       .arg(day, nr)
+                       .arg(++scv)
+                       .arg(line.section(QStringLiteral(" x "), 0, 0), line.section(QStringLiteral(" x "), 1, 1))
+                       .arg(rate);
+        }
+        sql += QStringLiteral("select o_doc_valori_din_pozitii('%1', 'NIR', '%2');").arg(day, nr);
+        m_conn->execRaw(sql);
+        const auto amount = [](qint64 c) {
+            return QLocale(QLocale::Romanian, QLocale::Romania).toString(c / 100.0, 'f', 2);
+        };
+        const QString g = amount(goods), t = amount(vat), total = amount(goods + vat);
+        parametersClass p;
+        p.dataDoc = YrkWebReport::atNoon(QDate::fromString(day, Qt::ISODate));
+        p.tipDoc = QStringLiteral("NIR");
+        p.nrDoc = nr;
+        const QString receipt = pdfText(m_client->printDoc(access(QStringLiteral("NIR")), p));
+        // the table's total row: the goods value and the VAT, nothing else
+        const QRegularExpression row(
+            QStringLiteral("^Total\\s+%1\\s+%2\\s*$").arg(QRegularExpression::escape(g), QRegularExpression::escape(t)),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(receipt.contains(row), qPrintable(receipt));
+        QVERIFY2(
+            receipt.contains(QStringLiteral("Valoare fara TVA: %1 Lei TVA: %2 Lei Total: %3 Lei").arg(g, t, total)),
+            qPrintable(receipt));
+        const QString listing = pdfText(m_client->printDoc(access(QStringLiteral("Document")), p));
+        const QRegularExpression listed(
+            QStringLiteral("^Total document\\s+%1\\s+%2\\s+%3\\s*$")
+                .arg(QRegularExpression::escape(g), QRegularExpression::escape(t), QRegularExpression::escape(total)),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(listing.contains(listed), qPrintable(listing));
+        QCOMPARE(m_conn
+                     ->scalar(QStringLiteral("select concat_ws('/', val_mon_marfa, val_mon_tva, val_mon) from doc "
+                                             "where tip_doc = 'NIR' and nr_doc = '%1'")
+                                  .arg(nr))
+                     .toString(),
+                 QStringLiteral("%1/%2/%3").arg(goods / 100.0).arg(vat / 100.0).arg((goods + vat) / 100.0));
     }
 
     // A goods receipt prints on the receipt form: quantities per document

@@ -753,9 +753,14 @@ private:
         const QString cant = col(QStringLiteral("cant"), QStringLiteral("float8"));
         const QString pret = col(QStringLiteral("pret"), QStringLiteral("float8"));
         const QString rate = col(QStringLiteral("proc_tva"), QStringLiteral("float8"));
-        const QString value = QStringLiteral("round((coalesce(%1, 0) * coalesce(%2, 0))::numeric, 2)").arg(cant, pret);
+        // Each line's value and VAT at cents, as decimals, the rule the
+        // database keeps a document's totals by (o_linie_baza, o_linie_tva):
+        // the table's sums are then the header's totals printed under it.
+        const QString value =
+            QStringLiteral("round(coalesce(%1, 0)::numeric * coalesce(%2, 0)::numeric, 2)").arg(cant, pret);
         const QString vat =
-            QStringLiteral("round((coalesce(%1, 0) * coalesce(%2, 0) * coalesce(%3, 0) / 100)::numeric, 2)")
+            QStringLiteral(
+                "round(coalesce(%1, 0)::numeric * coalesce(%2, 0)::numeric * coalesce(%3, 0)::numeric / 100, 2)")
                 .arg(cant, pret, rate);
         const QString positions = QStringLiteral("select nr_doc, scv, ") + col(QStringLiteral("articol"), QStringLiteral("text"))
             + QStringLiteral(" as articol, ") + col(QStringLiteral("um"), QStringLiteral("text")) + QStringLiteral(" as um, ")

@@ -168,7 +168,7 @@ void listare(DocumentContext& ctx)
     poz.setReadOnly(true);
     poz.setSql(QStringLiteral(R"(
 select doc_poz.data_doc, doc_poz.tip_doc, doc_poz.nr_doc, doc_poz.scv, doc_poz.articol, doc_poz.cant, doc_poz.um,
-       doc_poz.pret, doc_poz.cant * doc_poz.pret as valoare, coalesce(articol.cod_art, '') as cod_art
+       doc_poz.pret, o_linie_baza(doc_poz.cant, doc_poz.pret) as valoare, coalesce(articol.cod_art, '') as cod_art
   from doc_poz
   left join articol on articol.articol = doc_poz.articol
  where doc_poz.data_doc = :data_doc and doc_poz.tip_doc = :tip_doc and doc_poz.nr_doc = :nr_doc

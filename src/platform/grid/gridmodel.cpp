@@ -1166,6 +1166,15 @@ void GridModel::refuseUnreadable(int column, const QString& text) const
         throw db::UserError(QStringLiteral("'%1' nu este o valoare valida pentru campul %2").arg(text, caption(column)));
     // What the column cannot hold is refused in the cell, by the column's caption.
     const bool number = f->type() == db::FieldType::Float || f->type() == db::FieldType::Numeric;
+    // A number the column would show as 0 (0,0000001 under three decimals)
+    // is refused: the clerk would read nothing where something is kept.
+    if (number) {
+        const double d = *db::readNumber(t);
+        const QString shown = formatValue(column, d);
+        if (const std::optional<double> back = db::readNumber(shown); d != 0 && back && *back == 0)
+            throw db::UserError(QStringLiteral("'%1' este mai mic decat arata campul %2 (s-ar vedea %3)")
+                                    .arg(text, caption(column), shown.trimmed()));
+    }
     db::refuseUnholdable(*f, text, number ? QVariant(*db::readNumber(t)) : QVariant(text), caption(column));
 }
 

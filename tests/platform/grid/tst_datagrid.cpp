@@ -655,7 +655,8 @@ private slots:
         QVERIFY(QApplication::focusWidget() != v);
     }
 
-    // Letters in an amount, a count or a date: the message names the column
+    // Letters in an amount, a count or a date, or a number the column would
+    // show as 0: the message names the column
     // as captioned, the cell opens again with the text, the record keeps its
     // value; the text stays an unsaved edit that stops whatever would write
     // the record until it is mended.
@@ -673,6 +674,13 @@ private slots:
         QTest::newRow("a day no month has") << "data_doc" << "31.02.2024"
                                             << "'31.02.2024' nu este o valoare valida pentru campul Data"
                                             << "29.02.2024" << "2024-02-29";
+        // kept, it would read 0 in the cell
+        QTest::newRow("below the column's decimals")
+            << "pret"
+            << "0,0000001"
+            << "'0,0000001' este mai mic decat arata campul Pret (s-ar vedea 0.00)"
+            << "0,01"
+            << "0.01";
     }
     void aRefusedValueStaysInItsCell()
     {
