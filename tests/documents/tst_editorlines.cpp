@@ -45,10 +45,11 @@ const QString kArticolCod = QStringLiteral("APA050");
 QString expectedLine(test::InvoiceFixture& fx, const QString& articol, const QString& cant, const QString& pret,
                      const QDate& day)
 {
-    return fx.rows(QStringLiteral("select concat_ws('|', articol, %1::float8, %2::float8, um, "
-                                  "o_cota_tva_preluata(proc_tva, current_date, date '%4')::float8, "
-                                  "conts_cump, conta_cump) from articol where articol = '%3'")
-                       .arg(cant, pret, articol, day.toString(Qt::ISODate)))
+    return fx
+        .rows(QStringLiteral("select concat_ws('|', articol, %1::float8, %2::float8, um, "
+                             "o_cota_tva_preluata(proc_tva, current_date, date '%4', gr_tva)::float8, "
+                             "conts_cump, conta_cump) from articol where articol = '%3'")
+                  .arg(cant, pret, articol, day.toString(Qt::ISODate)))
         .value(0);
 }
 
