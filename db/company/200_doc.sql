@@ -838,8 +838,9 @@ begin
     while i + 1 < tg_nargs loop
         ltext := r ->> tg_argv[i];
         lce := tg_argv[i + 1];
-        if tg_table_name = 'dvi_chelt' and tg_argv[i] = 'valoare' then
-            lce := lce || ' ' || coalesce(r ->> 'imp_taxa', '');
+        if tg_table_name = 'dvi_chelt' then
+            -- a tax is known by its name
+            lce := coalesce(r ->> 'imp_taxa', lce);
         end if;
         if ltext is not null and ltext not in ('NaN', 'Infinity', '-Infinity') then
             lsuma := round(ltext::numeric, 2);
@@ -867,7 +868,7 @@ create trigger doc_total_incape
 before insert or update of val_mon, val_mon_tva, val_mon_marfa, val_mon_gar, val_mon_gar_tva, val_mon_acciza,
                             val_mon_avans, val_mon_avans_tva, val_baza_impozitare_dvi, curs on doc
 for each row execute function o_total_incape_trg(
-    'val_mon_marfa', 'Valoarea fara TVA', 'val_mon_tva', 'TVA-ul', 'val_mon', 'Valoarea cu TVA',
+    'val_mon_marfa', 'Valoarea fara TVA', 'val_mon_tva', 'TVA-ul', 'val_mon', 'Valoarea documentului',
     'val_mon_gar', 'Garantia', 'val_mon_gar_tva', 'TVA-ul garantiei', 'val_mon_acciza', 'Acciza',
     'val_mon_avans', 'Avansul', 'val_mon_avans_tva', 'TVA-ul avansului',
     'val_baza_impozitare_dvi', 'Baza de impozitare a declaratiei vamale');

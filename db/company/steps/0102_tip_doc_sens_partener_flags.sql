@@ -4,10 +4,11 @@
 -- the partner's account it moves.
 -- Transforms: tip_doc. A class that reads 'Financiar' but for its case or
 -- blanks is written 'Financiar', as every reader compares it. A type now
--- found to move money without a side gets the side its flags mean where
--- they mean one: a paying one (plata_b, plata_c, plata_debcred) that does
--- not collect 'D', a collecting one (incasare_b, incasare_c,
--- incasare_debcred) that does not pay 'C'. Any other such type but the
+-- found to move money without a side gets the side its bank and cash flags
+-- mean where they mean one: one that pays (plata_b, plata_c) and does not
+-- collect 'D', one that collects (incasare_b, incasare_c) and does not pay
+-- 'C'. The sundry flags tell no side (an author's rights obligation, of
+-- plata_debcred, credits his account). Any other such type but the
 -- accounting note (NC) stops the upgrade, named, for the accountant to say
 -- which side it moves.
 -- Rewrites: tip_doc. The class of a financial type typed in another case or
@@ -19,12 +20,12 @@ update tip_doc
 update tip_doc
    set sens_partener = 'D'
  where sens_partener is null and tip_doc <> 'NC'
-   and (plata_b or plata_c or plata_debcred) and not (incasare_b or incasare_c or incasare_debcred);
+   and (plata_b or plata_c) and not (incasare_b or incasare_c);
 
 update tip_doc
    set sens_partener = 'C'
  where sens_partener is null and tip_doc <> 'NC'
-   and (incasare_b or incasare_c or incasare_debcred) and not (plata_b or plata_c or plata_debcred);
+   and (incasare_b or incasare_c) and not (plata_b or plata_c);
 
 do $$
 declare
