@@ -215,8 +215,9 @@ language sql stable as $$
 $$;
 
 -- The rate a line copied from a document of another day takes on its own
--- day: the rate its group has that day, where the group is known (an
--- article's, stored with it: a book at 11 % is 5 % on a July 2025 line);
+-- day: the rate its group has that day, where the group is known (its
+-- article's, stored with the article, where that group held the rate: a
+-- book at 11 % is 5 % on a July 2025 line);
 -- else its own where the table holds it then; else the rate of the group
 -- that held it on the source's day (an order of July 2025 at 19 % received
 -- in August at 21 %). A rate that two groups held on the source's day and
@@ -234,7 +235,7 @@ declare
     lcote text;
     lgrupe integer;
 begin
-    if pgr_tva is not null then
+    if pgr_tva is not null and exists (select 1 from tva t where t.gr_tva = pgr_tva and t.proc_tva = pproc_tva) then
         select g.proc_tva into lcota from o_tva_grupa_zi(pdata, pgr_tva) g;
         if lcota is not null then
             return lcota;

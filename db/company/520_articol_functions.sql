@@ -213,6 +213,14 @@ create trigger articol_gr_tva
 before insert or update of proc_tva, gr_tva on articol
 for each row execute function o_articol_gr_tva_trg();
 
+-- The VAT group of an article, for a line of it copied to another day;
+-- null for a line without an article or of an article whose group is not
+-- known.
+create or replace function o_grupa_tva_articol(particol text) returns integer
+language sql stable as $$
+    select a.gr_tva from articol a where a.articol = particol
+$$;
+
 -- ---------------------------------------------------------------------------
 -- o_articol_copiere_detalii_animale: gives a copied article the first animal
 -- details row of its source (without the exit date and exit type). Returns

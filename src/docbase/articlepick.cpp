@@ -33,11 +33,7 @@ void takeRateOfTheDocumentsDay(db::Dataset& position, const QVariant& rate)
     try {
         position.setValue(QStringLiteral("proc_tva"),
                           core::pg().scalar(QStringLiteral(R"(
-select o_cota_tva_preluata(:r, current_date, :d,
-                           (select a.gr_tva from articol a
-                             where a.articol = :a
-                               and exists (select 1 from tva t where t.gr_tva = a.gr_tva and t.proc_tva = :r)),
-                           'Articolul ' || nullif(:a, '')))"),
+select o_cota_tva_preluata(:r, current_date, :d, o_grupa_tva_articol(:a), 'Articolul ' || nullif(:a, '')))"),
                                             db::Params()
                                                 .set(QStringLiteral("r"), rate.toDouble())
                                                 .set(QStringLiteral("d"), day.toDate(), db::ParamType::Date)
