@@ -239,6 +239,59 @@ returns boolean language sql immutable as $$
            and (pconts_avans, pconta_avans) is distinct from (pconts_part, pconta_part)
 $$;
 
+-- The lei a document in a currency puts on its partner's account by its
+-- lines, each line's base and VAT rounded to the ban as its posting rounds
+-- them (the one rounding rule of the postings and the purchase journal); a
+-- reverse-charged line's VAT is not the partner's. Null for a document the
+-- rule does not post so: in Lei, without lines, a self-invoice, one posted
+-- by free lines of its own, an external invoice owed through its Lei one.
+create function o_doc_lei_partener(pdata_doc date, ptip_doc varchar, pnr_doc varchar) returns numeric
+language sql stable as $$
+    select sum(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1))::numeric, 2)
+               + case when o_taxare_inversa(d.tip_doc_fel, tt.da_nu_taxare_inversa, a.da_nu_taxare_inversa) then 0
+                      else round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0
+                                  * coalesce(d.curs, 1))::numeric, 2) end)
+      from doc d
+      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+      left join articol a on a.articol = p.articol
+      left join tip_tratare_tva tt
+        on tt.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva)
+     where d.data_doc = pdata_doc and d.tip_doc = ptip_doc and d.nr_doc = pnr_doc
+       and coalesce(d.moneda, 'Lei') <> 'Lei'
+       and d.tip_doc_fel is distinct from 'Autofacturare'
+       and not exists (select 1 from doc_contare c
+                        where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
+                          and not c.da_nu_view_contab_det)
+       and not exists (select 1 from view_factce_geaman g
+                        where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc)
+    having count(*) > 0
+$$;
+
+-- The lei a payment link moves on the partner's account of the document it
+-- settles, at the document's rate: for a document in a currency posted by
+-- its lines, its share of the lei the lines put there, counted from the
+-- links before it, so that the links that settle it in full move exactly
+-- what it put there and its account closes; else its value at the
+-- document's rate. A guarantee's link keeps its own.
+create function o_legatura_lei(pid_doc_fin bigint, pval_com double precision, pda_nu_garantie boolean,
+                               pdata_doc date, ptip_doc varchar, pnr_doc varchar, pval_mon double precision,
+                               pcurs double precision) returns numeric
+language sql stable as $$
+    select coalesce(
+        (select round((x.inainte + coalesce(pval_com, 0)::numeric) * x.lei / x.val, 2)
+                - round(x.inainte * x.lei / x.val, 2)
+           from (select o_doc_lei_partener(pdata_doc, ptip_doc, pnr_doc) as lei, pval_mon::numeric as val,
+                        coalesce((select sum(f.val_com)::numeric
+                                    from doc_fin f
+                                    join doc r on r.data_doc = f.data_doc_fin and r.tip_doc = f.tip_doc_fin
+                                              and r.nr_doc = f.nr_doc_fin
+                                   where f.data_doc_com = pdata_doc and f.tip_doc_com = ptip_doc
+                                     and f.nr_doc_com = pnr_doc and not coalesce(f.da_nu_garantie, false)
+                                     and r.data_anulare is null and f.id_doc_fin < pid_doc_fin), 0) as inainte) x
+          where not coalesce(pda_nu_garantie, false) and x.lei is not null and x.val <> 0),
+        round((coalesce(pval_com, 0) * coalesce(pcurs, 1))::numeric, 2))
+$$;
+
 create function o_contab_det(pdata_incep date, pdata_sf date)
 returns table (conts varchar, conta varchar, conts_coresp varchar, conta_coresp varchar,
                valoare_lei double precision, reprezentind varchar, data_doc date, tip_doc varchar, nr_doc varchar,
@@ -697,7 +750,8 @@ with x as materialized (
                    coalesce(f.val_fin, 0) as val_fin,
                    round((coalesce(f.val_fin, 0) * coalesce(r.curs, 1))::numeric, 2) as lei_fin,
                    coalesce(f.val_com, 0) * case when f.da_nu_garantie then 1 else coalesce(g.k, 1) end as val_part,
-                   round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part,
+                   o_legatura_lei(f.id_doc_fin, f.val_com, f.da_nu_garantie, c.data_doc, c.tip_doc, c.nr_doc,
+                                  c.val_mon, c.curs) as lei_part,
                    coalesce(c.partener, r.partener) as partener
               from doc_fin f
               join doc r on r.data_doc = f.data_doc_fin and r.tip_doc = f.tip_doc_fin and r.nr_doc = f.nr_doc_fin
