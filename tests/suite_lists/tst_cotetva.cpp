@@ -143,6 +143,7 @@ private slots:
     void kindMovingMoneyWithoutASideIsRefused();
     void totalPastTheBooksIsRefused_data();
     void totalPastTheBooksIsRefused();
+    void currencyInvoicesAgreeToTheBan();
 };
 
 // The demo's table: 19 % and 9 % up to 31.07.2025, 21 % and 11 % from
@@ -1100,6 +1101,131 @@ void TestCoteTva::totalPastTheBooksIsRefused()
                               .arg(tipDoc, day.toString(QStringLiteral("dd.MM.yyyy")), caption, lei(amount)));
         QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc where nr_doc = 'TOT-1'")).toInt(), 0);
     }
+}
+
+// Supplier invoices in euro and in dollars, of lines with odd cents at the
+// rates in force on their day (each group's, read from the table), at
+// several exchange rates: one left unpaid, one paid in full at another
+// rate, one paid in part. One rounding rule, each line's base and VAT in Lei
+// to the ban: what the lines post on the supplier's account, the purchase
+// journal's value in Lei and the rest list's value in Lei are equal to the
+// ban; what the rest list leaves unpaid in Lei is what the supplier's 401
+// holds in the trial balance (a document paid in full closes it, its
+// exchange difference apart).
+void TestCoteTva::currencyInvoicesAgreeToTheBan()
+{
+    test::TestDatabase db(test::TestDatabase::Reuse::Restored);
+    auto conn = db.connect();
+    const QDate day = latestChange(*conn).addDays(40);
+    const QDate first(day.year(), day.month(), 1), last(day.year(), day.month(), day.daysInMonth());
+    const db::Params p = db::Params()
+                             .set(QStringLiteral("d"), day, db::ParamType::Date)
+                             .set(QStringLiteral("i"), first, db::ParamType::Date)
+                             .set(QStringLiteral("s"), last, db::ParamType::Date);
+    conn->exec(QStringLiteral("insert into partener (partener, da_nu_furnizor, da_nu_persoana_juridica) "
+                              "values ('VALUTA PROBA SRL', true, true)"));
+    // the rates of the day, every group's, read from the table
+    const QStringList rates = firstColumn(conn->exec(
+        QStringLiteral(
+            "select distinct proc_tva from o_tva_zi(:d) where gr_tva is not null and proc_tva <> 0 order by 1"),
+        p));
+    QVERIFY(rates.size() >= 2);
+    struct Invoice {
+        const char* nr;
+        const char* moneda;
+        double curs;
+        double paid;    // of its value, in its currency; < 0: all of it
+        double payRate; // the payment's
+    };
+    const Invoice invoices[] = {{"VAL-E1", "EUR", 4.9731, 0, 0},
+                                {"VAL-E2", "EUR", 5.0877, -1, 5.1003},
+                                {"VAL-U1", "USD", 4.3219, 100, 4.4011},
+                                {"VAL-U2", "USD", 4.6183, 0, 0}};
+    const struct {
+        double cant, pret;
+    } lines[] = {{3, 12.345}, {7, 0.335}, {1, 99.995}, {13, 1.115}, {17, 0.0651}, {2, 0.125}};
+    for (const Invoice& f : invoices) {
+        const db::Params q = db::Params(p)
+                                 .set(QStringLiteral("nr"), QString::fromLatin1(f.nr))
+                                 .set(QStringLiteral("m"), QString::fromLatin1(f.moneda))
+                                 .set(QStringLiteral("k"), f.curs);
+        conn->exec(
+            QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, conts_doc, "
+                           "conta_doc, da_nu_jurnal_tva) values (:d, 'FactFI', :nr, 'VALUTA PROBA SRL', :m::text, "
+                           ":k, '401', '401.' || :m::text, true)"),
+            q);
+        int scv = 0;
+        for (const auto& l : lines) {
+            conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
+                                      "proc_tva, conts, conta) values (:d, 'FactFI', :nr, :scv, 'Surub inox M6', "
+                                      "'BUC', :c, :p, :r, '371', '371.01')"),
+                       db::Params(q)
+                           .set(QStringLiteral("scv"), scv + 1)
+                           .set(QStringLiteral("c"), l.cant)
+                           .set(QStringLiteral("p"), l.pret)
+                           .set(QStringLiteral("r"), rates.at(scv % rates.size()).toDouble()));
+            ++scv;
+        }
+        conn->exec(QStringLiteral("select o_doc_valori_din_pozitii(:d, 'FactFI', :nr)"), q);
+        if (f.paid == 0)
+            continue;
+        const db::Params r = db::Params(q)
+                                 .set(QStringLiteral("pl"), QStringLiteral("PL-") + QString::fromLatin1(f.nr))
+                                 .set(QStringLiteral("pk"), f.payRate)
+                                 .set(QStringLiteral("v"), f.paid);
+        conn->exec(QStringLiteral(
+                       "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, conts_doc, "
+                       "conta_doc, val_mon) select :d, 'OP_PL', :pl::text, 'VALUTA PROBA SRL', :m::text, :pk, '5124', "
+                       "'5124.' || :m::text, case when :v::float8 < 0 then val_mon else :v::float8 end from doc "
+                       "where nr_doc = :nr::text"),
+                   r);
+        conn->exec(
+            QStringLiteral("insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, "
+                           "nr_doc_com, val_fin, val_com) select :d, 'OP_PL', :pl::text, :d, 'FactFI', :nr::text, "
+                           "val_mon, val_mon from doc where nr_doc = :pl::text"),
+            r);
+    }
+    conn->exec(QStringLiteral("update data_list set data_incep = :i, data_sf = :s, data_incep_f = :i, data_sf_f = :s"),
+               p);
+
+    // each invoice: its lines on the supplier's account, the journal, the rest list
+    const db::Result each = conn->exec(QStringLiteral(R"(
+select d.nr_doc,
+       (select sum(c.valoare_lei)::numeric(18,2) from o_contab_det(:i, :s) c
+         where c.nr_doc = d.nr_doc and c.tip_doc = 'FactFI' and c.conts_coresp = '401'),
+       (select sum(j.baza + j.tva)::numeric(18,2) from view_jurnal_cump_linii j where j.nr_doc = d.nr_doc),
+       (select r.val_lei from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc),
+       (select r.rest_lei_com from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc),
+       (select r.rest_mon_com from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc)
+  from doc d where d.partener = 'VALUTA PROBA SRL' and d.tip_doc = 'FactFI' order by 1)"),
+                                       p);
+    QCOMPARE(each.rowCount(), int(std::size(invoices)));
+    for (int i = 0; i < each.rowCount(); ++i) {
+        const QString nr = each.value(i, 0).toString();
+        const QString posted = each.value(i, 1).toString();
+        QVERIFY2(!posted.isEmpty(), qPrintable(nr));
+        QCOMPARE(nr + u' ' + each.value(i, 2).toString(), nr + u' ' + posted);
+        QCOMPARE(nr + u' ' + each.value(i, 3).toString(), nr + u' ' + posted);
+        // unpaid: all of it; paid in full: nothing
+        const Invoice& f = invoices[i];
+        if (f.paid == 0)
+            QCOMPARE(nr + u' ' + each.value(i, 4).toString(), nr + u' ' + posted);
+        if (f.paid < 0) {
+            QCOMPARE(each.value(i, 5).toDouble(), 0.0);
+            QCOMPARE(each.value(i, 4).toDouble(), 0.0);
+        }
+    }
+    // the supplier's 401 in the trial balance against the rest list
+    const QString balance = conn->scalar(QStringLiteral(R"(
+select (coalesce(sum(case when c.conts_coresp = '401' then c.valoare_lei end), 0)
+        - coalesce(sum(case when c.conts = '401' then c.valoare_lei end), 0))::numeric(18,2)
+  from o_contab_det(:i, :s) c where c.partener = 'VALUTA PROBA SRL')"),
+                                         p)
+                                .toString();
+    const QString unpaid = conn->scalar(QStringLiteral("select sum(rest_lei_com)::numeric(18,2) from view_doc_com_rest "
+                                                       "where partener = 'VALUTA PROBA SRL' and urm_plata"))
+                               .toString();
+    QCOMPARE(balance, unpaid);
 }
 
 YRK_TEST_MAIN(TestCoteTva)
