@@ -1194,8 +1194,8 @@ select d.nr_doc,
        (select sum(c.valoare_lei)::numeric(18,2) from o_contab_det(:i, :s) c
          where c.nr_doc = d.nr_doc and c.tip_doc = 'FactFI' and c.conts_coresp = '401'),
        (select sum(j.baza + j.tva)::numeric(18,2) from view_jurnal_cump_linii j where j.nr_doc = d.nr_doc),
-       (select r.val_lei from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc),
-       (select r.rest_lei_com from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc),
+       (select r.val_lei_contabil from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc),
+       (select r.rest_lei_contabil from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc),
        (select r.rest_mon_com from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc)
   from doc d where d.partener = 'VALUTA PROBA SRL' and d.tip_doc = 'FactFI' order by 1)"),
                                        p);
@@ -1222,9 +1222,10 @@ select (coalesce(sum(case when c.conts_coresp = '401' then c.valoare_lei end), 0
   from o_contab_det(:i, :s) c where c.partener = 'VALUTA PROBA SRL')"),
                                          p)
                                 .toString();
-    const QString unpaid = conn->scalar(QStringLiteral("select sum(rest_lei_com)::numeric(18,2) from view_doc_com_rest "
-                                                       "where partener = 'VALUTA PROBA SRL' and urm_plata"))
-                               .toString();
+    const QString unpaid =
+        conn->scalar(QStringLiteral("select sum(rest_lei_contabil)::numeric(18,2) from view_doc_com_rest "
+                                    "where partener = 'VALUTA PROBA SRL' and urm_plata"))
+            .toString();
     QCOMPARE(balance, unpaid);
 }
 
