@@ -186,8 +186,10 @@ begin
        and not exists (select 1 from doc_contare c
                         where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
                           and not c.da_nu_view_contab_det)
-       and not exists (select 1 from view_factce_geaman g
-                        where g.data_doc = d.data_doc and g.tip_doc = d.tip_doc and g.nr_doc = d.nr_doc)
+       and not (d.tip_doc = 'FactCE'
+                and exists (select 1 from doc i
+                             where i.data_doc_baza = d.data_doc and i.tip_doc_baza = d.tip_doc
+                               and i.nr_doc_baza = d.nr_doc and i.tip_doc = 'FactCI' and i.data_anulare is null))
     having count(*) > 0);
 end;
 $$;

@@ -239,31 +239,6 @@ returns boolean language sql immutable as $$
            and (pconts_avans, pconta_avans) is distinct from (pconts_part, pconta_part)
 $$;
 
--- The lei a payment link moves on the partner's account of the document it
--- settles, at the document's rate: for a document in a currency posted by
--- its lines, its share of the lei the lines put there, counted from the
--- links before it, so that the links that settle it in full move exactly
--- what it put there and its account closes; else its value at the
--- document's rate. A guarantee's link keeps its own.
-create function o_legatura_lei(pid_doc_fin bigint, pval_com double precision, pda_nu_garantie boolean,
-                               pdata_doc date, ptip_doc varchar, pnr_doc varchar, pval_mon double precision,
-                               pcurs double precision) returns numeric
-language sql stable as $$
-    select coalesce(
-        (select round((x.inainte + coalesce(pval_com, 0)::numeric) * x.lei / x.val, 2)
-                - round(x.inainte * x.lei / x.val, 2)
-           from (select o_doc_lei_partener(pdata_doc, ptip_doc, pnr_doc) as lei, pval_mon::numeric as val,
-                        coalesce((select sum(f.val_com)::numeric
-                                    from doc_fin f
-                                    join doc r on r.data_doc = f.data_doc_fin and r.tip_doc = f.tip_doc_fin
-                                              and r.nr_doc = f.nr_doc_fin
-                                   where f.data_doc_com = pdata_doc and f.tip_doc_com = ptip_doc
-                                     and f.nr_doc_com = pnr_doc and not coalesce(f.da_nu_garantie, false)
-                                     and r.data_anulare is null and f.id_doc_fin < pid_doc_fin), 0) as inainte) x
-          where not coalesce(pda_nu_garantie, false) and x.lei is not null and x.val <> 0),
-        round((coalesce(pval_com, 0) * coalesce(pcurs, 1))::numeric, 2))
-$$;
-
 create function o_contab_det(pdata_incep date, pdata_sf date)
 returns table (conts varchar, conta varchar, conts_coresp varchar, conta_coresp varchar,
                valoare_lei double precision, reprezentind varchar, data_doc date, tip_doc varchar, nr_doc varchar,
@@ -722,8 +697,15 @@ with x as materialized (
                    coalesce(f.val_fin, 0) as val_fin,
                    round((coalesce(f.val_fin, 0) * coalesce(r.curs, 1))::numeric, 2) as lei_fin,
                    coalesce(f.val_com, 0) * case when f.da_nu_garantie then 1 else coalesce(g.k, 1) end as val_part,
-                   o_legatura_lei(f.id_doc_fin, f.val_com, f.da_nu_garantie, c.data_doc, c.tip_doc, c.nr_doc,
-                                  c.val_mon, c.curs) as lei_part,
+                   -- the paid document's side at its rate: for a document
+                   -- in a currency posted by its lines, the link's share of
+                   -- what its lines (each rounded) put on the partner's
+                   -- account, counted from the links before it, so that the
+                   -- links settling it in full move all of it and its
+                   -- account closes; else the link's value at that rate
+                   coalesce(round((lp.inainte + coalesce(f.val_com, 0)::numeric) * lp.lei / c.val_mon::numeric, 2)
+                            - round(lp.inainte * lp.lei / c.val_mon::numeric, 2),
+                            round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2)) as lei_part,
                    coalesce(c.partener, r.partener) as partener
               from doc_fin f
               join doc r on r.data_doc = f.data_doc_fin and r.tip_doc = f.tip_doc_fin and r.nr_doc = f.nr_doc_fin
@@ -732,6 +714,18 @@ with x as materialized (
               left join view_factce_geaman g on g.data_doc = c.data_doc and g.tip_doc = c.tip_doc
                                             and g.nr_doc = c.nr_doc
               left join part_mon_conta pm on pm.partener = r.partener and pm.moneda = coalesce(r.moneda, 'Lei')
+              left join lateral (
+                  select x.lei,
+                         coalesce((select sum(e.val_com)::numeric
+                                     from doc_fin e
+                                     join doc er on er.data_doc = e.data_doc_fin and er.tip_doc = e.tip_doc_fin
+                                               and er.nr_doc = e.nr_doc_fin
+                                    where e.data_doc_com = c.data_doc and e.tip_doc_com = c.tip_doc
+                                      and e.nr_doc_com = c.nr_doc and not coalesce(e.da_nu_garantie, false)
+                                      and er.data_anulare is null and e.id_doc_fin < f.id_doc_fin), 0) as inainte
+                    from (select o_doc_lei_partener(c.data_doc, c.tip_doc, c.nr_doc) as lei) x
+                   where coalesce(c.moneda, 'Lei') <> 'Lei' and not coalesce(f.da_nu_garantie, false)
+                     and coalesce(c.val_mon, 0) <> 0 and x.lei is not null) lp on true
              cross join lateral (select o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com)
                                             as data_rep) a
              cross join lateral (
