@@ -175,9 +175,10 @@ begin
 
     -- today's rate of the article's group, where the group still has one
     update articol a
-       set proc_tva = o_cota_tva(current_date, o_grupa_tva(a.proc_tva, current_date))
+       set proc_tva = o_cota_tva(current_date, coalesce(a.gr_tva, o_grupa_tva(a.proc_tva, current_date)))
      where o_cota_tva_incheiata(a.proc_tva, current_date)
-       and exists (select 1 from o_tva_zi(current_date) t where t.gr_tva = o_grupa_tva(a.proc_tva, current_date));
+       and exists (select 1 from o_tva_zi(current_date) t
+                    where t.gr_tva = coalesce(a.gr_tva, o_grupa_tva(a.proc_tva, current_date)));
 
     perform o_demo_regula_cote_tva(true);
 
@@ -201,7 +202,8 @@ begin
                                     where p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc)
                    and not exists (select 1 from dvi_tva v
                                     where v.data_doc = d.data_doc and v.tip_doc = d.tip_doc and v.nr_doc = d.nr_doc)
-                   and o_cota_tva_antet_refuz(d.val_mon, d.val_mon_tva, d.val_mon_marfa, d.data_doc) is not null
+                   and (o_cota_tva_antet_refuz(d.val_mon, d.val_mon_tva, d.val_mon_marfa, d.data_doc) is not null
+                        or o_cota_tva_antet_eticheta_refuz(d) is not null)
                 or o_tva_suma_refuz('', d.val_mon_gar, true, d.val_mon_gar_tva, d.proc_tva, d.tip_doc) is not null
             union all
             select g.tip_doc || ' ' || g.nr_doc || ' garantia'

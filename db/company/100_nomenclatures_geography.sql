@@ -195,22 +195,78 @@ language sql stable as $$
              order by t.gr_tva, t.data_aplicare desc nulls last, t.id_tva desc) c
 $$;
 
--- The rate a line copied from a document of another day takes on its own
--- day: its own where the table holds it then, else the rate its group has
--- that day (an order of July 2025 at 19 % received in August at 21 %). A
--- rate the table never held, or a group without a rate that day, is kept
--- as it was, for the rule below to refuse.
-create function o_cota_tva_preluata(pproc_tva double precision, pdata_sursa date, pdata date)
-returns double precision
+-- The groups that hold a rate on a day, else (a rate kept on an older line,
+-- or typed after its end) the groups that last held it; two when the rate
+-- is shared (the books and the reduced rate have the same rate in some
+-- periods and not in others).
+create function o_grupe_tva(pproc_tva double precision, pdata date) returns setof integer
 language sql stable as $$
-    select case
-             when o_cota_tva_in_vigoare(pproc_tva, pdata) then pproc_tva
-             else coalesce((select t.proc_tva
-                              from o_tva_zi(pdata) t
-                             where t.gr_tva = o_grupa_tva(pproc_tva, coalesce(pdata_sursa, pdata))
-                             order by t.data_aplicare desc nulls last, t.id_tva desc
-                             limit 1), pproc_tva)
-           end
+    select distinct t.gr_tva
+      from o_tva_zi(pdata) t
+     where t.proc_tva = pproc_tva and t.gr_tva is not null
+    union
+    select distinct t.gr_tva
+      from tva t
+     where t.proc_tva = pproc_tva and t.gr_tva is not null
+       and not exists (select 1 from o_tva_zi(pdata) z where z.proc_tva = pproc_tva and z.gr_tva is not null)
+       and coalesce(t.data_sf_aplicare, 'infinity') = (select max(coalesce(u.data_sf_aplicare, 'infinity'))
+                                                          from tva u
+                                                         where u.proc_tva = pproc_tva and u.gr_tva is not null)
+$$;
+
+-- The rate a line copied from a document of another day takes on its own
+-- day: the rate its group has that day, where the group is known (its
+-- article's, stored with the article, where that group held the rate: a
+-- book at 11 % is 5 % on a July 2025 line);
+-- else its own where the table holds it then; else the rate of the group
+-- that held it on the source's day (an order of July 2025 at 19 % received
+-- in August at 21 %). A rate that two groups held on the source's day and
+-- that they no longer share on the line's day names no group: it is refused
+-- naming the rate each group has that day, for the clerk to choose, never
+-- guessed. A rate the table never held, or a group without a rate that day,
+-- is kept as it was, for the rule below to refuse. pce names the line or
+-- the article in a refusal.
+create function o_cota_tva_preluata(pproc_tva double precision, pdata_sursa date, pdata date,
+                                    pgr_tva integer default null, pce text default null)
+returns double precision
+language plpgsql stable as $$
+declare
+    lcota double precision;
+    lcote text;
+    lgrupe integer;
+begin
+    if pgr_tva is not null and exists (select 1 from tva t where t.gr_tva = pgr_tva and t.proc_tva = pproc_tva) then
+        select g.proc_tva into lcota from o_tva_grupa_zi(pdata, pgr_tva) g;
+        if lcota is not null then
+            return lcota;
+        end if;
+    end if;
+    if o_cota_tva_in_vigoare(pproc_tva, pdata) then
+        return pproc_tva;
+    end if;
+    select count(distinct c.proc_tva), min(c.proc_tva),
+           string_agg(o_cota_tva_text(c.proc_tva) || ' (grupa ' || c.gr_tva || ')', ', ' order by c.gr_tva)
+      into lgrupe, lcota, lcote
+      from (select g.gr, (select z.proc_tva from o_tva_grupa_zi(pdata, g.gr) z) as proc_tva, g.gr as gr_tva
+              from o_grupe_tva(pproc_tva, coalesce(pdata_sursa, pdata)) g(gr)) c
+     where c.proc_tva is not null;
+    if lgrupe > 1 then
+        raise exception '%Cota de TVA % apartine mai multor grupe de TVA, care la data % au cote diferite: %. '
+                        'Alegeti cota liniei sau completati grupa de TVA a articolului',
+                        coalesce(pce || ': ', ''), o_cota_tva_text(pproc_tva), to_char(pdata, 'DD.MM.YYYY'), lcote
+            using errcode = 'P0001';
+    end if;
+    return coalesce(lcota, pproc_tva);
+end;
+$$;
+
+-- The group an article's rate names where only one group holds it (today,
+-- else when it was last held): the group stored with an article whose
+-- group is not told. Null when two groups share the rate, for the clerk to
+-- say which.
+create function o_grupa_tva_unica(pproc_tva double precision, pdata date) returns integer
+language sql stable as $$
+    select case when count(*) = 1 then min(g) end from o_grupe_tva(pproc_tva, pdata) g
 $$;
 
 -- The one rule every rate typed on a document answers to (a line, a

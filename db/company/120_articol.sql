@@ -218,6 +218,10 @@ create table articol (
     articol                          varchar(300) not null,
     um                               varchar(5) not null,
     proc_tva                         double precision not null,
+    -- the VAT group of its rate (tva.gr_tva): a line of another day takes
+    -- the group's rate of that day; empty where the rate is shared by two
+    -- groups and nobody said which
+    gr_tva                           integer,
     cod_art                          text,
     cod_bare                         varchar(48),
     den_scurta                       varchar(30),

@@ -825,6 +825,87 @@ create trigger doc_cota_tva
 after insert or update of proc_tva, data_doc, val_mon, data_doc_baza, val_mon_gar, val_mon_gar_tva on doc
 for each row execute function o_doc_rand_cota_tva_trg();
 
+-- Every amount a document states fits the books' totals, numeric(15,2):
+-- at most 13 digits before the decimal point, as a line's quantity by its
+-- price already must. The columns come in the trigger's arguments in pairs,
+-- each with the caption the clerk knows it by; a document's value is also
+-- read in lei, at its rate. A refusal names the document, the caption and
+-- the amount; the row is not written. A value that is no number is left to
+-- the finite-number rule.
+create or replace function o_suma_cifre_text(psuma numeric) returns text
+language sql immutable as $$
+    select translate(to_char(psuma, 'FM999,999,999,999,999,999,999,990.00'), ',.', '.,')
+$$;
+
+create or replace function o_total_incape_trg()
+returns trigger
+language plpgsql
+as $$
+declare
+    r jsonb := to_jsonb(new);
+    i integer := 0;
+    ltext text;
+    lsuma numeric;
+    lce text;
+begin
+    while i + 1 < tg_nargs loop
+        ltext := r ->> tg_argv[i];
+        lce := tg_argv[i + 1];
+        if tg_table_name = 'dvi_chelt' then
+            -- a tax is known by its name
+            lce := coalesce(r ->> 'imp_taxa', lce);
+        end if;
+        if ltext is not null and ltext not in ('NaN', 'Infinity', '-Infinity') then
+            lsuma := round(ltext::numeric, 2);
+            if tg_table_name = 'doc' and tg_argv[i] = 'val_mon' and abs(lsuma) < 1e13
+               and coalesce(r ->> 'curs', '1') not in ('NaN', 'Infinity', '-Infinity') then
+                -- the same value in lei, as the postings and the journals carry it
+                lsuma := round(ltext::numeric * coalesce((r ->> 'curs')::numeric, 1), 2);
+                lce := lce || ' in lei';
+            end if;
+            if abs(lsuma) >= 1e13 then
+                raise exception 'Documentul % % din %: % de % nu incape in registre (sunt admise cel mult 13 cifre '
+                                'inainte de virgula); nu s-a scris nimic',
+                                r ->> 'tip_doc', r ->> 'nr_doc', to_char((r ->> 'data_doc')::date, 'DD.MM.YYYY'), lce,
+                                o_suma_cifre_text(lsuma)
+                    using errcode = 'P0001';
+            end if;
+        end if;
+        i := i + 2;
+    end loop;
+    return new;
+end;
+$$;
+
+create trigger doc_total_incape
+before insert or update of val_mon, val_mon_tva, val_mon_marfa, val_mon_gar, val_mon_gar_tva, val_mon_acciza,
+                            val_mon_avans, val_mon_avans_tva, val_baza_impozitare_dvi, curs on doc
+for each row execute function o_total_incape_trg(
+    'val_mon_marfa', 'Valoarea fara TVA', 'val_mon_tva', 'TVA-ul', 'val_mon', 'Valoarea documentului',
+    'val_mon_gar', 'Garantia', 'val_mon_gar_tva', 'TVA-ul garantiei', 'val_mon_acciza', 'Acciza',
+    'val_mon_avans', 'Avansul', 'val_mon_avans_tva', 'TVA-ul avansului',
+    'val_baza_impozitare_dvi', 'Baza de impozitare a declaratiei vamale');
+
+-- The rate a document kept by its header labels its VAT with (doc.proc_tva,
+-- which the purchase journal files the VAT under) is the rate of that VAT:
+-- the VAT is its base at the label, within the rounding of the document's
+-- kind (o_tva_suma_refuz), else the document is refused naming the label,
+-- the VAT, the base and the VAT the label gives. Null when it stands, and
+-- for a document without a label or without VAT.
+create or replace function o_cota_tva_antet_eticheta_refuz(d doc)
+returns text
+language plpgsql stable as $$
+begin
+    return case
+             when coalesce(d.proc_tva, 0) <> 0 and coalesce(d.val_mon_tva, 0) <> 0
+             then o_tva_suma_refuz(format('Documentul %s din %s, TVA la %s', d.nr_doc, to_char(d.data_doc, 'DD.MM.YYYY'),
+                                          o_cota_tva_text(d.proc_tva)),
+                                   coalesce(d.val_mon_marfa, d.val_mon - d.val_mon_tva), false, d.val_mon_tva,
+                                   d.proc_tva, d.tip_doc)
+           end;
+end;
+$$;
+
 -- A document kept by its header alone (no lines, no customs VAT rows)
 -- states its VAT against its base: that VAT must be the base at a rate the
 -- table holds on its day (o_cota_tva_antet_refuz: a VAT of two rates needs
@@ -850,7 +931,8 @@ begin
     end if;
     lzi := coalesce(o_doc_data_corectata(d.data_doc, d.tip_doc, d.nr_doc),
                     case when d.val_mon < 0 then d.data_doc_baza end);
-    lrefuz := o_cota_tva_antet_refuz(d.val_mon, d.val_mon_tva, d.val_mon_marfa, d.data_doc, lzi);
+    lrefuz := coalesce(o_cota_tva_antet_refuz(d.val_mon, d.val_mon_tva, d.val_mon_marfa, d.data_doc, lzi),
+                       o_cota_tva_antet_eticheta_refuz(d));
     if lrefuz is not null then
         raise exception '%', lrefuz using errcode = 'P0001';
     end if;
@@ -859,6 +941,6 @@ end;
 $$;
 
 create constraint trigger doc_antet_cota_tva
-after insert or update of val_mon, val_mon_tva, val_mon_marfa, data_doc on doc
+after insert or update of val_mon, val_mon_tva, val_mon_marfa, data_doc, proc_tva on doc
 deferrable initially deferred
 for each row execute function o_doc_antet_cota_tva_trg();

@@ -67,8 +67,49 @@ alter table tip_doc add constraint tip_doc_sens_partener_ck check (sens_partener
 alter table tip_doc add constraint tip_doc_sens_partener_flags_ck
     check ((not (incasare_b or incasare_c) or sens_partener is not distinct from 'C')
            and (not (plata_b or plata_c) or sens_partener is not distinct from 'D'));
+-- A type moves money by its class, whatever its case or blanks ('financiar',
+-- 'Financiar '), or by any of its payment or collection flags (bank, cash,
+-- sundry: plata_debcred, incasare_debcred among them).
 alter table tip_doc add constraint tip_doc_sens_partener_clasa_ck
-    check (clasa is distinct from 'Financiar' or sens_partener is not null or tip_doc = 'NC');
+    check (sens_partener is not null or tip_doc = 'NC'
+           or (upper(regexp_replace(coalesce(clasa, ''), '\s', '', 'g')) <> 'FINANCIAR'
+               and not (plata_b or plata_c or plata_debcred or incasare_b or incasare_c or incasare_debcred)));
+
+-- The class of a type that moves money is kept as every reader compares it
+-- ('Financiar'), however it was typed; a type that moves money by its class
+-- or by any of its flags and names no side is refused, with the choice the
+-- clerk has to make.
+create or replace function o_tip_doc_sens_partener_trg()
+returns trigger
+language plpgsql
+as $$
+begin
+    if upper(regexp_replace(coalesce(new.clasa, ''), '\s', '', 'g')) = 'FINANCIAR' then
+        new.clasa := 'Financiar';
+    end if;
+    if new.sens_partener is null and new.tip_doc <> 'NC'
+       and (new.clasa = 'Financiar' or new.plata_b or new.plata_c or new.plata_debcred
+            or new.incasare_b or new.incasare_c or new.incasare_debcred) then
+        raise exception 'Tipul de document % misca bani (%): completati sensul contului partenerului, '
+                        'D pentru o plata (debiteaza contul partenerului) sau C pentru o incasare (il crediteaza)',
+                        new.tip_doc,
+                        array_to_string(array_remove(array[
+                            case when new.clasa = 'Financiar' then 'clasa Financiar' end,
+                            case when new.plata_b then 'plata prin banca' end,
+                            case when new.plata_c then 'plata prin casa' end,
+                            case when new.plata_debcred then 'plata diversa' end,
+                            case when new.incasare_b then 'incasare prin banca' end,
+                            case when new.incasare_c then 'incasare prin casa' end,
+                            case when new.incasare_debcred then 'incasare diversa' end], null), ', ')
+            using errcode = 'P0001';
+    end if;
+    return new;
+end;
+$$;
+
+create trigger tip_doc_sens_partener
+before insert or update on tip_doc
+for each row execute function o_tip_doc_sens_partener_trg();
 
 -- How far a VAT amount typed beside its rate may stand from its base at that
 -- rate (o_tva_suma_refuz): a ban, the rounding of one amount, for most

@@ -162,6 +162,39 @@ select distinct on (e.data_doc, e.tip_doc, e.nr_doc)
  where e.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and e.data_anulare is null and i.data_anulare is null
  order by e.data_doc, e.tip_doc, e.nr_doc, i.data_doc, i.nr_doc;
 
+-- The lei a document in a currency puts on its partner's account by its
+-- lines, each line's base and VAT rounded to the ban as its posting rounds
+-- them (the one rounding rule of the postings and the purchase journal); a
+-- reverse-charged line's VAT is not the partner's. Null for a document the
+-- rule does not post so: in Lei, without lines, a self-invoice, one posted
+-- by free lines of its own, an external invoice owed through its Lei one.
+create function o_doc_lei_partener(pdata_doc date, ptip_doc varchar, pnr_doc varchar) returns numeric
+language plpgsql stable as $$
+begin
+    return (
+    select sum(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1))::numeric, 2)
+               + case when o_taxare_inversa(d.tip_doc_fel, tt.da_nu_taxare_inversa, a.da_nu_taxare_inversa) then 0
+                      else round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0
+                                  * coalesce(d.curs, 1))::numeric, 2) end)
+      from doc d
+      join doc_poz p on p.data_doc = d.data_doc and p.tip_doc = d.tip_doc and p.nr_doc = d.nr_doc
+      left join articol a on a.articol = p.articol
+      left join tip_tratare_tva tt
+        on tt.tip_tratare_tva = o_tratare_tva_poz(p.tip_tratare_tva, a.tip_tratare_tva, d.tip_tratare_tva)
+     where d.data_doc = pdata_doc and d.tip_doc = ptip_doc and d.nr_doc = pnr_doc
+       and coalesce(d.moneda, 'Lei') <> 'Lei'
+       and d.tip_doc_fel is distinct from 'Autofacturare'
+       and not exists (select 1 from doc_contare c
+                        where c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
+                          and not c.da_nu_view_contab_det)
+       and not (d.tip_doc = 'FactCE'
+                and exists (select 1 from doc i
+                             where i.data_doc_baza = d.data_doc and i.tip_doc_baza = d.tip_doc
+                               and i.nr_doc_baza = d.nr_doc and i.tip_doc = 'FactCI' and i.data_anulare is null))
+    having count(*) > 0);
+end;
+$$;
+
 -- ---------------------------------------------------------------------------
 -- The documents that have no rest of their own, left out of every rest and
 -- partner balance: an external invoice owed through its Lei invoice (above),

@@ -48,6 +48,15 @@ create trigger dvi_tva_cota_tva
 after insert or update of proc_tva, data_doc, val_baza_impozitare_tva, val_tva on dvi_tva
 for each row execute function o_doc_rand_cota_tva_trg();
 
+create trigger dvi_tva_total_incape
+before insert or update of val_baza_impozitare_tva, val_tva on dvi_tva
+for each row execute function o_total_incape_trg('val_baza_impozitare_tva', 'Baza de impozitare a TVA-ului',
+                                                 'val_tva', 'TVA-ul vamal');
+
+create trigger dvi_chelt_total_incape
+before insert or update of valoare on dvi_chelt
+for each row execute function o_total_incape_trg('valoare', 'Taxa');
+
 -- ---------------------------------------------------------------------------
 -- Totals of a declaration from its lines.
 -- ---------------------------------------------------------------------------

@@ -68,7 +68,16 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
        (v.valoare - coalesce(d.val_mon_gar, 0))::numeric(18,2) as val_mon_fara_gar,
        -- The remainder less the collections expected on bills not yet due.
        (v.valoare - coalesce(m.achitat, 0) - coalesce(d.val_mon_inc_previz, 0))::numeric(18,2)
-           as rest_mon_com_fara_previz
+           as rest_mon_com_fara_previz,
+       -- In Lei at the document's rate, as the books hold it: a document in
+       -- a currency posted by its lines holds what its lines put on the
+       -- partner's account (each rounded), less the share of it what settled
+       -- it took (as its payment links post it); any other its value and
+       -- rest at its rate.
+       coalesce(l.lei, round((v.valoare * coalesce(d.curs, 1))::numeric, 2))::numeric(18,2) as val_lei_contabil,
+       coalesce(l.lei - round(coalesce(m.achitat, 0)::numeric * l.lei / v.valoare, 2),
+                round(((v.valoare - coalesce(m.achitat, 0)) * coalesce(d.curs, 1))::numeric, 2))::numeric(18,2)
+           as rest_lei_contabil
   from view_doc_tva_nedatorata d
   join tip_doc t on t.tip_doc = d.tip_doc
   -- The value as view_doc_valoare gives it, taken from the document itself:
@@ -84,6 +93,9 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
   left join partener p on p.partener = d.partener
   left join judet j on j.judet = p.adr_judet
   cross join dl
+  left join lateral (
+      select o_doc_lei_partener(d.data_doc, d.tip_doc, d.nr_doc) as lei
+       where coalesce(d.moneda, 'Lei') <> 'Lei' and v.valoare <> 0 and v.valoare = d.val_mon) l on true
   left join lateral (
       select sum(x.achitat) as achitat, sum(x.achitat_gar) as achitat_gar
         from (select s.achitat, case when f.da_nu_garantie then s.achitat else 0 end as achitat_gar
@@ -143,7 +155,7 @@ select r.data_doc, r.tip_doc, r.nr_doc, r.partener, r.gr_partener, r.zona, r.jud
        r.data_scadenta_gar, r.nr_zile_scadenta_intirz, r.nr_zile_scadenta_gar_intirz, r.an_doc, r.luna_doc, r.an,
        r.luna, r.data_sf, r.data_sf_f,
        o_per_scad(r.nr_zile_scadenta_intirz) as per_scad,
-       r.curs_reevaluare, r.val_mon_fara_gar
+       r.curs_reevaluare, r.val_mon_fara_gar, r.val_lei_contabil, r.rest_lei_contabil
   from view_doc_com_rest r;
 
 create or replace view view_doc_com_rest_ps_orizontal as

@@ -181,6 +181,47 @@ after update of pret_vanz_lei on articol
 for each row execute function o_articol_jurnal_pret();
 
 -- ---------------------------------------------------------------------------
+-- The VAT group of an article's rate, which a line of another day reads its
+-- rate by (o_cota_tva_preluata). A group told with the rate (the rates'
+-- chooser gives both) must be one that held the rate; a rate typed alone,
+-- or changed away from its group's, names its group where one group alone
+-- holds it, and leaves it empty where two share it (11 % both books and the
+-- reduced rate): a line of another day then asks which.
+-- ---------------------------------------------------------------------------
+create or replace function o_articol_gr_tva_trg()
+returns trigger
+language plpgsql
+as $$
+begin
+    if new.gr_tva is not null
+       and exists (select 1 from tva t where t.gr_tva = new.gr_tva and t.proc_tva = new.proc_tva) then
+        return new;
+    end if;
+    if new.gr_tva is not null and (tg_op = 'INSERT' or new.gr_tva is distinct from old.gr_tva) then
+        raise exception 'Articolul %: grupa de TVA % nu a avut niciodata cota %; cotele grupei: %',
+                        new.articol, new.gr_tva, o_cota_tva_text(new.proc_tva),
+                        coalesce((select string_agg(distinct o_cota_tva_text(t.proc_tva), ', ')
+                                    from tva t where t.gr_tva = new.gr_tva), 'niciuna')
+            using errcode = 'P0001';
+    end if;
+    new.gr_tva := o_grupa_tva_unica(new.proc_tva, current_date);
+    return new;
+end;
+$$;
+
+create trigger articol_gr_tva
+before insert or update of proc_tva, gr_tva on articol
+for each row execute function o_articol_gr_tva_trg();
+
+-- The VAT group of an article, for a line of it copied to another day;
+-- null for a line without an article or of an article whose group is not
+-- known.
+create or replace function o_grupa_tva_articol(particol text) returns integer
+language sql stable as $$
+    select a.gr_tva from articol a where a.articol = particol
+$$;
+
+-- ---------------------------------------------------------------------------
 -- o_articol_copiere_detalii_animale: gives a copied article the first animal
 -- details row of its source (without the exit date and exit type). Returns
 -- the number of rows written (0 or 1).

@@ -74,7 +74,7 @@ begin
 
     if semn > 0 then
         select coalesce(sum(round((coalesce(p.cant, 0) * coalesce(p.pret, 0)
-                                   * o_cota_tva_preluata(p.proc_tva, p.data_doc, pdata_doc) / 100)::numeric, 2)
+                                   * o_cota_tva_preluata(p.proc_tva, p.data_doc, pdata_doc, o_grupa_tva_articol(p.articol)) / 100)::numeric, 2)
                             - round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100)::numeric, 2)),
                         0)
           into delta
@@ -103,7 +103,7 @@ begin
                          data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
     select pdata_doc, ptip_doc, pnr_doc, p.scv, p.articol, p.detaliu_articol, p.detaliu_text, p.um, semn * p.cant,
            p.pret, semn * p.val_poz_recalc, p.pret_mon,
-           case when semn < 0 then p.proc_tva else o_cota_tva_preluata(p.proc_tva, p.data_doc, pdata_doc) end,
+           case when semn < 0 then p.proc_tva else o_cota_tva_preluata(p.proc_tva, p.data_doc, pdata_doc, o_grupa_tva_articol(p.articol)) end,
            p.proc_tva_inclus, p.tip_tratare_tva,
            p.tip_deductibilitate, p.proc_deductibilitate, p.conts, p.conta, p.gr_chelt_ven_postc, p.com_int, p.loc,
            p.nr_obiect, p.activitate, p.magazie, semn * p.adaos, p.proc_adaos,

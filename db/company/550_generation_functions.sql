@@ -68,8 +68,9 @@ begin
                             / coalesce(nullif(ltinta.curs, 0), 1))::numeric, 4)::double precision
                 else coalesce(o.pret, 0) end,
            -- the rate of the invoice's day: the line's own, else its article's of today
-           case when o.proc_tva is not null then o_cota_tva_preluata(o.proc_tva, o.data_doc, pdata_doc_factci)
-                else o_cota_tva_preluata(a.proc_tva, current_date, pdata_doc_factci) end,
+           case when o.proc_tva is not null then o_cota_tva_preluata(o.proc_tva, o.data_doc, pdata_doc_factci, a.gr_tva)
+                else o_cota_tva_preluata(a.proc_tva, current_date, pdata_doc_factci, a.gr_tva,
+                                         format('Articolul %s', a.articol)) end,
            o.tip_tratare_tva, o.proc_deductibilitate,
            coalesce(a.conts_cump, o.conts), coalesce(a.conta_cump, o.conta), o.com_int, o.loc, o.nr_obiect,
            o.lot, o.activitate, 0, 0,

@@ -620,7 +620,8 @@ begin
                              tip_tratare_tva, conts, conta, com_int, furnizor, pasager,
                              data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
         select pdata_anticipata, 'AVZ_F', lnr, row_number() over (order by p.scv)::integer, p.articol,
-               p.detaliu_articol, p.um, p.cant, p.pret, o_cota_tva_preluata(p.proc_tva, p.data_doc, pdata_anticipata),
+               p.detaliu_articol, p.um, p.cant, p.pret,
+               o_cota_tva_preluata(p.proc_tva, p.data_doc, pdata_anticipata, o_grupa_tva_articol(p.articol)),
                p.tip_tratare_tva, p.conts, p.conta, p.com_int,
                p.furnizor, p.pasager, p.data_doc, p.tip_doc, p.nr_doc, p.scv
           from doc_poz p

@@ -165,7 +165,8 @@ begin
         insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, detaliu_articol, um, cant, pret, proc_tva,
                              tip_tratare_tva, conts, conta, lot)
         values (pdatadoc, ptipdoc, pnrdoc, lscv + n, a.articol, left(r.j ->> 'detaliu_articol', 100), a.um, lcant,
-                o_import_numar(r.j ->> 'pret', 'pret', r.nr), o_cota_tva_preluata(a.proc_tva, current_date, pdatadoc),
+                o_import_numar(r.j ->> 'pret', 'pret', r.nr), o_cota_tva_preluata(a.proc_tva, current_date, pdatadoc, a.gr_tva,
+                                    format('Randul %s, articolul %s', r.nr, a.articol)),
                 a.tip_tratare_tva, a.conts_cump,
                 a.conta_cump, left(trim(r.j ->> 'lot'), 20));
     end loop;
@@ -287,7 +288,8 @@ begin
                     coalesce(o_import_numar(r.j ->> 'cant', 'cant', r.nr), 1),
                     o_import_numar(r.j ->> 'pret', 'pret', r.nr),
                     coalesce(o_import_cota_tva(o_import_numar(r.j ->> 'proc_tva', 'proc_tva', r.nr), ldata, r.nr),
-                             o_cota_tva_preluata(a.proc_tva, current_date, ldata)::numeric),
+                             o_cota_tva_preluata(a.proc_tva, current_date, ldata, a.gr_tva,
+                                                 format('Randul %s, articolul %s', r.nr, a.articol))::numeric),
                     a.tip_tratare_tva, a.conts_cump, a.conta_cump);
         end if;
     end loop;
@@ -465,7 +467,9 @@ begin
         values (pdata_doc, ptip_doc, pnr_doc, lscv + n, a.articol, a.um,
                 coalesce(o_import_numar(split_part(r.rand, E'\t', 2), 'cant', r.nr), 1),
                 o_import_numar(split_part(r.rand, E'\t', 3), 'pret', r.nr),
-                o_cota_tva_preluata(a.proc_tva, current_date, pdata_doc), a.tip_tratare_tva, a.conts_cump,
+                o_cota_tva_preluata(a.proc_tva, current_date, pdata_doc, a.gr_tva,
+                                    format('Randul %s, articolul %s', r.nr, a.articol)),
+                a.tip_tratare_tva, a.conts_cump,
                 a.conta_cump);
     end loop;
     if n = 0 then

@@ -138,7 +138,8 @@ begin
                          tip_tratare_tva, cod_rezervare_furn, magazie, conts, conta)
     values (pdata, ptipdoc, pnr, lscv, a.articol, left(pdetaliu, 100), a.um,
             case when coalesce(pcant, 1) * ppret < 0 then -abs(coalesce(pcant, 1)) else abs(coalesce(pcant, 1)) end,
-            abs(ppret), coalesce(pproc_tva, o_cota_tva_preluata(a.proc_tva, current_date, pdata)::numeric),
+            abs(ppret), coalesce(pproc_tva, o_cota_tva_preluata(a.proc_tva, current_date, pdata, a.gr_tva,
+                                                         format('Linia %s, articolul %s', plinie, a.articol))::numeric),
             coalesce(ptip_tratare_tva, a.tip_tratare_tva),
             left(prezervare, 25), pmagazie, a.conts_cump, a.conta_cump);
     return pcreate;

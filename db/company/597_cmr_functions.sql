@@ -53,7 +53,7 @@ begin
     insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva,
                          data_doc_initial, tip_doc_initial, nr_doc_initial, scv_initial)
     select pdatadoc, ptipdoc, pnrdoc, p.scv, p.articol, p.um, p.cant, p.pret,
-           o_cota_tva_preluata(p.proc_tva, p.data_doc, pdatadoc), p.data_doc, p.tip_doc, p.nr_doc, p.scv
+           o_cota_tva_preluata(p.proc_tva, p.data_doc, pdatadoc, o_grupa_tva_articol(p.articol)), p.data_doc, p.tip_doc, p.nr_doc, p.scv
       from doc_poz p
      where p.data_doc = pdatacmr and p.tip_doc = ptipcmr and p.nr_doc = pnrcmr;
 

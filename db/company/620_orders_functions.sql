@@ -33,7 +33,8 @@ begin
     select pdatadoc, ptipdoc, pnrdoc, lscv + row_number() over (order by c.data_doc, c.nr_doc, c.scv)::integer,
            c.articol, c.detaliu_articol, c.um, c.cant,
            case when coalesce(lmoneda, 'Lei') = 'Lei' then pa.pret_la_furnizor_lei else pa.pret_la_furnizor end,
-           o_cota_tva_preluata(coalesce(c.proc_tva, a.proc_tva), c.data_doc, pdatadoc), c.com_int, c.loc, c.data_doc, c.tip_doc, c.nr_doc, c.scv,
+           case when c.proc_tva is not null then o_cota_tva_preluata(c.proc_tva, c.data_doc, pdatadoc, a.gr_tva)
+                else o_cota_tva_preluata(a.proc_tva, current_date, pdatadoc, a.gr_tva, format('Articolul %s', a.articol)) end, c.com_int, c.loc, c.data_doc, c.tip_doc, c.nr_doc, c.scv,
            pemitent, localtimestamp
       from temp_doc_sursa t
       join doc_poz c on c.data_doc = t.data_doc and c.tip_doc = t.tip_doc and c.nr_doc = t.nr_doc

@@ -697,7 +697,15 @@ with x as materialized (
                    coalesce(f.val_fin, 0) as val_fin,
                    round((coalesce(f.val_fin, 0) * coalesce(r.curs, 1))::numeric, 2) as lei_fin,
                    coalesce(f.val_com, 0) * case when f.da_nu_garantie then 1 else coalesce(g.k, 1) end as val_part,
-                   round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part,
+                   -- the paid document's side at its rate: for a document
+                   -- in a currency posted by its lines, the link's share of
+                   -- what its lines (each rounded) put on the partner's
+                   -- account, counted from the links before it, so that the
+                   -- links settling it in full move all of it and its
+                   -- account closes; else the link's value at that rate
+                   coalesce(round((lp.inainte + coalesce(f.val_com, 0)::numeric) * lp.lei / c.val_mon::numeric, 2)
+                            - round(lp.inainte * lp.lei / c.val_mon::numeric, 2),
+                            round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2)) as lei_part,
                    coalesce(c.partener, r.partener) as partener
               from doc_fin f
               join doc r on r.data_doc = f.data_doc_fin and r.tip_doc = f.tip_doc_fin and r.nr_doc = f.nr_doc_fin
@@ -706,6 +714,18 @@ with x as materialized (
               left join view_factce_geaman g on g.data_doc = c.data_doc and g.tip_doc = c.tip_doc
                                             and g.nr_doc = c.nr_doc
               left join part_mon_conta pm on pm.partener = r.partener and pm.moneda = coalesce(r.moneda, 'Lei')
+              left join lateral (
+                  select x.lei,
+                         coalesce((select sum(e.val_com)::numeric
+                                     from doc_fin e
+                                     join doc er on er.data_doc = e.data_doc_fin and er.tip_doc = e.tip_doc_fin
+                                               and er.nr_doc = e.nr_doc_fin
+                                    where e.data_doc_com = c.data_doc and e.tip_doc_com = c.tip_doc
+                                      and e.nr_doc_com = c.nr_doc and not coalesce(e.da_nu_garantie, false)
+                                      and er.data_anulare is null and e.id_doc_fin < f.id_doc_fin), 0) as inainte
+                    from (select o_doc_lei_partener(c.data_doc, c.tip_doc, c.nr_doc) as lei) x
+                   where coalesce(c.moneda, 'Lei') <> 'Lei' and not coalesce(f.da_nu_garantie, false)
+                     and coalesce(c.val_mon, 0) <> 0 and x.lei is not null) lp on true
              cross join lateral (select o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com)
                                             as data_rep) a
              cross join lateral (

@@ -19,7 +19,8 @@ select o_demo_regula_cote_tva(false);
 
 update eu
    set eu = 'VORANO LOGISTIC SRL', cod_cci = '18547290', eu_cui = '18547290', eu_cif = 'RO18547290',
-       eu_sediu = 'Brasov';
+       eu_sediu = 'Brasov', reg_comert_jud = 'J08', reg_comert_nr = '2157', reg_comert_data = date '2004-06-21',
+       reg_comert_nr_ord = 'J08/2157/2004';
 
 -- The buyer, as this company knows it.
 insert into partener (partener, cod_cci, atribut_fiscal, da_nu_client, da_nu_persoana_juridica, da_nu_platitor_tva,

@@ -5,6 +5,9 @@
 #include "nomenclatures/chooser.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/error.h"
+#include "platform/db/errortext.h"
+#include "platform/ui/services.h"
 
 namespace yrk::docbase {
 
@@ -20,11 +23,26 @@ void takeRateOfTheDocumentsDay(db::Dataset& position, const QVariant& rate)
         day = position.master()->value(QStringLiteral("data_doc"));
     if (day.isNull())
         return;
-    position.setValue(QStringLiteral("proc_tva"),
-                      core::pg().scalar(QStringLiteral("select o_cota_tva_preluata(:r, current_date, :d)"),
-                                        db::Params()
-                                            .set(QStringLiteral("r"), rate.toDouble())
-                                            .set(QStringLiteral("d"), day.toDate(), db::ParamType::Date)));
+    // The article's group names the rate of the day (a book and a reduced-rate
+    // article may share today's rate and not July 2025's), where the group
+    // held the rate offered; a rate two groups share with no group known is
+    // not guessed: the clerk reads the choices and types the line's rate,
+    // and until then the rate offered is kept, for saving to refuse.
+    const QVariant articol =
+        position.findField(QStringLiteral("articol")) ? position.value(QStringLiteral("articol")) : QVariant();
+    try {
+        position.setValue(QStringLiteral("proc_tva"),
+                          core::pg().scalar(QStringLiteral(R"(
+select o_cota_tva_preluata(:r, current_date, :d, o_grupa_tva_articol(:a), 'Articolul ' || nullif(:a, '')))"),
+                                            db::Params()
+                                                .set(QStringLiteral("r"), rate.toDouble())
+                                                .set(QStringLiteral("d"), day.toDate(), db::ParamType::Date)
+                                                .set(QStringLiteral("a"), articol.toString(), db::ParamType::Text)));
+    } catch (const db::DbError& e) {
+        if (e.sqlState() != QLatin1String("P0001"))
+            throw;
+        ui::dialogs().warning(db::userMessage(e));
+    }
 }
 
 namespace {

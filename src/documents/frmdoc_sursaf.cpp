@@ -20,7 +20,7 @@ select p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.articol,
        p.detaliu_articol, p.um, p.com_int, p.activitate, p.tip_tratare_tva,
        coalesce(p.cant, 1) as cant,
        coalesce(p.pret, 0) as pret,
-       o_cota_tva_preluata(a.proc_tva, current_date, c.data_doc) as proc_tva,
+       o_cota_tva_preluata(a.proc_tva, current_date, c.data_doc, a.gr_tva, 'Articolul ' || a.articol) as proc_tva,
        0::double precision as pret_vanz_lei,
        0::double precision as pret_fara_adaos_lei,
        coalesce(d.conts_doc, a.conts_cump) as conts_cump,
@@ -38,7 +38,7 @@ const char* const kLiniiFacturaExterna = R"(
 select p.data_doc, p.tip_doc, p.nr_doc, p.scv, p.articol, false as da_nu_serviciu_anticipat, p.um,
        coalesce(p.cant, 1) as cant,
        coalesce(p.pret, 0) as pret,
-       coalesce(o_cota_tva_preluata(p.proc_tva, p.data_doc, c.data_doc), 0) as proc_tva
+       coalesce(o_cota_tva_preluata(p.proc_tva, p.data_doc, c.data_doc, o_grupa_tva_articol(p.articol)), 0) as proc_tva
   from doc_poz p
   join doc_creare c on c.data_doc_sursa = p.data_doc and c.tip_doc_sursa = p.tip_doc and c.nr_doc_sursa = p.nr_doc
  where c.data_doc = :data_doc and c.tip_doc = :tip_doc and c.nr_doc = :nr_doc

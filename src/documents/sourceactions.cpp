@@ -195,7 +195,7 @@ void dinVanzariCustodie(DocumentContext& ctx)
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, proc_tva, cant, pret, conts, conta,
                      proc_discont_emitent)
 select :pdata_doc, :ptip_doc, :pnr_doc, (row_number() over (order by g.articol, g.pret))::integer,
-       g.articol, g.um, o_cota_tva_preluata(g.proc_tva, null, :pdata_doc), g.cant, g.pret, g.conts, g.conta, g.rabat
+       g.articol, g.um, o_cota_tva_preluata(g.proc_tva, null, :pdata_doc, o_grupa_tva_articol(g.articol)), g.cant, g.pret, g.conts, g.conta, g.rabat
   from (select v.articol, v.um, v.proc_tva, sum(v.cant_stoc) as cant, v.pret_vanz_lei::numeric(18,2) as pret,
                av.conts_doc as conts, av.conta_doc as conta, v.rabat_i::numeric(18,0) as rabat
           from view_adaos v

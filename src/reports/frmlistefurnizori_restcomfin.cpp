@@ -37,9 +37,10 @@ const QString kPFaraGar = QStringLiteral(
 const QString kS0 = QStringLiteral(
     R"(select view_doc_com_rest.*,coalesce(rest_mon_com,0)-coalesce(val_mon_gar,0) as rest_mon_com_fara_gar from view_doc_com_rest )");
 // The converted columns come first: they carry the view's names, and a
-// column is found by its first occurrence.
+// column is found by its first occurrence. A document's value and rest in
+// Lei are the books' (val_lei_contabil, rest_lei_contabil: each line rounded).
 const QString kLeiCols = QStringLiteral(
-    R"(select val_mon*curs as val_mon,val_mon_gar*curs as val_mon_gar,val_mon_fara_gar*curs as val_mon_fara_gar,rest_mon_com*curs as rest_mon_com,rest_mon_com_gar*curs as rest_mon_com_gar,)");
+    R"(select val_lei_contabil as val_mon,val_mon_gar*curs as val_mon_gar,val_mon_fara_gar*curs as val_mon_fara_gar,rest_lei_contabil as rest_mon_com,rest_mon_com_gar*curs as rest_mon_com_gar,)");
 const QString kS1 = kLeiCols
                     + QStringLiteral(
                         R"(coalesce(rest_mon_com,0)-coalesce(val_mon_gar,0) as rest_mon_com_fara_gar,view_doc_com_rest.* from view_doc_com_rest )");
@@ -208,8 +209,9 @@ std::vector<ListCode> restComFinCodes()
 
     // Due-date bands.
     ListCode& dataEm = add("FZFNepl30DataEmD", ps, kPs, kPRest, "order by moneda,per_scad,data_doc,tip_doc,nr_doc,partener", true);
-    lei(dataEm, QStringLiteral(
-                    R"(select moneda,curs,partener,nr_doc,data_doc,rest_mon_com*curs as rest_mon_com,per_scad,data_scadenta,nr_zile_scadenta_intirz,data_sf,data_sf_f from view_doc_com_rest_ps )"));
+    lei(dataEm,
+        QStringLiteral(
+            R"(select moneda,curs,partener,nr_doc,data_doc,rest_lei_contabil as rest_mon_com,per_scad,data_scadenta,nr_zile_scadenta_intirz,data_sf,data_sf_f from view_doc_com_rest_ps )"));
     own(dataEm, QStringLiteral(
                     R"(select moneda,curs,nr_doc,data_doc,partener,rest_mon_com,data_scadenta,nr_zile_scadenta_intirz,data_sf,data_sf_f from view_doc_com_rest_ps )"),
         "order by moneda,per_scad,data_doc,tip_doc,nr_doc,partener");
@@ -230,8 +232,9 @@ std::vector<ListCode> restComFinCodes()
                            QStringLiteral(
                                R"(select moneda,partener,per_scad,sum(rest_mon_com) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest_ps )"),
                            kPRest, csOrder, true);
-    lei(furnCS, QStringLiteral(
-                    R"(select moneda,partener,per_scad,sum(rest_mon_com*curs) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest_ps )"));
+    lei(furnCS,
+        QStringLiteral(
+            R"(select moneda,partener,per_scad,sum(rest_lei_contabil) as rest_mon_com,data_sf,data_sf_f from view_doc_com_rest_ps )"));
     furnCS.exportKind = ExportKind::Same;
     add("FurnRestPlMScadFD2R4", ps, kPs, kPRest, kOrderPer, false, "FurnRestPlMScadFDR4").exportKind = ExportKind::Same;
     add("FZFNeplScadente", "dsview_doc_com_rest_scadente_prompt",

@@ -45,10 +45,11 @@ const QString kArticolCod = QStringLiteral("APA050");
 QString expectedLine(test::InvoiceFixture& fx, const QString& articol, const QString& cant, const QString& pret,
                      const QDate& day)
 {
-    return fx.rows(QStringLiteral("select concat_ws('|', articol, %1::float8, %2::float8, um, "
-                                  "o_cota_tva_preluata(proc_tva, current_date, date '%4')::float8, "
-                                  "conts_cump, conta_cump) from articol where articol = '%3'")
-                       .arg(cant, pret, articol, day.toString(Qt::ISODate)))
+    return fx
+        .rows(QStringLiteral("select concat_ws('|', articol, %1::float8, %2::float8, um, "
+                             "o_cota_tva_preluata(proc_tva, current_date, date '%4', gr_tva)::float8, "
+                             "conts_cump, conta_cump) from articol where articol = '%3'")
+                  .arg(cant, pret, articol, day.toString(Qt::ISODate)))
         .value(0);
 }
 
@@ -568,10 +569,30 @@ void TstEditorLines::lineTheTotalsCannotHoldIsNotWritten()
     QVERIFY(test::typeCell(g, QStringLiteral("pret"), QStringLiteral("999999999999")));
     m_fx.dialogs().clear();
     g->navigator()->button(grid::Navigator::Post)->click();
-    QCOMPARE(m_fx.dialogs().messages(),
-             QStringList{QStringLiteral("Linia face totalul documentului mai mare decat pot tine registrele (cel mult "
-                                        "13 cifre inainte de virgula): nu s-a scris nimic. Verificati cantitatea si "
-                                        "pretul.")});
+    // a kind whose header sums its lines is refused by the database as the
+    // header's goods value is written, naming it; any other by the editor
+    // as the line is
+    const QString tipDoc = ed->dsDoc->value(QStringLiteral("tip_doc")).toString();
+    const bool headerSumsLines =
+        m_fx.value(QStringLiteral("select exists (select 1 from pg_trigger t where t.tgrelid = 'doc_poz'::regclass "
+                                  "and t.tgfoid = 'o_doc_valori_trg'::regproc "
+                                  "and encode(t.tgargs, 'escape') = '%1' || '\\000')")
+                       .arg(tipDoc))
+        == QLatin1String("t");
+    const QString total =
+        m_fx.value(QStringLiteral("select o_suma_cifre_text((999999999999::float8 * 999999999999::float8)::numeric)"));
+    QCOMPARE(
+        m_fx.dialogs().messages(),
+        QStringList{
+            headerSumsLines
+                ? QStringLiteral("Documentul %1 %2 din %3: Valoarea fara TVA de %4 nu incape in registre "
+                                 "(sunt admise cel mult 13 cifre inainte de virgula); nu s-a scris nimic")
+                      .arg(tipDoc, nr,
+                           ed->dsDoc->value(QStringLiteral("data_doc")).toDate().toString(QStringLiteral("dd.MM.yyyy")),
+                           total)
+                : QStringLiteral("Linia face totalul documentului mai mare decat pot tine registrele (cel "
+                                 "mult 13 cifre inainte de virgula): nu s-a scris nimic. Verificati "
+                                 "cantitatea si pretul.")});
     QCOMPARE(ed->dsDocPoz->state(), db::Dataset::Insert);
     QCOMPARE(ed->dsDocPoz->value(QStringLiteral("cant")).toDouble(), 999999999999.0);
     QCOMPARE(stored(nr), before);

@@ -255,7 +255,7 @@ void TstFrmAVZ_F::articleTypedByItsName()
     const QStringList expected =
         // the article's rate is today's; the note's line takes its group's of the note's day
         rows(QStringLiteral("select articol, um, conts_cump, conta_cump, "
-                            "o_cota_tva_preluata(proc_tva, current_date, date '2024-05-06') from articol "
+                            "o_cota_tva_preluata(proc_tva, current_date, date '2024-05-06', gr_tva) from articol "
                             "where articol = '%1'")
                  .arg(articol));
     QCOMPARE(expected.size(), 1);

@@ -205,7 +205,14 @@ with p as (
                         when d.conts_direct_coresp is not null then d.conta_direct_coresp
                         when t.sens_partener = 'C' then pm.conta_client
                         else pm.conta_furn end as conta_av,
-                   round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) as lei_part,
+                   -- a document in a currency posted by its lines: the
+                   -- link's share of what its lines (each rounded) put on
+                   -- the partner's account, from the links before it, so
+                   -- that the links settling it in full move all of it
+                   case when not coalesce(f.da_nu_garantie, false) and linii.lei is not null and c.val_mon <> 0
+                        then round((inainte.val + f.val_com)::numeric * linii.lei / c.val_mon::numeric, 2)
+                             - round(inainte.val * linii.lei / c.val_mon::numeric, 2)
+                        else round((coalesce(f.val_com, 0) * coalesce(c.curs, 1))::numeric, 2) end as lei_part,
                    round((coalesce(f.val_fin, 0) * coalesce(d.curs, 1))::numeric, 2) as lei_fin
               from doc d
               join tip_doc t on t.tip_doc = d.tip_doc
@@ -213,6 +220,35 @@ with p as (
                             and f.nr_doc_fin = d.nr_doc
               join doc c on c.data_doc = f.data_doc_com and c.tip_doc = f.tip_doc_com and c.nr_doc = f.nr_doc_com
               left join part_mon_conta pm on pm.partener = d.partener and pm.moneda = coalesce(d.moneda, 'Lei')
+              left join lateral (
+                  select sum(round((q.cant * q.pret * coalesce(c.curs, 1))::numeric, 2)
+                             + case when o_taxare_inversa(c.tip_doc_fel, tt.da_nu_taxare_inversa,
+                                                          qa.da_nu_taxare_inversa) then 0
+                                    else round((q.cant * q.pret * coalesce(q.proc_tva, 0) / 100.0
+                                                * coalesce(c.curs, 1))::numeric, 2) end) as lei
+                    from doc_poz q
+                    left join articol qa on qa.articol = q.articol
+                    left join tip_tratare_tva tt
+                      on tt.tip_tratare_tva = o_tratare_tva_poz(q.tip_tratare_tva, qa.tip_tratare_tva,
+                                                                c.tip_tratare_tva)
+                   where q.data_doc = c.data_doc and q.tip_doc = c.tip_doc and q.nr_doc = c.nr_doc
+                     and coalesce(c.moneda, 'Lei') <> 'Lei' and c.tip_doc_fel is distinct from 'Autofacturare'
+                     and not exists (select 1 from doc_contare z
+                                      where z.data_doc = c.data_doc and z.tip_doc = c.tip_doc
+                                        and z.nr_doc = c.nr_doc and not z.da_nu_view_contab_det)
+                     and not exists (select 1 from doc i
+                                      where c.tip_doc = 'FactCE' and i.tip_doc = 'FactCI' and i.data_anulare is null
+                                        and i.data_doc_baza = c.data_doc and i.tip_doc_baza = c.tip_doc
+                                        and i.nr_doc_baza = c.nr_doc)
+                  having count(*) > 0) linii on true
+              cross join lateral (
+                  select coalesce(sum(e.val_com), 0)::numeric as val
+                    from doc_fin e
+                    join doc ed on ed.data_doc = e.data_doc_fin and ed.tip_doc = e.tip_doc_fin
+                               and ed.nr_doc = e.nr_doc_fin
+                   where e.data_doc_com = c.data_doc and e.tip_doc_com = c.tip_doc and e.nr_doc_com = c.nr_doc
+                     and not coalesce(e.da_nu_garantie, false) and ed.data_anulare is null
+                     and e.id_doc_fin < f.id_doc_fin) inainte
              where t.da_nu_contare and coalesce(d.da_nu_contare, true) and d.data_anulare is null
                and d.data_doc <= :sf
                -- a kind whose way is not known posts on no account

@@ -136,6 +136,14 @@ private slots:
     void headerOfTwoRatesIsRefused();
     void demoSettledInFullOwesNothing_data();
     void demoSettledInFullOwesNothing();
+    void headerLabelIsTheRateOfItsVat_data();
+    void headerLabelIsTheRateOfItsVat();
+    void everyKindMovingMoneyHasItsSide();
+    void kindMovingMoneyWithoutASideIsRefused_data();
+    void kindMovingMoneyWithoutASideIsRefused();
+    void totalPastTheBooksIsRefused_data();
+    void totalPastTheBooksIsRefused();
+    void currencyInvoicesAgreeToTheBan();
 };
 
 // The demo's table: 19 % and 9 % up to 31.07.2025, 21 % and 11 % from
@@ -827,6 +835,404 @@ select d.nr_doc || ' ' || round(x.rest, 2)
    and abs(x.rest) >= 0.005 and abs(x.rest) < d.val_mon::numeric / 100
  order by 1)"));
     QCOMPARE(firstColumn(r), QStringList());
+}
+
+namespace {
+
+// The first day of the standard rate's latest change, read from the table.
+QDate latestChange(db::Connection& conn)
+{
+    return conn.scalar(QStringLiteral("select max(data_aplicare) from tva where gr_tva = 1")).toDate();
+}
+
+} // namespace
+
+// A document kept by its header labels its VAT with a rate (doc.proc_tva,
+// the column the purchase journal files it under): the VAT must be its base
+// at that rate, within the kind's rounding, on either side of the change of
+// rates, or the document is refused naming the label, the VAT, the base and
+// the VAT the label gives. The label is the rate of one group on the day,
+// the VAT another's (or the same's, a ban off); 1.000 Lei of base.
+void TestCoteTva::headerLabelIsTheRateOfItsVat_data()
+{
+    QTest::addColumn<bool>("before"); // the last day of the old rates, else the first of the new
+    QTest::addColumn<int>("labelGroup");
+    QTest::addColumn<int>("vatGroup");
+    QTest::addColumn<double>("off");  // added to the VAT
+    QTest::addColumn<bool>("update"); // the label changed on a saved header
+    for (const bool before : {true, false}) {
+        const char* day = before ? "the last day of the old rates" : "the first day of the new rates";
+        for (int label = 1; label <= 3; ++label)
+            for (int vat = 1; vat <= 3; ++vat)
+                QTest::addRow("%s, label of group %d, VAT of group %d", day, label, vat)
+                    << before << label << vat << 0.0 << false;
+        QTest::addRow("%s, standard label, a ban off", day) << before << 1 << 1 << 0.01 << false;
+        QTest::addRow("%s, a saved header's label changed to the books'", day) << before << 3 << 1 << 0.0 << true;
+    }
+}
+
+void TestCoteTva::headerLabelIsTheRateOfItsVat()
+{
+    QFETCH(bool, before);
+    QFETCH(int, labelGroup);
+    QFETCH(int, vatGroup);
+    QFETCH(double, off);
+    QFETCH(bool, update);
+    test::TestDatabase db(test::TestDatabase::Reuse::Restored);
+    auto conn = db.connect();
+    const QDate change = latestChange(*conn);
+    QVERIFY(change.isValid());
+    const QDate day = before ? change.addDays(-1) : change;
+    const double label = tableRate(*conn, day, labelGroup);
+    const double vat = bani(1000 * tableRate(*conn, day, vatGroup) / 100) + off;
+    QVERIFY(label > 0 && vat > 0);
+    const double labelled = bani(1000 * label / 100);
+    const bool accepted = std::abs(vat - labelled) <= 0.01 + 1e-9;
+    const db::Params p = db::Params()
+                             .set(QStringLiteral("d"), day, db::ParamType::Date)
+                             .set(QStringLiteral("r"), update ? tableRate(*conn, day, vatGroup) : label)
+                             .set(QStringLiteral("l"), label)
+                             .set(QStringLiteral("v"), vat);
+    conn->exec(QStringLiteral("begin"));
+    try {
+        conn->exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, val_mon, "
+                                  "val_mon_tva, proc_tva) values (:d, 'FactFI', 'COTA-5', 'TAROM SA', 'Lei', 1, "
+                                  ":v::float8 + 1000, :v, :r)"),
+                   p);
+        if (update) {
+            conn->exec(QStringLiteral("set constraints all immediate"));
+            conn->exec(QStringLiteral("set constraints all deferred"));
+            conn->exec(QStringLiteral("update doc set proc_tva = :l where nr_doc = 'COTA-5'"), p);
+        }
+        conn->exec(QStringLiteral("commit"));
+        QVERIFY2(accepted, "a label not of its VAT saved");
+        QCOMPARE(conn->scalar(QStringLiteral("select proc_tva from doc where nr_doc = 'COTA-5'")).toDouble(), label);
+    } catch (const db::DbError& e) {
+        const QString message = db::userMessage(e).section(u'\n', 0, 0);
+        conn->exec(QStringLiteral("rollback"));
+        QVERIFY2(!accepted, qPrintable(message));
+        QCOMPARE(message, QStringLiteral("Documentul COTA-5 din %1, TVA la %2%: TVA-ul de %3 nu este %2% din 1.000,00; "
+                                         "la aceasta cota TVA-ul este %4")
+                              .arg(day.toString(QStringLiteral("dd.MM.yyyy")))
+                              .arg(label)
+                              .arg(lei(vat), lei(labelled)));
+        QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc where nr_doc = 'COTA-5'")).toInt(), 0);
+    }
+}
+
+// Every kind of document that moves money, by its class however typed or by
+// any of its payment and collection flags, names the side of the partner's
+// account it moves (the accounting note alone posts only its own lines), in
+// both companies; and none of the demo's payments posts a side without its
+// account.
+void TestCoteTva::everyKindMovingMoneyHasItsSide()
+{
+    for (const QString& templateName :
+         {test::TestDatabase::templateName(), qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl")}) {
+        test::TestDatabase db(test::TestDatabase::Reuse::WhileUnchanged, templateName);
+        auto conn = db.connect();
+        QVERIFY(
+            conn->scalar(QStringLiteral("select count(*) from tip_doc where plata_debcred or incasare_debcred")).toInt()
+            > 0);
+        QCOMPARE(firstColumn(conn->exec(QStringLiteral(
+                     "select tip_doc from tip_doc where sens_partener is null and tip_doc <> 'NC' "
+                     "and (upper(regexp_replace(coalesce(clasa, ''), '\\s', '', 'g')) = 'FINANCIAR' or plata_b "
+                     "or plata_c or plata_debcred or incasare_b or incasare_c or incasare_debcred) order by 1"))),
+                 QStringList());
+        QCOMPARE(
+            firstColumn(conn->exec(QStringLiteral(
+                "select distinct c.tip_doc || ' ' || c.nr_doc from o_contab_det(date '2000-01-01', current_date) c "
+                "join tip_doc t on t.tip_doc = c.tip_doc where t.tip_doc <> 'NC' "
+                "and (t.plata_debcred or t.incasare_debcred or t.clasa = 'Financiar') "
+                "and (coalesce(c.conts, '') = '' or coalesce(c.conts_coresp, '') = '') order by 1"))),
+            QStringList());
+    }
+}
+
+// A new kind that moves money without a side is refused, naming what moves
+// money in it, whatever its class text or flag; with a side it stands, its
+// class written as every reader compares it. So is a side taken off a kind
+// that pays.
+void TestCoteTva::kindMovingMoneyWithoutASideIsRefused_data()
+{
+    QTest::addColumn<QString>("values"); // the kind's columns set: "column = value, ..."
+    QTest::addColumn<QString>("what");   // what moves money, as the refusal names it
+    QTest::newRow("class in lower case") << "clasa = 'financiar'"
+                                         << "clasa Financiar";
+    QTest::newRow("class with blanks") << "clasa = ' Financiar '"
+                                       << "clasa Financiar";
+    QTest::newRow("sundry payment") << "clasa = 'Diverse', plata_debcred = true"
+                                    << "plata diversa";
+    QTest::newRow("sundry collection") << "clasa = 'Diverse', incasare_debcred = true"
+                                       << "incasare diversa";
+    QTest::newRow("bank payment") << "clasa = null, plata_b = true"
+                                  << "plata prin banca";
+    QTest::newRow("cash collection") << "clasa = 'Comercial', incasare_c = true"
+                                     << "incasare prin casa";
+    QTest::newRow("a sundry payment's side taken off") << "DIV_PL"
+                                                       << "clasa Financiar, plata diversa";
+}
+
+void TestCoteTva::kindMovingMoneyWithoutASideIsRefused()
+{
+    QFETCH(QString, values);
+    QFETCH(QString, what);
+    test::TestDatabase db(test::TestDatabase::Reuse::Restored);
+    auto conn = db.connect();
+    const bool existing = !values.contains(u'=');
+    const QString kind = existing ? values : QStringLiteral("X_PL");
+    const QString insert = QStringLiteral("insert into tip_doc (tip_doc) values ('X_PL')");
+    const QString set = existing
+                            ? QStringLiteral("update tip_doc set sens_partener = null where tip_doc = '%1'").arg(kind)
+                            : QStringLiteral("update tip_doc set %1 where tip_doc = 'X_PL'").arg(values);
+    const QString side = QStringLiteral("select (select coalesce(sens_partener, '-') || ' ' || coalesce(clasa, '-') "
+                                        "from tip_doc where tip_doc = '%1')")
+                             .arg(kind);
+    const QString before = conn->scalar(side).toString();
+    conn->exec(QStringLiteral("begin"));
+    try {
+        if (!existing)
+            conn->exec(insert);
+        conn->exec(set);
+        QFAIL("a kind moving money saved without a side");
+    } catch (const db::DbError& e) {
+        QCOMPARE(
+            db::userMessage(e).section(u'\n', 0, 0),
+            QStringLiteral("Tipul de document %1 misca bani (%2): completati sensul contului partenerului, D pentru "
+                           "o plata (debiteaza contul partenerului) sau C pentru o incasare (il crediteaza)")
+                .arg(kind, what));
+    }
+    conn->exec(QStringLiteral("rollback"));
+    QCOMPARE(conn->scalar(side).toString(), before);
+    if (existing)
+        return;
+    // with its side the kind stands, its class as the readers compare it
+    const QString sens = values.contains(QLatin1String("incasare")) ? QStringLiteral("C") : QStringLiteral("D");
+    conn->exec(insert);
+    conn->exec(QStringLiteral("update tip_doc set %1, sens_partener = '%2' where tip_doc = 'X_PL'").arg(values, sens));
+    const QString clasa = values.contains(QLatin1String("inanciar")) ? QStringLiteral("Financiar")
+                          : values.section(u'\'', 1, 1).isEmpty()    ? QStringLiteral("-")
+                                                                     : values.section(u'\'', 1, 1);
+    QCOMPARE(conn->scalar(side).toString(), sens + u' ' + clasa);
+}
+
+// Every amount a document states fits the books' totals (at most 13 digits
+// before the decimal point), whatever writes it: a header's value, VAT,
+// goods value and guarantee, a guarantee of its schedule, a customs
+// declaration's taxes (each fits, their sum does not) and VAT, a currency
+// document's value in lei, an external invoice's total from its lines.
+// Refused naming the document, the amount's caption and the amount, and
+// nothing written; the largest amount that fits is kept.
+void TestCoteTva::totalPastTheBooksIsRefused_data()
+{
+    QTest::addColumn<QString>("sql"); // :v the amount, :d the day
+    QTest::addColumn<QString>("tipDoc");
+    QTest::addColumn<QString>("caption"); // empty: accepted
+    QTest::addColumn<double>("value");    // :v
+    QTest::addColumn<double>("amount");   // as the refusal names it, or the value kept
+    const double most = 9999999999999.99, past = 10710000000000.0;
+    const QString header = QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, %1) "
+                                          "values (:d, '%2', 'TOT-1', 'TAROM SA', '%3', %4, %5)");
+    QTest::newRow("an order's value") << header.arg("val_mon", "Cmd_F", "Lei", "1", ":v") << "Cmd_F"
+                                      << "Valoarea documentului" << past << past;
+    QTest::newRow("the largest value that fits") << header.arg("val_mon", "Cmd_F", "Lei", "1", ":v") << "Cmd_F"
+                                                 << "" << most << most;
+    QTest::newRow("an invoice's goods value") << header.arg("val_mon_marfa", "FactFI", "Lei", "1", ":v") << "FactFI"
+                                              << "Valoarea fara TVA" << past << past;
+    QTest::newRow("an invoice's VAT") << header.arg("val_mon_tva", "FactFI", "Lei", "1", ":v") << "FactFI"
+                                      << "TVA-ul" << past << past;
+    QTest::newRow("a header's guarantee") << header.arg("val_mon_gar", "FactFI", "Lei", "1", ":v") << "FactFI"
+                                          << "Garantia" << past << past;
+    QTest::newRow("a value in euro past the books in lei")
+        << header.arg("val_mon", "FactFI", "EUR", "5", ":v") << "FactFI"
+        << "Valoarea documentului in lei" << 3000000000000.0 << 15000000000000.0;
+    QTest::newRow("a guarantee of the schedule")
+        << header.arg("val_mon", "FactFI", "Lei", "1", "0")
+               + QStringLiteral("; insert into doc_scadenta_gar (data_doc, tip_doc, nr_doc, data_scadenta_gar, "
+                                "val_mon_gar) values (:d, 'FactFI', 'TOT-1', :d, :v)")
+        << "FactFI"
+        << "Garantia" << past << past;
+    QTest::newRow("a customs declaration's taxes")
+        << header.arg("val_mon", "DVI", "Lei", "1", "0")
+               + QStringLiteral("; insert into dvi_chelt (data_doc, tip_doc, nr_doc, imp_taxa, valoare) values "
+                                "(:d, 'DVI', 'TOT-1', 'Taxa vamala', 9999999999999), "
+                                "(:d, 'DVI', 'TOT-1', 'Comision vamal', 9999999999999)")
+        << "DVI"
+        << "Valoarea documentului" << 0.0 << 19999999999998.0;
+    QTest::newRow("a customs declaration's tax")
+        << header.arg("val_mon", "DVI", "Lei", "1", "0")
+               + QStringLiteral("; insert into dvi_chelt (data_doc, tip_doc, "
+                                "nr_doc, imp_taxa, valoare) values (:d, 'DVI', "
+                                "'TOT-1', 'Taxa vamala', :v)")
+        << "DVI"
+        << "Taxa vamala" << past << past;
+    QTest::newRow("an external invoice's total from its lines")
+        << header.arg("val_mon", "FactFE", "Lei", "1", "0")
+               + QStringLiteral(
+                   "; insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, proc_tva) "
+                   "values (:d, 'FactFE', 'TOT-1', 1, 'Abonament mentenanta anual', 'BUC', 1, "
+                   "9000000000000, 0), (:d, 'FactFE', 'TOT-1', 2, 'Abonament mentenanta anual', 'BUC', 1, "
+                   "9000000000000, 0)")
+        << "FactFE"
+        << "Valoarea fara TVA" << 0.0 << 18000000000000.0;
+}
+
+void TestCoteTva::totalPastTheBooksIsRefused()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, tipDoc);
+    QFETCH(QString, caption);
+    QFETCH(double, value);
+    QFETCH(double, amount);
+    test::TestDatabase db(test::TestDatabase::Reuse::Restored);
+    auto conn = db.connect();
+    const QDate day = latestChange(*conn);
+    const db::Params p =
+        db::Params().set(QStringLiteral("d"), day, db::ParamType::Date).set(QStringLiteral("v"), value);
+    conn->exec(QStringLiteral("begin"));
+    try {
+        for (const QString& statement : sql.split(QStringLiteral("; ")))
+            conn->exec(statement, p);
+        conn->exec(QStringLiteral("commit"));
+        QVERIFY2(caption.isEmpty(), "an amount past the books saved");
+        QCOMPARE(conn->scalar(QStringLiteral("select val_mon::numeric(15,2)::text from doc where nr_doc = 'TOT-1'"))
+                     .toString(),
+                 QString::number(amount, 'f', 2));
+    } catch (const db::DbError& e) {
+        const QString message = db::userMessage(e).section(u'\n', 0, 0);
+        conn->exec(QStringLiteral("rollback"));
+        QVERIFY2(!caption.isEmpty(), qPrintable(message));
+        QCOMPARE(message, QStringLiteral("Documentul %1 TOT-1 din %2: %3 de %4 nu incape in registre (sunt admise cel "
+                                         "mult 13 cifre inainte de virgula); nu s-a scris nimic")
+                              .arg(tipDoc, day.toString(QStringLiteral("dd.MM.yyyy")), caption, lei(amount)));
+        QCOMPARE(conn->scalar(QStringLiteral("select count(*) from doc where nr_doc = 'TOT-1'")).toInt(), 0);
+    }
+}
+
+// Supplier invoices in euro and in dollars, of lines with odd cents at the
+// rates in force on their day (each group's, read from the table), at
+// several exchange rates: one left unpaid, one paid in full at another
+// rate, one paid in part. One rounding rule, each line's base and VAT in Lei
+// to the ban: what the lines post on the supplier's account, the purchase
+// journal's value in Lei and the rest list's value in Lei are equal to the
+// ban; what the rest list leaves unpaid in Lei is what the supplier's 401
+// holds in the trial balance (a document paid in full closes it, its
+// exchange difference apart).
+void TestCoteTva::currencyInvoicesAgreeToTheBan()
+{
+    test::TestDatabase db(test::TestDatabase::Reuse::Restored);
+    auto conn = db.connect();
+    const QDate day = latestChange(*conn).addDays(40);
+    const QDate first(day.year(), day.month(), 1), last(day.year(), day.month(), day.daysInMonth());
+    const db::Params p = db::Params()
+                             .set(QStringLiteral("d"), day, db::ParamType::Date)
+                             .set(QStringLiteral("i"), first, db::ParamType::Date)
+                             .set(QStringLiteral("s"), last, db::ParamType::Date);
+    conn->exec(QStringLiteral("insert into partener (partener, da_nu_furnizor, da_nu_persoana_juridica) "
+                              "values ('VALUTA PROBA SRL', true, true)"));
+    // the rates of the day, every group's, read from the table
+    const QStringList rates = firstColumn(conn->exec(
+        QStringLiteral(
+            "select distinct proc_tva from o_tva_zi(:d) where gr_tva is not null and proc_tva <> 0 order by 1"),
+        p));
+    QVERIFY(rates.size() >= 2);
+    struct Invoice {
+        const char* nr;
+        const char* moneda;
+        double curs;
+        double paid;    // of its value, in its currency; < 0: all of it
+        double payRate; // the payment's
+    };
+    const Invoice invoices[] = {{"VAL-E1", "EUR", 4.9731, 0, 0},
+                                {"VAL-E2", "EUR", 5.0877, -1, 5.1003},
+                                {"VAL-U1", "USD", 4.3219, 100, 4.4011},
+                                {"VAL-U2", "USD", 4.6183, 0, 0}};
+    const struct {
+        double cant, pret;
+    } lines[] = {{3, 12.345}, {7, 0.335}, {1, 99.995}, {13, 1.115}, {17, 0.0651}, {2, 0.125}};
+    for (const Invoice& f : invoices) {
+        const db::Params q = db::Params(p)
+                                 .set(QStringLiteral("nr"), QString::fromLatin1(f.nr))
+                                 .set(QStringLiteral("m"), QString::fromLatin1(f.moneda))
+                                 .set(QStringLiteral("k"), f.curs);
+        conn->exec(
+            QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, conts_doc, "
+                           "conta_doc, da_nu_jurnal_tva) values (:d, 'FactFI', :nr, 'VALUTA PROBA SRL', :m::text, "
+                           ":k, '401', '401.' || :m::text, true)"),
+            q);
+        int scv = 0;
+        for (const auto& l : lines) {
+            conn->exec(QStringLiteral("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, um, cant, pret, "
+                                      "proc_tva, conts, conta) values (:d, 'FactFI', :nr, :scv, 'Surub inox M6', "
+                                      "'BUC', :c, :p, :r, '371', '371.01')"),
+                       db::Params(q)
+                           .set(QStringLiteral("scv"), scv + 1)
+                           .set(QStringLiteral("c"), l.cant)
+                           .set(QStringLiteral("p"), l.pret)
+                           .set(QStringLiteral("r"), rates.at(scv % rates.size()).toDouble()));
+            ++scv;
+        }
+        conn->exec(QStringLiteral("select o_doc_valori_din_pozitii(:d, 'FactFI', :nr)"), q);
+        if (f.paid == 0)
+            continue;
+        const db::Params r = db::Params(q)
+                                 .set(QStringLiteral("pl"), QStringLiteral("PL-") + QString::fromLatin1(f.nr))
+                                 .set(QStringLiteral("pk"), f.payRate)
+                                 .set(QStringLiteral("v"), f.paid);
+        conn->exec(QStringLiteral(
+                       "insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, conts_doc, "
+                       "conta_doc, val_mon) select :d, 'OP_PL', :pl::text, 'VALUTA PROBA SRL', :m::text, :pk, '5124', "
+                       "'5124.' || :m::text, case when :v::float8 < 0 then val_mon else :v::float8 end from doc "
+                       "where nr_doc = :nr::text"),
+                   r);
+        conn->exec(
+            QStringLiteral("insert into doc_fin (data_doc_fin, tip_doc_fin, nr_doc_fin, data_doc_com, tip_doc_com, "
+                           "nr_doc_com, val_fin, val_com) select :d, 'OP_PL', :pl::text, :d, 'FactFI', :nr::text, "
+                           "val_mon, val_mon from doc where nr_doc = :pl::text"),
+            r);
+    }
+    conn->exec(QStringLiteral("update data_list set data_incep = :i, data_sf = :s, data_incep_f = :i, data_sf_f = :s"),
+               p);
+
+    // each invoice: its lines on the supplier's account, the journal, the rest list
+    const db::Result each = conn->exec(QStringLiteral(R"(
+select d.nr_doc,
+       (select sum(c.valoare_lei)::numeric(18,2) from o_contab_det(:i, :s) c
+         where c.nr_doc = d.nr_doc and c.tip_doc = 'FactFI' and c.conts_coresp = '401'),
+       (select sum(j.baza + j.tva)::numeric(18,2) from view_jurnal_cump_linii j where j.nr_doc = d.nr_doc),
+       (select r.val_lei_contabil from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc),
+       (select r.rest_lei_contabil from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc),
+       (select r.rest_mon_com from view_doc_com_rest r where r.nr_doc = d.nr_doc and r.tip_doc = d.tip_doc)
+  from doc d where d.partener = 'VALUTA PROBA SRL' and d.tip_doc = 'FactFI' order by 1)"),
+                                       p);
+    QCOMPARE(each.rowCount(), int(std::size(invoices)));
+    for (int i = 0; i < each.rowCount(); ++i) {
+        const QString nr = each.value(i, 0).toString();
+        const QString posted = each.value(i, 1).toString();
+        QVERIFY2(!posted.isEmpty(), qPrintable(nr));
+        QCOMPARE(nr + u' ' + each.value(i, 2).toString(), nr + u' ' + posted);
+        QCOMPARE(nr + u' ' + each.value(i, 3).toString(), nr + u' ' + posted);
+        // unpaid: all of it; paid in full: nothing
+        const Invoice& f = invoices[i];
+        if (f.paid == 0)
+            QCOMPARE(nr + u' ' + each.value(i, 4).toString(), nr + u' ' + posted);
+        if (f.paid < 0) {
+            QCOMPARE(each.value(i, 5).toDouble(), 0.0);
+            QCOMPARE(each.value(i, 4).toDouble(), 0.0);
+        }
+    }
+    // the supplier's 401 in the trial balance against the rest list
+    const QString balance = conn->scalar(QStringLiteral(R"(
+select (coalesce(sum(case when c.conts_coresp = '401' then c.valoare_lei end), 0)
+        - coalesce(sum(case when c.conts = '401' then c.valoare_lei end), 0))::numeric(18,2)
+  from o_contab_det(:i, :s) c where c.partener = 'VALUTA PROBA SRL')"),
+                                         p)
+                                .toString();
+    const QString unpaid =
+        conn->scalar(QStringLiteral("select sum(rest_lei_contabil)::numeric(18,2) from view_doc_com_rest "
+                                    "where partener = 'VALUTA PROBA SRL' and urm_plata"))
+            .toString();
+    QCOMPARE(balance, unpaid);
 }
 
 YRK_TEST_MAIN(TestCoteTva)

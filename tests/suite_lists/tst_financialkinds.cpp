@@ -610,7 +610,19 @@ void TestFinancialKinds::aKindThatMovesMoneyHasItsSide()
         QVERIFY2(rule.isEmpty(), "the catalogue took it");
     } catch (const db::DbError& e) {
         QVERIFY2(!rule.isEmpty(), qPrintable(db::userMessage(e)));
-        QCOMPARE(db::userMessage(e), QStringLiteral("Valorile nu respecta regula %1 a tabelei tip_doc.").arg(rule));
+        // a kind moving money without a side is told what to choose; a side
+        // against its flags is refused by the catalogue's rule
+        if (rule == QLatin1String("tip_doc_sens_partener_clasa_ck")) {
+            const QString message = db::userMessage(e);
+            QVERIFY2(message.startsWith(QStringLiteral("Tipul de document %1 misca bani (").arg(kind)),
+                     qPrintable(message));
+            QVERIFY2(message.endsWith(QStringLiteral("): completati sensul contului partenerului, D pentru o plata "
+                                                     "(debiteaza contul partenerului) sau C pentru o incasare (il "
+                                                     "crediteaza)")),
+                     qPrintable(message));
+        } else {
+            QCOMPARE(db::userMessage(e), QStringLiteral("Valorile nu respecta regula %1 a tabelei tip_doc.").arg(rule));
+        }
         QCOMPARE(conn->scalar(read, k).toString(), before);
     }
 }

@@ -53,7 +53,7 @@ values (:firma, :data_doc, :tip_doc, :nr_doc, :transport_nr, :partener, :data_do
 const QString kInsertPozitii = QStringLiteral(R"(
 insert into doc_poz (data_doc, tip_doc, nr_doc, scv, articol, detaliu_articol, um, cant, pret, proc_tva, conts, conta)
 select :pDataDoc, :pTipDoc, :pNrDoc, t.scv, t.articol, t.detaliu_articol, t.um, t.cant, t.pret,
-       o_cota_tva_preluata(t.proc_tva, t.data_doc, :pDataDoc), r.conts_cump, r.conta_cump
+       o_cota_tva_preluata(t.proc_tva, t.data_doc, :pDataDoc, o_grupa_tva_articol(t.articol)), r.conts_cump, r.conta_cump
   from temp_cmd_f t
   left join regula_contare_articol r on true
  order by t.scv

@@ -5,7 +5,9 @@
 #include "core/globals.h"
 #include "documents/holding/frmfactciholding.h"
 #include "holdingfixture.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/result.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/gridmodel.h"
 #include "platform/ui/form.h"
@@ -88,6 +90,7 @@ private slots:
     void triesTheGroupsAddressesInTurn();
     void groupWithoutAnotherCompanyListsNothing();
     void unreachableCompanyLeavesTheDocumentsClosed();
+    void theGroupsCompaniesAreEachThemselves();
 
 private:
     TfrmFactCIHolding* form()
@@ -212,6 +215,28 @@ void TstFactCIHolding::unreachableCompanyLeavesTheDocumentsClosed()
     const QStringList messages = m_f.dialogs().messages();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().contains(QStringLiteral("yrk_nu_exista")), qPrintable(messages.first()));
+}
+
+// The demo group's two companies are two companies: each its own name,
+// fiscal code and trade register number, as the documents they issue each
+// other print them.
+void TstFactCIHolding::theGroupsCompaniesAreEachThemselves()
+{
+    QStringList companies;
+    for (const QString& templateName :
+         {TestDatabase::templateName(), qEnvironmentVariable("YRK_TEST_TEMPLATE2", "yrk2_tpl")}) {
+        TestDatabase db(TestDatabase::Reuse::WhileUnchanged, templateName);
+        auto conn = db.connect();
+        const db::Result r = conn->exec(QStringLiteral("select eu, eu_cif, reg_comert_nr_ord, "
+                                                       "reg_comert_jud || '/' || reg_comert_nr || '/' "
+                                                       "|| extract(year from reg_comert_data) from eu"));
+        QCOMPARE(r.rowCount(), 1);
+        // the register number as printed and as its parts say it
+        QCOMPARE(r.value(0, 2).toString(), r.value(0, 3).toString());
+        companies << r.value(0, 0).toString() << r.value(0, 1).toString() << r.value(0, 2).toString();
+    }
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(companies.at(i) != companies.at(i + 3), qPrintable(companies.at(i)));
 }
 
 YRK_TEST_MAIN(TstFactCIHolding)
