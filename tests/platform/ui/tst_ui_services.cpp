@@ -1,23 +1,16 @@
 #include "platform/ui/qttexts.h"
 #include "platform/ui/services.h"
+#include "support/dialogtexts.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <stdexcept>
 
@@ -82,38 +75,6 @@ void TstUiServices::cleanupTestCase()
 
 void TstUiServices::init() { m_opener.opened.clear(); }
 
-namespace {
-
-// What a dialog shows: its title, labels, buttons and their tips, the
-// choices of its boxes and the headings and rows of its lists.
-QStringList shownTexts(QWidget* dialog)
-{
-    QStringList texts{dialog->windowTitle()};
-    for (QLabel* l : dialog->findChildren<QLabel*>())
-        texts << l->text();
-    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
-        texts << b->text() << b->toolTip();
-    for (QComboBox* c : dialog->findChildren<QComboBox*>())
-        for (int i = 0; i < c->count(); ++i)
-            texts << c->itemText(i);
-    for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
-        texts << e->placeholderText();
-    for (QAbstractItemView* v : dialog->findChildren<QAbstractItemView*>()) {
-        const QAbstractItemModel* m = v->model();
-        if (!m)
-            continue;
-        const QModelIndex root = v->rootIndex();
-        for (int c = 0; c < m->columnCount(root); ++c) {
-            texts << m->headerData(c, Qt::Horizontal).toString();
-            for (int r = 0; r < m->rowCount(root); ++r)
-                texts << m->index(r, c, root).data().toString();
-        }
-    }
-    return texts;
-}
-
-} // namespace
-
 // Every kind of dialog the program opens, as the desktop shows it to a
 // Romanian issuer: no English word of Qt's own on it.
 void TstUiServices::everyDialogSpeaksRomanian_data()
@@ -140,27 +101,11 @@ void TstUiServices::everyDialogSpeaksRomanian()
 {
     QFETCH(OpenDialog, open);
     yrk::ui::useRomanian(true);
-    QStringList shown;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        QTest::qWait(200); // the file list is read in a thread of its own
-        shown = shownTexts(dialog);
-        poll.stop();
-        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-    });
-    poll.start();
-    open();
+    const QStringList shown = yrk::test::textsOfModal(open);
     yrk::ui::useRomanian(false);
     QVERIFY(!shown.isEmpty());
-    static const QRegularExpression english(
-        QStringLiteral("\\b(Look in|File name|File &name|Files of type|Open|Save|Cancel|Name|Size|Type|Date Modified|"
-                       "Back|Forward|Folder|Directory|years?|mons?|days?)\\b"));
     for (const QString& t : shown)
-        QVERIFY2(!english.match(t).hasMatch(), qPrintable(t));
+        QVERIFY2(!yrk::test::englishWords().match(t).hasMatch(), qPrintable(t));
 }
 
 void TstUiServices::dialogsDoubleRecordsEveryCallInOrder()
