@@ -8,6 +8,7 @@
 #include "docbase/currencypick.h"
 #include "nomenclatures/chooser.h"
 #include "platform/db/dataset.h"
+#include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/ui/services.h"
 
@@ -262,6 +263,14 @@ void TfrmContracteDrepturiAutor_Nou::alegeTiraj()
     const auto row = nomenclatures::choose(QStringLiteral("TfrmComenziInterneTipografie"));
     if (!row)
         return;
+    // The print run is the line's quantity, on which the author's rights are
+    // counted: an order that printed nothing is no print run.
+    const QVariant tiraj = row->value(QStringLiteral("tiraj"));
+    if (tiraj.isNull() || tiraj.toDouble() <= 0)
+        throw db::UserError(QStringLiteral("Comanda de tipar %1 are tirajul %2: alegeti o comanda cu tiraj mai mare "
+                                           "decat 0.")
+                                .arg(row->value(QStringLiteral("com_int")).toString(),
+                                     tiraj.isNull() ? QStringLiteral("necompletat") : tiraj.toString()));
     // Read-only in the grid: the print run comes from the picker only.
     dsDocPoz->edit();
     dsDocPoz->setValue(QStringLiteral("tiraj_comanda_tipar"), row->value(QStringLiteral("tiraj")).toInt());

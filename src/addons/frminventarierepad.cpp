@@ -73,8 +73,10 @@ docbase::EditorSpec TfrmInventarierePad::description()
     }
     s.searchListClass = QStringLiteral("TfrmInventarierePad_Cauta");
     s.buttons = {{QStringLiteral("Cautare")}, {QStringLiteral("Import faptic din TXT")}};
-    s.headerGuardText = kGuardInventar;
-    s.gridGuardText = kGuardInventar;
+    // An unsaved inventory stops its actions alone: the keyboard moves
+    // freely between its boxes and its lines.
+    s.headerGuardText.clear();
+    s.gridGuardText.clear();
     s.actionGuardText = kGuardInventar;
     return s;
 }

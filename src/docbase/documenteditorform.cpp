@@ -915,7 +915,7 @@ void DocumentEditorForm::formClose()
 
 bool DocumentEditorForm::headerPanelMayLose()
 {
-    if (!dsDoc->isEditing())
+    if (!dsDoc->isEditing() || m_spec.headerGuardText.isEmpty())
         return true;
     ui::dialogs().information(m_spec.headerGuardText);
     return false;
@@ -923,7 +923,7 @@ bool DocumentEditorForm::headerPanelMayLose()
 
 bool DocumentEditorForm::positionsGridMayLose()
 {
-    if (!dsDocPoz->isEditing())
+    if (!dsDocPoz->isEditing() || m_spec.gridGuardText.isEmpty())
         return true;
     ui::dialogs().information(m_spec.gridGuardText);
     return false;

@@ -91,7 +91,8 @@ struct EditorSpec {
     std::vector<ActionEntry> buttons; // the bar above the header
     std::vector<ActionEntry> menu;    // the popup "Menu"
     std::vector<ActionEntry> positionButtons; // the bar above the positions
-    // The texts of the focus guards (the older editors word them otherwise).
+    // The texts of the focus guards (the older editors word them otherwise);
+    // empty: the keyboard leaves the header (the lines) unsaved freely.
     QString headerGuardText = QStringLiteral("Apasati Commit sau RollBack..");
     QString gridGuardText = QStringLiteral("Tastati Commit sau RollBack");
     // The text of the guard before an action (empty: the shared guard's).

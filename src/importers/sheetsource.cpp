@@ -154,6 +154,13 @@ std::unique_ptr<SheetSource> openSheetFile(const QString& path)
         throw db::UserError(QStringLiteral("Fisierul %1 este in formatul Excel 97-2003 (.xls), care nu se poate citi. "
                                            "Salvati-l ca registru Excel (.xlsx) sau ca text delimitat prin TAB (.txt).")
                                 .arg(native(path)));
+    // a text is read as a sheet only under its own name: a file named as a
+    // workbook that is none was renamed, or is not what the clerk meant
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls") || suffix == QLatin1String("xlsm"))
+        throw db::UserError(QStringLiteral("Fisierul %1 nu este un registru Excel, desi are numele unuia. Salvati-l "
+                                           "din Excel ca registru (.xlsx) sau ca text delimitat prin TAB (.txt).")
+                                .arg(native(path)));
     return std::make_unique<DelimitedSource>(path);
 }
 

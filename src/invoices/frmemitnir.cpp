@@ -4,8 +4,9 @@
 #include "core/globals.h"
 #include "core/traducere.h"
 #include "platform/db/error.h"
-#include "platform/ui/services.h"
 #include "platform/ui/datebox.h"
+#include "platform/ui/fieldcaption.h"
+#include "platform/ui/services.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -29,7 +30,6 @@ TfrmEmitNIR::TfrmEmitNIR(QWidget* parent) : ui::Form(parent)
 
     nr_nir = new QLineEdit(this);
     nr_nir->setObjectName(QStringLiteral("nr_nir"));
-    nr_nir->setMaxLength(15);
     l->addWidget(new QLabel(QStringLiteral("Numar doc"), this), 1, 0);
     l->addWidget(nr_nir, 1, 1);
 
@@ -44,7 +44,12 @@ TfrmEmitNIR::TfrmEmitNIR(QWidget* parent) : ui::Form(parent)
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, [this] { setModalResult(ui::ModalResult::Ok); });
+    // the number goes into the document's number: a longer one is refused,
+    // not cut
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        if (!ui::refuseLongerThan(nr_nir, kNrDocSize))
+            setModalResult(ui::ModalResult::Ok);
+    });
     l->addWidget(btnOk, 4, 1);
 }
 

@@ -15,6 +15,9 @@ class QPushButton;
 
 namespace yrk::invoices {
 
+// The characters a document's number holds (doc.nr_doc).
+constexpr int kNrDocSize = 15;
+
 class TfrmEmitNIR : public ui::Form {
     Q_OBJECT
 public:

@@ -394,28 +394,42 @@ void TfrmFurnizorComanda::StergereComanda()
                                .set(QStringLiteral("tip_doc"), k.tipDoc, ParamType::Text)
                                .set(QStringLiteral("nr_doc"), k.nrDoc, ParamType::Text);
     db::Connection& conn = *core::dmYRK->pgConn;
+    // Unlinked and emptied together, or not at all: a step refused says
+    // which, and the steps before it are undone with it.
+    struct Step {
+        const char* sql;
+        const char* refused; // null: the database's own sentence for it
+    };
+    static const Step kSteps[] = {
+        {"delete from doc_creare where data_doc_sursa = :data_doc and tip_doc_sursa = :tip_doc "
+         "and nr_doc_sursa = :nr_doc",
+         "Nu se poate sterge aceasta comanda din doc_creare"},
+        {"update doc set data_doc_baza = null, tip_doc_baza = null, nr_doc_baza = null "
+         "where data_doc_baza = :data_doc and tip_doc_baza = :tip_doc and nr_doc_baza = :nr_doc",
+         "Nu se poate elimina aceasta comanda din doc_baza"},
+        {"update doc_poz set data_doc_initial = null, tip_doc_initial = null, nr_doc_initial = null "
+         "where data_doc_initial = :data_doc and tip_doc_initial = :tip_doc and nr_doc_initial = :nr_doc",
+         "Nu se poate elimina aceasta comanda din doc_initial"},
+        {"delete from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc", nullptr},
+    };
+    QString refused; // said once the transaction is undone: no box waits on it
     try {
-        // Unlinked and emptied together, or not at all.
         db::Transaction tx(conn);
-        conn.exec(QStringLiteral(R"(
-delete from doc_creare where data_doc_sursa = :data_doc and tip_doc_sursa = :tip_doc and nr_doc_sursa = :nr_doc
-)"),
-                  key);
-        conn.exec(QStringLiteral(R"(
-update doc set data_doc_baza = null, tip_doc_baza = null, nr_doc_baza = null
- where data_doc_baza = :data_doc and tip_doc_baza = :tip_doc and nr_doc_baza = :nr_doc
-)"),
-                  key);
-        conn.exec(QStringLiteral(R"(
-update doc_poz set data_doc_initial = null, tip_doc_initial = null, nr_doc_initial = null
- where data_doc_initial = :data_doc and tip_doc_initial = :tip_doc and nr_doc_initial = :nr_doc
-)"),
-                  key);
-        conn.exec(QStringLiteral("delete from doc_poz where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc"),
-                  key);
-        tx.commit();
+        for (const Step& step : kSteps) {
+            try {
+                conn.exec(QString::fromLatin1(step.sql), key);
+            } catch (const db::DbError& e) {
+                refused = step.refused ? QString::fromLatin1(step.refused) : db::userMessage(e);
+                break;
+            }
+        }
+        if (refused.isEmpty())
+            tx.commit();
     } catch (const db::DbError& e) {
-        ui::dialogs().information(db::userMessage(e));
+        refused = db::userMessage(e);
+    }
+    if (!refused.isEmpty()) {
+        ui::dialogs().information(refused);
         ui::dialogs().information(QStringLiteral("Se refuza stergerea comenzii !"));
         return;
     }

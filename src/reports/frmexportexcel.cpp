@@ -1,8 +1,9 @@
 #include "reports/frmexportexcel.h"
 #include "reports/exportexcel_accounting_sheets.h"
-#include "reports/exportexcel_lists.h"
 #include "reports/exportexcel_fixed_assets.h"
+#include "reports/exportexcel_lists.h"
 #include "reports/exportexcel_sales.h"
+#include "reports/raportnoutables.h"
 
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
@@ -305,8 +306,18 @@ void TfrmExportExcel::writePeriod(PeriodPattern pattern)
     const QList<std::pair<QString, DateRule>> columns = patternColumns(pattern);
     if (columns.isEmpty())
         return;
-    const QDate s = dataInceput->value();
-    const QDate e = dataSfarsit->value();
+    QDate s = dataInceput->value();
+    QDate e = dataSfarsit->value();
+    // a journal lists the month its print-out lists, whatever period is
+    // typed: the two read one definition of it
+    if (!m_excel.journal.isEmpty() && s.isValid()) {
+        PrintPeriod typed;
+        typed.start = s;
+        typed.end = e;
+        const PrintPeriod month = journalMonth(typed);
+        s = month.start;
+        e = month.end;
+    }
     const QDate t = ui::clock().today();
     db::Params params;
     for (const auto& [column, rule] : columns) {

@@ -54,7 +54,11 @@ TfrmRaportNou::TfrmRaportNou(QWidget* parent) : ui::Form(parent)
 
     dsRaport_jr = new db::Dataset(pg, this);
     dsRaport_jr->setObjectName(QStringLiteral("dsRaport_jr"));
-    dsRaport_jr->setSql(QStringLiteral(R"(select * from raport_jr where aplicatie = :paramAplicatie order by den_raport)"));
+    // a report withdrawn from the catalogue is not offered: it would print
+    // nothing the clerk could use
+    dsRaport_jr->setSql(QStringLiteral(R"(
+select * from raport_jr where aplicatie = :paramAplicatie and not coalesce(discontinued, false) order by den_raport
+)"));
     dsRaport_jr->setReadOnly(true);
     const auto journal = [this, pg](const char* name, const QString& code) {
         auto* ds = new db::Dataset(pg, this);

@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "platform/db/dataset.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
 #include "support/twoclerks.h"
 
@@ -21,8 +22,9 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
+#include <QToolButton>
 #include <atomic>
 #include <thread>
 
@@ -272,6 +274,35 @@ private slots:
                  QStringLiteral("MANUAL-7"));
         // The series was not used for it.
         QCOMPARE(m_fx.scalar("select count(*) from doc where tip_doc = 'Inv'").toInt(), 3);
+    }
+
+    // A new inventory walked with Tab through its boxes, "*Magazie" and
+    // out of them: the keyboard moves on without a word; only the actions
+    // stop on an unsaved inventory.
+    void tabThroughANewInventorySaysNothing()
+    {
+        QApplication::setActiveWindow(m_f);
+        QVERIFY(QTest::qWaitForWindowActive(m_f));
+        m_f->navAntet->button(ui::RecordNavigator::Insert)->click();
+        QCOMPARE(m_f->dsDoc->state(), db::Dataset::Insert);
+        m_f->edit(QStringLiteral("data_doc"))->setFocus();
+        QTRY_VERIFY(m_f->edit(QStringLiteral("data_doc"))->hasFocus());
+        m_fx.dialogs().clear();
+        QStringList passed;
+        for (int i = 0; i < 12; ++i) {
+            QWidget* at = QApplication::focusWidget();
+            QVERIFY(at);
+            passed << at->objectName() + u'/' + at->accessibleName();
+            QTest::keyClick(at, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            QVERIFY2(m_fx.dialogs().messages().isEmpty(),
+                     qPrintable(passed.join(u' ') + QStringLiteral(": ") + m_fx.dialogs().messages().join(u'/')));
+        }
+        QVERIFY2(passed.join(u' ').contains(QStringLiteral("*Magazie")), qPrintable(passed.join(u' ')));
+        QCOMPARE(m_f->dsDoc->state(), db::Dataset::Insert);
+        m_f->runEntry(QStringLiteral("Cautare"));
+        QCOMPARE(m_fx.dialogs().messages(), QStringList{QStringLiteral("Tastati Commit sau RollBack")});
+        m_f->dsDoc->cancel();
     }
 
     void cautareRefusesWhileAnEditIsPending()

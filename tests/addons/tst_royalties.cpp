@@ -25,8 +25,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <atomic>
 #include <thread>
 
@@ -274,6 +276,131 @@ private slots:
                         "where nr_doc = 'CDA-2' and tip_doc = 'Contr_F' order by scv"),
                  QStringLiteral("2 Carte Ecouri 500 30 5 0 1500 0 25 BUC|"
                                 "3 Carte Fara Autor TIP-2018-01 1200 100 9 150 99 7 15 BUC"));
+    }
+
+    // The print run is entered on screen through its picker alone: its cell
+    // takes no typing, its "..." (a click on the cell's button or Ctrl+Enter)
+    // opens the print orders; the run chosen is the line's quantity and the
+    // rights position counts it. A picker closed without a choice, or an
+    // order of no print run, leaves the line as it was, the latter said.
+    void thePrintRunThroughItsPickerOnScreen_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<QVariant>("tiraj"); // invalid: the picker closed with Esc
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("Ctrl+Enter, 1200") << false << QVariant(1200) << "1200" << QStringList{};
+        QTest::newRow("a click on the button, 750") << true << QVariant(750) << "750" << QStringList{};
+        QTest::newRow("closed with Esc") << false << QVariant() << "500" << QStringList{};
+        QTest::newRow("no print run")
+            << false << QVariant(0) << "500"
+            << QStringList{"Comanda de tipar TIP-X are tirajul 0: alegeti o comanda cu tiraj mai mare decat 0."};
+        QTest::newRow("a negative print run")
+            << true << QVariant(-5) << "500"
+            << QStringList{"Comanda de tipar TIP-X are tirajul -5: alegeti o comanda cu tiraj mai mare decat 0."};
+    }
+
+    void thePrintRunThroughItsPickerOnScreen()
+    {
+        QFETCH(bool, byClick);
+        QFETCH(QVariant, tiraj);
+        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->searchImage->click();
+        QVERIFY(f->dsDoc->locate("nr_doc", "CDA-2"));
+        QVERIFY(f->dsDocPoz->locate("scv", 2));
+        grid::DataGrid* g = f->cxGrid1;
+        const int column = g->columnOfField("tiraj_comanda_tipar");
+        QVERIFY(column >= 0);
+        const QModelIndex cell = g->model()->indexOfPosition(g->currentPosition(), column);
+        QVERIFY(!(cell.flags() & Qt::ItemIsEditable)); // nothing typed there
+        QTreeView* v = g->view();
+        v->setFocus();
+        v->setCurrentIndex(cell);
+        v->scrollTo(cell);
+        Picker::install("TfrmComenziInterneTipografie",
+                        tiraj.isValid() ? std::optional(QVariantMap{{"com_int", "TIP-X"}, {"tiraj", tiraj}})
+                                        : std::nullopt);
+        m_fx.dialogs().clear();
+        if (byClick) {
+            const QRect r = v->visualRect(cell);
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 3, r.center().y()));
+        } else {
+            QTest::keyClick(v, Qt::Key_Return, Qt::ControlModifier);
+        }
+        QTRY_COMPARE(Picker::shown(), QStringList{"TfrmComenziInterneTipografie"});
+        QFETCH(QStringList, messages);
+        QTRY_COMPARE(m_fx.dialogs().messages(), messages);
+        if (f->dsDocPoz->isEditing())
+            f->dsDocPoz->post();
+        QTEST(rowsOf("select cant from doc_poz where nr_doc = 'CDA-2' and tip_doc = 'Contr_F' and scv = 2"), "stored");
+        // the rights position of the line counts the run stored
+        m_fx.exec("select o_calcul_drepturi_autor_carte()");
+        QTEST(rowsOf("select tiraj from acontr_autor where nr_contract = 'CDA-2' and scv = 2"), "stored");
+    }
+
+    // The print orders' own picker, opened from the cell and closed with
+    // Escape: the line keeps its print run, nothing is written.
+    void thePrintRunsPickerClosedWithEscape()
+    {
+        ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmComenziInterneTipografie"),
+                                                  [] { return new TfrmComenziInterneTipografie; });
+        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->searchImage->click();
+        QVERIFY(f->dsDoc->locate("nr_doc", "CDA-2"));
+        QVERIFY(f->dsDocPoz->locate("scv", 2));
+        grid::DataGrid* g = f->cxGrid1;
+        QTreeView* v = g->view();
+        v->setFocus();
+        v->setCurrentIndex(g->model()->indexOfPosition(g->currentPosition(), g->columnOfField("tiraj_comanda_tipar")));
+        // the picker's wait is a loop of its own: the Escape comes from a
+        // timer that finds it shown
+        QString shown;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* picker = QApplication::activeModalWidget();
+            if (!picker || !picker->isVisible())
+                return;
+            poll.stop();
+            shown = picker->objectName();
+            QWidget* keys = QApplication::focusWidget();
+            QTest::keyClick(keys && picker->isAncestorOf(keys) ? keys : picker, Qt::Key_Escape);
+        });
+        poll.start();
+        m_fx.dialogs().clear();
+        QTest::keyClick(v, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(shown, QStringLiteral("frmComenziInterneTipografie"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(m_fx.dialogs().messages(), QStringList());
+        QCOMPARE(f->dsDocPoz->state(), db::Dataset::Browse);
+        QCOMPARE(rowsOf("select cant from doc_poz where nr_doc = 'CDA-2' and tip_doc = 'Contr_F' and scv = 2"),
+                 QStringLiteral("500"));
+    }
+
+    // A title's age since it appeared reads in Romanian in the contracts'
+    // grid, as the clerk sees it.
+    void theAgeOfATitleInRomanian()
+    {
+        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
+        f->show();
+        f->searchImage->click();
+        grid::DataGrid* g = f->cxGrid2;
+        const int column = g->columnOfField("ani_aparitie");
+        QVERIFY(column >= 0);
+        static const QRegularExpression romanian(QStringLiteral("^(\\d+ (de )?(an|ani|luna|luni|zi|zile) ?)+$"));
+        int shown = 0;
+        for (int r = 0; r < g->view()->model()->rowCount(); ++r) {
+            const QString text = g->view()->model()->index(r, column).data().toString();
+            if (text.isEmpty())
+                continue;
+            ++shown;
+            QVERIFY2(romanian.match(text).hasMatch(), qPrintable(text));
+        }
+        QVERIFY(shown > 0);
     }
 
     void theCurrencyAndItsRate_data()

@@ -18,9 +18,13 @@
 #include "support/celltyping.h"
 #include "support/datetyping.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -30,7 +34,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace yrk::test {
@@ -212,6 +218,17 @@ QList<QWidget*> headerBoxes(docbase::DocumentEditorForm* ed)
     return boxes;
 }
 
+// Where Tab takes the keyboard from `from`: the next widget of its window
+// that takes the focus by Tab.
+QWidget* nextTabStop(QWidget* from)
+{
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled()
+            && w->window() == from->window() && !w->focusProxy())
+            return w;
+    return nullptr;
+}
+
 // The lookups of a field (its values come from a nomenclature).
 bool isLookup(docbase::DocumentEditorForm* ed, QWidget* box)
 {
@@ -276,13 +293,96 @@ QString selectedOf(QWidget* box)
     return {};
 }
 
-QString captionOf(docbase::DocumentEditorForm* ed, QWidget* box)
+// What a clerk types into or presses: the widgets that stand between a box
+// and a label further off.
+bool isControl(const QWidget* w)
 {
-    if (auto* d = qobject_cast<ui::DateBox*>(box))
-        return d->caption();
-    for (const auto& [w, f] : headerBindings(ed))
-        if (w == box)
-            return ed->dsDoc->fieldCaption(f);
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+           || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+           || qobject_cast<const QAbstractButton*>(w);
+}
+
+QString shownText(const QLabel* l)
+{
+    QString t = l->text().remove(u'&').trimmed();
+    while (t.endsWith(u':'))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// The row of boxes a widget stands in (a box with its "..." by the whole):
+// the box layout that holds it, or null.
+const QBoxLayout* rowOf(const QWidget* w)
+{
+    const std::function<const QBoxLayout*(const QLayout*, const QWidget*)> find =
+        [&find](const QLayout* l, const QWidget* item) -> const QBoxLayout* {
+        if (!l)
+            return nullptr;
+        if (l->indexOf(const_cast<QWidget*>(item)) >= 0)
+            return qobject_cast<const QBoxLayout*>(l);
+        for (int i = 0; i < l->count(); ++i)
+            if (const QBoxLayout* b = find(l->itemAt(i)->layout(), item))
+                return b;
+        return nullptr;
+    };
+    for (const QWidget* item = w; item && item->parentWidget() && !item->isWindow(); item = item->parentWidget())
+        if (const QLayout* l = item->parentWidget()->layout();
+            l && (l->indexOf(const_cast<QWidget*>(item)) >= 0 || find(l, item)))
+            return find(l, item);
+    return nullptr;
+}
+
+// The caption the clerk reads beside a box, as the window shows it: the
+// label on the box's line nearest on its left with no other control between
+// (the boxes of its own row, which the label names together, aside);
+// else a label standing alone just above it; else the title of the frame
+// around it. Read from the screen, not from what the program knows of the
+// box, so that a message naming anything else is caught.
+QString captionBeside(QWidget* box)
+{
+    QWidget* window = box->window();
+    const auto at = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+    const QRect me = at(box);
+    const auto onLineOf = [](const QRect& r, const QRect& of) {
+        return r.top() <= of.center().y() && r.bottom() >= of.center().y();
+    };
+    const QWidget* left = nullptr;
+    QList<const QWidget*> shown;
+    const QBoxLayout* row = rowOf(box);
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w == box || box->isAncestorOf(w) || w->isAncestorOf(box))
+            continue;
+        const auto* l = qobject_cast<const QLabel*>(w);
+        if (l ? shownText(l).isEmpty() : !isControl(w))
+            continue;
+        shown << w;
+        const QRect r = at(w);
+        if (!l && row && rowOf(w) == row)
+            continue;
+        if (r.right() <= me.left() + 2 && onLineOf(r, me) && (!left || r.right() > at(left).right()))
+            left = w;
+    }
+    if (auto* l = qobject_cast<const QLabel*>(left))
+        return shownText(l);
+    const QWidget* above = nullptr;
+    for (const QWidget* w : shown) {
+        const QRect r = at(w);
+        if (r.bottom() <= me.top() + 2 && r.left() < me.right() && r.right() > me.left()
+            && (!above || r.bottom() > at(above).bottom()))
+            above = w;
+    }
+    if (auto* l = qobject_cast<const QLabel*>(above)) {
+        // a row's own label has its box on its right: it names that box
+        const QRect r = at(l);
+        const bool rowLabel = std::any_of(shown.begin(), shown.end(), [&](const QWidget* w) {
+            return isControl(w) && at(w).left() >= r.right() - 2 && onLineOf(at(w), r);
+        });
+        if (!rowLabel)
+            return shownText(l);
+    }
+    for (QWidget* p = box->parentWidget(); p && p != window; p = p->parentWidget())
+        if (auto* g = qobject_cast<QGroupBox*>(p); g && !g->title().trimmed().isEmpty())
+            return g->title().remove(u'&').trimmed();
     return {};
 }
 
@@ -521,17 +621,18 @@ void EditorWalk::showEditor(docbase::DocumentEditorForm* ed)
     ed->activateWindow();
     QApplication::setActiveWindow(ed);
     // an editor that shows nothing before a search: its own "Cauta", or the
-    // magnifier of its search list
+    // magnifier of its search list; the list is open beside the editor as
+    // the clerk works, its columns showing the editor's fields
     const auto showsNothing = [ed] { return !ed->dsDoc->isOpen() || ed->dsDoc->isEmpty(); };
     if (showsNothing() && ed->actionButton(QStringLiteral("Cauta")))
         ed->actionButton(QStringLiteral("Cauta"))->click();
-    if (showsNothing()) {
-        if (auto* list = dynamic_cast<docbase::EditorListCompanion*>(
-                ui::FormRegistry::instance().get(ed->spec().searchListClass))) {
-            list->show();
+    if (auto* list =
+            dynamic_cast<docbase::EditorListCompanion*>(ui::FormRegistry::instance().get(ed->spec().searchListClass))) {
+        list->show();
+        if (showsNothing())
             list->btnCauta->click();
-        }
     }
+    ed->raise();
     QApplication::setActiveWindow(ed);
     (void)QTest::qWaitForWindowActive(ed, 1000);
 }
@@ -547,8 +648,15 @@ QString EditorWalk::storedDocuments()
 // kept; Escape drops it.
 void EditorWalk::refuseInBox(docbase::DocumentEditorForm* ed, QWidget* box)
 {
-    const QString caption = captionOf(ed, box);
+    test::showPageOf(box);
+    // a box the screen shows no caption for is named by the name it gives
+    // the box for assistive tools
+    QString caption = captionBeside(box);
+    for (const QWidget* w = box; caption.isEmpty() && w && !w->isWindow(); w = w->parentWidget())
+        caption = w->accessibleName();
     const db::Field* f = fieldOf(ed, box);
+    if (caption.isEmpty())
+        m_wrong << nameOf(box) + QStringLiteral(": no caption beside it on the screen");
     const std::optional<test::Refusal> r = f ? test::refusalFor(*f, caption, false)
                                              : test::refusalFor(db::FieldType::Date, 0, caption, false); // a date picker
     if (!r)
@@ -617,11 +725,15 @@ void EditorWalk::acceptInBox(docbase::DocumentEditorForm* ed, QWidget* box)
         QCoreApplication::processEvents();
     };
     // Tab out of the header or the lines with the record unsaved: the
-    // editor's own guard says so and keeps the keyboard there
-    const auto said = [this, ed] {
+    // editor's own guard says so and keeps the keyboard there; Tab to the
+    // next box of the header says nothing
+    const bool leavesHeader = !ed->pnlAntet->isAncestorOf(nextTabStop(typingTarget(box)));
+    const auto said = [this, ed, leavesHeader] {
         QStringList m = m_fx.dialogs().messages();
-        m.removeAll(ed->spec().headerGuardText);
-        m.removeAll(ed->spec().gridGuardText);
+        if (leavesHeader) {
+            m.removeAll(ed->spec().headerGuardText);
+            m.removeAll(ed->spec().gridGuardText);
+        }
         return m;
     };
     type(typed);
@@ -682,7 +794,9 @@ int EditorWalk::refuseInNewLine(docbase::DocumentEditorForm* ed, grid::DataGrid*
         const QModelIndex cell = g->model()->indexOfPosition(g->currentPosition(), c);
         if (col.readOnly || !f || f->readOnly || !(cell.flags() & Qt::ItemIsEditable))
             continue;
-        const std::optional<test::Refusal> r = test::refusalFor(*f, g->model()->caption(c), true);
+        // the column's heading as the grid's header shows it
+        const std::optional<test::Refusal> r =
+            test::refusalFor(*f, v->model()->headerData(cell.column(), Qt::Horizontal).toString(), true);
         if (!r)
             continue;
         ++cells;

@@ -2,7 +2,9 @@
 // a clerk's keys. Its "+" puts the keyboard in the new header's first box;
 // into every box of the header what its field cannot hold is typed key by
 // key (letters in a number, a day that is none, a text one character past
-// its column): refused naming the box's caption, the text kept selected with
+// its column): refused naming the caption the screen shows beside the box
+// (read from the window, whatever else shows the same field, such as the
+// editor's search list open beside it), the text kept selected with
 // the keyboard, nothing written; the new document is given up. Another is
 // typed with right values and saved, and what the editor then shows is what
 // the database holds, after its refresh and as the same document read again

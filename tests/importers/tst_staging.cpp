@@ -408,6 +408,11 @@ void TstStaging::brokenFilesKeepThePreviousLoad_data()
                                       << "Fisierul %1, linia 2: fisierul nu este un fisier text.";
     QTest::newRow("old Excel format") << "v.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 rest")
                                       << "Fisierul %1 este in formatul Excel 97-2003 (.xls)";
+    // a text renamed as a workbook: called so, not read as a table whose
+    // rows are missing
+    for (const char* name : {"antet.xls", "antet.xlsx"})
+        QTest::newRow(name) << name << QByteArray("Cod\tNume\n")
+                            << "Fisierul %1 nu este un registru Excel, desi are numele unuia.";
     QTest::newRow("empty file") << "e.txt" << QByteArray()
                                 << "Primul rand al fisierului (capul de tabel) nu are nicio coloana!";
     QTest::newRow("missing file") << "" << QByteArray() << "Fisierul %1 nu exista";

@@ -171,6 +171,8 @@ const KindWithLines kKindsWithLines[] = {
     // an author's contract, one line per title: its list opens on the year
     // before the clock's
     {"LN-Autor", "d.tip_doc = 'Contr_F' and d.tip_doc_fel = 'AUTOR'", 1},
+    // a shop's inventory: its lines are the book and the counted quantities
+    {"LN-Inv", "d.tip_doc = 'Inv'"},
 };
 
 } // namespace

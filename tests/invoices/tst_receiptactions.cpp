@@ -21,13 +21,14 @@
 #include "platform/soap/soaptransport.h"
 #include "support/reportservicetransport.h"
 
-#include <QLineEdit>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace yrk;
 using invoices::TfrmEmitNIR;
@@ -43,6 +44,7 @@ private slots:
     void lockDate();
     void unpostedHeaderStopsBeforeNumbering();
     void emptyNumber();
+    void aNumberPastItsColumnIsRefusedNotCut();
     void olderEditorsOwnWords_data();
     void olderEditorsOwnWords();
     void sameMonth_data();
@@ -220,6 +222,32 @@ void TstReceiptActions::emptyNumber()
     answerDialog(QStringLiteral("  "), {}, QStringLiteral("10"));
     run(QStringLiteral("Emitere NIR cu Adaos"));
     QCOMPARE(m_fx.dialogs().lastMessage(), QStringLiteral("Numar NIR cu Adaos necompletat"));
+}
+
+// A receipt number one character past a document's, typed key by key, and
+// OK: refused naming the box by its label, the dialog kept open with the
+// whole number selected; no receipt.
+void TstReceiptActions::aNumberPastItsColumnIsRefusedNotCut()
+{
+    const QString typed(16, u'9');
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<TfrmEmitNIR*>(ui::FormRegistry::instance().existing(QStringLiteral("TfrmEmitNIR")));
+        QVERIFY(f && f->isVisible());
+        f->nr_nir->clear();
+        f->nr_nir->setFocus();
+        QTest::keyClicks(f->nr_nir, typed);
+        f->btnOk->click();
+        seen = {f->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"), f->nr_nir->text(),
+                f->nr_nir->selectedText()};
+        f->setModalResult(ui::ModalResult::Cancel);
+    });
+    run(QStringLiteral("Emitere NIR"));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"Numar doc nu poate depasi 15 caractere!"});
+    QCOMPARE(seen, (QStringList{"open", typed, typed}));
+    QCOMPARE(
+        m_fx.value(QStringLiteral("select count(*) from doc where tip_doc = 'NIR' and data_doc = date '2024-03-15'")),
+        QStringLiteral("0"));
 }
 
 // The older invoice editor's receipts speak its own words: its guard, the

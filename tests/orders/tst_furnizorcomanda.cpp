@@ -49,6 +49,8 @@ private slots:
     void datePickersShowTodayAndWriteWhenPicked();
     void emptyingUnlinksAndDeletesTheLines();
     void emptyingFailingMidwayLeavesEveryRow();
+    void emptyingRefusedAtAnUnlinkStepNamesIt_data();
+    void emptyingRefusedAtAnUnlinkStepNamesIt();
     void generatedDocumentsOfAnOrderInTheList();
     void projectPrintAndComponents();
     void projectMail_data();
@@ -224,6 +226,48 @@ create trigger t_refuz before delete on doc_poz for each row when (old.nr_doc = 
                   "(select count(*) from doc_creare where nr_doc_sursa = 'CF-101') || '|' || "
                   "(select count(*) from doc_poz where nr_doc_initial = 'CF-101')"),
              QStringList{"2|1|2"});
+    QCOMPARE(m_ed->dsDocPoz->recordCount(), 2);
+}
+
+// Each unlinking step refused on the server: its own sentence, then the
+// refusal; the steps before it are undone with it and the lines stay.
+void TstFurnizorComanda::emptyingRefusedAtAnUnlinkStepNamesIt_data()
+{
+    QTest::addColumn<QString>("trigger"); // on which table and event, for the order's rows
+    QTest::addColumn<QString>("said");
+    QTest::newRow("the documents made from it")
+        << "before delete on doc_creare for each row when (old.nr_doc_sursa = 'CF-101')"
+        << "Nu se poate sterge aceasta comanda din doc_creare";
+    QTest::newRow("the documents based on it") << "before update on doc for each row when (old.nr_doc_baza = 'CF-101')"
+                                               << "Nu se poate elimina aceasta comanda din doc_baza";
+    QTest::newRow("the lines taken from it")
+        << "before update on doc_poz for each row when (old.nr_doc_initial = 'CF-101')"
+        << "Nu se poate elimina aceasta comanda din doc_initial";
+}
+
+void TstFurnizorComanda::emptyingRefusedAtAnUnlinkStepNamesIt()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, said);
+    core::gNrZilePrezentareDoc = 30;
+    m_fx.exec(
+        QStringLiteral("update doc set data_doc_baza = '2024-03-01', tip_doc_baza = 'Cmd_F', nr_doc_baza = 'CF-101' "
+                       "where nr_doc = 'AV-201'"));
+    m_fx.exec(QStringLiteral("create function t_refuz() returns trigger language plpgsql as $$ "
+                             "begin raise exception 'refuzat'; end $$; "
+                             "create trigger t_refuz %1 execute function t_refuz();")
+                  .arg(trigger));
+    const QString links = QStringLiteral("select (select count(*) from doc_poz where nr_doc = 'CF-101') || '|' || "
+                                         "(select count(*) from doc_creare where nr_doc_sursa = 'CF-101') || '|' || "
+                                         "(select count(*) from doc where nr_doc_baza = 'CF-101') || '|' || "
+                                         "(select count(*) from doc_poz where nr_doc_initial = 'CF-101')");
+    const QStringList before = rows(links);
+    stand(QStringLiteral("CF-101"));
+    m_fx.dialogs().answerQuestion(true);
+    m_ed->runEntry(QStringLiteral("Stergere Comanda"));
+    QCOMPARE(messages(), (QStringList{"Aceasta functie este ireversibila! Sigur doriti stergerea comenzii?", said,
+                                      "Se refuza stergerea comenzii !"}));
+    QCOMPARE(rows(links), before);
     QCOMPARE(m_ed->dsDocPoz->recordCount(), 2);
 }
 

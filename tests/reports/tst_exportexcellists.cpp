@@ -72,6 +72,8 @@ private slots:
     void consumptionExportsAndOpens();
     void journalWorkbooksByRate_data();
     void journalWorkbooksByRate();
+    void aJournalsWorkbookListsItsPrintedMonth_data();
+    void aJournalsWorkbookListsItsPrintedMonth();
     void shellResults_data();
     void shellResults();
 
@@ -401,7 +403,8 @@ void TestExportExcelLists::failedPeriodWriteLeavesNothingOpen()
     QVERIFY(!f->dsList->isOpen());
     QCOMPARE(dataList(), before);
     // the session still works
-    f->dataSfarsit->setValue(QDate(2014, 2, 27));
+    f->dataInceput->setValue(QDate(2014, 3, 1));
+    f->dataSfarsit->setValue(QDate(2014, 3, 31));
     search(f);
     QVERIFY(f->dsList->isOpen());
     f->close();
@@ -723,8 +726,8 @@ void TestExportExcelLists::journalWorkbooksByRate_data()
     QTest::newRow("research") << "TfrmExportExcelJurnalCumpPLCerc" << "" << "";
 }
 
-// Each journal's workbook for July to September 2025, across the change of
-// rates of 01.08.2025, read back from the file: a base and a VAT column for
+// Each journal's workbooks of July, August and September 2025, across the
+// change of rates of 01.08.2025, read back from the files: a base and a VAT column for
 // each rate of its rows and no other, captioned in Romanian with the rate,
 // each amount a number, and each rate's sums those of the documents' lines;
 // no caption is a field's name, no cell holds the amounts of several rates.
@@ -739,51 +742,57 @@ void TestExportExcelLists::journalWorkbooksByRate()
     TfrmExportExcel* f = form(member);
     f->show();
     QVERIFY(!f->windowTitle().startsWith(QLatin1String("frm")));
-    f->dataInceput->setValue(QDate(2025, 7, 1));
-    f->dataSfarsit->setValue(QDate(2025, 9, 30));
-    search(f);
-    QCOMPARE(m_fx->dialogs().messages(), QStringList());
-    QVERIFY(f->dsList->isOpen());
-    const QString file = m_temp.filePath(member + ".xlsx");
-    m_fx->dialogs().answerFile(file);
-    m_script->expect("Tfrm_Export_Grid", [](ui::Form& d) { d.findChild<QPushButton*>("btnExporta")->click(); });
-    f->findChild<QPushButton*>("cxButton3")->click();
-    QCOMPARE(m_script->unexpected(), QStringList());
-    const std::vector<QVariantList> sheet = xlsx::Reader::readFirstSheet(file);
-    QVERIFY(!sheet.empty());
-    const QVariantList header = sheet[0];
-    const QStringList fields = f->dsList->fieldNames();
-    static const QRegularExpression byRate(QStringLiteral(R"(^(Baza|TVA)( deductibila)? (\d+(?:,\d+)?%)$)"));
-    QMap<QString, int> baseColumn, vatColumn; // per rate
-    for (int c = 0; c < header.size(); ++c) {
-        const QString caption = header[c].toString();
-        QVERIFY2(!caption.isEmpty() && !caption.contains(u'_') && !fields.contains(caption), qPrintable(caption));
-        if (const auto m = byRate.match(caption); m.hasMatch())
-            (m.captured(1) == QLatin1String("Baza") ? baseColumn : vatColumn).insert(m.captured(3), c);
-    }
-    // a base and its VAT for every rate
-    QCOMPARE(baseColumn.keys(), vatColumn.keys());
-
-    // The workbook's rows of the books, summed per rate; every amount of
-    // them a number.
-    const int keep = rows.isEmpty() ? -1 : int(header.indexOf(QVariant(rows.section(u'=', 0, 0))));
-    QVERIFY(rows.isEmpty() || keep >= 0);
+    // a journal lists a month, as it prints: the quarter is its three
+    // months' workbooks
     QMap<QString, std::pair<double, double>> printed;
-    const int data = f->dsList->recordCount();
-    QVERIFY(int(sheet.size()) > data);
-    for (int r = 1; r <= data; ++r) {
-        const QVariantList& row = sheet[size_t(r)];
-        for (const QVariant& v : row)
-            QVERIFY2(!v.toString().startsWith(u'{'), qPrintable(v.toString()));
-        if (keep >= 0 && row.value(keep).toString() != rows.section(u'=', 1))
-            continue;
-        for (auto it = baseColumn.cbegin(); it != baseColumn.cend(); ++it) {
-            for (const int c : {it.value(), vatColumn.value(it.key())}) {
-                const QVariant v = row.value(c);
-                QVERIFY2(v.isNull() || v.typeId() == QMetaType::Double, qPrintable(v.toString()));
+    for (int month = 7; month <= 9; ++month) {
+        f->dataInceput->setValue(QDate(2025, month, 1));
+        f->dataSfarsit->setValue(QDate(2025, month, 1).addMonths(1).addDays(-1));
+        m_fx->dialogs().clear(); // the workbook before said where it went
+        search(f);
+        QVERIFY2(m_fx->dialogs().messages().isEmpty(), qPrintable(m_fx->dialogs().messages().join(u'/')));
+        QVERIFY(f->dsList->isOpen());
+        const QString file = m_temp.filePath(member + QString::number(month) + ".xlsx");
+        m_fx->dialogs().answerFile(file);
+        m_script = std::make_unique<ModalScript>(); // the export's window, shown again, is answered again
+        m_script->expect("Tfrm_Export_Grid", [](ui::Form& d) { d.findChild<QPushButton*>("btnExporta")->click(); });
+        f->findChild<QPushButton*>("cxButton3")->click();
+        QCOMPARE(m_script->unexpected(), QStringList());
+        const std::vector<QVariantList> sheet = xlsx::Reader::readFirstSheet(file);
+        QVERIFY(!sheet.empty());
+        const QVariantList header = sheet[0];
+        const QStringList fields = f->dsList->fieldNames();
+        static const QRegularExpression byRate(QStringLiteral(R"(^(Baza|TVA)( deductibila)? (\d+(?:,\d+)?%)$)"));
+        QMap<QString, int> baseColumn, vatColumn; // per rate
+        for (int c = 0; c < header.size(); ++c) {
+            const QString caption = header[c].toString();
+            QVERIFY2(!caption.isEmpty() && !caption.contains(u'_') && !fields.contains(caption), qPrintable(caption));
+            if (const auto m = byRate.match(caption); m.hasMatch())
+                (m.captured(1) == QLatin1String("Baza") ? baseColumn : vatColumn).insert(m.captured(3), c);
+        }
+        // a base and its VAT for every rate
+        QCOMPARE(baseColumn.keys(), vatColumn.keys());
+
+        // The workbook's rows of the books, summed per rate; every amount of
+        // them a number.
+        const int keep = rows.isEmpty() ? -1 : int(header.indexOf(QVariant(rows.section(u'=', 0, 0))));
+        QVERIFY(rows.isEmpty() || keep >= 0);
+        const int data = f->dsList->recordCount();
+        QVERIFY(int(sheet.size()) > data);
+        for (int r = 1; r <= data; ++r) {
+            const QVariantList& row = sheet[size_t(r)];
+            for (const QVariant& v : row)
+                QVERIFY2(!v.toString().startsWith(u'{'), qPrintable(v.toString()));
+            if (keep >= 0 && row.value(keep).toString() != rows.section(u'=', 1))
+                continue;
+            for (auto it = baseColumn.cbegin(); it != baseColumn.cend(); ++it) {
+                for (const int c : {it.value(), vatColumn.value(it.key())}) {
+                    const QVariant v = row.value(c);
+                    QVERIFY2(v.isNull() || v.typeId() == QMetaType::Double, qPrintable(v.toString()));
+                }
+                printed[it.key()].first += row.value(it.value()).toDouble();
+                printed[it.key()].second += row.value(vatColumn.value(it.key())).toDouble();
             }
-            printed[it.key()].first += row.value(it.value()).toDouble();
-            printed[it.key()].second += row.value(vatColumn.value(it.key())).toDouble();
         }
     }
     QMap<QString, std::pair<double, double>> lines;
@@ -805,6 +814,56 @@ void TestExportExcelLists::journalWorkbooksByRate()
     QCOMPARE(got, want);
     if (member == QLatin1String("TfrmExportExcelJurnalCumpPL"))
         test::keepScreenshot(f, "exportexcel_jurnal_cumparari_cote");
+    f->close();
+}
+
+// A journal prints the calendar month of the start typed, a quarter typed
+// included; its workbook lists the same: the period row holds that month,
+// and the rows are those of the month typed alone, documents and amounts.
+void TestExportExcelLists::aJournalsWorkbookListsItsPrintedMonth_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    for (const reports::ExportExcelSpec& spec : reports::exportExcelSpecs()) {
+        if (spec.journal.isEmpty())
+            continue;
+        QTest::newRow(qPrintable(spec.className + QStringLiteral(": a quarter")))
+            << spec.className << QDate(2025, 7, 1) << QDate(2025, 9, 30);
+        QTest::newRow(qPrintable(spec.className + QStringLiteral(": a month and a half")))
+            << spec.className << QDate(2025, 8, 1) << QDate(2025, 9, 15);
+    }
+}
+
+void TestExportExcelLists::aJournalsWorkbookListsItsPrintedMonth()
+{
+    QFETCH(QString, member);
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    test::addBooksAcrossRateChange(*m_conn);
+    const auto remove = qScopeGuard([this] { test::removeBooksAcrossRateChange(*m_conn); });
+    TfrmExportExcel* f = form(member);
+    f->show();
+    const auto rowsFor = [&](const QDate& s, const QDate& e) {
+        f->dataInceput->setValue(s);
+        f->dataSfarsit->setValue(e);
+        search(f);
+        QStringList out;
+        db::Dataset& ds = *f->dsList;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < ds.fieldCount(); ++c)
+                cells << ds.valueAt(r, c).toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    const QDate first(start.year(), start.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    const QStringList typed = rowsFor(start, end);
+    QCOMPARE(m_fx->dialogs().messages(), QStringList());
+    QCOMPARE(dataList().section(u' ', 0, 1), first.toString(Qt::ISODate) + u' ' + last.toString(Qt::ISODate));
+    QCOMPARE(typed, rowsFor(first, last));
     f->close();
 }
 

@@ -72,6 +72,7 @@ private slots:
     void layoutOfEachCode();
     void rowChangeEmptiesDatesAndBoxes();
     void emptyCatalogueKeepsTheDesign();
+    void withdrawnReportsAreNotOffered();
     void monthButtons();
 
     void printGroups_data();
@@ -152,7 +153,14 @@ void TestRaportNou::cleanup()
 
 void TestRaportNou::select(const QString& code)
 {
-    if (!launcher().dsRaport_jr->locate("r_java_service", code))
+    db::Dataset& rows = *launcher().dsRaport_jr;
+    if (!rows.locate("r_java_service", code)) {
+        // a report the demo withdrew, offered again to test what the
+        // launcher does with it where it is not
+        sql("update raport_jr set discontinued = false where r_java_service = '" + code + "'");
+        rows.refresh();
+    }
+    if (!rows.locate("r_java_service", code))
         QTest::qFail(qPrintable("no launcher code " + code), __FILE__, __LINE__);
 }
 
@@ -249,6 +257,25 @@ void TestRaportNou::rowChangeEmptiesDatesAndBoxes()
     QVERIFY(launcher().cxDateEdit2->isEmpty());
     QCOMPARE(launcher().filterEdit("partener")->text(), QString());
     QVERIFY(launcher().filterEdit("partener")->isVisibleTo(&launcher()));
+}
+
+// The launcher offers the application's reports the catalogue has not
+// withdrawn, and no other.
+void TestRaportNou::withdrawnReportsAreNotOffered()
+{
+    QStringList offered;
+    db::Dataset& rows = *launcher().dsRaport_jr;
+    for (int r = 0; r < rows.recordCount(); ++r)
+        offered << rows.valueAt(r, rows.field("r_java_service").index()).toString();
+    offered.sort();
+    const QString aplicatie = launcher().paramAplicatie;
+    QCOMPARE(offered, m_fx->column("select r_java_service from raport_jr where aplicatie = '" + aplicatie
+                                   + "' and not discontinued order by r_java_service collate \"C\""));
+    const QStringList withdrawn =
+        m_fx->column("select r_java_service from raport_jr where aplicatie = '" + aplicatie + "' and discontinued");
+    QVERIFY(!withdrawn.isEmpty()); // the demo withdrew some
+    for (const QString& code : withdrawn)
+        QVERIFY2(!offered.contains(code), qPrintable(code));
 }
 
 void TestRaportNou::emptyCatalogueKeepsTheDesign()

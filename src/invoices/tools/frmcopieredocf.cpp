@@ -5,10 +5,12 @@
 #include "core/traducere.h"
 #include "docbase/documenteditor.h"
 #include "formhelpers.h"
+#include "invoices/frmemitnir.h"
 #include "platform/db/connection.h"
 #include "platform/db/errortext.h"
 #include "platform/db/typedtext.h"
 #include "platform/ui/dbcontrols.h"
+#include "platform/ui/fieldcaption.h"
 #include "platform/ui/services.h"
 
 #include <QFormLayout>
@@ -65,11 +67,14 @@ TfrmCopiereDocF::TfrmCopiereDocF(QWidget* parent) : ui::Form(parent)
     cxDateEdit1->setObjectName(QStringLiteral("cxDateEdit1"));
     cxTextEdit1 = new QLineEdit(this);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
-    cxTextEdit1->setMaxLength(15);
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, [this] { setModalResult(ui::ModalResult::Ok); });
+    // the copy's number: a longer one is refused, not cut
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        if (!ui::refuseLongerThan(cxTextEdit1, invoices::kNrDocSize))
+            setModalResult(ui::ModalResult::Ok);
+    });
     auto* f = new QFormLayout;
     f->addRow(QStringLiteral("DataDoc"), cxDateEdit1);
     f->addRow(QStringLiteral("NrDoc"), cxTextEdit1);

@@ -422,8 +422,34 @@ void Dataset::setFieldCaption(const QString& name, std::function<QString()> capt
     m_captions[name.toLower()] = std::move(caption);
 }
 
+void Dataset::addFieldCaption(const QString& name, std::function<QString()> caption)
+{
+    m_captions.try_emplace(name.toLower(), std::move(caption));
+}
+
+Dataset::WritingAs::WritingAs(Dataset& ds, const QString& field, const QString& caption)
+    : m_ds(ds), m_key(field.toLower())
+{
+    if (const auto it = ds.m_writingAs.find(m_key); it != ds.m_writingAs.end())
+        m_previous = it->second;
+    if (caption.isEmpty())
+        ds.m_writingAs.erase(m_key);
+    else
+        ds.m_writingAs[m_key] = caption;
+}
+
+Dataset::WritingAs::~WritingAs()
+{
+    if (m_previous)
+        m_ds.m_writingAs[m_key] = *m_previous;
+    else
+        m_ds.m_writingAs.erase(m_key);
+}
+
 QString Dataset::fieldCaption(const QString& name) const
 {
+    if (const auto it = m_writingAs.find(name.toLower()); it != m_writingAs.end())
+        return it->second;
     if (const auto it = m_captions.find(name.toLower()); it != m_captions.end() && it->second)
         if (QString c = it->second(); !c.isEmpty())
             return c;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace yrk::db {
@@ -187,7 +188,25 @@ public:
     // change after the box was bound. An empty answer falls back to the
     // field's display label, then to its name.
     void setFieldCaption(const QString& name, std::function<QString()> caption);
+    // The same, unless the field has one already: a second view of the field
+    // (a list's column beside the editor's box) does not rename it.
+    void addFieldCaption(const QString& name, std::function<QString()> caption);
     QString fieldCaption(const QString& name) const;
+    // While it lives, the messages about `field` name it `caption`: a box or
+    // a cell writing the field names it as the clerk reads it there, whatever
+    // else shows the same field.
+    class WritingAs {
+    public:
+        WritingAs(Dataset& ds, const QString& field, const QString& caption);
+        ~WritingAs();
+        WritingAs(const WritingAs&) = delete;
+        WritingAs& operator=(const WritingAs&) = delete;
+
+    private:
+        Dataset& m_ds;
+        QString m_key;
+        std::optional<QString> m_previous;
+    };
     QVariant value(const QString& name) const { return field(name).value(); }
     void setValue(const QString& name, const QVariant& v) { field(name).setValue(v); }
 
@@ -325,6 +344,7 @@ private:
     std::vector<MasterLink> m_links;
     QList<QMetaObject::Connection> m_masterConnections;
     std::map<QString, std::function<QString()>> m_captions; // by lower-case field name
+    std::map<QString, QString> m_writingAs;                 // by lower-case field name
     std::function<QString()> m_subject;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringList>
 #include <QTime>
 #include <libpq-fe.h>
 
@@ -9,11 +10,71 @@ namespace yrk::db {
 
 namespace {
 enum Oid : unsigned int {
-    BOOLOID = 16, BYTEAOID = 17, CHAROID = 18, NAMEOID = 19, INT8OID = 20, INT2OID = 21, INT4OID = 23,
-    TEXTOID = 25, OIDOID = 26, JSONOID = 114, XMLOID = 142, FLOAT4OID = 700, FLOAT8OID = 701, MONEYOID = 790,
-    BPCHAROID = 1042, VARCHAROID = 1043, DATEOID = 1082, TIMEOID = 1083, TIMESTAMPOID = 1114,
-    TIMESTAMPTZOID = 1184, NUMERICOID = 1700, JSONBOID = 3802
+    BOOLOID = 16,
+    BYTEAOID = 17,
+    CHAROID = 18,
+    NAMEOID = 19,
+    INT8OID = 20,
+    INT2OID = 21,
+    INT4OID = 23,
+    TEXTOID = 25,
+    OIDOID = 26,
+    JSONOID = 114,
+    XMLOID = 142,
+    FLOAT4OID = 700,
+    FLOAT8OID = 701,
+    MONEYOID = 790,
+    BPCHAROID = 1042,
+    VARCHAROID = 1043,
+    DATEOID = 1082,
+    TIMEOID = 1083,
+    TIMESTAMPOID = 1114,
+    TIMESTAMPTZOID = 1184,
+    INTERVALOID = 1186,
+    NUMERICOID = 1700,
+    JSONBOID = 3802
 };
+
+// "21" takes "de" before its noun in Romanian, "19" does not.
+QString counted(qlonglong n, const char* one, const char* many)
+{
+    const qlonglong a = n < 0 ? -n : n;
+    if (a == 1)
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(one));
+    const qlonglong tail = a % 100;
+    const bool de = a >= 20 && (tail == 0 || tail >= 20);
+    return QStringLiteral("%1 %2%3").arg(n).arg(de ? QStringLiteral("de ") : QString(), QLatin1String(many));
+}
+} // namespace
+
+QString romanianInterval(const QString& serverText)
+{
+    const QStringList words = serverText.split(u' ', Qt::SkipEmptyParts);
+    QStringList out;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        bool isNumber = false;
+        const qlonglong n = words[i].toLongLong(&isNumber);
+        const QString unit = isNumber && i + 1 < words.size() ? words[i + 1] : QString();
+        const char* one = nullptr;
+        const char* many = nullptr;
+        if (unit.startsWith(QLatin1String("year"))) {
+            one = "an";
+            many = "ani";
+        } else if (unit.startsWith(QLatin1String("mon"))) {
+            one = "luna";
+            many = "luni";
+        } else if (unit.startsWith(QLatin1String("day"))) {
+            one = "zi";
+            many = "zile";
+        }
+        if (one) {
+            out << counted(n, one, many);
+            ++i;
+        } else {
+            out << words[i]; // the hours, "00:00:00"
+        }
+    }
+    return out.join(u' ');
 }
 
 FieldType fieldTypeForOid(unsigned int oid)
@@ -97,7 +158,11 @@ QVariant convertText(const char* text, int length, unsigned int oid)
         PQfreemem(raw);
         return QVariant(b);
     }
-    default: return QVariant(QString::fromUtf8(text, length));
+    default:
+        // an interval is shown as the server words it, in the clerk's language
+        if (oid == INTERVALOID)
+            return QVariant(romanianInterval(QString::fromLatin1(text, length)));
+        return QVariant(QString::fromUtf8(text, length));
     }
 }
 

@@ -12,6 +12,9 @@ enum class FieldType { String, Integer, LargeInt, Float, Numeric, Boolean, Date,
 
 FieldType fieldTypeForOid(unsigned int oid);
 QVariant convertText(const char* text, int length, unsigned int oid);
+// An interval as the server writes it ("8 years 10 mons 6 days") in Romanian
+// ("8 ani 10 luni 6 zile"); the hours stay as they are.
+QString romanianInterval(const QString& serverText);
 
 // The rows of one executed statement. Cheap to copy (shared); values stay in
 // libpq's compact block and are converted on demand.

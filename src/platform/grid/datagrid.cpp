@@ -243,10 +243,11 @@ void DataGrid::setColumns(const std::vector<ColumnSpec>& columns)
     else
         m_model->setColumns(columns);
     // A value refused in a cell is named by its column's caption, as the
-    // clerk reads it in the grid's header.
+    // clerk reads it in the grid's header; a box showing the same field
+    // keeps its own name for it.
     for (const ColumnSpec& c : columns)
         if (!c.caption.isEmpty() && m_ds)
-            m_ds->setFieldCaption(c.field, [grid = QPointer<DataGrid>(this), field = c.field] {
+            m_ds->addFieldCaption(c.field, [grid = QPointer<DataGrid>(this), field = c.field] {
                 const int i = grid ? grid->columnOfField(field) : -1;
                 return i >= 0 ? grid->column(i).caption : QString();
             });
@@ -256,6 +257,32 @@ void DataGrid::setColumns(const std::vector<ColumnSpec>& columns)
         m_fitted = true;
     }
     syncViewToDataset();
+}
+
+bool DataGrid::opensPickerOnly(const QModelIndex& cell) const
+{
+    if (!cell.isValid() || !m_model || cell.column() >= columnCount() || (cell.flags() & Qt::ItemIsEditable)
+        || m_model->datasetRow(cell) < 0)
+        return false;
+    const ColumnSpec& c = column(cell.column());
+    return c.kind == ColumnSpec::Ellipsis && c.onEllipsis && m_ds && m_ds->isOpen() && !m_ds->isReadOnly();
+}
+
+bool DataGrid::openPicker(int col)
+{
+    if (col < 0 || col >= columnCount())
+        return false;
+    const ColumnSpec& c = column(col);
+    if (c.kind != ColumnSpec::Ellipsis || !c.onEllipsis || (c.ellipsisEnabled && !c.ellipsisEnabled()))
+        return false;
+    QTimer::singleShot(0, this, [grid = QPointer<DataGrid>(this), col] {
+        if (!grid || col >= grid->columnCount())
+            return;
+        const std::function<void()> handler = grid->column(col).onEllipsis;
+        if (handler)
+            grid->guarded(handler);
+    });
+    return true;
 }
 
 void DataGrid::setOptions(const GridOptions& options)

@@ -106,6 +106,14 @@ public:
     ColumnSpec& column(int column);
     const ColumnSpec& column(int column) const;
     int columnOfField(const QString& field) const; // -1 when absent
+    // A column whose value comes from a picker and whose cells take no
+    // typing: the current cell shows the picker's "..." button, which a
+    // click or Ctrl+Enter presses.
+    bool opensPickerOnly(const QModelIndex& cell) const;
+    // Presses the "..." of `column`: runs its picker (once the events under
+    // way are done), reporting what it throws; false when the column has no
+    // picker or its picker is off now.
+    bool openPicker(int column);
     // Shows or hides the column of a field; false when the grid has none.
     bool setColumnVisibleByField(const QString& field, bool visible);
     bool isColumnVisible(int column) const;

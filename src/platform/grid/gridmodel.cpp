@@ -1143,6 +1143,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
             return false;
         m_ds->setRecNo(row + 1);
     }
+    // what the write refuses names the column as its heading reads
+    const db::Dataset::WritingAs named(*m_ds, m_ds->fieldAt(fi).name(), caption(index.column()));
     m_ds->fieldAt(fi).setValue(v);
     return true;
 }

@@ -9,11 +9,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace yrk::grid {
 
@@ -201,6 +204,11 @@ void GridTreeView::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+        // Ctrl+Enter presses the "..." of a picker's cell
+        if (event->modifiers() == Qt::ControlModifier && g->model()->datasetRow(currentIndex()) >= 0
+            && g->column(currentIndex().column()).kind == ColumnSpec::Ellipsis
+            && g->openPicker(currentIndex().column()))
+            return;
         const int row = g->model()->datasetRow(currentIndex());
         if (row >= 0 && !(writable && ds->isEditing())) {
             emit g->recordActivated(row);
@@ -245,6 +253,14 @@ bool GridTreeView::focusNextPrevChild(bool next)
 // ================================================================ GridDelegate
 
 namespace {
+
+// Where a picker's cell that takes no typing shows its "..." button: at its
+// right end, square.
+QRect pickerButtonRect(const QRect& cell)
+{
+    const int side = std::min(cell.width(), std::max(16, cell.height()));
+    return {cell.right() - side + 1, cell.top(), side, cell.height()};
+}
 
 // A line box with a "..." button for lookups.
 class EllipsisEditor : public QWidget {
@@ -333,6 +349,16 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->restore();
+    // a cell whose value only its picker gives shows the picker's button,
+    // the button an editable cell's editor has
+    if (m_grid->opensPickerOnly(index) && m_grid->view()->currentIndex() == index) {
+        QStyleOptionButton button;
+        button.rect = pickerButtonRect(option.rect);
+        button.text = QStringLiteral("...");
+        const auto& enabled = m_grid->column(index.column()).ellipsisEnabled;
+        button.state = QStyle::State_Raised | (!enabled || enabled() ? QStyle::State_Enabled : QStyle::State_None);
+        style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+    }
 }
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -501,6 +527,12 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                const QModelIndex& index)
 {
+    if (event->type() == QEvent::MouseButtonRelease && m_grid->opensPickerOnly(index)) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton && pickerButtonRect(option.rect).contains(click->position().toPoint())
+            && m_grid->openPicker(index.column()))
+            return true;
+    }
     try {
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     } catch (...) {

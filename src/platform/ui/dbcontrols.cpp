@@ -31,6 +31,14 @@ QString boxCaption(const QWidget* w)
     return label.isEmpty() ? w->accessibleName() : label;
 }
 
+// What a message about a box's field calls it: the box's own caption, else
+// what the dataset knows the field by.
+QString captionOfBox(const QWidget* w, const Dataset& ds, const QString& field)
+{
+    const QString c = boxCaption(w);
+    return c.isEmpty() ? ds.fieldCaption(field) : c;
+}
+
 } // namespace
 
 void reportException(std::exception_ptr error)
@@ -383,7 +391,7 @@ bool FieldBinder::write(QWidget* w)
     if (!ok) {
         const QString typed = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
                                                           : qobject_cast<QComboBox*>(w)->currentText();
-        const QString caption = m_ds->fieldCaption(field);
+        const QString caption = captionOfBox(w, *m_ds, field);
         if (type == FieldType::Date || type == FieldType::DateTime)
             dialogs().error(QStringLiteral("'%1' nu este o data valida pentru campul %2").arg(typed.trimmed(), caption));
         else
@@ -397,6 +405,7 @@ bool FieldBinder::write(QWidget* w)
         // The box is marked written before the field is set, so that the
         // refresh the new value causes shows it.
         m_unwritten.remove(w);
+        const db::Dataset::WritingAs named(*m_ds, field, captionOfBox(w, *m_ds, field));
         m_ds->field(field).setValue(v);
         return true;
     } catch (...) {

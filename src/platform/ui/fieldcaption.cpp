@@ -1,8 +1,12 @@
 #include "fieldcaption.h"
 
+#include "services.h"
+
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace yrk::ui {
@@ -83,7 +87,24 @@ QString labelOf(const QWidget* box)
     if (parent && !parent->isWindow() && parent->parentWidget() && parent->parentWidget()->layout()
         && labelInLayout(parent->parentWidget()->layout(), parent))
         return ownLabel(parent);
+    // a box with no label of its own in a titled frame: the frame's title
+    for (const QWidget* p = parent; p && !p->isWindow(); p = p->parentWidget())
+        if (auto* g = qobject_cast<const QGroupBox*>(p); g && !g->title().trimmed().isEmpty())
+            return g->title().remove(u'&').trimmed();
     return {};
+}
+
+bool refuseLongerThan(QLineEdit* box, int size)
+{
+    if (!box || box->text().toUcs4().size() <= size)
+        return false;
+    const QString caption = labelOf(box);
+    dialogs().error(QStringLiteral("%1 nu poate depasi %2 caractere!")
+                        .arg(caption.isEmpty() ? box->accessibleName() : caption)
+                        .arg(size));
+    box->setFocus();
+    box->selectAll();
+    return true;
 }
 
 } // namespace yrk::ui

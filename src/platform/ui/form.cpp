@@ -274,6 +274,13 @@ QPushButton* Form::defaultButton() const
 
 void Form::keyPressEvent(QKeyEvent* e)
 {
+    // Escape closes a form shown modally as its Cancel does: a picker left
+    // without a choice gives nothing
+    if (m_modal && e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        setModalResult(ModalResult::Cancel);
+        return;
+    }
     const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
                        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     // Enter presses the button the keyboard is on, as Space does: the clerk

@@ -67,6 +67,117 @@ constexpr Text kTexts[] = {
     {"QMessageBox", "Show Details...", "Arata detaliile..."},
     {"QMessageBox", "Hide Details...", "Ascunde detaliile..."},
     {"QMessageBox", "OK", "OK"},
+    // the file dialog: its boxes, buttons, tool tips, menu and messages
+    {"QFileDialog", "Look in:", "Cauta in:"},
+    {"QFileDialog", "File &name:", "&Nume fisier:"},
+    {"QFileDialog", "Files of type:", "Fisiere de tipul:"},
+    {"QFileDialog", "Directory:", "Dosar:"},
+    {"QFileDialog", "&Open", "&Deschide"},
+    {"QFileDialog", "&Save", "&Salveaza"},
+    {"QFileDialog", "&Choose", "&Alege"},
+    {"QFileDialog", "Open", "Deschide"},
+    {"QFileDialog", "Save As", "Salveaza ca"},
+    {"QFileDialog", "Find Directory", "Alege dosarul"},
+    {"QFileDialog", "Directories", "Dosare"},
+    {"QFileDialog", "All Files (*)", "Toate fisierele (*)"},
+    {"QFileDialog", "All files (*)", "Toate fisierele (*)"},
+    {"QFileDialog", "Back", "Inapoi"},
+    {"QFileDialog", "Go back", "Inapoi"},
+    {"QFileDialog", "Forward", "Inainte"},
+    {"QFileDialog", "Go forward", "Inainte"},
+    {"QFileDialog", "Parent Directory", "Dosarul parinte"},
+    {"QFileDialog", "Go to the parent directory", "Mergi la dosarul parinte"},
+    {"QFileDialog", "Create New Folder", "Dosar nou"},
+    {"QFileDialog", "Create a New Folder", "Creeaza un dosar nou"},
+    {"QFileDialog", "List View", "Lista"},
+    {"QFileDialog", "Change to list view mode", "Arata fisierele ca lista"},
+    {"QFileDialog", "Detail View", "Detalii"},
+    {"QFileDialog", "Change to detail view mode", "Arata detaliile fisierelor"},
+    {"QFileDialog", "Sidebar", "Locuri"},
+    {"QFileDialog", "List of places and bookmarks", "Locuri si semne de carte"},
+    {"QFileDialog", "Files", "Fisiere"},
+    {"QFileDialog", "Recent Places", "Locuri recente"},
+    {"QFileDialog", "&Rename", "&Redenumeste"},
+    {"QFileDialog", "&Delete", "&Sterge"},
+    {"QFileDialog", "Show &hidden files", "Arata fisierele &ascunse"},
+    {"QFileDialog", "&New Folder", "Dosar &nou"},
+    {"QFileDialog", "New Folder", "Dosar nou"},
+    {"QFileDialog", "Delete", "Sterge"},
+    {"QFileDialog", "Are you sure you want to delete '%1'?", "Sigur stergeti '%1'?"},
+    {"QFileDialog", "'%1' is write protected.\nDo you want to delete it anyway?",
+     "'%1' este protejat la scriere.\nIl stergeti totusi?"},
+    {"QFileDialog", "Could not delete directory.", "Dosarul nu a putut fi sters."},
+    {"QFileDialog", "%1 already exists.\nDo you want to replace it?", "%1 exista deja.\nIl inlocuiti?"},
+    {"QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.",
+     "%1\nDosarul nu exista.\nVerificati numele dosarului."},
+    {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
+     "%1\nFisierul nu exista.\nVerificati numele fisierului."},
+    {"QFileSystemModel", "Name", "Nume"},
+    {"QFileSystemModel", "Size", "Marime"},
+    {"QFileSystemModel", "Type", "Tip"},
+    {"QFileSystemModel", "Kind", "Tip"},
+    {"QFileSystemModel", "Date Modified", "Data modificarii"},
+    {"QFileSystemModel", "Computer", "Calculator"},
+    {"QFileSystemModel", "My Computer", "Calculatorul meu"},
+    {"QAbstractFileIconProvider", "Drive", "Unitate"},
+    {"QAbstractFileIconProvider", "Folder", "Dosar"},
+    {"QAbstractFileIconProvider", "Unknown", "Necunoscut"},
+    {"QAbstractFileIconProvider", "%1 File", "Fisier %1"},
+    {"QFileIconProvider", "Drive", "Unitate"},
+    {"QFileIconProvider", "Folder", "Dosar"},
+    {"QFileIconProvider", "Unknown", "Necunoscut"},
+    {"QFileIconProvider", "%1 File", "Fisier %1"},
+    // the print dialog
+    {"QPrintDialog", "Print", "Tiparire"},
+    {"QPrintDialog", "&Print", "&Tipareste"},
+    {"QPrintDialog", "&Options >>", "&Optiuni >>"},
+    {"QPrintDialog", "&Options <<", "&Optiuni <<"},
+    {"QPrintDialog", "All Pages", "Toate paginile"},
+    {"QPrintDialog", "Odd Pages", "Paginile impare"},
+    {"QPrintDialog", "Even Pages", "Paginile pare"},
+    {"QPrintDialog", "Print to File (PDF)", "Tiparire in fisier (PDF)"},
+    {"QPrintDialog", "Local file", "Fisier local"},
+    {"QPrintDialog", "Write PDF file", "Scrie fisierul PDF"},
+    {"QPrintDialog", "Print To File ...", "Tiparire in fisier ..."},
+    {"QPrintWidget", "Printer", "Imprimanta"},
+    {"QPrintWidget", "&Name:", "&Nume:"},
+    {"QPrintWidget", "P&roperties", "P&roprietati"},
+    {"QPrintWidget", "Location:", "Locul:"},
+    {"QPrintWidget", "Preview", "Previzualizare"},
+    {"QPrintWidget", "Type:", "Tip:"},
+    {"QPrintWidget", "Output &file:", "&Fisierul:"},
+    {"QPrintSettingsOutput", "Print range", "Paginile tiparite"},
+    {"QPrintSettingsOutput", "Print all", "Toate"},
+    {"QPrintSettingsOutput", "Pages from", "Paginile de la"},
+    {"QPrintSettingsOutput", "to", "la"},
+    {"QPrintSettingsOutput", "Pages", "Paginile"},
+    {"QPrintSettingsOutput",
+     "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a hyphen. "
+     "E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+     "Paginile sau intervalele, despartite prin virgula; un interval este de doua numere despartite prin "
+     "cratima. De exemplu 3,5-7,9 tipareste paginile 3, 5, 6, 7 si 9."},
+    {"QPrintSettingsOutput", "Current Page", "Pagina curenta"},
+    {"QPrintSettingsOutput", "Selection", "Selectia"},
+    {"QPrintSettingsOutput", "Page Set:", "Paginile:"},
+    {"QPrintSettingsOutput", "Output Settings", "Tiparirea"},
+    {"QPrintSettingsOutput", "Copies:", "Exemplare:"},
+    {"QPrintSettingsOutput", "Collate", "Asamblate"},
+    {"QPrintSettingsOutput", "Reverse", "In ordine inversa"},
+    {"QPrintSettingsOutput", "Copies", "Exemplare"},
+    {"QPrintSettingsOutput", "Color Mode", "Culori"},
+    {"QPrintSettingsOutput", "Color", "Color"},
+    {"QPrintSettingsOutput", "Grayscale", "Tonuri de gri"},
+    {"QPrintSettingsOutput", "Double Sided Printing", "Tiparire fata-verso"},
+    {"QPrintSettingsOutput", "Off", "Nu"},
+    {"QPrintSettingsOutput", "Long side binding", "Legare pe latura lunga"},
+    {"QPrintSettingsOutput", "Short side binding", "Legare pe latura scurta"},
+    {"QPrintSettingsOutput", "Options", "Optiuni"},
+    {"QTabBar", "Scroll Left", "Deruleaza la stanga"},
+    {"QTabBar", "Scroll Right", "Deruleaza la dreapta"},
+    // the input box's buttons
+    {"QInputDialog", "OK", "OK"},
+    {"QInputDialog", "Cancel", "Renunta"},
+    {"QProgressDialog", "Cancel", "Renunta"},
     // the calendar's buttons
     {"QCalendarWidget", "Previous Month", "Luna anterioara"},
     {"QCalendarWidget", "Next Month", "Luna urmatoare"},
@@ -92,10 +203,23 @@ QString RomanianQtTexts::translate(const char* context, const char* sourceText, 
     return romanian().value(QLatin1String(context) + u'\x1f' + QString::fromUtf8(sourceText));
 }
 
+namespace {
+QPointer<RomanianQtTexts>& installedTexts()
+{
+    static QPointer<RomanianQtTexts> texts;
+    return texts;
+}
+} // namespace
+
+bool romanianInUse()
+{
+    return !installedTexts().isNull();
+}
+
 void useRomanian(bool on)
 {
     static const QLocale started = QLocale();
-    static QPointer<RomanianQtTexts> texts;
+    QPointer<RomanianQtTexts>& texts = installedTexts();
     QLocale::setDefault(on ? QLocale(QLocale::Romanian, QLocale::Romania) : started);
     if (on && !texts) {
         texts = new RomanianQtTexts(QCoreApplication::instance());

@@ -2,7 +2,7 @@
 // The program's language for what Qt itself shows: the calendar's month and
 // day names (the locale) and the few texts of Qt's own a clerk meets (the
 // edit boxes' right-click menu, the spin boxes' steps, the question boxes'
-// buttons). Qt's translations carry no Romanian file, so the Romanian texts
+// buttons, the file dialogs). Qt's translations carry no Romanian file, so the Romanian texts
 // are kept here.
 
 #include <QTranslator>
@@ -22,5 +22,8 @@ public:
 // Romanian (locale and Qt's texts) or Qt's English with the locale the
 // program started with. Windows made after the call follow it.
 void useRomanian(bool romanian);
+// Whether the program speaks Romanian: its own dialogs then stand in for the
+// desktop's, whose words follow the desktop's language.
+bool romanianInUse();
 
 } // namespace yrk::ui

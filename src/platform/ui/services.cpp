@@ -1,4 +1,5 @@
 #include "platform/ui/services.h"
+#include "platform/ui/qttexts.h"
 #include "platform/ui/shellmessage.h"
 
 #include <QApplication>
@@ -59,19 +60,28 @@ public:
     }
     QString openFile(const QString& title, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(dialogParent(), title, dir, filter);
+        return QFileDialog::getOpenFileName(dialogParent(), title, dir, filter, nullptr, fileDialogOptions());
     }
     QStringList openFiles(const QString& title, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileNames(dialogParent(), title, dir, filter);
+        return QFileDialog::getOpenFileNames(dialogParent(), title, dir, filter, nullptr, fileDialogOptions());
     }
     QString saveFile(const QString& title, const QString& suggested, const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(dialogParent(), title, suggested, filter);
+        return QFileDialog::getSaveFileName(dialogParent(), title, suggested, filter, nullptr, fileDialogOptions());
     }
     QString chooseFolder(const QString& title, const QString& dir) override
     {
-        return QFileDialog::getExistingDirectory(dialogParent(), title, dir);
+        return QFileDialog::getExistingDirectory(dialogParent(), title, dir,
+                                                 fileDialogOptions() | QFileDialog::ShowDirsOnly);
+    }
+
+private:
+    // The desktop's own file dialog speaks the desktop's language; a program
+    // speaking Romanian shows Qt's, whose words it translates.
+    static QFileDialog::Options fileDialogOptions()
+    {
+        return romanianInUse() ? QFileDialog::DontUseNativeDialog : QFileDialog::Options();
     }
 };
 

@@ -9,8 +9,9 @@
 #include "toolsfixture.h"
 
 #include <QLineEdit>
-#include <cmath>
+#include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 using namespace yrk;
 using invoicetools::TfrmCopiereDocF;
@@ -29,6 +30,7 @@ private slots:
     void copyTakesTheRateOfItsDay();
     void refusedCopyKeepsTheSource();
     void dialogClosedWithoutOk();
+    void aNumberPastItsColumnIsRefusedNotCut();
 
 private:
     // Answers the copy dialog: what it showed first, then the typed values.
@@ -179,6 +181,30 @@ void TstCopies::dialogClosedWithoutOk()
     answer("12.05.2024", "100R", false);
     m_fx.run("Negru");
     QVERIFY(m_fx.dialogs().messages().isEmpty());
+    QCOMPARE(documents(), before);
+}
+
+// A number one character past a document's, typed key by key, and OK: the
+// box refuses it naming its label, the dialog stays open with the whole
+// number selected, nothing is copied.
+void TstCopies::aNumberPastItsColumnIsRefusedNotCut()
+{
+    const int before = documents();
+    const QString typed(16, u'7');
+    QStringList seen;
+    test::ToolsFixture::whenModal([&] {
+        auto* dlg = qobject_cast<TfrmCopiereDocF*>(ui::FormRegistry::instance().existing("TfrmCopiereDocF"));
+        QVERIFY(dlg && dlg->isVisible());
+        dlg->cxTextEdit1->setFocus();
+        QTest::keyClicks(dlg->cxTextEdit1, typed);
+        dlg->btnOk->click();
+        seen = {dlg->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"), dlg->cxTextEdit1->text(),
+                dlg->cxTextEdit1->selectedText()};
+        dlg->setModalResult(ui::ModalResult::Cancel);
+    });
+    m_fx.run("Rosu");
+    QCOMPARE(m_fx.dialogs().messages(), QStringList{"NrDoc nu poate depasi 15 caractere!"});
+    QCOMPARE(seen, (QStringList{"open", typed, typed}));
     QCOMPARE(documents(), before);
 }
 

@@ -744,6 +744,38 @@ private slots:
         QCOMPARE(sql("select pret from t_art where cod = 'A'").toDouble(), 10.5);
     }
 
+    // An interval reads in Romanian, as the clerk sees an age: no English
+    // unit on a screen, the hours left as they are.
+    void intervalsInRomanian_data()
+    {
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("years months days") << "8 years 10 mons 6 days"
+                                           << "8 ani 10 luni 6 zile";
+        QTest::newRow("one of each") << "1 year 1 mon 1 day"
+                                     << "1 an 1 luna 1 zi";
+        QTest::newRow("twenty and more take de") << "21 years 19 days"
+                                                 << "21 de ani 19 zile";
+        QTest::newRow("a hundred and one do not") << "101 years"
+                                                  << "101 ani";
+        QTest::newRow("days before") << "-3 days"
+                                     << "-3 zile";
+        QTest::newRow("hours") << "2 days 01:02:03"
+                               << "2 zile 01:02:03";
+        QTest::newRow("nothing") << "0"
+                                 << "00:00:00";
+    }
+    void intervalsInRomanian()
+    {
+        QFETCH(QString, interval);
+        QFETCH(QString, shown);
+        Dataset ds(m_conn.get());
+        ds.setSql("select :i::interval as varsta");
+        ds.setParam("i", interval);
+        ds.open();
+        QCOMPARE(ds.value("varsta").toString(), shown);
+    }
+
     void modelFollowsTheDataset()
     {
         auto ds = articles();

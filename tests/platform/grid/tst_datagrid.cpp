@@ -2,21 +2,23 @@
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
 #include "platform/grid/navigator.h"
+#include "platform/ui/dbcontrols.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <algorithm>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTest>
 #include <QVBoxLayout>
-#include <QApplication>
+#include <algorithm>
 
 using namespace yrk;
 using namespace yrk::grid;
@@ -715,6 +717,105 @@ private slots:
         QTest::keyClick(again, Qt::Key_Return);
         m_grid->postRecord();
         QCOMPARE(storedText(1, field), stored);
+    }
+
+    // A column whose value only its picker gives (its cells take no
+    // typing) opens the picker from the current cell: Ctrl+Enter, or a click
+    // on the "..." at the cell's right end; a click elsewhere in the cell,
+    // or a picker that is off now, opens nothing.
+    void aPickerOpensWhereTheCellTakesNoTyping_data()
+    {
+        QTest::addColumn<QString>("how"); // "key", "button", "cell"
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("Ctrl+Enter") << "key" << true << 1;
+        QTest::newRow("the button") << "button" << true << 1;
+        QTest::newRow("the cell's text") << "cell" << true << 0;
+        QTest::newRow("a picker that is off") << "key" << false << 0;
+        QTest::newRow("its button when off") << "button" << false << 0;
+    }
+    void aPickerOpensWhereTheCellTakesNoTyping()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, enabled);
+        makeTabGrid(false); // Partener read-only
+        int openedNow = 0;
+        ColumnSpec& partener = m_grid->column(col("partener"));
+        partener.kind = ColumnSpec::Ellipsis;
+        partener.onEllipsis = [&openedNow] { ++openedNow; };
+        partener.ellipsisEnabled = [enabled] { return enabled; };
+        QTreeView* v = m_grid->view();
+        const QModelIndex cell = m_grid->model()->indexOfPosition(1, col("partener"));
+        QVERIFY(!(cell.flags() & Qt::ItemIsEditable));
+        QVERIFY(m_grid->opensPickerOnly(cell));
+        v->setFocus();
+        v->setCurrentIndex(cell);
+        const QRect r = v->visualRect(cell);
+        if (how == QLatin1String("key"))
+            QTest::keyClick(v, Qt::Key_Return, Qt::ControlModifier);
+        else
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                              how == QLatin1String("button") ? QPoint(r.right() - 3, r.center().y())
+                                                             : QPoint(r.left() + 3, r.center().y()));
+        QTest::qWait(50);
+        QFETCH(int, opened);
+        QCOMPARE(openedNow, opened);
+        QCOMPARE(m_doubles->dialogs().messages(), QStringList());
+        // an editable cell is no picker's alone
+        QVERIFY(!m_grid->opensPickerOnly(m_grid->model()->indexOfPosition(1, col("pret"))));
+    }
+
+    // A field shown in a box and in a grid's column: what the box refuses
+    // names the box's label, what the cell refuses the column's heading,
+    // whichever of the two came last, the value checked by its column's
+    // size as well as read.
+    void aBoxAndAColumnOfOneFieldEachNameItTheirWay_data()
+    {
+        QTest::addColumn<bool>("gridFirst");
+        QTest::newRow("the grid made first") << true;
+        QTest::newRow("the box made first") << false;
+    }
+    void aBoxAndAColumnOfOneFieldEachNameItTheirWay()
+    {
+        QFETCH(bool, gridFirst);
+        QWidget window;
+        auto* form = new QFormLayout(&window);
+        const auto makeGrid = [&] {
+            auto* g = new DataGrid(&window);
+            GridDescription d;
+            d.columns = test::GridFixture::columns();
+            g->setup(d);
+            g->setDataset(m_ds.get());
+            form->addRow(g);
+            return g;
+        };
+        DataGrid* g = gridFirst ? makeGrid() : nullptr;
+        auto* box = new ui::DbEdit(m_ds.get(), QStringLiteral("den"), &window);
+        form->addRow(QStringLiteral("Numele articolului:"), box);
+        if (!gridFirst)
+            g = makeGrid();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString tooLong(51, u'x');
+        box->setText(tooLong);
+        QVERIFY(!box->commit());
+        QCOMPARE(m_doubles->dialogs().messages(), QStringList{"Numele articolului nu poate depasi 50 caractere!"});
+        box->showValue();
+        if (m_ds->isEditing())
+            m_ds->cancel();
+        m_doubles->dialogs().clear();
+        const QModelIndex cell = g->model()->indexOfPosition(0, g->columnOfField("den"));
+        QString said;
+        try {
+            g->model()->setData(cell, tooLong, Qt::EditRole);
+        } catch (const db::UserError& e) {
+            said = e.message();
+        }
+        QCOMPARE(said, QStringLiteral("Denumire nu poate depasi 50 caractere!"));
+        if (m_ds->isEditing())
+            m_ds->cancel();
+        // a message of the dataset's own, outside any writing: the box's
+        QCOMPARE(m_ds->fieldCaption(QStringLiteral("den")), QStringLiteral("Numele articolului"));
     }
 
     // The navigator's "+" pressed while a box of the window has the focus:

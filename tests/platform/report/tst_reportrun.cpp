@@ -3,8 +3,10 @@
 #include "platform/report/reportpreview.h"
 #include "platform/report/reportproject.h"
 #include "platform/report/reportrun.h"
-#include "support/testdatabase.h"
+#include "platform/ui/qttexts.h"
+#include "support/dialogtexts.h"
 #include "support/screenshot.h"
+#include "support/testdatabase.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
 
@@ -214,6 +216,29 @@ private slots:
             QVERIFY2(e.message().startsWith(QStringLiteral("Proiectul de raport \"rpt_yrk\\Rv_Lipsa.rav\" nu exista")),
                      qPrintable(e.message()));
         }
+    }
+
+    // The preview's "Print" opens Qt's print dialog: for a Romanian issuer
+    // it shows no English word of Qt's own.
+    void thePrintDialogSpeaksRomanian()
+    {
+        yrk::test::InstallDoubles doubles;
+        ReportData rows({QStringLiteral("cod"), QStringLiteral("den")});
+        rows.appendRow({QStringLiteral("A1"), QStringLiteral("Articol 1")});
+        ReportRun run(QStringLiteral("rpt_yrk\\Rv_Articole.rav"));
+        run.setDataConnection(QStringLiteral("RvConArt"), rows);
+        run.execute(QStringLiteral("Lunga"));
+        auto* engine = dynamic_cast<EngineReportRunner*>(&reportRunner());
+        QVERIFY(engine);
+        QPointer<ReportPreview> preview = engine->lastPreview();
+        QVERIFY(preview);
+        yrk::ui::useRomanian(true);
+        const QStringList shown = yrk::test::textsOfModal([&preview] { preview->print(); });
+        yrk::ui::useRomanian(false);
+        preview->close();
+        QVERIFY(!shown.isEmpty());
+        for (const QString& t : shown)
+            QVERIFY2(!yrk::test::englishWords().match(t).hasMatch(), qPrintable(t));
     }
 
     void previewPagesAndSaving()

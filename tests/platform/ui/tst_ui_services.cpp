@@ -1,7 +1,10 @@
+#include "platform/ui/qttexts.h"
 #include "platform/ui/services.h"
+#include "support/dialogtexts.h"
 #include "support/testmain.h"
 #include "support/ui_doubles.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,9 @@
 
 using yrk::test::DialogCall;
 using yrk::test::InstallDoubles;
+
+using OpenDialog = std::function<void()>;
+Q_DECLARE_METATYPE(OpenDialog)
 
 // Stands in for the desktop's opener: QDesktopServices hands it every URL of
 // the schemes it is registered for, so no real application starts.
@@ -46,6 +52,9 @@ private slots:
 
     void waitCursorIsRestoredEvenOnError();
 
+    void everyDialogSpeaksRomanian_data();
+    void everyDialogSpeaksRomanian();
+
 private:
     QTemporaryDir m_dir;
     OpenerSpy m_opener;
@@ -65,6 +74,39 @@ void TstUiServices::cleanupTestCase()
 }
 
 void TstUiServices::init() { m_opener.opened.clear(); }
+
+// Every kind of dialog the program opens, as the desktop shows it to a
+// Romanian issuer: no English word of Qt's own on it.
+void TstUiServices::everyDialogSpeaksRomanian_data()
+{
+    QTest::addColumn<OpenDialog>("open");
+    using yrk::ui::dialogs;
+    const QString dir = m_dir.path();
+    QFile(dir + QStringLiteral("/import.xls")).open(QIODevice::WriteOnly);
+    QTest::newRow("information") << OpenDialog([] { dialogs().information(QStringLiteral("Actualizare incheiata")); });
+    QTest::newRow("question") << OpenDialog([] { dialogs().question(QStringLiteral("Sigur?")); });
+    QTest::newRow("input") << OpenDialog([] {
+        QString v;
+        dialogs().inputBox(QStringLiteral("Numar"), QStringLiteral("Numarul:"), v);
+    });
+    QTest::newRow("open file") << OpenDialog(
+        [dir] { dialogs().openFile(QStringLiteral("Import"), dir, QStringLiteral("Excel (*.xls)")); });
+    QTest::newRow("open files") << OpenDialog([dir] { dialogs().openFiles(QStringLiteral("Import"), dir); });
+    QTest::newRow("save file") << OpenDialog(
+        [dir] { dialogs().saveFile(QStringLiteral("Export"), dir + QStringLiteral("/lista.xlsx")); });
+    QTest::newRow("choose folder") << OpenDialog([dir] { dialogs().chooseFolder(QStringLiteral("Dosar"), dir); });
+}
+
+void TstUiServices::everyDialogSpeaksRomanian()
+{
+    QFETCH(OpenDialog, open);
+    yrk::ui::useRomanian(true);
+    const QStringList shown = yrk::test::textsOfModal(open);
+    yrk::ui::useRomanian(false);
+    QVERIFY(!shown.isEmpty());
+    for (const QString& t : shown)
+        QVERIFY2(!yrk::test::englishWords().match(t).hasMatch(), qPrintable(t));
+}
 
 void TstUiServices::dialogsDoubleRecordsEveryCallInOrder()
 {

@@ -1,0 +1,80 @@
+#pragma once
+// What a dialog shows a clerk, read from its widgets, and the English words
+// of Qt's own that must not be among them on a Romanian issuer's screens.
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace yrk::test {
+
+// Its title, labels, buttons and their tips, the choices of its boxes and
+// the headings and rows of its lists.
+inline QStringList shownTexts(QWidget* dialog)
+{
+    QStringList texts{dialog->windowTitle()};
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        texts << l->text();
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        texts << b->text() << b->toolTip();
+    for (QComboBox* c : dialog->findChildren<QComboBox*>())
+        for (int i = 0; i < c->count(); ++i)
+            texts << c->itemText(i);
+    for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+        texts << e->placeholderText();
+    for (QAbstractItemView* v : dialog->findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* m = v->model();
+        if (!m)
+            continue;
+        const QModelIndex root = v->rootIndex();
+        for (int c = 0; c < m->columnCount(root); ++c) {
+            texts << m->headerData(c, Qt::Horizontal).toString();
+            for (int r = 0; r < m->rowCount(root); ++r)
+                texts << m->index(r, c, root).data().toString();
+        }
+    }
+    return texts;
+}
+
+// The texts of Qt's that a Romanian screen must not show.
+inline const QRegularExpression& englishWords()
+{
+    static const QRegularExpression english(QStringLiteral(
+        "\\b(Look in|File name|File &name|Files of type|Open|Save|Cancel|Name|Size|Type|Date Modified|Back|Forward|"
+        "Folder|Directory|Print|Printer|Copies|Pages|Options|Properties|years?|mons?|days?)\\b"));
+    return english;
+}
+
+// Runs `open`, which shows a modal dialog, and returns what the dialog
+// showed once it had read its contents; the dialog is then closed as by
+// Escape.
+inline QStringList textsOfModal(const std::function<void()>& open)
+{
+    QStringList shown;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        // a file list is read in a thread of its own
+        QTimer::singleShot(200, dialog, [dialog, &shown] {
+            shown = shownTexts(dialog);
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+    });
+    poll.start();
+    open();
+    return shown;
+}
+
+} // namespace yrk::test
