@@ -23,8 +23,14 @@
 #include "platform/db/params.h"
 
 #include <QElapsedTimer>
-#include <array>
 #include <QTest>
+#include <arpa/inet.h>
+#include <array>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace yrk::services;
 using yrk::reportservice::HttpServer;
@@ -70,6 +76,29 @@ const QString kConfiguredButMissing = QStringLiteral("yrk_configurata_lipsa");
 QString pdfText(const QByteArray& pdf)
 {
     return yrk::test::pdfPagesText(pdf);
+}
+
+// `count` callers on another thread, each connecting from 127.0.0.1,
+// sending `raw` whole (or part of it) and closing at once, as a flood would.
+void sendAndClose(quint16 port, const QByteArray& raw, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 && !raw.isEmpty())
+            (void)::send(fd, raw.constData(), size_t(raw.size()), MSG_NOSIGNAL);
+        ::close(fd);
+    }
+}
+
+// A whole HTTP request carrying `envelope`.
+QByteArray httpRequest(const QByteArray& envelope)
+{
+    return "POST " + HttpServer::Path.toUtf8() + " HTTP/1.1\r\nHost: a\r\nContent-Type: text/xml\r\nContent-Length: "
+           + QByteArray::number(envelope.size()) + "\r\n\r\n" + envelope;
 }
 
 } // namespace
@@ -923,6 +952,230 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         const QByteArray ok = exchange(http.port(), head + QByteArray::number(version.size()) + "\r\n\r\n" + version);
         QVERIFY2(ok.startsWith("HTTP/1.1 200 OK\r\n") && ok.contains("yrk-report-service 1.0"), ok.constData());
         QTRY_COMPARE(http.connectionCount(), 0);
+    }
+    // Callers that send a request and leave at once cost no work: what no
+    // worker took yet is dropped unrun (and logged so), and a clerk's print
+    // right after the flood comes at once.
+    void aFloodOfLeavingCallersIsDroppedUnrun()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.workers = 2;
+        HttpServer http(*m_service, limits);
+        QStringList log;
+        http.setLogSink([&](const QString& line) { log << line; });
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        accessClass nobody = access(QStringLiteral("FactFI_Standard"));
+        nobody.user = QStringLiteral("NOBODY");
+        nobody.password.reset();
+        const QByteArray flood = httpRequest(envelopeOf([&](YrkWebReport& c) { c.printDoc(nobody, invoice()); }));
+
+        constexpr int kCallers = 300;
+        std::atomic<bool> sent = false;
+        std::thread sender([&] {
+            sendAndClose(http.port(), flood, kCallers);
+            sent = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(sent, 20000);
+        sender.join();
+        // Every request is accounted for: dropped, refused, or served
+        // (no more than the workers could take before their caller's close
+        // was seen).
+        const auto count = [&](const QString& what) { return int(log.filter(what).size()); };
+        const QString dropped = QStringLiteral("nu a fost servita");
+        const QString served = QStringLiteral("emitent NOBODY");
+        const QString refused = QStringLiteral("refuzata");
+        QTRY_VERIFY_WITH_TIMEOUT(count(dropped) + count(served) + count(refused) == kCallers, 10000);
+        QVERIFY2(count(dropped) > kCallers / 2, qPrintable(log.join(u'\n')));
+
+        YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
+        clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(http.port())));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(clerk.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        // Nothing of the flood runs after it.
+        const int servedAfter = count(served);
+        QTest::qWait(500);
+        QCOMPARE(count(served), servedAfter);
+        QTRY_COMPARE(http.connectionCount(), 0);
+    }
+
+    // Requests waiting for a worker are bounded, all together and per
+    // address; past the bound the caller reads the service's busy sentence.
+    void theQueueIsBounded()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.workers = 1;
+        limits.maxQueued = 3;
+        limits.maxQueuedPerAddress = 2;
+        HttpServer http(*m_service, limits);
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        const QByteArray print = httpRequest(
+            envelopeOf([&](YrkWebReport& c) { c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()); }));
+        std::unique_ptr<yrk::db::Connection> other = m_db->connect();
+        other->execRaw(QStringLiteral("begin; lock table doc in access exclusive mode"));
+
+        struct Caller {
+            std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+            QByteArray got;
+        };
+        std::vector<Caller> callers;
+        callers.reserve(6); // the sockets' handlers hold their places
+        const auto call = [&](const char* from) {
+            Caller& c = callers.emplace_back();
+            QTcpSocket* s = c.socket.get();
+            QByteArray* got = &c.got;
+            connect(s, &QTcpSocket::readyRead, this, [s, got] { *got += s->readAll(); });
+            s->bind(QHostAddress(QString::fromLatin1(from)));
+            s->connectToHost(QHostAddress::LocalHost, http.port());
+            s->write(print);
+            QTest::qWait(150);
+        };
+        call("127.0.0.1"); // runs, waiting for the lock
+        call("127.0.0.1"); // waits for a worker
+        call("127.0.0.1");
+        call("127.0.0.1"); // its address holds its share
+        call("127.0.0.2"); // another address still has room
+        call("127.0.0.3"); // the queue is full
+        const auto answer = [&](int i) {
+            Caller& c = callers[size_t(i)];
+            (void)QTest::qWaitFor([&] { return c.socket->state() == QAbstractSocket::UnconnectedState; }, 20000);
+            return c.got + c.socket->readAll();
+        };
+        for (const int refused : {3, 5}) {
+            const QByteArray got = answer(refused);
+            QVERIFY2(got.startsWith("HTTP/1.1 503 ") && got.endsWith(HttpServer::BusyText), got.constData());
+        }
+        other->execRaw(QStringLiteral("rollback"));
+        // Once the lock is gone the one under way and the queued ones are served.
+        for (const int served : {0, 1, 2, 4})
+            QVERIFY2(answer(served).startsWith("HTTP/1.1 200 "), answer(served).left(300).constData());
+        QTRY_COMPARE(http.connectionCount(), 0);
+    }
+
+    // Guessing passwords is slowed: after a few failures each try of the
+    // issuer waits longer, up to the bound; the right password still prints;
+    // the log names the issuer, never a password.
+    void guessingIsSlowed()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.freeFailuresPerIssuer = 3;
+        limits.freeFailuresPerAddress = 10;
+        limits.loginDelayMs = 10;
+        limits.loginDelayMaxMs = 100;
+        limits.addressDelayMaxMs = 50;
+        HttpServer http(*m_service, limits);
+        QStringList log;
+        http.setLogSink([&](const QString& line) { log << line; });
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
+        clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(http.port())));
+        const yrk::reportservice::LoginDelays delays(limits);
+        QCOMPARE(delays.delayAfter(3, 3, 100), 0);
+        QCOMPARE(delays.delayAfter(4, 3, 100), 10);
+        QCOMPARE(delays.delayAfter(6, 3, 100), 40);
+        QCOMPARE(delays.delayAfter(49, 3, 100), 100);
+
+        qint64 last = 0;
+        for (int i = 1; i <= 50; ++i) {
+            accessClass wrong = access(QStringLiteral("FactFI_Standard"));
+            wrong.password = QStringLiteral("ghic%1").arg(i);
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(faultOf([&] { clerk.printDoc(wrong, invoice()); }),
+                     QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte."));
+            last = clock.elapsed();
+        }
+        QVERIFY2(last >= limits.loginDelayMaxMs, qPrintable(QString::number(last)));
+        QVERIFY(clerk.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+        // The success ended the delay.
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(clerk.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        const QString all = log.join(u'\n');
+        QCOMPARE(log.filter(QStringLiteral("emitent YRK -> Utilizatorul sau parola nu sunt acceptate")).size(), 50);
+        QVERIFY2(!all.contains(QStringLiteral("ghic")) && !all.contains(QStringLiteral("kqz")), qPrintable(all));
+    }
+
+    // Tries of one issuer sent side by side are taken one at a time once
+    // it is under delay, not all at once.
+    void guessesSideBySideWaitTheirTurn()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.freeFailuresPerIssuer = 1;
+        limits.loginDelayMs = 200;
+        limits.loginDelayMaxMs = 200;
+        HttpServer http(*m_service, limits);
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        accessClass wrong = access(QStringLiteral("FactFI_Standard"));
+        wrong.password = QStringLiteral("gresit");
+        const QByteArray guess = httpRequest(envelopeOf([&](YrkWebReport& c) { c.printDoc(wrong, invoice()); }));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(exchange(http.port(), guess).startsWith("HTTP/1.1 500 "));
+        constexpr int kSideBySide = 5;
+        std::array<QTcpSocket, kSideBySide> sockets;
+        QElapsedTimer clock;
+        clock.start();
+        for (QTcpSocket& s : sockets) {
+            s.connectToHost(QHostAddress::LocalHost, http.port());
+            s.write(guess);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(sockets.begin(), sockets.end(),
+                        [](const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }),
+            20000);
+        QVERIFY2(clock.elapsed() >= kSideBySide * limits.loginDelayMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(m_client->printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+    }
+
+    // Callers that break off, or hold a connection and say nothing, leave
+    // the service serving the next clerk.
+    void brokenCallersLeaveItServing()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.readTimeoutMs = 3000;
+        HttpServer http(*m_service, limits);
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        const QByteArray print = httpRequest(
+            envelopeOf([&](YrkWebReport& c) { c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()); }));
+        // Headers sent, and then nothing.
+        QTcpSocket silent;
+        silent.connectToHost(QHostAddress::LocalHost, http.port());
+        silent.write(print.left(print.indexOf("\r\n\r\n") + 4));
+        QTRY_COMPARE(http.connectionCount(), 1);
+        std::atomic<bool> sent = false;
+        std::thread sender([&] {
+            sendAndClose(http.port(), print.left(print.size() - 10), 5); // a body cut short
+            sendAndClose(http.port(), QByteArray(), 1000);               // opened and closed
+            sent = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(sent, 30000);
+        sender.join();
+        YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
+        clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(http.port())));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(clerk.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(http.connectionCount(), 0, limits.readTimeoutMs + 5000);
+    }
+
+    // The caller's wait bounds the statements: a print whose caller waits
+    // less than the service's own lock wait ends within the caller's time.
+    void theCallersWaitBoundsTheWork()
+    {
+        const QByteArray print =
+            envelopeOf([&](YrkWebReport& c) { c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()); });
+        std::unique_ptr<yrk::db::Connection> other = m_db->connect();
+        other->execRaw(QStringLiteral("begin; lock table doc in access exclusive mode"));
+        QElapsedTimer clock;
+        clock.start();
+        const yrk::reportservice::ServiceAnswer answer = m_service->handle(print, 1500);
+        const qint64 took = clock.elapsed();
+        other->execRaw(QStringLiteral("rollback"));
+        QVERIFY2(answer.body.contains(ReportService::BusyMessage.toUtf8()), answer.body.constData());
+        QVERIFY2(took < 1500 && took < kLockWaitMs, qPrintable(QString::number(took)));
     }
 };
 

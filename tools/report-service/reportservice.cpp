@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -540,12 +541,9 @@ QStringList columnsOf(db::Connection& conn, const QString& qualifiedQuoted)
 class Request {
 public:
     Request(const db::ConnectionParams& server, const QStringList& databases, const StatementLimits& limits,
-            const XmlElement& operation, QString& summary)
-        : m_server(server)
-        , m_databases(databases)
-        , m_limits(limits)
-        , m_op(operation)
-        , m_summary(summary)
+            const XmlElement& operation, QString& summary, ServiceAnswer::Login& login)
+        : m_server(server), m_databases(databases), m_limits(limits), m_op(operation), m_summary(summary),
+          m_login(login)
     {
         m_access = m_op.child(QStringLiteral("accessPoint"));
     }
@@ -634,6 +632,7 @@ private:
         const bool known = kept.isValid() && !kept.isNull();
         const QByteArray given = text(m_access, QStringLiteral("password")).toUtf8();
         const bool same = sameSecret(given, known ? kept.toString().toUtf8() : QByteArrayLiteral("\x01"));
+        m_login = known && same ? ServiceAnswer::Login::Accepted : ServiceAnswer::Login::Refused;
         if (!known || !same) {
             throw Fault{QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte."),
                         true};
@@ -1160,6 +1159,7 @@ private:
     const StatementLimits& m_limits;
     const XmlElement& m_op;
     QString& m_summary;
+    ServiceAnswer::Login& m_login;
     const XmlElement* m_access = nullptr;
     QString m_database;
     QString m_report;
@@ -1205,20 +1205,69 @@ ReportService::ReportService(db::ConnectionParams server, QStringList databases,
 {
 }
 
-ServiceAnswer ReportService::handle(const QByteArray& request) const
+StatementLimits ReportService::limitsWithin(int callerWaitMs) const
+{
+    StatementLimits limits = m_limits;
+    if (callerWaitMs > 0) {
+        // The answer must be back while the caller still waits for it: a
+        // statement ends a little before, leaving time to draw and send.
+        const int margin = std::clamp(callerWaitMs / 10, 500, 5000);
+        const int within = std::max(1000, callerWaitMs - margin);
+        limits.statementTimeoutMs = std::min(limits.statementTimeoutMs, within);
+        limits.lockTimeoutMs = std::min(limits.lockTimeoutMs, limits.statementTimeoutMs);
+    }
+    return limits;
+}
+
+QString ReportService::issuerOf(const QByteArray& request)
+{
+    // Read only as far as the access record; the rest is the worker's.
+    QXmlStreamReader xml(request);
+    QString database;
+    QString user;
+    int depth = 0;
+    int accessDepth = -1;
+    while (!xml.atEnd() && !xml.hasError()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QStringView name = xml.name();
+            if (accessDepth < 0 && name == QLatin1String("accessPoint")) {
+                accessDepth = depth;
+            } else if (accessDepth >= 0 && depth == accessDepth + 1) {
+                if (name == QLatin1String("dataBase"))
+                    database = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                else if (name == QLatin1String("user"))
+                    user = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                else
+                    continue;
+                --depth; // readElementText consumed the end
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == accessDepth)
+                break;
+            --depth;
+        }
+    }
+    return database.toLower() + u'/' + user.toLower();
+}
+
+ServiceAnswer ReportService::handle(const QByteArray& request, int callerWaitMs) const
 {
     QString summary;
     QString database;
+    ServiceAnswer::Login login = ServiceAnswer::Login::NotChecked;
     const auto refuse = [&](const QString& message, bool client, const QString& logged) {
         summary += QStringLiteral(" -> ") + logged;
-        return ServiceAnswer{500, fault(message, client), summary};
+        return ServiceAnswer{500, fault(message, client), summary, login};
     };
     try {
         const XmlElement operation = soap::readBodyElement(request);
         database = text(operation.child(QStringLiteral("accessPoint")), QStringLiteral("dataBase")).trimmed();
-        Request r(m_server, m_databases, m_limits, operation, summary);
+        const StatementLimits limits = limitsWithin(callerWaitMs);
+        Request r(m_server, m_databases, limits, operation, summary, login);
         QByteArray body = r.answer();
-        return ServiceAnswer{200, std::move(body), summary};
+        return ServiceAnswer{200, std::move(body), summary, login};
     } catch (const Fault& f) {
         return refuse(f.message, f.client, f.message);
     } catch (const soap::SoapError& e) {

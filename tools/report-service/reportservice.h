@@ -39,6 +39,8 @@ struct ServiceAnswer {
     int status = 200; // 500 for faults
     QByteArray body;
     QString summary; // one line about the request, for the log; never a password
+    // Whether the request's issuer and password were accepted.
+    enum class Login { NotChecked, Accepted, Refused } login = Login::NotChecked;
 };
 
 // How long a statement may wait for another session's lock, and run.
@@ -57,10 +59,17 @@ public:
     ReportService(db::ConnectionParams server, QStringList databases, StatementLimits limits = {});
 
     // Safe to call from several threads at once: each request reads through
-    // a connection of its own.
-    ServiceAnswer handle(const QByteArray& request) const;
+    // a connection of its own. `callerWaitMs`, when positive, is how long the
+    // caller still waits for the answer: no statement runs longer.
+    ServiceAnswer handle(const QByteArray& request, int callerWaitMs = 0) const;
+
+    // "database/issuer" as the request's access record names them (lower
+    // case), read without serving it; for the delay of failed logins.
+    static QString issuerOf(const QByteArray& request);
 
 private:
+    StatementLimits limitsWithin(int callerWaitMs) const;
+
     db::ConnectionParams m_server;
     QStringList m_databases;
     StatementLimits m_limits;
