@@ -1,14 +1,15 @@
 #include "reportservice.h"
 
-#include "platform/db/periodrow.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/result.h"
+#include "platform/report/launcherqueries.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/soaperror.h"
-#include "platform/report/launcherqueries.h"
+#include "services/yrkwebreport.h"
 #include "whereclause.h"
 
 #include <QCryptographicHash>
@@ -634,8 +635,7 @@ private:
         const bool same = sameSecret(given, known ? kept.toString().toUtf8() : QByteArrayLiteral("\x01"));
         m_login = known && same ? ServiceAnswer::Login::Accepted : ServiceAnswer::Login::Refused;
         if (!known || !same) {
-            throw Fault{QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte."),
-                        true};
+            throw Fault{services::YrkWebReport::RefusedLogin, true};
         }
     }
 
