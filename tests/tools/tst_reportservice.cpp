@@ -1125,7 +1125,9 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
             std::all_of(sockets.begin(), sockets.end(),
                         [](const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }),
             20000);
-        QVERIFY2(clock.elapsed() >= kSideBySide * limits.loginDelayMs, qPrintable(QString::number(clock.elapsed())));
+        // The first waited what was left of the delay, each other one a delay of its own.
+        QVERIFY2(clock.elapsed() >= (kSideBySide - 1) * limits.loginDelayMs,
+                 qPrintable(QString::number(clock.elapsed())));
         QVERIFY(m_client->printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
     }
 
