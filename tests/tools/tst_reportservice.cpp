@@ -416,6 +416,9 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QTest::newRow("the password with a blank after it") << "password:kqz " << refused;
         QTest::newRow("unknown issuer") << "user:NIMENI" << refused;
         QTest::newRow("issuer that keeps no password") << "user:FARA_PAROLA" << refused;
+        // An empty password never opens the door, whatever the issuer keeps.
+        QTest::newRow("no password for an issuer that keeps none") << "issuer:FARA_PAROLA:" << refused;
+        QTest::newRow("no password for an issuer that keeps an empty one") << "issuer:PAROLA_GOALA:" << refused;
         QTest::newRow("no issuer") << "user:" << refused;
         // What is asked: a report of the catalogue, never a table or view.
         for (const char* table : {"firma_servicii_web", "web_service", "config_holding", "emitent", "doc",
@@ -450,11 +453,18 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QFETCH(QString, message);
         m_conn->execRaw(QStringLiteral("insert into emitent (emitent, este_operator) values ('FARA_PAROLA', true) "
                                        "on conflict do nothing"));
+        m_conn->execRaw(QStringLiteral("insert into emitent (emitent, este_operator, operator_parola) "
+                                       "values ('PAROLA_GOALA', true, '') on conflict do nothing"));
         const QString arg = what.section(u':', 1, -1);
         const QString got = faultOf([&] {
             if (what.startsWith(QLatin1String("password:"))) {
                 accessClass a = access(QStringLiteral("FactFI_Standard"));
                 a.password = arg;
+                m_client->printDoc(a, invoice());
+            } else if (what.startsWith(QLatin1String("issuer:"))) {
+                accessClass a = access(QStringLiteral("FactFI_Standard"));
+                a.user = arg.section(u':', 0, 0);
+                a.password = arg.section(u':', 1);
                 m_client->printDoc(a, invoice());
             } else if (what.startsWith(QLatin1String("user:"))) {
                 accessClass a = access(QStringLiteral("FactFI_Standard"));
@@ -1051,6 +1061,32 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         for (const int served : {0, 1, 2, 4})
             QVERIFY2(answer(served).startsWith("HTTP/1.1 200 "), answer(served).left(300).constData());
         QTRY_COMPARE(http.connectionCount(), 0);
+    }
+
+    // A connection whose caller left while its request was being served
+    // counts against the cap until the work is done, and its answer goes
+    // nowhere.
+    void aConnectionCountsUntilItsWorkIsDone()
+    {
+        HttpServer http(*m_service);
+        QStringList log;
+        http.setLogSink([&](const QString& line) { log << line; });
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        std::unique_ptr<yrk::db::Connection> other = m_db->connect();
+        other->execRaw(QStringLiteral("begin; lock table doc in access exclusive mode"));
+        {
+            QTcpSocket caller;
+            caller.connectToHost(QHostAddress::LocalHost, http.port());
+            caller.write(httpRequest(envelopeOf(
+                [&](YrkWebReport& c) { c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()); })));
+            QTest::qWait(400); // its worker waits for the lock by now
+            caller.abort();
+        }
+        QTest::qWait(400);
+        QCOMPARE(http.connectionCount(), 1);
+        other->execRaw(QStringLiteral("rollback"));
+        QTRY_COMPARE_WITH_TIMEOUT(http.connectionCount(), 0, kLockWaitMs + 5000);
+        QTRY_COMPARE(log.filter(QStringLiteral("(apelantul plecase)")).size(), 1);
     }
 
     // Guessing passwords is slowed: after a few failures each try of the
