@@ -16,7 +16,8 @@
 // and the free lines, of the documents that post) from the day after the
 // latest closing stored before the year (conta_sold; every earlier posting
 // when there is none) to the month's last day, and the stored closing. The
-// floor reads each of those lines once, sums them by pair of accounts, their
+// floor reads each of those lines once (the free lines straight, the others
+// through the derivation, as the balance's sums do), sums them by pair of accounts, their
 // two currencies and the phase (before the year, the year before the month,
 // the month), splits the few hundred pairs into their sides, adds the
 // closing and gives, per analytic account and per synthetic account, the
