@@ -27,6 +27,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -1149,7 +1150,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         const QByteArray guess = httpRequest(envelopeOf([&](YrkWebReport& c) { c.printDoc(wrong, invoice()); }));
         for (int i = 0; i < 2; ++i)
             QVERIFY(exchange(http.port(), guess).startsWith("HTTP/1.1 500 "));
-        constexpr int kSideBySide = 5;
+        constexpr int kSideBySide = 4; // as many as one address may have waiting
+        QCOMPARE(kSideBySide, limits.maxDelayedPerAddress);
         std::array<QTcpSocket, kSideBySide> sockets;
         QElapsedTimer clock;
         clock.start();
@@ -1165,6 +1167,39 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QVERIFY2(clock.elapsed() >= (kSideBySide - 1) * limits.loginDelayMs,
                  qPrintable(QString::number(clock.elapsed())));
         QVERIFY(m_client->printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+
+        // Tries past those an address may have waiting are refused at once,
+        // before any waiting one is answered: waiting tries never hold every
+        // connection.
+        constexpr int kMore = kSideBySide + 2; // one may be taken at once, then four wait
+        std::array<QTcpSocket, kMore> more;
+        std::array<QByteArray, kMore> got;
+        std::array<qint64, kMore> at{};
+        QElapsedTimer since;
+        since.start();
+        for (int i = 0; i < kMore; ++i) {
+            connect(&more[i], &QTcpSocket::readyRead, this, [&, i] {
+                if (got[i].isEmpty())
+                    at[i] = since.elapsed();
+                got[i] += more[i].readAll();
+            });
+            more[i].connectToHost(QHostAddress::LocalHost, http.port());
+            more[i].write(guess);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(got.begin(), got.end(), [](const QByteArray& g) { return !g.isEmpty(); }),
+                                 20000);
+        qint64 lastBusy = -1;
+        qint64 firstServed = LLONG_MAX;
+        for (int i = 0; i < kMore; ++i) {
+            if (got[i].startsWith("HTTP/1.1 503 ")) {
+                QVERIFY(got[i].endsWith(HttpServer::BusyText));
+                lastBusy = std::max(lastBusy, at[i]);
+            } else if (got[i].startsWith("HTTP/1.1 500 ")) {
+                firstServed = std::min(firstServed, at[i]);
+            }
+        }
+        QVERIFY2(lastBusy >= 0 && lastBusy < firstServed,
+                 qPrintable(QStringLiteral("%1 %2").arg(lastBusy).arg(firstServed)));
     }
 
     // Callers that break off, or hold a connection and say nothing, leave

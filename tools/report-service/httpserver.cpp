@@ -451,9 +451,21 @@ void HttpServer::admit(quint64 id)
         return;
     const qint64 wait = m_delays.waitFor(it->issuer, it->address);
     if (wait > 0) {
+        if (!it->held) {
+            const QString& address = it->address;
+            const auto delayed = std::count_if(m_connections.cbegin(), m_connections.cend(),
+                                               [&](const Connection& c) { return c.held && c.address == address; });
+            if (delayed >= m_limits.maxDelayedPerAddress) {
+                log(503, QStringLiteral("cerere refuzata: prea multe incercari in asteptare (%1)").arg(address), 0);
+                reply(id, 503, BusyText);
+                return;
+            }
+            it->held = true;
+        }
         QTimer::singleShot(int(std::min<qint64>(wait, INT_MAX)), this, [this, id] { admit(id); });
         return;
     }
+    it->held = false;
     if (int(m_queue.size()) >= m_limits.maxQueued || m_queuedBy.value(it->address) >= m_limits.maxQueuedPerAddress) {
         log(503, QStringLiteral("cerere refuzata: prea multe cereri in asteptare (%1)").arg(it->address), 0);
         reply(id, 503, BusyText);

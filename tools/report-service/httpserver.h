@@ -18,7 +18,9 @@
 // took it is dropped unrun. Failed logins slow the next tries: after a few
 // failures in a row by one issuer, or from one address, each further try of
 // it waits a delay that doubles with each failure (up to a bound), and tries
-// of it are taken one at a time; a success ends the delay.
+// of it are taken one at a time; a success ends the delay. The tries one
+// address may have waiting out a delay are few: the next is refused at once,
+// so that waiting tries never hold the connections of others.
 
 #include "reportservice.h"
 
@@ -44,6 +46,7 @@ struct ServerLimits {
     int readTimeoutMs = 15000;                 // for a whole request to arrive
     int maxQueued = 48;                        // requests waiting for a worker; the next is refused
     int maxQueuedPerAddress = 24;              // of them from one address
+    int maxDelayedPerAddress = 4;              // tries of one address waiting out a login delay
     // Failed logins: failures in a row allowed without delay, by one issuer
     // and from one address; the first delay after them, doubled with each
     // further failure up to the longest. An address's longest delay is
@@ -123,6 +126,7 @@ private:
         QByteArray body;
         QString issuer;
         qint64 callerWaitMs = 0;
+        bool held = false;     // waiting out a login delay
         QElapsedTimer arrived; // since the request came whole
     };
 
