@@ -431,6 +431,9 @@ void HttpServer::requestComplete(quint64 id, QByteArray body, qint64 callerWaitM
 {
     Connection& c = m_connections[id];
     disconnect(c.socket, &QTcpSocket::readyRead, this, nullptr);
+    // Whatever the caller sends after its request is not kept beyond this;
+    // its close is still seen.
+    c.socket->setReadBufferSize(kMaxHead);
     c.readTimer->stop();
     m_buffered -= c.buffer.size();
     c.buffer.clear();
