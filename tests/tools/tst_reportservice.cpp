@@ -988,15 +988,20 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         });
         QTRY_VERIFY_WITH_TIMEOUT(sent, 20000);
         sender.join();
-        // Every request is accounted for: dropped, refused, or served
-        // (no more than the workers could take before their caller's close
-        // was seen).
+        // Every request is accounted for: dropped, refused, or served.
         const auto count = [&](const QString& what) { return int(log.filter(what).size()); };
         const QString dropped = QStringLiteral("nu a fost servita");
         const QString served = QStringLiteral("emitent NOBODY");
         const QString refused = QStringLiteral("refuzata");
         QTRY_VERIFY_WITH_TIMEOUT(count(dropped) + count(served) + count(refused) == kCallers, 10000);
-        QVERIFY2(count(dropped) > kCallers / 2, qPrintable(log.join(u'\n')));
+        // Hardly any ran: those a worker took before their caller's close
+        // could be seen. The rest were dropped, or refused at a bound when
+        // they came faster than their closes were read.
+        const QString counts = QStringLiteral("dropped %1, served %2, refused %3")
+                                   .arg(count(dropped))
+                                   .arg(count(served))
+                                   .arg(count(refused));
+        QVERIFY2(count(dropped) > 0 && count(served) <= kCallers / 10, qPrintable(counts));
 
         YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
         clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(http.port())));
@@ -1065,8 +1070,8 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
     }
 
     // A connection whose caller left while its request was being served
-    // counts against the cap until the work is done, and its answer goes
-    // nowhere.
+    // has its statement stopped, counts against the cap until the work is
+    // done, and its answer goes nowhere.
     void aConnectionCountsUntilItsWorkIsDone()
     {
         HttpServer http(*m_service);
@@ -1083,10 +1088,12 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
             QTest::qWait(400); // its worker waits for the lock by now
             caller.abort();
         }
-        QTest::qWait(400);
-        QCOMPARE(http.connectionCount(), 1);
-        other->execRaw(QStringLiteral("rollback"));
+        QElapsedTimer clock;
+        clock.start();
         QTRY_COMPARE_WITH_TIMEOUT(http.connectionCount(), 0, kLockWaitMs + 5000);
+        // Stopped when its caller left, not when the lock's wait ran out.
+        QVERIFY2(clock.elapsed() < kLockWaitMs / 2, qPrintable(QString::number(clock.elapsed())));
+        other->execRaw(QStringLiteral("rollback"));
         QTRY_COMPARE(log.filter(QStringLiteral("(apelantul plecase)")).size(), 1);
     }
 

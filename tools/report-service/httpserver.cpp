@@ -183,14 +183,22 @@ qint64 LoginDelays::delayAfter(int failures, int free, int longest) const
     return std::min<qint64>(qint64(m_limits.loginDelayMs) << doublings, longest);
 }
 
-qint64 LoginDelays::waitFor(const QString& issuer, const QString& address) const
+qint64 LoginDelays::waitFor(const QString& issuer, const QString& address, bool comesNow) const
 {
     const qint64 now = m_clock.elapsed();
     qint64 notBefore = now;
-    if (const auto it = m_issuers.constFind(issuer); it != m_issuers.cend())
+    if (const auto it = m_issuers.constFind(issuer); it != m_issuers.cend()) {
         notBefore = std::max(notBefore, it->notBefore);
-    if (const auto it = m_addresses.constFind(address); it != m_addresses.cend())
+        if (comesNow)
+            notBefore = std::max(
+                notBefore, now + delayAfter(it->failures, m_limits.freeFailuresPerIssuer, m_limits.loginDelayMaxMs));
+    }
+    if (const auto it = m_addresses.constFind(address); it != m_addresses.cend()) {
         notBefore = std::max(notBefore, it->notBefore);
+        if (comesNow)
+            notBefore = std::max(
+                notBefore, now + delayAfter(it->failures, m_limits.freeFailuresPerAddress, m_limits.addressDelayMaxMs));
+    }
     return notBefore - now;
 }
 
@@ -255,6 +263,10 @@ HttpServer::HttpServer(const ReportService& service, ServerLimits limits, QObjec
 HttpServer::~HttpServer()
 {
     m_server.close();
+    for (const Connection& c : std::as_const(m_connections)) {
+        if (c.cancel)
+            c.cancel->cancel();
+    }
     m_pool.waitForDone();
 }
 
@@ -321,7 +333,10 @@ void HttpServer::onGone(quint64 id)
         return;
     switch (it->stage) {
     case Stage::Running:
+        // Its work is stopped; the connection counts until the worker is done.
         it->socket = nullptr;
+        if (it->cancel)
+            it->cancel->cancel();
         return;
     case Stage::Delayed:
     case Stage::Queued:
@@ -452,7 +467,7 @@ void HttpServer::admit(quint64 id)
     const auto it = m_connections.find(id);
     if (it == m_connections.end() || it->stage != Stage::Delayed)
         return;
-    const qint64 wait = m_delays.waitFor(it->issuer, it->address);
+    const qint64 wait = m_delays.waitFor(it->issuer, it->address, !it->held);
     if (wait > 0) {
         if (!it->held) {
             const QString& address = it->address;
@@ -516,10 +531,11 @@ void HttpServer::run(quint64 id)
     // The caller's wait, less what the request spent here before its worker.
     const qint64 callerLeft = c.callerWaitMs > 0 ? std::max<qint64>(1, c.callerWaitMs - c.arrived.elapsed()) : 0;
     const ReportService* service = &m_service;
-    m_pool.start([this, id, service, body = std::move(c.body), callerLeft] {
+    c.cancel = std::make_shared<RequestCancel>();
+    m_pool.start([this, id, service, body = std::move(c.body), callerLeft, cancel = c.cancel] {
         QElapsedTimer clock;
         clock.start();
-        ServiceAnswer answer = service->handle(body, int(std::min<qint64>(callerLeft, INT_MAX)));
+        ServiceAnswer answer = service->handle(body, int(std::min<qint64>(callerLeft, INT_MAX)), cancel.get());
         const qint64 ms = clock.elapsed();
         QMetaObject::invokeMethod(
             this, [this, id, answer = std::move(answer), ms] { finished(id, answer, ms); }, Qt::QueuedConnection);

@@ -15,12 +15,11 @@
 // The queue is fair to its callers: one address may hold only part of it,
 // and a worker takes the oldest request of the address that has the fewest
 // under way. A request whose caller closed the connection before a worker
-// took it is dropped unrun. Failed logins slow the next tries: after a few
-// failures in a row by one issuer, or from one address, each further try of
-// it waits a delay that doubles with each failure (up to a bound), and tries
-// of it are taken one at a time; a success ends the delay. The tries one
-// address may have waiting out a delay are few: the next is refused at once,
-// so that waiting tries never hold the connections of others.
+// took it is dropped unrun; one being served has its statement cancelled. Failed logins slow the next tries: after a
+// few failures in a row by one issuer, or from one address, each further try of it waits a delay that doubles with each
+// failure (up to a bound), and tries of it are taken one at a time; a success ends the delay. The tries one address may
+// have waiting out a delay are few: the next is refused at once, so that waiting tries never hold the connections of
+// others.
 
 #include "reportservice.h"
 
@@ -33,6 +32,7 @@
 #include <QThreadPool>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QTcpSocket;
 class QTimer;
@@ -63,8 +63,10 @@ struct ServerLimits {
 class LoginDelays {
 public:
     explicit LoginDelays(const ServerLimits& limits);
-    // How long a try of `issuer` from `address` must still wait (0: none).
-    qint64 waitFor(const QString& issuer, const QString& address) const;
+    // How long a try of `issuer` from `address` must still wait (0: none):
+    // a try that comes now waits at least the whole delay of its failures,
+    // one already waiting until no other try of its keys is due.
+    qint64 waitFor(const QString& issuer, const QString& address, bool comesNow) const;
     // A try is taken: a key under delay takes no other try before its delay
     // passes again.
     void taken(const QString& issuer, const QString& address);
@@ -100,7 +102,8 @@ public:
 
     // `service` is not owned and must outlive the server.
     explicit HttpServer(const ReportService& service, ServerLimits limits = {}, QObject* parent = nullptr);
-    // Waits for the requests under way: their answers go nowhere.
+    // Stops the requests under way and waits for them: their answers go
+    // nowhere.
     ~HttpServer() override;
 
     bool listen(const QHostAddress& address, quint16 port); // 0: any free port
@@ -127,6 +130,7 @@ private:
         QString issuer;
         qint64 callerWaitMs = 0;
         bool held = false;     // waiting out a login delay
+        std::shared_ptr<RequestCancel> cancel; // while a worker serves it
         QElapsedTimer arrived; // since the request came whole
     };
 

@@ -12,6 +12,8 @@
 #include "services/yrkwebreport.h"
 #include "whereclause.h"
 
+#include <libpq-fe.h>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -542,9 +544,9 @@ QStringList columnsOf(db::Connection& conn, const QString& qualifiedQuoted)
 class Request {
 public:
     Request(const db::ConnectionParams& server, const QStringList& databases, const StatementLimits& limits,
-            const XmlElement& operation, QString& summary, ServiceAnswer::Login& login)
+            const XmlElement& operation, QString& summary, ServiceAnswer::Login& login, RequestCancel* cancel)
         : m_server(server), m_databases(databases), m_limits(limits), m_op(operation), m_summary(summary),
-          m_login(login)
+          m_login(login), m_cancel(cancel)
     {
         m_access = m_op.child(QStringLiteral("accessPoint"));
     }
@@ -570,6 +572,17 @@ public:
         params.database = m_database;
         conn.setParams(params);
         conn.open();
+        // A caller who leaves stops the statements of its request.
+        struct Attached {
+            RequestCancel* cancel;
+            ~Attached()
+            {
+                if (cancel)
+                    cancel->detach();
+            }
+        } attached{m_cancel};
+        if (m_cancel && !m_cancel->attach(conn.handle()))
+            throw Fault{QStringLiteral("Cererea a fost abandonata de apelant.")};
         // The lists' conditions write dates the Romanian way ('31.03.2024').
         conn.execRaw(QStringLiteral("set datestyle to 'ISO, DMY'"));
         // No statement waits for another user's lock, nor runs, without end.
@@ -1160,6 +1173,7 @@ private:
     const XmlElement& m_op;
     QString& m_summary;
     ServiceAnswer::Login& m_login;
+    RequestCancel* m_cancel = nullptr;
     const XmlElement* m_access = nullptr;
     QString m_database;
     QString m_report;
@@ -1252,7 +1266,47 @@ QString ReportService::issuerOf(const QByteArray& request)
     return database.toLower() + u'/' + user.toLower();
 }
 
-ServiceAnswer ReportService::handle(const QByteArray& request, int callerWaitMs) const
+RequestCancel::~RequestCancel()
+{
+    detach();
+}
+
+void RequestCancel::cancel()
+{
+    const std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    if (m_session) {
+        char error[256];
+        PQcancel(m_session, error, sizeof error);
+    }
+}
+
+bool RequestCancel::isCancelled() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+bool RequestCancel::attach(pg_conn* session)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_cancelled)
+        return false;
+    if (m_session)
+        PQfreeCancel(m_session);
+    m_session = session ? PQgetCancel(session) : nullptr;
+    return true;
+}
+
+void RequestCancel::detach()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_session)
+        PQfreeCancel(m_session);
+    m_session = nullptr;
+}
+
+ServiceAnswer ReportService::handle(const QByteArray& request, int callerWaitMs, RequestCancel* cancel) const
 {
     QString summary;
     QString database;
@@ -1265,7 +1319,7 @@ ServiceAnswer ReportService::handle(const QByteArray& request, int callerWaitMs)
         const XmlElement operation = soap::readBodyElement(request);
         database = text(operation.child(QStringLiteral("accessPoint")), QStringLiteral("dataBase")).trimmed();
         const StatementLimits limits = limitsWithin(callerWaitMs);
-        Request r(m_server, m_databases, limits, operation, summary, login);
+        Request r(m_server, m_databases, limits, operation, summary, login, cancel);
         QByteArray body = r.answer();
         return ServiceAnswer{200, std::move(body), summary, login};
     } catch (const Fault& f) {

@@ -32,6 +32,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <mutex>
+
+struct pg_cancel;
 
 namespace yrk::reportservice {
 
@@ -49,6 +52,29 @@ struct StatementLimits {
     int statementTimeoutMs = 300000;
 };
 
+// Lets another thread stop a request under way: its statement on the
+// database is cancelled, and a request not yet on the database never gets
+// there. Thread-safe.
+class RequestCancel {
+public:
+    RequestCancel() = default;
+    RequestCancel(const RequestCancel&) = delete;
+    RequestCancel& operator=(const RequestCancel&) = delete;
+    ~RequestCancel();
+
+    void cancel();
+    bool isCancelled() const;
+    // For the request: its session, until detach(); false when it was
+    // cancelled already.
+    bool attach(struct pg_conn* session);
+    void detach();
+
+private:
+    mutable std::mutex m_mutex;
+    pg_cancel* m_session = nullptr;
+    bool m_cancelled = false;
+};
+
 class ReportService {
 public:
     static inline const QString Version = QStringLiteral("yrk-report-service 1.0");
@@ -61,7 +87,8 @@ public:
     // Safe to call from several threads at once: each request reads through
     // a connection of its own. `callerWaitMs`, when positive, is how long the
     // caller still waits for the answer: no statement runs longer.
-    ServiceAnswer handle(const QByteArray& request, int callerWaitMs = 0) const;
+    // `cancel`, when given, may stop the request from another thread.
+    ServiceAnswer handle(const QByteArray& request, int callerWaitMs = 0, RequestCancel* cancel = nullptr) const;
 
     // "database/issuer" as the request's access record names them (lower
     // case), read without serving it; for the delay of failed logins.
