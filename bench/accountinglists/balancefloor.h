@@ -16,7 +16,8 @@
 // and the free lines, of the documents that post) from the day after the
 // latest closing stored before the year (conta_sold; every earlier posting
 // when there is none) to the month's last day, and the stored closing. The
-// floor reads each of those lines once, sums them by pair of accounts, their
+// floor reads each of those lines once (the free lines straight, the others
+// through the derivation, as the balance's sums do), sums them by pair of accounts, their
 // two currencies and the phase (before the year, the year before the month,
 // the month), splits the few hundred pairs into their sides, adds the
 // closing and gives, per analytic account and per synthetic account, the
@@ -107,13 +108,13 @@ analyze doc_fin;
 // as it stands when it is of the year's eve, else netted per analytic
 // account on the side of its sign, as the balance opens a year after one
 // never closed.
-inline const char* const kFloor = R"(
+inline const char* const kFloorOver = R"(
 with perechi as (
     select v.conts, v.conta, v.conts_coresp, v.conta_coresp, v.moneda, v.moneda_coresp,
            case when v.data_doc < :an then 0 when v.data_doc < :luna then 1 else 2 end as faza,
            sum(coalesce(v.valoare, 0)) as valoare, sum(coalesce(v.valoare_coresp, 0)) as valoare_coresp,
            sum(coalesce(v.valoare_lei, 0)) as valoare_lei
-      from o_contab_det(coalesce(cast(:inchis as date) + 1, date '1900-01-01'), :sf) v
+      from (%lines%) v
      group by 1, 2, 3, 4, 5, 6, 7
 ), laturi as (
     select s.conts, s.conta, p.faza,
@@ -160,6 +161,40 @@ select c.conts, c.conta,
   from conturi c
  group by grouping sets ((c.conts, c.conta), (c.conts))
 )";
+
+// The posting lines the floor sums, from the day after the closing to the
+// month's end, each with the columns the sums read. Two statements give the
+// same lines: the derivation's alone (o_contab_det), and the cheaper one,
+// which reads the free lines of the documents that post straight
+// (o_contab_libere) and derives only the others; both choose the documents
+// by the one rule (o_contab_documente).
+inline const char* const kColumns = "l.data_doc, l.conts, l.conta, l.conts_coresp, l.conta_coresp, l.moneda, "
+                                    "l.valoare, l.moneda_coresp, l.valoare_coresp, l.valoare_lei";
+inline QString derivedLines()
+{
+    return QStringLiteral("select %1 from o_contab_det(coalesce(cast(:inchis as date) + 1, date '1900-01-01'), :sf) l")
+        .arg(QLatin1String(kColumns));
+}
+inline QString straightLines()
+{
+    return QStringLiteral(
+               "select %1 from o_contab_det(coalesce(cast(:inchis as date) + 1, date '1900-01-01'), :sf, "
+               "false) l "
+               "union all "
+               "select %1 from o_contab_libere(coalesce(cast(:inchis as date) + 1, date '1900-01-01'), :sf) l")
+        .arg(QLatin1String(kColumns));
+}
+
+// The floor over the cheaper lines: what the balance is measured against.
+inline QString floor()
+{
+    return QString::fromLatin1(kFloorOver).replace(QStringLiteral("%lines%"), straightLines());
+}
+// The same sums over the derivation's lines alone.
+inline QString derivedFloor()
+{
+    return QString::fromLatin1(kFloorOver).replace(QStringLiteral("%lines%"), derivedLines());
+}
 
 // Runs the data's script on `conn` up to `lines` posting lines (statements
 // end with ";" at a line's end).

@@ -76,10 +76,9 @@ int main(int argc, char** argv)
         db::Connection params(QStringLiteral("params"));
         program.open(params);
         // The floor runs with the working memory the balance's sums run with.
-        const bench::ListProgram::Baseline floor{QString::fromLatin1(bench::accountinglists::kFloor),
-                                                 bench::accountinglists::floorParams(params, kMonth),
-                                                 QStringLiteral("set work_mem = '32MB'"),
-                                                 "  the floor: the same sums of the same lines"};
+        const bench::ListProgram::Baseline floor{
+            bench::accountinglists::floor(), bench::accountinglists::floorParams(params, kMonth),
+            QStringLiteral("set work_mem = '32MB'"), "  the floor: the same sums of the same lines"};
         const bench::Pair pair = program.measureList(
             *form, QStringLiteral("dsView_contab_bal_balanta_a_prez_sold"),
             [&] {
@@ -90,6 +89,15 @@ int main(int argc, char** argv)
             "  the balance's whole run (OK), for reference",
             i + 1 == sizes.size() ? "view_contab_bal_balanta_a_prez_sold" : nullptr,
             {QStringLiteral("doc"), QStringLiteral("doc_contare")}, floor);
+        // The floor's lines are the derivation's, line for line.
+        const db::Params days = bench::accountinglists::floorParams(params, kMonth);
+        const auto missing = [&](const QString& a, const QString& b) {
+            return params.scalar(QStringLiteral("select count(*) from ((%1) except all (%2)) x").arg(a, b), days)
+                .toLongLong();
+        };
+        std::printf("lines of the derivation missing from the floor's: %lld; the other way: %lld\n",
+                    missing(bench::accountinglists::derivedLines(), bench::accountinglists::straightLines()),
+                    missing(bench::accountinglists::straightLines(), bench::accountinglists::derivedLines()));
         results.push_back({lines, pair});
     }
 

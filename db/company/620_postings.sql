@@ -239,7 +239,50 @@ returns boolean language sql immutable as $$
            and (pconts_avans, pconta_avans) is distinct from (pconts_part, pconta_part)
 $$;
 
-create function o_contab_det(pdata_incep date, pdata_sf date)
+-- Which documents post: one rule, read by the derivation of the postings
+-- below and by whoever reads the free posting lines straight (the trial
+-- balance's sums). A document posts when it is not cancelled, its type
+-- posts and the document is not marked otherwise (empty: it posts)...
+create function o_contab_posteaza(pda_nu_contare boolean, ptip_da_nu_contare boolean, pdata_anulare timestamp)
+returns boolean language sql immutable as $$
+    select pda_nu_contare is not false and ptip_da_nu_contare and pdata_anulare is null
+$$;
+
+-- ... and the documents of a period that post: by the rule above, less an
+-- external invoice posted by its Lei invoice (view_factce_geaman), which
+-- posts the sale. Inlined into the statement that reads it, so that the
+-- planner counts its rows.
+create function o_contab_documente(pdata_incep date, pdata_sf date)
+returns setof doc language sql stable as $$
+    select doc.*
+      from doc
+      join tip_doc t on t.tip_doc = doc.tip_doc
+     where doc.data_doc between pdata_incep and pdata_sf
+       and o_contab_posteaza(doc.da_nu_contare, t.da_nu_contare, doc.data_anulare)
+       and not exists (select 1 from view_factce_geaman g
+                        where g.data_doc = doc.data_doc and g.tip_doc = doc.tip_doc and g.nr_doc = doc.nr_doc)
+$$;
+
+-- The free posting lines (doc_contare) of the documents of a period that
+-- post, read straight: the columns the trial balance sums. The same lines,
+-- with the same values, as the derivation's (o_contab_det) free lines.
+create function o_contab_libere(pdata_incep date, pdata_sf date)
+returns table (data_doc date, conts varchar, conta varchar, conts_coresp varchar, conta_coresp varchar,
+               moneda varchar, valoare double precision, moneda_coresp varchar, valoare_coresp double precision,
+               valoare_lei double precision, eu_punct_lucru varchar)
+language sql stable as $$
+    select d.data_doc, c.conts_db, c.conta_db, c.conts_cr, c.conta_cr, c.moneda_db, c.valoare_db,
+           coalesce(c.moneda_cr, c.moneda_db), case when c.moneda_cr is null then c.valoare_db else c.valoare_cr end,
+           c.valoare_lei, d.eu_punct_lucru
+      from o_contab_documente(pdata_incep, pdata_sf) d
+      join doc_contare c on c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
+     where not c.da_nu_view_contab_det
+       and c.data_doc between pdata_incep and pdata_sf
+$$;
+
+-- plibere false leaves the free lines out, for a caller that reads them
+-- straight (o_contab_libere).
+create function o_contab_det(pdata_incep date, pdata_sf date, plibere boolean default true)
 returns table (conts varchar, conta varchar, conts_coresp varchar, conta_coresp varchar,
                valoare_lei double precision, reprezentind varchar, data_doc date, tip_doc varchar, nr_doc varchar,
                com_int varchar, loc varchar, jurnal varchar, moneda varchar, valoare double precision,
@@ -257,9 +300,8 @@ with x as materialized (
     -- self-invoice of a purchase (it posts the VAT the buyer owes, the
     -- purchase carries its base), an invoice from the European Union (it
     -- owes its VAT itself, at the standard rate as the purchase journal
-    -- computes it, unless a posted self-invoice made from it does) and an
-    -- external invoice with its Lei invoice (the Lei invoice posts the sale:
-    -- view_factce_geaman). Looked up here once, not in every branch below.
+    -- computes it, unless a posted self-invoice made from it does). Looked
+    -- up here once, not in every branch below.
     select doc.data_doc, doc.tip_doc, doc.nr_doc, t.grupa = 'Clienti' as vanzare,
            coalesce(t.grupa = 'Clienti' and doc.tip_doc_fel = 'Autofacturare'
                     and exists (select 1 from doc_creare c
@@ -276,35 +318,30 @@ with x as materialized (
                                       join tip_doc at on at.tip_doc = a.tip_doc
                                      where c.data_doc_sursa = doc.data_doc and c.tip_doc_sursa = doc.tip_doc
                                        and c.nr_doc_sursa = doc.nr_doc and at.grupa = 'Clienti'
-                                       and a.tip_doc_fel = 'Autofacturare' and a.data_anulare is null
-                                       and coalesce(a.da_nu_contare, true) and at.da_nu_contare), false)
+                                       and a.tip_doc_fel = 'Autofacturare'
+                                       and o_contab_posteaza(a.da_nu_contare, at.da_nu_contare, a.data_anulare)),
+                    false)
                as tva_ue,
-           exists (select 1 from view_factce_geaman g
-                    where g.data_doc = doc.data_doc and g.tip_doc = doc.tip_doc and g.nr_doc = doc.nr_doc)
-               as geaman,
            exists (select 1 from doc_creare c
                      join doc a on a.data_doc = c.data_doc_sursa and a.tip_doc = c.tip_doc_sursa
                                and a.nr_doc = c.nr_doc_sursa
                      join tip_doc at on at.tip_doc = a.tip_doc
                     where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc and c.nr_doc = doc.nr_doc
                       and a.tip_doc = case when t.grupa = 'Clienti' then 'AVZ_C' else 'AVZ_F' end
-                      and a.data_anulare is null and a.da_nu_contare is not false and at.da_nu_contare)
+                      and o_contab_posteaza(a.da_nu_contare, at.da_nu_contare, a.data_anulare))
            and t.grupa in ('Clienti', 'Furnizori') as din_aviz
       from (-- the candidates, each kind read by what the planner can count:
-            -- documents from the European Union, external invoices, and
-            -- documents made from others
+            -- documents from the European Union and documents made from
+            -- others
             select k.data_doc, k.tip_doc, k.nr_doc from doc k
              where k.data_doc between pdata_incep and pdata_sf and k.da_nu_ue
-            union
-            select k.data_doc, k.tip_doc, k.nr_doc from doc k
-             where k.data_doc between pdata_incep and pdata_sf and k.tip_doc = 'FactCE'
             union
             select c.data_doc, c.tip_doc, c.nr_doc from doc_creare c
              where c.data_doc between pdata_incep and pdata_sf) k
       join doc on doc.data_doc = k.data_doc and doc.tip_doc = k.tip_doc and doc.nr_doc = k.nr_doc
       join tip_doc t on t.tip_doc = doc.tip_doc
      where doc.data_anulare is null
-       and (doc.da_nu_ue or t.grupa = 'Clienti' and doc.tip_doc = 'FactCE'
+       and (doc.da_nu_ue
             or exists (select 1 from doc_creare c
                         where c.data_doc = doc.data_doc and c.tip_doc = doc.tip_doc and c.nr_doc = doc.nr_doc))
 ), av as materialized (
@@ -381,19 +418,12 @@ with x as materialized (
                     case when t.grupa = 'Clienti' then tc.conta else tv.conta end) as conta_tva,
            pdata_incep as per_incep, pdata_sf as per_sf,
            coalesce(x.autofactura, false) as autofactura, coalesce(x.tva_ue, false) as tva_ue
-      from doc
+      from o_contab_documente(pdata_incep, pdata_sf) doc
       join tip_doc t on t.tip_doc = doc.tip_doc
       left join x on x.data_doc = doc.data_doc and x.tip_doc = doc.tip_doc and x.nr_doc = doc.nr_doc
       left join lateral o_contab_regula_tva(doc.tip_doc, doc.moneda) r on true
       left join cont_fix tv on tv.functionalitate_conts = 'TVA deductibila'
       left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
-     where doc.data_doc between pdata_incep and pdata_sf
-       and doc.da_nu_contare is not false
-       and t.da_nu_contare
-       and doc.data_anulare is null
-       and not exists (select 1 from x g
-                        where g.geaman and g.data_doc = doc.data_doc and g.tip_doc = doc.tip_doc
-                          and g.nr_doc = doc.nr_doc)
 ), h as materialized (
     -- the documents that may be posted by their header: payments and
     -- collections (a financial type with a way), and any other with a value
@@ -616,7 +646,8 @@ with x as materialized (
            d.eu_punct_lucru, coalesce(c.data_contare, d.data_contab), d.per_incep, d.per_sf
       from d
       join doc_contare c on c.data_doc = d.data_doc and c.tip_doc = d.tip_doc and c.nr_doc = d.nr_doc
-     where not c.da_nu_view_contab_det
+     where plibere
+       and not c.da_nu_view_contab_det
        -- the same period on both sides: the year's lines hashed, not
        -- looked up note by note
        and c.data_doc between pdata_incep and pdata_sf

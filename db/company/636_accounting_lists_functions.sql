@@ -73,7 +73,10 @@ $$;
 -- counted.
 --
 -- One derivation of the postings serves the opening and the turnover:
--- planning it costs far more than reading it. The sums of a period
+-- planning it costs far more than reading it. The free posting lines, which
+-- need no derivation, are read straight (o_contab_libere) and the
+-- derivation gives only the others: the same lines, the documents that post
+-- chosen by the one rule both read (o_contab_documente). The sums of a period
 -- (o_contab_bal_rulaje_sume, $1 .. $4: the year's start, the month's start,
 -- the month's end and the closing the year opens from) are one statement,
 -- read in one of two ways by the size of the period (o_contab_bal_rulaje):
@@ -104,7 +107,13 @@ language sql stable as $$
                case when v.data_doc < $1 then 0 when v.data_doc < $2 then 1 else 2 end as faza,
                sum(coalesce(v.valoare, 0)) as valoare, sum(coalesce(v.valoare_coresp, 0)) as valoare_coresp,
                sum(coalesce(v.valoare_lei, 0)) as valoare_lei
-          from o_contab_det(coalesce($4 + 1, date '1900-01-01'), $3) v
+          from (select l.data_doc, l.conts, l.conta, l.conts_coresp, l.conta_coresp, l.moneda, l.valoare,
+                       l.moneda_coresp, l.valoare_coresp, l.valoare_lei, l.eu_punct_lucru
+                  from o_contab_det(coalesce($4 + 1, date '1900-01-01'), $3, false) l
+                union all
+                select l.data_doc, l.conts, l.conta, l.conts_coresp, l.conta_coresp, l.moneda, l.valoare,
+                       l.moneda_coresp, l.valoare_coresp, l.valoare_lei, l.eu_punct_lucru
+                  from o_contab_libere(coalesce($4 + 1, date '1900-01-01'), $3) l) v
          group by 1, 2, 3, 4, 5, 6, 7, 8
     ), laturi as (
         select s.conts::varchar as conts, s.conta::varchar as conta, p.eu_punct_lucru::varchar as eu_punct_lucru,

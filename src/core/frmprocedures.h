@@ -5,6 +5,7 @@
 // go in frmprocedures_print.cpp.
 
 #include "platform/db/dataset.h"
+#include "platform/db/error.h"
 
 #include <QDate>
 #include <QObject>
@@ -13,6 +14,24 @@
 class QComboBox;
 
 namespace yrk::core {
+
+// What a print says when another user's lock stops what it reads or writes.
+QString printLockedMessage();
+
+// Runs `print`, all a print does (its reading and writing, then its call of
+// the report service): another user's lock on what it needs ends it with a
+// print's sentence, never a save's, which would speak of values kept on the
+// screen.
+template <class F> void guardPrint(F&& print)
+{
+    try {
+        print();
+    } catch (const db::DbError& e) {
+        if (e.sqlState() == QLatin1String("55P03"))
+            throw db::UserError(printLockedMessage());
+        throw;
+    }
+}
 
 class TfrmProcedures : public QObject {
     Q_OBJECT

@@ -4,7 +4,9 @@
 
 #include "frmprocedures.h"
 
+#include "dmyrk.h"
 #include "globals.h"
+#include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/soap/soaperror.h"
 #include "platform/soap/soaptransport.h"
@@ -44,10 +46,38 @@ YrkWebReport client()
     return c;
 }
 
+// Whether the signed-in issuer keeps no password for the report service,
+// so that the service refuses every print of his (an issuer of an older
+// company that nobody gave one). False when it cannot be told.
+bool issuerHasNoReportPassword()
+{
+    if (gParola.isEmpty())
+        return true;
+    if (!dmYRK || !dmYRK->pgConn)
+        return false;
+    try {
+        return dmYRK->pgConn
+            ->scalar(QStringLiteral("select coalesce(operator_parola, '') = '' from emitent where emitent = :emitent"),
+                     {{QStringLiteral("emitent"), gEmitent}})
+            .toBool();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString capitalized(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
 // One call of the report service, shown while it runs: the clerk sees what
 // is printed and may stop it, and the windows keep painting meanwhile. A call
 // the clerk stopped ends the print without a further word; one that outlasts
-// its time says what was stopped.
+// its time says what was stopped; one the service refused or never answered
+// says what was not printed and why, in the service's sentence or the
+// program's. The wait is told to the service, whose work ends within it.
 template <class F> QByteArray underWay(const QString& what, int timeoutMs, F call)
 {
     soap::Cancellation cancellation;
@@ -56,14 +86,30 @@ template <class F> QByteArray underWay(const QString& what, int timeoutMs, F cal
     try {
         return call(timeoutMs);
     } catch (const soap::TransportError& e) {
-        if (e.kind() == soap::TransportError::Cancelled)
+        switch (e.kind()) {
+        case soap::TransportError::Cancelled:
             throw db::Abort();
-        if (e.kind() == soap::TransportError::Timeout) {
+        case soap::TransportError::Timeout:
             throw soap::TransportError(soap::TransportError::Timeout,
                                        QStringLiteral("Serviciul de rapoarte nu a terminat %1 in %2 secunde; "
                                                       "tiparirea a fost oprita. Incercati din nou mai tarziu.")
                                            .arg(what)
                                            .arg((timeoutMs + 999) / 1000));
+        case soap::TransportError::Unreachable:
+        case soap::TransportError::HttpStatus:
+            throw soap::TransportError(e.kind(),
+                                       QStringLiteral("%1 nu a fost tiparit: %2").arg(capitalized(what), e.message()),
+                                       e.httpStatus());
+        case soap::TransportError::NotConfigured:
+            throw;
+        }
+        throw;
+    } catch (const services::Exception& e) {
+        if (e.message() == YrkWebReport::RefusedLogin && issuerHasNoReportPassword()) {
+            throw db::UserError(QStringLiteral("Emitentul %1 nu are parola pentru serviciul de rapoarte, asa ca nu "
+                                               "poate tipari. Cereti administratorului o parola de rapoarte pentru "
+                                               "emitentul %1.")
+                                    .arg(gEmitent));
         }
         throw;
     }
@@ -117,6 +163,12 @@ QString deliver(const QByteArray& pdf, const QString& path, const QString& verb,
 }
 
 } // namespace
+
+QString printLockedMessage()
+{
+    return QStringLiteral("Alt utilizator tine blocate acum datele de tiparit; nu s-a tiparit nimic. Incercati din nou "
+                          "peste putin timp.");
+}
 
 QString TfrmProcedures::defaultFolderExpFacturi()
 {

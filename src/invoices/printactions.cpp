@@ -282,10 +282,13 @@ void printFirstReceipt(const DocumentContext& ctx, const QString& none, const QS
 void registerPrintActions()
 {
     auto& registry = docbase::ActionRegistry::instance();
-    registry.add(QStringLiteral("Print"), printFactura, false);
-    registry.add(QStringLiteral("PRINT NIR"), printNir, true);
-    registry.add(QStringLiteral("Print Factura"), printAutofacturare, true);
-    registry.add(QStringLiteral("FacturiInterne/Print NIR"), printOlderReceipt, true);
+    const auto guarded = [](void (*print)(DocumentContext&)) {
+        return [print](DocumentContext& ctx) { core::guardPrint([&] { print(ctx); }); };
+    };
+    registry.add(QStringLiteral("Print"), guarded(printFactura), false);
+    registry.add(QStringLiteral("PRINT NIR"), guarded(printNir), true);
+    registry.add(QStringLiteral("Print Factura"), guarded(printAutofacturare), true);
+    registry.add(QStringLiteral("FacturiInterne/Print NIR"), guarded(printOlderReceipt), true);
 }
 
 } // namespace yrk::invoices

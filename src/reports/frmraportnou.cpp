@@ -393,7 +393,7 @@ void TfrmRaportNou::print()
     const PrintPeriod period = resolvedPeriod();
 
     QString shellError;
-    {
+    core::guardPrint([&] {
         ui::WaitCursor wait;
         switch (group->preparation) {
         case Preparation::PeriodWrite:
@@ -428,7 +428,7 @@ void TfrmRaportNou::print()
             shellError = core::procedures().printRaportDoiParam(group->title(period), group->where(period, filters),
                                                                 code, code, open, 1);
         }
-    }
+    });
     // The PDF is written; the user is told when it could not be opened.
     if (!shellError.isEmpty())
         ui::dialogs().error(shellError);

@@ -84,6 +84,9 @@ class YrkWebReport {
 public:
     static constexpr int DefaultTimeoutMs = 120000;
     static inline const QString ServicePath = QStringLiteral("/ZaruZovivaRivizod/YrkWebReportService");
+    // The service's refusal of an issuer and password it does not accept.
+    static inline const QString RefusedLogin =
+        QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte.");
 
     // Without a transport the installed one (soap::transport()) is used at
     // each call.

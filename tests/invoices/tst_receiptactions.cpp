@@ -6,20 +6,21 @@
 
 #include "core/dmyrk.h"
 #include "core/frmalegetipizat.h"
+#include "core/frmprocedures.h"
 #include "core/globals.h"
 #include "docbase/documentaction.h"
 #include "invoicefixture.h"
-#include "support/keepprint.h"
-#include "support/testmain.h"
 #include "invoices/frmemitnir.h"
 #include "invoices/frmfurnizornirasociat.h"
+#include "platform/db/dataset.h"
+#include "platform/db/error.h"
 #include "platform/report/recordingreportrunner.h"
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
-#include "platform/db/dataset.h"
-#include "platform/db/error.h"
 #include "platform/soap/soaptransport.h"
+#include "support/keepprint.h"
 #include "support/reportservicetransport.h"
+#include "support/testmain.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -568,6 +569,20 @@ void TstReceiptActions::printInvoiceGuards()
     QCOMPARE(m_fx.dialogs().messages(), QStringList{"Tastati Commit sau RollBack"});
     m_poz->cancel();
     m_fx.dialogs().clear();
+
+    // another user's lock on what the print reads stops it with a print's
+    // sentence, never the save's
+    {
+        const std::unique_ptr<db::Connection> other = m_fx.db().connect();
+        other->execRaw(QStringLiteral("begin; lock table raport_tipizate in access exclusive mode"));
+        try {
+            docbase::runAction(QStringLiteral("Print"), m_ctx);
+            QFAIL("printed past the lock");
+        } catch (const db::UserError& e) {
+            QCOMPARE(e.message(), core::printLockedMessage());
+        }
+        other->execRaw(QStringLiteral("rollback"));
+    }
 
     // no service template for an invoice in EUR
     m_fx.exec(QStringLiteral("update raport_tipizate set discontinued = true where tipizat = 'FactFI' and da_nu_valuta"));

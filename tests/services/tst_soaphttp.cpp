@@ -29,6 +29,8 @@ public:
     QByteArray reply;
     int delayMs = 0;
     bool silent = false;
+    bool closeWithoutAnswer = false;
+    int requests = 0; // whole requests received
 
     RawHttpPeer()
     {
@@ -56,8 +58,16 @@ private:
             if (line.toLower().startsWith("content-length:"))
                 length = line.mid(15).trimmed().toLongLong();
         }
-        if (received.size() < end + 4 + length || silent)
+        if (received.size() < end + 4 + length)
             return;
+        ++requests;
+        if (silent)
+            return;
+        if (closeWithoutAnswer) {
+            received.clear();
+            s->abort();
+            return;
+        }
         QPointer<QTcpSocket> socket(s);
         QTimer::singleShot(delayMs, this, [this, socket] {
             if (!socket)
@@ -103,6 +113,8 @@ private slots:
         QVERIFY(headers.contains("soapaction"));
         QCOMPARE(headers.value("soapaction"), QByteArray("\"\""));
         QCOMPARE(headers.value("content-length"), QByteArray::number(kEnvelope.size()));
+        // The server is told how long the call waits.
+        QCOMPARE(headers.value("x-client-timeout-ms"), QByteArray("5000"));
         QCOMPARE(peer.received.mid(end + 4), kEnvelope);
     }
 
@@ -117,20 +129,31 @@ private slots:
         QCOMPARE(transport.post(peer.url(), QString(), kEnvelope, 5000), fault);
     }
 
+    // The clerk reads the sentence the server wrote for people, or the
+    // program's own: never the address, the reason phrase or a web page.
     void statusWithoutFault_data()
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
+        const QString code = QStringLiteral("Serviciul web a raspuns cu o eroare (cod HTTP %1).");
         QTest::newRow("500 with a web page")
-            << httpReply(500, "Internal Server Error", "text/html", "Ceva nu a mers bine") << 500
-            << "a raspuns cu eroarea HTTP 500 Internal Server Error.";
-        QTest::newRow("404") << httpReply(404, "Not Found", "text/plain", "nu") << 404
-                             << "a raspuns cu eroarea HTTP 404 Not Found.";
+            << httpReply(500, "Internal Server Error", "text/html", "<html>Ceva nu a mers bine</html>") << 500
+            << code.arg(500);
+        QTest::newRow("503 with the service's sentence")
+            << httpReply(503, "Service Unavailable", "text/plain; charset=utf-8",
+                         "Serviciul de rapoarte este ocupat; incercati din nou.\n")
+            << 503 << "Serviciul de rapoarte este ocupat; incercati din nou.";
+        QTest::newRow("404 with a sentence")
+            << httpReply(404, "Not Found", "text/plain", "Adresa nu este a serviciului.") << 404
+            << "Adresa nu este a serviciului.";
+        QTest::newRow("404 without a body") << httpReply(404, "Not Found", "text/plain", "") << 404 << code.arg(404);
+        QTest::newRow("a text that is not text")
+            << httpReply(502, "Bad Gateway", "text/plain", QByteArray("\xff\xfe\x01x", 4)) << 502 << code.arg(502);
         QTest::newRow("redirect is not followed")
             << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/alt\r\nContent-Length: 0\r\n"
                           "Connection: close\r\n\r\n")
-            << 302 << "a raspuns cu eroarea HTTP 302 Found.";
+            << 302 << code.arg(302);
     }
 
     void statusWithoutFault()
@@ -147,47 +170,53 @@ private slots:
         } catch (const TransportError& e) {
             QCOMPARE(e.kind(), TransportError::HttpStatus);
             QCOMPARE(e.httpStatus(), status);
-            QVERIFY2(e.message().endsWith(message), qPrintable(e.message()));
-            QVERIFY2(e.message().startsWith(QStringLiteral("Serviciul web http://127.0.0.1:")), qPrintable(e.message()));
+            QCOMPARE(e.message(), message);
         }
     }
 
-    void silentServerTimesOut()
+    // No answer: the program's sentence, sent once, the time kept.
+    void noAnswer_data()
     {
-        RawHttpPeer peer;
-        peer.silent = true;
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("silent") << "silent" << int(TransportError::Timeout)
+                                << "Serviciul web nu a raspuns in 1 secunde.";
+        QTest::newRow("closed without an answer")
+            << "closes" << int(TransportError::Unreachable)
+            << "Serviciul web a inchis legatura fara sa raspunda; cererea nu a fost trimisa din nou. Incercati din "
+               "nou peste putin timp.";
+        QTest::newRow("nobody listening") << "absent" << int(TransportError::Unreachable)
+                                          << "Serviciul web nu poate fi contactat: nu este pornit sau adresa lui "
+                                             "nu este corecta.";
+    }
+
+    void noAnswer()
+    {
+        QFETCH(QString, peer);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        auto raw = std::make_unique<RawHttpPeer>();
+        raw->silent = peer == QLatin1String("silent");
+        raw->closeWithoutAnswer = peer == QLatin1String("closes");
+        QUrl url = raw->url();
+        if (peer == QLatin1String("absent"))
+            raw.reset(); // its port is closed now
         HttpSoapTransport transport;
         QElapsedTimer clock;
         clock.start();
         try {
-            transport.post(peer.url(), QString(), kEnvelope, 300);
+            transport.post(url, QString(), kEnvelope, 300);
             QFAIL("no error");
         } catch (const TransportError& e) {
-            QCOMPARE(e.kind(), TransportError::Timeout);
-            QVERIFY2(e.message().endsWith(QStringLiteral("nu a raspuns in 1 secunde.")), qPrintable(e.message()));
+            QCOMPARE(int(e.kind()), kind);
+            QCOMPARE(e.message(), message);
         }
-        QVERIFY(clock.elapsed() >= 250);
         QVERIFY(clock.elapsed() < 5000);
-    }
-
-    void unreachableServer()
-    {
-        quint16 port;
-        {
-            QTcpServer closed;
-            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-            port = closed.serverPort();
-        }
-        HttpSoapTransport transport;
-        try {
-            transport.post(QUrl(QStringLiteral("http://127.0.0.1:%1/x?WSDL").arg(port)), QString(), kEnvelope, 5000);
-            QFAIL("no error");
-        } catch (const TransportError& e) {
-            QCOMPARE(e.kind(), TransportError::Unreachable);
-            QVERIFY2(e.message().startsWith(QStringLiteral("Serviciul web http://127.0.0.1:%1/x?WSDL nu poate fi contactat: ")
-                                                .arg(port)),
-                     qPrintable(e.message()));
-        }
+        if (raw && raw->silent)
+            QVERIFY(clock.elapsed() >= 250);
+        if (raw)
+            QCOMPARE(raw->requests, 1);
     }
 
     void incompleteAddress_data()

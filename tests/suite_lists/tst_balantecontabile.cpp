@@ -1007,13 +1007,26 @@ void TestBalanteContabile::floorGivesTheBalancesSums()
         conn.exec(QStringLiteral("select conts, coalesce(conta, ''), %1 from view_contab_bal_sume where nivel in (1, 3)")
                       .arg(columns)),
         2);
-    const QMap<QString, QString> floor = sums(
-        conn.exec(QStringLiteral("select conts, coalesce(conta, ''), %1 from (%2) f")
-                      .arg(columns, QString::fromLatin1(bench::accountinglists::kFloor)),
-                  bench::accountinglists::floorParams(conn, month)),
-        2);
+    const auto floorSums = [&](const QString& floor) {
+        return sums(conn.exec(QStringLiteral("select conts, coalesce(conta, ''), %1 from (%2) f").arg(columns, floor),
+                              bench::accountinglists::floorParams(conn, month)),
+                    2);
+    };
     QVERIFY(balance.size() > 20);
-    QCOMPARE(floor, balance);
+    QCOMPARE(floorSums(bench::accountinglists::floor()), balance);
+    QCOMPARE(floorSums(bench::accountinglists::derivedFloor()), balance);
+    // The cheaper lines are the derivation's, line for line.
+    for (const auto& [minuend, subtrahend] :
+         {std::pair{bench::accountinglists::derivedLines(), bench::accountinglists::straightLines()},
+          std::pair{bench::accountinglists::straightLines(), bench::accountinglists::derivedLines()}}) {
+        const db::Result extra =
+            conn.exec(QStringLiteral("select x::text from ((%1) except all (%2)) x limit 5").arg(minuend, subtrahend),
+                      bench::accountinglists::floorParams(conn, month));
+        QStringList shown;
+        for (int i = 0; i < extra.rowCount(); ++i)
+            shown << extra.value(i, 0).toString();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+    }
     if (month.year() == 2025) {
         // the added notes move the month, their payments' links stand among the year's lines
         const db::Result added = conn.exec(QStringLiteral(

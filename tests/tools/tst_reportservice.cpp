@@ -24,8 +24,15 @@
 #include <sys/stat.h>
 
 #include <QElapsedTimer>
-#include <array>
 #include <QTest>
+#include <arpa/inet.h>
+#include <array>
+#include <atomic>
+#include <climits>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace yrk::services;
 using yrk::reportservice::HttpServer;
@@ -71,6 +78,29 @@ const QString kConfiguredButMissing = QStringLiteral("yrk_configurata_lipsa");
 QString pdfText(const QByteArray& pdf)
 {
     return yrk::test::pdfPagesText(pdf);
+}
+
+// `count` callers on another thread, each connecting from 127.0.0.1,
+// sending `raw` whole (or part of it) and closing at once, as a flood would.
+void sendAndClose(quint16 port, const QByteArray& raw, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 && !raw.isEmpty())
+            (void)::send(fd, raw.constData(), size_t(raw.size()), MSG_NOSIGNAL);
+        ::close(fd);
+    }
+}
+
+// A whole HTTP request carrying `envelope`.
+QByteArray httpRequest(const QByteArray& envelope)
+{
+    return "POST " + HttpServer::Path.toUtf8() + " HTTP/1.1\r\nHost: a\r\nContent-Type: text/xml\r\nContent-Length: "
+           + QByteArray::number(envelope.size()) + "\r\n\r\n" + envelope;
 }
 
 } // namespace
@@ -484,6 +514,9 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QTest::newRow("the password with a blank after it") << "password:kqz " << refused;
         QTest::newRow("unknown issuer") << "user:NIMENI" << refused;
         QTest::newRow("issuer that keeps no password") << "user:FARA_PAROLA" << refused;
+        // An empty password never opens the door, whatever the issuer keeps.
+        QTest::newRow("no password for an issuer that keeps none") << "issuer:FARA_PAROLA:" << refused;
+        QTest::newRow("no password for an issuer that keeps an empty one") << "issuer:PAROLA_GOALA:" << refused;
         QTest::newRow("no issuer") << "user:" << refused;
         // What is asked: a report of the catalogue, never a table or view.
         for (const char* table : {"firma_servicii_web", "web_service", "config_holding", "emitent", "doc",
@@ -518,11 +551,18 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QFETCH(QString, message);
         m_conn->execRaw(QStringLiteral("insert into emitent (emitent, este_operator) values ('FARA_PAROLA', true) "
                                        "on conflict do nothing"));
+        m_conn->execRaw(QStringLiteral("insert into emitent (emitent, este_operator, operator_parola) "
+                                       "values ('PAROLA_GOALA', true, '') on conflict do nothing"));
         const QString arg = what.section(u':', 1, -1);
         const QString got = faultOf([&] {
             if (what.startsWith(QLatin1String("password:"))) {
                 accessClass a = access(QStringLiteral("FactFI_Standard"));
                 a.password = arg;
+                m_client->printDoc(a, invoice());
+            } else if (what.startsWith(QLatin1String("issuer:"))) {
+                accessClass a = access(QStringLiteral("FactFI_Standard"));
+                a.user = arg.section(u':', 0, 0);
+                a.password = arg.section(u':', 1);
                 m_client->printDoc(a, invoice());
             } else if (what.startsWith(QLatin1String("user:"))) {
                 accessClass a = access(QStringLiteral("FactFI_Standard"));
@@ -1020,6 +1060,299 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         const QByteArray ok = exchange(http.port(), head + QByteArray::number(version.size()) + "\r\n\r\n" + version);
         QVERIFY2(ok.startsWith("HTTP/1.1 200 OK\r\n") && ok.contains("yrk-report-service 1.0"), ok.constData());
         QTRY_COMPARE(http.connectionCount(), 0);
+    }
+    // Callers that send a request and leave at once cost no work: what no
+    // worker took yet is dropped unrun (and logged so), and a clerk's print
+    // right after the flood comes at once.
+    void aFloodOfLeavingCallersIsDroppedUnrun()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.workers = 2;
+        HttpServer http(*m_service, limits);
+        QStringList log;
+        http.setLogSink([&](const QString& line) { log << line; });
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        accessClass nobody = access(QStringLiteral("FactFI_Standard"));
+        nobody.user = QStringLiteral("NOBODY");
+        nobody.password.reset();
+        const QByteArray flood = httpRequest(envelopeOf([&](YrkWebReport& c) { c.printDoc(nobody, invoice()); }));
+
+        constexpr int kCallers = 300;
+        std::atomic<bool> sent = false;
+        std::thread sender([&] {
+            sendAndClose(http.port(), flood, kCallers);
+            sent = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(sent, 20000);
+        sender.join();
+        // Every request is accounted for: dropped, refused, or served.
+        const auto count = [&](const QString& what) { return int(log.filter(what).size()); };
+        const QString dropped = QStringLiteral("nu a fost servita");
+        const QString served = QStringLiteral("emitent NOBODY");
+        const QString refused = QStringLiteral("refuzata");
+        QTRY_VERIFY_WITH_TIMEOUT(count(dropped) + count(served) + count(refused) == kCallers, 10000);
+        // Hardly any ran: those a worker took before their caller's close
+        // could be seen. The rest were dropped, or refused at a bound when
+        // they came faster than their closes were read.
+        const QString counts = QStringLiteral("dropped %1, served %2, refused %3")
+                                   .arg(count(dropped))
+                                   .arg(count(served))
+                                   .arg(count(refused));
+        QVERIFY2(count(dropped) > 0 && count(served) <= kCallers / 10, qPrintable(counts));
+
+        YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
+        clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(http.port())));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(clerk.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        // Nothing of the flood runs after it.
+        const int servedAfter = count(served);
+        QTest::qWait(500);
+        QCOMPARE(count(served), servedAfter);
+        QTRY_COMPARE(http.connectionCount(), 0);
+    }
+
+    // Requests waiting for a worker are bounded, all together and per
+    // address; past the bound the caller reads the service's busy sentence.
+    void theQueueIsBounded()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.workers = 1;
+        limits.maxQueued = 3;
+        limits.maxQueuedPerAddress = 2;
+        HttpServer http(*m_service, limits);
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        const QByteArray print = httpRequest(
+            envelopeOf([&](YrkWebReport& c) { c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()); }));
+        std::unique_ptr<yrk::db::Connection> other = m_db->connect();
+        other->execRaw(QStringLiteral("begin; lock table doc in access exclusive mode"));
+
+        struct Caller {
+            std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+            QByteArray got;
+        };
+        std::vector<Caller> callers;
+        callers.reserve(6); // the sockets' handlers hold their places
+        const auto call = [&](const char* from) {
+            Caller& c = callers.emplace_back();
+            QTcpSocket* s = c.socket.get();
+            QByteArray* got = &c.got;
+            connect(s, &QTcpSocket::readyRead, this, [s, got] { *got += s->readAll(); });
+            s->bind(QHostAddress(QString::fromLatin1(from)));
+            s->connectToHost(QHostAddress::LocalHost, http.port());
+            s->write(print);
+            QTest::qWait(150);
+        };
+        call("127.0.0.1"); // runs, waiting for the lock
+        call("127.0.0.1"); // waits for a worker
+        call("127.0.0.1");
+        call("127.0.0.1"); // its address holds its share
+        call("127.0.0.2"); // another address still has room
+        call("127.0.0.3"); // the queue is full
+        const auto answer = [&](int i) {
+            Caller& c = callers[size_t(i)];
+            (void)QTest::qWaitFor([&] { return c.socket->state() == QAbstractSocket::UnconnectedState; }, 20000);
+            return c.got + c.socket->readAll();
+        };
+        for (const int refused : {3, 5}) {
+            const QByteArray got = answer(refused);
+            QVERIFY2(got.startsWith("HTTP/1.1 503 ") && got.endsWith(HttpServer::BusyText), got.constData());
+        }
+        other->execRaw(QStringLiteral("rollback"));
+        // Once the lock is gone the one under way and the queued ones are served.
+        for (const int served : {0, 1, 2, 4})
+            QVERIFY2(answer(served).startsWith("HTTP/1.1 200 "), answer(served).left(300).constData());
+        QTRY_COMPARE(http.connectionCount(), 0);
+    }
+
+    // A connection whose caller left while its request was being served
+    // has its statement stopped, counts against the cap until the work is
+    // done, and its answer goes nowhere.
+    void aConnectionCountsUntilItsWorkIsDone()
+    {
+        HttpServer http(*m_service);
+        QStringList log;
+        http.setLogSink([&](const QString& line) { log << line; });
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        std::unique_ptr<yrk::db::Connection> other = m_db->connect();
+        other->execRaw(QStringLiteral("begin; lock table doc in access exclusive mode"));
+        {
+            QTcpSocket caller;
+            caller.connectToHost(QHostAddress::LocalHost, http.port());
+            caller.write(httpRequest(envelopeOf(
+                [&](YrkWebReport& c) { c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()); })));
+            QTest::qWait(400); // its worker waits for the lock by now
+            caller.abort();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_COMPARE_WITH_TIMEOUT(http.connectionCount(), 0, kLockWaitMs + 5000);
+        // Stopped when its caller left, not when the lock's wait ran out.
+        QVERIFY2(clock.elapsed() < kLockWaitMs / 2, qPrintable(QString::number(clock.elapsed())));
+        other->execRaw(QStringLiteral("rollback"));
+        QTRY_COMPARE(log.filter(QStringLiteral("(apelantul plecase)")).size(), 1);
+    }
+
+    // Guessing passwords is slowed: after a few failures each try of the
+    // issuer waits longer, up to the bound; the right password still prints;
+    // the log names the issuer, never a password.
+    void guessingIsSlowed()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.freeFailuresPerIssuer = 3;
+        limits.freeFailuresPerAddress = 10;
+        limits.loginDelayMs = 10;
+        limits.loginDelayMaxMs = 100;
+        limits.addressDelayMaxMs = 50;
+        HttpServer http(*m_service, limits);
+        QStringList log;
+        http.setLogSink([&](const QString& line) { log << line; });
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
+        clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(http.port())));
+        const yrk::reportservice::LoginDelays delays(limits);
+        QCOMPARE(delays.delayAfter(3, 3, 100), 0);
+        QCOMPARE(delays.delayAfter(4, 3, 100), 10);
+        QCOMPARE(delays.delayAfter(6, 3, 100), 40);
+        QCOMPARE(delays.delayAfter(49, 3, 100), 100);
+
+        qint64 last = 0;
+        for (int i = 1; i <= 50; ++i) {
+            accessClass wrong = access(QStringLiteral("FactFI_Standard"));
+            wrong.password = QStringLiteral("ghic%1").arg(i);
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(faultOf([&] { clerk.printDoc(wrong, invoice()); }),
+                     QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte."));
+            last = clock.elapsed();
+        }
+        QVERIFY2(last >= limits.loginDelayMaxMs, qPrintable(QString::number(last)));
+        QVERIFY(clerk.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+        // The success ended the delay.
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(clerk.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        const QString all = log.join(u'\n');
+        QCOMPARE(log.filter(QStringLiteral("emitent YRK -> Utilizatorul sau parola nu sunt acceptate")).size(), 50);
+        QVERIFY2(!all.contains(QStringLiteral("ghic")) && !all.contains(QStringLiteral("kqz")), qPrintable(all));
+    }
+
+    // Tries of one issuer sent side by side are taken one at a time once
+    // it is under delay, not all at once.
+    void guessesSideBySideWaitTheirTurn()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.freeFailuresPerIssuer = 1;
+        limits.loginDelayMs = 200;
+        limits.loginDelayMaxMs = 200;
+        HttpServer http(*m_service, limits);
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        accessClass wrong = access(QStringLiteral("FactFI_Standard"));
+        wrong.password = QStringLiteral("gresit");
+        const QByteArray guess = httpRequest(envelopeOf([&](YrkWebReport& c) { c.printDoc(wrong, invoice()); }));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(exchange(http.port(), guess).startsWith("HTTP/1.1 500 "));
+        constexpr int kSideBySide = 4; // as many as one address may have waiting
+        QCOMPARE(kSideBySide, limits.maxDelayedPerAddress);
+        std::array<QTcpSocket, kSideBySide> sockets;
+        QElapsedTimer clock;
+        clock.start();
+        for (QTcpSocket& s : sockets) {
+            s.connectToHost(QHostAddress::LocalHost, http.port());
+            s.write(guess);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::all_of(sockets.begin(), sockets.end(),
+                        [](const QTcpSocket& s) { return s.state() == QAbstractSocket::UnconnectedState; }),
+            20000);
+        // The first waited what was left of the delay, each other one a delay of its own.
+        QVERIFY2(clock.elapsed() >= (kSideBySide - 1) * limits.loginDelayMs,
+                 qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(m_client->printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+
+        // Tries past those an address may have waiting are refused at once,
+        // before any waiting one is answered: waiting tries never hold every
+        // connection.
+        constexpr int kMore = kSideBySide + 2; // one may be taken at once, then four wait
+        std::array<QTcpSocket, kMore> more;
+        std::array<QByteArray, kMore> got;
+        std::array<qint64, kMore> at{};
+        QElapsedTimer since;
+        since.start();
+        for (int i = 0; i < kMore; ++i) {
+            connect(&more[i], &QTcpSocket::readyRead, this, [&, i] {
+                if (got[i].isEmpty())
+                    at[i] = since.elapsed();
+                got[i] += more[i].readAll();
+            });
+            more[i].connectToHost(QHostAddress::LocalHost, http.port());
+            more[i].write(guess);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(got.begin(), got.end(), [](const QByteArray& g) { return !g.isEmpty(); }),
+                                 20000);
+        qint64 lastBusy = -1;
+        qint64 firstServed = LLONG_MAX;
+        for (int i = 0; i < kMore; ++i) {
+            if (got[i].startsWith("HTTP/1.1 503 ")) {
+                QVERIFY(got[i].endsWith(HttpServer::BusyText));
+                lastBusy = std::max(lastBusy, at[i]);
+            } else if (got[i].startsWith("HTTP/1.1 500 ")) {
+                firstServed = std::min(firstServed, at[i]);
+            }
+        }
+        QVERIFY2(lastBusy >= 0 && lastBusy < firstServed,
+                 qPrintable(QStringLiteral("%1 %2").arg(lastBusy).arg(firstServed)));
+    }
+
+    // Callers that break off, or hold a connection and say nothing, leave
+    // the service serving the next clerk.
+    void brokenCallersLeaveItServing()
+    {
+        yrk::reportservice::ServerLimits limits;
+        limits.readTimeoutMs = 3000;
+        HttpServer http(*m_service, limits);
+        QVERIFY(http.listen(QHostAddress::LocalHost, 0));
+        const QByteArray print = httpRequest(
+            envelopeOf([&](YrkWebReport& c) { c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()); }));
+        // Headers sent, and then nothing.
+        QTcpSocket silent;
+        silent.connectToHost(QHostAddress::LocalHost, http.port());
+        silent.write(print.left(print.indexOf("\r\n\r\n") + 4));
+        QTRY_COMPARE(http.connectionCount(), 1);
+        std::atomic<bool> sent = false;
+        std::thread sender([&] {
+            sendAndClose(http.port(), print.left(print.size() - 10), 5); // a body cut short
+            sendAndClose(http.port(), QByteArray(), 1000);               // opened and closed
+            sent = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(sent, 30000);
+        sender.join();
+        YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
+        clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(http.port())));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(clerk.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(http.connectionCount(), 0, limits.readTimeoutMs + 5000);
+    }
+
+    // The caller's wait bounds the statements: a print whose caller waits
+    // less than the service's own lock wait ends within the caller's time.
+    void theCallersWaitBoundsTheWork()
+    {
+        const QByteArray print =
+            envelopeOf([&](YrkWebReport& c) { c.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()); });
+        std::unique_ptr<yrk::db::Connection> other = m_db->connect();
+        other->execRaw(QStringLiteral("begin; lock table doc in access exclusive mode"));
+        QElapsedTimer clock;
+        clock.start();
+        const yrk::reportservice::ServiceAnswer answer = m_service->handle(print, 1500);
+        const qint64 took = clock.elapsed();
+        other->execRaw(QStringLiteral("rollback"));
+        QVERIFY2(answer.body.contains(ReportService::BusyMessage.toUtf8()), answer.body.constData());
+        QVERIFY2(took < 1500 && took < kLockWaitMs, qPrintable(QString::number(took)));
     }
 };
 

@@ -1,13 +1,15 @@
 #include "httpserver.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QFutureWatcher>
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
 
 namespace yrk::reportservice {
 
@@ -42,8 +44,6 @@ QByteArray answerBytes(int status, const QByteArray& body, const QByteArray& ext
     return head + body;
 }
 
-const QByteArray kBusy = "Serviciul de rapoarte este ocupat; incercati din nou.\n";
-
 // A header name is a token: letters, digits and a few marks, nothing else.
 bool isToken(const QByteArray& name)
 {
@@ -76,6 +76,7 @@ struct Parsed {
     QByteArray text;
     QByteArray extraHeaders;
     qint64 length = -1;
+    qint64 callerWaitMs = 0; // 0: not said
     bool expectContinue = false;
 };
 
@@ -126,6 +127,11 @@ Parsed parseHead(const QByteArray& head, const QString& path)
             if (host)
                 return refused(400, "Cerere HTTP nevalida: Host repetat.\n");
             host = true;
+        } else if (name == HttpServer::WaitHeader) {
+            bool ok = false;
+            const qint64 ms = value.toLongLong(&ok);
+            if (ok && ms > 0)
+                p.callerWaitMs = ms;
         } else if (name == "expect" && value.toLower() == "100-continue") {
             p.expectContinue = true;
         }
@@ -147,14 +153,107 @@ Parsed parseHead(const QByteArray& head, const QString& path)
     return p;
 }
 
+// Whether the caller has closed its end: the socket's own state changes only
+// when the event loop reads the close, and a worker is about to be spent.
+bool callerClosed(QTcpSocket* socket)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return true;
+#ifdef Q_OS_UNIX
+    char byte = 0;
+    const auto got = ::recv(int(socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (got == 0)
+        return true;
+#endif
+    return false;
+}
+
 } // namespace
 
-HttpServer::HttpServer(const ReportService& service, ServerLimits limits, QObject* parent)
-    : QObject(parent)
-    , m_service(service)
-    , m_limits(limits)
+LoginDelays::LoginDelays(const ServerLimits& limits) : m_limits(limits)
 {
-    m_pool.setMaxThreadCount(std::max(1, m_limits.workers));
+    m_clock.start();
+}
+
+qint64 LoginDelays::delayAfter(int failures, int free, int longest) const
+{
+    if (failures <= free)
+        return 0;
+    const int doublings = std::min(failures - free - 1, 30);
+    return std::min<qint64>(qint64(m_limits.loginDelayMs) << doublings, longest);
+}
+
+qint64 LoginDelays::waitFor(const QString& issuer, const QString& address, bool comesNow) const
+{
+    const qint64 now = m_clock.elapsed();
+    qint64 notBefore = now;
+    if (const auto it = m_issuers.constFind(issuer); it != m_issuers.cend()) {
+        notBefore = std::max(notBefore, it->notBefore);
+        if (comesNow)
+            notBefore = std::max(
+                notBefore, now + delayAfter(it->failures, m_limits.freeFailuresPerIssuer, m_limits.loginDelayMaxMs));
+    }
+    if (const auto it = m_addresses.constFind(address); it != m_addresses.cend()) {
+        notBefore = std::max(notBefore, it->notBefore);
+        if (comesNow)
+            notBefore = std::max(
+                notBefore, now + delayAfter(it->failures, m_limits.freeFailuresPerAddress, m_limits.addressDelayMaxMs));
+    }
+    return notBefore - now;
+}
+
+void LoginDelays::taken(const QString& issuer, const QString& address)
+{
+    const qint64 now = m_clock.elapsed();
+    if (const auto it = m_issuers.find(issuer); it != m_issuers.end())
+        it->notBefore = std::max(
+            it->notBefore, now + delayAfter(it->failures, m_limits.freeFailuresPerIssuer, m_limits.loginDelayMaxMs));
+    if (const auto it = m_addresses.find(address); it != m_addresses.end())
+        it->notBefore = std::max(
+            it->notBefore, now + delayAfter(it->failures, m_limits.freeFailuresPerAddress, m_limits.addressDelayMaxMs));
+}
+
+void LoginDelays::failed(const QString& issuer, const QString& address)
+{
+    prune();
+    const qint64 now = m_clock.elapsed();
+    Record& i = m_issuers[issuer];
+    ++i.failures;
+    i.lastFailure = now;
+    i.notBefore =
+        std::max(i.notBefore, now + delayAfter(i.failures, m_limits.freeFailuresPerIssuer, m_limits.loginDelayMaxMs));
+    Record& a = m_addresses[address];
+    ++a.failures;
+    a.lastFailure = now;
+    a.notBefore = std::max(a.notBefore,
+                           now + delayAfter(a.failures, m_limits.freeFailuresPerAddress, m_limits.addressDelayMaxMs));
+}
+
+void LoginDelays::succeeded(const QString& issuer, const QString& address)
+{
+    m_issuers.remove(issuer);
+    m_addresses.remove(address);
+}
+
+// Failures older than an hour are forgotten once the records grow many.
+void LoginDelays::prune()
+{
+    constexpr qint64 kForgetMs = 3600 * 1000;
+    const qint64 now = m_clock.elapsed();
+    for (QHash<QString, Record>* records : {&m_issuers, &m_addresses}) {
+        if (records->size() < 4096)
+            continue;
+        records->removeIf([&](const auto& it) { return now - it.value().lastFailure > kForgetMs; });
+    }
+}
+
+HttpServer::HttpServer(const ReportService& service, ServerLimits limits, QObject* parent)
+    : QObject(parent), m_service(service), m_limits(limits), m_delays(m_limits)
+{
+    m_limits.workers = std::max(1, m_limits.workers);
+    m_limits.maxQueued = std::max(1, m_limits.maxQueued);
+    m_limits.maxQueuedPerAddress = std::max(1, m_limits.maxQueuedPerAddress);
+    m_pool.setMaxThreadCount(m_limits.workers);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection())
             accept(socket);
@@ -164,6 +263,10 @@ HttpServer::HttpServer(const ReportService& service, ServerLimits limits, QObjec
 HttpServer::~HttpServer()
 {
     m_server.close();
+    for (const Connection& c : std::as_const(m_connections)) {
+        if (c.cancel)
+            c.cancel->cancel();
+    }
     m_pool.waitForDone();
 }
 
@@ -174,71 +277,136 @@ bool HttpServer::listen(const QHostAddress& address, quint16 port)
     return m_server.listen(address, port);
 }
 
+void HttpServer::setLogging(bool on)
+{
+    if (!on) {
+        m_sink = nullptr;
+        return;
+    }
+    m_sink = [](const QString& line) {
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+        std::fflush(stderr);
+    };
+}
+
 void HttpServer::accept(QTcpSocket* socket)
 {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     if (m_connections.size() >= m_limits.maxConnections) {
         log(503, QStringLiteral("conexiune refuzata: prea multe conexiuni deschise"), 0);
-        socket->write(answerBytes(503, kBusy));
+        socket->write(answerBytes(503, BusyText));
         socket->disconnectFromHost();
         QTimer::singleShot(m_limits.readTimeoutMs, socket, [socket] { socket->abort(); });
         return;
     }
-    Connection& c = m_connections[socket];
+    const quint64 id = m_nextId++;
+    Connection& c = m_connections[id];
+    c.socket = socket;
+    c.address = socket->peerAddress().toString();
     c.readTimer = new QTimer(socket);
     c.readTimer->setSingleShot(true);
     // A request that has not arrived whole in time is answered and closed;
     // an answer the caller does not take in the same time is dropped.
-    connect(c.readTimer, &QTimer::timeout, this, [this, socket] {
-        const auto it = m_connections.constFind(socket);
-        if (it == m_connections.cend())
+    connect(c.readTimer, &QTimer::timeout, this, [this, id] {
+        const auto it = m_connections.constFind(id);
+        if (it == m_connections.cend() || !it->socket)
             return;
-        if (it->dispatched) {
-            socket->abort();
-        } else {
+        if (it->stage == Stage::Answering) {
+            it->socket->abort();
+        } else if (it->stage == Stage::Reading) {
             log(408, QStringLiteral("cererea nu a sosit intreaga la timp"), m_limits.readTimeoutMs);
-            reply(socket, 408, "Cererea nu a sosit intreaga la timp.\n");
+            reply(id, 408, "Cererea nu a sosit intreaga la timp.\n");
         }
     });
     c.readTimer->start(m_limits.readTimeoutMs);
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
-    connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, id] { onReadyRead(id); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, id] { onGone(id); });
+    connect(socket, &QObject::destroyed, this, [this, id] { onGone(id); });
 }
 
-void HttpServer::forget(QTcpSocket* socket)
+// The caller has gone. What it asked and no worker took yet is dropped; a
+// request being served stays counted until its worker is done.
+void HttpServer::onGone(quint64 id)
 {
-    const auto it = m_connections.find(socket);
+    const auto it = m_connections.find(id);
     if (it == m_connections.end())
         return;
-    m_buffered -= it->buffer.size();
-    m_connections.erase(it);
+    switch (it->stage) {
+    case Stage::Running:
+        // Its work is stopped; the connection counts until the worker is done.
+        it->socket = nullptr;
+        if (it->cancel)
+            it->cancel->cancel();
+        return;
+    case Stage::Delayed:
+    case Stage::Queued:
+        dropUnrun(id, QStringLiteral("apelantul a inchis conexiunea"));
+        return;
+    case Stage::Reading:
+    case Stage::Answering:
+        m_buffered -= it->buffer.size();
+        m_connections.erase(it);
+        return;
+    }
 }
 
-void HttpServer::reply(QTcpSocket* socket, int status, const QByteArray& body, const QByteArray& extraHeaders)
+void HttpServer::dropUnrun(quint64 id, const QString& why)
 {
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    if (it->stage == Stage::Queued)
+        unqueue(id);
+    logLine(QStringLiteral("%1 cerere abandonata, nu a fost servita: %2 (%3)")
+                .arg(QDateTime::currentDateTime().toString(Qt::ISODate), why, it->address));
+    QPointer<QTcpSocket> socket = it->socket;
+    m_connections.erase(it);
+    if (socket)
+        socket->abort();
+}
+
+void HttpServer::unqueue(quint64 id)
+{
+    const auto it = std::find(m_queue.begin(), m_queue.end(), id);
+    if (it == m_queue.end())
+        return;
+    m_queue.erase(it);
+    const QString address = m_connections.value(id).address;
+    if (--m_queuedBy[address] <= 0)
+        m_queuedBy.remove(address);
+}
+
+void HttpServer::reply(quint64 id, int status, const QByteArray& body, const QByteArray& extraHeaders)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    QTcpSocket* socket = it->socket;
+    it->stage = Stage::Answering;
+    m_buffered -= it->buffer.size();
+    it->buffer.clear();
+    it->body.clear();
+    if (!socket) {
+        m_connections.erase(it);
+        return;
+    }
     // Nothing more is read from this connection.
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-    const auto it = m_connections.find(socket);
-    if (it != m_connections.end()) {
-        it->dispatched = true;
-        m_buffered -= it->buffer.size();
-        it->buffer.clear();
-        it->readTimer->start(m_limits.readTimeoutMs);
-    }
+    it->readTimer->start(m_limits.readTimeoutMs);
     socket->write(answerBytes(status, body, extraHeaders));
     socket->disconnectFromHost();
 }
 
-void HttpServer::onReadyRead(QTcpSocket* socket)
+void HttpServer::onReadyRead(quint64 id)
 {
-    const auto it = m_connections.find(socket);
-    if (it == m_connections.end() || it->dispatched)
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end() || it->stage != Stage::Reading || !it->socket)
         return;
+    QTcpSocket* socket = it->socket;
     const QByteArray chunk = socket->readAll();
     if (m_buffered + chunk.size() > m_limits.maxBuffered) {
         log(503, QStringLiteral("cerere refuzata: prea multi octeti in asteptare"), 0);
-        reply(socket, 503, kBusy);
+        reply(id, 503, BusyText);
         return;
     }
     QByteArray& buffer = it->buffer;
@@ -247,21 +415,21 @@ void HttpServer::onReadyRead(QTcpSocket* socket)
 
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
     if (!plainLineEnds(headEnd < 0 ? buffer.left(kMaxHead + 1) : buffer.left(headEnd + 4))) {
-        reply(socket, 400, "Cerere HTTP nevalida: liniile se termina cu CR LF.\n");
+        reply(id, 400, "Cerere HTTP nevalida: liniile se termina cu CR LF.\n");
         return;
     }
     if (headEnd < 0) {
         if (buffer.size() > kMaxHead)
-            reply(socket, 431, "Antetul cererii este prea mare.\n");
+            reply(id, 431, "Antetul cererii este prea mare.\n");
         return;
     }
     if (headEnd > kMaxHead) {
-        reply(socket, 431, "Antetul cererii este prea mare.\n");
+        reply(id, 431, "Antetul cererii este prea mare.\n");
         return;
     }
     const Parsed p = parseHead(buffer.left(headEnd + 2), Path);
     if (p.status != 0) {
-        reply(socket, p.status, p.text, p.extraHeaders);
+        reply(id, p.status, p.text, p.extraHeaders);
         return;
     }
     if (buffer.size() < headEnd + 4 + p.length) {
@@ -271,48 +439,143 @@ void HttpServer::onReadyRead(QTcpSocket* socket)
         }
         return;
     }
-    dispatch(socket, buffer.mid(headEnd + 4, p.length));
+    requestComplete(id, buffer.mid(headEnd + 4, p.length), p.callerWaitMs);
 }
 
-void HttpServer::dispatch(QTcpSocket* socket, QByteArray body)
+void HttpServer::requestComplete(quint64 id, QByteArray body, qint64 callerWaitMs)
 {
-    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-    Connection& c = m_connections[socket];
-    c.dispatched = true;
+    Connection& c = m_connections[id];
+    disconnect(c.socket, &QTcpSocket::readyRead, this, nullptr);
+    // Whatever the caller sends after its request is not kept beyond this;
+    // its close is still seen.
+    c.socket->setReadBufferSize(kMaxHead);
     c.readTimer->stop();
+    m_buffered -= c.buffer.size();
+    c.buffer.clear();
+    c.body = std::move(body);
+    c.callerWaitMs = callerWaitMs;
+    c.issuer = ReportService::issuerOf(c.body);
+    c.arrived.start();
+    c.stage = Stage::Delayed;
+    admit(id);
+}
 
-    struct Done {
-        ServiceAnswer answer;
-        qint64 ms = 0;
-    };
+// A request passes its login delay, then enters the queue if there is room
+// in it for its address.
+void HttpServer::admit(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end() || it->stage != Stage::Delayed)
+        return;
+    const qint64 wait = m_delays.waitFor(it->issuer, it->address, !it->held);
+    if (wait > 0) {
+        if (!it->held) {
+            const QString& address = it->address;
+            const auto delayed = std::count_if(m_connections.cbegin(), m_connections.cend(),
+                                               [&](const Connection& c) { return c.held && c.address == address; });
+            if (delayed >= m_limits.maxDelayedPerAddress) {
+                log(503, QStringLiteral("cerere refuzata: prea multe incercari in asteptare (%1)").arg(address), 0);
+                reply(id, 503, BusyText);
+                return;
+            }
+            it->held = true;
+        }
+        QTimer::singleShot(int(std::min<qint64>(wait, INT_MAX)), this, [this, id] { admit(id); });
+        return;
+    }
+    it->held = false;
+    if (int(m_queue.size()) >= m_limits.maxQueued || m_queuedBy.value(it->address) >= m_limits.maxQueuedPerAddress) {
+        log(503, QStringLiteral("cerere refuzata: prea multe cereri in asteptare (%1)").arg(it->address), 0);
+        reply(id, 503, BusyText);
+        return;
+    }
+    m_delays.taken(it->issuer, it->address);
+    it->stage = Stage::Queued;
+    m_queue.push_back(id);
+    ++m_queuedBy[it->address];
+    pump();
+}
+
+// Free workers take the oldest request of the address with the fewest under
+// way; a request whose caller has gone is dropped instead.
+void HttpServer::pump()
+{
+    while (m_running < m_limits.workers && !m_queue.empty()) {
+        auto pick = m_queue.end();
+        int fewest = INT_MAX;
+        for (auto q = m_queue.begin(); q != m_queue.end(); ++q) {
+            const int running = m_runningBy.value(m_connections.value(*q).address);
+            if (running < fewest) {
+                fewest = running;
+                pick = q;
+                if (running == 0)
+                    break;
+            }
+        }
+        const quint64 id = *pick;
+        if (callerClosed(m_connections.value(id).socket)) {
+            dropUnrun(id, QStringLiteral("apelantul a inchis conexiunea"));
+            continue;
+        }
+        unqueue(id);
+        run(id);
+    }
+}
+
+void HttpServer::run(quint64 id)
+{
+    Connection& c = m_connections[id];
+    c.stage = Stage::Running;
+    ++m_running;
+    ++m_runningBy[c.address];
+    // The caller's wait, less what the request spent here before its worker.
+    const qint64 callerLeft = c.callerWaitMs > 0 ? std::max<qint64>(1, c.callerWaitMs - c.arrived.elapsed()) : 0;
     const ReportService* service = &m_service;
-    auto* watcher = new QFutureWatcher<Done>(this);
-    const QPointer<QTcpSocket> caller(socket);
-    connect(watcher, &QFutureWatcher<Done>::finished, this, [this, watcher, caller] {
-        const Done done = watcher->result();
-        watcher->deleteLater();
-        log(done.answer.status, done.answer.summary, done.ms);
-        // The caller may have gone meanwhile.
-        if (caller && caller->state() == QAbstractSocket::ConnectedState)
-            reply(caller, done.answer.status, done.answer.body);
-    });
-    watcher->setFuture(QtConcurrent::run(&m_pool, [service, body = std::move(body)] {
+    c.cancel = std::make_shared<RequestCancel>();
+    m_pool.start([this, id, service, body = std::move(c.body), callerLeft, cancel = c.cancel] {
         QElapsedTimer clock;
         clock.start();
-        Done done;
-        done.answer = service->handle(body);
-        done.ms = clock.elapsed();
-        return done;
-    }));
+        ServiceAnswer answer = service->handle(body, int(std::min<qint64>(callerLeft, INT_MAX)), cancel.get());
+        const qint64 ms = clock.elapsed();
+        QMetaObject::invokeMethod(
+            this, [this, id, answer = std::move(answer), ms] { finished(id, answer, ms); }, Qt::QueuedConnection);
+    });
+}
+
+void HttpServer::finished(quint64 id, const ServiceAnswer& answer, qint64 ms)
+{
+    --m_running;
+    const auto it = m_connections.find(id);
+    if (it != m_connections.end()) {
+        if (--m_runningBy[it->address] <= 0)
+            m_runningBy.remove(it->address);
+        if (answer.login == ServiceAnswer::Login::Accepted)
+            m_delays.succeeded(it->issuer, it->address);
+        else if (answer.login == ServiceAnswer::Login::Refused)
+            m_delays.failed(it->issuer, it->address);
+        const bool gone = !it->socket || it->socket->state() != QAbstractSocket::ConnectedState;
+        log(answer.status, answer.summary + (gone ? QStringLiteral(" (apelantul plecase)") : QString()), ms);
+        if (gone)
+            m_connections.erase(it);
+        else
+            reply(id, answer.status, answer.body);
+    }
+    pump();
 }
 
 void HttpServer::log(int status, const QString& summary, qint64 ms) const
 {
-    if (!m_logging)
-        return;
-    std::fprintf(stderr, "%s %d %s (%lld ms)\n", qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
-                 status, qPrintable(summary), static_cast<long long>(ms));
-    std::fflush(stderr);
+    logLine(QStringLiteral("%1 %2 %3 (%4 ms)")
+                .arg(QDateTime::currentDateTime().toString(Qt::ISODate))
+                .arg(status)
+                .arg(summary)
+                .arg(ms));
+}
+
+void HttpServer::logLine(const QString& line) const
+{
+    if (m_sink)
+        m_sink(line);
 }
 
 } // namespace yrk::reportservice

@@ -3,7 +3,7 @@
 //   yrk-report-service --port 8081 --databases yrk1,yrk2 [--bind 127.0.0.1]
 //                      [--db-host 127.0.0.1] [--db-port 54329] [--db-user yrk]
 //                      [--db-password-file FILE] [--workers 8]
-//                      [--max-connections 64] [--read-timeout 15]
+//                      [--max-connections 64] [--max-queued 48] [--read-timeout 15]
 //                      [--lock-timeout 10] [--statement-timeout 300]
 //
 // The database password comes from the environment (PGPASSWORD, removed from
@@ -86,6 +86,9 @@ int main(int argc, char** argv)
     const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
                                             QStringLiteral("Conexiuni deschise in acelasi timp."),
                                             QStringLiteral("numar"), QStringLiteral("64"));
+    const QCommandLineOption maxQueued(QStringLiteral("max-queued"),
+                                       QStringLiteral("Cereri care asteapta un lucrator; urmatoarea este refuzata."),
+                                       QStringLiteral("numar"), QStringLiteral("48"));
     const QCommandLineOption readTimeout(QStringLiteral("read-timeout"),
                                          QStringLiteral("Secunde in care o cerere trebuie sa soseasca intreaga."),
                                          QStringLiteral("secunde"), QStringLiteral("15"));
@@ -96,7 +99,7 @@ int main(int argc, char** argv)
                                               QStringLiteral("Secunde de lucru ale unei interogari."),
                                               QStringLiteral("secunde"), QStringLiteral("300"));
     parser.addOptions({port, bind, dbHost, dbPort, dbUser, dbPasswordFile, databases, workers, maxConnections,
-                       readTimeout, lockTimeout, statementTimeout});
+                       maxQueued, readTimeout, lockTimeout, statementTimeout});
     parser.process(app);
 
     bool portOk = false;
@@ -121,10 +124,11 @@ int main(int argc, char** argv)
     };
     const auto nWorkers = count(workers, 256);
     const auto nConnections = count(maxConnections, 4096);
+    const auto nQueued = count(maxQueued, 4096);
     const auto readSeconds = count(readTimeout, 3600);
     const auto lockSeconds = count(lockTimeout, 3600);
     const auto runSeconds = count(statementTimeout, 86400);
-    if (!nWorkers || !nConnections || !readSeconds || !lockSeconds || !runSeconds)
+    if (!nWorkers || !nConnections || !nQueued || !readSeconds || !lockSeconds || !runSeconds)
         return 2;
     QStringList served;
     for (const QString& name : parser.value(databases).split(u',', Qt::SkipEmptyParts))
@@ -149,6 +153,8 @@ int main(int argc, char** argv)
     yrk::reportservice::ServerLimits limits;
     limits.workers = *nWorkers;
     limits.maxConnections = *nConnections;
+    limits.maxQueued = *nQueued;
+    limits.maxQueuedPerAddress = std::max(1, *nQueued / 2);
     limits.readTimeoutMs = *readSeconds * 1000;
 
     const yrk::reportservice::ReportService service(server, served, statements);

@@ -1,19 +1,23 @@
 #include "reportservice.h"
 
-#include "platform/db/periodrow.h"
 #include "platform/db/error.h"
+#include "platform/db/periodrow.h"
 #include "platform/db/result.h"
+#include "platform/report/launcherqueries.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "platform/soap/envelope.h"
 #include "platform/soap/soaperror.h"
-#include "platform/report/launcherqueries.h"
+#include "services/yrkwebreport.h"
 #include "whereclause.h"
+
+#include <libpq-fe.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -540,12 +544,9 @@ QStringList columnsOf(db::Connection& conn, const QString& qualifiedQuoted)
 class Request {
 public:
     Request(const db::ConnectionParams& server, const QStringList& databases, const StatementLimits& limits,
-            const XmlElement& operation, QString& summary)
-        : m_server(server)
-        , m_databases(databases)
-        , m_limits(limits)
-        , m_op(operation)
-        , m_summary(summary)
+            const XmlElement& operation, QString& summary, ServiceAnswer::Login& login, RequestCancel* cancel)
+        : m_server(server), m_databases(databases), m_limits(limits), m_op(operation), m_summary(summary),
+          m_login(login), m_cancel(cancel)
     {
         m_access = m_op.child(QStringLiteral("accessPoint"));
     }
@@ -571,6 +572,17 @@ public:
         params.database = m_database;
         conn.setParams(params);
         conn.open();
+        // A caller who leaves stops the statements of its request.
+        struct Attached {
+            RequestCancel* cancel;
+            ~Attached()
+            {
+                if (cancel)
+                    cancel->detach();
+            }
+        } attached{m_cancel};
+        if (m_cancel && !m_cancel->attach(conn.handle()))
+            throw Fault{QStringLiteral("Cererea a fost abandonata de apelant.")};
         // The lists' conditions write dates the Romanian way ('31.03.2024').
         conn.execRaw(QStringLiteral("set datestyle to 'ISO, DMY'"));
         // No statement waits for another user's lock, nor runs, without end.
@@ -634,9 +646,9 @@ private:
         const bool known = kept.isValid() && !kept.isNull();
         const QByteArray given = text(m_access, QStringLiteral("password")).toUtf8();
         const bool same = sameSecret(given, known ? kept.toString().toUtf8() : QByteArrayLiteral("\x01"));
+        m_login = known && same ? ServiceAnswer::Login::Accepted : ServiceAnswer::Login::Refused;
         if (!known || !same) {
-            throw Fault{QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte."),
-                        true};
+            throw Fault{services::YrkWebReport::RefusedLogin, true};
         }
     }
 
@@ -1165,6 +1177,8 @@ private:
     const StatementLimits& m_limits;
     const XmlElement& m_op;
     QString& m_summary;
+    ServiceAnswer::Login& m_login;
+    RequestCancel* m_cancel = nullptr;
     const XmlElement* m_access = nullptr;
     QString m_database;
     QString m_report;
@@ -1210,20 +1224,109 @@ ReportService::ReportService(db::ConnectionParams server, QStringList databases,
 {
 }
 
-ServiceAnswer ReportService::handle(const QByteArray& request) const
+StatementLimits ReportService::limitsWithin(int callerWaitMs) const
+{
+    StatementLimits limits = m_limits;
+    if (callerWaitMs > 0) {
+        // The answer must be back while the caller still waits for it: a
+        // statement ends a little before, leaving time to draw and send.
+        const int margin = std::clamp(callerWaitMs / 10, 500, 5000);
+        const int within = std::max(1000, callerWaitMs - margin);
+        limits.statementTimeoutMs = std::min(limits.statementTimeoutMs, within);
+        limits.lockTimeoutMs = std::min(limits.lockTimeoutMs, limits.statementTimeoutMs);
+    }
+    return limits;
+}
+
+QString ReportService::issuerOf(const QByteArray& request)
+{
+    // Read only as far as the access record; the rest is the worker's.
+    QXmlStreamReader xml(request);
+    QString database;
+    QString user;
+    int depth = 0;
+    int accessDepth = -1;
+    while (!xml.atEnd() && !xml.hasError()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QStringView name = xml.name();
+            if (accessDepth < 0 && name == QLatin1String("accessPoint")) {
+                accessDepth = depth;
+            } else if (accessDepth >= 0 && depth == accessDepth + 1) {
+                if (name == QLatin1String("dataBase"))
+                    database = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                else if (name == QLatin1String("user"))
+                    user = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                else
+                    continue;
+                --depth; // readElementText consumed the end
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == accessDepth)
+                break;
+            --depth;
+        }
+    }
+    return database.toLower() + u'/' + user.toLower();
+}
+
+RequestCancel::~RequestCancel()
+{
+    detach();
+}
+
+void RequestCancel::cancel()
+{
+    const std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    if (m_session) {
+        char error[256];
+        PQcancel(m_session, error, sizeof error);
+    }
+}
+
+bool RequestCancel::isCancelled() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+bool RequestCancel::attach(pg_conn* session)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_cancelled)
+        return false;
+    if (m_session)
+        PQfreeCancel(m_session);
+    m_session = session ? PQgetCancel(session) : nullptr;
+    return true;
+}
+
+void RequestCancel::detach()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_session)
+        PQfreeCancel(m_session);
+    m_session = nullptr;
+}
+
+ServiceAnswer ReportService::handle(const QByteArray& request, int callerWaitMs, RequestCancel* cancel) const
 {
     QString summary;
     QString database;
+    ServiceAnswer::Login login = ServiceAnswer::Login::NotChecked;
     const auto refuse = [&](const QString& message, bool client, const QString& logged) {
         summary += QStringLiteral(" -> ") + logged;
-        return ServiceAnswer{500, fault(message, client), summary};
+        return ServiceAnswer{500, fault(message, client), summary, login};
     };
     try {
         const XmlElement operation = soap::readBodyElement(request);
         database = text(operation.child(QStringLiteral("accessPoint")), QStringLiteral("dataBase")).trimmed();
-        Request r(m_server, m_databases, m_limits, operation, summary);
+        const StatementLimits limits = limitsWithin(callerWaitMs);
+        Request r(m_server, m_databases, limits, operation, summary, login, cancel);
         QByteArray body = r.answer();
-        return ServiceAnswer{200, std::move(body), summary};
+        return ServiceAnswer{200, std::move(body), summary, login};
     } catch (const Fault& f) {
         return refuse(f.message, f.client, f.message);
     } catch (const soap::SoapError& e) {

@@ -32,6 +32,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <mutex>
+
+struct pg_cancel;
 
 namespace yrk::reportservice {
 
@@ -39,12 +42,37 @@ struct ServiceAnswer {
     int status = 200; // 500 for faults
     QByteArray body;
     QString summary; // one line about the request, for the log; never a password
+    // Whether the request's issuer and password were accepted.
+    enum class Login { NotChecked, Accepted, Refused } login = Login::NotChecked;
 };
 
 // How long a statement may wait for another session's lock, and run.
 struct StatementLimits {
     int lockTimeoutMs = 10000;
     int statementTimeoutMs = 300000;
+};
+
+// Lets another thread stop a request under way: its statement on the
+// database is cancelled, and a request not yet on the database never gets
+// there. Thread-safe.
+class RequestCancel {
+public:
+    RequestCancel() = default;
+    RequestCancel(const RequestCancel&) = delete;
+    RequestCancel& operator=(const RequestCancel&) = delete;
+    ~RequestCancel();
+
+    void cancel();
+    bool isCancelled() const;
+    // For the request: its session, until detach(); false when it was
+    // cancelled already.
+    bool attach(struct pg_conn* session);
+    void detach();
+
+private:
+    mutable std::mutex m_mutex;
+    pg_cancel* m_session = nullptr;
+    bool m_cancelled = false;
 };
 
 class ReportService {
@@ -57,10 +85,18 @@ public:
     ReportService(db::ConnectionParams server, QStringList databases, StatementLimits limits = {});
 
     // Safe to call from several threads at once: each request reads through
-    // a connection of its own.
-    ServiceAnswer handle(const QByteArray& request) const;
+    // a connection of its own. `callerWaitMs`, when positive, is how long the
+    // caller still waits for the answer: no statement runs longer.
+    // `cancel`, when given, may stop the request from another thread.
+    ServiceAnswer handle(const QByteArray& request, int callerWaitMs = 0, RequestCancel* cancel = nullptr) const;
+
+    // "database/issuer" as the request's access record names them (lower
+    // case), read without serving it; for the delay of failed logins.
+    static QString issuerOf(const QByteArray& request);
 
 private:
+    StatementLimits limitsWithin(int callerWaitMs) const;
+
     db::ConnectionParams m_server;
     QStringList m_databases;
     StatementLimits m_limits;

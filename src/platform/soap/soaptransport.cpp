@@ -9,7 +9,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QTimer>
+#include <cstring>
 
 namespace yrk::soap {
 
@@ -40,10 +42,73 @@ bool carriesFault(int status, const QString& contentType, const QByteArray& body
     return contentType.isEmpty() && trimmed.startsWith('<') && body.contains("Envelope");
 }
 
-QString addressText(const QUrl& url)
+// The text a web server wrote for people with an error status: plain text,
+// short, one sentence or a few; anything else (a page, XML, binary) is not.
+QString textForPeople(const QString& contentType, const QByteArray& body)
 {
-    return url.toString(QUrl::RemoveUserInfo);
+    const QString type = contentType.section(u';', 0, 0).trimmed();
+    if (type.compare(QLatin1String("text/plain"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QByteArray trimmed = body.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 1000 || trimmed.startsWith('<'))
+        return {};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(trimmed);
+    if (utf8.hasError())
+        return {};
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control && !c.isSpace())
+            return {};
+    }
+    return text.simplified();
 }
+
+// What the clerk reads when no answer came: the network's own words (and
+// the address) are not for him.
+QString noAnswerText(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
+        return QStringLiteral("Serviciul web a inchis legatura fara sa raspunda; cererea nu a fost trimisa din nou. "
+                              "Incercati din nou peste putin timp.");
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Serviciul web nu poate fi contactat: nu este pornit sau adresa lui nu este corecta.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("Legatura securizata cu serviciul web nu a putut fi stabilita (certificatul lui nu este "
+                              "acceptat).");
+    default:
+        return QStringLiteral("Legatura cu serviciul web s-a intrerupt inainte de raspuns.");
+    }
+}
+
+// The envelope, read once: a connection that closes before its answer
+// fails the call instead of being sent again unseen.
+class SendOnce : public QIODevice {
+public:
+    explicit SendOnce(QByteArray bytes, QObject* parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min(max, qint64(m_bytes.size()) - m_at);
+        memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
 
 std::shared_ptr<SoapTransport>& installedSlot()
 {
@@ -110,8 +175,15 @@ QByteArray HttpSoapTransport::post(const QUrl& url, const QString& soapAction, c
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // A redirected POST would lose its body or change method: report it.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // How long this call waits: a service that reads it ends its work within.
+    if (timeoutMs > 0)
+        request.setRawHeader(QByteArrayLiteral("X-Client-Timeout-Ms"), QByteArray::number(timeoutMs));
+    // Sent as it is read, never kept for a second sending.
+    request.setHeader(QNetworkRequest::ContentLengthHeader, envelope.size());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* body = new SendOnce(envelope, &manager);
 
-    QPointer<QNetworkReply> reply = manager.post(request, envelope);
+    QPointer<QNetworkReply> reply = manager.post(request, body);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -146,29 +218,24 @@ QByteArray HttpSoapTransport::post(const QUrl& url, const QString& soapAction, c
     if (timedOut) {
         const int seconds = (timeoutMs + 999) / 1000;
         throw TransportError(TransportError::Timeout,
-                             QStringLiteral("Serviciul web %1 nu a raspuns in %2 secunde.")
-                                 .arg(addressText(url))
-                                 .arg(seconds));
+                             QStringLiteral("Serviciul web nu a raspuns in %1 secunde.").arg(seconds));
     }
     const int status = owned->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = owned->readAll();
-    if (status == 0) {
-        throw TransportError(TransportError::Unreachable,
-                             QStringLiteral("Serviciul web %1 nu poate fi contactat: %2.")
-                                 .arg(addressText(url), owned->errorString()));
-    }
+    const QByteArray answer = owned->readAll();
+    if (status == 0)
+        throw TransportError(TransportError::Unreachable, noAnswerText(owned->error()));
     if (status >= 200 && status < 300)
-        return body;
+        return answer;
     const QString contentType = owned->header(QNetworkRequest::ContentTypeHeader).toString();
-    if (carriesFault(status, contentType, body))
-        return body;
-    const QString reason = owned->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    throw TransportError(TransportError::HttpStatus,
-                         QStringLiteral("Serviciul web %1 a raspuns cu eroarea HTTP %2%3.")
-                             .arg(addressText(url))
-                             .arg(status)
-                             .arg(reason.isEmpty() ? QString() : u' ' + reason),
-                         status);
+    if (carriesFault(status, contentType, answer))
+        return answer;
+    // The service's own sentence, when it wrote one for people; else the
+    // status alone, never the server's English reason.
+    const QString text = textForPeople(contentType, answer);
+    throw TransportError(
+        TransportError::HttpStatus,
+        text.isEmpty() ? QStringLiteral("Serviciul web a raspuns cu o eroare (cod HTTP %1).").arg(status) : text,
+        status);
 }
 
 SoapTransport& transport()

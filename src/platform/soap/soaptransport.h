@@ -22,7 +22,12 @@ public:
     // limit). Returns the answer's body for a success status, and for status
     // 500 or 400 when it carries XML (the statuses faults come with). Throws
     // TransportError when the address is incomplete, the server cannot be
-    // reached, the time runs out, or any other status comes back.
+    // reached, the time runs out, or any other status comes back. Its
+    // message is for the clerk: the plain-text sentence the server wrote
+    // with an error status, else one of the program's own, never the
+    // address, the status's reason phrase or the network's own words. A
+    // request is sent once: a connection closed before the answer ends the
+    // call. The wait is told to the server (X-Client-Timeout-Ms).
     virtual QByteArray post(const QUrl& url, const QString& soapAction, const QByteArray& envelope,
                             int timeoutMs, SoapVersion version = SoapVersion::Soap11) = 0;
 };

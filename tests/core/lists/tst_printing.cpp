@@ -6,6 +6,8 @@
 #include "core/frmprocedures.h"
 #include "core/globals.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
+#include "platform/soap/envelope.h"
 #include "platform/soap/fakesoaptransport.h"
 #include "platform/soap/soaptransport.h"
 #include "services/yrkwebreport.h"
@@ -93,6 +95,7 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    const QByteArray& received() const { return m_received; }
     void answerAfter(int ms, QByteArray body)
     {
         m_answerAfterMs = ms;
@@ -120,6 +123,40 @@ private:
     QByteArray m_received;
     QByteArray m_body;
     int m_answerAfterMs = -1;
+};
+
+// A report service on this machine that refuses every request in one way:
+// an error status with its own sentence, or a connection closed unanswered.
+class RefusingService : public QObject {
+public:
+    explicit RefusingService(QByteArray reply) : m_reply(std::move(reply))
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    m_received += socket->readAll();
+                    if (!m_received.endsWith("</soap:Envelope>"))
+                        return;
+                    ++requests;
+                    m_received.clear();
+                    if (m_reply.isEmpty()) {
+                        socket->abort();
+                        return;
+                    }
+                    socket->write(m_reply);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_reply;
+    QByteArray m_received;
 };
 
 // Counts the paintings of a window.
@@ -166,6 +203,12 @@ private slots:
     void cancelEndsThePrint();
     void theBoxStopsThePrint();
     void timeLimitSaysWhatWasStopped();
+    void theServicesWordsReachTheClerk_data();
+    void theServicesWordsReachTheClerk();
+    void theWaitIsToldToTheService();
+    void anIssuerWithoutAReportPasswordIsToldWhatToDo_data();
+    void anIssuerWithoutAReportPasswordIsToldWhatToDo();
+    void aLockStopsAPrintWithAPrintsSentence();
 
 private:
     // A print file: in the user's own folder of the temporary folder.
@@ -509,13 +552,14 @@ void TestPrinting::twoPrintDocsOverwriteTheSameFile()
 
 void TestPrinting::failedCallWritesAndOpensNothing_data()
 {
-    QTest::addColumn<QByteArray>("serviceAnswer"); // empty: the network fails
+    QTest::addColumn<QByteArray>("serviceAnswer"); // empty: the network fails, saying "conexiune refuzata"
     QTest::addColumn<QString>("message");
     QTest::newRow("service fault")
         << QByteArray(kHead + "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>Raportul R nu exista"
                               "</faultstring></soap:Fault>" + kTail)
         << "Raportul R nu exista";
-    QTest::newRow("service unreachable") << QByteArray() << "conexiune refuzata";
+    QTest::newRow("service unreachable") << QByteArray()
+                                         << "Documentul FactFI nr. 1 nu a fost tiparit: conexiune refuzata";
 }
 
 void TestPrinting::failedCallWritesAndOpensNothing()
@@ -523,7 +567,7 @@ void TestPrinting::failedCallWritesAndOpensNothing()
     QFETCH(QByteArray, serviceAnswer);
     QFETCH(QString, message);
     if (serviceAnswer.isEmpty())
-        m_fake->fail(soap::TransportError(soap::TransportError::Unreachable, message));
+        m_fake->fail(soap::TransportError(soap::TransportError::Unreachable, QStringLiteral("conexiune refuzata")));
     else
         m_fake->answer(serviceAnswer);
     try {
@@ -683,9 +727,118 @@ void TestPrinting::timeLimitSaysWhatWasStopped()
         QFAIL("the time limit was not kept");
     } catch (const soap::TransportError& e) {
         QCOMPARE(e.kind(), soap::TransportError::Timeout);
-        QCOMPARE(e.message(), "Serviciul web " + url.toString() + " nu a raspuns in 1 secunde.");
+        QCOMPARE(e.message(), QString("Serviciul web nu a raspuns in 1 secunde."));
     }
     QTRY_VERIFY(service.callerLeft());
+}
+
+// What the service said for people, or the program's own sentence for a
+// connection closed unanswered, reaches the clerk: in Romanian, without the
+// service's address or the web's English; the request is sent once.
+void TestPrinting::theServicesWordsReachTheClerk_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("message");
+    const QByteArray busy = "Serviciul de rapoarte este ocupat; incercati din nou.\n";
+    QTest::newRow("the service is busy")
+        << "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
+               + QByteArray::number(busy.size()) + "\r\nConnection: close\r\n\r\n" + busy
+        << "Documentul FactFI nr. F-12 nu a fost tiparit: Serviciul de rapoarte este ocupat; incercati din nou.";
+    QTest::newRow("a web page with the status")
+        << QByteArray("HTTP/1.1 502 Bad Gateway\r\nContent-Type: text/html\r\nContent-Length: 24\r\n"
+                      "Connection: close\r\n\r\n<html>Bad Gateway</html>")
+        << "Documentul FactFI nr. F-12 nu a fost tiparit: Serviciul web a raspuns cu o eroare (cod HTTP 502).";
+    QTest::newRow("closed without an answer")
+        << QByteArray()
+        << "Documentul FactFI nr. F-12 nu a fost tiparit: Serviciul web a inchis legatura fara sa "
+           "raspunda; cererea nu a fost trimisa din nou. Incercati din nou peste putin timp.";
+}
+
+void TestPrinting::theServicesWordsReachTheClerk()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, message);
+    RefusingService service(reply);
+    soap::setTransport(nullptr);
+    gServerRapoarte = service.address();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        m_proc->printDocNume(kFirstOfMarch, "FactFI", "F-12", false, "R", "Factura", "open", 1);
+        QFAIL("the print did not fail");
+    } catch (const soap::TransportError& e) {
+        QCOMPARE(e.message(), message);
+        for (const char* foreign : {"http", "127.0.0.1", "Service Unavailable", "Bad Gateway", "closed", "Error"})
+            QVERIFY2(!e.message().contains(QLatin1String(foreign)), qPrintable(e.message()));
+    }
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(service.requests, 1);
+    QCOMPARE(m_ui->waits().open(), 0);
+    QCOMPARE(m_ui->shell().calls().size(), 0);
+}
+
+// The service hears how long the program waits for each print, so that its
+// work ends within that wait.
+void TestPrinting::theWaitIsToldToTheService()
+{
+    SlowService service;
+    service.answerAfter(0, answer("printRaportDataList"));
+    soap::setTransport(nullptr);
+    gServerRapoarte = service.address();
+    m_proc->printRaportDataList(kFirstOfMarch, kFirstOfMarch, kFirstOfMarch, kFirstOfMarch, kFirstOfMarch,
+                                kFirstOfMarch, "Lei", 1, "", "", "JurnalCumparari", "Jurnal", "open", 1);
+    QVERIFY2(service.received().contains("X-Client-Timeout-Ms: 600000\r\n"), service.received().constData());
+}
+
+// The service refuses an issuer that keeps no report password; the clerk is
+// told to ask the administrator for one. Any other refusal stays the
+// service's own.
+void TestPrinting::anIssuerWithoutAReportPasswordIsToldWhatToDo_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no password") << ""
+                                 << "Emitentul YRK nu are parola pentru serviciul de rapoarte, asa ca nu poate tipari. "
+                                    "Cereti administratorului o parola de rapoarte pentru emitentul YRK.";
+    QTest::newRow("a password the service refuses") << "kqz" << services::YrkWebReport::RefusedLogin;
+}
+
+void TestPrinting::anIssuerWithoutAReportPasswordIsToldWhatToDo()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    gParola = password;
+    const QString refused = services::YrkWebReport::RefusedLogin;
+    m_fake->answer(soap::faultEnvelope(QStringLiteral("soap:Client"), refused, services::kYrkWebReportNamespace,
+                                       QStringLiteral("Exception"), {{QStringLiteral("message"), refused}}));
+    QString shown;
+    try {
+        m_proc->printDocNume(kFirstOfMarch, "FactFI", "F-12", false, "R", "Factura", "open", 1);
+    } catch (const std::exception& e) {
+        shown = db::userMessage(e);
+    }
+    QCOMPARE(shown, message);
+    QCOMPARE(m_fake->requests().size(), 1);
+    QCOMPARE(m_ui->shell().calls().size(), 0);
+}
+
+// A lock another user holds on what a print reads stops it with a print's
+// sentence, not a save's.
+void TestPrinting::aLockStopsAPrintWithAPrintsSentence()
+{
+    QString shown;
+    try {
+        guardPrint([] {
+            throw db::DbError(QStringLiteral("canceling statement due to lock timeout"), QStringLiteral("55P03"), {},
+                              db::DbError::Origin::Server);
+        });
+    } catch (const std::exception& e) {
+        shown = db::userMessage(e);
+    }
+    QCOMPARE(shown, printLockedMessage());
+    QVERIFY(!shown.contains(QStringLiteral("nu s-a scris nimic")) && !shown.contains(QStringLiteral("ecran")));
+    // Anything else passes as it was.
+    QVERIFY_THROWS_EXCEPTION(db::UserError, guardPrint([] { throw db::UserError(QStringLiteral("x")); }));
 }
 
 YRK_TEST_MAIN(TestPrinting)

@@ -219,12 +219,12 @@ private slots:
                                                  << "fault:Baza oprita";
         QTest::newRow("HTML page, 500") << 500 << QByteArray("text/html")
                                         << QByteArray("<html><body><h1>Internal Server Error</h1></body></html>")
-                                        << "status:Serviciul web %1 a raspuns cu eroarea HTTP 500 Error.";
+                                        << "status:Serviciul web a raspuns cu o eroare (cod HTTP 500).";
         QTest::newRow("HTML page, 400") << 400 << QByteArray("text/html; charset=iso-8859-1")
                                         << QByteArray("<html><body>Bad Request</body></html>")
-                                        << "status:Serviciul web %1 a raspuns cu eroarea HTTP 400 Error.";
+                                        << "status:Serviciul web a raspuns cu o eroare (cod HTTP 400).";
         QTest::newRow("empty 500") << 500 << QByteArray("application/soap+xml") << QByteArray()
-                                   << "status:Serviciul web %1 a raspuns cu eroarea HTTP 500 Error.";
+                                   << "status:Serviciul web a raspuns cu o eroare (cod HTTP 500).";
     }
 
     void faultsAndErrorPagesAreToldApart()
@@ -252,7 +252,7 @@ private slots:
         } catch (const soap::SoapError& e) {
             outcome = QStringLiteral("other:") + e.message();
         }
-        QCOMPARE(outcome, message.arg(url.toString()));
+        QCOMPARE(outcome, message);
     }
 
     void soap12CarriesTheActionInTheContentType()
