@@ -168,10 +168,15 @@ select distinct on (e.data_doc, e.tip_doc, e.nr_doc)
 -- reverse-charged line's VAT is not the partner's. Null for a document the
 -- rule does not post so: in Lei, without lines, a self-invoice, one posted
 -- by free lines of its own, an external invoice owed through its Lei one.
-create function o_doc_lei_partener(pdata_doc date, ptip_doc varchar, pnr_doc varchar) returns numeric
-language plpgsql stable as $$
-begin
-    return (
+--
+-- A row (none for such a document) from a plain SQL function read in FROM,
+-- so that the planner writes it into the postings' derivation and the rest
+-- lists that read it, and the tables it reads stay visible in their plans;
+-- its body names the posting lines, whose table is made later, so it is
+-- checked when first read, not here.
+set check_function_bodies = off;
+create function o_doc_lei_partener(pdata_doc date, ptip_doc varchar, pnr_doc varchar) returns table (lei numeric)
+language sql stable as $$
     select sum(round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(d.curs, 1))::numeric, 2)
                + case when o_taxare_inversa(d.tip_doc_fel, tt.da_nu_taxare_inversa, a.da_nu_taxare_inversa) then 0
                       else round((coalesce(p.cant, 0) * coalesce(p.pret, 0) * coalesce(p.proc_tva, 0) / 100.0
@@ -191,9 +196,9 @@ begin
                 and exists (select 1 from doc i
                              where i.data_doc_baza = d.data_doc and i.tip_doc_baza = d.tip_doc
                                and i.nr_doc_baza = d.nr_doc and i.tip_doc = 'FactCI' and i.data_anulare is null))
-    having count(*) > 0);
-end;
+    having count(*) > 0
 $$;
+reset check_function_bodies;
 
 -- ---------------------------------------------------------------------------
 -- The documents that have no rest of their own, left out of every rest and

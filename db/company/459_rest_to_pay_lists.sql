@@ -94,7 +94,8 @@ select d.data_doc, d.tip_doc, d.nr_doc, d.partener, p.gr_partener, j.zona, p.adr
   left join judet j on j.judet = p.adr_judet
   cross join dl
   left join lateral (
-      select o_doc_lei_partener(d.data_doc, d.tip_doc, d.nr_doc) as lei
+      select x.lei
+        from o_doc_lei_partener(d.data_doc, d.tip_doc, d.nr_doc) x
        where coalesce(d.moneda, 'Lei') <> 'Lei' and v.valoare <> 0 and v.valoare = d.val_mon) l on true
   left join lateral (
       select sum(x.achitat) as achitat, sum(x.achitat_gar) as achitat_gar

@@ -754,7 +754,7 @@ with x as materialized (
                                     where e.data_doc_com = c.data_doc and e.tip_doc_com = c.tip_doc
                                       and e.nr_doc_com = c.nr_doc and not coalesce(e.da_nu_garantie, false)
                                       and er.data_anulare is null and e.id_doc_fin < f.id_doc_fin), 0) as inainte
-                    from (select o_doc_lei_partener(c.data_doc, c.tip_doc, c.nr_doc) as lei) x
+                    from o_doc_lei_partener(c.data_doc, c.tip_doc, c.nr_doc) x
                    where coalesce(c.moneda, 'Lei') <> 'Lei' and not coalesce(f.da_nu_garantie, false)
                      and coalesce(c.val_mon, 0) <> 0 and x.lei is not null) lp on true
              cross join lateral (select o_data_repartizare(f.data_repartizare, r.data_doc, f.data_doc_com)
