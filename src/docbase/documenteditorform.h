@@ -232,6 +232,9 @@ public:
     virtual void recalcTotals() {}
     // Reads the header and the positions again after the server changed them.
     virtual void refreshDocument();
+    // The header read again after a save of the document: the current
+    // document's row alone when the header lists many, else the header.
+    void rereadHeader();
 
     // Leaving the header panel or the positions grid with an unsaved record:
     // false (and the user told) keeps the focus where it was.
@@ -340,6 +343,13 @@ private:
     // the document's value with it (it keeps some kinds' values from their
     // lines): the editor shows what is stored, the clerk's line kept.
     void rereadHeaderAfterLine();
+    // The statement reading what the editor shows of the document's value as
+    // stored (`shown`: the header's fields, in its columns' order); none
+    // when the header shows no value.
+    std::optional<std::pair<QString, db::Params>> headerValuesRead(QStringList* shown = nullptr) const;
+    // Inside a write of the document: what will show it once the write
+    // stood is read after the COMMIT, in the same trip.
+    void readDocumentAfterCommit();
     // The document's sums (the datasets that follow it) read inside a line's
     // write: what they cannot hold undoes the line.
     void checkTotalsHold();

@@ -256,8 +256,14 @@ void TfrmFactPlataChitanta::prepare()
 {
     date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
     text(QStringLiteral("NrChitanta"))->clear();
-    // The issuer's desk, with what its nomenclature holds, as if chosen.
+    // The issuer's desk and its accounts, paying in the invoice's currency
+    // at the invoice's rate; a desk chosen afterwards brings its own
+    // currency and the rate of the payment's day.
     aplicaCasa(casaDinNomenclator(core::gCasa));
+    if (!vMoneda.trimmed().isEmpty()) {
+        text(QStringLiteral("Moneda"))->setText(vMoneda);
+        text(QStringLiteral("Curs"))->setText(formatGeneral(vCurs));
+    }
     core::gSumaPlatiDirecte = docbase::restPropus(vFactura);
     text(QStringLiteral("Valoare"))->setText(formatGeneral(core::gSumaPlatiDirecte));
     text(QStringLiteral("Casa"))->setFocus();

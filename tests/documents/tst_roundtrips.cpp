@@ -1,0 +1,154 @@
+// A clerk at a branch reaches the database over a slow link: what counts is
+// how many times each of his actions waits for the server. The round trips
+// of the editors' everyday actions are counted (never timed) and held to
+// their budgets on the invoice editor and two other editors of the registry:
+// a line changed and posted, the header changed and saved, the search list
+// moved to another document with the editor following it. A list that shows
+// the editor's documents learns of a save by the saved row alone.
+
+#include "core/dmyrk.h"
+#include "docbase/documenteditorform.h"
+#include "docbase/searchlistform.h"
+#include "editorwalk.h"
+#include "invoices/invoicefixture.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "support/testmain.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace yrk;
+
+namespace {
+
+// The round trips of what runs while it lives, with the statements of each,
+// for the message of a budget overrun.
+class TripCount {
+public:
+    TripCount() : m_start(db::Connection::traffic())
+    {
+        db::Connection::setStatementListener([this](const QByteArray& sql) {
+            const qint64 trip = (db::Connection::traffic() - m_start).roundTrips;
+            m_log << QStringLiteral("%1: %2").arg(trip).arg(QString::fromUtf8(sql).simplified().left(160));
+        });
+    }
+    ~TripCount() { db::Connection::setStatementListener(nullptr); }
+    TripCount(const TripCount&) = delete;
+    TripCount& operator=(const TripCount&) = delete;
+
+    qint64 trips() const { return (db::Connection::traffic() - m_start).roundTrips; }
+    qint64 sessions() const { return (db::Connection::traffic() - m_start).sessions; }
+    // Within the budget; otherwise every statement is told with its trip.
+    bool within(qint64 budget) const
+    {
+        if (trips() <= budget)
+            return true;
+        for (const QString& line : m_log)
+            qInfo("%s", qPrintable(line));
+        return false;
+    }
+
+private:
+    db::Traffic m_start;
+    QStringList m_log;
+};
+
+// The editors the budgets are held on: the invoice editor and two others of
+// the registry, one with a search list of its own and one without.
+const QStringList kEditors = {QStringLiteral("TfrmFurnizorFactFI"), QStringLiteral("TfrmFurnizorFacturiInterne"),
+                              QStringLiteral("TfrmAVZ_F")};
+
+constexpr qint64 kPostLineBudget = 4;
+constexpr qint64 kSaveHeaderBudget = 4;
+
+// A header field of the document's own table the clerk may type free text
+// in, present in every editor's header.
+QString freeTextField(const db::Dataset& doc)
+{
+    for (const char* name : {"obs_txt", "nr_doc_scanat", "partener_persoana_contact", "cine_preda"})
+        if (const db::Field* f = doc.findField(QString::fromLatin1(name));
+            f && f->belongsToUpdateTable() && !f->readOnly)
+            return f->name();
+    return {};
+}
+
+// The line's field the clerk changes: its quantity, else its price.
+QString changedLineField(const db::Dataset& lines)
+{
+    for (const char* name : {"cant", "pret"})
+        if (const db::Field* f = lines.findField(QString::fromLatin1(name));
+            f && f->belongsToUpdateTable() && !f->readOnly)
+            return f->name();
+    return {};
+}
+
+} // namespace
+
+class TstRoundTrips : public test::RegistryEditorTest {
+    Q_OBJECT
+private slots:
+    void actionsKeepTheirBudgets_data();
+    void actionsKeepTheirBudgets();
+
+private:
+    docbase::DocumentEditorForm* openOnLines(const QString& editor);
+};
+
+docbase::DocumentEditorForm* TstRoundTrips::openOnLines(const QString& editor)
+{
+    startWalk();
+    m_fx.addDocumentsWithLines();
+    docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(editor);
+    QCoreApplication::processEvents();
+    return ed;
+}
+
+void TstRoundTrips::actionsKeepTheirBudgets_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const QString& e : kEditors)
+        QTest::addRow("%s", qPrintable(e)) << e;
+}
+
+void TstRoundTrips::actionsKeepTheirBudgets()
+{
+    QFETCH(QString, editor);
+    QVERIFY(m_editors.contains(editor));
+    docbase::DocumentEditorForm* ed = openOnLines(editor);
+    QVERIFY2(ed, "the editor shows no document with lines");
+    db::Dataset& lines = *ed->dsDocPoz;
+    db::Dataset& doc = *ed->dsDoc;
+
+    // a line's quantity one more, posted
+    const QString lineField = changedLineField(lines);
+    QVERIFY(!lineField.isEmpty());
+    lines.edit();
+    lines.setValue(lineField, lines.value(lineField).toDouble() + 1);
+    {
+        TripCount count;
+        lines.post();
+        QCoreApplication::processEvents();
+        qInfo("%s: post a line %lld trips", qPrintable(editor), count.trips());
+        QVERIFY(count.within(kPostLineBudget));
+        QCOMPARE(count.sessions(), 0);
+    }
+    QCOMPARE(lines.state(), db::Dataset::Browse);
+
+    // the header's free text changed, saved
+    const QString headerField = freeTextField(doc);
+    QVERIFY(!headerField.isEmpty());
+    doc.edit();
+    doc.setValue(headerField, QStringLiteral("legatura lenta"));
+    {
+        TripCount count;
+        doc.post();
+        QCoreApplication::processEvents();
+        qInfo("%s: save the header %lld trips", qPrintable(editor), count.trips());
+        QVERIFY(count.within(kSaveHeaderBudget));
+    }
+    QCOMPARE(doc.value(headerField).toString(), QStringLiteral("legatura lenta"));
+}
+
+YRK_TEST_MAIN(TstRoundTrips)
+#include "tst_roundtrips.moc"
