@@ -807,6 +807,41 @@ void DocumentEditorForm::readDocumentAfterCommit()
     conn->readAfterCommit(reads);
 }
 
+void DocumentEditorForm::readAheadShowing()
+{
+    db::Connection* conn = dsDoc->connection();
+    if (!conn || !conn->isOpen() || vNrDoc.isEmpty() || !dsDoc->isOpen() || dsDoc->isEditing()
+        || dsDoc->currentRow() < 0)
+        return;
+    const QVariant date = dsDoc->value(QStringLiteral("data_doc"));
+    const QVariant tip = dsDoc->value(QStringLiteral("tip_doc"));
+    const QString nr = dsDoc->value(QStringLiteral("nr_doc")).toString();
+    if (nr.isEmpty() || !readsDocument(*dsDoc, nr))
+        return;
+    // Every statement that reads the document shown, as it stands (the
+    // steps before the header moves read them again) and for the document
+    // to show.
+    std::vector<std::pair<QString, db::Params>> reads;
+    for (Dataset* ds : findChildren<Dataset*>()) {
+        if (!ds->isOpen() || ds->isEditing() || ds->connection() != conn || !readsDocument(*ds, nr))
+            continue;
+        reads.push_back({ds->sql(), ds->params()});
+        db::Params next;
+        for (const db::Param& p : ds->params().items()) {
+            QVariant v = p.value;
+            if (v.typeId() == QMetaType::QString && v.toString() == nr)
+                v = vNrDoc;
+            else if (v.typeId() == QMetaType::QString && v == tip)
+                v = vTipDoc;
+            else if (v.typeId() == QMetaType::QDate && v.toDate() == date.toDate())
+                v = vDataDoc;
+            next.set(p.name, v, p.type);
+        }
+        reads.push_back({ds->sql(), next});
+    }
+    conn->readAfterCommit(reads);
+}
+
 void DocumentEditorForm::startNewHeader()
 {
     Dataset& d = *dsDoc;
@@ -886,8 +921,10 @@ void DocumentEditorForm::formShow()
 
 void DocumentEditorForm::runShowSequence()
 {
-    // One action: what its steps read twice is read once.
+    // One action: what its steps read twice is read once, and what shows
+    // the document is read ahead, in one trip.
     const db::Connection::ActionScope action(dsDoc->connection());
+    readAheadShowing();
     // Columns the issuer's role hides, applied on every showing.
     core::dmYRK->applyRoleColumns(formName(), m_spec.positionsTable, [this](const QString& column, bool visible) {
         return gridPoz->setColumnVisibleByField(column, visible);

@@ -350,6 +350,10 @@ private:
     // Inside a write of the document: what will show it once the write
     // stood is read after the COMMIT, in the same trip.
     void readDocumentAfterCommit();
+    // Before a showing moves the editor to the document handed over: what
+    // reads the document shown is read for it and for the one handed over,
+    // in one trip.
+    void readAheadShowing();
     // The document's sums (the datasets that follow it) read inside a line's
     // write: what they cannot hold undoes the line.
     void checkTotalsHold();

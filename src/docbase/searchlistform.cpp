@@ -146,9 +146,13 @@ SearchListForm::SearchListForm(SearchListSpec spec, QWidget* parent) : ui::Form(
     connect(&DocumentEvents::instance(), &DocumentEvents::aboutToBeSaved, this,
             [this](const QString& editorClass, const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc,
                    std::vector<std::pair<QString, db::Params>>* reads) {
-                if (reads && m_list->isOpen() && !m_list->isEditing()
-                    && (editorClass == m_spec.editorClass || showsKind(m_spec, *m_list, tipDoc)))
-                    reads->push_back(m_list->rowStatement(m_spec.keyFields, {dataDoc, tipDoc, nrDoc}));
+                if (!reads || !m_list->isOpen() || m_list->isEditing()
+                    || !(editorClass == m_spec.editorClass || showsKind(m_spec, *m_list, tipDoc)))
+                    return;
+                const QVariantList saved = {dataDoc, tipDoc, nrDoc};
+                reads->push_back(m_list->rowStatement(m_spec.keyFields, saved));
+                if (const QVariantList current = currentKey(); !current.isEmpty() && current != saved)
+                    reads->push_back(m_list->rowStatement(m_spec.keyFields, current));
             });
     // A document is deleted from the list only when the open editor may
     // leave what it holds: its typing is never lost to a delete.
@@ -276,11 +280,25 @@ void SearchListForm::showSaved(const QDate& dataDoc, const QString& tipDoc, cons
     // shows that document already, is not moved meanwhile.
     m_following = true;
     const auto back = qScopeGuard([this] { m_following = false; });
-    if (m_list->isEditing()
-        || m_list->refreshRow(m_spec.keyFields, {dataDoc, tipDoc, nrDoc}) == Dataset::RowChange::None)
+    // The row the list stood on is read again as well: the saved document
+    // may be it under its former key.
+    const QVariantList saved = {dataDoc, tipDoc, nrDoc};
+    const QVariantList current = currentKey();
+    if (m_list->isEditing() || m_list->refreshRow(m_spec.keyFields, saved) == Dataset::RowChange::None
+        || (!current.isEmpty() && current != saved
+            && m_list->refreshRow(m_spec.keyFields, current) == Dataset::RowChange::None))
         m_list->refresh();
     m_list->locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
                    {dataDoc, tipDoc, nrDoc});
+}
+
+QVariantList SearchListForm::currentKey() const
+{
+    QVariantList key;
+    if (m_list->isOpen() && m_list->currentRow() >= 0 && !m_list->isEditing())
+        for (const QString& f : m_spec.keyFields)
+            key << m_list->value(f);
+    return key;
 }
 
 void SearchListForm::followList()

@@ -3,7 +3,8 @@
 // of the editors' everyday actions are counted (never timed) and held to
 // their budgets on the invoice editor and two other editors of the registry:
 // a line changed and posted, the header changed and saved, the search list
-// moved to another document with the editor following it. A list that shows
+// moved to another document with the editor following it (an editor whose
+// header is the list itself tells its figure). A list that shows
 // the editor's documents learns of a save by the saved row alone.
 
 #include "core/dmyrk.h"
@@ -61,6 +62,7 @@ const QStringList kEditors = {QStringLiteral("TfrmFurnizorFactFI"), QStringLiter
 
 constexpr qint64 kPostLineBudget = 4;
 constexpr qint64 kSaveHeaderBudget = 4;
+constexpr qint64 kMoveListBudget = 6;
 
 // A header field of the document's own table the clerk may type free text
 // in, present in every editor's header.
@@ -99,6 +101,13 @@ docbase::DocumentEditorForm* TstRoundTrips::openOnLines(const QString& editor)
 {
     startWalk();
     m_fx.addDocumentsWithLines();
+    // a second document of each kind beside it, for the list to move to
+    m_fx.exec(QStringLiteral(
+        "insert into doc select (jsonb_populate_record(null::doc, to_jsonb(d) || jsonb_build_object('nr_doc', "
+        "d.nr_doc || 'B', 'doc_id', (select max(doc_id) from doc) + row_number() over ()))).* from doc d "
+        "where d.nr_doc like 'LN-%'; "
+        "insert into doc_poz select (jsonb_populate_record(null::doc_poz, to_jsonb(p) || "
+        "jsonb_build_object('nr_doc', p.nr_doc || 'B'))).* from doc_poz p where p.nr_doc like 'LN-%'"));
     docbase::DocumentEditorForm* ed = m_fx.openEditorOnLines(editor);
     QCoreApplication::processEvents();
     return ed;
@@ -148,6 +157,23 @@ void TstRoundTrips::actionsKeepTheirBudgets()
         QVERIFY(count.within(kSaveHeaderBudget));
     }
     QCOMPARE(doc.value(headerField).toString(), QStringLiteral("legatura lenta"));
+
+    // the list moved to another document, the editor following it
+    auto* search =
+        dynamic_cast<docbase::SearchListForm*>(ui::FormRegistry::instance().existing(ed->spec().searchListClass));
+    db::Dataset& rows = search ? *search->list() : doc;
+    QVERIFY2(rows.isOpen() && rows.recordCount() > 1, "the list holds one document");
+    const int other = rows.currentRow() == 0 ? 2 : 1;
+    {
+        TripCount count;
+        rows.setRecNo(other);
+        QCoreApplication::processEvents();
+        qInfo("%s: move the list %lld trips", qPrintable(editor), count.trips());
+        // an editor whose header is itself the list follows its own rows
+        if (search)
+            QVERIFY(count.within(kMoveListBudget));
+    }
+    QCOMPARE(doc.value(QStringLiteral("nr_doc")), rows.value(QStringLiteral("nr_doc")));
 }
 
 YRK_TEST_MAIN(TstRoundTrips)

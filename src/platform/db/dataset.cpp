@@ -1640,8 +1640,14 @@ void Dataset::masterChanged()
         else
             cancel();
     }
+    // A master without a row links to no key: the detail has no row, and
+    // keeps its columns without asking the server.
+    const Result none = masterHasRow ? Result() : m_result.withoutRows();
     close();
-    open();
+    if (none.isValid())
+        open(none);
+    else
+        open();
 }
 
 bool isEmptyValue(const QVariant& v)
