@@ -8,15 +8,18 @@
 // the editor's documents learns of a save by the saved row alone.
 
 #include "core/dmyrk.h"
+#include "core/errorreport.h"
 #include "docbase/documenteditorform.h"
 #include "docbase/searchlistform.h"
 #include "editorwalk.h"
 #include "invoices/invoicefixture.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/grid/datagrid.h"
 #include "support/testmain.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace yrk;
@@ -92,6 +95,8 @@ class TstRoundTrips : public test::RegistryEditorTest {
 private slots:
     void actionsKeepTheirBudgets_data();
     void actionsKeepTheirBudgets();
+    void linkDroppedInALinesPost_data();
+    void linkDroppedInALinesPost();
 
 private:
     docbase::DocumentEditorForm* openOnLines(const QString& editor);
@@ -174,6 +179,69 @@ void TstRoundTrips::actionsKeepTheirBudgets()
             QVERIFY(count.within(kMoveListBudget));
     }
     QCOMPARE(doc.value(QStringLiteral("nr_doc")), rows.value(QStringLiteral("nr_doc")));
+}
+
+void TstRoundTrips::linkDroppedInALinesPost_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("dropBefore"); // the statement the link drops before
+    for (const QString& e : kEditors) {
+        QTest::addRow("%s, before the write", qPrintable(e)) << e << "update doc_poz";
+        QTest::addRow("%s, before the COMMIT", qPrintable(e)) << e << "COMMIT";
+    }
+}
+
+// The link to the server drops while a line is being saved, before its
+// write leaves or between the write and its COMMIT: the line is stored
+// whole or not at all (here not at all), the clerk reads in Romanian that
+// the link broke, the typed quantity stays in the line; the next save opens
+// a new session and stores it.
+void TstRoundTrips::linkDroppedInALinesPost()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, dropBefore);
+    docbase::DocumentEditorForm* ed = openOnLines(editor);
+    QVERIFY(ed);
+    db::Dataset& lines = *ed->dsDocPoz;
+    const QString field = changedLineField(lines);
+    const QString where =
+        test::keyOf(ed) + QStringLiteral(" and scv = %1").arg(lines.value(QStringLiteral("scv")).toInt());
+    const QString stored = m_fx.value(QStringLiteral("select %1 from doc_poz where %2").arg(field, where));
+    const double typed = stored.toDouble() + 1;
+    db::Connection* conn = lines.connection();
+    const QString pid = conn->scalar(QStringLiteral("select pg_backend_pid()")).toString();
+
+    bool dropped = false;
+    db::Connection::setStatementListener([&](const QByteArray& sql) {
+        if (dropped || !sql.startsWith(dropBefore.toUtf8()))
+            return;
+        dropped = true;
+        m_fx.exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+    });
+    const auto quiet = qScopeGuard([] { db::Connection::setStatementListener(nullptr); });
+    m_fx.dialogs().clear();
+    lines.edit();
+    lines.setValue(field, typed);
+    // as the grid's save reports what it meets
+    core::runReported([&] { ed->gridPoz->postRecord(); });
+    db::Connection::setStatementListener(nullptr);
+    QVERIFY(dropped);
+
+    QCOMPARE(m_fx.value(QStringLiteral("select %1 from doc_poz where %2").arg(field, where)), stored);
+    const QStringList said = m_fx.dialogs().messages();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QLatin1String("Legatura cu serverul")), qPrintable(said.first()));
+    QVERIFY2(test::serverWords(said).isEmpty(), qPrintable(said.first()));
+    QVERIFY(lines.isEditing());
+    QCOMPARE(lines.value(field).toDouble(), typed);
+
+    // a new session, the same line saved
+    m_fx.dialogs().clear();
+    core::runReported([&] { ed->gridPoz->postRecord(); });
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(lines.state(), db::Dataset::Browse);
+    QCOMPARE(m_fx.value(QStringLiteral("select %1 from doc_poz where %2").arg(field, where)).toDouble(), typed);
+    QVERIFY(conn->scalar(QStringLiteral("select pg_backend_pid()")).toString() != pid);
 }
 
 YRK_TEST_MAIN(TstRoundTrips)
