@@ -1,10 +1,13 @@
 #include "connection.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <utility>
 
 namespace yrk::db {
@@ -182,6 +185,11 @@ void Connection::open()
         ++g_traffic.sessions;
         c = PQconnectdb(conninfo.constData());
     }
+    adopt(c, conninfo);
+}
+
+void Connection::adopt(pg_conn* c, const QByteArray& conninfo)
+{
     if (PQstatus(c) != CONNECTION_OK) {
         // libpq's reason is English: the clerk reads its gist, the detail
         // keeps the words for whoever looks further.
@@ -213,6 +221,76 @@ void Connection::open()
     if (afterConnect)
         afterConnect(*this);
     emit opened();
+}
+
+void Connection::openTogether(const QList<Connection*>& connections)
+{
+    // Each session's login waits on the server several times (the socket,
+    // the encryption asked for, the password's exchange): the logins go
+    // side by side, so that they wait together.
+    struct Pending {
+        Connection* conn;
+        QByteArray conninfo;
+        PGconn* session;
+        PostgresPollingStatusType poll;
+    };
+    std::vector<Pending> pending;
+    for (Connection* c : connections) {
+        if (!c || c->m_conn || c->m_params.port <= 0 || c->m_params.port > 65535)
+            continue;
+        const QByteArray conninfo = c->m_params.conninfo();
+        PGconn* kept = g_keeper ? g_keeper->take(conninfo) : nullptr;
+        if (kept) {
+            c->adopt(kept, conninfo);
+            continue;
+        }
+        ++g_traffic.sessions;
+        PGconn* session = PQconnectStart(conninfo.constData());
+        if (!session || PQstatus(session) == CONNECTION_BAD) {
+            if (session)
+                PQfinish(session);
+            continue; // opened alone below, for its message
+        }
+        pending.push_back({c, conninfo, session, PGRES_POLLING_WRITING});
+    }
+    QDeadlineTimer deadline(10000);
+    for (;;) {
+        std::vector<pollfd> fds;
+        std::vector<size_t> which;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            const Pending& p = pending[i];
+            if (p.poll == PGRES_POLLING_OK || p.poll == PGRES_POLLING_FAILED)
+                continue;
+            fds.push_back({PQsocket(p.session), short(p.poll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
+            which.push_back(i);
+        }
+        if (fds.empty() || deadline.hasExpired())
+            break;
+        if (::poll(fds.data(), nfds_t(fds.size()), int(std::max<qint64>(1, deadline.remainingTime()))) < 0
+            && errno != EINTR)
+            break;
+        for (size_t k = 0; k < fds.size(); ++k)
+            if (fds[k].revents)
+                pending[which[k]].poll = PQconnectPoll(pending[which[k]].session);
+    }
+    // The sessions that opened are taken; the first that did not is told
+    // as open() tells it, the others ended.
+    PGconn* failed = nullptr;
+    Pending* first = nullptr;
+    for (Pending& p : pending) {
+        if (p.poll == PGRES_POLLING_OK && PQstatus(p.session) == CONNECTION_OK)
+            p.conn->adopt(p.session, p.conninfo);
+        else if (!failed) {
+            failed = p.session;
+            first = &p;
+        } else
+            PQfinish(p.session);
+    }
+    if (failed)
+        first->conn->adopt(failed, first->conninfo); // a login still waiting when the time ran out too
+    for (Connection* c : connections)
+        if (c && !c->m_conn)
+            c->open();
 }
 
 void Connection::close()

@@ -83,6 +83,10 @@ public:
     bool connectOnFirstUse() const { return m_connectOnFirstUse; }
 
     void open();  // raises DbError naming server, port and database
+    // Opens the closed ones of `connections` side by side: their logins wait
+    // on the servers together; raises what open() raises for the first that
+    // cannot open.
+    static void openTogether(const QList<Connection*>& connections);
     void close();
     bool isOpen() const { return m_conn != nullptr; }
     void ensureOpen(); // opens when closed and connectOnFirstUse; else raises
@@ -183,6 +187,9 @@ private:
     void raiseFromResult(pg_result* res);
     void forgetBrokenSession();
     void release(); // ends the session or hands it to the keeper
+    // Takes a session being opened as this connection's; raises, ending it,
+    // when it did not open.
+    void adopt(pg_conn* session, const QByteArray& conninfo);
 
     QString m_connectionString;
     ConnectionParams m_params;
