@@ -810,36 +810,71 @@ void DocumentEditorForm::readDocumentAfterCommit()
 void DocumentEditorForm::readAheadShowing()
 {
     db::Connection* conn = dsDoc->connection();
-    if (!conn || !conn->isOpen() || vNrDoc.isEmpty() || !dsDoc->isOpen() || dsDoc->isEditing()
-        || dsDoc->currentRow() < 0)
+    if (!conn || m_spec.listFromDate || vNrDoc.isEmpty() || dsDoc->isEditing())
         return;
-    const QVariant date = dsDoc->value(QStringLiteral("data_doc"));
-    const QVariant tip = dsDoc->value(QStringLiteral("tip_doc"));
-    const QString nr = dsDoc->value(QStringLiteral("nr_doc")).toString();
-    if (nr.isEmpty() || !readsDocument(*dsDoc, nr))
+    // The document shown, when the header is one: its statements are read
+    // again by the steps before the header moves.
+    const bool shown = dsDoc->isOpen() && dsDoc->currentRow() >= 0;
+    const QVariant date = shown ? dsDoc->value(QStringLiteral("data_doc")) : QVariant();
+    const QVariant tip = shown ? dsDoc->value(QStringLiteral("tip_doc")) : QVariant();
+    const QString nr = shown ? dsDoc->value(QStringLiteral("nr_doc")).toString() : QString();
+    if (shown && !readsDocument(*dsDoc, nr))
         return;
-    // Every statement that reads the document shown, as it stands (the
-    // steps before the header moves read them again) and for the document
-    // to show.
+    // A key parameter by its name, or by the value it holds of the
+    // document shown, takes the key handed over.
+    const auto handedOver = [&](const db::Param& p) -> std::optional<QVariant> {
+        const QString name = p.name.toLower();
+        if (name == QLatin1String("nr_doc")
+            || (shown && p.value.typeId() == QMetaType::QString && p.value.toString() == nr))
+            return QVariant(vNrDoc);
+        if (name == QLatin1String("tip_doc") || (shown && p.value.typeId() == QMetaType::QString && p.value == tip))
+            return QVariant(vTipDoc);
+        if (name == QLatin1String("data_doc")
+            || (shown && p.value.typeId() == QMetaType::QDate && p.value.toDate() == date.toDate()))
+            return QVariant(vDataDoc);
+        return std::nullopt;
+    };
+    // Every statement that reads the document, as it stands (the steps
+    // before the header moves read it so) and for the document handed over.
     std::vector<std::pair<QString, db::Params>> reads;
     for (Dataset* ds : findChildren<Dataset*>()) {
-        if (!ds->isOpen() || ds->isEditing() || ds->connection() != conn || !readsDocument(*ds, nr))
+        if (ds->isEditing() || ds->connection() != conn || ds->sql().isEmpty() || (ds == dsDoc && !shown))
+            continue;
+        db::Params next;
+        bool keyed = false;
+        for (const db::Param& p : ds->params().items()) {
+            const std::optional<QVariant> v = handedOver(p);
+            keyed = keyed || v.has_value();
+            next.set(p.name, v.value_or(p.value), p.type);
+        }
+        if (!keyed)
             continue;
         reads.push_back({ds->sql(), ds->params()});
-        db::Params next;
-        for (const db::Param& p : ds->params().items()) {
-            QVariant v = p.value;
-            if (v.typeId() == QMetaType::QString && v.toString() == nr)
-                v = vNrDoc;
-            else if (v.typeId() == QMetaType::QString && v == tip)
-                v = vTipDoc;
-            else if (v.typeId() == QMetaType::QDate && v.toDate() == date.toDate())
-                v = vDataDoc;
-            next.set(p.name, v, p.type);
-        }
         reads.push_back({ds->sql(), next});
     }
-    conn->readAfterCommit(reads);
+    if (!shown && !m_headerSql.isEmpty())
+        reads.push_back({m_headerSql, db::Params()
+                                          .set(QStringLiteral("data_doc"), vDataDoc, ParamType::Date)
+                                          .set(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text)
+                                          .set(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text)});
+    // what every showing reads besides: the columns the issuer's role
+    // hides, the print templates of either currency
+    if (core::dmYRK && core::dmYRK->dsRolForma && core::dmYRK->dsRolForma->connection() == conn)
+        reads.push_back({core::dmYRK->dsRolForma->sql(), db::Params()
+                                                             .set(QStringLiteral("pemitent"), core::gEmitent)
+                                                             .set(QStringLiteral("pforma_win"), formName())
+                                                             .set(QStringLiteral("ptabela"), m_spec.positionsTable)});
+    if (cmbTipizat && core::procedures().dsRaportTipizate)
+        for (const bool valuta : {false, true})
+            reads.push_back({core::procedures().dsRaportTipizate->sql(),
+                             db::Params()
+                                 .set(QStringLiteral("pTipizat"), m_spec.templateKind, ParamType::Text)
+                                 .set(QStringLiteral("pDaNuValuta"), valuta, ParamType::Bool)});
+    try {
+        conn->readAfterCommit(reads);
+    } catch (const db::DbError&) {
+        // read ahead only: each step reads what it needs itself
+    }
 }
 
 void DocumentEditorForm::startNewHeader()

@@ -717,13 +717,9 @@ QString Connection::quoteIdentifier(const QString& name) const
 unsigned int Connection::tableOid(const QString& table)
 {
     const QString key = table.toLower();
-    auto it = m_tableOids.constFind(key);
-    if (it != m_tableOids.constEnd())
-        return it.value();
-    const QVariant v = scalar(QStringLiteral("select to_regclass(:t)::oid"), Params{{QStringLiteral("t"), table}});
-    const unsigned int oid = v.isNull() ? 0u : v.toUInt();
-    m_tableOids.insert(key, oid);
-    return oid;
+    if (!m_tableOids.contains(key))
+        tableColumns(table);
+    return m_tableOids.value(key);
 }
 
 QStringList Connection::tableColumns(const QString& table)
@@ -732,15 +728,16 @@ QStringList Connection::tableColumns(const QString& table)
     auto it = m_tableColumns.constFind(key);
     if (it != m_tableColumns.constEnd())
         return it.value();
+    // the table and its columns in one trip
+    const Result r = read(QStringLiteral("select to_regclass(:t)::oid, a.attname::text from (select 1) one "
+                                         "left join pg_attribute a on a.attrelid = to_regclass(:t) and a.attnum > 0 "
+                                         "and not a.attisdropped order by a.attnum"),
+                          Params{{QStringLiteral("t"), table}});
     QStringList cols;
-    const unsigned int oid = tableOid(table);
-    if (oid) {
-        const Result r = exec(QStringLiteral("select attname::text from pg_attribute where attrelid = :oid "
-                                             "and attnum > 0 and not attisdropped order by attnum"),
-                              Params{{QStringLiteral("oid"), oid}});
-        for (int i = 0; i < r.rowCount(); ++i)
-            cols << r.text(i, 0);
-    }
+    for (int i = 0; i < r.rowCount(); ++i)
+        if (!r.isNull(i, 1))
+            cols << r.text(i, 1);
+    m_tableOids.insert(key, r.rowCount() == 0 || r.isNull(0, 0) ? 0u : r.value(0, 0).toUInt());
     m_tableColumns.insert(key, cols);
     return cols;
 }
