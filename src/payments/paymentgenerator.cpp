@@ -258,9 +258,10 @@ void TfrmFactPlataChitanta::prepare()
     text(QStringLiteral("NrChitanta"))->clear();
     // The issuer's desk and its accounts, paying in the invoice's currency
     // at the invoice's rate; a desk chosen afterwards brings its own
-    // currency and the rate of the payment's day.
+    // currency and the rate of the payment's day. Without a desk there is
+    // nothing to pay from yet.
     aplicaCasa(casaDinNomenclator(core::gCasa));
-    if (!vMoneda.trimmed().isEmpty()) {
+    if (!m_casa.isEmpty() && !vMoneda.trimmed().isEmpty()) {
         text(QStringLiteral("Moneda"))->setText(vMoneda);
         text(QStringLiteral("Curs"))->setText(formatGeneral(vCurs));
     }
