@@ -635,6 +635,13 @@ void Connection::commitWithChecks()
     }
 }
 
+pg_conn* Connection::handle()
+{
+    if (m_conn && !m_waiting.isEmpty())
+        execRaw(QStringLiteral("select 1"));
+    return m_conn;
+}
+
 void Connection::execSoon(const QString& sql)
 {
     if (m_txDepth > 0 && m_conn)

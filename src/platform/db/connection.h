@@ -172,7 +172,10 @@ public:
     QString quoteIdentifier(const QString& name) const;
     unsigned int tableOid(const QString& table); // cached; 0 when unknown
     QStringList tableColumns(const QString& table); // cached
-    pg_conn* handle() const { return m_conn; }
+    // The session itself, for what the connection does not do (a COPY
+    // streamed): whatever waits for the next statement (a transaction's
+    // start) is sent first, so that what goes through it is inside.
+    pg_conn* handle();
 
 signals:
     void opened();
