@@ -804,8 +804,10 @@ void Transaction::commit()
     m_done = true;
     if (!m_conn.isOpen()) {
         m_conn.m_txDepth = 0;
-        throw DbError(QStringLiteral("Legatura cu serverul s-a intrerupt inainte de confirmarea operatiei; verificati "
-                                     "daca s-a scris."),
+        // The session that held the transaction is gone, and with it what
+        // the transaction wrote: a COMMIT sent now would confirm nothing.
+        throw DbError(QStringLiteral("Legatura cu serverul s-a intrerupt inainte de confirmarea operatiei; nu s-a "
+                                     "scris nimic."),
                       QStringLiteral("08006"));
     }
     --m_conn.m_txDepth;

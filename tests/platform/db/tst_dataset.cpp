@@ -93,6 +93,28 @@ private slots:
         QCOMPARE(m_conn->transactionDepth(), 0);
     }
 
+    // A transaction whose session went away confirms nothing: its COMMIT
+    // says so in Romanian and sends nothing on another session.
+    void aCommitAfterTheSessionWentConfirmsNothing()
+    {
+        m_conn->setConnectOnFirstUse(true);
+        Transaction tx(*m_conn);
+        m_conn->exec("update t_art set den = 'X' where cod = 'A'");
+        const QString pid = sql("select pg_backend_pid()").toString();
+        auto other = m_db->connect();
+        other->exec(QString("select pg_terminate_backend(%1)").arg(pid));
+        QVERIFY_THROWS_EXCEPTION(DbError, m_conn->exec("select 1"));
+        try {
+            tx.commit();
+            QFAIL("confirmed");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sqlState(), QString("08006"));
+            QVERIFY2(e.message().contains("nu s-a scris nimic"), qPrintable(e.message()));
+        }
+        QVERIFY(!m_conn->isOpen());
+        QCOMPARE(other->scalar("select den from t_art where cod = 'A'").toString(), QString("Alfa"));
+    }
+
     // A check that goes with the COMMIT and fails undoes the write, says
     // its own words for a number out of range, and leaves the session
     // usable.
