@@ -12,12 +12,15 @@
 #include "common/benchprogram.h"
 #include "core/frmmenufurnizor.h"
 #include "docbase/documenteditorform.h"
+#include "docbase/editorlistcompanion.h"
 #include "docbase/searchlistform.h"
 #include "invoices/frmfurnizorfactfi.h"
 #include "platform/db/dataset.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QToolButton>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -181,6 +184,8 @@ int main(int argc, char** argv)
         QTemporaryDir lockDir;
         invoices::TfrmFurnizorFactFI* ed = nullptr;
         docbase::SearchListForm* list = nullptr;
+        docbase::DocumentEditorForm* older = nullptr;
+        docbase::EditorListCompanion* companion = nullptr;
         const std::vector<Measure> actions = {
             {"start-up to the menu", 12, [&] { bench::startProgram(database, lockDir); }},
             {"the invoices' search", -1,
@@ -211,6 +216,22 @@ int main(int argc, char** argv)
                  ed->dsDoc->setValue(QStringLiteral("obs_txt"), QStringLiteral("legatura lenta %1").arg(each));
              }},
             {"save the header", 4, [&] { ed->dsDoc->post(); }},
+            {"the older editor and its list shown", -1,
+             [&] {
+                 older = ui::FormRegistry::instance().get<docbase::DocumentEditorForm>(
+                     QStringLiteral("TfrmFurnizorFacturiInterne"));
+                 older->show();
+                 companion = ui::FormRegistry::instance().get<docbase::EditorListCompanion>(
+                     QStringLiteral("TfrmFurnizorFacturiInterne_Cauta"));
+                 companion->show();
+                 companion->btnCauta->click();
+             }},
+            {"its list's filter typed, 4 letters", -1,
+             [&] {
+                 for (const QString& typed :
+                      {QStringLiteral("R"), QStringLiteral("RT"), QStringLiteral("RT-"), QStringLiteral("RT-2")})
+                     companion->edtFiltru->setText(typed);
+             }},
         };
         std::printf("%s\n",
                     each ? qPrintable(QStringLiteral("through the proxy, %1 ms each way").arg(each)) : "directly");

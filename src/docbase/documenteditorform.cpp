@@ -159,6 +159,9 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     dsDocPoz->setUpdateTable(m_spec.positionsTable, {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
                                                      QStringLiteral("nr_doc"), QStringLiteral("scv")});
     dsDocPoz->setRefreshAfterPost(true);
+    // A header that lists documents: before its followers read the row it
+    // moved to, what they will read is read ahead in one trip.
+    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { readAheadRow(); });
     dsDocPoz->setMaster(dsDoc, keyLink("data_doc", "tip_doc", "nr_doc", true));
     // The positions start on no document.
     dsDocPoz->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
@@ -874,6 +877,42 @@ void DocumentEditorForm::readAheadShowing()
         conn->readAfterCommit(reads);
     } catch (const db::DbError&) {
         // read ahead only: each step reads what it needs itself
+    }
+}
+
+void DocumentEditorForm::readAheadRow()
+{
+    db::Connection* conn = dsDoc->connection();
+    if (!conn || !conn->isOpen() || !isVisible() || !dsDoc->isOpen() || dsDoc->isEditing() || dsDoc->currentRow() < 0)
+        return;
+    const QString nr = dsDoc->value(QStringLiteral("nr_doc")).toString();
+    if (nr.isEmpty() || readsDocument(*dsDoc, nr))
+        return;
+    const std::map<QString, QVariant> key = {{QStringLiteral("data_doc"), dsDoc->value(QStringLiteral("data_doc"))},
+                                             {QStringLiteral("tip_doc"), dsDoc->value(QStringLiteral("tip_doc"))},
+                                             {QStringLiteral("nr_doc"), nr}};
+    std::vector<std::pair<QString, db::Params>> reads;
+    for (Dataset* ds : findChildren<Dataset*>()) {
+        if (ds == dsDoc || !ds->isOpen() || ds->isEditing() || ds->connection() != conn)
+            continue;
+        db::Params next;
+        bool keyed = false;
+        for (const db::Param& p : ds->params().items()) {
+            const auto it = key.find(p.name.toLower());
+            keyed = keyed || it != key.end();
+            next.set(p.name, it != key.end() ? it->second : p.value, p.type);
+        }
+        if (keyed)
+            reads.push_back({ds->sql(), next});
+    }
+    if (reads.empty())
+        return;
+    if (dsDoc->findField(QStringLiteral("val_mon")))
+        reads.push_back(InvoiceFigures::databaseRead(*dsDoc));
+    try {
+        conn->readAfterCommit(reads);
+    } catch (const db::DbError&) {
+        // read ahead only: each follower reads what it needs itself
     }
 }
 

@@ -354,6 +354,9 @@ private:
     // reads the document shown is read for it and for the one handed over,
     // in one trip.
     void readAheadShowing();
+    // A header that lists documents moved to another: what reads the
+    // document is read for it ahead, in one trip.
+    void readAheadRow();
     // The document's sums (the datasets that follow it) read inside a line's
     // write: what they cannot hold undoes the line.
     void checkTotalsHold();

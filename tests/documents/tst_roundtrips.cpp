@@ -3,8 +3,8 @@
 // of the editors' everyday actions are counted (never timed) and held to
 // their budgets on the invoice editor and two other editors of the registry:
 // a line changed and posted, the header changed and saved, the search list
-// moved to another document with the editor following it (an editor whose
-// header is the list itself tells its figure). A list that shows
+// moved to another document with the editor following it (the search list,
+// or the editor's own when its header is the list). A list that shows
 // the editor's documents learns of a save by the saved row alone.
 
 #include "core/dmyrk.h"
@@ -174,9 +174,7 @@ void TstRoundTrips::actionsKeepTheirBudgets()
         rows.setRecNo(other);
         QCoreApplication::processEvents();
         qInfo("%s: move the list %lld trips", qPrintable(editor), count.trips());
-        // an editor whose header is itself the list follows its own rows
-        if (search)
-            QVERIFY(count.within(kMoveListBudget));
+        QVERIFY(count.within(kMoveListBudget));
     }
     QCOMPARE(doc.value(QStringLiteral("nr_doc")), rows.value(QStringLiteral("nr_doc")));
 }

@@ -1065,6 +1065,8 @@ void Dataset::setCursor(int row, bool forceScroll)
     const bool moved = row != m_cur;
     m_cur = row;
     if (moved || forceScroll) {
+        // One action: what those who follow the row read twice is read once.
+        const Connection::ActionScope action(m_conn);
         emit currentChanged(m_cur);
         if (afterScroll)
             afterScroll(*this);
