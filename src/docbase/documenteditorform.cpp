@@ -159,6 +159,19 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     dsDocPoz->setUpdateTable(m_spec.positionsTable, {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
                                                      QStringLiteral("nr_doc"), QStringLiteral("scv")});
     dsDocPoz->setRefreshAfterPost(true);
+    // A step of another window (a payment of the document) about to write
+    // the document shown here: what shows it goes in that write's trip.
+    connect(&DocumentEvents::instance(), &DocumentEvents::aboutToBeSaved, this,
+            [this](const QString& editorClass, const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc,
+                   std::vector<std::pair<QString, db::Params>>* reads) {
+                if (!reads || editorClass == m_spec.className || !isVisible() || !dsDoc->isOpen() || dsDoc->isEditing()
+                    || dsDoc->currentRow() < 0 || dsDoc->value(QStringLiteral("nr_doc")).toString() != nrDoc
+                    || dsDoc->value(QStringLiteral("tip_doc")).toString() != tipDoc
+                    || dsDoc->value(QStringLiteral("data_doc")).toDate() != dataDoc)
+                    return;
+                const auto mine = documentReads(nrDoc);
+                reads->insert(reads->end(), mine.begin(), mine.end());
+            });
     // A header that lists documents: before its followers read the row it
     // moved to, what they will read is read ahead in one trip.
     connect(dsDoc, &Dataset::currentChanged, this, [this](int) { readAheadRow(); });
@@ -786,6 +799,20 @@ bool readsDocument(Dataset& ds, const QString& nr)
 
 } // namespace
 
+std::vector<std::pair<QString, db::Params>> DocumentEditorForm::documentReads(const QString& nr) const
+{
+    std::vector<std::pair<QString, db::Params>> reads;
+    db::Connection* conn = dsDoc->connection();
+    for (Dataset* ds : findChildren<Dataset*>())
+        if (ds->isOpen() && ds->connection() == conn && readsDocument(*ds, nr))
+            reads.push_back({ds->sql(), ds->params()});
+    if (dsDoc->findField(QStringLiteral("val_mon")))
+        reads.push_back(InvoiceFigures::databaseRead(*dsDoc));
+    if (auto header = headerValuesRead())
+        reads.push_back(*header);
+    return reads;
+}
+
 void DocumentEditorForm::readDocumentAfterCommit()
 {
     db::Connection* conn = dsDoc->connection();
@@ -797,14 +824,7 @@ void DocumentEditorForm::readDocumentAfterCommit()
     // What shows the document once the write stood (its lines, its sums and
     // rest, its header when the header is that one document; the figures of
     // its header; a list's row of it) goes in the write's own trip.
-    std::vector<std::pair<QString, db::Params>> reads;
-    for (Dataset* ds : findChildren<Dataset*>())
-        if (ds->isOpen() && ds->connection() == conn && readsDocument(*ds, nr))
-            reads.push_back({ds->sql(), ds->params()});
-    if (dsDoc->findField(QStringLiteral("val_mon")))
-        reads.push_back(InvoiceFigures::databaseRead(*dsDoc));
-    if (auto header = headerValuesRead())
-        reads.push_back(*header);
+    std::vector<std::pair<QString, db::Params>> reads = documentReads(nr);
     emit DocumentEvents::instance().aboutToBeSaved(m_spec.className, dsDoc->value(QStringLiteral("data_doc")).toDate(),
                                                    dsDoc->value(QStringLiteral("tip_doc")).toString(), nr, &reads);
     conn->readAfterCommit(reads);

@@ -350,6 +350,8 @@ private:
     // Inside a write of the document: what will show it once the write
     // stood is read after the COMMIT, in the same trip.
     void readDocumentAfterCommit();
+    // The statements that show the document numbered `nr` as it is shown.
+    std::vector<std::pair<QString, db::Params>> documentReads(const QString& nr) const;
     // Before a showing moves the editor to the document handed over: what
     // reads the document shown is read for it and for the one handed over,
     // in one trip.

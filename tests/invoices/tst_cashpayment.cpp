@@ -314,6 +314,14 @@ void TstCashPayment::foreignInvoicePaidInItsCurrency()
     QVERIFY2(curs.toDouble() > 1, qPrintable(curs));
     QString proposed;
     bool stillOpen = true;
+    QStringList statements;
+    const db::Traffic before = db::Connection::traffic();
+    db::Connection::setStatementListener([&](const QByteArray& sql) {
+        statements << QStringLiteral("%1: %2")
+                          .arg((db::Connection::traffic() - before).roundTrips)
+                          .arg(QString::fromUtf8(sql).simplified().left(100));
+    });
+    const auto quiet = qScopeGuard([] { db::Connection::setStatementListener(nullptr); });
     QVERIFY(payFromDesk(ed, older, [&](payments::PaymentGenerator* g) {
         proposed = g->text(QStringLiteral("Moneda"))->text() + u'|' + g->text(QStringLiteral("Curs"))->text();
         g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-1"));
@@ -321,6 +329,18 @@ void TstCashPayment::foreignInvoicePaidInItsCurrency()
         g->btnGenereaza->click();
         stillOpen = g->isVisible();
     }));
+    db::Connection::setStatementListener(nullptr);
+    qInfo("a payment from the invoice: %lld trips", (db::Connection::traffic() - before).roundTrips);
+    // the payment, its link and their transaction travel in one trip
+    const auto tripOf = [&](const char* start) {
+        for (const QString& s : statements)
+            if (s.section(u' ', 1).startsWith(QLatin1String(start)))
+                return s.section(u':', 0, 0);
+        return QString();
+    };
+    QVERIFY2(!tripOf("BEGIN").isEmpty(), qPrintable(statements.join(u'\n')));
+    for (const char* statement : {"insert into doc ", "insert into doc_fin", "COMMIT"})
+        QVERIFY2(tripOf(statement) == tripOf("BEGIN"), qPrintable(statements.join(u'\n')));
     QCOMPARE(m_fx.dialogs().messages(), QStringList());
     QCOMPARE(proposed.section(u'|', 0, 0), moneda);
     QCOMPARE(proposed.section(u'|', 1).toDouble(), curs.toDouble());

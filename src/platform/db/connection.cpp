@@ -485,6 +485,34 @@ std::vector<Result> Connection::execBatch(const std::vector<std::pair<QString, P
     return pipeline(wire);
 }
 
+std::vector<Result> Connection::execAtomically(const std::vector<std::pair<QString, Params>>& statements)
+{
+    ensureOpen();
+    if (m_txDepth > 0) {
+        Transaction tx(*this);
+        std::vector<Result> results = execBatch(statements);
+        tx.commit();
+        return results;
+    }
+    auto wire = wireStatements(statements);
+    wire.insert(wire.begin(), {QByteArrayLiteral("BEGIN"), {}});
+    wire.push_back({QByteArrayLiteral("COMMIT"), {}});
+    try {
+        std::vector<Result> results = pipeline(wire);
+        return {results.begin() + 1, results.end() - 1};
+    } catch (const DbError&) {
+        // a statement that failed left its transaction open and failed
+        if (m_conn) {
+            try {
+                execRaw(QStringLiteral("ROLLBACK"));
+            } catch (const DbError&) {
+                // a session that broke has rolled back by itself
+            }
+        }
+        throw;
+    }
+}
+
 Result Connection::run(const QByteArray& sql, const std::vector<WireValue>& values)
 {
     ensureOpen();

@@ -162,6 +162,11 @@ public:
     // write, a transaction's end, a server function): an answer read
     // earlier at the same generation still holds for what this program did.
     quint64 writeGeneration() const { return m_writes; }
+    // The statements as one transaction: outside one, its BEGIN, the
+    // statements and its COMMIT in one trip (a failure rolls all of them
+    // back); inside a caller's, a savepoint of their own. The results are
+    // the statements'.
+    std::vector<Result> execAtomically(const std::vector<std::pair<QString, Params>>& statements);
     // Convenience: first column of the first row, or a null QVariant.
     QVariant scalar(const QString& sql, const Params& params = {});
 

@@ -28,25 +28,11 @@ Result execShared(Connection& conn, const QString& sql, const Params& params)
     if (conn.transactionDepth() == 0) {
         // A transaction of its own, its bound on waits and its statement
         // travel in one trip; the bound ends with the transaction.
-        try {
-            return conn
-                .execBatch({{QStringLiteral("BEGIN"), {}},
-                            {QStringLiteral("select set_config('lock_timeout', :wait, true)"),
-                             {{QStringLiteral("wait"), QStringLiteral("%1ms").arg(sharedRowWait(conn))}}},
-                            {sql, params},
-                            {QStringLiteral("COMMIT"), {}}})
-                .at(2);
-        } catch (const DbError&) {
-            // the failed transaction is still open on the session
-            if (conn.isOpen()) {
-                try {
-                    conn.execRaw(QStringLiteral("ROLLBACK"));
-                } catch (const DbError&) {
-                    // a session that broke has rolled back by itself
-                }
-            }
-            throw;
-        }
+        return conn
+            .execAtomically({{QStringLiteral("select set_config('lock_timeout', :wait, true)"),
+                              {{QStringLiteral("wait"), QStringLiteral("%1ms").arg(sharedRowWait(conn))}}},
+                             {sql, params}})
+            .at(1);
     }
     // A savepoint of its own (a transaction when none is open): the bounded
     // wait is local to it, and a statement that gave up waiting leaves the
