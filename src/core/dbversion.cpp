@@ -59,17 +59,21 @@ DbVersionCheck checkCompanyDbVersion(db::Connection& connection, const QString& 
     QHash<QString, QString> logic;      // folder -> logic hash
     QHash<QString, QSet<QString>> held; // folder -> steps applied
     try {
-        const bool recorded =
-            connection
-                .scalar(QStringLiteral("select to_regclass('versiune_baza') is not null "
-                                       "and to_regclass('pas_aplicat') is not null"))
-                .toBool();
-        if (!recorded)
-            return {Verdict::Older, older};
-        const db::Result folders = connection.exec(QStringLiteral("select folder, logica from versiune_baza"));
+        // Both records read in one trip; a database without them is older
+        // than the records (their tables are unknown to it).
+        std::vector<db::Result> records;
+        try {
+            records = connection.execBatch({{QStringLiteral("select folder, logica from versiune_baza"), {}},
+                                            {QStringLiteral("select folder, pas from pas_aplicat"), {}}});
+        } catch (const db::DbError& e) {
+            if (e.sqlState() == QLatin1String("42P01"))
+                return {Verdict::Older, older};
+            throw;
+        }
+        const db::Result& folders = records.at(0);
         for (int r = 0; r < folders.rowCount(); ++r)
             logic.insert(folders.text(r, 0), folders.text(r, 1));
-        const db::Result steps = connection.exec(QStringLiteral("select folder, pas from pas_aplicat"));
+        const db::Result& steps = records.at(1);
         for (int r = 0; r < steps.rowCount(); ++r)
             held[steps.text(r, 0)].insert(steps.text(r, 1));
     } catch (const db::DbError&) {

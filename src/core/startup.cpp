@@ -87,10 +87,11 @@ void prepareConnections()
     const db::ConnectionParams company = companyParams(gBazaDate);
     dm.pgConn->close();
     dm.pgConn->setParams(company);
-    dm.pgConn->open();
+    // The grid's session opens when a screen first reads through it.
     dm.pgConnGrid->close();
     dm.pgConnGrid->setParams(company);
-    dm.pgConnGrid->open();
+    // The sessions the start reads through log in side by side.
+    db::Connection::openTogether({dm.pgConn, dm.conYRK});
 
     dm.pgConnMgm->close();
     db::ConnectionParams mgm = company;
@@ -239,6 +240,8 @@ int runStartup(const QStringList& params, const StartupOptions& options)
     gPort = cl.port;
 
     const bool ok = runReported([&] {
+        // one action: what the start reads twice is read once
+        const db::Connection::ActionScope action(dmYRK->pgConn);
         prepareConnections();
         refuseOtherDbVersion();
         dmYRK->insertLoginLogRow(QStringLiteral("in"));

@@ -1,22 +1,23 @@
 #include "documenteditorform.h"
 
+#include "articlepick.h"
 #include "core/dmyrk.h"
 #include "core/errorreport.h"
 #include "core/frmprocedures.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/traducere.h"
+#include "documentevents.h"
+#include "linelinks.h"
 #include "nomenclatures/nomenclatureform.h"
 #include "platform/db/error.h"
 #include "platform/grid/datagrid.h"
+#include "platform/ui/datebox.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/screenfit.h"
 #include "platform/ui/services.h"
-#include "articlepick.h"
-#include "documentevents.h"
-#include "linelinks.h"
+#include "resttopay.h"
 #include "searchlistform.h"
-#include "platform/ui/datebox.h"
 
 #include <QAbstractItemView>
 #include <QScopedValueRollback>
@@ -158,6 +159,22 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     dsDocPoz->setUpdateTable(m_spec.positionsTable, {QStringLiteral("data_doc"), QStringLiteral("tip_doc"),
                                                      QStringLiteral("nr_doc"), QStringLiteral("scv")});
     dsDocPoz->setRefreshAfterPost(true);
+    // A step of another window (a payment of the document) about to write
+    // the document shown here: what shows it goes in that write's trip.
+    connect(&DocumentEvents::instance(), &DocumentEvents::aboutToBeSaved, this,
+            [this](const QString& editorClass, const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc,
+                   std::vector<std::pair<QString, db::Params>>* reads) {
+                if (!reads || editorClass == m_spec.className || !isVisible() || !dsDoc->isOpen() || dsDoc->isEditing()
+                    || dsDoc->currentRow() < 0 || dsDoc->value(QStringLiteral("nr_doc")).toString() != nrDoc
+                    || dsDoc->value(QStringLiteral("tip_doc")).toString() != tipDoc
+                    || dsDoc->value(QStringLiteral("data_doc")).toDate() != dataDoc)
+                    return;
+                const auto mine = documentReads(nrDoc);
+                reads->insert(reads->end(), mine.begin(), mine.end());
+            });
+    // A header that lists documents: before its followers read the row it
+    // moved to, what they will read is read ahead in one trip.
+    connect(dsDoc, &Dataset::currentChanged, this, [this](int) { readAheadRow(); });
     dsDocPoz->setMaster(dsDoc, keyLink("data_doc", "tip_doc", "nr_doc", true));
     // The positions start on no document.
     dsDocPoz->setParam(QStringLiteral("data_doc"), QVariant(), ParamType::Date);
@@ -177,9 +194,15 @@ DocumentEditorForm::DocumentEditorForm(EditorSpec spec, QWidget* parent) : ui::F
     // A line and the totals it moves stand or fall together: the document's
     // sums are read again inside the line's own transaction, so a line whose
     // amount the totals cannot hold is not written at all.
-    dsDocPoz->checkWritten = [this](Dataset&) { checkTotalsHold(); };
+    dsDocPoz->checkWritten = [this](Dataset&) {
+        checkTotalsHold();
+        readDocumentAfterCommit();
+    };
     // A document names as its base a document that exists, or none.
-    dsDoc->checkWritten = [](Dataset& d) { checkBaseExists(d); };
+    dsDoc->checkWritten = [this](Dataset& d) {
+        checkBaseExists(d);
+        readDocumentAfterCommit();
+    };
 
     // A saved header is told to the lists, which show it at once; so is a
     // line saved or deleted, which changes the document's totals and rest.
@@ -741,28 +764,175 @@ Dataset* DocumentEditorForm::readOnlyDataset(const char* name, const QString& sq
 void DocumentEditorForm::checkTotalsHold()
 {
     db::Connection* conn = dsDocPoz->connection();
+    // The document's amount, its lines' quantities by their prices, in the
+    // books' numeric(15,2); then the editor's own sums. They go with the
+    // line's COMMIT, in its trip, and are dropped: the datasets show them
+    // once the write stood (the editor's refresh after a saved line).
+    const QString outOfRange = QStringLiteral(
+        "Linia face totalul documentului mai mare decat pot tine registrele (cel mult 13 cifre inainte de virgula): "
+        "nu s-a scris nimic. Verificati cantitatea si pretul.");
+    const QStringList columns = conn->tableColumns(m_spec.positionsTable);
+    if (columns.contains(QStringLiteral("cant")) && columns.contains(QStringLiteral("pret")))
+        conn->checkAtCommit(QStringLiteral("select sum(coalesce(cant, 0) * coalesce(pret, 0))::numeric(15,2) from %1 "
+                                           "where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc")
+                                .arg(conn->quoteIdentifier(m_spec.positionsTable)),
+                            {{QStringLiteral("data_doc"), dsDocPoz->value(QStringLiteral("data_doc"))},
+                             {QStringLiteral("tip_doc"), dsDocPoz->value(QStringLiteral("tip_doc"))},
+                             {QStringLiteral("nr_doc"), dsDocPoz->value(QStringLiteral("nr_doc"))}},
+                            outOfRange);
+    for (const QPointer<Dataset>& ds : m_documentSums)
+        if (ds && ds->isOpen())
+            ds->connection()->checkAtCommit(ds->sql(), ds->params(), outOfRange);
+}
+
+namespace {
+
+// Whether the dataset reads rows of the document numbered `nr`: one of its
+// parameters holds the number.
+bool readsDocument(Dataset& ds, const QString& nr)
+{
+    for (const db::Param& p : ds.params().items())
+        if (p.value.typeId() == QMetaType::QString && p.value.toString() == nr)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, db::Params>> DocumentEditorForm::documentReads(const QString& nr) const
+{
+    std::vector<std::pair<QString, db::Params>> reads;
+    db::Connection* conn = dsDoc->connection();
+    for (Dataset* ds : findChildren<Dataset*>())
+        if (ds->isOpen() && ds->connection() == conn && readsDocument(*ds, nr))
+            reads.push_back({ds->sql(), ds->params()});
+    if (dsDoc->findField(QStringLiteral("val_mon")))
+        reads.push_back(InvoiceFigures::databaseRead(*dsDoc));
+    if (auto header = headerValuesRead())
+        reads.push_back(*header);
+    return reads;
+}
+
+void DocumentEditorForm::readDocumentAfterCommit()
+{
+    db::Connection* conn = dsDoc->connection();
+    if (!conn || !dsDoc->isOpen() || (!dsDoc->isEditing() && dsDoc->currentRow() < 0))
+        return;
+    const QString nr = dsDoc->value(QStringLiteral("nr_doc")).toString();
+    if (nr.isEmpty())
+        return;
+    // What shows the document once the write stood (its lines, its sums and
+    // rest, its header when the header is that one document; the figures of
+    // its header; a list's row of it) goes in the write's own trip.
+    std::vector<std::pair<QString, db::Params>> reads = documentReads(nr);
+    emit DocumentEvents::instance().aboutToBeSaved(m_spec.className, dsDoc->value(QStringLiteral("data_doc")).toDate(),
+                                                   dsDoc->value(QStringLiteral("tip_doc")).toString(), nr, &reads);
+    conn->readAfterCommit(reads);
+}
+
+void DocumentEditorForm::readAheadShowing()
+{
+    db::Connection* conn = dsDoc->connection();
+    if (!conn || m_spec.listFromDate || vNrDoc.isEmpty() || dsDoc->isEditing())
+        return;
+    // The document shown, when the header is one: its statements are read
+    // again by the steps before the header moves.
+    const bool shown = dsDoc->isOpen() && dsDoc->currentRow() >= 0;
+    const QVariant date = shown ? dsDoc->value(QStringLiteral("data_doc")) : QVariant();
+    const QVariant tip = shown ? dsDoc->value(QStringLiteral("tip_doc")) : QVariant();
+    const QString nr = shown ? dsDoc->value(QStringLiteral("nr_doc")).toString() : QString();
+    if (shown && !readsDocument(*dsDoc, nr))
+        return;
+    // A key parameter by its name, or by the value it holds of the
+    // document shown, takes the key handed over.
+    const auto handedOver = [&](const db::Param& p) -> std::optional<QVariant> {
+        const QString name = p.name.toLower();
+        if (name == QLatin1String("nr_doc")
+            || (shown && p.value.typeId() == QMetaType::QString && p.value.toString() == nr))
+            return QVariant(vNrDoc);
+        if (name == QLatin1String("tip_doc") || (shown && p.value.typeId() == QMetaType::QString && p.value == tip))
+            return QVariant(vTipDoc);
+        if (name == QLatin1String("data_doc")
+            || (shown && p.value.typeId() == QMetaType::QDate && p.value.toDate() == date.toDate()))
+            return QVariant(vDataDoc);
+        return std::nullopt;
+    };
+    // Every statement that reads the document, as it stands (the steps
+    // before the header moves read it so) and for the document handed over.
+    std::vector<std::pair<QString, db::Params>> reads;
+    for (Dataset* ds : findChildren<Dataset*>()) {
+        if (ds->isEditing() || ds->connection() != conn || ds->sql().isEmpty() || (ds == dsDoc && !shown))
+            continue;
+        db::Params next;
+        bool keyed = false;
+        for (const db::Param& p : ds->params().items()) {
+            const std::optional<QVariant> v = handedOver(p);
+            keyed = keyed || v.has_value();
+            next.set(p.name, v.value_or(p.value), p.type);
+        }
+        if (!keyed)
+            continue;
+        reads.push_back({ds->sql(), ds->params()});
+        reads.push_back({ds->sql(), next});
+    }
+    if (!shown && !m_headerSql.isEmpty())
+        reads.push_back({m_headerSql, db::Params()
+                                          .set(QStringLiteral("data_doc"), vDataDoc, ParamType::Date)
+                                          .set(QStringLiteral("tip_doc"), vTipDoc, ParamType::Text)
+                                          .set(QStringLiteral("nr_doc"), vNrDoc, ParamType::Text)});
+    // what every showing reads besides: the columns the issuer's role
+    // hides, the print templates of either currency
+    if (core::dmYRK && core::dmYRK->dsRolForma && core::dmYRK->dsRolForma->connection() == conn)
+        reads.push_back({core::dmYRK->dsRolForma->sql(), db::Params()
+                                                             .set(QStringLiteral("pemitent"), core::gEmitent)
+                                                             .set(QStringLiteral("pforma_win"), formName())
+                                                             .set(QStringLiteral("ptabela"), m_spec.positionsTable)});
+    if (cmbTipizat && core::procedures().dsRaportTipizate)
+        for (const bool valuta : {false, true})
+            reads.push_back({core::procedures().dsRaportTipizate->sql(),
+                             db::Params()
+                                 .set(QStringLiteral("pTipizat"), m_spec.templateKind, ParamType::Text)
+                                 .set(QStringLiteral("pDaNuValuta"), valuta, ParamType::Bool)});
     try {
-        // The document's amount, its lines' quantities by their prices, in
-        // the books' numeric(15,2); then the editor's own sums. The rows are
-        // read and dropped: the datasets show them once the write stood (the
-        // editor's refresh after a saved line).
-        const QStringList columns = conn->tableColumns(m_spec.positionsTable);
-        if (columns.contains(QStringLiteral("cant")) && columns.contains(QStringLiteral("pret")))
-            conn->exec(QStringLiteral("select sum(coalesce(cant, 0) * coalesce(pret, 0))::numeric(15,2) from %1 "
-                                      "where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc")
-                           .arg(conn->quoteIdentifier(m_spec.positionsTable)),
-                       {{QStringLiteral("data_doc"), dsDocPoz->value(QStringLiteral("data_doc"))},
-                        {QStringLiteral("tip_doc"), dsDocPoz->value(QStringLiteral("tip_doc"))},
-                        {QStringLiteral("nr_doc"), dsDocPoz->value(QStringLiteral("nr_doc"))}});
-        for (const QPointer<Dataset>& ds : m_documentSums)
-            if (ds && ds->isOpen())
-                ds->fetch();
-    } catch (const db::DbError& e) {
-        if (e.sqlState() != QLatin1String("22003"))
-            throw;
-        throw db::UserError(QStringLiteral("Linia face totalul documentului mai mare decat pot tine registrele (cel "
-                                           "mult 13 cifre inainte de virgula): nu s-a scris nimic. Verificati "
-                                           "cantitatea si pretul."));
+        conn->readAfterCommit(reads);
+    } catch (const db::DbError&) {
+        // read ahead only: each step reads what it needs itself
+    }
+}
+
+void DocumentEditorForm::readAheadRow()
+{
+    db::Connection* conn = dsDoc->connection();
+    if (!conn || !conn->isOpen() || !isVisible() || !dsDoc->isOpen() || dsDoc->isEditing() || dsDoc->currentRow() < 0)
+        return;
+    const QString nr = dsDoc->value(QStringLiteral("nr_doc")).toString();
+    if (nr.isEmpty() || readsDocument(*dsDoc, nr))
+        return;
+    const std::map<QString, QVariant> key = {{QStringLiteral("data_doc"), dsDoc->value(QStringLiteral("data_doc"))},
+                                             {QStringLiteral("tip_doc"), dsDoc->value(QStringLiteral("tip_doc"))},
+                                             {QStringLiteral("nr_doc"), nr}};
+    std::vector<std::pair<QString, db::Params>> reads;
+    for (Dataset* ds : findChildren<Dataset*>()) {
+        if (ds == dsDoc || !ds->isOpen() || ds->isEditing() || ds->connection() != conn)
+            continue;
+        db::Params next;
+        bool keyed = false;
+        for (const db::Param& p : ds->params().items()) {
+            const auto it = key.find(p.name.toLower());
+            keyed = keyed || it != key.end();
+            next.set(p.name, it != key.end() ? it->second : p.value, p.type);
+        }
+        if (keyed)
+            reads.push_back({ds->sql(), next});
+    }
+    if (reads.empty())
+        return;
+    if (dsDoc->findField(QStringLiteral("val_mon")))
+        reads.push_back(InvoiceFigures::databaseRead(*dsDoc));
+    try {
+        conn->readAfterCommit(reads);
+    } catch (const db::DbError&) {
+        // read ahead only: each follower reads what it needs itself
     }
 }
 
@@ -845,6 +1015,10 @@ void DocumentEditorForm::formShow()
 
 void DocumentEditorForm::runShowSequence()
 {
+    // One action: what its steps read twice is read once, and what shows
+    // the document is read ahead, in one trip.
+    const db::Connection::ActionScope action(dsDoc->connection());
+    readAheadShowing();
     // Columns the issuer's role hides, applied on every showing.
     core::dmYRK->applyRoleColumns(formName(), m_spec.positionsTable, [this](const QString& column, bool visible) {
         return gridPoz->setColumnVisibleByField(column, visible);
@@ -965,31 +1139,59 @@ void DocumentEditorForm::tellSaved()
                                           dsDoc->value(QStringLiteral("nr_doc")).toString());
 }
 
-void DocumentEditorForm::rereadHeaderAfterLine()
+std::optional<std::pair<QString, db::Params>> DocumentEditorForm::headerValuesRead(QStringList* shown) const
 {
-    // an unsaved header is left to its clerk
-    if (m_rereadingHeader || !dsDoc->isOpen() || dsDoc->isEditing() || dsDoc->currentRow() < 0
-        || dsDocPoz->isEditing())
-        return;
-    // read again only when the database moved what the editor shows of its
-    // value: a header that did not change stays as the clerk left it
+    // what the editor shows of the document's value, as stored
     static const char* const kValues[] = {"val_mon", "val_mon_tva", "val_mon_marfa"};
-    QStringList shown, columns;
+    QStringList fields, columns;
     for (const char* v : kValues)
         if (const db::Field* f = dsDoc->findField(QString::fromLatin1(v)); f && f->belongsToUpdateTable()) {
-            shown << f->name();
+            fields << f->name();
             columns << f->tableColumn();
         }
-    db::Connection* conn = dsDoc->connection();
-    if (shown.isEmpty() || !conn)
-        return;
-    const db::Result stored = conn->exec(
+    if (fields.isEmpty())
+        return std::nullopt;
+    if (shown)
+        *shown = fields;
+    return std::make_pair(
         QStringLiteral("select %1 from doc where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc")
             .arg(columns.join(QStringLiteral(", "))),
         db::Params()
             .set(QStringLiteral("data_doc"), dsDoc->value(QStringLiteral("data_doc")), ParamType::Date)
             .set(QStringLiteral("tip_doc"), dsDoc->value(QStringLiteral("tip_doc")), ParamType::Text)
             .set(QStringLiteral("nr_doc"), dsDoc->value(QStringLiteral("nr_doc")), ParamType::Text));
+}
+
+void DocumentEditorForm::rereadHeader()
+{
+    if (!dsDoc->isOpen() || dsDoc->isEditing())
+        return;
+    // A header that lists many documents reads again only the current one's
+    // row; a header that is one document reads it again.
+    if (dsDoc->currentRow() >= 0 && !readsDocument(*dsDoc, dsDoc->value(QStringLiteral("nr_doc")).toString())) {
+        const QStringList key = {QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")};
+        QVariantList values;
+        for (const QString& k : key)
+            values << dsDoc->value(k);
+        if (dsDoc->refreshRow(key, values) != Dataset::RowChange::None)
+            return;
+    }
+    dsDoc->refresh();
+}
+
+void DocumentEditorForm::rereadHeaderAfterLine()
+{
+    // an unsaved header is left to its clerk
+    if (m_rereadingHeader || !dsDoc->isOpen() || dsDoc->isEditing() || dsDoc->currentRow() < 0 || dsDocPoz->isEditing())
+        return;
+    // read again only when the database moved what the editor shows of its
+    // value: a header that did not change stays as the clerk left it
+    QStringList shown;
+    const auto read = headerValuesRead(&shown);
+    db::Connection* conn = dsDoc->connection();
+    if (!read || !conn)
+        return;
+    const db::Result stored = conn->read(read->first, read->second);
     if (stored.rowCount() != 1)
         return;
     bool moved = false;
@@ -1006,7 +1208,7 @@ void DocumentEditorForm::rereadHeaderAfterLine()
     if (dsDocPoz->isOpen() && dsDocPoz->currentRow() >= 0)
         for (const QString& f : dsDocPoz->keyFields())
             line << dsDocPoz->value(f);
-    dsDoc->refresh();
+    rereadHeader();
     if (!line.isEmpty() && dsDocPoz->isOpen())
         dsDocPoz->locate(dsDocPoz->keyFields(), line);
 }

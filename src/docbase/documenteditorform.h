@@ -233,6 +233,9 @@ public:
     virtual void recalcTotals() {}
     // Reads the header and the positions again after the server changed them.
     virtual void refreshDocument();
+    // The header read again after a save of the document: the current
+    // document's row alone when the header lists many, else the header.
+    void rereadHeader();
 
     // Leaving the header panel or the positions grid with an unsaved record:
     // false (and the user told) keeps the focus where it was.
@@ -341,6 +344,22 @@ private:
     // the document's value with it (it keeps some kinds' values from their
     // lines): the editor shows what is stored, the clerk's line kept.
     void rereadHeaderAfterLine();
+    // The statement reading what the editor shows of the document's value as
+    // stored (`shown`: the header's fields, in its columns' order); none
+    // when the header shows no value.
+    std::optional<std::pair<QString, db::Params>> headerValuesRead(QStringList* shown = nullptr) const;
+    // Inside a write of the document: what will show it once the write
+    // stood is read after the COMMIT, in the same trip.
+    void readDocumentAfterCommit();
+    // The statements that show the document numbered `nr` as it is shown.
+    std::vector<std::pair<QString, db::Params>> documentReads(const QString& nr) const;
+    // Before a showing moves the editor to the document handed over: what
+    // reads the document shown is read for it and for the one handed over,
+    // in one trip.
+    void readAheadShowing();
+    // A header that lists documents moved to another: what reads the
+    // document is read for it ahead, in one trip.
+    void readAheadRow();
     // The document's sums (the datasets that follow it) read inside a line's
     // write: what they cannot hold undoes the line.
     void checkTotalsHold();

@@ -37,25 +37,32 @@ DinBaza dinBaza(const db::Dataset& ds)
     db::Connection* conn = ds.connection();
     if (!conn)
         return {};
-    const db::Params p = db::Params()
-                             .set(QStringLiteral("d"), valoare(ds, "data_doc"), db::ParamType::Date)
-                             .set(QStringLiteral("t"), valoare(ds, "tip_doc"), db::ParamType::Text)
-                             .set(QStringLiteral("n"), valoare(ds, "nr_doc"), db::ParamType::Text)
-                             .set(QStringLiteral("fel"), valoare(ds, "tip_doc_fel"), db::ParamType::Text)
-                             .set(QStringLiteral("trat"), valoare(ds, "tip_tratare_tva"), db::ParamType::Text)
-                             .set(QStringLiteral("vm"), valoare(ds, "val_mon"), db::ParamType::Float8)
-                             .set(QStringLiteral("vt"), valoare(ds, "val_mon_tva"), db::ParamType::Float8);
-    const db::Result r = conn->exec(QStringLiteral(R"(
-select coalesce(o_doc_valoare_pozitii(:d, :t, :n), 0),
-       o_doc_tva_nedatorata(:d, :t, :n, :fel, :trat, :vm, :vt)
-)"),
-                                    p);
+    // a read: asked again within one action (every signal of a header
+    // that changed), it is answered once
+    const auto [sql, params] = InvoiceFigures::databaseRead(ds);
+    const db::Result r = conn->read(sql, params);
     if (r.rowCount() == 0)
         return {};
     return {r.value(0, 0).toDouble(), r.value(0, 1).toDouble()};
 }
 
 } // namespace
+
+std::pair<QString, db::Params> InvoiceFigures::databaseRead(const db::Dataset& ds)
+{
+    return {QStringLiteral(R"(
+select coalesce(o_doc_valoare_pozitii(:d, :t, :n), 0),
+       o_doc_tva_nedatorata(:d, :t, :n, :fel, :trat, :vm, :vt)
+)"),
+            db::Params()
+                .set(QStringLiteral("d"), valoare(ds, "data_doc"), db::ParamType::Date)
+                .set(QStringLiteral("t"), valoare(ds, "tip_doc"), db::ParamType::Text)
+                .set(QStringLiteral("n"), valoare(ds, "nr_doc"), db::ParamType::Text)
+                .set(QStringLiteral("fel"), valoare(ds, "tip_doc_fel"), db::ParamType::Text)
+                .set(QStringLiteral("trat"), valoare(ds, "tip_tratare_tva"), db::ParamType::Text)
+                .set(QStringLiteral("vm"), valoare(ds, "val_mon"), db::ParamType::Float8)
+                .set(QStringLiteral("vt"), valoare(ds, "val_mon_tva"), db::ParamType::Float8)};
+}
 
 InvoiceFigures InvoiceFigures::fromDataset(const db::Dataset& ds)
 {

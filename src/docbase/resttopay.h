@@ -4,7 +4,10 @@
 // here, built on the same sum; the editors, lists, payment menus, payment
 // generators and reductions each ask the one they mean.
 
+#include "platform/db/params.h"
+
 #include <QString>
+#include <utility>
 
 namespace yrk::db {
 class Dataset;
@@ -38,6 +41,9 @@ struct InvoiceFigures {
     // view_doc_tva_nedatorata), else the database's answer for the header as
     // it stands and the lines as saved.
     static InvoiceFigures fromDataset(const db::Dataset& ds);
+    // The statement fromDataset() asks the database with for the current
+    // record, for reading it ahead with others.
+    static std::pair<QString, db::Params> databaseRead(const db::Dataset& ds);
 
     // The net reductions: black less red.
     double reduceriNete() const { return valMonDiminNegru - valMonDiminRosu; }

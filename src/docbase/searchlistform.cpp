@@ -143,6 +143,17 @@ SearchListForm::SearchListForm(SearchListSpec spec, QWidget* parent) : ui::Form(
                 if (editorClass == m_spec.editorClass || showsKind(m_spec, *m_list, tipDoc))
                     core::runReported([&] { showSaved(dataDoc, tipDoc, nrDoc); });
             });
+    connect(&DocumentEvents::instance(), &DocumentEvents::aboutToBeSaved, this,
+            [this](const QString& editorClass, const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc,
+                   std::vector<std::pair<QString, db::Params>>* reads) {
+                if (!reads || !m_list->isOpen() || m_list->isEditing()
+                    || !(editorClass == m_spec.editorClass || showsKind(m_spec, *m_list, tipDoc)))
+                    return;
+                const QVariantList saved = {dataDoc, tipDoc, nrDoc};
+                reads->push_back(m_list->rowStatement(m_spec.keyFields, saved));
+                if (const QVariantList current = currentKey(); !current.isEmpty() && current != saved)
+                    reads->push_back(m_list->rowStatement(m_spec.keyFields, current));
+            });
     // A document is deleted from the list only when the open editor may
     // leave what it holds: its typing is never lost to a delete.
     // The question comes after the guard, so it is asked for a delete that
@@ -262,14 +273,32 @@ void SearchListForm::showSaved(const QDate& dataDoc, const QString& tipDoc, cons
 {
     if (!m_list->isOpen())
         return;
-    // The list is read again as a search would read it, and stands on the
-    // saved document when the search holds it; the editor, which shows that
-    // document already, is not moved meanwhile.
+    // The saved document's row is read again as the search would read it
+    // (it leaves the list when the search no longer holds it, and joins it
+    // when it now does), the other rows kept as they were read; the list
+    // stands on the saved document when it holds it. The editor, which
+    // shows that document already, is not moved meanwhile.
     m_following = true;
     const auto back = qScopeGuard([this] { m_following = false; });
-    m_list->refresh();
+    // The row the list stood on is read again as well: the saved document
+    // may be it under its former key.
+    const QVariantList saved = {dataDoc, tipDoc, nrDoc};
+    const QVariantList current = currentKey();
+    if (m_list->isEditing() || m_list->refreshRow(m_spec.keyFields, saved) == Dataset::RowChange::None
+        || (!current.isEmpty() && current != saved
+            && m_list->refreshRow(m_spec.keyFields, current) == Dataset::RowChange::None))
+        m_list->refresh();
     m_list->locate({QStringLiteral("data_doc"), QStringLiteral("tip_doc"), QStringLiteral("nr_doc")},
                    {dataDoc, tipDoc, nrDoc});
+}
+
+QVariantList SearchListForm::currentKey() const
+{
+    QVariantList key;
+    if (m_list->isOpen() && m_list->currentRow() >= 0 && !m_list->isEditing())
+        for (const QString& f : m_spec.keyFields)
+            key << m_list->value(f);
+    return key;
 }
 
 void SearchListForm::followList()
@@ -287,6 +316,8 @@ void SearchListForm::followList()
     if (!ed->mayLeaveDocument())
         return;
     m_following = true;
+    // one action: the editor's reads of the document are read once
+    const db::Connection::ActionScope action(m_list->connection());
     core::runReported([&] {
         ed->setDocumentKey(m_list->value(QStringLiteral("data_doc")).toDate(),
                            m_list->value(QStringLiteral("tip_doc")).toString(),

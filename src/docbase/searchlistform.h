@@ -112,6 +112,8 @@ private:
     DocumentEditor* editor(bool create) const;
     ui::Form* editorForm(bool create) const;
     void followList();
+    // The key of the row the list stands on; empty when none.
+    QVariantList currentKey() const;
     // A document its editor has just saved, shown in the list.
     void showSaved(const QDate& dataDoc, const QString& tipDoc, const QString& nrDoc);
 

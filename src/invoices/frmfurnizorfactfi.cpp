@@ -673,7 +673,7 @@ void TfrmFurnizorFactFI::headerBeforePost()
 
 void TfrmFurnizorFactFI::headerAfterPost()
 {
-    dsDoc->refresh();
+    rereadHeader();
     // the saved header's rest: a new invoice is in the lists now
     openOrRefresh(dsDocRest);
 }
@@ -768,8 +768,7 @@ void TfrmFurnizorFactFI::positionAfterChange()
     CalcValFact();
     // The header may carry values the database changed; an unsaved header
     // edit is left to its user.
-    if (dsDoc->isOpen() && !dsDoc->isEditing())
-        dsDoc->refresh();
+    rereadHeader();
 }
 
 void TfrmFurnizorFactFI::valPozTyped()

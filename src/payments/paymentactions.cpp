@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "docbase/actionsteps.h"
 #include "docbase/documentaction.h"
+#include "docbase/documentevents.h"
 #include "docbase/resttopay.h"
 #include "frmdoccontare.h"
 #include "frmdocfinshow.h"
@@ -15,10 +16,10 @@
 #include "paymentgenerator.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/errortext.h"
 #include "platform/report/reportrun.h"
 #include "platform/ui/services.h"
 #include "services/anaf/anafvat.h"
-#include "platform/db/errortext.h"
 
 #include <QLineEdit>
 
@@ -290,17 +291,34 @@ void runGeneratorOnInvoice(const char* className, const DocumentContext& ctx, co
         g->vTipDocFin = tipDocFin;
     struct Afterwards {
         const std::function<void()>& run;
+        const PaymentGenerator& g;
         ~Afterwards()
         {
             // A destructor may not throw: a failed read is reported instead.
             try {
+                // One action: what shows the invoice (its editor's lines,
+                // sums and figures, a list's row) read together in one trip,
+                // then the editor's refresh, then the lists told.
+                db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
+                const db::Connection::ActionScope action(conn);
+                std::vector<std::pair<QString, db::Params>> reads;
+                emit docbase::DocumentEvents::instance().aboutToBeSaved(QString(), g.vDataDoc, g.vTipDoc, g.vNrDoc,
+                                                                        &reads);
+                if (conn && conn->isOpen() && !reads.empty()) {
+                    try {
+                        conn->readAfterCommit(reads);
+                    } catch (const db::DbError&) {
+                        // read ahead only: the refresh reads what it needs
+                    }
+                }
                 if (run)
                     run();
+                emit docbase::DocumentEvents::instance().saved(QString(), g.vDataDoc, g.vTipDoc, g.vNrDoc);
             } catch (...) {
                 ui::reportUnhandledException(std::current_exception(), "generator");
             }
         }
-    } after{afterwards};
+    } after{afterwards, *g};
     g->showModal();
 }
 

@@ -193,24 +193,24 @@ void PaymentGenerator::write(const PaymentRows& r)
         marks << u':' + it.key();
         p.set(it.key(), it.value());
     }
-    db::Transaction tx(conn);
-    conn.exec(QStringLiteral("insert into doc (%1) values (%2)").arg(cols.join(u','), marks.join(u',')), p);
-    conn.exec(QStringLiteral(R"(insert into doc_fin (data_doc_com, tip_doc_com, nr_doc_com, data_doc_fin, tip_doc_fin,
+    // both rows in one transaction, one trip
+    conn.execAtomically(
+        {{QStringLiteral("insert into doc (%1) values (%2)").arg(cols.join(u','), marks.join(u',')), p},
+         {QStringLiteral(R"(insert into doc_fin (data_doc_com, tip_doc_com, nr_doc_com, data_doc_fin, tip_doc_fin,
                    nr_doc_fin, val_fin, val_com, da_nu_garantie, data_repartizare)
 values (:data_doc_com, :tip_doc_com, :nr_doc_com, :data_doc_fin, :tip_doc_fin, :nr_doc_fin, :val_fin, :val_com,
         :da_nu_garantie, :data_repartizare))"),
-              db::Params()
-                  .set(QStringLiteral("data_doc_com"), vDataDoc)
-                  .set(QStringLiteral("tip_doc_com"), vTipDoc)
-                  .set(QStringLiteral("nr_doc_com"), vNrDoc)
-                  .set(QStringLiteral("data_doc_fin"), r.dataDoc)
-                  .set(QStringLiteral("tip_doc_fin"), r.tipDoc)
-                  .set(QStringLiteral("nr_doc_fin"), r.nrDoc)
-                  .set(QStringLiteral("val_fin"), r.valFin)
-                  .set(QStringLiteral("val_com"), r.valCom)
-                  .set(QStringLiteral("da_nu_garantie"), r.daNuGarantie)
-                  .set(QStringLiteral("data_repartizare"), r.dataDoc));
-    tx.commit();
+          db::Params()
+              .set(QStringLiteral("data_doc_com"), vDataDoc)
+              .set(QStringLiteral("tip_doc_com"), vTipDoc)
+              .set(QStringLiteral("nr_doc_com"), vNrDoc)
+              .set(QStringLiteral("data_doc_fin"), r.dataDoc)
+              .set(QStringLiteral("tip_doc_fin"), r.tipDoc)
+              .set(QStringLiteral("nr_doc_fin"), r.nrDoc)
+              .set(QStringLiteral("val_fin"), r.valFin)
+              .set(QStringLiteral("val_com"), r.valCom)
+              .set(QStringLiteral("da_nu_garantie"), r.daNuGarantie)
+              .set(QStringLiteral("data_repartizare"), r.dataDoc)}});
 }
 
 // ---------------------------------------------------------------- cash payment
@@ -256,8 +256,15 @@ void TfrmFactPlataChitanta::prepare()
 {
     date(QStringLiteral("DataDoc"))->setDate(vDataDoc);
     text(QStringLiteral("NrChitanta"))->clear();
-    // The issuer's desk, with what its nomenclature holds, as if chosen.
+    // The issuer's desk and its accounts, paying in the invoice's currency
+    // at the invoice's rate; a desk chosen afterwards brings its own
+    // currency and the rate of the payment's day. Without a desk there is
+    // nothing to pay from yet.
     aplicaCasa(casaDinNomenclator(core::gCasa));
+    if (!m_casa.isEmpty() && !vMoneda.trimmed().isEmpty()) {
+        text(QStringLiteral("Moneda"))->setText(vMoneda);
+        text(QStringLiteral("Curs"))->setText(formatGeneral(vCurs));
+    }
     core::gSumaPlatiDirecte = docbase::restPropus(vFactura);
     text(QStringLiteral("Valoare"))->setText(formatGeneral(core::gSumaPlatiDirecte));
     text(QStringLiteral("Casa"))->setFocus();

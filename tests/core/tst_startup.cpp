@@ -158,8 +158,22 @@ void TestStartup::startupConnectsAndLoadsGlobals()
     test::execSql(*m_db, QString::fromLatin1(test::kBlocareDemo));
     const db::ConnectionParams server = m_db->params();
 
+    const db::Traffic before = db::Connection::traffic();
+    QStringList statements;
+    db::Connection::setStatementListener([&](const QByteArray& sql) {
+        statements << QStringLiteral("%1: %2")
+                          .arg((db::Connection::traffic() - before).roundTrips)
+                          .arg(QString::fromUtf8(sql).simplified().left(100));
+    });
     QCOMPARE(test::startCore(*m_db, "YRK", *m_dir), kExitOk);
+    db::Connection::setStatementListener(nullptr);
+    const db::Traffic startup = db::Connection::traffic() - before;
     QVERIFY2(m_ui->dialogs().messages().isEmpty(), qPrintable(m_ui->dialogs().messages().join('\n')));
+    // to the menu: the sessions it reads through, each logged in once, and
+    // a handful of statements
+    qInfo("start-up: %lld sessions, %lld trips", startup.sessions, startup.roundTrips);
+    QVERIFY2(startup.sessions <= 3, qPrintable(QString::number(startup.sessions)));
+    QVERIFY2(startup.roundTrips <= 12, qPrintable(statements.join(u'\n')));
 
     QCOMPARE(gServer, server.host);
     QCOMPARE(gBazaDate, m_db->name());
@@ -169,7 +183,8 @@ void TestStartup::startupConnectsAndLoadsGlobals()
 
     // connections
     QVERIFY(dmYRK->pgConn->isOpen());
-    QVERIFY(dmYRK->pgConnGrid->isOpen());
+    // the grid's session opens when a screen first reads through it
+    QVERIFY(!dmYRK->pgConnGrid->isOpen());
     QVERIFY(dmYRK->conYRK->isOpen()); // the menu read its tree through it
     QVERIFY(!dmYRK->pgConnMgm->isOpen());
     QCOMPARE(dmYRK->pgConnMgm->params().host, server.host);
@@ -366,7 +381,7 @@ void TestStartup::loginRowsAtStartAndClose()
     QCOMPARE(test::queryColumn(*m_db, rows),
              (QStringList{"YRK|Furnizor|in|-|-", "YRK|Furnizor|in|-|o_super_login_log_apl",
                           "YRK|Furnizor|out|-|o_super_login_log_apl", "YRK|Furnizor|out|-|-"}));
-    QCOMPARE(closedOrder, (QStringList{"conYRK", "pgConn", "pgConnGrid", "pgConYrkGen"}));
+    QCOMPARE(closedOrder, (QStringList{"conYRK", "pgConn", "pgConYrkGen"}));
     for (db::Connection* c : dmYRK->connectionsInCloseOrder())
         QVERIFY2(!c->isOpen(), qPrintable(c->objectName()));
     QCOMPARE(m_exitCodes, QList<int>{0});

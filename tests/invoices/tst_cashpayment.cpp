@@ -38,11 +38,14 @@ private slots:
     void refusedBeforeAnythingIsWritten();
     void pendingEditsStopBothEditors_data();
     void pendingEditsStopBothEditors();
+    void foreignInvoicePaidInItsCurrency_data();
+    void foreignInvoicePaidInItsCurrency();
 
 private:
     // Opens the invoice CP-1 (10 × 10 at 19%: 119.00 owed) in the newer or
-    // the older editor.
-    invoices::TfrmFurnizorFactFI* openInvoice(bool older);
+    // the older editor; in a currency other than Lei at the national bank's
+    // rate of its day, as the company's rates hold it.
+    invoices::TfrmFurnizorFactFI* openInvoice(bool older, const QString& moneda = QStringLiteral("Lei"));
     // "Plati Directe" → "Din casa"; `fill` runs on the payment form shown.
     // False when no payment form was shown.
     bool payFromDesk(invoices::TfrmFurnizorFactFI* ed, bool older,
@@ -62,17 +65,27 @@ void TstCashPayment::cleanup()
     m_fx.stop();
 }
 
-invoices::TfrmFurnizorFactFI* TstCashPayment::openInvoice(bool older)
+invoices::TfrmFurnizorFactFI* TstCashPayment::openInvoice(bool older, const QString& moneda)
 {
     QLocale::setDefault(QLocale::c());
     m_fx.start();
     core::gNrZilePrezentareDoc = 30;
     core::gSchimbarePunctLucru = false;
-    m_fx.exec("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, jurnal, "
-              "conts_doc, conta_doc, conts_doc_tva, conta_doc_tva) "
-              "values ('2024-03-06', 'FactFI', 'CP-1', 'ALFA DISTRIBUTIE SRL', 'Lei', 1, 'Sediu Bucuresti', 'JC', "
-              "'401', '401', '4426', '4426'); "
-              "insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva, conts, conta) "
+    // the invoice's day has the company's latest rate of its currency
+    if (moneda != QLatin1String("Lei"))
+        m_fx.exec(
+            QStringLiteral("insert into curs (data_curs, moneda, curs_bnr, curs_contabil, curs_vinzare, curs_vama) "
+                           "(select '2024-03-06', moneda, curs_bnr, curs_contabil, curs_vinzare, curs_vama "
+                           "from curs where moneda = '%1' order by data_curs desc limit 1) "
+                           "on conflict (data_curs, moneda) do nothing")
+                .arg(moneda));
+    m_fx.exec(QStringLiteral("insert into doc (data_doc, tip_doc, nr_doc, partener, moneda, curs, eu_punct_lucru, "
+                             "jurnal, conts_doc, conta_doc, conts_doc_tva, conta_doc_tva) "
+                             "select '2024-03-06', 'FactFI', 'CP-1', 'ALFA DISTRIBUTIE SRL', '%1', "
+                             "coalesce((select curs_bnr from curs where moneda = '%1' and data_curs = '2024-03-06'), "
+                             "1), 'Sediu Bucuresti', 'JC', '401', '401', '4426', '4426'; ")
+                  .arg(moneda));
+    m_fx.exec("insert into doc_poz (data_doc, tip_doc, nr_doc, scv, cant, pret, proc_tva, conts, conta) "
               "values ('2024-03-06', 'FactFI', 'CP-1', 1, 10, 10, 19, '628', '628.01')");
     invoices::TfrmFurnizorFactFI* ed = nullptr;
     if (older) {
@@ -276,6 +289,73 @@ void TstCashPayment::pendingEditsStopBothEditors()
     QVERIFY2(m_fx.dialogs().messages().contains(message), qPrintable(m_fx.dialogs().messages().join(u'\n')));
     QCOMPARE(m_fx.value("select count(*) from doc where tip_doc = 'Ch_PL' and reprezentind like '%CP-1%'"), QStringLiteral("0"));
     ed->dsDoc->cancel();
+}
+
+void TstCashPayment::foreignInvoicePaidInItsCurrency_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<QString>("moneda");
+    for (const bool older : {false, true})
+        for (const char* moneda : {"EUR", "USD"})
+            QTest::addRow("%s, %s", older ? "older" : "newer", moneda) << older << moneda;
+}
+
+// An invoice in euro or dollars is paid from the issuer's desk in its own
+// currency at its own rate: the payment proposed so, written so, linked for
+// its amount in the invoice's currency and posted at that rate; the form
+// closes once it wrote.
+void TstCashPayment::foreignInvoicePaidInItsCurrency()
+{
+    QFETCH(bool, older);
+    QFETCH(QString, moneda);
+    invoices::TfrmFurnizorFactFI* ed = openInvoice(older, moneda);
+    QVERIFY(ed);
+    const QString curs = m_fx.value("select curs from doc where tip_doc = 'FactFI' and nr_doc = 'CP-1'");
+    QVERIFY2(curs.toDouble() > 1, qPrintable(curs));
+    QString proposed;
+    bool stillOpen = true;
+    QStringList statements;
+    const db::Traffic before = db::Connection::traffic();
+    db::Connection::setStatementListener([&](const QByteArray& sql) {
+        statements << QStringLiteral("%1: %2")
+                          .arg((db::Connection::traffic() - before).roundTrips)
+                          .arg(QString::fromUtf8(sql).simplified().left(100));
+    });
+    const auto quiet = qScopeGuard([] { db::Connection::setStatementListener(nullptr); });
+    QVERIFY(payFromDesk(ed, older, [&](payments::PaymentGenerator* g) {
+        proposed = g->text(QStringLiteral("Moneda"))->text() + u'|' + g->text(QStringLiteral("Curs"))->text();
+        g->text(QStringLiteral("NrChitanta"))->setText(QStringLiteral("CH-1"));
+        g->text(QStringLiteral("Valoare"))->setText(QStringLiteral("40"));
+        g->btnGenereaza->click();
+        stillOpen = g->isVisible();
+    }));
+    db::Connection::setStatementListener(nullptr);
+    qInfo("a payment from the invoice: %lld trips", (db::Connection::traffic() - before).roundTrips);
+    // the payment, its link and their transaction travel in one trip
+    const auto tripOf = [&](const char* start) {
+        for (const QString& s : statements)
+            if (s.section(u' ', 1).startsWith(QLatin1String(start)))
+                return s.section(u':', 0, 0);
+        return QString();
+    };
+    QVERIFY2(!tripOf("BEGIN").isEmpty(), qPrintable(statements.join(u'\n')));
+    for (const char* statement : {"insert into doc ", "insert into doc_fin", "COMMIT"})
+        QVERIFY2(tripOf(statement) == tripOf("BEGIN"), qPrintable(statements.join(u'\n')));
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(proposed.section(u'|', 0, 0), moneda);
+    QCOMPARE(proposed.section(u'|', 1).toDouble(), curs.toDouble());
+    QVERIFY(!stillOpen);
+    QCOMPARE(m_fx.rows("select p.moneda, p.curs = f.curs, p.val_mon, l.val_fin, l.val_com from doc p "
+                       "join doc_fin l on l.tip_doc_fin = p.tip_doc and l.nr_doc_fin = p.nr_doc "
+                       "join doc f on f.tip_doc = l.tip_doc_com and f.nr_doc = l.nr_doc_com "
+                       "where p.tip_doc = 'Ch_PL' and f.nr_doc = 'CP-1'"),
+             QStringList{moneda + QStringLiteral("|t|40|40|40")});
+    // the posting read back: the supplier's account debited, in Lei at the
+    // invoice's rate
+    QCOMPARE(m_fx.rows("select c.conts, c.valoare_lei = round((40 * f.curs)::numeric, 2) from "
+                       "o_contab_det('2024-03-01', '2024-03-31') c, doc f where c.tip_doc = 'Ch_PL' and "
+                       "c.nr_doc = 'CH-1' and f.tip_doc = 'FactFI' and f.nr_doc = 'CP-1'"),
+             QStringList{QStringLiteral("401|t")});
 }
 
 YRK_TEST_MAIN(TstCashPayment)

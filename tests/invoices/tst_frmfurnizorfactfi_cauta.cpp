@@ -22,12 +22,13 @@
 
 #include <QDateEdit>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace yrk;
 using invoices::TfrmFurnizorFactFI;
@@ -73,6 +74,8 @@ private slots:
     void aSavedInvoiceIsListedAtOnce();
     void anInvoiceSavedInTheOlderEditorIsListedAtOnce();
     void aSavedLineShowsInTheRowsRest();
+    void aSaveReadsTheSavedRowAlone();
+    void aSavedRowThatLeavesThePeriodLeavesTheList();
     void editOnAnEmptyList();
     void listMovesNeverDropTyping();
     void deletingARowDeletesTheDocument();
@@ -86,6 +89,8 @@ private slots:
 private:
     TfrmFurnizorFactFI_Cauta* list();
     QStringList numbers();
+    // Every row as listed: number, value and rest.
+    QStringList listed();
 
     test::InvoiceFixture m_fx;
 };
@@ -422,6 +427,91 @@ void TstFrmFurnizorFactFI_Cauta::aSavedLineShowsInTheRowsRest()
     QCOMPARE(ds->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-9"));
     QCOMPARE(ds->value(QStringLiteral("rest_de_plata")).toDouble(), 0.0);
     QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-9"));
+}
+
+QStringList TstFrmFurnizorFactFI_Cauta::listed()
+{
+    QStringList out;
+    db::Dataset* ds = list()->dsFactFI();
+    for (int row = 0; row < ds->recordCount(); ++row)
+        out << QStringLiteral("%1|%2|%3")
+                   .arg(ds->valueAt(row, ds->field(QStringLiteral("nr_doc")).index()).toString())
+                   .arg(ds->valueAt(row, ds->field(QStringLiteral("val_mon")).index()).toDouble())
+                   .arg(ds->valueAt(row, ds->field(QStringLiteral("rest_de_plata")).index()).toDouble());
+    return out;
+}
+
+// A line saved in the editor: the list shows the new figures of the saved
+// document's row and keeps every other row as it was, without reading the
+// whole list again (its statement runs once, narrowed to that row, in the
+// line's own trip).
+void TstFrmFurnizorFactFI_Cauta::aSaveReadsTheSavedRowAlone()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    db::Dataset* ds = l->dsFactFI();
+    QVERIFY(ds->locate(QStringLiteral("nr_doc"), QStringLiteral("L-3")));
+    l->Editeaza();
+    TfrmFurnizorFactFI* ed = invoices::frmFurnizorFactFI;
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-3"));
+    m_fx.exec("update doc set val_mon = null, val_mon_tva = null where nr_doc = 'L-3'");
+    ed->refreshDocument();
+    const QStringList before = listed();
+
+    QStringList listReads;
+    db::Connection::setStatementListener([&](const QByteArray& sql) {
+        if (sql.contains("view_doc_tva_nedatorata doc"))
+            listReads << QString::fromUtf8(sql);
+    });
+    const auto quiet = qScopeGuard([] { db::Connection::setStatementListener(nullptr); });
+    db::Dataset& p = *ed->dsDocPoz;
+    ed->gridPoz->appendRecord();
+    p.setValue(QStringLiteral("articol"), QStringLiteral("Transport marfa intern"));
+    p.setValue(QStringLiteral("cant"), 3);
+    p.setValue(QStringLiteral("pret"), 10);
+    p.setValue(QStringLiteral("proc_tva"), 0);
+    ed->gridPoz->postRecord();
+    db::Connection::setStatementListener(nullptr);
+    QCOMPARE(p.state(), db::Dataset::Browse);
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+
+    QCOMPARE(listReads.size(), 1);
+    QVERIFY2(listReads.first().contains(QLatin1String("yrk_rand")), qPrintable(listReads.first()));
+    const QStringList after = listed();
+    QCOMPARE(after.size(), before.size());
+    const QString rest = m_fx.value("select rest_mon_com::float8 from view_doc_com_rest_curent where nr_doc = 'L-3'");
+    for (int i = 0; i < after.size(); ++i) {
+        if (after[i].startsWith(QLatin1String("L-3|")))
+            QCOMPARE(after[i].section(u'|', 2).toDouble(), rest.toDouble());
+        else
+            QCOMPARE(after[i], before[i]);
+    }
+    QVERIFY(rest.toDouble() > 0);
+    QCOMPARE(ds->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-3"));
+}
+
+// A saved invoice whose date the clerk moved past the period searched
+// leaves the list; the others stay.
+void TstFrmFurnizorFactFI_Cauta::aSavedRowThatLeavesThePeriodLeavesTheList()
+{
+    TfrmFurnizorFactFI_Cauta* l = list();
+    l->setPeriod(QDate(2024, 3, 1), QDate(2024, 3, 15));
+    l->Cauta();
+    db::Dataset* ds = l->dsFactFI();
+    QVERIFY(ds->locate(QStringLiteral("nr_doc"), QStringLiteral("L-3")));
+    l->Editeaza();
+    TfrmFurnizorFactFI* ed = invoices::frmFurnizorFactFI;
+    const QStringList before = listed();
+    ed->dsDoc->edit();
+    ed->dsDoc->setValue(QStringLiteral("data_doc"), QDate(2024, 3, 25));
+    ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    QCOMPARE(m_fx.dialogs().messages(), QStringList());
+    QCOMPARE(m_fx.value("select data_doc from doc where nr_doc = 'L-3'"), QStringLiteral("2024-03-25"));
+    QStringList expected = before;
+    expected.removeIf([](const QString& row) { return row.startsWith(QLatin1String("L-3|")); });
+    QCOMPARE(listed(), expected);
+    QCOMPARE(ed->dsDoc->value(QStringLiteral("nr_doc")).toString(), QStringLiteral("L-3"));
 }
 
 void TstFrmFurnizorFactFI_Cauta::listMovesNeverDropTyping()

@@ -1,9 +1,13 @@
 #include "connection.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHash>
-#include <libpq-fe.h>
+#include <QScopeGuard>
 #include <algorithm>
+#include <cerrno>
+#include <libpq-fe.h>
+#include <poll.h>
 #include <utility>
 
 namespace yrk::db {
@@ -77,6 +81,41 @@ QString ConnectionParams::describe() const
 
 static void quietNotices(void*, const char*) {}
 
+namespace {
+
+Traffic g_traffic;
+std::function<void(const QByteArray&)> g_listener;
+
+void sending(const QByteArray& sql, qint64 valueBytes = 0)
+{
+    g_traffic.bytesSent += sql.size() + valueBytes;
+    if (g_listener)
+        g_listener(sql);
+}
+
+void received(const PGresult* r)
+{
+    if (!r)
+        return;
+    const int rows = PQntuples(r);
+    const int cols = PQnfields(r);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j)
+            g_traffic.bytesReceived += PQgetlength(r, i, j);
+}
+
+} // namespace
+
+Traffic Connection::traffic()
+{
+    return g_traffic;
+}
+
+void Connection::setStatementListener(std::function<void(const QByteArray&)> listener)
+{
+    g_listener = std::move(listener);
+}
+
 static SessionKeeper* g_keeper = nullptr;
 
 void Connection::setSessionKeeper(SessionKeeper* keeper)
@@ -103,6 +142,11 @@ void Connection::release()
     if (!(g_keeper && m_txDepth == 0 && g_keeper->keep(m_sessionConninfo, m_sessionDatabase, c)))
         PQfinish(c);
     m_txDepth = 0;
+    m_waiting.clear();
+    m_beginWaits = false;
+    m_checks.clear();
+    m_afterCommit.clear();
+    m_readAhead.clear();
 }
 
 Connection::Connection(const QString& name, QObject* parent) : QObject(parent)
@@ -137,8 +181,15 @@ void Connection::open()
                       QStringLiteral("08001"));
     const QByteArray conninfo = m_params.conninfo();
     PGconn* c = g_keeper ? g_keeper->take(conninfo) : nullptr;
-    if (!c)
+    if (!c) {
+        ++g_traffic.sessions;
         c = PQconnectdb(conninfo.constData());
+    }
+    adopt(c, conninfo);
+}
+
+void Connection::adopt(pg_conn* c, const QByteArray& conninfo)
+{
     if (PQstatus(c) != CONNECTION_OK) {
         // libpq's reason is English: the clerk reads its gist, the detail
         // keeps the words for whoever looks further.
@@ -160,11 +211,86 @@ void Connection::open()
     m_sessionConninfo = conninfo;
     m_sessionDatabase = m_params.database;
     m_txDepth = 0;
+    m_waiting.clear();
+    m_beginWaits = false;
+    m_checks.clear();
+    m_afterCommit.clear();
+    m_readAhead.clear();
     m_tableOids.clear();
     m_tableColumns.clear();
     if (afterConnect)
         afterConnect(*this);
     emit opened();
+}
+
+void Connection::openTogether(const QList<Connection*>& connections)
+{
+    // Each session's login waits on the server several times (the socket,
+    // the encryption asked for, the password's exchange): the logins go
+    // side by side, so that they wait together.
+    struct Pending {
+        Connection* conn;
+        QByteArray conninfo;
+        PGconn* session;
+        PostgresPollingStatusType poll;
+    };
+    std::vector<Pending> pending;
+    for (Connection* c : connections) {
+        if (!c || c->m_conn || c->m_params.port <= 0 || c->m_params.port > 65535)
+            continue;
+        const QByteArray conninfo = c->m_params.conninfo();
+        PGconn* kept = g_keeper ? g_keeper->take(conninfo) : nullptr;
+        if (kept) {
+            c->adopt(kept, conninfo);
+            continue;
+        }
+        ++g_traffic.sessions;
+        PGconn* session = PQconnectStart(conninfo.constData());
+        if (!session || PQstatus(session) == CONNECTION_BAD) {
+            if (session)
+                PQfinish(session);
+            continue; // opened alone below, for its message
+        }
+        pending.push_back({c, conninfo, session, PGRES_POLLING_WRITING});
+    }
+    QDeadlineTimer deadline(10000);
+    for (;;) {
+        std::vector<pollfd> fds;
+        std::vector<size_t> which;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            const Pending& p = pending[i];
+            if (p.poll == PGRES_POLLING_OK || p.poll == PGRES_POLLING_FAILED)
+                continue;
+            fds.push_back({PQsocket(p.session), short(p.poll == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0});
+            which.push_back(i);
+        }
+        if (fds.empty() || deadline.hasExpired())
+            break;
+        if (::poll(fds.data(), nfds_t(fds.size()), int(std::max<qint64>(1, deadline.remainingTime()))) < 0
+            && errno != EINTR)
+            break;
+        for (size_t k = 0; k < fds.size(); ++k)
+            if (fds[k].revents)
+                pending[which[k]].poll = PQconnectPoll(pending[which[k]].session);
+    }
+    // The sessions that opened are taken; the first that did not is told
+    // as open() tells it, the others ended.
+    PGconn* failed = nullptr;
+    Pending* first = nullptr;
+    for (Pending& p : pending) {
+        if (p.poll == PGRES_POLLING_OK && PQstatus(p.session) == CONNECTION_OK)
+            p.conn->adopt(p.session, p.conninfo);
+        else if (!failed) {
+            failed = p.session;
+            first = &p;
+        } else
+            PQfinish(p.session);
+    }
+    if (failed)
+        first->conn->adopt(failed, first->conninfo); // a login still waiting when the time ran out too
+    for (Connection* c : connections)
+        if (c && !c->m_conn)
+            c->open();
 }
 
 void Connection::close()
@@ -190,14 +316,201 @@ void Connection::raiseFromResult(pg_result* res)
     if (res)
         PQclear(res);
     if (PQstatus(m_conn) == CONNECTION_BAD) {
-        // The session is gone; forget it so that the next use reconnects.
-        PQfinish(m_conn);
-        m_conn = nullptr;
-        m_txDepth = 0;
+        forgetBrokenSession();
         if (error.sqlState().isEmpty())
             error = DbError(error.message(), QStringLiteral("08006"), error.detail(), error.origin());
     }
     throw error;
+}
+
+// libpq reads a value up to its first NUL: the rest would be lost without a
+// word, so such a value is refused before anything runs.
+static void refuseNul(const WireValue& v)
+{
+    if (!v.isNull && v.text.contains('\0'))
+        throw DbError(QStringLiteral("Un text trimis bazei de date contine caracterul NUL (cod 0), pe care baza de "
+                                     "date nu il poate pastra; operatia nu s-a facut."),
+                      QStringLiteral("22021"));
+}
+
+// A statement with its values, as one key.
+static QByteArray statementKey(const QByteArray& sql, const std::vector<WireValue>& values)
+{
+    QByteArray key = sql;
+    for (const WireValue& v : values) {
+        key += '\0';
+        key += v.isNull ? QByteArrayLiteral("\1null") : v.text;
+        key += '\0' + QByteArray::number(v.oid);
+    }
+    return key;
+}
+
+static std::vector<std::pair<QByteArray, std::vector<WireValue>>>
+wireStatements(const std::vector<std::pair<QString, Params>>& statements)
+{
+    std::vector<std::pair<QByteArray, std::vector<WireValue>>> wire;
+    for (const auto& [sql, params] : statements) {
+        const TranslatedSql t = translateParams(sql);
+        std::vector<WireValue> values;
+        for (const QString& name : t.names) {
+            const Param* p = params.find(name);
+            values.push_back(p ? toWire(p->value, p->type) : WireValue{});
+            refuseNul(values.back());
+        }
+        wire.emplace_back(t.sql.toUtf8(), std::move(values));
+    }
+    return wire;
+}
+
+Connection::ActionScope::ActionScope(Connection* conn) : m_conn(conn)
+{
+    if (m_conn)
+        ++m_conn->m_actionDepth;
+}
+
+Connection::ActionScope::~ActionScope()
+{
+    if (m_conn && --m_conn->m_actionDepth == 0)
+        m_conn->m_readAhead.clear();
+}
+
+void Connection::keepReadAhead(const std::vector<std::pair<QByteArray, std::vector<WireValue>>>& statements,
+                               const std::vector<Result>& results)
+{
+    if (m_actionDepth == 0)
+        return;
+    if (m_readAheadGeneration != m_writes)
+        m_readAhead.clear();
+    for (size_t i = 0; i < statements.size() && i < results.size(); ++i)
+        m_readAhead.insert(statementKey(statements[i].first, statements[i].second), results[i]);
+    m_readAheadGeneration = m_writes;
+}
+
+void Connection::readAfterCommit(const std::vector<std::pair<QString, Params>>& statements)
+{
+    auto wire = wireStatements(statements);
+    if (wire.empty())
+        return;
+    if (m_txDepth > 0 && m_conn) {
+        for (auto& w : wire)
+            m_afterCommit.push_back(std::move(w));
+        return;
+    }
+    ensureOpen();
+    const bool was = std::exchange(m_reading, true);
+    const auto back = qScopeGuard([&] { m_reading = was; });
+    keepReadAhead(wire, pipeline(wire));
+}
+
+void Connection::forgetBrokenSession()
+{
+    // The session is gone, and with it whatever transaction it held; forget
+    // it so that the next use reconnects.
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    m_txDepth = 0;
+    m_waiting.clear();
+    m_beginWaits = false;
+    m_checks.clear();
+    m_afterCommit.clear();
+    m_readAhead.clear();
+}
+
+std::vector<Result> Connection::pipeline(const std::vector<std::pair<QByteArray, std::vector<WireValue>>>& statements)
+{
+    const QList<QByteArray> ahead = std::exchange(m_waiting, {});
+    m_beginWaits = false;
+    ++g_traffic.roundTrips;
+    if (!m_reading || !ahead.isEmpty())
+        ++m_writes;
+    bool sent = PQenterPipelineMode(m_conn) == 1;
+    for (const QByteArray& a : ahead) {
+        sending(a);
+        sent = sent && PQsendQueryParams(m_conn, a.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    }
+    for (const auto& [sql, values] : statements) {
+        const int n = int(values.size());
+        std::vector<const char*> ptrs(size_t(n), nullptr);
+        std::vector<unsigned int> oids(size_t(n), 0);
+        qint64 valueBytes = 0;
+        for (int i = 0; i < n; ++i) {
+            ptrs[size_t(i)] = values[size_t(i)].isNull ? nullptr : values[size_t(i)].text.constData();
+            oids[size_t(i)] = values[size_t(i)].oid;
+            valueBytes += values[size_t(i)].text.size();
+        }
+        sending(sql, valueBytes);
+        sent = sent
+               && PQsendQueryParams(m_conn, sql.constData(), n, n ? oids.data() : nullptr, n ? ptrs.data() : nullptr,
+                                    nullptr, nullptr, 0)
+                      == 1;
+    }
+    sent = sent && PQpipelineSync(m_conn) == 1;
+    // Every statement's results, then the sync's; the first failure is the
+    // one told (those after it were not run).
+    pg_result* failed = nullptr;
+    std::vector<Result> results;
+    const qsizetype total = ahead.size() + qsizetype(statements.size());
+    for (qsizetype q = 0; sent && q < total; ++q) {
+        pg_result* kept = nullptr;
+        while (pg_result* r = PQgetResult(m_conn)) {
+            received(r);
+            const ExecStatusType st = PQresultStatus(r);
+            if (!failed && st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+                failed = r;
+            else if (!failed && q >= ahead.size() && !kept)
+                kept = r;
+            else
+                PQclear(r);
+        }
+        if (kept)
+            results.emplace_back(kept);
+    }
+    if (sent)
+        if (pg_result* r = PQgetResult(m_conn))
+            PQclear(r);
+    PQexitPipelineMode(m_conn);
+    if (failed || results.size() != statements.size())
+        raiseFromResult(failed);
+    return results;
+}
+
+std::vector<Result> Connection::execBatch(const std::vector<std::pair<QString, Params>>& statements)
+{
+    ensureOpen();
+    const auto wire = wireStatements(statements);
+    if (wire.empty())
+        return {};
+    if (wire.size() == 1 && m_waiting.isEmpty())
+        return {run(wire.front().first, wire.front().second)};
+    return pipeline(wire);
+}
+
+std::vector<Result> Connection::execAtomically(const std::vector<std::pair<QString, Params>>& statements)
+{
+    ensureOpen();
+    if (m_txDepth > 0) {
+        Transaction tx(*this);
+        std::vector<Result> results = execBatch(statements);
+        tx.commit();
+        return results;
+    }
+    auto wire = wireStatements(statements);
+    wire.insert(wire.begin(), {QByteArrayLiteral("BEGIN"), {}});
+    wire.push_back({QByteArrayLiteral("COMMIT"), {}});
+    try {
+        std::vector<Result> results = pipeline(wire);
+        return {results.begin() + 1, results.end() - 1};
+    } catch (const DbError&) {
+        // a statement that failed left its transaction open and failed
+        if (m_conn) {
+            try {
+                execRaw(QStringLiteral("ROLLBACK"));
+            } catch (const DbError&) {
+                // a session that broke has rolled back by itself
+            }
+        }
+        throw;
+    }
 }
 
 Result Connection::run(const QByteArray& sql, const std::vector<WireValue>& values)
@@ -207,22 +520,55 @@ Result Connection::run(const QByteArray& sql, const std::vector<WireValue>& valu
     std::vector<const char*> ptrs(size_t(n), nullptr);
     std::vector<unsigned int> oids(size_t(n), 0);
     for (int i = 0; i < n; ++i) {
-        // libpq reads a value up to its first NUL: the rest would be lost
-        // without a word, so such a value is refused before anything runs.
-        if (!values[size_t(i)].isNull && values[size_t(i)].text.contains('\0')) {
-            throw DbError(QStringLiteral("Un text trimis bazei de date contine caracterul NUL (cod 0), pe care "
-                                         "baza de date nu il poate pastra; operatia nu s-a facut."),
-                          QStringLiteral("22021"));
-        }
+        refuseNul(values[size_t(i)]);
         ptrs[size_t(i)] = values[size_t(i)].isNull ? nullptr : values[size_t(i)].text.constData();
         oids[size_t(i)] = values[size_t(i)].oid;
     }
+    qint64 valueBytes = 0;
+    for (const WireValue& v : values)
+        valueBytes += v.text.size();
+    if (!m_waiting.isEmpty())
+        return pipeline({{sql, values}}).front();
+    ++g_traffic.roundTrips;
+    if (!m_reading)
+        ++m_writes;
+    sending(sql, valueBytes);
     pg_result* res = PQexecParams(m_conn, sql.constData(), n, n ? oids.data() : nullptr, n ? ptrs.data() : nullptr,
                                   nullptr, nullptr, 0);
+    received(res);
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
         raiseFromResult(res);
     return Result(res);
+}
+
+Result Connection::read(const QString& sql, const Params& params)
+{
+    if (m_actionDepth == 0)
+        m_readAhead.clear();
+    if (!m_readAhead.isEmpty() && m_readAheadGeneration != m_writes)
+        m_readAhead.clear();
+    QByteArray key;
+    if (m_actionDepth > 0) {
+        const auto wire = wireStatements({{sql, params}});
+        key = statementKey(wire.front().first, wire.front().second);
+        // asked again in the same action (a detail read again with its
+        // master, the figures of every signal), the same answer: nothing
+        // was written since
+        const auto it = m_readAhead.constFind(key);
+        if (it != m_readAhead.constEnd())
+            return it.value();
+    }
+    const bool was = std::exchange(m_reading, true);
+    const auto back = qScopeGuard([&] { m_reading = was; });
+    Result r = exec(sql, params);
+    if (m_actionDepth > 0 && m_conn) {
+        if (m_readAhead.isEmpty())
+            m_readAheadGeneration = m_writes;
+        if (m_readAheadGeneration == m_writes)
+            m_readAhead.insert(key, r);
+    }
+    return r;
 }
 
 Result Connection::exec(const QString& sql, const Params& params)
@@ -240,11 +586,96 @@ Result Connection::exec(const QString& sql, const Params& params)
 Result Connection::execRaw(const QString& sql)
 {
     ensureOpen();
-    pg_result* res = PQexec(m_conn, sql.toUtf8().constData());
+    // What waits goes first, in the same trip: the simple protocol runs
+    // statements separated by semicolons in order and answers with the last.
+    QByteArray text;
+    for (const QByteArray& a : std::exchange(m_waiting, {}))
+        text += a + "; ";
+    m_beginWaits = false;
+    text += sql.toUtf8();
+    ++g_traffic.roundTrips;
+    ++m_writes;
+    sending(text);
+    pg_result* res = PQexec(m_conn, text.constData());
+    received(res);
     const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
         raiseFromResult(res);
     return Result(res);
+}
+
+void Connection::checkAtCommit(const QString& sql, const Params& params, const QString& outOfRange)
+{
+    const TranslatedSql t = translateParams(sql);
+    std::vector<WireValue> values;
+    for (const QString& name : t.names) {
+        const Param* p = params.find(name);
+        values.push_back(p ? toWire(p->value, p->type) : WireValue{});
+        refuseNul(values.back());
+    }
+    if (m_txDepth == 0 || !m_conn) {
+        try {
+            run(t.sql.toUtf8(), values);
+        } catch (const DbError& e) {
+            if (!outOfRange.isEmpty() && e.sqlState() == QLatin1String("22003"))
+                throw UserError(outOfRange);
+            throw;
+        }
+        return;
+    }
+    m_checks.push_back({t.sql.toUtf8(), std::move(values), outOfRange});
+}
+
+void Connection::commitWithChecks()
+{
+    std::vector<Check> checks = std::exchange(m_checks, {});
+    auto reads = std::exchange(m_afterCommit, {});
+    if (checks.empty() && reads.empty()) {
+        execRaw(QStringLiteral("COMMIT"));
+        return;
+    }
+    std::vector<std::pair<QByteArray, std::vector<WireValue>>> statements;
+    for (const Check& c : checks)
+        statements.emplace_back(c.sql, c.values);
+    statements.emplace_back(QByteArrayLiteral("COMMIT"), std::vector<WireValue>{});
+    statements.insert(statements.end(), reads.begin(), reads.end());
+    try {
+        std::vector<Result> results = pipeline(statements);
+        // what was read after the COMMIT waits for the reads that ask for it
+        results.erase(results.begin(), results.begin() + qsizetype(checks.size() + 1));
+        keepReadAhead(reads, results);
+    } catch (const DbError& e) {
+        // A check that failed left the transaction failed, not ended; the
+        // COMMIT that failed ended it already (the ROLLBACK then only warns).
+        if (m_conn) {
+            try {
+                execRaw(QStringLiteral("ROLLBACK"));
+            } catch (const DbError&) {
+                // a session that broke has rolled back by itself
+            }
+        }
+        // the check that failed says what the clerk reads
+        if (e.sqlState() == QLatin1String("22003"))
+            for (const Check& c : checks)
+                if (!c.outOfRange.isEmpty())
+                    throw UserError(c.outOfRange);
+        throw;
+    }
+}
+
+pg_conn* Connection::handle()
+{
+    if (m_conn && !m_waiting.isEmpty())
+        execRaw(QStringLiteral("select 1"));
+    return m_conn;
+}
+
+void Connection::execSoon(const QString& sql)
+{
+    if (m_txDepth > 0 && m_conn)
+        m_waiting << sql.toUtf8();
+    else
+        execRaw(sql);
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params)
@@ -276,6 +707,11 @@ static void appendCopyValue(QByteArray& line, const QVariant& v)
 long Connection::copyIn(const QString& copySql, const std::vector<std::vector<QVariant>>& rows)
 {
     ensureOpen();
+    if (!m_waiting.isEmpty())
+        execRaw(QStringLiteral("select 1"));
+    g_traffic.roundTrips += 2; // the copy's start, then its rows and end
+    ++m_writes;
+    sending(copySql.toUtf8());
     pg_result* res = PQexec(m_conn, copySql.toUtf8().constData());
     if (!res || PQresultStatus(res) != PGRES_COPY_IN)
         raiseFromResult(res);
@@ -316,13 +752,9 @@ QString Connection::quoteIdentifier(const QString& name) const
 unsigned int Connection::tableOid(const QString& table)
 {
     const QString key = table.toLower();
-    auto it = m_tableOids.constFind(key);
-    if (it != m_tableOids.constEnd())
-        return it.value();
-    const QVariant v = scalar(QStringLiteral("select to_regclass(:t)::oid"), Params{{QStringLiteral("t"), table}});
-    const unsigned int oid = v.isNull() ? 0u : v.toUInt();
-    m_tableOids.insert(key, oid);
-    return oid;
+    if (!m_tableOids.contains(key))
+        tableColumns(table);
+    return m_tableOids.value(key);
 }
 
 QStringList Connection::tableColumns(const QString& table)
@@ -331,15 +763,16 @@ QStringList Connection::tableColumns(const QString& table)
     auto it = m_tableColumns.constFind(key);
     if (it != m_tableColumns.constEnd())
         return it.value();
+    // the table and its columns in one trip
+    const Result r = read(QStringLiteral("select to_regclass(:t)::oid, a.attname::text from (select 1) one "
+                                         "left join pg_attribute a on a.attrelid = to_regclass(:t) and a.attnum > 0 "
+                                         "and not a.attisdropped order by a.attnum"),
+                          Params{{QStringLiteral("t"), table}});
     QStringList cols;
-    const unsigned int oid = tableOid(table);
-    if (oid) {
-        const Result r = exec(QStringLiteral("select attname::text from pg_attribute where attrelid = :oid "
-                                             "and attnum > 0 and not attisdropped order by attnum"),
-                              Params{{QStringLiteral("oid"), oid}});
-        for (int i = 0; i < r.rowCount(); ++i)
-            cols << r.text(i, 0);
-    }
+    for (int i = 0; i < r.rowCount(); ++i)
+        if (!r.isNull(i, 1))
+            cols << r.text(i, 1);
+    m_tableOids.insert(key, r.rowCount() == 0 || r.isNull(0, 0) ? 0u : r.value(0, 0).toUInt());
     m_tableColumns.insert(key, cols);
     return cols;
 }
@@ -348,11 +781,21 @@ QStringList Connection::tableColumns(const QString& table)
 
 Transaction::Transaction(Connection& conn) : m_conn(conn), m_level(conn.m_txDepth)
 {
-    if (m_level == 0)
-        m_conn.execRaw(QStringLiteral("BEGIN"));
-    else
-        m_conn.execRaw(QStringLiteral("SAVEPOINT yrk_sp_%1").arg(m_level));
+    // Opened now (a connection that opens on first use), so that the
+    // statements that wait are sent on the session they were meant for.
+    m_conn.ensureOpen();
+    if (m_level == 0) {
+        m_conn.m_waiting = {QByteArrayLiteral("BEGIN")};
+        m_conn.m_beginWaits = true;
+    } else {
+        m_conn.m_waiting << savepointName().prepend("SAVEPOINT ");
+    }
     ++m_conn.m_txDepth;
+}
+
+QByteArray Transaction::savepointName() const
+{
+    return QByteArrayLiteral("yrk_sp_") + QByteArray::number(m_level);
 }
 
 Transaction::~Transaction()
@@ -366,16 +809,58 @@ Transaction::~Transaction()
     }
 }
 
+bool Transaction::dropWaitingStart()
+{
+    if (m_level == 0) {
+        if (!m_conn.m_beginWaits)
+            return false;
+        m_conn.m_waiting.clear();
+        m_conn.m_beginWaits = false;
+        return true;
+    }
+    // the savepoint not sent yet is the last that waits: nothing ran since
+    if (m_conn.m_waiting.isEmpty() || m_conn.m_waiting.last() != savepointName().prepend("SAVEPOINT "))
+        return false;
+    m_conn.m_waiting.removeLast();
+    return true;
+}
+
 void Transaction::commit()
 {
     if (m_done)
         return;
     m_done = true;
+    if (!m_conn.isOpen()) {
+        m_conn.m_txDepth = 0;
+        // The session that held the transaction is gone, and with it what
+        // the transaction wrote: a COMMIT sent now would confirm nothing.
+        throw DbError(QStringLiteral("Legatura cu serverul s-a intrerupt inainte de confirmarea operatiei; nu s-a "
+                                     "scris nimic."),
+                      QStringLiteral("08006"));
+    }
     --m_conn.m_txDepth;
+    if (m_level == 0 && (!m_conn.m_checks.empty() || !m_conn.m_afterCommit.empty()) && !m_conn.m_beginWaits) {
+        // the checks read what the transaction wrote: it was sent
+        m_conn.commitWithChecks();
+        return;
+    }
+    if (dropWaitingStart()) {
+        if (m_level == 0) {
+            // nothing was written: nothing to check, and the reads are read
+            m_conn.m_checks.clear();
+            std::vector<std::pair<QByteArray, std::vector<WireValue>>> reads = std::exchange(m_conn.m_afterCommit, {});
+            if (!reads.empty()) {
+                const bool was = std::exchange(m_conn.m_reading, true);
+                const auto back = qScopeGuard([&] { m_conn.m_reading = was; });
+                m_conn.keepReadAhead(reads, m_conn.pipeline(reads));
+            }
+        }
+        return;
+    }
     if (m_level == 0)
         m_conn.execRaw(QStringLiteral("COMMIT"));
     else
-        m_conn.execRaw(QStringLiteral("RELEASE SAVEPOINT yrk_sp_%1").arg(m_level));
+        m_conn.m_waiting << savepointName().prepend("RELEASE SAVEPOINT ");
 }
 
 void Transaction::rollback()
@@ -387,10 +872,19 @@ void Transaction::rollback()
         --m_conn.m_txDepth;
     if (!m_conn.isOpen())
         return;
-    if (m_level == 0)
+    if (m_level == 0) {
+        m_conn.m_checks.clear();
+        m_conn.m_afterCommit.clear();
+    }
+    if (dropWaitingStart())
+        return;
+    if (m_level == 0) {
+        m_conn.m_waiting.clear();
         m_conn.execRaw(QStringLiteral("ROLLBACK"));
-    else
-        m_conn.execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT yrk_sp_%1; RELEASE SAVEPOINT yrk_sp_%1").arg(m_level));
+    } else {
+        m_conn.m_waiting << savepointName().prepend("ROLLBACK TO SAVEPOINT ")
+                         << savepointName().prepend("RELEASE SAVEPOINT ");
+    }
 }
 
 // ---------------------------------------------------------------- command

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -40,9 +41,31 @@ public:
     virtual bool keep(const QByteArray& conninfo, const QString& database, pg_conn* session) = 0;
 };
 
+// What the program sent to the servers and what came back, counted over
+// every connection of the process: a trip is one wait for the server (a
+// statement, or the statements sent together before one sync), a session
+// one login. The bytes are those of the statements' text and values sent and
+// of the values received, not the protocol's framing.
+struct Traffic {
+    qint64 roundTrips = 0;
+    qint64 sessions = 0;
+    qint64 bytesSent = 0;
+    qint64 bytesReceived = 0;
+
+    Traffic operator-(const Traffic& earlier) const
+    {
+        return {roundTrips - earlier.roundTrips, sessions - earlier.sessions, bytesSent - earlier.bytesSent,
+                bytesReceived - earlier.bytesReceived};
+    }
+};
+
 // One session with the server. Statements commit at once unless a
 // `Transaction` is active. A connection marked `connectOnFirstUse` opens
 // itself the first time a statement needs it.
+//
+// A transaction's start, its settings and its savepoints wait for its first
+// statement and travel with it, in one trip (libpq's pipeline); a
+// transaction that ran nothing costs none.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +83,10 @@ public:
     bool connectOnFirstUse() const { return m_connectOnFirstUse; }
 
     void open();  // raises DbError naming server, port and database
+    // Opens the closed ones of `connections` side by side: their logins wait
+    // on the servers together; raises what open() raises for the first that
+    // cannot open.
+    static void openTogether(const QList<Connection*>& connections);
     void close();
     bool isOpen() const { return m_conn != nullptr; }
     void ensureOpen(); // opens when closed and connectOnFirstUse; else raises
@@ -74,6 +101,17 @@ public:
     static void setLockTimeout(int ms);
     static int lockTimeout();
 
+    // What every connection has sent and received so far.
+    static Traffic traffic();
+    // Hears the text of every statement as it leaves (nullptr: nobody), for
+    // a measure that names the trips it counted.
+    static void setStatementListener(std::function<void(const QByteArray& sql)> listener);
+
+    // A statement whose only answer is success (a setting, a savepoint):
+    // inside a transaction it waits for the next statement and goes with it
+    // in the same trip; outside one it runs at once.
+    void execSoon(const QString& sql);
+
     // Runs after every successful open.
     std::function<void(Connection&)> afterConnect;
 
@@ -81,6 +119,54 @@ public:
     Result exec(const QString& sql, const Params& params = {});
     // Statement without parameter translation (for SQL that holds literal colons).
     Result execRaw(const QString& sql);
+    // Statements with `:name` parameters sent together and answered
+    // together: one trip for all (with whatever waits to go first). Each
+    // runs as exec() would run it alone; the first that fails is raised and
+    // those after it do not run.
+    std::vector<Result> execBatch(const std::vector<std::pair<QString, Params>>& statements);
+    // A statement whose failure must undo the transaction it checks (a sum
+    // the books cannot hold): inside a transaction it waits and goes with
+    // the outermost COMMIT, in the same trip, and commit() raises its
+    // failure, nothing written; `outOfRange`, when given, is told in place
+    // of a number out of its column's range (SQLSTATE 22003). Outside a
+    // transaction it runs at once.
+    void checkAtCommit(const QString& sql, const Params& params = {}, const QString& outOfRange = {});
+
+    // Reads that a step will ask for once its transaction stood (a
+    // document's lines and sums after one of them was written): they go
+    // after the outermost COMMIT, in its trip, and read() answers them from
+    // what came back while nothing more was written, within the action that
+    // asked for them (nothing is kept outside one). Outside a transaction
+    // they are read at once, in one trip.
+    void readAfterCommit(const std::vector<std::pair<QString, Params>>& statements);
+
+    // exec() of a statement that only reads: it leaves writeGeneration()
+    // as it was. Within an action (ActionScope) a statement read again with
+    // the same values, nothing written since, is answered from the first
+    // answer, and so are the reads read after a COMMIT (readAfterCommit).
+    Result read(const QString& sql, const Params& params = {});
+
+    // One action of the clerk (a record saved, the list moved): while the
+    // outermost scope of the connection lives, its reads are read once.
+    class ActionScope {
+    public:
+        explicit ActionScope(Connection* conn);
+        ~ActionScope();
+        ActionScope(const ActionScope&) = delete;
+        ActionScope& operator=(const ActionScope&) = delete;
+
+    private:
+        QPointer<Connection> m_conn;
+    };
+    // Moves with every statement sent that was not declared a read (a
+    // write, a transaction's end, a server function): an answer read
+    // earlier at the same generation still holds for what this program did.
+    quint64 writeGeneration() const { return m_writes; }
+    // The statements as one transaction: outside one, its BEGIN, the
+    // statements and its COMMIT in one trip (a failure rolls all of them
+    // back); inside a caller's, a savepoint of their own. The results are
+    // the statements'.
+    std::vector<Result> execAtomically(const std::vector<std::pair<QString, Params>>& statements);
     // Convenience: first column of the first row, or a null QVariant.
     QVariant scalar(const QString& sql, const Params& params = {});
 
@@ -91,7 +177,10 @@ public:
     QString quoteIdentifier(const QString& name) const;
     unsigned int tableOid(const QString& table); // cached; 0 when unknown
     QStringList tableColumns(const QString& table); // cached
-    pg_conn* handle() const { return m_conn; }
+    // The session itself, for what the connection does not do (a COPY
+    // streamed): whatever waits for the next statement (a transaction's
+    // start) is sent first, so that what goes through it is inside.
+    pg_conn* handle();
 
 signals:
     void opened();
@@ -100,8 +189,15 @@ signals:
 private:
     friend class Transaction;
     Result run(const QByteArray& sql, const std::vector<WireValue>& values);
+    // The statements that wait (execSoon, a transaction's start) sent with
+    // `sql` in one trip; the result is `sql`'s.
+    std::vector<Result> pipeline(const std::vector<std::pair<QByteArray, std::vector<WireValue>>>& statements);
     void raiseFromResult(pg_result* res);
+    void forgetBrokenSession();
     void release(); // ends the session or hands it to the keeper
+    // Takes a session being opened as this connection's; raises, ending it,
+    // when it did not open.
+    void adopt(pg_conn* session, const QByteArray& conninfo);
 
     QString m_connectionString;
     ConnectionParams m_params;
@@ -111,6 +207,24 @@ private:
     QByteArray m_sessionConninfo;
     QString m_sessionDatabase;
     int m_txDepth = 0;
+    quint64 m_writes = 0;
+    bool m_reading = false;
+    // Sent ahead of the next statement; `m_beginWaits`: BEGIN is among them.
+    QList<QByteArray> m_waiting;
+    bool m_beginWaits = false;
+    struct Check {
+        QByteArray sql;
+        std::vector<WireValue> values;
+        QString outOfRange;
+    };
+    std::vector<Check> m_checks;                                              // sent with the outermost COMMIT
+    std::vector<std::pair<QByteArray, std::vector<WireValue>>> m_afterCommit; // sent after it
+    QHash<QByteArray, Result> m_readAhead; // by statementKey(), valid at m_readAheadGeneration
+    quint64 m_readAheadGeneration = 0;
+    int m_actionDepth = 0;
+    void commitWithChecks();
+    void keepReadAhead(const std::vector<std::pair<QByteArray, std::vector<WireValue>>>& statements,
+                       const std::vector<Result>& results);
     QHash<QString, unsigned int> m_tableOids;
     QHash<QString, QStringList> m_tableColumns;
 };
@@ -127,6 +241,11 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
 private:
+    QByteArray savepointName() const;
+    // True when nothing of the transaction was sent yet: its start is taken
+    // back and nothing need travel.
+    bool dropWaitingStart();
+
     Connection& m_conn;
     int m_level;
     bool m_done = false;

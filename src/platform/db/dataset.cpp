@@ -51,7 +51,7 @@ public:
 void boundWrite(Connection& conn, bool outermost)
 {
     if (outermost)
-        conn.execRaw(QStringLiteral("set local statement_timeout = %1").arg(kWriteTimeoutMs));
+        conn.execSoon(QStringLiteral("set local statement_timeout = %1").arg(kWriteTimeoutMs));
 }
 
 // The dataset whose rows are being read again, while its reset is told.
@@ -552,7 +552,7 @@ Result Dataset::fetch() const
 {
     if (!m_conn)
         throw DbError(QStringLiteral("%1: setul de date nu are conexiune").arg(objectName()));
-    return m_conn->exec(m_sql, m_params);
+    return m_conn->read(m_sql, m_params);
 }
 
 void Dataset::open(Result r)
@@ -627,17 +627,31 @@ void Dataset::refresh()
         open();
         return;
     }
+    settleEdit();
+    refresh(fetch());
+}
+
+void Dataset::settleEdit()
+{
     if (isEditing()) {
         if (m_modified)
             post();
         else
             cancel();
     }
+}
+
+void Dataset::refresh(Result r)
+{
+    if (!isOpen()) {
+        open(std::move(r));
+        return;
+    }
+    settleEdit();
     QVariantList key;
     const int oldRec = m_cur;
     if (m_cur >= 0 && !m_keyFields.isEmpty())
         key = keyValues(rowIdAt(m_cur));
-    Result r = m_conn->exec(m_sql, m_params);
     m_result = r;
     m_resultCols = r.columnCount();
     buildFields();
@@ -677,6 +691,120 @@ void Dataset::refresh()
         emit reset();
     }
     setCursor(target, true);
+}
+
+std::pair<QString, Params> Dataset::rowStatement(const QStringList& fields, const QVariantList& values) const
+{
+    // The dataset's own statement narrowed to the key: a row its conditions
+    // no longer let through is not read.
+    QString inner = m_sql.trimmed();
+    while (inner.endsWith(u';'))
+        inner.chop(1);
+    Params params = m_params;
+    QStringList where;
+    for (int i = 0; i < fields.size() && i < values.size(); ++i) {
+        const QString name = QStringLiteral("yrk_cheie_%1").arg(i);
+        where << QStringLiteral("yrk_rand.%1 = :%2").arg(m_conn ? m_conn->quoteIdentifier(fields[i]) : fields[i], name);
+        params.set(name, values[i]);
+    }
+    return {QStringLiteral("select * from (%1\n) yrk_rand where %2").arg(inner, where.join(QStringLiteral(" and "))),
+            params};
+}
+
+Dataset::RowChange Dataset::refreshRow(const QStringList& fields, const QVariantList& values)
+{
+    checkActive();
+    if (isEditing() || fields.isEmpty() || fields.size() != values.size())
+        return RowChange::None;
+    std::vector<int> cols;
+    for (const QString& name : fields) {
+        const Field& f = field(name);
+        if (f.m_calculated)
+            return RowChange::None;
+        cols.push_back(f.m_index);
+    }
+    const auto [sql, params] = rowStatement(fields, values);
+    const Result r = m_conn->read(sql, params);
+    if (r.columnCount() != m_resultCols || r.rowCount() > 1)
+        return RowChange::None;
+    int found = -1;
+    for (int raw = 0; raw < int(m_rows.size()) && found < 0; ++raw) {
+        bool eq = true;
+        for (size_t k = 0; eq && k < cols.size(); ++k)
+            eq = sameValue(storedValue(m_rows[size_t(raw)], cols[k]), values[int(k)]);
+        if (eq)
+            found = raw;
+    }
+    const auto visibleOf = [this](int raw) {
+        if (!m_filter)
+            return raw;
+        const auto it = std::find(m_visible.begin(), m_visible.end(), raw);
+        return it == m_visible.end() ? -1 : int(it - m_visible.begin());
+    };
+    if (r.rowCount() == 0) {
+        if (found < 0)
+            return RowChange::Absent;
+        const int row = visibleOf(found);
+        const int current = m_cur;
+        if (row >= 0) {
+            removeVisibleRow(row);
+            m_cur = -2;
+            setCursor(std::min(current > row ? current - 1 : current, recordCount() - 1));
+        } else {
+            m_rows.erase(m_rows.begin() + found);
+            for (int& v : m_visible)
+                if (v > found)
+                    --v;
+        }
+        m_eof = recordCount() == 0;
+        m_bof = m_cur <= 0;
+        return RowChange::Removed;
+    }
+    std::vector<QVariant> row(static_cast<size_t>(m_resultCols + int(m_calcDecl.size())));
+    for (int c = 0; c < m_resultCols; ++c)
+        row[size_t(c)] = r.value(0, c);
+    if (!m_calcDecl.empty())
+        runCalc(row);
+    if (found >= 0) {
+        m_rows[size_t(found)] = newLocalRow(std::move(row));
+        const int visibleBefore = visibleOf(found);
+        if (m_filter) {
+            // the row's values may move it into or out of the filter
+            const int current = m_cur;
+            rebuildVisible();
+            const int visibleNow = visibleOf(found);
+            if (visibleBefore != visibleNow) {
+                emit reset();
+                m_cur = -2;
+                setCursor(std::min(std::max(current, 0), recordCount() - 1));
+                return RowChange::Changed;
+            }
+        }
+        if (visibleBefore >= 0)
+            emit rowChanged(visibleBefore);
+        return RowChange::Changed;
+    }
+    // a row that entered the statement's conditions goes last; the views
+    // hear of it before it counts
+    const int raw = int(m_rows.size());
+    const RowId id = newLocalRow(std::move(row));
+    m_rows.push_back(id);
+    const bool shown = !m_filter || m_filter(*this, raw);
+    m_rows.pop_back();
+    if (!shown) {
+        m_rows.push_back(id);
+        return RowChange::Inserted;
+    }
+    const int visible = recordCount();
+    emit rowAboutToBeInserted(visible);
+    m_rows.push_back(id);
+    if (m_filter)
+        m_visible.push_back(raw);
+    emit rowInserted(visible);
+    if (m_cur < 0)
+        setCursor(0);
+    m_eof = false;
+    return RowChange::Inserted;
 }
 
 int Dataset::recordCount() const
@@ -963,6 +1091,8 @@ void Dataset::setCursor(int row, bool forceScroll)
     const bool moved = row != m_cur;
     m_cur = row;
     if (moved || forceScroll) {
+        // One action: what those who follow the row read twice is read once.
+        const Connection::ActionScope action(m_conn);
         emit currentChanged(m_cur);
         if (afterScroll)
             afterScroll(*this);
@@ -1317,6 +1447,8 @@ void Dataset::post()
     checkActive();
     if (!isEditing())
         return;
+    // One action: whatever its events read twice is read once.
+    const Connection::ActionScope action(m_conn);
     if (beforePost)
         beforePost(*this);
     for (const auto& f : m_fields)
@@ -1437,6 +1569,7 @@ void Dataset::deleteRecord()
         cancel();
     if (recordCount() == 0)
         throw DbError(QStringLiteral("%1: nu exista nicio inregistrare de sters").arg(objectName()));
+    const Connection::ActionScope action(m_conn);
     if (beforeDelete)
         beforeDelete(*this);
     if (m_updateTable.isEmpty() || m_keyFields.isEmpty())
@@ -1535,8 +1668,14 @@ void Dataset::masterChanged()
         else
             cancel();
     }
+    // A master without a row links to no key: the detail has no row, and
+    // keeps its columns without asking the server.
+    const Result none = masterHasRow ? Result() : m_result.withoutRows();
     close();
-    open();
+    if (none.isValid())
+        open(none);
+    else
+        open();
 }
 
 bool isEmptyValue(const QVariant& v)

@@ -141,7 +141,20 @@ public:
     // Settles a pending edit (posts a changed record, drops an unchanged one),
     // re-runs the query and keeps the current row by its key where it can.
     void refresh();
+    // refresh() on rows already read with the dataset's statement (several
+    // datasets read in one trip); a closed dataset opens on them.
+    void refresh(Result rows);
     void requery() { close(); open(); }
+    // One row read again by the values of its key fields, the others kept:
+    // its new values, or the row gone when the statement's conditions no
+    // longer let it through, or added last when they now do. Nothing while
+    // a record is being edited. None: the row could not be read alone (the
+    // statement gives its columns otherwise, or more than one row of the
+    // key); Absent: neither in the rows nor let through now.
+    enum class RowChange { None, Changed, Removed, Inserted, Absent };
+    RowChange refreshRow(const QStringList& fields, const QVariantList& values);
+    // The statement refreshRow() reads the row with, for reading it ahead.
+    std::pair<QString, Params> rowStatement(const QStringList& fields, const QVariantList& values) const;
 
     State state() const { return m_state; }
     bool isEditing() const { return m_state == Edit || m_state == Insert; }
@@ -283,6 +296,7 @@ private:
     using RowId = int; // >= 0: a row of m_result; < 0: local row -(id+1)
 
     void buildFields();
+    void settleEdit(); // posts a changed record, drops an unchanged one
     void mapTableColumns();
     QString tableColumnOf(int i, unsigned int tableOid, const QStringList& tableCols, bool anyFromTable) const;
     void rebuildVisible();

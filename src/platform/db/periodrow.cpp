@@ -25,6 +25,15 @@ int sharedRowWait(const Connection& conn)
 Result execShared(Connection& conn, const QString& sql, const Params& params)
 {
     conn.ensureOpen();
+    if (conn.transactionDepth() == 0) {
+        // A transaction of its own, its bound on waits and its statement
+        // travel in one trip; the bound ends with the transaction.
+        return conn
+            .execAtomically({{QStringLiteral("select set_config('lock_timeout', :wait, true)"),
+                              {{QStringLiteral("wait"), QStringLiteral("%1ms").arg(sharedRowWait(conn))}}},
+                             {sql, params}})
+            .at(1);
+    }
     // A savepoint of its own (a transaction when none is open): the bounded
     // wait is local to it, and a statement that gave up waiting leaves the
     // caller's transaction usable and unchanged.

@@ -168,6 +168,11 @@ QVariant convertText(const char* text, int length, unsigned int oid)
 
 Result::Result(pg_result* res) : m_res(res, [](pg_result* r) { PQclear(r); }) {}
 
+Result Result::withoutRows() const
+{
+    return m_res ? Result(PQcopyResult(m_res.get(), PG_COPYRES_ATTRS)) : Result();
+}
+
 int Result::rowCount() const
 {
     return m_res ? PQntuples(m_res.get()) : 0;

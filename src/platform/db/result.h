@@ -41,6 +41,8 @@ public:
     QVariant value(int row, const QString& column) const;
     long affectedRows() const;
     pg_result* handle() const { return m_res.get(); }
+    // The same columns without a row (nothing asked of the server).
+    Result withoutRows() const;
 
 private:
     std::shared_ptr<pg_result> m_res;

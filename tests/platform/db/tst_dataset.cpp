@@ -52,6 +52,161 @@ private slots:
         m_db.reset();
     }
 
+    // A record written alone is one trip for its BEGIN, its time bound and
+    // its statement, and one for its COMMIT; a transaction that ran nothing
+    // sends nothing; a nested one's savepoint travels with its statement.
+    void aTransactionTravelsWithItsStatements()
+    {
+        auto ds = articles();
+        Traffic before = Connection::traffic();
+        ds->edit();
+        ds->setValue("den", "Alfa noua");
+        ds->post();
+        QCOMPARE((Connection::traffic() - before).roundTrips, 2);
+        QCOMPARE(sql("select den from t_art where cod = 'A'").toString(), QString("Alfa noua"));
+
+        before = Connection::traffic();
+        {
+            Transaction tx(*m_conn);
+            tx.commit();
+        }
+        {
+            Transaction tx(*m_conn);
+        }
+        QCOMPARE((Connection::traffic() - before).roundTrips, 0);
+
+        before = Connection::traffic();
+        {
+            Transaction outer(*m_conn);
+            m_conn->exec("update t_art set den = 'Beta noua' where cod = 'B'");
+            {
+                Transaction inner(*m_conn);
+                QVERIFY_THROWS_EXCEPTION(DbError, m_conn->exec("update t_art set den = null where cod = 'C'"));
+            }
+            outer.commit();
+        }
+        // the outer statement with BEGIN, the inner with its savepoint, the
+        // COMMIT with the inner's rollback
+        QCOMPARE((Connection::traffic() - before).roundTrips, 3);
+        QCOMPARE(sql("select string_agg(den, ',' order by cod) from t_art").toString(),
+                 QString("Alfa noua,Beta noua,Gama"));
+        QCOMPARE(m_conn->transactionDepth(), 0);
+    }
+
+    // A transaction whose session went away confirms nothing: its COMMIT
+    // says so in Romanian and sends nothing on another session.
+    void aCommitAfterTheSessionWentConfirmsNothing()
+    {
+        m_conn->setConnectOnFirstUse(true);
+        Transaction tx(*m_conn);
+        m_conn->exec("update t_art set den = 'X' where cod = 'A'");
+        const QString pid = sql("select pg_backend_pid()").toString();
+        auto other = m_db->connect();
+        other->exec(QString("select pg_terminate_backend(%1)").arg(pid));
+        QVERIFY_THROWS_EXCEPTION(DbError, m_conn->exec("select 1"));
+        try {
+            tx.commit();
+            QFAIL("confirmed");
+        } catch (const DbError& e) {
+            QCOMPARE(e.sqlState(), QString("08006"));
+            QVERIFY2(e.message().contains("nu s-a scris nimic"), qPrintable(e.message()));
+        }
+        QVERIFY(!m_conn->isOpen());
+        QCOMPARE(other->scalar("select den from t_art where cod = 'A'").toString(), QString("Alfa"));
+    }
+
+    // A check that goes with the COMMIT and fails undoes the write, says
+    // its own words for a number out of range, and leaves the session
+    // usable.
+    void aCheckAtCommitUndoesTheWrite()
+    {
+        const Traffic before = Connection::traffic();
+        try {
+            Transaction tx(*m_conn);
+            m_conn->exec("update t_art set pret = 9999999999999 where cod = 'A'");
+            m_conn->checkAtCommit("select sum(pret * 10)::numeric(15,2) from t_art", {}, "Prea mare");
+            tx.commit();
+            QFAIL("committed");
+        } catch (const UserError& e) {
+            QCOMPARE(e.message(), QString("Prea mare"));
+        }
+        // the write, then the check with the COMMIT, then the ROLLBACK
+        QCOMPARE((Connection::traffic() - before).roundTrips, 3);
+        QCOMPARE(sql("select pret from t_art where cod = 'A'").toDouble(), 10.5);
+        QCOMPARE(m_conn->transactionDepth(), 0);
+    }
+
+    // Reads asked for after a COMMIT come back in its trip and answer the
+    // reads of the same action; outside an action nothing is kept.
+    void readsAfterTheCommitAnswerTheAction()
+    {
+        auto ds = articles();
+        const Traffic before = Connection::traffic();
+        {
+            const Connection::ActionScope action(m_conn.get());
+            Transaction tx(*m_conn);
+            m_conn->exec("update t_art set den = 'Alfa noua' where cod = 'A'");
+            m_conn->readAfterCommit({{ds->sql(), ds->params()}});
+            tx.commit();
+            ds->refresh();
+            ds->refresh();
+        }
+        QCOMPARE((Connection::traffic() - before).roundTrips, 2);
+        QCOMPARE(ds->field("den").asString(), QString("Alfa noua"));
+        m_conn->exec("update t_art set den = 'Alfa' where cod = 'A'");
+        ds->refresh();
+        QCOMPARE(ds->field("den").asString(), QString("Alfa"));
+    }
+
+    // One row read again by its key: its new values, the others kept as
+    // read; gone when the statement no longer lets it through; added when
+    // it now does; nothing for a key neither listed nor let through.
+    void oneRowReadAgainByItsKey()
+    {
+        auto ds = std::make_unique<Dataset>(m_conn.get());
+        ds->setSql("select * from t_art where activ order by cod");
+        ds->open();
+        ds->setRecNo(2);
+        m_conn->execRaw("update t_art set den = 'Beta noua', pret = 21 where cod = 'B';"
+                        "update t_art set den = 'Gama noua' where cod = 'C'");
+        QCOMPARE(ds->refreshRow({"cod"}, {"B"}), Dataset::RowChange::Changed);
+        QCOMPARE(ds->field("den").asString(), QString("Beta noua"));
+        QCOMPARE(ds->valueAt(2, ds->field("den").index()).toString(), QString("Gama"));
+
+        m_conn->execRaw("update t_art set activ = false where cod = 'B';"
+                        "insert into t_art(cod, den) values ('D', 'Delta')");
+        QCOMPARE(ds->refreshRow({"cod"}, {"B"}), Dataset::RowChange::Removed);
+        QCOMPARE(ds->refreshRow({"cod"}, {"D"}), Dataset::RowChange::Inserted);
+        QCOMPARE(ds->refreshRow({"cod"}, {"Z"}), Dataset::RowChange::Absent);
+        QStringList codes;
+        for (int row = 0; row < ds->recordCount(); ++row)
+            codes << ds->valueAt(row, ds->field("cod").index()).toString();
+        QCOMPARE(codes, (QStringList{"A", "C", "D"}));
+        QVERIFY(ds->locate("cod", "D"));
+        QCOMPARE(ds->field("den").asString(), QString("Delta"));
+    }
+
+    // A detail whose master has no row keeps its columns and shows none,
+    // without asking the server.
+    void aDetailOfNoRowAsksNothing()
+    {
+        auto doc = std::make_unique<Dataset>(m_conn.get());
+        doc->setSql("select * from t_doc where nr_doc = 'none' or nr_doc = 'F1' order by nr_doc");
+        doc->open();
+        Dataset poz(m_conn.get());
+        poz.setSql("select * from t_poz where nr_doc = :nr_doc order by scv");
+        poz.setMaster(doc.get(), {{"nr_doc", "nr_doc"}});
+        poz.open();
+        QCOMPARE(poz.recordCount(), 2);
+        doc->setSql("select * from t_doc where false");
+        const Traffic before = Connection::traffic();
+        doc->close();
+        QCOMPARE((Connection::traffic() - before).roundTrips, 0);
+        QVERIFY(poz.isOpen());
+        QCOMPARE(poz.recordCount(), 0);
+        QVERIFY(poz.findField("articol"));
+    }
+
     // A dataset told its table after it opened writes there all the same:
     // the edit is never dropped while the post says nothing.
     void updateTableSetAfterOpening()

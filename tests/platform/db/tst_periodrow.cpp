@@ -64,9 +64,13 @@ private slots:
         std::unique_ptr<Transaction> tx;
         if (inTransaction)
             tx = std::make_unique<Transaction>(*m_mine);
+        const Traffic before = Connection::traffic();
         writePeriodRow(*m_mine, Params()
                                     .set("data_sf", monthEnd(2), ParamType::Date)
                                     .set("moneda_raportare", "EUR", ParamType::Text));
+        // alone, the write and its transaction go in one trip
+        if (!inTransaction)
+            QCOMPARE((Connection::traffic() - before).roundTrips, 1);
         // The session's own wait is what it was before the write.
         QCOMPARE(m_mine->scalar("select current_setting('lock_timeout')").toString(), own);
         if (tx)
