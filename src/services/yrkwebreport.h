@@ -5,6 +5,7 @@
 // empty element), in declaration order, without a namespace.
 
 #include "platform/soap/envelope.h"
+#include "platform/soap/reportwords.h"
 #include "platform/soap/soaperror.h"
 #include "platform/soap/soaptransport.h"
 
@@ -85,8 +86,7 @@ public:
     static constexpr int DefaultTimeoutMs = 120000;
     static inline const QString ServicePath = QStringLiteral("/ZaruZovivaRivizod/YrkWebReportService");
     // The service's refusal of an issuer and password it does not accept.
-    static inline const QString RefusedLogin =
-        QStringLiteral("Utilizatorul sau parola nu sunt acceptate de serviciul de rapoarte.");
+    static inline const QString RefusedLogin = soap::kReportRefusedLogin;
 
     // Without a transport the installed one (soap::transport()) is used at
     // each call.

@@ -8,8 +8,8 @@
 #include "platform/report/reportoutput.h"
 #include "platform/report/reportproject.h"
 #include "platform/soap/envelope.h"
+#include "platform/soap/reportwords.h"
 #include "platform/soap/soaperror.h"
-#include "services/yrkwebreport.h"
 #include "whereclause.h"
 
 #include <libpq-fe.h>
@@ -648,7 +648,7 @@ private:
         const bool same = sameSecret(given, known ? kept.toString().toUtf8() : QByteArrayLiteral("\x01"));
         m_login = known && same ? ServiceAnswer::Login::Accepted : ServiceAnswer::Login::Refused;
         if (!known || !same) {
-            throw Fault{services::YrkWebReport::RefusedLogin, true};
+            throw Fault{soap::kReportRefusedLogin, true};
         }
     }
 
