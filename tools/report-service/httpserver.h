@@ -129,9 +129,9 @@ private:
         QByteArray body;
         QString issuer;
         qint64 callerWaitMs = 0;
-        bool held = false;     // waiting out a login delay
+        bool held = false;                     // waiting out a login delay
         std::shared_ptr<RequestCancel> cancel; // while a worker serves it
-        QElapsedTimer arrived; // since the request came whole
+        QElapsedTimer arrived;                 // since the request came whole
     };
 
     void accept(QTcpSocket* socket);
