@@ -101,6 +101,15 @@ QString refusedRow(const DbError& e)
     if (state == QLatin1String("23505")) {
         if (k.columns == QLatin1String("data_doc, tip_doc, nr_doc"))
             return QStringLiteral("Exista deja un document cu aceasta data, acest tip si acest numar (%1).").arg(k.values);
+        // a document's line by its number, the document named as the clerk
+        // reads it
+        if (k.columns == QLatin1String("data_doc, tip_doc, nr_doc, scv")) {
+            const QStringList v = k.values.split(QStringLiteral(", "));
+            const QDate day = QDate::fromString(v.value(0), Qt::ISODate);
+            if (v.size() == 4 && day.isValid())
+                return QStringLiteral("Documentul %1 %2 din %3 are deja o linie cu numarul (Scv) %4.")
+                    .arg(v[1], v[2], day.toString(QStringLiteral("dd.MM.yyyy")), v[3]);
+        }
         if (!k.values.isEmpty())
             return QStringLiteral("Exista deja o inregistrare cu %1 = %2.").arg(captionsOf(e, k.columns), k.values);
         return QStringLiteral("Exista deja o inregistrare cu aceeasi cheie.");

@@ -322,6 +322,12 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         opt.font.setBold(cs.bold);
     }
 
+    // A picker's current cell shows its "..." beside the value, not over
+    // its last digits.
+    const bool pickerButton = m_grid->opensPickerOnly(index) && m_grid->view()->currentIndex() == index;
+    if (pickerButton)
+        opt.rect.setRight(pickerButtonRect(option.rect).left() - 1);
+
     const QWidget* w = opt.widget;
     QStyle* style = w ? w->style() : QApplication::style();
     // The matched part of an incremental search is marked behind the text.
@@ -351,7 +357,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->restore();
     // a cell whose value only its picker gives shows the picker's button,
     // the button an editable cell's editor has
-    if (m_grid->opensPickerOnly(index) && m_grid->view()->currentIndex() == index) {
+    if (pickerButton) {
         QStyleOptionButton button;
         button.rect = pickerButtonRect(option.rect);
         button.text = QStringLiteral("...");

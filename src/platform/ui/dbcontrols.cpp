@@ -378,13 +378,16 @@ bool FieldBinder::write(QWidget* w)
     const db::Field* f = m_ds->isOpen() ? m_ds->findField(field) : nullptr;
     const FieldType type = f ? f->type() : FieldType::String;
     QVariant v;
+    QString text; // as typed, for a message that quotes it
     bool ok = true;
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        v = parseFieldText(e->text(), type, ok);
+        text = e->text();
+        v = parseFieldText(text, type, ok);
     } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
         v = c->isChecked();
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
-        v = parseFieldText(cb->currentText(), type, ok);
+        text = cb->currentText();
+        v = parseFieldText(text, type, ok);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
         v = m->toPlainText().isEmpty() ? QVariant() : QVariant(m->toPlainText());
     }
@@ -400,6 +403,10 @@ bool FieldBinder::write(QWidget* w)
         return false;
     }
     try {
+        // A number past its column is refused quoting the digits as typed,
+        // not the number they were read as (1.2345678901234569e+23).
+        if (f && !text.isEmpty())
+            db::refuseUnholdable(*f, text, v, captionOfBox(w, *m_ds, field));
         if (!m_ds->isEditing())
             m_ds->edit();
         // The box is marked written before the field is set, so that the

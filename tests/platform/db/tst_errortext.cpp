@@ -22,6 +22,8 @@ private slots:
 insert into judet (judet) values ('Judet test');
 insert into localit (localit, judet) values ('Localitate test', 'Judet test');
 insert into doc (data_doc, tip_doc, nr_doc) values ('2024-03-01', 'FactFI', 'F1');
+insert into doc (data_doc, tip_doc, nr_doc) values ('2026-12-16', 'AVZ_F', 'AV-T55');
+insert into doc_poz (data_doc, tip_doc, nr_doc, scv) values ('2026-12-16', 'AVZ_F', 'AV-T55', 1);
 create table t_ck (n integer constraint t_ck_pozitiv check (n >= 0));
 create table t_text (t text, b bytea);
 create table t_nr (valoare double precision);
@@ -50,6 +52,10 @@ create table t_lung (suma_facturata_in_lei_dupa_reducerile_acordate_de_furnizor_
             << "insert into doc (data_doc, tip_doc, nr_doc) values ('2024-03-01', 'FactFI', 'F1')"
             << "Exista deja un document cu aceasta data, acest tip si acest numar (2024-03-01, FactFI, F1)."
             << "duplicate key value violates unique constraint \"doc_pk\"" << QString();
+        QTest::newRow("a line number taken")
+            << "insert into doc_poz (data_doc, tip_doc, nr_doc, scv) values ('2026-12-16', 'AVZ_F', 'AV-T55', 1)"
+            << "Documentul AVZ_F AV-T55 din 16.12.2026 are deja o linie cu numarul (Scv) 1."
+            << "duplicate key value violates unique constraint \"doc_poz_pk\"" << QString();
         QTest::newRow("another key taken")
             << "insert into judet (judet) values ('Judet test')"
             << "Exista deja o inregistrare cu judet = Judet test."

@@ -765,6 +765,46 @@ private slots:
         QVERIFY(!m_grid->opensPickerOnly(m_grid->model()->indexOfPosition(1, col("pret"))));
     }
 
+    // The "..." a picker's current cell shows stands beside its value, never
+    // over it: a number at the cell's right end is read whole (2000, not 20).
+    void aPickerButtonLeavesTheValueWhole()
+    {
+        makeTabGrid(false);
+        ColumnSpec& pret = m_grid->column(col("pret"));
+        pret.readOnly = true;
+        pret.kind = ColumnSpec::Ellipsis;
+        pret.onEllipsis = [] {};
+        QTreeView* v = m_grid->view();
+        const QModelIndex cell = m_grid->model()->indexOfPosition(1, col("pret"));
+        QVERIFY(m_grid->opensPickerOnly(cell));
+        // wide enough for the value and the button side by side
+        v->header()->resizeSection(col("pret"), 100);
+        const QRect r = v->visualRect(cell);
+        // how wide the value's ink is in the cell, up to the column x
+        const auto inkWidth = [&](int right) {
+            const QImage img = v->viewport()->grab().toImage();
+            int first = -1, last = -1;
+            for (int x = r.left() + 1; x < right; ++x)
+                for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
+                    if (QColor(img.pixel(x, y)).lightness() < 90) {
+                        if (first < 0)
+                            first = x;
+                        last = x;
+                        break;
+                    }
+            return first < 0 ? 0 : last - first + 1;
+        };
+        v->setCurrentIndex(m_grid->model()->indexOfPosition(0, col("pret")));
+        QTest::qWait(20);
+        const int whole = inkWidth(r.right());
+        QVERIFY(whole > 0);
+        v->setFocus();
+        v->setCurrentIndex(cell);
+        QTest::qWait(20);
+        // all of it left of the button
+        QCOMPARE(inkWidth(r.right() - std::max(16, r.height()) + 1), whole);
+    }
+
     // A field shown in a box and in a grid's column: what the box refuses
     // names the box's label, what the cell refuses the column's heading,
     // whichever of the two came last, the value checked by its column's

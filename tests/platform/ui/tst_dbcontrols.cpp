@@ -190,6 +190,20 @@ void TstDbControls::aRefusedValueStaysTypedADateToo()
     QCOMPARE(typedCant->text(), QStringLiteral("trei"));
     typedCant->showValue();
 
+    // a number past its column: quoted as typed, named by the label, the
+    // field keeping its value
+    m_ui->dialogs().clear();
+    auto* valoare = new ui::DbEdit(ds.get(), QStringLiteral("valoare"), &w);
+    form->addRow(QStringLiteral("Valoare factura"), valoare);
+    valoare->setText(QStringLiteral("123456789012345678901234"));
+    QVERIFY(!valoare->commit());
+    QCOMPARE(m_ui->dialogs().messages(),
+             QStringList{"Valoarea 123456789012345678901234 nu incape in campul Valoare factura: sunt admise "
+                         "numere de cel mult 13 cifre inainte de virgula."});
+    QCOMPARE(valoare->text(), QStringLiteral("123456789012345678901234"));
+    QCOMPARE(ds->value(QStringLiteral("valoare")).toDouble(), 1234.5);
+    valoare->showValue();
+
     // a field whose validation refuses the value: the reason is shown, the typing kept
     m_ui->dialogs().clear();
     ds->field(QStringLiteral("cant")).onValidate = [](db::Field& f) {
