@@ -375,7 +375,7 @@ with x as materialized (
            left join cont_fix tc on tc.functionalitate_conts = 'TVA colectata'
           where c.data_doc = p.data_doc and c.tip_doc = p.tip_doc and c.nr_doc = p.nr_doc
             and a.tip_doc = case when x.vanzare then 'AVZ_C' else 'AVZ_F' end
-            and a.data_anulare is null and a.da_nu_contare is not false and at.da_nu_contare
+            and o_contab_posteaza(a.da_nu_contare, at.da_nu_contare, a.data_anulare)
             and (p.nr_doc_initial is null and n.articol = p.articol
                  or n.data_doc = p.data_doc_initial and n.tip_doc = p.tip_doc_initial
                     and n.nr_doc = p.nr_doc_initial and n.scv = p.scv_initial)
@@ -687,7 +687,7 @@ with x as materialized (
                and b.data_anulare is null) s
       join doc r on r.data_doc = s.data_doc_rosu and r.tip_doc = s.tip_doc_rosu and r.nr_doc = s.nr_doc_rosu
       join tip_doc rt on rt.tip_doc = r.tip_doc
-     where r.da_nu_contare is not false and rt.da_nu_contare and r.data_anulare is null
+     where o_contab_posteaza(r.da_nu_contare, rt.da_nu_contare, r.data_anulare)
     union all
     -- Every link of a posted payment or collection (one with free lines is
     -- posted by them alone), written once, as lines of the payment. On the
@@ -774,7 +774,7 @@ with x as materialized (
              where f.data_doc_fin <= pdata_sf
                and (f.data_doc_fin >= pdata_incep or a.data_rep between pdata_incep and pdata_sf)
                and rt.clasa = 'Financiar'
-               and r.da_nu_contare is not false and rt.da_nu_contare and r.data_anulare is null
+               and o_contab_posteaza(r.da_nu_contare, rt.da_nu_contare, r.data_anulare)
                and not exists (select 1 from doc_contare z
                                 where z.data_doc = r.data_doc and z.tip_doc = r.tip_doc and z.nr_doc = r.nr_doc
                                   and not z.da_nu_view_contab_det)) m

@@ -153,18 +153,8 @@ TfrmAVZ_F::~TfrmAVZ_F()
 void TfrmAVZ_F::createDatasets()
 {
     auto make = [&](const char* name, const char* sql) { return readOnlyDataset(name, QString::fromUtf8(sql)); };
-    // The document's totals by the rule the database stores them by: each
-    // line's amount at cents, then added up.
-    dsDocPozSum = readOnlyDataset("dsDocPozSum", QStringLiteral(R"(
-select data_doc, tip_doc, nr_doc,
-       sum(o_linie_baza(cant, pret))::numeric(18,2) as marfa_sum,
-       sum(o_linie_tva(cant, pret, proc_tva))::numeric(18,2) as tva_sum,
-       sum(o_linie_baza(cant, pret) + o_linie_tva(cant, pret, proc_tva))::numeric(18,2) as doc_sum
-  from doc_poz
- where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
- group by data_doc, tip_doc, nr_doc
-)"),
-                                  true);
+    // The document's totals by the rule the database stores them by.
+    dsDocPozSum = readOnlyDataset("dsDocPozSum", QString::fromUtf8(invoices::kSumeLinii), true);
     dsTipDoc = make("dsTipDoc", R"(select * from tip_doc where tip_doc.tip_doc = 'AVZ_F')");
     // Every currency: the note takes the delivery-note account of the
     // partner's first row.

@@ -40,6 +40,19 @@ struct PositionSums {
     static PositionSums fromDataset(const db::Dataset& ds); // no row: all 0
 };
 
+// A document's sums by its lines (marfa_sum, tva_sum, doc_sum), for the
+// header's key :data_doc, :tip_doc, :nr_doc: each line's value and VAT at
+// cents, then added up, the rule the database stores the totals by.
+inline constexpr const char* kSumeLinii = R"(
+select data_doc, tip_doc, nr_doc,
+       sum(o_linie_baza(cant, pret))::numeric(18,2) as marfa_sum,
+       sum(o_linie_tva(cant, pret, proc_tva))::numeric(18,2) as tva_sum,
+       sum(o_linie_baza(cant, pret) + o_linie_tva(cant, pret, proc_tva))::numeric(18,2) as doc_sum
+  from doc_poz
+ where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
+ group by data_doc, tip_doc, nr_doc
+)";
+
 // The totals record shown beside the header.
 struct Totals {
     double difDocCalc = 0;   // stated total - computed total

@@ -189,18 +189,8 @@ TfrmFurnizorComanda_pg::~TfrmFurnizorComanda_pg()
 void TfrmFurnizorComanda_pg::createDatasets()
 {
     db::Connection* conn = core::dmYRK ? core::dmYRK->pgConn : nullptr;
-    // Each line's amount brought to cents before the lines are added, as
-    // the database stores the order's value.
-    dsDocPozSum = db::newDataset(conn, this, "dsDocPozSum", QStringLiteral(R"(
-select data_doc, tip_doc, nr_doc,
-       sum(o_linie_baza(cant, pret))::numeric(18,2) as marfa_sum,
-       sum(o_linie_tva(cant, pret, proc_tva))::numeric(18,2) as tva_sum,
-       sum(o_linie_baza(cant, pret) + o_linie_tva(cant, pret, proc_tva))::numeric(18,2) as doc_sum
-  from doc_poz
- where data_doc = :data_doc and tip_doc = :tip_doc and nr_doc = :nr_doc
- group by data_doc, tip_doc, nr_doc
-)"),
-                                 true);
+    // The order's totals by the rule the database stores them by.
+    dsDocPozSum = db::newDataset(conn, this, "dsDocPozSum", QString::fromUtf8(invoices::kSumeLinii), true);
     dsDocPozSum->setMaster(dsDoc, keyLink());
     dsDocBazaCant = db::newDataset(conn, this, "dsDocBazaCant", QStringLiteral(R"(
 select * from doc_poz_det_cant_doc_baza

@@ -132,6 +132,19 @@ class TstRoyalties : public QObject {
     {
         return ui::FormRegistry::instance().get<T>(QString::fromLatin1(name));
     }
+    // The contracts' form shown; searched, it shows the contracts of its period.
+    TfrmContracteDrepturiAutor_Nou* contracts()
+    {
+        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
+        f->show();
+        return f;
+    }
+    TfrmContracteDrepturiAutor_Nou* searchedContracts()
+    {
+        auto* f = contracts();
+        f->searchImage->click();
+        return f;
+    }
     QString rowsOf(const QString& sql) { return m_fx.joined(sql); }
     void setToday(const QDate& d) { m_fx.clock().setNow(QDateTime(d, QTime(10, 0))); }
 
@@ -170,8 +183,7 @@ private slots:
 
     void contractsShowARowPerTitleAndWriteOnlyTheHeader()
     {
-        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
-        f->show();
+        auto* f = contracts();
         QCOMPARE(f->periodStart(), QDate(2018, 1, 1));
         QCOMPARE(f->periodEnd(), QDate(2018, 12, 31));
         QVERIFY(!f->dsDoc->isOpen()); // nothing before the search
@@ -212,9 +224,7 @@ private slots:
     // title rows at once; the edited row stays current.
     void aHeaderEditShowsOnEveryTitleRowOfTheContract()
     {
-        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
-        f->show();
-        f->searchImage->click();
+        auto* f = searchedContracts();
         QVERIFY(f->dsDoc->locate(QStringList{"nr_doc", "articol"}, QVariantList{"CDA-2", "Carte Ecouri"}));
         f->dsDoc->edit();
         f->dsDoc->setValue("obs_txt", "Act aditional 1");
@@ -239,9 +249,7 @@ private slots:
 
     void aLineAfterADeleteTakesTheNumberAfterTheGreatest()
     {
-        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
-        f->show();
-        f->searchImage->click();
+        auto* f = searchedContracts();
         QVERIFY(f->dsDoc->locate("nr_doc", "CDA-2"));
         QCOMPARE(rows(f->dsDocPoz, {"scv"}), (QStringList{"1", "2"}));
         f->dsDocPoz->first();
@@ -304,8 +312,7 @@ private slots:
     {
         QFETCH(bool, byClick);
         QFETCH(QVariant, tiraj);
-        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
-        f->show();
+        auto* f = contracts();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->searchImage->click();
         QVERIFY(f->dsDoc->locate("nr_doc", "CDA-2"));
@@ -346,8 +353,7 @@ private slots:
     {
         ui::FormRegistry::instance().registerForm(QStringLiteral("TfrmComenziInterneTipografie"),
                                                   [] { return new TfrmComenziInterneTipografie; });
-        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
-        f->show();
+        auto* f = contracts();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->searchImage->click();
         QVERIFY(f->dsDoc->locate("nr_doc", "CDA-2"));
@@ -385,9 +391,7 @@ private slots:
     // grid, as the clerk sees it.
     void theAgeOfATitleInRomanian()
     {
-        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
-        f->show();
-        f->searchImage->click();
+        auto* f = searchedContracts();
         grid::DataGrid* g = f->cxGrid2;
         const int column = g->columnOfField("ani_aparitie");
         QVERIFY(column >= 0);
@@ -435,9 +439,7 @@ private slots:
             Picker::install("TfrmMonedaCurs", std::nullopt);
         else
             Picker::install("TfrmMonedaCurs", QVariantMap{{"curs_bnr", rate}});
-        auto* f = form<TfrmContracteDrepturiAutor_Nou>("TfrmContracteDrepturiAutor_Nou");
-        f->show();
-        f->searchImage->click();
+        auto* f = searchedContracts();
         QVERIFY(f->dsDoc->locate("nr_doc", "CDA-1"));
         f->alegeMoneda();
         QTEST(Picker::shown(), "pickers");

@@ -615,6 +615,16 @@ bool EditorWalk::retypeShownLines(docbase::DocumentEditorForm* ed)
     return any;
 }
 
+docbase::DocumentEditorForm* EditorWalk::openEditor(const QString& className)
+{
+    docbase::DocumentEditorForm* ed = editorOf(className);
+    if (ed) {
+        answerAnything();
+        showEditor(ed);
+    }
+    return ed;
+}
+
 void EditorWalk::showEditor(docbase::DocumentEditorForm* ed)
 {
     ed->show();
@@ -944,6 +954,23 @@ bool valueTypedByTheClerk(docbase::DocumentEditorForm* ed)
     return false;
 }
 
+// The figures other than nought the editor shows outside the header's stored
+// row (its boxes are that row, compared with it by the walk), by widget:
+// those that may show a total of the lines.
+QMap<QString, double> figuresOutsideTheHeader(docbase::DocumentEditorForm* ed)
+{
+    QStringList headerBoxNames;
+    for (QWidget* w : boundHeaderWidgets(ed))
+        headerBoxNames << nameOf(w);
+    QMap<QString, double> figures;
+    const QMap<QString, QString> shown = shownFigures(ed);
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        if (const std::optional<double> v = figureOf(it.value());
+            v && !sameCents(*v, 0) && !headerBoxNames.contains(it.key()))
+            figures.insert(it.key(), *v);
+    return figures;
+}
+
 // The totals the document's lines make, worked out here from the lines as
 // stored: each line's value and VAT at cents, as decimals, then added up.
 EditorWalk::Totals linesTotals(InvoiceFixture& fx, const QString& key)
@@ -961,6 +988,35 @@ EditorWalk::Totals linesTotals(InvoiceFixture& fx, const QString& key)
 }
 
 } // namespace
+
+EditorWalk::LineTyped EditorWalk::typeIntoLine(docbase::DocumentEditorForm* ed, const QString& field,
+                                               const QString& typed, const QString& where)
+{
+    grid::DataGrid* g = ed->gridPoz;
+    db::Dataset* ds = ed->dsDocPoz;
+    m_fx.dialogs().clear();
+    answerAnything();
+    if (!test::typeCell(g, field, typed)) {
+        m_wrong << where + QStringLiteral(": no cell to type in");
+        return LineTyped::NoCell;
+    }
+    if (QWidget* open = test::openCellEditor(g->view()))
+        QTest::keyClick(open, Qt::Key_Escape);
+    if (ds->isEditing())
+        g->navigator()->button(grid::Navigator::Post)->click();
+    if (ed->dsDoc->isEditing())
+        ed->navAntet->button(ui::RecordNavigator::Post)->click();
+    checkMessages(where);
+    if (ds->isEditing() || ed->dsDoc->isEditing()) {
+        m_wrong << where + QStringLiteral(": not saved: ") + m_fx.dialogs().messages().join(u'/');
+        if (ds->isEditing())
+            ds->cancel();
+        if (ed->dsDoc->isEditing())
+            ed->dsDoc->cancel();
+        return LineTyped::NotSaved;
+    }
+    return LineTyped::Saved;
+}
 
 bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
 {
@@ -983,21 +1039,18 @@ bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
     const QString storedBefore = storedValue();
     const bool typedByTheClerk = valueTypedByTheClerk(ed);
     // the boxes and labels outside the header's stored row that showed the
-    // lines' value, with VAT or without (the header's boxes are its stored
-    // row, compared with it, and the stored value with the lines below)
-    QStringList headerBoxNames;
-    for (QWidget* w : boundHeaderWidgets(ed))
-        headerBoxNames << nameOf(w);
+    // lines' value, with VAT or without (the stored value is compared with
+    // the lines below)
     QMap<QString, bool> showedTotal; // widget, with VAT
-    const QMap<QString, QString> shownBefore = shownFigures(ed);
-    for (auto it = shownBefore.cbegin(); docPoz && it != shownBefore.cend(); ++it)
-        if (const std::optional<double> v = figureOf(it.value());
-            v && !sameCents(*v, 0) && !headerBoxNames.contains(it.key())) {
-            if (sameCents(*v, before.first))
+    if (docPoz) {
+        const QMap<QString, double> shownBefore = figuresOutsideTheHeader(ed);
+        for (auto it = shownBefore.cbegin(); it != shownBefore.cend(); ++it) {
+            if (sameCents(it.value(), before.first))
                 showedTotal.insert(it.key(), true);
-            else if (sameCents(*v, before.second))
+            else if (sameCents(it.value(), before.second))
                 showedTotal.insert(it.key(), false);
         }
+    }
 
     test::showPageOf(g);
     QApplication::setActiveWindow(ed);
@@ -1006,27 +1059,8 @@ bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
     const double was = ds->value(field).toDouble();
     const QString typed = QString::number(was + 1, 'f', 2).replace(u'.', grid::formatSettings().decimalSeparator);
     const QString where = QStringLiteral("%1 %2 '%3'").arg(g->objectName(), field, typed);
-    m_fx.dialogs().clear();
-    answerAnything();
-    if (!test::typeCell(g, field, typed)) {
-        m_wrong << where + QStringLiteral(": no cell to type in");
-        return false;
-    }
-    if (QWidget* open = test::openCellEditor(g->view()))
-        QTest::keyClick(open, Qt::Key_Escape);
-    if (ds->isEditing())
-        g->navigator()->button(grid::Navigator::Post)->click();
-    if (ed->dsDoc->isEditing())
-        ed->navAntet->button(ui::RecordNavigator::Post)->click();
-    checkMessages(where);
-    if (ds->isEditing() || ed->dsDoc->isEditing()) {
-        m_wrong << where + QStringLiteral(": not saved: ") + m_fx.dialogs().messages().join(u'/');
-        if (ds->isEditing())
-            ds->cancel();
-        if (ed->dsDoc->isEditing())
-            ed->dsDoc->cancel();
-        return true;
-    }
+    if (const LineTyped t = typeIntoLine(ed, field, typed, where); t != LineTyped::Saved)
+        return t == LineTyped::NotSaved;
     if (m_fx.rows(QStringLiteral("select 1 from %1 where %2 and abs(%3 - %4) < 0.005")
                       .arg(ed->spec().positionsTable, key, field)
                       .arg(was + 1))
@@ -1038,11 +1072,12 @@ bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
     const auto after = linesValue();
     // the totals shown follow the lines
     const QMap<QString, QString> shownAfter = shownFigures(ed);
+    const QString stored = storedValue();
     for (auto it = showedTotal.cbegin(); it != showedTotal.cend(); ++it) {
         const double expected = it.value() ? after.first : after.second;
         const std::optional<double> v = figureOf(shownAfter.value(it.key()));
         // a figure that follows the typed value (the rest of it to pay)
-        const bool followsTyped = typedByTheClerk && v && sameCents(*v, storedValue().toDouble());
+        const bool followsTyped = typedByTheClerk && v && sameCents(*v, stored.toDouble());
         if (!followsTyped && (!v || !sameCents(*v, expected)))
             m_wrong << QStringLiteral("%1: %2 shows '%3', the lines make %4")
                            .arg(where, it.key(), shownAfter.value(it.key()))
@@ -1057,7 +1092,6 @@ bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
         const bool net = storedBefore != QLatin1String("<null>") && sameCents(storedBefore.toDouble(), before.second)
                          && !sameCents(storedBefore.toDouble(), before.first);
         const double expected = net ? after.second : after.first;
-        const QString stored = storedValue();
         if (stored == QLatin1String("<null>") || !sameCents(stored.toDouble(), expected)
             || stored.section(u'.', 1).size() > 2) // a value of cents, as the server writes it
             m_wrong << QStringLiteral("%1: the document's value stored %2 (before %3), the lines make %4")
@@ -1148,19 +1182,16 @@ bool EditorWalk::roundingLines(docbase::DocumentEditorForm* ed, const PrintCheck
     const bool storesValue = !ownValue && ed->dsDoc->findField(QStringLiteral("val_mon"));
     const QString first = m_fx.value(QStringLiteral("select min(scv) from doc_poz where %1").arg(key));
     const QString stored = QStringLiteral("select val_mon, val_mon_marfa, val_mon_tva from doc where %1").arg(key);
+    const Totals linesBefore = linesTotals(m_fx, key);
     const bool netStored = [&] {
-        const Totals t = linesTotals(m_fx, key);
         const QString v = m_fx.value(stored);
-        return v != QLatin1String("<null>") && sameCents(v.toDouble(), t.goods) && !sameCents(v.toDouble(), t.total);
+        return v != QLatin1String("<null>") && sameCents(v.toDouble(), linesBefore.goods)
+               && !sameCents(v.toDouble(), linesBefore.total);
     }();
 
     // the boxes and labels outside the header's stored row that show the
-    // lines' total, goods value or VAT (the header's boxes are its stored
-    // row, compared with it by the walk)
-    QStringList headerBoxNames;
-    for (QWidget* w : boundHeaderWidgets(ed))
-        headerBoxNames << nameOf(w);
-    // which of the three each showed (all those it equalled)
+    // lines' total, goods value or VAT: which of the three each showed (all
+    // those it equalled)
     enum Kind { Total = 1, Goods = 2, Vat = 4 };
     const auto kindsOf = [](double v, const Totals& t) {
         return (sameCents(v, t.total) ? Total : 0) | (sameCents(v, t.goods) ? Goods : 0)
@@ -1168,12 +1199,10 @@ bool EditorWalk::roundingLines(docbase::DocumentEditorForm* ed, const PrintCheck
     };
     QMap<QString, int> totalsBefore; // widget, the kinds it showed
     {
-        const Totals t = linesTotals(m_fx, key);
-        const QMap<QString, QString> shown = shownFigures(ed);
+        const QMap<QString, double> shown = figuresOutsideTheHeader(ed);
         for (auto it = shown.cbegin(); it != shown.cend(); ++it)
-            if (const std::optional<double> v = figureOf(it.value());
-                v && !sameCents(*v, 0) && !headerBoxNames.contains(it.key()) && kindsOf(*v, t))
-                totalsBefore.insert(it.key(), kindsOf(*v, t));
+            if (const int kinds = kindsOf(it.value(), linesBefore))
+                totalsBefore.insert(it.key(), kinds);
     }
     int checked = 0;
     for (const RoundingCase& c : roundingCases()) {
@@ -1212,27 +1241,8 @@ bool EditorWalk::roundingLines(docbase::DocumentEditorForm* ed, const PrintCheck
         g->view()->setFocus();
         const QString typed =
             QString::number(typedValue / 1000.0, 'f', 3).replace(u'.', grid::formatSettings().decimalSeparator);
-        m_fx.dialogs().clear();
-        answerAnything();
-        if (!test::typeCell(g, field, typed)) {
-            m_wrong << where + QStringLiteral(": no cell to type in");
+        if (typeIntoLine(ed, field, typed, where) != LineTyped::Saved)
             return true;
-        }
-        if (QWidget* open = test::openCellEditor(g->view()))
-            QTest::keyClick(open, Qt::Key_Escape);
-        if (ds->isEditing())
-            g->navigator()->button(grid::Navigator::Post)->click();
-        if (ed->dsDoc->isEditing())
-            ed->navAntet->button(ui::RecordNavigator::Post)->click();
-        checkMessages(where);
-        if (ds->isEditing() || ed->dsDoc->isEditing()) {
-            m_wrong << where + QStringLiteral(": not saved: ") + m_fx.dialogs().messages().join(u'/');
-            if (ds->isEditing())
-                ds->cancel();
-            if (ed->dsDoc->isEditing())
-                ed->dsDoc->cancel();
-            return true;
-        }
         // the lines stored are the case's, and make its totals
         const Totals lines = linesTotals(m_fx, key);
         if (!sameCents(lines.goods, expected.goods) || !sameCents(lines.vat, expected.vat))

@@ -86,6 +86,9 @@ public:
     // Shows the editor as the clerk opens it (its search where it shows
     // nothing before one).
     void showEditor(docbase::DocumentEditorForm* ed);
+    // The registry's editor of that class, shown as above with its questions
+    // answered; null when there is none.
+    docbase::DocumentEditorForm* openEditor(const QString& className);
     // The documents and their lines as stored (a digest).
     QString storedDocuments();
 
@@ -149,6 +152,12 @@ private:
     // widget the keys went to.
     QWidget* typeInBox(docbase::DocumentEditorForm* ed, QWidget* box, const QString& text);
     int refuseInNewLine(docbase::DocumentEditorForm* ed, grid::DataGrid* g);
+    // `typed` typed into the current line's `field` cell, the cell left and
+    // the line and the header saved; what went amiss is noted, and the edits
+    // of a save refused given up.
+    enum class LineTyped { NoCell, NotSaved, Saved };
+    LineTyped typeIntoLine(docbase::DocumentEditorForm* ed, const QString& field, const QString& typed,
+                           const QString& where);
     int retypeFirstLine(docbase::DocumentEditorForm* ed, grid::DataGrid* g);
 
     InvoiceFixture& m_fx;

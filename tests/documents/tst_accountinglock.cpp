@@ -467,10 +467,8 @@ void TstAccountingLock::everyEditorKeepsWhatWasTyped()
     startWalk();
     test::ModalCloser closer;
     test::EditorWalk walk(m_fx);
-    docbase::DocumentEditorForm* ed = test::editorOf(editor);
+    docbase::DocumentEditorForm* ed = walk.openEditor(editor);
     QVERIFY(ed);
-    walk.answerAnything();
-    walk.showEditor(ed);
     const QDate today = ui::clock().today();
     setLock(today.addDays(1));
     if (!walk.newHeader(ed))

@@ -79,9 +79,7 @@ void TstFormWalk::aBaseThatIsNoDocumentIsRefused()
     startWalk();
     test::ModalCloser closer;
     test::EditorWalk walk(m_fx);
-    docbase::DocumentEditorForm* ed = test::editorOf(editor);
-    walk.answerAnything();
-    walk.showEditor(ed);
+    docbase::DocumentEditorForm* ed = walk.openEditor(editor);
     QVERIFY(walk.newHeader(ed));
     db::Dataset& d = *ed->dsDoc;
     const QDate today = ui::clock().today();

@@ -43,10 +43,8 @@ void TstHeaderWalk::everyEditorsHeaderWalkedByTheKeys()
     startWalk();
     test::ModalCloser closer;
     test::EditorWalk walk(m_fx);
-    docbase::DocumentEditorForm* ed = test::editorOf(editor);
+    docbase::DocumentEditorForm* ed = walk.openEditor(editor);
     QVERIFY(ed);
-    walk.answerAnything();
-    walk.showEditor(ed);
     walk.checkMessages(QStringLiteral("shown"));
     if (walk.newHeader(ed))
         walk.refuseInHeader(ed);

@@ -165,6 +165,13 @@ class TstReportService : public QObject {
         return fake->lastRequest().envelope;
     }
 
+    // A clerk's client of the service listening on this machine's `port`.
+    static YrkWebReport clerkAt(quint16 port)
+    {
+        YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
+        clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(port)));
+        return clerk;
+    }
     // Everything the server sends back to `raw`, until it closes the
     // connection (or `waitMs` passes).
     static QByteArray exchange(quint16 port, const QByteArray& raw, int waitMs = 5000)
@@ -196,8 +203,7 @@ private slots:
                                                     statements);
         m_http = std::make_unique<HttpServer>(*m_service);
         QVERIFY(m_http->listen(QHostAddress::LocalHost, 0));
-        m_client = std::make_unique<YrkWebReport>(std::make_shared<yrk::soap::HttpSoapTransport>());
-        m_client->setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(m_http->port())));
+        m_client = std::make_unique<YrkWebReport>(clerkAt(m_http->port()));
     }
 
     void cleanupTestCase()
@@ -1100,8 +1106,7 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
                                    .arg(count(refused));
         QVERIFY2(count(dropped) > 0 && count(served) <= kCallers / 10, qPrintable(counts));
 
-        YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
-        clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(http.port())));
+        YrkWebReport clerk = clerkAt(http.port());
         QElapsedTimer clock;
         clock.start();
         QVERIFY(clerk.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));
@@ -1209,8 +1214,7 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         QStringList log;
         http.setLogSink([&](const QString& line) { log << line; });
         QVERIFY(http.listen(QHostAddress::LocalHost, 0));
-        YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
-        clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(http.port())));
+        YrkWebReport clerk = clerkAt(http.port());
         const yrk::reportservice::LoginDelays delays(limits);
         QCOMPARE(delays.delayAfter(3, 3, 100), 0);
         QCOMPARE(delays.delayAfter(4, 3, 100), 10);
@@ -1329,8 +1333,7 @@ values ('2024-03-05', 'FactFI', '%1', 1, 'Ciment Portland', 'sac', 10, 50, 19),
         });
         QTRY_VERIFY_WITH_TIMEOUT(sent, 30000);
         sender.join();
-        YrkWebReport clerk(std::make_shared<yrk::soap::HttpSoapTransport>());
-        clerk.setUrl(YrkWebReport::serviceUrl(QStringLiteral("http"), QStringLiteral("127.0.0.1:%1").arg(http.port())));
+        YrkWebReport clerk = clerkAt(http.port());
         QElapsedTimer clock;
         clock.start();
         QVERIFY(clerk.printDoc(access(QStringLiteral("FactFI_Standard")), invoice()).startsWith("%PDF"));

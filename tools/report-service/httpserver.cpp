@@ -183,6 +183,16 @@ qint64 LoginDelays::delayAfter(int failures, int free, int longest) const
     return std::min<qint64>(qint64(m_limits.loginDelayMs) << doublings, longest);
 }
 
+qint64 LoginDelays::issuerDelay(int failures) const
+{
+    return delayAfter(failures, m_limits.freeFailuresPerIssuer, m_limits.loginDelayMaxMs);
+}
+
+qint64 LoginDelays::addressDelay(int failures) const
+{
+    return delayAfter(failures, m_limits.freeFailuresPerAddress, m_limits.addressDelayMaxMs);
+}
+
 qint64 LoginDelays::waitFor(const QString& issuer, const QString& address, bool comesNow) const
 {
     const qint64 now = m_clock.elapsed();
@@ -190,14 +200,12 @@ qint64 LoginDelays::waitFor(const QString& issuer, const QString& address, bool 
     if (const auto it = m_issuers.constFind(issuer); it != m_issuers.cend()) {
         notBefore = std::max(notBefore, it->notBefore);
         if (comesNow)
-            notBefore = std::max(
-                notBefore, now + delayAfter(it->failures, m_limits.freeFailuresPerIssuer, m_limits.loginDelayMaxMs));
+            notBefore = std::max(notBefore, now + issuerDelay(it->failures));
     }
     if (const auto it = m_addresses.constFind(address); it != m_addresses.cend()) {
         notBefore = std::max(notBefore, it->notBefore);
         if (comesNow)
-            notBefore = std::max(
-                notBefore, now + delayAfter(it->failures, m_limits.freeFailuresPerAddress, m_limits.addressDelayMaxMs));
+            notBefore = std::max(notBefore, now + addressDelay(it->failures));
     }
     return notBefore - now;
 }
@@ -206,11 +214,9 @@ void LoginDelays::taken(const QString& issuer, const QString& address)
 {
     const qint64 now = m_clock.elapsed();
     if (const auto it = m_issuers.find(issuer); it != m_issuers.end())
-        it->notBefore = std::max(
-            it->notBefore, now + delayAfter(it->failures, m_limits.freeFailuresPerIssuer, m_limits.loginDelayMaxMs));
+        it->notBefore = std::max(it->notBefore, now + issuerDelay(it->failures));
     if (const auto it = m_addresses.find(address); it != m_addresses.end())
-        it->notBefore = std::max(
-            it->notBefore, now + delayAfter(it->failures, m_limits.freeFailuresPerAddress, m_limits.addressDelayMaxMs));
+        it->notBefore = std::max(it->notBefore, now + addressDelay(it->failures));
 }
 
 void LoginDelays::failed(const QString& issuer, const QString& address)
@@ -220,13 +226,11 @@ void LoginDelays::failed(const QString& issuer, const QString& address)
     Record& i = m_issuers[issuer];
     ++i.failures;
     i.lastFailure = now;
-    i.notBefore =
-        std::max(i.notBefore, now + delayAfter(i.failures, m_limits.freeFailuresPerIssuer, m_limits.loginDelayMaxMs));
+    i.notBefore = std::max(i.notBefore, now + issuerDelay(i.failures));
     Record& a = m_addresses[address];
     ++a.failures;
     a.lastFailure = now;
-    a.notBefore = std::max(a.notBefore,
-                           now + delayAfter(a.failures, m_limits.freeFailuresPerAddress, m_limits.addressDelayMaxMs));
+    a.notBefore = std::max(a.notBefore, now + addressDelay(a.failures));
 }
 
 void LoginDelays::succeeded(const QString& issuer, const QString& address)

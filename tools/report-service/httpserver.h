@@ -82,6 +82,9 @@ private:
         qint64 notBefore = 0; // on m_clock
         qint64 lastFailure = 0;
     };
+    // The delay of an issuer's, of an address's failures, by its limits.
+    qint64 issuerDelay(int failures) const;
+    qint64 addressDelay(int failures) const;
     void prune();
     const ServerLimits& m_limits;
     QElapsedTimer m_clock;
