@@ -1032,9 +1032,7 @@ bool EditorWalk::changeShownLine(docbase::DocumentEditorForm* ed)
         const Totals t = linesTotals(m_fx, key);
         return qMakePair(t.total, t.goods);
     };
-    const auto storedValue = [&] {
-        return m_fx.value(QStringLiteral("select val_mon from doc where %1").arg(key));
-    };
+    const auto storedValue = [&] { return m_fx.value(QStringLiteral("select val_mon from doc where %1").arg(key)); };
     const auto before = docPoz ? linesValue() : qMakePair(0.0, 0.0);
     const QString storedBefore = storedValue();
     const bool typedByTheClerk = valueTypedByTheClerk(ed);
