@@ -989,6 +989,73 @@ EditorWalk::Totals linesTotals(InvoiceFixture& fx, const QString& key)
 
 } // namespace
 
+bool EditorWalk::clickAnotherLine(docbase::DocumentEditorForm* ed)
+{
+    grid::DataGrid* g = ed->gridPoz;
+    db::Dataset* ds = ed->dsDocPoz;
+    const QString field = lineFieldToType(ed);
+    if (field.isEmpty())
+        return false;
+    QTreeView* v = g->view();
+    test::showPageOf(g);
+    QApplication::setActiveWindow(ed);
+    g->first();
+    v->setFocus();
+    m_fx.dialogs().clear();
+    answerAnything();
+    const int linesBefore = ds->recordCount();
+    g->navigator()->button(grid::Navigator::Insert)->click();
+    if (ds->state() != db::Dataset::Insert)
+        return false;
+    const int first = firstCellToType(g);
+    const int clickedPos = g->currentPosition() + 1;
+    const int clickedRow = g->model()->datasetRowAt(clickedPos);
+    const int clickedColumn = g->columnOfField(field);
+    if (first < 0 || clickedRow < 0 || clickedColumn < 0) {
+        ds->cancel();
+        return false;
+    }
+    // the line below's value of the first cell (an article the document has)
+    const QString typed = g->model()->index(clickedPos, first).data(Qt::EditRole).toString();
+    QStringList key;
+    for (const QString& k : ds->keyFields())
+        key << ds->valueAt(clickedRow, ds->field(k).index()).toString();
+    const QString where =
+        QStringLiteral("%1 new line '%2', click on %3 of the line below").arg(g->objectName(), typed, field);
+    if (!test::typeCell(g, g->column(first).field, typed)) {
+        m_wrong << where + QStringLiteral(": no cell to type in");
+        ds->cancel();
+        return true;
+    }
+    QModelIndex cell = g->model()->indexOfPosition(clickedPos, clickedColumn);
+    v->scrollTo(cell);
+    cell = g->model()->indexOfPosition(clickedPos, clickedColumn);
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cell).center());
+    QTest::qWait(0); // what the grid does once the events under way are done
+    checkMessages(where);
+    if (ds->isEditing() || ds->recordCount() != linesBefore + 1) {
+        // a line its editor refuses to save yet: said, and the clerk stays on it
+        reached << QStringLiteral("new line not saved on a click: ") + m_fx.dialogs().messages().join(u'/');
+        if (ds->isEditing())
+            ds->cancel();
+        return true;
+    }
+    QStringList now;
+    for (const QString& k : ds->keyFields())
+        now << ds->value(k).toString();
+    const QModelIndex current = v->currentIndex();
+    if (now != key || g->model()->datasetRow(current) != ds->currentRow() || current.column() != clickedColumn)
+        m_wrong << where
+                       + QStringLiteral(": the current line is %1 in column %2, not %3 in column %4")
+                             .arg(now.join(u'/'))
+                             .arg(current.column())
+                             .arg(key.join(u'/'))
+                             .arg(clickedColumn);
+    else
+        reached << QStringLiteral("clicked line kept");
+    return true;
+}
+
 EditorWalk::LineTyped EditorWalk::typeIntoLine(docbase::DocumentEditorForm* ed, const QString& field,
                                                const QString& typed, const QString& where)
 {

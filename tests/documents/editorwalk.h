@@ -121,6 +121,13 @@ public:
     // now make; false when it shows no line to change.
     bool changeShownLine(docbase::DocumentEditorForm* ed);
 
+    // On the document shown, "+" in its lines, the new line's first cell
+    // typed as the line below it holds it, then a click on that line's
+    // quantity (else price) cell: when leaving the new line saved it, the
+    // line and the column clicked are the current ones once the lines are
+    // read again; false when it shows no line to click.
+    bool clickAnotherLine(docbase::DocumentEditorForm* ed);
+
     // A document's goods value, VAT and total.
     struct Totals {
         double goods = 0;

@@ -191,6 +191,9 @@ void TstLineWalk::everyEditorsLinesWalkedByTheKeys()
             return printedTotals(m_fx, e, t, own);
         }))
         walk.compareWithTheDatabase(ed, QStringLiteral("lines chosen to round"));
+    walk.answerAnything();
+    if (walk.clickAnotherLine(ed))
+        walk.compareWithTheDatabase(ed, QStringLiteral("new line left by a click"));
     if (walk.newHeader(ed) && walk.saveNewDocument(ed)) {
         walk.refuseInNewLines(ed);
         walk.compareWithTheDatabase(ed, QStringLiteral("lines given up"));

@@ -492,6 +492,8 @@ void DataGrid::onDatasetOpened()
 
 void DataGrid::onModelAboutToReset()
 {
+    // The rows read again keep the column the user stood in.
+    m_columnBeforeReset = m_view->currentIndex().column();
     m_savedExpanded.clear();
     if (m_model->isGrouped()) {
         // Expanded groups, outermost first, by their keys.
@@ -550,7 +552,7 @@ void DataGrid::onModelReset()
     }
     m_savedExpanded.clear();
     updateFooterRowsVisibility();
-    syncViewToDataset();
+    syncViewToDataset(std::exchange(m_columnBeforeReset, -1));
     if (!fromDataset && !m_savedSelectionRows.isEmpty()) {
         const QList<int> rows = m_savedSelectionRows;
         m_savedSelectionRows.clear();
@@ -601,7 +603,7 @@ void DataGrid::updateFooterRowsVisibility()
     walk({});
 }
 
-void DataGrid::syncViewToDataset()
+void DataGrid::syncViewToDataset(int column)
 {
     if (!m_model)
         return;
@@ -609,7 +611,7 @@ void DataGrid::syncViewToDataset()
     if (!sm)
         return;
     const int row = m_ds && m_ds->isOpen() ? m_ds->currentRow() : -1;
-    int col = m_view->currentIndex().column();
+    int col = column >= 0 && column < m_model->columnCount() ? column : m_view->currentIndex().column();
     if (col < 0 || m_view->isColumnHidden(col)) {
         const QList<int> vis = visibleColumnsInViewOrder();
         col = vis.isEmpty() ? 0 : vis.first();
@@ -690,12 +692,25 @@ void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelInde
     const int dsRow = m_model->datasetRow(current);
     if (dsRow >= 0 && m_ds->isOpen() && m_ds->currentRow() != dsRow) {
         const QPersistentModelIndex target(current);
+        const int column = current.column();
+        // Leaving the record writes it, and the screen may read its rows
+        // again once the write stood (and put the cursor back on the written
+        // record): the record clicked is found again by its key, and the
+        // column clicked stays the current one.
+        QVariantList key;
+        for (const QString& f : m_ds->keyFields())
+            if (const db::Field* field = m_ds->findField(f))
+                key << m_ds->valueAt(dsRow, field->index());
+        if (key.size() != m_ds->keyFields().size())
+            key.clear();
         m_syncing = true;
         try {
             m_model->settle();
             const int row = m_model->datasetRow(target);
             if (row >= 0)
                 m_ds->setRecNo(row + 1);
+            else if (!key.isEmpty() && !m_ds->isEditing())
+                m_ds->locate(m_ds->keyFields(), key);
         } catch (...) {
             m_syncing = false;
             // The record that could not be settled stays the current one.
@@ -708,7 +723,7 @@ void DataGrid::onViewCurrentChanged(const QModelIndex& current, const QModelInde
         }
         m_syncing = false;
         if (m_model->datasetRow(m_view->currentIndex()) != m_ds->currentRow())
-            syncViewToDataset();
+            syncViewToDataset(column);
     }
     emit currentRecordChanged();
 }

@@ -251,7 +251,9 @@ private:
     void onSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void onModelAboutToReset();
     void onModelReset();
-    void syncViewToDataset();
+    // The view's current record becomes the dataset's, in `column` when
+    // given, else in the column the view stands in.
+    void syncViewToDataset(int column = -1);
     void moveToPosition(int position);
     // The text of an open cell editor goes into the record (raising when the
     // dataset refuses it), then the record is posted or dropped as the
@@ -307,6 +309,7 @@ private:
     bool m_restoringSelection = false;
     QList<QVariantList> m_savedExpanded;
     int m_savedCurrentDsRow = -1;
+    int m_columnBeforeReset = -1;
     bool m_resetFromDataset = false;
 
     QString m_searchText;

@@ -894,6 +894,58 @@ private slots:
         QCOMPARE(m_box->text(), QString());
     }
 
+    // A new record typed, then a click on a cell of another record: the new
+    // record is written on leaving it, and the cell clicked is the current
+    // one afterwards, however the screen reads its rows again once the write
+    // stood (nothing, all of them, or all of them and back to the written
+    // record); the next key typed goes into that cell.
+    void aClickOnAnotherRecordKeepsItsCellAfterTheWrite_data()
+    {
+        QTest::addColumn<int>("afterPost");
+        QTest::newRow("rows kept") << 0;
+        QTest::newRow("rows read again") << 1;
+        QTest::newRow("rows read again, cursor on the written one") << 2;
+    }
+    void aClickOnAnotherRecordKeepsItsCellAfterTheWrite()
+    {
+        QFETCH(int, afterPost);
+        if (afterPost > 0)
+            m_ds->afterPost = [afterPost](db::Dataset& ds) {
+                const QVariant nr = ds.value("nr");
+                ds.refresh();
+                if (afterPost == 2)
+                    ds.locate("nr", nr);
+            };
+        makeTabGrid(false);
+        QTreeView* v = m_grid->view();
+        m_grid->setFocus();
+        m_ds->setRecNo(2);
+        m_grid->insertRecord();
+        m_grid->focusNewRecord();
+        QCOMPARE(m_ds->state(), db::Dataset::Insert);
+        m_ds->field("nr").setValue(6); // the key, which the grid does not show
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget() != v);
+        QTest::keyClicks(QApplication::focusWidget(), "N1");
+
+        const int clickedPos = 3;
+        const int clickedNr =
+            m_ds->valueAt(m_grid->model()->datasetRowAt(clickedPos), m_ds->field("nr").index()).toInt();
+        const QModelIndex cell = m_grid->model()->indexOfPosition(clickedPos, col("cant"));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cell).center());
+        QCOMPARE(m_fx->scalar("select cod from t_art where nr = 6").toString(), QStringLiteral("N1"));
+        QTRY_COMPARE(m_ds->state(), db::Dataset::Browse);
+        QTest::qWait(0); // the grid places the written record once the events under way are done
+        QCOMPARE(m_ds->field("nr").asInt(), clickedNr);
+        QCOMPARE(v->currentIndex().column(), col("cant"));
+        QCOMPARE(m_grid->model()->datasetRow(v->currentIndex()), m_ds->currentRow());
+        QTest::keyClicks(v, "7");
+        QTRY_VERIFY(v->indexWidget(v->currentIndex()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        m_grid->postRecord();
+        QCOMPARE(m_fx->scalar(QStringLiteral("select cant from t_art where nr = %1").arg(clickedNr)).toInt(), 7);
+        QCOMPARE(m_fx->scalar("select count(*) from t_art").toInt(), 6);
+    }
+
     void deleteAsksFirst()
     {
         GridOptions o;
