@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -28,6 +30,46 @@ QString titleOr(const QString& title) { return title.isEmpty() ? kDefaultTitle :
 // Boxes belong to the window the user is working in, so they stay on top of it
 // and block only what a modal box should block.
 QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+// Qt's file list writes sizes and days in the operating system's locale
+// ("17 Dec 2026", "3.75 KiB"), whatever the program speaks: in a Romanian
+// program they are written again in the program's own locale.
+class FileColumnsInProgramLocale final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        constexpr int kSize = 1;
+        constexpr int kModified = 3;
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role == Qt::DisplayRole && files && (index.column() == kSize || index.column() == kModified)) {
+            const QModelIndex file = mapToSource(index);
+            const QLocale locale;
+            if (index.column() == kModified)
+                return locale.toString(files->lastModified(file), QLocale::ShortFormat);
+            if (!files->isDir(file))
+                return locale.formattedDataSize(files->size(file));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Qt's own file dialog (the desktop's speaks the desktop's language), with
+// its list in the program's locale; the files chosen, none when given up.
+QStringList programFileDialog(const QString& title, const QString& dirOrFile, const QString& filter,
+                              QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
+                              QFileDialog::Options extra = {})
+{
+    QFileDialog dialog(dialogParent(), title, dirOrFile, filter);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | extra);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    dialog.setProxyModel(new FileColumnsInProgramLocale(&dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
 
 class WidgetDialogs final : public Dialogs {
 public:
@@ -60,28 +102,29 @@ public:
     }
     QString openFile(const QString& title, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(dialogParent(), title, dir, filter, nullptr, fileDialogOptions());
+        if (romanianInUse())
+            return programFileDialog(title, dir, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen).value(0);
+        return QFileDialog::getOpenFileName(dialogParent(), title, dir, filter);
     }
     QStringList openFiles(const QString& title, const QString& dir, const QString& filter) override
     {
-        return QFileDialog::getOpenFileNames(dialogParent(), title, dir, filter, nullptr, fileDialogOptions());
+        if (romanianInUse())
+            return programFileDialog(title, dir, filter, QFileDialog::ExistingFiles, QFileDialog::AcceptOpen);
+        return QFileDialog::getOpenFileNames(dialogParent(), title, dir, filter);
     }
     QString saveFile(const QString& title, const QString& suggested, const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(dialogParent(), title, suggested, filter, nullptr, fileDialogOptions());
+        if (romanianInUse())
+            return programFileDialog(title, suggested, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave).value(0);
+        return QFileDialog::getSaveFileName(dialogParent(), title, suggested, filter);
     }
     QString chooseFolder(const QString& title, const QString& dir) override
     {
-        return QFileDialog::getExistingDirectory(dialogParent(), title, dir,
-                                                 fileDialogOptions() | QFileDialog::ShowDirsOnly);
-    }
-
-private:
-    // The desktop's own file dialog speaks the desktop's language; a program
-    // speaking Romanian shows Qt's, whose words it translates.
-    static QFileDialog::Options fileDialogOptions()
-    {
-        return romanianInUse() ? QFileDialog::DontUseNativeDialog : QFileDialog::Options();
+        if (romanianInUse())
+            return programFileDialog(title, dir, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen,
+                                     QFileDialog::ShowDirsOnly)
+                .value(0);
+        return QFileDialog::getExistingDirectory(dialogParent(), title, dir, QFileDialog::ShowDirsOnly);
     }
 };
 
