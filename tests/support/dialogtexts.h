@@ -6,18 +6,21 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
 namespace yrk::test {
 
-// Its title, labels, buttons and their tips, the choices of its boxes and
-// the headings and rows of its lists.
+// Its title, labels, buttons, frames and tabs, every tip, the choices of its
+// boxes and the headings and rows of its lists.
 inline QStringList shownTexts(QWidget* dialog)
 {
     QStringList texts{dialog->windowTitle()};
@@ -30,6 +33,13 @@ inline QStringList shownTexts(QWidget* dialog)
             texts << c->itemText(i);
     for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
         texts << e->placeholderText();
+    for (QGroupBox* g : dialog->findChildren<QGroupBox*>())
+        texts << g->title();
+    for (QTabBar* t : dialog->findChildren<QTabBar*>())
+        for (int i = 0; i < t->count(); ++i)
+            texts << t->tabText(i);
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        texts << w->toolTip();
     for (QAbstractItemView* v : dialog->findChildren<QAbstractItemView*>()) {
         const QAbstractItemModel* m = v->model();
         if (!m)
@@ -50,6 +60,7 @@ inline const QRegularExpression& englishWords()
     static const QRegularExpression english(QStringLiteral(
         "\\b(Look in|File name|File &name|Files of type|Open|Save|Cancel|Name|Size|Type|Date Modified|Back|Forward|"
         "Folder|Directory|Print|Printer|Copies|Pages|Options|Properties|years?|mons?|days?|"
+        "Page|Paper|Width|Height|Orientation|Portrait|Landscape|Margins|margin|Advanced|Custom|Layout|Job|"
         "Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|AM|PM)\\b"));
     return english;
 }
@@ -71,6 +82,45 @@ inline QStringList textsOfModal(const std::function<void()>& open)
         QTimer::singleShot(200, dialog, [dialog, &shown] {
             shown = shownTexts(dialog);
             QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+    });
+    poll.start();
+    open();
+    return shown;
+}
+
+// Runs `open`, which shows a modal dialog, presses its button named
+// `button`, which shows another, and returns what that other showed; both
+// are then closed as by Escape.
+inline QStringList textsOfModalFrom(const std::function<void()>& open, const QString& button)
+{
+    QStringList shown;
+    QPointer<QWidget> first;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (!first) {
+            first = dialog;
+            auto* b = dialog->findChild<QAbstractButton*>(button);
+            if (!b || !b->isEnabled()) {
+                poll.stop();
+                QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+                return;
+            }
+            QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
+            return;
+        }
+        if (dialog == first)
+            return;
+        poll.stop();
+        QTimer::singleShot(200, dialog, [dialog, &shown, &first] {
+            shown = shownTexts(dialog);
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            if (first)
+                QMetaObject::invokeMethod(first, "reject", Qt::QueuedConnection);
         });
     });
     poll.start();

@@ -241,6 +241,32 @@ private slots:
             QVERIFY2(!yrk::test::englishWords().match(t).hasMatch(), qPrintable(t));
     }
 
+    // The print dialog's "Properties": the printer's page, paper,
+    // orientation and margins, for a Romanian issuer in Romanian too.
+    void thePrinterPropertiesSpeakRomanian()
+    {
+        yrk::test::InstallDoubles doubles;
+        ReportData rows({QStringLiteral("cod"), QStringLiteral("den")});
+        rows.appendRow({QStringLiteral("A1"), QStringLiteral("Articol 1")});
+        ReportRun run(QStringLiteral("rpt_yrk\\Rv_Articole.rav"));
+        run.setDataConnection(QStringLiteral("RvConArt"), rows);
+        run.execute(QStringLiteral("Lunga"));
+        auto* engine = dynamic_cast<EngineReportRunner*>(&reportRunner());
+        QVERIFY(engine);
+        QPointer<ReportPreview> preview = engine->lastPreview();
+        QVERIFY(preview);
+        yrk::ui::useRomanian(true);
+        const QStringList shown =
+            yrk::test::textsOfModalFrom([&preview] { preview->print(); }, QStringLiteral("properties"));
+        yrk::ui::useRomanian(false);
+        preview->close();
+        QVERIFY(!shown.isEmpty());
+        // the page's own boxes are there to be read
+        QVERIFY2(shown.contains(QStringLiteral("Orientarea")), qPrintable(shown.join(u'|')));
+        for (const QString& t : shown)
+            QVERIFY2(!yrk::test::englishWords().match(t).hasMatch(), qPrintable(t));
+    }
+
     void previewPagesAndSaving()
     {
         yrk::test::InstallDoubles doubles;
