@@ -1301,6 +1301,126 @@ private slots:
             QVERIFY2(!printed(text, w), qPrintable(w + QStringLiteral(" listed")));
     }
 
+    // Every journal row of the launcher printed and exported for the
+    // period a clerk types, a quarter and a month, across the change of
+    // rates: the page and the workbook hold the same documents, each as often,
+    // and the page's grand total is the workbook's sum of each summed column.
+    void everyJournalPrintsWhatItsWorkbookLists_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        // the research journal lists the purchases booked on research orders:
+        // the month of the latest
+        const QDate research =
+            firstOfMonth(m_fx->database()
+                             .exec(QStringLiteral("select max(data_doc) from doc_poz where com_int = 'CERC-01'"))
+                             .value(0, 0)
+                             .toDate());
+        for (const QString& code : activeCodes(m_fx->database())) {
+            if (!report::isJournal(code) || !reports::excelTarget(code))
+                continue;
+            const bool isResearch = report::journalQuery(code).contains(QLatin1String("cercetare"));
+            const QDate quarter = isResearch ? research : QDate(2025, 7, 1);
+            const QDate month = isResearch ? research : QDate(2025, 8, 1);
+            QTest::newRow(qPrintable(code + QStringLiteral(": a quarter")))
+                << code << quarter << quarter.addMonths(3).addDays(-1);
+            QTest::newRow(qPrintable(code + QStringLiteral(": a month")))
+                << code << month << month.addMonths(1).addDays(-1);
+        }
+    }
+
+    void everyJournalPrintsWhatItsWorkbookLists()
+    {
+        QFETCH(QString, code);
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        std::unique_ptr<db::Connection> c = m_fx->database().connect();
+        test::addBooksAcrossRateChange(*c);
+        const auto remove = qScopeGuard([&c] { test::removeBooksAcrossRateChange(*c); });
+        const report::LauncherRow* row = report::launcherRow(code);
+        QVERIFY(row);
+
+        // The page, and the rows it printed: those of the period Print wrote.
+        QString message;
+        const QByteArray pdf =
+            printOnLauncher(code, reports::resolvePeriod(start, end, true, true, m_fx->today()), message);
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        const QString text = pdfText(pdf);
+        db::Params params;
+        if (row->query.contains(QLatin1String(":pContS")))
+            params.set(QStringLiteral("pContS"), QStringLiteral("%"));
+        const db::Result printedRows = c->exec(row->query, params);
+
+        // The workbook's rows, for the same period typed on its screen.
+        const reports::ExcelTarget* target = reports::excelTarget(code);
+        auto* f = ui::FormRegistry::instance().get<reports::TfrmExportExcel>(target->form);
+        QVERIFY(f);
+        f->show();
+        const auto close = qScopeGuard([f] { f->close(); });
+        m_fx->dialogs().clear();
+        f->dataInceput->setValue(start);
+        f->dataSfarsit->setValue(end);
+        f->findChild<QPushButton*>("cxButton2")->click();
+        QVERIFY2(m_fx->dialogs().messages().isEmpty(), qPrintable(m_fx->dialogs().messages().join(u'/')));
+        QVERIFY(f->dsList->isOpen());
+        db::Dataset& listed = *f->dsList;
+
+        // The same rows, each as often, in every column both have: the
+        // documents, their dates, partners and amounts.
+        const QStringList fields = listed.fieldNames();
+        QList<int> mine, theirs;
+        for (int i = 0; i < printedRows.columnCount(); ++i)
+            if (const int at = int(fields.indexOf(printedRows.columnName(i))); at >= 0)
+                mine << i, theirs << at;
+        QVERIFY2(!mine.isEmpty(), qPrintable(fields.join(u',')));
+        QStringList onPage, inWorkbook;
+        for (int r = 0; r < printedRows.rowCount(); ++r) {
+            QStringList cells;
+            for (const int i : mine)
+                cells << printedRows.value(r, i).toString();
+            onPage << cells.join(u'|');
+        }
+        for (int r = 0; r < listed.recordCount(); ++r) {
+            QStringList cells;
+            for (const int at : theirs)
+                cells << listed.valueAt(r, at).toString();
+            inWorkbook << cells.join(u'|');
+        }
+        onPage.sort();
+        inWorkbook.sort();
+        QCOMPARE(inWorkbook, onPage);
+        QVERIFY2(!inWorkbook.isEmpty(),
+                 qPrintable(start.toString(Qt::ISODate) + QStringLiteral(": no document listed")));
+        if (const int number = int(fields.indexOf(QStringLiteral("nr_doc"))); number >= 0)
+            for (int r = 0; r < listed.recordCount(); ++r) {
+                const QString nr = listed.valueAt(r, number).toString();
+                QVERIFY2(printed(text, nr), qPrintable(nr + QStringLiteral(" not on the page")));
+            }
+
+        // The page's grand total holds the workbook's sum of every column the
+        // layout sums.
+        const report::ReportProject project = report::ReportProject::load(row->project);
+        const QString layoutName = project.hasLayout(code) ? code : row->codes.first();
+        const report::ReportSection& section = project.layout(layoutName).body.front();
+        const QString totalLine = grandTotalLine(text);
+        QVERIFY(!totalLine.isEmpty());
+        int compared = 0;
+        for (const report::ReportColumnSpec& column : section.columns) {
+            const int at = listed.fieldNames().indexOf(column.field);
+            if (!column.sum || column.keyed || at < 0)
+                continue;
+            double sum = 0;
+            for (int r = 0; r < listed.recordCount(); ++r)
+                sum += listed.valueAt(r, at).toDouble();
+            const QString amount = test::amount(std::round(sum * 100) / 100);
+            QVERIFY2(totalLine.contains(amount),
+                     qPrintable(column.field + u' ' + amount + QStringLiteral(" not in ") + totalLine));
+            ++compared;
+        }
+        QVERIFY2(compared > 0, "no summed column of the page is in the workbook");
+    }
+
     // A document kept by its header at 21 % (0,54 with 0,09 VAT, which
     // against its base reads 20 %) prints under the rate it stores, as its
     // workbook has it: August's purchases at 21 % and 11 %, no column of a
