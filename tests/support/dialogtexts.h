@@ -60,7 +60,8 @@ inline const QRegularExpression& englishWords()
     static const QRegularExpression english(QStringLiteral(
         "\\b(Look in|File name|File &name|Files of type|Open|Save|Cancel|Name|Size|Type|Date Modified|Back|Forward|"
         "Folder|Directory|Print|Printer|Copies|Pages|Options|Properties|years?|mons?|days?|"
-        "Page|Paper|Width|Height|Orientation|Portrait|Landscape|Margins|margin|Advanced|Custom|Layout|Job|"
+        "Page|Paper|Width|Height|Orientation|Portrait|Landscape|Margins|margin|Advanced|Custom|Layout|Job|Envelope|"
+        "Postcard|Fan-fold|"
         "Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec|AM|PM)\\b"));
     return english;
 }
